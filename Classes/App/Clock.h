@@ -1,0 +1,17 @@
+#pragma once
+// Millisecond clocks: the wall clock used for timers and animations, and the game clock that
+// follows the server's time once the login reply has set it.
+#include <cstdint>
+#include <functional>
+
+// Wall clock in milliseconds (Unix epoch). Tests and the deterministic frame mode replace its source.
+int64_t GetTimeMs();
+
+// Replaces the wall-clock source; an empty function restores the system clock.
+void SetTimeSource(std::function<int64_t()> source);
+
+// The game clock: the wall clock minus an offset, which is 0 until the login reply sets it.
+int64_t GetServerTimeMs();
+
+// Sets the offset so that GetServerTimeMs() reads serverNowMs at this moment.
+void SetServerTimeMs(int64_t serverNowMs);

@@ -1,0 +1,187 @@
+#include "App/FileUtil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "App/Log.h"
+#include "App/ResourceFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Larger files are never game resources; refusing them keeps a damaged download from exhausting memory.
+constexpr std::uintmax_t kMaxFileSize = 512u * 1024u * 1024u;
+
+bool IsInside(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    const fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    auto [rootEnd, targetIt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return rootEnd == root.end() && target != root;
+}
+
+FileDataPtr LoadFromFolder(const std::string& folder, std::string_view name) {
+    const std::string path = JoinInFolder(folder, name);
+    if (path.empty() || !IsReadableFile(path)) return nullptr;
+    return LoadFileAtPath(path);
+}
+}  // namespace
+
+std::string NormaliseResourceName(std::string_view name) {
+    std::string result(name);
+    for (char& c : result) {
+        if (c == '\\') c = '/';
+    }
+    return result;
+}
+
+bool IsSafeResourceName(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+    const std::string normalised = NormaliseResourceName(name);
+    if (normalised.front() == '/') return false;
+    size_t start = 0;
+    while (start <= normalised.size()) {
+        size_t end = normalised.find('/', start);
+        if (end == std::string::npos) end = normalised.size();
+        if (normalised.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string JoinInFolder(const std::string& folder, std::string_view name) {
+    if (folder.empty()) return "";
+    if (!IsSafeResourceName(name)) {
+        LogPrintf("Error : refused resource name - %zu bytes\n", name.size());
+        return "";
+    }
+    return folder + "/" + NormaliseResourceName(name);
+}
+
+FileDataPtr LoadResourceFile(std::string_view name) {
+    if (!IsSafeResourceName(name)) {
+        LogPrintf("Error : refused resource name - %zu bytes\n", name.size());
+        return nullptr;
+    }
+    const ResourceFolders& folders = ResourceFolders::Get();
+    for (const std::string* folder : {&folders.Caches(), &folders.Documents(), &folders.Bundle()}) {
+        if (FileDataPtr file = LoadFromFolder(*folder, name)) return file;
+    }
+    return nullptr;
+}
+
+FileDataPtr LoadFileFromBundle(std::string_view name) { return LoadFromFolder(ResourceFolders::Get().Bundle(), name); }
+FileDataPtr LoadFileFromCaches(std::string_view name) { return LoadFromFolder(ResourceFolders::Get().Caches(), name); }
+FileDataPtr LoadFileFromDocuments(std::string_view name) {
+    return LoadFromFolder(ResourceFolders::Get().Documents(), name);
+}
+
+FileDataPtr LoadFileAtPath(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMaxFileSize) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    auto file = std::make_unique<FileData>();
+    file->size = static_cast<int32_t>(size);
+    file->bytes = std::make_unique<char[]>(size + 1);
+    in.read(file->bytes.get(), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return nullptr;
+    file->bytes[size] = '\0';
+    return file;
+}
+
+std::string GetCachesPath(std::string_view name) { return JoinInFolder(ResourceFolders::Get().Caches(), name); }
+std::string GetDocumentsPath(std::string_view name) { return JoinInFolder(ResourceFolders::Get().Documents(), name); }
+std::string GetBundlePath(std::string_view name) { return JoinInFolder(ResourceFolders::Get().Bundle(), name); }
+
+bool IsReadableFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec) && access(path.c_str(), R_OK) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool MakeDirectory(const std::string& path, int /*mode*/) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return IsDirectory(path);
+}
+
+int ClearDirectory(const std::string& folder, bool removeFolder) {
+    if (!IsDirectory(folder)) return -1;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+    }
+    if (removeFolder) fs::remove(folder, ec);
+    return 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    const ResourceFolders& folders = ResourceFolders::Get();
+    if (!IsInside(path, folders.Caches()) && !IsInside(path, folders.Documents())) {
+        LogPrintf("Error : refused to remove a path outside the game's folders\n");
+        return false;
+    }
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !fs::exists(path, ec);
+}
+
+bool RemoveCachesFile(std::string_view name) {
+    const std::string path = GetCachesPath(name);
+    return !path.empty() && RemoveFile(path);
+}
+
+int RenameCachesFile(std::string_view from, std::string_view to) {
+    const std::string source = GetCachesPath(from);
+    const std::string target = GetCachesPath(to);
+    if (!IsReadableFile(source) || target.empty()) return -1;
+    std::error_code ec;
+    fs::rename(source, target, ec);
+    return ec ? -1 : 0;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextFile(const std::string& path, std::string_view text) { return WriteFileAtomically(path, text); }
+
+bool WriteTextToCaches(std::string_view name, std::string_view text) {
+    return WriteFileAtomically(GetCachesPath(name), text);
+}
+
+bool WriteTextToDocuments(std::string_view name, std::string_view text) {
+    return WriteFileAtomically(GetDocumentsPath(name), text);
+}

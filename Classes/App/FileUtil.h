@@ -1,0 +1,57 @@
+#pragma once
+// File helpers over the three resource folders. Every name that may come from data (tables, XML,
+// replies, patch lists) goes through the checked path functions here: a name with "..", an absolute
+// path, a NUL byte or no text at all is refused, so it can never reach outside its folder.
+#include <string>
+#include <string_view>
+
+#include "App/FileData.h"
+
+// Converts '\' separators to '/'.
+std::string NormaliseResourceName(std::string_view name);
+
+// True when the (normalised) name is a non-empty relative path without "..", NUL or a leading '/'.
+bool IsSafeResourceName(std::string_view name);
+
+// folder + "/" + normalised name, or "" when the name is refused or the folder is unset.
+std::string JoinInFolder(const std::string& folder, std::string_view name);
+
+// Looks the name up in Caches, then Documents, then the bundle, so patched files win. Null when
+// the name is refused or no folder has a readable file of that name.
+FileDataPtr LoadResourceFile(std::string_view name);
+FileDataPtr LoadFileFromBundle(std::string_view name);
+FileDataPtr LoadFileFromCaches(std::string_view name);
+FileDataPtr LoadFileFromDocuments(std::string_view name);
+
+// Reads a file by its full path (the caller built the path); null when missing or unreadable.
+FileDataPtr LoadFileAtPath(const std::string& path);
+
+// Full paths of names inside each folder; "" when refused or the folder is unset.
+std::string GetCachesPath(std::string_view name);
+std::string GetDocumentsPath(std::string_view name);
+std::string GetBundlePath(std::string_view name);
+
+bool IsReadableFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// mkdir -p; the mode is ignored. True when the folder exists afterwards.
+bool MakeDirectory(const std::string& path, int mode = 0755);
+
+// Deletes the regular files directly inside the folder, and the folder itself when removeFolder is
+// set. Returns -1 when the path is not a folder, else 0.
+int ClearDirectory(const std::string& folder, bool removeFolder);
+
+// Deletes a file, or a folder with its contents. Only paths inside Caches or Documents are
+// touched; anything else is refused. Returns whether the path is gone afterwards.
+bool RemoveFile(const std::string& path);
+bool RemoveCachesFile(std::string_view name);
+
+// Moves one Caches file over another. -1 when the source is not readable, else 0 on success, -1 on failure.
+int RenameCachesFile(std::string_view from, std::string_view to);
+
+// Writes the whole text to a temporary file beside the target and renames it over the target, so
+// a crash never leaves half a file. Creates missing parent folders.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+bool WriteTextFile(const std::string& path, std::string_view text);
+bool WriteTextToCaches(std::string_view name, std::string_view text);
+bool WriteTextToDocuments(std::string_view name, std::string_view text);

@@ -1,0 +1,206 @@
+#include "App/PropertyTree.h"
+
+#include <cjson/cJSON.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "App/FileUtil.h"
+#include "App/GameRandom.h"
+#include "App/Log.h"
+
+namespace {
+// Parses a whole decimal number text (surrounding blanks allowed); false when anything else is in it.
+bool ParseNumberText(const std::string& text, double& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0') return false;
+    out = value;
+    return true;
+}
+
+// "a~b" → a random integer in the range; false when the text is not two integers joined by "~".
+bool ParseRandomRange(const std::string& text, int64_t& out) {
+    const size_t tilde = text.find('~');
+    if (tilde == std::string::npos) return false;
+    double low = 0, high = 0;
+    if (!ParseNumberText(text.substr(0, tilde), low) || !ParseNumberText(text.substr(tilde + 1), high)) return false;
+    if (std::fabs(low) > std::numeric_limits<int32_t>::max() || std::fabs(high) > std::numeric_limits<int32_t>::max())
+        return false;
+    out = GameRandRange(static_cast<int>(low), static_cast<int>(high));
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+// Parses a JSON text that must hold exactly one value (trailing blanks allowed, trailing data not).
+cJSON* ParseWholeText(std::string_view text) {
+    const char* end = nullptr;
+    cJSON* root = cJSON_ParseWithLengthOpts(text.data(), text.size(), &end, false);
+    if (!root) return nullptr;
+    const char* stop = text.data() + text.size();
+    while (end && end < stop && (IsBlank(*end) || *end == '\0')) ++end;
+    if (end != stop) {
+        cJSON_Delete(root);
+        return nullptr;
+    }
+    return root;
+}
+
+namespace {
+bool ToNumber(const cJSON* value, double& out) {
+    if (!value) return false;
+    if (cJSON_IsNumber(value)) {
+        out = value->valuedouble;
+        return true;
+    }
+    if (cJSON_IsString(value) && value->valuestring) return ParseNumberText(value->valuestring, out);
+    return false;
+}
+
+int64_t ToInteger(const cJSON* value, int64_t low, int64_t high) {
+    if (cJSON_IsString(value) && value->valuestring) {
+        int64_t random = 0;
+        if (ParseRandomRange(value->valuestring, random)) return random;
+    }
+    double number = 0;
+    if (!ToNumber(value, number) || std::isnan(number)) return -1;
+    // Out-of-range numbers are treated as unconvertible rather than wrapped.
+    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return -1;
+    return static_cast<int64_t>(number);
+}
+}  // namespace
+
+PropertyTree::PropertyTree() = default;
+
+PropertyTree::PropertyTree(cJSON* borrowed) : node_(borrowed), owned_(false) {}
+
+PropertyTree::~PropertyTree() { Reset(); }
+
+void PropertyTree::Reset() {
+    children_.clear();
+    if (owned_ && node_) cJSON_Delete(node_);
+    node_ = nullptr;
+    owned_ = false;
+}
+
+bool PropertyTree::Parse(std::string_view text) {
+    Reset();
+    cJSON* root = ParseWholeText(text);
+    if (!root) return false;
+    if (!cJSON_IsObject(root)) {
+        cJSON_Delete(root);
+        return false;
+    }
+    node_ = root;
+    owned_ = true;
+    return true;
+}
+
+bool PropertyTree::LoadFile(std::string_view name) {
+    FileDataPtr file = LoadResourceFile(name);
+    if (!file) {
+        Reset();
+        return false;
+    }
+    if (!Parse(file->view())) {
+        LogPrintf("Error : JSON file is damaged or not an object - %s\n", std::string(name).c_str());
+        return false;
+    }
+    return true;
+}
+
+const cJSON* PropertyTree::Value(std::string_view key, int index) const {
+    if (!GAME_ASSERT(node_ != nullptr)) return nullptr;
+    const cJSON* value = nullptr;
+    cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node_) {
+        if (child->string && key == child->string) {
+            value = child;
+            break;
+        }
+    }
+    if (value && cJSON_IsArray(value)) {
+        if (index < 0 || index >= cJSON_GetArraySize(value)) return nullptr;
+        return cJSON_GetArrayItem(value, index);
+    }
+    return value;
+}
+
+bool PropertyTree::HasKey(std::string_view key) const {
+    if (!node_) return false;
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node_) {
+        if (child->string && key == child->string) return true;
+    }
+    return false;
+}
+
+int32_t PropertyTree::GetInt(std::string_view key, int index) const {
+    return static_cast<int32_t>(
+        ToInteger(Value(key, index), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+int64_t PropertyTree::GetInt64(std::string_view key, int index) const {
+    // 2^53 keeps the conversion exact.
+    constexpr int64_t kLimit = int64_t{1} << 53;
+    return ToInteger(Value(key, index), -kLimit, kLimit);
+}
+
+double PropertyTree::GetDouble(std::string_view key, int index) const {
+    double number = 0;
+    return ToNumber(Value(key, index), number) ? number : -1.0;
+}
+
+std::string PropertyTree::GetString(std::string_view key, int index) const {
+    const cJSON* value = Value(key, index);
+    return (cJSON_IsString(value) && value->valuestring) ? std::string(value->valuestring) : std::string();
+}
+
+bool PropertyTree::GetBool(std::string_view key, int index) const { return cJSON_IsTrue(Value(key, index)); }
+
+PropertyTree* PropertyTree::GetObject(std::string_view key, int index) const {
+    if (!node_) return nullptr;
+    const cJSON* value = Value(key, index);
+    if (!cJSON_IsObject(value)) return nullptr;
+    auto& slot = children_[value];
+    if (!slot) slot.reset(new PropertyTree(const_cast<cJSON*>(value)));
+    return slot.get();
+}
+
+int32_t PropertyTree::GetArraySize(std::string_view key) const {
+    if (!node_) return 0;
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node_) {
+        if (child->string && key == child->string) return cJSON_IsArray(child) ? cJSON_GetArraySize(child) : 0;
+    }
+    return 0;
+}
+
+int32_t PropertyTree::GetKeys(std::vector<std::string>& keys) const {
+    keys.clear();
+    if (!node_) return 0;
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node_) {
+        if (child->string) keys.emplace_back(child->string);
+    }
+    std::sort(keys.begin(), keys.end());
+    return static_cast<int32_t>(keys.size());
+}
+
+std::string PropertyTree::ToJson() const {
+    if (!node_) return "";
+    char* printed = cJSON_PrintUnformatted(node_);
+    if (!printed) return "";
+    std::string text(printed);
+    cJSON_free(printed);
+    return text;
+}

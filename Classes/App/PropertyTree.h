@@ -1,0 +1,66 @@
+#pragma once
+// A typed JSON tree (objects, arrays, numbers, texts, booleans) read over cJSON. Used for every
+// JSON file of the bundle and every server reply. Getters take a key and an element index: when
+// the value under the key is an array, the index picks the element.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct cJSON;
+
+// Parses a JSON text that must hold exactly one value; null when damaged or followed by more data.
+cJSON* ParseWholeText(std::string_view text);
+
+class PropertyTree {
+public:
+    PropertyTree();
+    ~PropertyTree();
+    PropertyTree(const PropertyTree&) = delete;
+    PropertyTree& operator=(const PropertyTree&) = delete;
+
+    // Parses a JSON text. True only when the root is an object; otherwise the tree is left empty.
+    bool Parse(std::string_view text);
+
+    // Parses a resource file found through LoadResourceFile. False when missing or not an object.
+    bool LoadFile(std::string_view name);
+
+    bool IsEmpty() const { return node_ == nullptr; }
+    bool HasKey(std::string_view key) const;
+
+    // The integer under the key: floats and numeric texts convert, "a~b" gives a random value in
+    // [a, b]. -1 when the key is absent, the index past the end, or the value cannot be converted.
+    int32_t GetInt(std::string_view key, int index = 0) const;
+    // As GetInt for values beyond 32 bits (times in milliseconds, account numbers).
+    int64_t GetInt64(std::string_view key, int index = 0) const;
+    // The number under the key; ints and numeric texts convert. -1.0 when absent.
+    double GetDouble(std::string_view key, int index = 0) const;
+    // The text under the key; "" when absent or not a text.
+    std::string GetString(std::string_view key, int index = 0) const;
+    // True only for a JSON true.
+    bool GetBool(std::string_view key, int index = 0) const;
+    // The child object under the key, or the object element at the index when the value is an
+    // array; null otherwise. The child lives as long as this tree.
+    PropertyTree* GetObject(std::string_view key, int index = 0) const;
+    // The number of elements of the array under the key; 0 when absent or not an array.
+    int32_t GetArraySize(std::string_view key) const;
+    // Empties the list, fills it with the object's keys in byte-wise ascending order, returns the count.
+    int32_t GetKeys(std::vector<std::string>& keys) const;
+
+    // The JSON text of this tree (unformatted); "" when empty.
+    std::string ToJson() const;
+
+    // The underlying node, for code that builds or walks JSON itself.
+    const cJSON* Node() const { return node_; }
+
+private:
+    explicit PropertyTree(cJSON* borrowed);
+    const cJSON* Value(std::string_view key, int index) const;
+    void Reset();
+
+    cJSON* node_ = nullptr;
+    bool owned_ = false;
+    mutable std::map<const cJSON*, std::unique_ptr<PropertyTree>> children_;
+};

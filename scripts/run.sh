@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local test server on a free loopback port and runs
+# the game against it: in a window when a display exists, headless otherwise. Extra arguments go
+# to the game (for example --frames 600 --screenshot shot.png).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+args=()
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  args+=(--headless)
+  # Without a display there is nobody to close the window: stop after a minute of frames.
+  [[ " $* " == *" --frames "* ]] || args+=(--frames 3750)
+fi
+server=build/tools/testserver/dragontown_testserver
+if [ -x "$server" ]; then
+  port_file=$(mktemp)
+  "$server" --port 0 --port-file "$port_file" --root tools/testserver/data &
+  server_pid=$!
+  trap 'kill $server_pid 2>/dev/null || true; rm -f "$port_file"' EXIT
+  for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+  args+=(--server "http://127.0.0.1:$(cat "$port_file")/")
+fi
+build/dragontown --assets assets "${args[@]}" "$@"

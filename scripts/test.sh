@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test; ctest's summary is the last line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+cd build
+ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 300 "$@"

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "App/FileUtil.h"
+#include "App/ResourceFolders.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+TEST(FileUtil, RefusesUnsafeNames) {
+    struct Case {
+        std::string name;
+        bool safe;
+    } cases[] = {
+        {"lang.csv", true},          {"ui\\button.png", true},     {"a/b/c.xml", true},
+        {"..hidden/x", true},        {"", false},                  {"/etc/passwd", false},
+        {"\\etc\\passwd", false},    {"../x", false},              {"a/../../x", false},
+        {"a\\..\\x", false},         {"..", false},                {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSafeResourceName(c.name), c.safe) << c.name;
+}
+
+TEST(FileUtil, LookupPrefersCachesThenDocumentsThenBundle) {
+    TempFolders folders;
+    TempFolders::Write(folders.Bundle() + "/data/a.txt", "bundle");
+    TempFolders::Write(folders.Bundle() + "/data/b.txt", "bundle");
+    TempFolders::Write(folders.Bundle() + "/data/c.txt", "bundle");
+    TempFolders::Write(folders.Documents() + "/data/a.txt", "documents");
+    TempFolders::Write(folders.Documents() + "/data/b.txt", "documents");
+    TempFolders::Write(folders.Caches() + "/data/a.txt", "caches");
+
+    EXPECT_EQ(LoadResourceFile("data/a.txt")->view(), "caches");
+    EXPECT_EQ(LoadResourceFile("data\\b.txt")->view(), "documents");
+    EXPECT_EQ(LoadResourceFile("data/c.txt")->view(), "bundle");
+    EXPECT_EQ(LoadResourceFile("data/missing.txt"), nullptr);
+    EXPECT_EQ(LoadResourceFile("../bundle/data/c.txt"), nullptr);
+}
+
+TEST(FileUtil, FileDataIsNulTerminated) {
+    TempFolders folders;
+    TempFolders::Write(folders.Bundle() + "/x.bin", std::string("ab\0c", 4));
+    FileDataPtr file = LoadResourceFile("x.bin");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->size, 4);
+    EXPECT_EQ(file->data()[4], '\0');
+    ReleaseFileData(file);
+    EXPECT_EQ(file, nullptr);
+}
+
+TEST(FileUtil, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
+    TempFolders folders;
+    ASSERT_TRUE(WriteTextToDocuments("sub/settings.cfg", "first version, longer"));
+    ASSERT_TRUE(WriteTextToDocuments("sub/settings.cfg", "second"));
+    EXPECT_EQ(LoadFileFromDocuments("sub/settings.cfg")->view(), "second");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folders.Documents() + "/sub")) ++entries;
+    EXPECT_EQ(entries, 1);
+    EXPECT_FALSE(WriteTextToDocuments("../escape.cfg", "x"));
+    EXPECT_FALSE(fs::exists(folders.Root() + "/escape.cfg"));
+}
+
+TEST(FileUtil, RemoveIsConfinedToGameFolders) {
+    TempFolders folders;
+    TempFolders::Write(folders.Bundle() + "/keep.txt", "x");
+    TempFolders::Write(folders.Caches() + "/patch/one.csv", "x");
+    EXPECT_FALSE(RemoveFile(folders.Bundle() + "/keep.txt"));
+    EXPECT_TRUE(fs::exists(folders.Bundle() + "/keep.txt"));
+    EXPECT_FALSE(RemoveFile(folders.Caches()));
+    EXPECT_TRUE(RemoveCachesFile("patch"));
+    EXPECT_FALSE(fs::exists(folders.Caches() + "/patch"));
+}
+
+TEST(FileUtil, ClearAndRenameInCaches) {
+    TempFolders folders;
+    TempFolders::Write(folders.Caches() + "/dl/a.zip", "a");
+    TempFolders::Write(folders.Caches() + "/dl/inner/b.txt", "b");
+    EXPECT_EQ(ClearDirectory(folders.Caches() + "/dl/a.zip", false), -1);
+    EXPECT_EQ(ClearDirectory(folders.Caches() + "/dl", false), 0);
+    EXPECT_FALSE(fs::exists(folders.Caches() + "/dl/a.zip"));
+    EXPECT_TRUE(fs::exists(folders.Caches() + "/dl/inner/b.txt"));
+
+    EXPECT_EQ(RenameCachesFile("missing", "x"), -1);
+    TempFolders::Write(folders.Caches() + "/v.new", "2");
+    TempFolders::Write(folders.Caches() + "/v.cfg", "1");
+    EXPECT_EQ(RenameCachesFile("v.new", "v.cfg"), 0);
+    EXPECT_EQ(LoadFileFromCaches("v.cfg")->view(), "2");
+}

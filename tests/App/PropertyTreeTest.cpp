@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "App/GameRandom.h"
+#include "App/PropertyTree.h"
+
+namespace {
+const char* kReply = R"({"S":0,"T":[5,120,"300",2.75],"NAME":"Dora","F":1.9,"BIG":3000000000,
+  "OK":true,"NO":false,"TXT":"12abc","RANGE":"3~7","LIST":[{"ID":1},{"ID":2},7],"OBJ":{"B":2,"A":1},
+  "MS":1700000000123,"NUL":null})";
+}
+
+TEST(PropertyTree, ParseAcceptsOnlyObjectRoots) {
+    PropertyTree tree;
+    EXPECT_TRUE(tree.Parse(kReply));
+    for (const char* bad : {"[1,2]", "42", "\"x\"", "{\"a\":", "", "{\"a\":1}}"}) {
+        EXPECT_FALSE(tree.Parse(bad)) << bad;
+        EXPECT_TRUE(tree.IsEmpty()) << bad;
+        EXPECT_FALSE(tree.HasKey("a"));
+    }
+}
+
+TEST(PropertyTree, Getters) {
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(kReply));
+    struct IntCase {
+        const char* key;
+        int index;
+        int expected;
+    } ints[] = {
+        {"S", 0, 0},   {"T", 0, 5},    {"T", 1, 120},  {"T", 2, 300}, {"T", 3, 2},
+        {"T", 4, -1},  {"T", -1, -1},  {"F", 0, 1},    {"BIG", 0, -1}, {"TXT", 0, -1},
+        {"NAME", 0, -1}, {"OK", 0, -1}, {"MISSING", 0, -1}, {"NUL", 0, -1},
+    };
+    for (const auto& c : ints) EXPECT_EQ(tree.GetInt(c.key, c.index), c.expected) << c.key << "[" << c.index << "]";
+
+    EXPECT_EQ(tree.GetInt64("MS"), 1700000000123LL);
+    EXPECT_EQ(tree.GetInt64("BIG"), 3000000000LL);
+    EXPECT_DOUBLE_EQ(tree.GetDouble("F"), 1.9);
+    EXPECT_DOUBLE_EQ(tree.GetDouble("T", 2), 300.0);
+    EXPECT_DOUBLE_EQ(tree.GetDouble("MISSING"), -1.0);
+    EXPECT_EQ(tree.GetString("NAME"), "Dora");
+    EXPECT_EQ(tree.GetString("T", 2), "300");
+    EXPECT_EQ(tree.GetString("S"), "");
+    EXPECT_TRUE(tree.GetBool("OK"));
+    EXPECT_FALSE(tree.GetBool("NO"));
+    EXPECT_FALSE(tree.GetBool("S"));
+    EXPECT_TRUE(tree.HasKey("NUL"));
+    EXPECT_FALSE(tree.HasKey("nul"));
+}
+
+TEST(PropertyTree, ObjectsArraysAndKeys) {
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(kReply));
+    EXPECT_EQ(tree.GetArraySize("LIST"), 3);
+    EXPECT_EQ(tree.GetArraySize("OBJ"), 0);
+    EXPECT_EQ(tree.GetArraySize("MISSING"), 0);
+    ASSERT_NE(tree.GetObject("LIST", 1), nullptr);
+    EXPECT_EQ(tree.GetObject("LIST", 1)->GetInt("ID"), 2);
+    EXPECT_EQ(tree.GetObject("LIST", 2), nullptr);
+    EXPECT_EQ(tree.GetObject("LIST", 3), nullptr);
+    EXPECT_EQ(tree.GetObject("NAME"), nullptr);
+    PropertyTree* obj = tree.GetObject("OBJ");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj, tree.GetObject("OBJ"));
+    std::vector<std::string> keys{"stale"};
+    EXPECT_EQ(obj->GetKeys(keys), 2);
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(PropertyTree, RandomRangeStaysInRangeAndFollowsTheSeed) {
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(R"({"R":"3~7","REV":"9~4","BAD":"3~x"})"));
+    SeedGameRandom(42);
+    std::vector<int> first;
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 200; ++i) {
+        const int value = tree.GetInt("R");
+        ASSERT_GE(value, 3);
+        ASSERT_LE(value, 7);
+        sawLow |= value == 3;
+        sawHigh |= value == 7;
+        first.push_back(value);
+        const int reversed = tree.GetInt("REV");
+        ASSERT_GE(reversed, 4);
+        ASSERT_LE(reversed, 9);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(tree.GetInt("BAD"), -1);
+    SeedGameRandom(42);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tree.GetInt("R"), first[i * 1]);
+        tree.GetInt("REV");
+    }
+}
+
+TEST(PropertyTree, EmptyTreeAnswersDefaults) {
+    PropertyTree tree;
+    EXPECT_EQ(tree.GetInt("A"), -1);
+    EXPECT_EQ(tree.GetString("A"), "");
+    EXPECT_EQ(tree.GetObject("A"), nullptr);
+    EXPECT_EQ(tree.GetArraySize("A"), 0);
+    std::vector<std::string> keys;
+    EXPECT_EQ(tree.GetKeys(keys), 0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Gives a test its own empty bundle, Caches and Documents folders, removed again afterwards.
+#include <string>
+
+class TempFolders {
+public:
+    TempFolders();
+    ~TempFolders();
+    TempFolders(const TempFolders&) = delete;
+    TempFolders& operator=(const TempFolders&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string Bundle() const { return root_ + "/bundle"; }
+    std::string Caches() const { return root_ + "/caches"; }
+    std::string Documents() const { return root_ + "/documents"; }
+
+    // Writes a file below one of the folders (creating parent folders).
+    static void Write(const std::string& path, const std::string& contents);
+
+private:
+    std::string root_;
+};
+
+// The repository's sample bundle (assets/).
+std::string SourceAssetsFolder();
+// A file under tests/fixtures/.
+std::string FixturePath(const std::string& name);
