@@ -1,0 +1,6 @@
+#include "App/EngineHooks.h"
+
+EngineHooks& EngineHooks::Get() {
+    static EngineHooks hooks;
+    return hooks;
+}
