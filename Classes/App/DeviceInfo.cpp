@@ -52,7 +52,10 @@ std::string LanguageTagFromLocale(std::string_view locale) {
 
 }  // namespace
 
-std::string GetAppVersion() { return AppConfig::Get().GetString("app_version", kBuildVersion); }
+std::string GetAppVersion() {
+    const std::string configured = AppConfig::Get().GetString("app_version");
+    return configured.empty() ? kBuildVersion : configured;
+}
 
 int CompareAppVersions(std::string_view a, std::string_view b, bool* valid) {
     const auto left = ParseVersion(a);

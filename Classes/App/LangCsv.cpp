@@ -8,7 +8,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class LangCsvScanner {
 public:
     explicit LangCsvScanner(std::string_view text) : text_(text) {
-        if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) text_.remove_prefix(kByteOrderMark.size());
+        if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            text_.remove_prefix(kByteOrderMark.size());
     }
 
     bool Run(std::vector<LangCsvRow>& rows, std::string& error) {
@@ -39,7 +40,8 @@ private:
     bool ReadRow(LangCsvRow& row) {
         while (true) {
             std::string cell;
-            const bool ok = pos_ < text_.size() && text_[pos_] == '"' ? ReadQuotedCell(cell) : ReadPlainCell(cell);
+            const bool ok =
+                pos_ < text_.size() && text_[pos_] == '"' ? ReadQuotedCell(cell) : ReadPlainCell(cell);
             if (!ok) return false;
             row.push_back(std::move(cell));
             if (AtRecordEnd()) break;

@@ -56,7 +56,8 @@ bool LocalizedTextTable::LoadFromText(std::string_view text) {
         const LangCsvRow& row = rows[r];
         if (row[0].empty()) continue;
         const bool added = texts_.emplace(row[0], index < row.size() ? row[index] : std::string()).second;
-        if (!added) LogPrintf("Error : %s repeats the key %s; the first row is kept\n", kFileName, row[0].c_str());
+        if (!added)
+            LogPrintf("Error : %s repeats the key %s; the first row is kept\n", kFileName, row[0].c_str());
     }
     return true;
 }

@@ -20,9 +20,9 @@ std::string UrlEscape(std::string_view text);
 
 // How FormatNumberWithCommas decorates the number.
 enum NumberCommaMode : int {
-    kNumberWithHashPrefix = 0,   // "# " in front
-    kNumberWithCurrencySign = 1, // "元" after
-    kNumberPlain = -1,           // nothing (any other mode too)
+    kNumberWithHashPrefix = 0,    // "# " in front
+    kNumberWithCurrencySign = 1,  // "元" after
+    kNumberPlain = -1,            // nothing (any other mode too)
 };
 
 // The integer in decimal with "," between groups of three digits, decorated as the mode says.

@@ -190,8 +190,8 @@ bool FormatFitsArguments(std::string_view format, std::span<const FormatArgKind>
 std::string FormatTextArgs(std::string_view format, std::span<const FormatArg> args, size_t maxBytes) {
     const auto pieces = ParseFormat(format);
     if (!pieces || !PiecesFit(*pieces, KindsOf(args))) {
-        LogPrintf("Error : text format does not fit its %zu argument(s), shown unformatted: %.*s\n", args.size(),
-                  static_cast<int>(format.size()), format.data());
+        LogPrintf("Error : text format does not fit its %zu argument(s), shown unformatted: %.*s\n",
+                  args.size(), static_cast<int>(format.size()), format.data());
         return CutUtf8(format, maxBytes);
     }
     std::string out;

@@ -39,6 +39,11 @@ FormatArg MakeFormatArg(const T& value) {
     } else if constexpr (std::is_floating_point_v<V>) {
         arg.kind = FormatArgKind::kDouble;
         arg.real = static_cast<double>(value);
+    } else if constexpr (std::is_array_v<T>) {
+        static_assert(std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>,
+                      "only texts, integers and floating-point numbers can be formatted");
+        arg.kind = FormatArgKind::kText;
+        arg.text = std::string_view(value);
     } else if constexpr (std::is_pointer_v<V>) {
         static_assert(std::is_same_v<std::remove_cv_t<std::remove_pointer_t<V>>, char>,
                       "only texts, integers and floating-point numbers can be formatted");

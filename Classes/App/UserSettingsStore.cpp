@@ -8,7 +8,9 @@ namespace {
 constexpr char kKeyEnd = ':';
 constexpr char kRecordEnd = '|';
 
-std::string IndexedKey(std::string_view key, int64_t index) { return std::string(key) + "_" + std::to_string(index); }
+std::string IndexedKey(std::string_view key, int64_t index) {
+    return std::string(key) + "_" + std::to_string(index);
+}
 
 }  // namespace
 
@@ -17,7 +19,9 @@ UserSettingsStore& UserSettingsStore::Get() {
     return store;
 }
 
-std::string UserSettingsStore::FileNameOf(int32_t userId) { return "usrs_" + std::to_string(userId) + ".cfg"; }
+std::string UserSettingsStore::FileNameOf(int32_t userId) {
+    return "usrs_" + std::to_string(userId) + ".cfg";
+}
 
 bool UserSettingsStore::IsStorable(std::string_view text) {
     return text.find_first_of(std::string_view(":|\0", 3)) == std::string_view::npos;
@@ -25,7 +29,8 @@ bool UserSettingsStore::IsStorable(std::string_view text) {
 
 std::string UserSettingsStore::Serialise(const std::map<std::string, std::string, std::less<>>& values) {
     std::string text;
-    for (const auto& [key, value] : values) text.append(key).append(1, kKeyEnd).append(value).append(1, kRecordEnd);
+    for (const auto& [key, value] : values)
+        text.append(key).append(1, kKeyEnd).append(value).append(1, kRecordEnd);
     return text;
 }
 
@@ -33,14 +38,16 @@ std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(
     std::map<std::string, std::string, std::less<>> values;
     size_t from = 0;
     // A record without its closing '|' (a cut file) is left out, like every record after a damaged one.
-    for (size_t end = text.find(kRecordEnd); end != std::string_view::npos; end = text.find(kRecordEnd, from)) {
+    for (size_t end = text.find(kRecordEnd); end != std::string_view::npos;
+         end = text.find(kRecordEnd, from)) {
         const std::string_view record = text.substr(from, end - from);
         from = end + 1;
         const size_t colon = record.find(kKeyEnd);
         const std::string_view key = record.substr(0, colon);
         const std::string_view value = colon == std::string_view::npos ? "" : record.substr(colon + 1);
         if (colon == std::string_view::npos || key.empty() || !IsStorable(key) || !IsStorable(value)) {
-            LogPrintf("Error : settings file damaged after %zu record(s); the rest is ignored\n", values.size());
+            LogPrintf("Error : settings file damaged after %zu record(s); the rest is ignored\n",
+                      values.size());
             break;
         }
         if (!value.empty()) values[std::string(key)] = std::string(value);
@@ -70,8 +77,8 @@ std::string UserSettingsStore::GetValue(std::string_view key) const {
 bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
     if (!enabled_ || !userId_) return false;
     if (key.empty() || !IsStorable(key) || !IsStorable(value)) {
-        LogPrintf("Error : setting refused, key or value holds ':' or '|' (key %.*s)\n", static_cast<int>(key.size()),
-                  key.data());
+        LogPrintf("Error : setting refused, key or value holds ':' or '|' (key %.*s)\n",
+                  static_cast<int>(key.size()), key.data());
         return false;
     }
     if (value.empty()) {
@@ -104,7 +111,9 @@ bool SetUserSetting(std::string_view key, std::string_view value) {
     return UserSettingsStore::Get().SetValue(key, value);
 }
 
-bool SetUserSettingInt(std::string_view key, int32_t value) { return SetUserSetting(key, std::to_string(value)); }
+bool SetUserSettingInt(std::string_view key, int32_t value) {
+    return SetUserSetting(key, std::to_string(value));
+}
 
 bool RemoveUserSetting(std::string_view key) { return UserSettingsStore::Get().RemoveValue(key); }
 
@@ -116,7 +125,9 @@ bool SetUserSettingIndexed(std::string_view key, int64_t index, std::string_view
     return SetUserSetting(IndexedKey(key, index), value);
 }
 
-bool RemoveUserSettingIndexed(std::string_view key, int64_t index) { return RemoveUserSetting(IndexedKey(key, index)); }
+bool RemoveUserSettingIndexed(std::string_view key, int64_t index) {
+    return RemoveUserSetting(IndexedKey(key, index));
+}
 
 bool DeleteUserSettingsFile(int32_t userId) { return UserSettingsStore::Get().DeleteFileOf(userId); }
 

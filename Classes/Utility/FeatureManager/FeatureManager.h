@@ -14,9 +14,9 @@
 
 // The login reply's switches; all 0 until a login reply set them.
 struct LoginFeatureFlags {
-    int32_t includeKakaoInventory = 0;          // INCLUDE_KAKAO_INVENTORY
-    int32_t includePresentInventory = 0;        // INCLUDE_PRESENT_INVENTORY
-    int32_t includeRemainMatingCntOfDay = 0;    // INCLUDE_REMAIN_MATING_CNT_OF_DAY
+    int32_t includeKakaoInventory = 0;        // INCLUDE_KAKAO_INVENTORY
+    int32_t includePresentInventory = 0;      // INCLUDE_PRESENT_INVENTORY
+    int32_t includeRemainMatingCntOfDay = 0;  // INCLUDE_REMAIN_MATING_CNT_OF_DAY
 };
 
 class FeatureManager {
