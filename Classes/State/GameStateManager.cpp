@@ -1,5 +1,7 @@
 #include "State/GameStateManager.h"
 
+#include "Data/DataManager.h"
+
 namespace {
 
 std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
@@ -30,6 +32,16 @@ TownObject* GameStateManager::GetTown(int32_t accountNo) const {
 }
 
 void GameStateManager::LoadGameConstants(const GameConstants::Lookup& lookup) { constants.Load(lookup); }
+
+void GameStateManager::LoadGameConstants() {
+    const DataManager* store = GetDataManager();
+    if (!store) return;
+    LoadGameConstants([store](std::string_view key) -> std::optional<int32_t> {
+        const auto found = store->constants.find(key);
+        if (found == store->constants.end()) return std::nullopt;
+        return found->second;
+    });
+}
 
 void GameStateManager::Reset() {
     // Towns are destroyed before the rest so that nothing they touch outlives the state.
