@@ -141,9 +141,10 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     if (reply.GetKeys(keys) == 0) return -1;
     const int32_t status = ReplyStatus(reply);
     if (status != 0) return status;
-    // Every later step reads the account data: without it the reply is damaged and nothing changes.
+    // Every later step reads the account data and its account number: without them the reply is
+    // damaged and nothing changes.
     const PropertyTree* data = reply.GetObject("D");
-    if (!data) return -1;
+    if (!data || data->GetInt("NO") < 0) return -1;
     GameStateManager& state = GameStateManager::Get();
     SetClockFromReply(reply);
     state.visiting = false;

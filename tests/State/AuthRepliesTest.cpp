@@ -157,7 +157,7 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
     };
     for (const Case& c : {Case{R"({"S":-9993,"T":1,"D":{"NO":7,"LOGIN_KEY":"other"}})", -9993}, Case{"{}", -1},
                           Case{R"({"T":1,"D":{"NO":7}})", -1}, Case{R"({"S":0,"T":1})", -1},
-                          Case{R"({"S":0,"T":1,"D":[1,2]})", -1}}) {
+                          Case{R"({"S":0,"T":1,"D":[1,2]})", -1}, Case{R"({"S":0,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})", -1}}) {
         PropertyTree reply;
         reply.Parse(c.reply);
         EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), c.status) << c.reply;
@@ -170,6 +170,11 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
     EXPECT_EQ(State().ownAccountNo, 10001);
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
     EXPECT_EQ(SceneMainField::Get().fieldEvents.size(), events);
+    // A resume for an account with no town yet is refused rather than dereferenced.
+    ResetPlayerState();
+    PropertyTree earlyResume;
+    earlyResume.Parse(R"({"S":0,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})");
+    EXPECT_EQ(HandleAuthResume(handler_, earlyResume), -1);
 }
 
 TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
