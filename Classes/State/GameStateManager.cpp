@@ -1,5 +1,6 @@
 #include "State/GameStateManager.h"
 
+#include "App/GameRandom.h"
 #include "Data/DataManager.h"
 
 namespace {
@@ -41,6 +42,15 @@ void GameStateManager::LoadGameConstants() {
         if (found == store->constants.end()) return std::nullopt;
         return found->second;
     });
+}
+
+std::string GameStateManager::PickDragonSound(int32_t dragonNo) const {
+    const TownObject* shown = GetCurrentTown();
+    const DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
+    if (!dragon) return "";
+    const auto found = dragonSounds.find(dragon->GetSpriteSet());
+    if (found == dragonSounds.end() || found->second.empty()) return "";
+    return found->second[GameRand() % found->second.size()];
 }
 
 void GameStateManager::Reset() {

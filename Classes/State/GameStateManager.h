@@ -69,6 +69,10 @@ public:
     // The price of a shop offer now; -1 when a gold dragon slot cannot be bought.
     int32_t GetShopItemPrice(int32_t shopId) const;
 
+    // A sound name for a tapped dragon of the town on show, picked at random from its sprite set's
+    // list; empty when the dragon or its list is missing.
+    std::string PickDragonSound(int32_t dragonNo) const;
+
     // The research trail's town slot of the town on show.
     int32_t TownSlot() const { return visiting ? 1 : 0; }
 
