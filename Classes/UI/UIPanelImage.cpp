@@ -1,0 +1,3 @@
+#include "UI/UIPanelImage.h"
+
+UIPanelImage::UIPanelImage(std::string_view name) : UIPanel(name) {}

@@ -1,0 +1,3 @@
+#include "UI/UIPanelImage9Pieces.h"
+
+UIPanelImage9Pieces::UIPanelImage9Pieces(std::string_view name) : UIPanelImage(name) {}
