@@ -6,6 +6,8 @@
 #include "App/EngineHooks.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "UI/PopupRequest.h"
 #include "UI/Scene.h"
 #include "UI/SceneBackScreen.h"
@@ -95,7 +97,6 @@ void SceneManager::Shutdown() {
     scenes_.clear();
     resumeRequest_ = nullptr;
     rankStarSource_ = nullptr;
-    screenToUI_ = nullptr;
     initialised_ = false;
 }
 
@@ -140,7 +141,6 @@ void SceneManager::ReplaceScene(std::string_view name) {
 }
 
 void SceneManager::ProcessCommands() {
-    BusyScope busy(*this);
     std::vector<Command> commands = std::move(commands_);
     commands_.clear();
     for (const Command& command : commands) {
@@ -235,8 +235,14 @@ void SceneManager::Render(bool skipInput) {
     DrawStack();
 }
 
+UIPoint SceneManager::ScreenToUI(UIPoint screen) {
+    const IntPoint world = GetUICamera().ScreenToWorld({screen.x, screen.y});
+    return {world.x, world.y};
+}
+
 void SceneManager::DrawStack() {
     BusyScope busy(*this);
+    GetUICamera().ApplyProjection();
     const std::vector<Scene*> stack = stack_;
     for (Scene* scene : stack) scene->Draw({0, 0});
 }

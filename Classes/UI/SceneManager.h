@@ -75,9 +75,8 @@ public:
     void SetTouches(std::map<int32_t, SceneTouch> touches) { touches_ = std::move(touches); }
     // Compares the touches with the previous frame's and gives the top scene press, move and release.
     void ProcessTouches();
-    // Converts a screen point to the UI space (the UI camera); identity until set.
-    void SetScreenToUI(std::function<UIPoint(UIPoint)> convert) { screenToUI_ = std::move(convert); }
-    UIPoint ScreenToUI(UIPoint screen) const { return screenToUI_ ? screenToUI_(screen) : screen; }
+    // Converts a screen point to the UI space through the UI camera.
+    static UIPoint ScreenToUI(UIPoint screen);
 
     // The 16 ms step: updates every shown scene, in name order.
     void Update();
@@ -169,7 +168,6 @@ private:
     int32_t busyDepth_ = 0;
     std::map<int32_t, SceneTouch> touches_;
     std::map<int32_t, SceneTouch> previousTouches_;
-    std::function<UIPoint(UIPoint)> screenToUI_;
     std::function<void()> resumeRequest_;
     RankStarSource rankStarSource_;
 };

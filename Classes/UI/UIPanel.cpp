@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "UI/UIRenderer.h"
+#include "UI/UIDrawing.h"
 
 UIPanel::UIPanel(std::string_view name) : UIElement(name) {}
 
@@ -103,13 +103,14 @@ void UIPanel::Draw(UIPoint offset) {
     if (!IsRender()) return;
     const UIPoint at{offset.x + GetPosition().x, offset.y + GetPosition().y};
     OnDraw(at);
+    if (fill_) UIDrawing::FillRect({at.x, at.y, GetSize().width, GetSize().height}, GetColor());
     DrawSelf(at);
     if (!clipping_) {
         DrawChildren(at);
         return;
     }
     const UISize size = GetSize();
-    UIRenderer::ClipScope clip(UIRect{at.x, at.y, size.width, size.height}, clipFullWidth_, clipFullHeight_);
+    UIDrawing::ClipScope clip(UIRect{at.x, at.y, size.width, size.height}, clipFullWidth_, clipFullHeight_);
     DrawChildren(at);
 }
 

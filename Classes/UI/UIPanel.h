@@ -49,6 +49,9 @@ public:
     void SetButton(bool button) { button_ = button; }
     bool IsButton() const { return button_; }
     bool IsPressed() const { return pressed_; }
+    // A filled panel draws its rectangle in its tint under its children (dimming backs, bars).
+    void SetFill(bool fill) { fill_ = fill; }
+    bool IsFill() const { return fill_; }
 
     void Load() override;
     void Unload() override;
@@ -91,4 +94,5 @@ private:
     bool clipFullHeight_ = false;
     bool button_ = false;
     bool pressed_ = false;
+    bool fill_ = false;
 };

@@ -10,6 +10,9 @@ public:
     void SetBorder(int32_t border) { border_ = border; }
     int32_t GetBorder() const { return border_; }
 
+protected:
+    void DrawSelf(UIPoint at) override;
+
 private:
     int32_t border_ = 8;
 };

@@ -78,6 +78,7 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
 
 void ApplyPanel(UIPanel& panel, const PropertyTree& p) {
     ApplyFlag(p, "button", [&](bool v) { panel.SetButton(v); });
+    ApplyFlag(p, "fill", [&](bool v) { panel.SetFill(v); });
     ApplyFlag(p, "clip", [&](bool v) { panel.SetClipping(v); });
     ApplyFlag(p, "clipFullWidth", [&](bool v) { panel.SetClipFullWidth(v); });
     ApplyFlag(p, "clipFullHeight", [&](bool v) { panel.SetClipFullHeight(v); });
