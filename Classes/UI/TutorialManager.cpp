@@ -172,6 +172,10 @@ void TutorialManager::PlaceArrow(const TutorialAction& action) {
     arrow->SetPosition(action.offsetX, action.offsetY);
     arrow->SetTouchable(false);
     target->AddChild(std::move(arrow));
+    // A scene opened again gets its arrow again; it is remembered once.
+    std::erase_if(arrows_, [&](const PlacedArrow& p) {
+        return p.id == id_ && p.scene == action.scene && p.widget == action.uiUnit;
+    });
     arrows_.push_back({id_, action.scene, action.uiUnit});
 }
 
