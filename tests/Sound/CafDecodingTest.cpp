@@ -199,13 +199,15 @@ TEST(SoundStream, RefusesDamagedFiles) {
         {"three channels", "tone_ima4.caf", [](std::string& b) { PutU32(b, kDescChannels, 3); }},
         {"zero sample rate", "tone_pcm.caf", [](std::string& b) { PutF64(b, kDescSampleRate, 0); }},
         {"NaN sample rate", "tone_ima4.caf", [](std::string& b) { PutF64(b, kDescSampleRate, NAN); }},
-        {"wrong frames per packet", "tone_ima4.caf", [](std::string& b) { PutU32(b, kDescFramesPerPacket, 32); }},
+        {"wrong frames per packet", "tone_ima4.caf",
+         [](std::string& b) { PutU32(b, kDescFramesPerPacket, 32); }},
         {"wrong packet size", "tone_ima4.caf", [](std::string& b) { PutU32(b, kDescBytesPerPacket, 33); }},
         {"unknown format", "tone_pcm.caf", [](std::string& b) { PutU32(b, kDescFormatId, 0x61626364); }},
         {"more packets than data", "tone_ima4.caf", [](std::string& b) { PutI64(b, kImaPaktPackets, 1000); }},
         {"huge valid frames", "tone_ima4.caf",
          [](std::string& b) { PutI64(b, kImaPaktValidFrames, INT64_MAX); }},
-        {"priming past the data", "tone_ima4.caf", [](std::string& b) { PutU32(b, kImaPaktPriming, 0x7FFFFFFF); }},
+        {"priming past the data", "tone_ima4.caf",
+         [](std::string& b) { PutU32(b, kImaPaktPriming, 0x7FFFFFFF); }},
         {"negative packet count", "tone_ima4.caf", [](std::string& b) { PutI64(b, kImaPaktPackets, -5); }},
         {"short packet table", "tone_ima4.caf", [](std::string& b) { PutI64(b, kImaPaktSize, 8); }},
         {"negative data size", "tone_ima4.caf", [](std::string& b) { PutI64(b, kImaDataSize, -2); }},
@@ -227,6 +229,16 @@ TEST(SoundStream, RefusesDamagedFiles) {
         std::string error;
         EXPECT_EQ(Open(bytes, error), nullptr) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(SoundStream, RefusesEveryTruncation) {
+    for (const char* file : {"tone_pcm.caf", "tone_ima4_stereo.caf"}) {
+        const std::string bytes = ReadFixture(file);
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            std::string error;
+            EXPECT_EQ(Open(bytes.substr(0, length), error), nullptr) << file << " cut at " << length;
+        }
     }
 }
 

@@ -21,8 +21,12 @@ uint64_t ReadBigEndian(std::string_view bytes, size_t pos, int width) {
     return value;
 }
 
-uint32_t ReadU32(std::string_view bytes, size_t pos) { return static_cast<uint32_t>(ReadBigEndian(bytes, pos, 4)); }
-int64_t ReadI64(std::string_view bytes, size_t pos) { return static_cast<int64_t>(ReadBigEndian(bytes, pos, 8)); }
+uint32_t ReadU32(std::string_view bytes, size_t pos) {
+    return static_cast<uint32_t>(ReadBigEndian(bytes, pos, 4));
+}
+int64_t ReadI64(std::string_view bytes, size_t pos) {
+    return static_cast<int64_t>(ReadBigEndian(bytes, pos, 8));
+}
 
 double ReadF64(std::string_view bytes, size_t pos) {
     uint64_t raw = ReadBigEndian(bytes, pos, 8);
@@ -56,7 +60,8 @@ bool CafFile::Parse(std::string_view bytes, std::string& error) {
     return CheckDescription(error);
 }
 
-bool CafFile::ReadChunk(std::string_view bytes, size_t& pos, bool& sawDesc, bool& sawData, std::string& error) {
+bool CafFile::ReadChunk(std::string_view bytes, size_t& pos, bool& sawDesc, bool& sawData,
+                        std::string& error) {
     if (bytes.size() - pos < kChunkHeaderSize) {
         error = "truncated chunk header";
         return false;
@@ -121,7 +126,8 @@ bool CafFile::ReadPacketTable(std::string_view chunk, std::string& error) {
     pakt_.validFrames = ReadI64(chunk, 8);
     pakt_.primingFrames = static_cast<int32_t>(ReadU32(chunk, 16));
     pakt_.remainderFrames = static_cast<int32_t>(ReadU32(chunk, 20));
-    if (pakt_.packetCount < 0 || pakt_.validFrames < 0 || pakt_.primingFrames < 0 || pakt_.remainderFrames < 0) {
+    if (pakt_.packetCount < 0 || pakt_.validFrames < 0 || pakt_.primingFrames < 0 ||
+        pakt_.remainderFrames < 0) {
         error = "negative count in the packet table";
         return false;
     }
@@ -129,7 +135,8 @@ bool CafFile::ReadPacketTable(std::string_view chunk, std::string& error) {
 }
 
 bool CafFile::CheckDescription(std::string& error) const {
-    if (!std::isfinite(desc_.sampleRate) || desc_.sampleRate < kMinSampleRate || desc_.sampleRate > kMaxSampleRate) {
+    if (!std::isfinite(desc_.sampleRate) || desc_.sampleRate < kMinSampleRate ||
+        desc_.sampleRate > kMaxSampleRate) {
         error = "unusable sample rate";
         return false;
     }

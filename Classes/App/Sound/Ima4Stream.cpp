@@ -53,8 +53,8 @@ void Ima4Stream::DecodePacketAt(int64_t packet) {
     if (packet == decodedPacket_) return;
     const uint8_t* bytes = audio_ + packet * Ima4Decoder::kPacketBytes * channels_;
     for (int channel = 0; channel < channels_; ++channel) {
-        Ima4Decoder::DecodePacket(bytes + channel * Ima4Decoder::kPacketBytes, packetSamples_.data() + channel,
-                                  channels_);
+        Ima4Decoder::DecodePacket(bytes + channel * Ima4Decoder::kPacketBytes,
+                                  packetSamples_.data() + channel, channels_);
     }
     decodedPacket_ = packet;
 }
@@ -69,8 +69,8 @@ int Ima4Stream::ReadFrames(int16_t* out, int maxFrames) {
         DecodePacketAt(packet);
         int64_t wanted = std::min<int64_t>(maxFrames - written, frameCount_ - position_);
         int take = static_cast<int>(std::min<int64_t>(wanted, Ima4Decoder::kFramesPerPacket - offset));
-        std::memcpy(out + static_cast<size_t>(written) * channels_, packetSamples_.data() + offset * channels_,
-                    sizeof(int16_t) * take * channels_);
+        std::memcpy(out + static_cast<size_t>(written) * channels_,
+                    packetSamples_.data() + offset * channels_, sizeof(int16_t) * take * channels_);
         written += take;
         position_ += take;
     }

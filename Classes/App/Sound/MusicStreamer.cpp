@@ -102,7 +102,8 @@ bool MusicStreamer::FillBuffer(ALuint buffer) {
     int filled = 0;
     bool rewound = false;
     while (filled < wanted) {
-        int got = stream_->ReadFrames(chunk_.data() + static_cast<size_t>(filled) * channels, wanted - filled);
+        int got =
+            stream_->ReadFrames(chunk_.data() + static_cast<size_t>(filled) * channels, wanted - filled);
         if (got < 0) {
             LogPrintf("Music: damaged audio data, stopping the track\n");
             return false;
