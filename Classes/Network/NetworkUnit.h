@@ -56,7 +56,7 @@ public:
     uint64_t LowestPendingId() const { return pending_.begin()->first; }
     uint64_t HighestPendingId() const { return pending_.rbegin()->first; }
     bool RemovePending(uint64_t packetId) { return pending_.erase(packetId) > 0; }
-    size_t QueueSize() const { return queue_.size(); }
+    const std::deque<QueuedPacket>& Queued() const { return queue_; }
     uint64_t NextPacketId() const { return nextPacketId_; }
 
     const std::string& LoginKey() const { return loginKey_; }
