@@ -49,7 +49,17 @@ RC_TEXTURE* TextureManager::Find(const std::string& key) {
 RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind,
                                  int group) {
     Entry& entry = entries_[key];
-    entry.piece = std::move(piece);
+    // Filing a name again (a texture list read a second time, a patched file) updates the piece in
+    // place, so pointers handed out before stay valid and see the new rectangle and texture.
+    auto* oldAtlas = dynamic_cast<RCTextureAtlas*>(entry.piece.get());
+    auto* newAtlas = dynamic_cast<RCTextureAtlas*>(piece.get());
+    if (entry.piece && oldAtlas != nullptr && newAtlas != nullptr) {
+        *oldAtlas = *newAtlas;
+    } else if (entry.piece && oldAtlas == nullptr && newAtlas == nullptr) {
+        *entry.piece = *piece;
+    } else {
+        entry.piece = std::move(piece);
+    }
     entry.kind = std::string(kind);
     entry.packedGroup = group;
     return entry.piece.get();
