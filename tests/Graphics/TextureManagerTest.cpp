@@ -164,7 +164,7 @@ TEST_F(TextureManagerTest, DamagedTextureListsLoadNothing) {
     WriteBundle("evil.xml", "<atlases><textures FILE=\"../../etc/x.png\"/></atlases>");
     EXPECT_FALSE(TextureManager::LoadSpriteTextures("broken.xml", "k"));
     EXPECT_FALSE(TextureManager::LoadSpriteTextures("absent.xml", "k"));
-    EXPECT_TRUE(TextureManager::LoadSpriteTextures("evil.xml", "k"));
+    EXPECT_FALSE(TextureManager::LoadSpriteTextures("evil.xml", "k"));
     EXPECT_EQ(TextureManager::GetTexture("../../etc/x.png"), nullptr);
 }
 
