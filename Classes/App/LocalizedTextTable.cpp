@@ -1,0 +1,75 @@
+#include "App/LocalizedTextTable.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "App/FileUtil.h"
+#include "App/LangCsv.h"
+#include "App/Log.h"
+
+LocalizedTextTable& LocalizedTextTable::Get() {
+    static LocalizedTextTable table;
+    return table;
+}
+
+std::string LocalizedTextTable::Lookup(std::string_view key) {
+    if (!loaded_) Reload();
+    const auto found = texts_.find(key);
+    return found != texts_.end() ? found->second : std::string();
+}
+
+bool LocalizedTextTable::Reload() {
+    texts_.clear();
+    loaded_ = true;  // a missing or damaged file is reported once, not at every lookup
+    FileDataPtr file = LoadResourceFile(kFileName);
+    if (!file) {
+        LogPrintf("Error : %s not found, texts are empty\n", kFileName);
+        return false;
+    }
+    return LoadFromText(file->view());
+}
+
+void LocalizedTextTable::SetLanguage(std::string_view column) {
+    language_ = std::string(column);
+    loaded_ = false;
+}
+
+bool LocalizedTextTable::LoadFromText(std::string_view text) {
+    std::vector<LangCsvRow> rows;
+    std::string error;
+    if (!ParseLangCsv(text, rows, error)) {
+        LogPrintf("Error : %s, texts are empty\n", error.c_str());
+        return false;
+    }
+    if (rows.empty()) {
+        LogPrintf("Error : %s has no header row, texts are empty\n", kFileName);
+        return false;
+    }
+    const LangCsvRow& header = rows.front();
+    const auto column = std::find(header.begin() + 1, header.end(), language_);
+    if (column == header.end()) {
+        LogPrintf("Error : %s has no column \"%s\", texts are empty\n", kFileName, language_.c_str());
+        return false;
+    }
+    const size_t index = static_cast<size_t>(column - header.begin());
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const LangCsvRow& row = rows[r];
+        if (row[0].empty()) continue;
+        const bool added = texts_.emplace(row[0], index < row.size() ? row[index] : std::string()).second;
+        if (!added)
+            LogPrintf("Error : %s repeats the key %s; the first row is kept\n", kFileName, row[0].c_str());
+    }
+    return true;
+}
+
+std::string TextKey(std::string_view source, int index) {
+    char number[16];
+    std::snprintf(number, sizeof number, ".%04d", index);
+    return std::string(source) + number;
+}
+
+std::string GetText(std::string_view key) { return LocalizedTextTable::Get().Lookup(key); }
+
+std::string GetText(std::string_view source, int index) { return GetText(TextKey(source, index)); }
+
+bool ReloadTexts() { return LocalizedTextTable::Get().Reload(); }

@@ -1,0 +1,82 @@
+#include "App/StringUtil.h"
+
+#include <vector>
+
+#include "App/GameRandom.h"
+
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
+    if (search.empty()) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find(search); at != std::string_view::npos; at = text.find(search, from)) {
+        result.append(text.substr(from, at - from)).append(replacement);
+        from = at + search.size();
+    }
+    result.append(text.substr(from));
+    return result;
+}
+
+namespace {
+
+// The '|'-separated pieces; a trailing '|' closes the last piece rather than opening an empty one.
+std::vector<std::string_view> SplitAlternatives(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t bar = text.find('|', from);
+        if (bar == std::string_view::npos) {
+            pieces.push_back(text.substr(from));
+            break;
+        }
+        pieces.push_back(text.substr(from, bar - from));
+        from = bar + 1;
+    }
+    return pieces;
+}
+
+bool IsUnreservedUrlByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+}  // namespace
+
+std::string PickRandomAlternative(std::string_view text) {
+    const std::vector<std::string_view> pieces = SplitAlternatives(text);
+    if (pieces.empty()) return "";
+    return std::string(pieces[static_cast<size_t>(GameRand()) % pieces.size()]);
+}
+
+std::string UrlEscape(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size() * 3);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsUnreservedUrlByte(c)) {
+            result.push_back(ch);
+        } else {
+            result.push_back('%');
+            result.push_back(kHex[c >> 4]);
+            result.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return result;
+}
+
+std::string FormatNumberWithCommas(int64_t value, int mode) {
+    // The magnitude as unsigned, so the most negative value has a magnitude too.
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3 + 8);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    if (value < 0) grouped.insert(grouped.begin(), '-');
+    if (mode == kNumberWithHashPrefix) return "# " + grouped;
+    if (mode == kNumberWithCurrencySign) return grouped + "元";
+    return grouped;
+}

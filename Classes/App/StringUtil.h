@@ -1,0 +1,29 @@
+#pragma once
+// Text helpers shared by every screen: replacing, picking one of several alternatives, URL escaping
+// and number formatting.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A copy of the text with every occurrence of `search`, found left to right without overlap,
+// replaced; the search goes on after each inserted replacement, so the replacement is never
+// rescanned. An empty search text leaves the text as it is.
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
+
+// Splits the text on '|' (an empty piece between two '|' counts, a trailing '|' adds none) and
+// returns the piece at GameRand() modulo the number of pieces; "" when there is no piece.
+std::string PickRandomAlternative(std::string_view text);
+
+// Percent-encodes the text's bytes: ASCII letters, digits and "-", "_", ".", "~" stay as they are,
+// every other byte becomes "%" and two upper-case hexadecimal digits.
+std::string UrlEscape(std::string_view text);
+
+// How FormatNumberWithCommas decorates the number.
+enum NumberCommaMode : int {
+    kNumberWithHashPrefix = 0,    // "# " in front
+    kNumberWithCurrencySign = 1,  // "元" after
+    kNumberPlain = -1,            // nothing (any other mode too)
+};
+
+// The integer in decimal with "," between groups of three digits, decorated as the mode says.
+std::string FormatNumberWithCommas(int64_t value, int mode);

@@ -1,0 +1,141 @@
+#include "App/UserSettingsStore.h"
+
+#include "App/FileUtil.h"
+#include "App/Log.h"
+
+namespace {
+
+constexpr char kKeyEnd = ':';
+constexpr char kRecordEnd = '|';
+
+std::string IndexedKey(std::string_view key, int64_t index) {
+    return std::string(key) + "_" + std::to_string(index);
+}
+
+}  // namespace
+
+UserSettingsStore& UserSettingsStore::Get() {
+    static UserSettingsStore store;
+    return store;
+}
+
+std::string UserSettingsStore::FileNameOf(int32_t userId) {
+    return "usrs_" + std::to_string(userId) + ".cfg";
+}
+
+bool UserSettingsStore::IsStorable(std::string_view text) {
+    return text.find_first_of(std::string_view(":|\0", 3)) == std::string_view::npos;
+}
+
+std::string UserSettingsStore::Serialise(const std::map<std::string, std::string, std::less<>>& values) {
+    std::string text;
+    for (const auto& [key, value] : values)
+        text.append(key).append(1, kKeyEnd).append(value).append(1, kRecordEnd);
+    return text;
+}
+
+std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(std::string_view text) {
+    std::map<std::string, std::string, std::less<>> values;
+    size_t from = 0;
+    // A record without its closing '|' (a cut file) is left out, like every record after a damaged one.
+    for (size_t end = text.find(kRecordEnd); end != std::string_view::npos;
+         end = text.find(kRecordEnd, from)) {
+        const std::string_view record = text.substr(from, end - from);
+        from = end + 1;
+        const size_t colon = record.find(kKeyEnd);
+        const std::string_view key = record.substr(0, colon);
+        const std::string_view value = colon == std::string_view::npos ? "" : record.substr(colon + 1);
+        if (colon == std::string_view::npos || key.empty() || !IsStorable(key) || !IsStorable(value)) {
+            LogPrintf("Error : settings file damaged after %zu record(s); the rest is ignored\n",
+                      values.size());
+            break;
+        }
+        if (!value.empty()) values[std::string(key)] = std::string(value);
+    }
+    return values;
+}
+
+void UserSettingsStore::Load(int32_t userId) {
+    if (!enabled_) return;
+    values_.clear();
+    userId_ = userId;
+    FileDataPtr file = LoadFileFromDocuments(FileNameOf(userId));
+    if (file) values_ = ParseRecords(file->view());
+}
+
+void UserSettingsStore::Unload() {
+    values_.clear();
+    userId_.reset();
+}
+
+std::string UserSettingsStore::GetValue(std::string_view key) const {
+    if (!enabled_ || !userId_) return "";
+    const auto found = values_.find(key);
+    return found != values_.end() ? found->second : std::string();
+}
+
+bool UserSettingsStore::SetValue(std::string_view key, std::string_view value) {
+    if (!enabled_ || !userId_) return false;
+    if (key.empty() || !IsStorable(key) || !IsStorable(value)) {
+        LogPrintf("Error : setting refused, key or value holds ':' or '|' (key %.*s)\n",
+                  static_cast<int>(key.size()), key.data());
+        return false;
+    }
+    if (value.empty()) {
+        const auto found = values_.find(key);
+        if (found != values_.end()) values_.erase(found);
+    } else {
+        values_[std::string(key)] = std::string(value);
+    }
+    return Save();
+}
+
+bool UserSettingsStore::RemoveValue(std::string_view key) { return SetValue(key, ""); }
+
+bool UserSettingsStore::Save() const {
+    if (WriteTextToDocuments(FileNameOf(*userId_), Serialise(values_))) return true;
+    LogPrintf("Error : could not write %s\n", FileNameOf(*userId_).c_str());
+    return false;
+}
+
+bool UserSettingsStore::DeleteFileOf(int32_t userId) const {
+    const std::string path = GetDocumentsPath(FileNameOf(userId));
+    return !path.empty() && RemoveFile(path);
+}
+
+void LoadUserSettings(int32_t userId) { UserSettingsStore::Get().Load(userId); }
+
+std::string GetUserSetting(std::string_view key) { return UserSettingsStore::Get().GetValue(key); }
+
+bool SetUserSetting(std::string_view key, std::string_view value) {
+    return UserSettingsStore::Get().SetValue(key, value);
+}
+
+bool SetUserSettingInt(std::string_view key, int32_t value) {
+    return SetUserSetting(key, std::to_string(value));
+}
+
+bool RemoveUserSetting(std::string_view key) { return UserSettingsStore::Get().RemoveValue(key); }
+
+std::string GetUserSettingIndexed(std::string_view key, int64_t index) {
+    return GetUserSetting(IndexedKey(key, index));
+}
+
+bool SetUserSettingIndexed(std::string_view key, int64_t index, std::string_view value) {
+    return SetUserSetting(IndexedKey(key, index), value);
+}
+
+bool RemoveUserSettingIndexed(std::string_view key, int64_t index) {
+    return RemoveUserSetting(IndexedKey(key, index));
+}
+
+bool DeleteUserSettingsFile(int32_t userId) { return UserSettingsStore::Get().DeleteFileOf(userId); }
+
+bool SetUserSettingFlag(std::string_view key, bool on) { return SetUserSetting(key, on ? "y" : "n"); }
+
+bool GetUserSettingFlag(std::string_view key, bool fallback) {
+    const std::string value = GetUserSetting(key);
+    if (value == "y") return true;
+    if (value == "n") return false;
+    return fallback;
+}

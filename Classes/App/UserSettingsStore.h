@@ -1,0 +1,68 @@
+#pragma once
+// Per-user key/value texts (options, marks, small counters), one file per user in Documents named
+// "usrs_" + user id + ".cfg". The file holds records "key:value|" with no escaping, so keys and
+// values containing ":" or "|" are refused. Options and marks are stored as "y" / "n". Every change
+// rewrites the whole file atomically; a damaged file is read as far as its records are sound.
+// Main thread only.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class UserSettingsStore {
+public:
+    static UserSettingsStore& Get();
+
+    // "usrs_" + id + ".cfg".
+    static std::string FileNameOf(int32_t userId);
+
+    // Makes the user the current one: forgets every setting held in memory and reads the user's
+    // file anew. Does nothing while the store is disabled.
+    void Load(int32_t userId);
+    // Forgets the current user (no reads or writes until the next Load).
+    void Unload();
+
+    // "" when the key is absent, the store is disabled or no user is loaded.
+    std::string GetValue(std::string_view key) const;
+    // Stores the value and rewrites the file, also when the value is unchanged; an empty value
+    // removes the key. False when refused (no user, disabled, a ":" or "|" in key or value, an
+    // empty key) or when the file could not be written (the value then stays in memory).
+    bool SetValue(std::string_view key, std::string_view value);
+    bool RemoveValue(std::string_view key);
+
+    // Removes Documents/usrs_<id>.cfg; a missing file is no error. Settings in memory stay as they are.
+    bool DeleteFileOf(int32_t userId) const;
+
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool IsEnabled() const { return enabled_; }
+    std::optional<int32_t> CurrentUser() const { return userId_; }
+
+    // The file text of records, and its reader (stops at the first damaged record).
+    static std::string Serialise(const std::map<std::string, std::string, std::less<>>& values);
+    static std::map<std::string, std::string, std::less<>> ParseRecords(std::string_view text);
+    static bool IsStorable(std::string_view text);
+
+private:
+    bool Save() const;
+
+    bool enabled_ = true;
+    std::optional<int32_t> userId_;
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// The global helpers the game calls. The indexed forms name the setting key + "_" + index.
+void LoadUserSettings(int32_t userId);
+std::string GetUserSetting(std::string_view key);
+bool SetUserSetting(std::string_view key, std::string_view value);
+bool SetUserSettingInt(std::string_view key, int32_t value);
+bool RemoveUserSetting(std::string_view key);
+std::string GetUserSettingIndexed(std::string_view key, int64_t index);
+bool SetUserSettingIndexed(std::string_view key, int64_t index, std::string_view value);
+bool RemoveUserSettingIndexed(std::string_view key, int64_t index);
+bool DeleteUserSettingsFile(int32_t userId);
+
+// "y" / "n" options and marks: stores the mark, and reads "y" as true, "n" as false and anything
+// else (unset included) as the fallback.
+bool SetUserSettingFlag(std::string_view key, bool on);
+bool GetUserSettingFlag(std::string_view key, bool fallback);

@@ -1,0 +1,50 @@
+#pragma once
+// One GL texture object and what the engine keeps about it: its size, the file it came from (so a
+// released texture can be loaded again) and its alpha mask for exact hit tests. The GL name is
+// deleted when the texture is released or destroyed; pieces share the texture through shared_ptr.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphics/RgbaImage.h"
+
+class GlTexture {
+public:
+    GlTexture() = default;
+    explicit GlTexture(std::string sourceName) : sourceName_(std::move(sourceName)) {}
+    ~GlTexture();
+    GlTexture(const GlTexture&) = delete;
+    GlTexture& operator=(const GlTexture&) = delete;
+
+    // Uploads the pixels into a new GL texture (replacing any earlier one) and keeps the alpha
+    // mask. Needs a current GL context. False when the image is empty or GL refused it.
+    bool Upload(const RgbaImage& image);
+    // Replaces a rectangle of an uploaded texture (run-time packing).
+    void UploadPart(const RgbaImage& image, int x, int y);
+    // Allocates an empty (transparent) texture of the given size.
+    bool Allocate(int width, int height);
+    // Deletes the GL name; size and source name stay so the texture can be loaded again.
+    void Release();
+
+    bool IsLoaded() const { return glName_ != 0; }
+    // The GL name, or -1 when released.
+    int GlId() const { return glName_ != 0 ? static_cast<int>(glName_) : -1; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::string& SourceName() const { return sourceName_; }
+    // One byte of alpha per pixel, rows top to bottom; empty when not loaded.
+    const std::vector<uint8_t>& AlphaMask() const { return alphaMask_; }
+
+private:
+    bool CreateName();
+    void CopyAlpha(const RgbaImage& image, int x, int y);
+
+    unsigned glName_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::string sourceName_;
+    std::vector<uint8_t> alphaMask_;
+};
+
+using GlTexturePtr = std::shared_ptr<GlTexture>;

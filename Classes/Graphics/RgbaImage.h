@@ -1,0 +1,29 @@
+#pragma once
+// Decoded pixels, four bytes per pixel in the order red, green, blue, alpha, rows top to bottom.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    uint8_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width * 4; }
+    const uint8_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width * 4; }
+};
+
+// Largest side we accept from an image file; anything larger is treated as damaged (a GL ES 1.1
+// device cannot hold it, and a bogus header must not drive a huge allocation).
+constexpr int kMaxImageSide = 4096;
+
+// Decodes PNG or JPG bytes. Returns an empty image (and logs the name) when the bytes are not a
+// readable image or its size is out of range.
+RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog);
+
+// Reads and decodes a resource through the checked resource lookup (Caches, Documents, bundle).
+RgbaImage LoadImageResource(std::string_view name);
+
+// Writes the image as a PNG file (screenshots, golden images). False on failure.
+bool SaveImagePng(const RgbaImage& image, const std::string& path);

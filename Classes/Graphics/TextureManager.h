@@ -1,0 +1,93 @@
+#pragma once
+// Every texture piece the game draws, filed by image name. Names use '\' between folder and file
+// ("2_icon\item_07.png"); '/' is accepted and filed the same way. Pieces are owned here and stay at
+// the same address until they are unloaded, so callers may keep the pointers they get.
+//
+// Sources of pieces:
+//  - single images (LoadImageTexture): one texture per image, filed under the file name;
+//  - texture lists (XML): "textures" elements (an image FILE with named "image" pieces X, Y, WIDTH,
+//    HEIGHT and optional PIVOTX, PIVOTY), "RESOURCE" grid atlases (FILE, XNUM, YNUM, WIDTH, HEIGHT)
+//    and "atlases" elements grouping either;
+//  - run-time packing (GetSpriteTexture): single images packed into shared 1024 x 1024 textures
+//    by group, which ClearPackedAtlases drops again.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <libxml/tree.h>
+
+#include "Graphics/RCTexture.h"
+
+struct AlphaMask {
+    const uint8_t* alpha = nullptr;  // one byte per pixel, rows top to bottom
+    int width = 0;
+    int height = 0;
+};
+
+class TextureManager {
+public:
+    static TextureManager& Get();
+
+    static constexpr int kPackedAtlasSize = 1024;
+
+    // The piece filed under the name, else under "ui\" + name; null when neither is loaded.
+    static RC_TEXTURE* GetTexture(std::string_view name);
+    // Loads the image file into a texture of its own when it is not loaded (or was released) and
+    // files it under the name. Null when the file is missing or not a readable image.
+    static RC_TEXTURE* LoadImageTexture(std::string_view fileName);
+    // Deletes the GL texture behind the name but keeps the entry; LoadImageTexture reloads it.
+    static void ReleaseTexture(std::string_view name);
+    // "folder\file": a piece already filed under the path is returned; when "folder.xml" is a texture
+    // list it is loaded as a set; otherwise the file after the last '\' is decoded (Caches first,
+    // then the resource lookup), packed into a run-time atlas of the group and filed under the path.
+    // Null when the image cannot be loaded or does not fit.
+    static RC_TEXTURE* GetSpriteTexture(std::string_view path, int group = 0);
+    // Drops every run-time atlas of the group with its pieces and GL textures.
+    static void ClearPackedAtlases(int group);
+    // Loads a texture-list XML file and files its pieces, tagged with the kind (for unloading).
+    // False when the file is missing or damaged.
+    static bool LoadSpriteTextures(std::string_view xmlFile, std::string_view kind);
+    // Reads one element of a texture list: "RESOURCE" gives its atlas, "textures" the set's
+    // whole-image piece, "atlases" loads its children and gives null, anything else null.
+    static RC_TEXTURE* ReadResourceNode(xmlNode* node, std::string_view kind = "");
+    // The alpha mask of a loaded texture by GL id (empty when unknown).
+    static AlphaMask GetAlphaMask(int glId);
+    // Drops every piece loaded with the kind tag and deletes the textures only they used.
+    static void UnloadKind(std::string_view kind);
+    // Drops everything (shutdown and tests).
+    static void Clear();
+
+    // Normalised key of a name: '/' becomes '\'.
+    static std::string MakeKey(std::string_view name);
+    // Number of run-time atlases of the group (tests and diagnostics).
+    int PackedAtlasCount(int group) const;
+
+private:
+    struct Entry {
+        std::unique_ptr<RC_TEXTURE> piece;
+        std::string kind;
+        int packedGroup = -1;  // -1 when not packed at run time
+    };
+    struct PackedAtlas {
+        int group = 0;
+        GlTexturePtr texture;
+        int cursorX = 0;
+        int cursorY = 0;
+        int rowHeight = 0;
+    };
+
+    RC_TEXTURE* Find(const std::string& key);
+    RC_TEXTURE* File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind, int group = -1);
+    GlTexturePtr LoadSharedTexture(const std::string& fileName);
+    RC_TEXTURE* ReadTexturesElement(xmlNode* node, std::string_view kind);
+    RC_TEXTURE* ReadAtlasElement(xmlNode* node, std::string_view kind);
+    bool LoadTextureList(std::string_view xmlFile, std::string_view kind);
+    RC_TEXTURE* PackImage(const std::string& key, const RgbaImage& image, int group);
+    bool ReserveSpace(PackedAtlas& atlas, int width, int height, int& x, int& y);
+
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::map<std::string, GlTexturePtr, std::less<>> textures_;  // by image file name
+    std::vector<PackedAtlas> packed_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// One object placed on a town's field (building, decoration, lair, money tree, laboratory, or a
+// client-made object), filled from one server row.
+#include <cstdint>
+#include <map>
+#include <string>
+
+class PropertyTree;
+
+class FieldObjectData {
+public:
+    int32_t number = 0;
+    int32_t masterObjectId = 0;
+    bool fromServerRow = false;
+    int32_t dragonNo = 0;
+    int32_t placeholderObjectNo = -1;
+    int32_t posX = 0;
+    int32_t posY = 0;
+    int32_t direction = 0;
+    bool isTileGroupObject = false;
+    bool insideUnlockedArea = true;
+    int32_t harvestState = -1;  // -1 produces nothing, 1 continuously, 2 once per cool-down
+    std::map<int32_t, int32_t> harvestCaps;  // currency index 0 gold … 4 town XP → cap
+    int32_t hourlyProduction = 0;
+    int32_t harvestCooldownSec = 0;
+    int32_t harvestEnergyCost = 0;
+    int64_t lastHarvestMs = 0;
+    int32_t arbeitAccount = -1;
+    int64_t arbeitTimeMs = -1;
+    int64_t arbeitHarvestTimeMs = -1;
+    int32_t moneyTreeAccount = -1;
+    int64_t moneyTreeTimeMs = -1;
+    int32_t moneyTreeCurrencyType = 0;
+    int32_t moneyTreeAmount = 0;
+    int32_t moneyTreeCount = 0;
+    int32_t moneyTreeFee = 0;
+    int64_t labCooldownEndSec = -1;
+    std::string workerPicture;
+    bool workerPictureChanged = false;
+    int32_t eventId = -1;
+    int64_t eventEndSec = -1;
+    int32_t eventRewardKind = -1;
+    int32_t eventRewardId = -1;
+    int32_t eventRewardCount = -1;
+
+    void SetEventReward(int32_t id, int64_t endSec, int32_t kind, int32_t rewardId, int32_t count);
+};

@@ -1,0 +1,39 @@
+#include "State/GameStateManager.h"
+
+namespace {
+
+std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
+    return {
+        {"western_dragon", {"Sound_Dragon_013", "Sound_Dragon_014", "Sound_Dragon_015", "Sound_Dragon_016", "Sound_Dragon_017"}},
+        {"eastern_dragon", {"Sound_Dragon_009", "Sound_Dragon_010", "Sound_Dragon_011", "Sound_Dragon_012", "Sound_Dragon_013"}},
+        {"western_hatchling", {"Sound_Dragon_001", "Sound_Dragon_002", "Sound_Dragon_003", "Sound_Dragon_007"}},
+        {"eastern_hatchling", {"Sound_Dragon_001", "Sound_Dragon_002", "Sound_Dragon_003", "Sound_Dragon_005"}},
+    };
+}
+
+}  // namespace
+
+std::string MakeProfileImageKey(const std::string& platformUserId) {
+    return "url://tandrel/game/gc/profimg/" + (platformUserId.empty() ? std::string("null") : platformUserId) + "_prof.jpg";
+}
+
+GameStateManager& GameStateManager::Get() {
+    static GameStateManager instance;
+    return instance;
+}
+
+GameStateManager::GameStateManager() : dragonSounds(BuiltInDragonSounds()) {}
+
+TownObject* GameStateManager::GetTown(int32_t accountNo) const {
+    const auto found = towns.find(accountNo);
+    return found == towns.end() ? nullptr : found->second.get();
+}
+
+void GameStateManager::LoadGameConstants(const GameConstants::Lookup& lookup) { constants.Load(lookup); }
+
+void GameStateManager::Reset() {
+    // Towns are destroyed before the rest so that nothing they touch outlives the state.
+    towns.clear();
+    visitorTowns.clear();
+    *this = GameStateManager();
+}

@@ -1,0 +1,145 @@
+#include "State/TownObject.h"
+
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "State/GameStateManager.h"
+#include "State/StatusArray.h"
+
+#include <algorithm>
+
+int32_t GetTileGroupKey(int32_t x, int32_t y) { return x / 9 + (y / 9) * 100; }
+
+TownObject::TownObject() : dragonInventoryCount(GameStateManager::Get().constants.DRAGON_INVENTORY_DEFAULT) {}
+
+void TownObject::LoadTownInfo(const PropertyTree& row, bool friendFlag) {
+    accountNo = row.GetInt("ACCOUNT_NO");
+    isFriend = friendFlag;
+    townNo = row.GetInt("TOWN_NO");
+    if (const PropertyTree* info = row.GetObject("TANDREL_INFO")) {
+        nickname = info->GetString("NickName");
+        memberNo = info->GetInt("MemberNo");
+        profileImageKey = MakeProfileImageKey(info->GetString("ThirdPartyUserId"));
+        GameStateManager::Get().profiles[accountNo] = TandrelInfo{memberNo, nickname, profileImageKey};
+    }
+    if (row.HasKey("TOWN_LEVEL")) level = row.GetInt("TOWN_LEVEL");
+    if (row.HasKey("ARBEIT_REMAIN_COUNT")) arbeitRemainCount = row.GetInt("ARBEIT_REMAIN_COUNT");
+    arbeitRemainObjects = row.HasKey("ARBEIT_REMAIN_FOBJECT") ? row.GetInt("ARBEIT_REMAIN_FOBJECT") : arbeitRemainCount;
+    if (const PropertyTree* masterRow = row.GetObject("MASTER_DRAGON")) {
+        std::unique_ptr<DragonData>& dragon = dragons[masterRow->GetInt("NO")];
+        if (!dragon) dragon = std::make_unique<DragonData>();
+        dragon->Load(*masterRow);
+        dragon->isMaster = true;
+    }
+}
+
+void TownObject::ApplyStatusArray(const PropertyTree& tree) {
+    StatusArray status;
+    if (StatusArray::Read(tree, status)) ApplyStatusArray(status);
+}
+
+void TownObject::ApplyStatusArray(const StatusArray& status) {
+    level = status[StatusArray::kLevel];
+    townXp = status[StatusArray::kTownXp];
+    gold = status[StatusArray::kGold];
+    cash = status[StatusArray::kCash];
+    energy = status[StatusArray::kEnergy];
+    const int32_t nextEnergySec = status[StatusArray::kNextEnergyTime];
+    nextEnergyTimeMs = nextEnergySec >= 1 ? static_cast<int64_t>(nextEnergySec) * 1000 : -1;
+    hearts = status[StatusArray::kHearts];
+    ApplyPartsGrade(status);
+    fieldWidth = kFieldCells;
+    fieldHeight = kFieldCells;
+}
+
+void TownObject::ApplyPartsGrade(const StatusArray& status) {
+    if (!GameStateManager::Get().constants.dragonPartsGradeEnabled) {
+        partsGrade = 0;
+        partsGradeComplete = false;
+        return;
+    }
+    partsGrade = status[StatusArray::kPartsGrade];
+    partsGradeComplete = status[StatusArray::kPartsGradeComplete] > 0;
+}
+
+void TownObject::Clear() {
+    dragons.clear();
+    inventoryDragons.clear();
+    fieldObjects.clear();
+    ClearItems();
+    ClearDragonBalls();
+    ClearCollectionItems();
+    tournament.reset();
+}
+
+void TownObject::ClearItems() {
+    items.clear();
+    itemIdList.clear();
+}
+
+void TownObject::ClearDragonBalls() {
+    dragonBalls.clear();
+    dragonBallIdList.clear();
+}
+
+void TownObject::ClearCollectionItems() {
+    collectionItems.clear();
+    collectionIdList.clear();
+}
+
+namespace {
+
+template <typename Map>
+auto* FindRecord(const Map& map, int32_t key) {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second.get();
+}
+
+}  // namespace
+
+DragonData* TownObject::GetDragonData(int32_t dragonNo) const { return FindRecord(dragons, dragonNo); }
+
+DragonData* TownObject::GetInventoryDragonData(int32_t dragonNo) const { return FindRecord(inventoryDragons, dragonNo); }
+
+FieldObjectData* TownObject::GetFieldObjectData(int32_t objectNo) const { return FindRecord(fieldObjects, objectNo); }
+
+FieldObjectData* TownObject::GetFieldObjectOfDragon(int32_t dragonNo) const {
+    if (dragonNo == -1) return nullptr;
+    for (const auto& [number, object] : fieldObjects) {
+        if (object->dragonNo == dragonNo) return object.get();
+    }
+    return nullptr;
+}
+
+int32_t TownObject::GetDragonCount() const {
+    return static_cast<int32_t>(std::count_if(dragons.begin(), dragons.end(),
+                                              [](const auto& entry) { return !entry.second->name.empty(); }));
+}
+
+int32_t TownObject::GetMasterDragonNo() const {
+    for (const auto& [number, dragon] : dragons) {
+        if (dragon->isMaster) return number;
+    }
+    return -1;
+}
+
+bool TownObject::IsInUnlockedTileGroup(int32_t x, int32_t y) const {
+    return unlockedTileGroups.count(GetTileGroupKey(x, y)) > 0;
+}
+
+// A town that never read a tournament entry has none, which answers like an empty entry.
+int32_t TownObject::GetTournamentState() const {
+    if (!tournament || tournament->buildingNo == -1) return 0;
+    if (tournament->enteredDragonNo == 0) return 1;
+    const int64_t nowSec = GetServerTimeMs() / 1000;
+    return tournament->endDate >= nowSec ? 2 : 3;
+}
+
+int32_t TownObject::AddClientFieldObject(std::unique_ptr<FieldObjectData> object) {
+    int32_t number = -2;
+    if (!fieldObjects.empty() && fieldObjects.begin()->first < -1) number = fieldObjects.begin()->first - 1;
+    object->number = number;
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    object->insideUnlockedArea = shown && shown->IsInUnlockedTileGroup(object->posX, object->posY);
+    fieldObjects[number] = std::move(object);
+    return number;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// One town the client knows: the own town, a visited friend's town, the NPC town, or a town of the
+// social lists. Holds the header, status values and every record of the town, and owns them.
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/InventoryItem.h"
+#include "State/ItemCount.h"
+#include "State/LairData.h"
+#include "State/MatingData.h"
+#include "State/TournamentRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class PropertyTree;
+struct StatusArray;
+
+class TownObject {
+public:
+    static constexpr int64_t kEnergyPeriodMs = 180000;
+    static constexpr int32_t kFieldCells = 44;
+
+    TownObject();
+
+    // Header and status.
+    int32_t accountNo = 0;
+    bool isFriend = false;
+    int32_t townNo = 0;
+    std::string nickname;
+    int32_t memberNo = 0;
+    std::string profileImageKey;
+    int32_t level = 0;
+    int32_t townXp = 0;
+    int32_t cash = 0;
+    int32_t hearts = 0;
+    int32_t partsGrade = 0;
+    bool partsGradeComplete = false;
+    int32_t gold = 0;
+    int32_t energy = 0;
+    int64_t nextEnergyTimeMs = -1;
+    int32_t arbeitPoints = 0;
+    int32_t arbeitRemainCount = 0;
+    int32_t arbeitRemainObjects = 0;
+    int32_t fieldWidth = 0;
+    int32_t fieldHeight = 0;
+    int32_t maxDragon = 0;
+    int32_t dragonInventoryCount = 0;
+    int32_t goldDragonSlotCount = 0;
+    int32_t remainMatingCount = 0;
+    int32_t lairExpandStep = 0;
+
+    // Records.
+    std::map<int32_t, LairData> lairs;
+    std::vector<int32_t> lairNoList;
+    std::map<int32_t, MatingData> matings;
+    int32_t lairCount = 0;
+    std::map<int32_t, std::unique_ptr<DragonData>> dragons;
+    std::map<int32_t, std::unique_ptr<DragonData>> inventoryDragons;
+    std::map<int32_t, std::unique_ptr<FieldObjectData>> fieldObjects;
+    std::map<int32_t, std::unique_ptr<InventoryItem>> items;
+    std::vector<int32_t> itemIdList;
+    std::map<int32_t, std::unique_ptr<ItemCount>> dragonBalls;
+    std::vector<int32_t> dragonBallIdList;
+    std::map<int32_t, std::unique_ptr<ItemCount>> collectionItems;
+    std::vector<int32_t> collectionIdList;
+    int32_t messageWallLastNo = -1;
+    int32_t npcTownHelpFlag = 1;
+    std::unique_ptr<TournamentRecord> tournament;
+    std::set<int32_t> unlockedTileGroups;
+
+    // Reads a town header row; friendFlag marks the towns of the own, friend and NPC lists.
+    void LoadTownInfo(const PropertyTree& row, bool friendFlag);
+    // Applies "T" of the tree; a tree without a whole status array changes nothing.
+    void ApplyStatusArray(const PropertyTree& tree);
+    void ApplyStatusArray(const StatusArray& status);
+
+    void Clear();
+    void ClearItems();
+    void ClearDragonBalls();
+    void ClearCollectionItems();
+
+    // A town's gold changes only through the status array.
+    void SetGold(int32_t) {}
+
+    // Look-ups.
+    DragonData* GetDragonData(int32_t dragonNo) const;
+    DragonData* GetInventoryDragonData(int32_t dragonNo) const;
+    FieldObjectData* GetFieldObjectData(int32_t objectNo) const;
+    FieldObjectData* GetFieldObjectOfDragon(int32_t dragonNo) const;
+    int32_t GetDragonCount() const;
+    int32_t GetMasterDragonNo() const;
+    bool IsInUnlockedTileGroup(int32_t x, int32_t y) const;
+    // 0 no entry, 1 no dragon entered, 2 running, 3 ended.
+    int32_t GetTournamentState() const;
+
+    // Files a client-made object under the next free negative number (-2, -3, …) and returns it.
+    int32_t AddClientFieldObject(std::unique_ptr<FieldObjectData> object);
+    LairData& GetOrAddLair(int32_t lairNo) { return lairs[lairNo]; }
+    MatingData& GetOrAddMating(int32_t lairNo) { return matings[lairNo]; }
+
+private:
+    void ApplyPartsGrade(const StatusArray& status);
+};
+
+// The tile group of a field cell: x / 9 + (y / 9) × 100, truncating toward zero.
+int32_t GetTileGroupKey(int32_t x, int32_t y);

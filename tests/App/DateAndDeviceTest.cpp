@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "App/AppConfig.h"
+#include "App/Clock.h"
+#include "App/DateUtil.h"
+#include "App/DeviceInfo.h"
+
+namespace {
+
+// Runs each test in a fixed zone eight hours east of UTC without summer time, so local dates
+// differ visibly from UTC ones.
+class LocalDate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* zone = std::getenv("TZ");
+        if (zone != nullptr) savedZone_ = zone;
+        hadZone_ = zone != nullptr;
+        setenv("TZ", "CST-8", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (hadZone_) {
+            setenv("TZ", savedZone_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        SetTimeSource({});
+    }
+
+private:
+    std::string savedZone_;
+    bool hadZone_ = false;
+};
+
+}  // namespace
+
+TEST_F(LocalDate, ParseDateTime) {
+    struct Case {
+        std::string text;
+        int64_t expected;
+    } cases[] = {
+        {"2024-03-05 12:34:56", 1709613296},
+        {"1970-01-01 08:00:00", 0},
+        {"2000-02-29 23:59:59", 951839999},
+        {"", -1},
+        {"2024-03-05", -1},
+        {"2024-03-05 12:34:56 extra", -1},
+        {"2024/03/05 12:34:56", -1},
+        {"2024-13-05 12:34:56", -1},
+        {std::string("2024-03-05 12:34:56\0x", 21), -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseDateTime(c.text), c.expected) << c.text;
+}
+
+TEST_F(LocalDate, DatesAreLocal) {
+    EXPECT_EQ(DateToYmd(0), 19700101);
+    EXPECT_EQ(DateToYmd(1709613296), 20240305);
+    EXPECT_EQ(DateToYmd(1709656200), 20240306);  // 16:30 UTC is already the next day here
+    EXPECT_EQ(FormatMonthDayTime(1709656200), "3月 6日 00:30");
+    EXPECT_EQ(FormatMonthDayTime(1709613296), "3月 5日 12:34");
+
+    SetTimeSource([] { return int64_t{1735662600} * 1000; });  // 2024-12-31 16:30 UTC
+    EXPECT_EQ(GetLocalYear(), 2025);
+    EXPECT_EQ(GetLocalMonth(), 1);
+    EXPECT_EQ(GetLocalDay(), 1);
+}
+
+TEST(DeviceInfo, CompareAppVersions) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+        bool valid;
+    } cases[] = {
+        {"1.0.10", "1.0.8", 1, true},  // numbers, not text
+        {"1.0.8", "1.0.8", 0, true},  {"1.0.9", "1.0.10", -1, true},  {"1.1", "1.1.0", 0, true},
+        {"2.0.0", "1.9.9", 1, true},  {"1.x.0", "1.0.0", 0, false},   {"", "1.0.0", 0, false},
+        {"1..2", "1.0.0", 0, false},  {"1.2.3.4", "1.0.0", 0, false}, {"1.0.-1", "1.0.0", 0, false},
+    };
+    for (const auto& c : cases) {
+        bool valid = !c.valid;
+        const int order = CompareAppVersions(c.a, c.b, &valid);
+        EXPECT_EQ(valid, c.valid) << c.a << " vs " << c.b;
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(DeviceInfo, AppVersionComesFromTheConfiguration) {
+    const std::string saved = AppConfig::Get().GetString("app_version");
+    AppConfig::Get().Set("app_version", "1.0.10");
+    EXPECT_EQ(GetAppVersion(), "1.0.10");
+    EXPECT_TRUE(IsAppVersionAtLeast("1.0.8"));
+    EXPECT_TRUE(IsAppVersionAtLeast("1.0.10"));
+    EXPECT_FALSE(IsAppVersionAtLeast("1.1.0"));
+    EXPECT_FALSE(IsAppVersionAtLeast("garbage"));
+    AppConfig::Get().Set("app_version", saved);
+    EXPECT_EQ(GetPlatformName(), "IOS");
+}

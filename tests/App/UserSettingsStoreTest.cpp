@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "App/FileUtil.h"
+#include "App/UserSettingsStore.h"
+#include "support/TempFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserSettingsStore::Get().SetEnabled(true);
+        UserSettingsStore::Get().Unload();
+    }
+    void TearDown() override {
+        UserSettingsStore::Get().SetEnabled(true);
+        UserSettingsStore::Get().Unload();
+    }
+
+    std::string FileText(int32_t user) const {
+        FileDataPtr file = LoadFileFromDocuments(UserSettingsStore::FileNameOf(user));
+        return file ? std::string(file->view()) : "<none>";
+    }
+
+    TempFolders folders_;
+};
+
+}  // namespace
+
+TEST_F(UserSettings, RoundTripThroughTheUsersFile) {
+    LoadUserSettings(7);
+    EXPECT_TRUE(SetUserSetting("MusicPanel_Option", "n"));
+    EXPECT_TRUE(SetUserSettingInt("DAILY_EVENT_YEAR", 2025));
+    EXPECT_TRUE(SetUserSettingIndexed("quest", 20006, "1"));
+    EXPECT_TRUE(SetUserSetting("friend_42", "1700000000000_3"));
+    EXPECT_EQ(FileText(7),
+              "DAILY_EVENT_YEAR:2025|MusicPanel_Option:n|friend_42:1700000000000_3|quest_20006:1|");
+
+    LoadUserSettings(8);  // another user starts empty and does not see user 7's values
+    EXPECT_EQ(GetUserSetting("MusicPanel_Option"), "");
+    EXPECT_TRUE(SetUserSetting("lair", "n"));
+
+    LoadUserSettings(7);
+    EXPECT_EQ(GetUserSetting("MusicPanel_Option"), "n");
+    EXPECT_EQ(GetUserSetting("DAILY_EVENT_YEAR"), "2025");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 20006), "1");
+    EXPECT_EQ(GetUserSetting("lair"), "");
+    EXPECT_EQ(GetUserSetting("missing"), "");
+    EXPECT_EQ(FileText(8), "lair:n|");
+}
+
+TEST_F(UserSettings, RefusesWhatTheFileCannotCarry) {
+    LoadUserSettings(1);
+    ASSERT_TRUE(SetUserSetting("kept", "1"));
+    struct Case {
+        const char* key;
+        const char* value;
+    } cases[] = {{"a:b", "1"}, {"a|b", "1"}, {"key", "x:y"}, {"key", "x|y"}, {"", "1"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(SetUserSetting(c.key, c.value)) << c.key << " " << c.value;
+        EXPECT_EQ(GetUserSetting(c.key), "");
+    }
+    EXPECT_EQ(FileText(1), "kept:1|");
+}
+
+TEST_F(UserSettings, EmptyValuesAndRemovalDropTheKey) {
+    LoadUserSettings(2);
+    ASSERT_TRUE(SetUserSetting("a", "1"));
+    ASSERT_TRUE(SetUserSetting("b", "2"));
+    ASSERT_TRUE(SetUserSettingIndexed("quest", 5, "y"));
+    EXPECT_TRUE(SetUserSetting("a", ""));
+    EXPECT_TRUE(RemoveUserSetting("b"));
+    EXPECT_TRUE(RemoveUserSettingIndexed("quest", 5));
+    EXPECT_EQ(GetUserSetting("a"), "");
+    EXPECT_EQ(FileText(2), "");
+}
+
+TEST_F(UserSettings, EveryChangeRewritesTheWholeFile) {
+    LoadUserSettings(3);
+    ASSERT_TRUE(SetUserSetting("a", "1"));
+    ASSERT_TRUE(fs::remove(GetDocumentsPath(UserSettingsStore::FileNameOf(3))));
+    EXPECT_TRUE(SetUserSetting("a", "1"));  // unchanged value, written anyway
+    EXPECT_EQ(FileText(3), "a:1|");
+}
+
+TEST_F(UserSettings, DamagedFilesAreReadAsFarAsTheyAreSound) {
+    struct Case {
+        const char* file;
+        const char* kept;  // the file after one more setting "z:9"
+    } cases[] = {
+        {"a:1|b:2|", "a:1|b:2|z:9|"},    {"a:1|b:2", "a:1|z:9|"},  // the last record was cut
+        {"a:1|broken|c:3|", "a:1|z:9|"},                           // no ':' in a record
+        {"a:1|:2|c:3|", "a:1|z:9|"},                               // an empty key
+        {"a:1|b:2:3|c:3|", "a:1|z:9|"},                            // a ':' inside the value
+        {"a:1|e:|c:3|", "a:1|c:3|z:9|"},                           // an empty value reads as unset
+        {"\x01\xff garbage", "z:9|"},
+    };
+    for (const auto& c : cases) {
+        TempFolders::Write(folders_.Documents() + "/usrs_4.cfg", c.file);
+        LoadUserSettings(4);
+        ASSERT_TRUE(SetUserSetting("z", "9"));
+        EXPECT_EQ(FileText(4), c.kept) << c.file;
+    }
+}
+
+TEST_F(UserSettings, NothingHappensWithoutAUserOrWhileDisabled) {
+    EXPECT_FALSE(SetUserSetting("a", "1"));
+    EXPECT_EQ(GetUserSetting("a"), "");
+
+    LoadUserSettings(5);
+    ASSERT_TRUE(SetUserSetting("a", "1"));
+    UserSettingsStore::Get().SetEnabled(false);
+    EXPECT_EQ(GetUserSetting("a"), "");
+    EXPECT_FALSE(SetUserSetting("a", "2"));
+    LoadUserSettings(6);  // ignored while disabled
+    UserSettingsStore::Get().SetEnabled(true);
+    EXPECT_EQ(UserSettingsStore::Get().CurrentUser(), 5);
+    EXPECT_EQ(GetUserSetting("a"), "1");
+    EXPECT_EQ(FileText(5), "a:1|");
+}
+
+TEST_F(UserSettings, DeletingAFileKeepsTheSettingsInMemory) {
+    LoadUserSettings(-9);
+    ASSERT_TRUE(SetUserSetting("a", "1"));
+    ASSERT_EQ(FileText(-9), "a:1|");
+    EXPECT_TRUE(DeleteUserSettingsFile(-9));
+    EXPECT_EQ(FileText(-9), "<none>");
+    EXPECT_EQ(GetUserSetting("a"), "1");
+    EXPECT_TRUE(DeleteUserSettingsFile(12345));  // a missing file is no error
+}
+
+TEST_F(UserSettings, FlagsAreYesNoMarks) {
+    LoadUserSettings(10);
+    ASSERT_TRUE(SetUserSettingFlag("SoundPanel_Option", false));
+    ASSERT_TRUE(SetUserSettingFlag("PushPanel_Option", true));
+    ASSERT_TRUE(SetUserSetting("odd", "maybe"));
+    EXPECT_EQ(GetUserSetting("SoundPanel_Option"), "n");
+    EXPECT_FALSE(GetUserSettingFlag("SoundPanel_Option", true));
+    EXPECT_TRUE(GetUserSettingFlag("PushPanel_Option", false));
+    EXPECT_TRUE(GetUserSettingFlag("odd", true));
+    EXPECT_FALSE(GetUserSettingFlag("unset", false));
+}

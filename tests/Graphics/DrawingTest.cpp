@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "Graphics/Camera.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
+#include "GraphicsTestUtil.h"
+#include "support/GlTestContext.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_GL_CONTEXT();
+        GlTestContext::ClearFrame(kBlack);
+    }
+    void TearDown() override {
+        SetDrawColor(kWhite);
+        GlTestContext::ResetGraphics();
+    }
+
+    RC_TEXTURE* LoadSolid(const std::string& name, int width, int height, uint32_t rgba) {
+        WritePng(folders_.Bundle(), name, SolidImage(width, height, rgba));
+        return TextureManager::LoadImageTexture(name);
+    }
+
+    TempFolders folders_;
+};
+
+TEST_F(DrawingTest, QuadLandsWhereTheCameraPutsIt) {
+    RC_TEXTURE* red = LoadSolid("red.png", 20, 20, kRed);
+    ASSERT_NE(red, nullptr);
+    Camera& field = GetFieldCamera();
+    field.SetPosition({1000, 1000}, true);
+    field.SetZoom(0.5f);  // two screen pixels per world unit
+    field.ApplyProjection();
+    red->Draw(1000, 990, kAnchorTopLeft);  // screen (160, 100) to (200, 140)
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    field.SetZoom(1.0f);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 161, 101), kRed);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 198, 138), kRed);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 158, 120), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 201, 120), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 180, 98), kBlack);
+}
+
+TEST_F(DrawingTest, AnchorModesAndMirroring) {
+    RgbaImage halves = SolidImage(20, 10, kRed);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) std::copy_n(SolidImage(1, 1, kBlue).pixels.data(), 4, halves.Row(y) + x * 4);
+    WritePng(folders_.Bundle(), "halves.png", halves);
+    RC_TEXTURE* piece = TextureManager::LoadImageTexture("halves.png");
+    ASSERT_NE(piece, nullptr);
+    GetUICamera().ApplyProjection();
+    piece->Draw(100, 100, kAnchorBottomCentre);   // covers (90, 90) to (110, 100)
+    piece->Draw(200, 100, kAnchorCentre, true);   // covers (190, 95) to (210, 105), mirrored
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 92, 92), kRed);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 108, 98), kBlue);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 100, 101), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 192, 100), kBlue);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 208, 100), kRed);
+}
+
+TEST_F(DrawingTest, RotatedScaledPieceTurnsAboutItsCentre) {
+    RC_TEXTURE* bar = LoadSolid("bar.png", 40, 10, kGreen);
+    ASSERT_NE(bar, nullptr);
+    GetUICamera().ApplyProjection();
+    bar->DrawRotatedScaled(160, 120, 90, 2.0f, 1.0f, 0);  // 80 x 10 bar turned upright: x 155-165, y 80-160
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 160, 82), kGreen);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 160, 157), kGreen);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 160, 77), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 175, 120), kBlack);
+}
+
+TEST_F(DrawingTest, DrawColourTintsAndScopedColourRestores) {
+    RC_TEXTURE* white = LoadSolid("white.png", 10, 10, kWhite);
+    ASSERT_NE(white, nullptr);
+    GetUICamera().ApplyProjection();
+    {
+        ScopedDrawColor tint(MakeRgba(255, 0, 0, 255));
+        white->Draw(10, 10);
+        SetDrawColor(MakeRgba(0, 0, 255, 128));
+        white->Draw(30, 10);
+    }
+    EXPECT_EQ(GetDrawColor(), kWhite);
+    white->Draw(50, 10);
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 15, 15), kRed);
+    const uint32_t halfBlue = GlTestContext::PixelAt(frame, 35, 15);
+    EXPECT_NEAR(static_cast<int>((halfBlue >> 16) & 0xFF), 128, 1);
+    EXPECT_EQ(halfBlue & 0xFFFF, 0u);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 55, 15), kWhite);
+}
+
+TEST_F(DrawingTest, ScissorClipsToNestedPanels) {
+    GetUICamera().ApplyProjection();
+    PushClipRect({100, 50, 60, 60});
+    PushClipRect({130, 80, 100, 100});  // intersection: (130, 80) to (160, 110)
+    DrawSolidRect(0, 0, 320, 240, kGreen);
+    PopClipRect();
+    PopClipRect();
+    DrawSolidRect(0, 200, 10, 10, kRed);  // after the pops nothing clips
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 131, 81), kGreen);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 159, 109), kGreen);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 129, 90), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 140, 111), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 105, 55), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 5, 205), kRed);
+    EXPECT_EQ(ClipDepth(), 0);
+}
+
+TEST_F(DrawingTest, OneDrawCallPerRunOfOneTexture) {
+    RC_TEXTURE* a = LoadSolid("a.png", 4, 4, kRed);
+    RC_TEXTURE* b = LoadSolid("b.png", 4, 4, kBlue);
+    ASSERT_TRUE(a && b);
+    const struct {
+        const char* pattern;
+        int expectedCalls;
+    } cases[] = {{"aaaaaaaaaa", 1}, {"aaaaabbbbb", 2}, {"ababab", 6}, {"", 0}};
+    for (const auto& c : cases) {
+        BeginFrameDrawing();
+        GetUICamera().ApplyProjection();
+        int x = 0;
+        for (const char* p = c.pattern; *p; ++p, x += 5) (*p == 'a' ? a : b)->Draw(x, 0);
+        FlushQuadBatch();
+        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), c.expectedCalls) << c.pattern;
+    }
+}
+
+TEST_F(DrawingTest, ReleasedTextureQueuesNothingAndReloads) {
+    RC_TEXTURE* red = LoadSolid("red.png", 8, 8, kRed);
+    ASSERT_NE(red, nullptr);
+    TextureManager::ReleaseTexture("red.png");
+    EXPECT_EQ(red->GetGlId(), -1);
+    GetUICamera().ApplyProjection();
+    red->Draw(0, 0);
+    EXPECT_EQ(QuadBatch::Get().PendingQuads(), 0);
+    EXPECT_EQ(TextureManager::LoadImageTexture("red.png"), red);
+    EXPECT_GT(red->GetGlId(), 0);
+    red->Draw(0, 0);
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 4, 4), kRed);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "Graphics/TextureManager.h"
+#include "GraphicsTestUtil.h"
+#include "support/GlTestContext.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+class TextureManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_GL_CONTEXT(); }
+    void TearDown() override { GlTestContext::ResetGraphics(); }
+
+    void WriteImage(const std::string& name, int width, int height, uint32_t rgba = 0xFFFFFFFFu) {
+        WritePng(folders_.Bundle(), name, SolidImage(width, height, rgba));
+    }
+    void WriteBundle(const std::string& name, const std::string& text) {
+        TempFolders::Write(folders_.Bundle() + "/" + name, text);
+    }
+
+    TempFolders folders_;
+};
+
+TEST_F(TextureManagerTest, LoadedImageIsFoundByNameAndWithUiPrefix) {
+    WriteImage("bg_title.png", 30, 20);
+    WriteImage("ui/btn.png", 8, 6);
+    RC_TEXTURE* title = TextureManager::LoadImageTexture("bg_title.png");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetWidth(), 30);
+    EXPECT_EQ(title->GetHeight(), 20);
+    EXPECT_EQ(TextureManager::GetTexture("bg_title.png"), title);
+    EXPECT_EQ(TextureManager::LoadImageTexture("bg_title.png"), title);
+
+    RC_TEXTURE* button = TextureManager::LoadImageTexture("ui\\btn.png");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(TextureManager::GetTexture("btn.png"), button);
+    EXPECT_EQ(TextureManager::GetTexture("ui/btn.png"), button);
+    EXPECT_EQ(TextureManager::GetTexture("missing.png"), nullptr);
+}
+
+TEST_F(TextureManagerTest, BadImagesGiveNothing) {
+    WriteBundle("garbage.png", "not a png at all");
+    WriteBundle("truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    WriteImage("../outside.png", 4, 4);
+    for (const char* name : {"garbage.png", "truncated.png", "absent.png", "../outside.png", "/etc/passwd", ""}) {
+        EXPECT_EQ(TextureManager::LoadImageTexture(name), nullptr) << name;
+        EXPECT_EQ(TextureManager::GetTexture(name), nullptr) << name;
+    }
+}
+
+TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOneAtlasPerGroup) {
+    WriteImage("face_a.png", 100, 50);
+    WriteImage("face_b.png", 60, 70);
+    RC_TEXTURE* a = TextureManager::GetSpriteTexture("profile\\face_a.png", 1);
+    RC_TEXTURE* b = TextureManager::GetSpriteTexture("profile\\face_b.png", 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetGlId(), b->GetGlId());
+    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(1), 1);
+    EXPECT_EQ(b->GetWidth(), 60);
+    EXPECT_FLOAT_EQ(a->GetRect().right, 100.0f / TextureManager::kPackedAtlasSize);
+    EXPECT_GT(b->GetRect().left, a->GetRect().right);  // side by side, not overlapping
+    EXPECT_EQ(TextureManager::GetTexture("profile\\face_a.png"), a);
+    EXPECT_EQ(TextureManager::GetSpriteTexture("profile\\face_a.png", 1), a);
+
+    RC_TEXTURE* other = TextureManager::GetSpriteTexture("shop\\face_a.png", 2);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->GetGlId(), a->GetGlId());
+
+    TextureManager::ClearPackedAtlases(1);
+    EXPECT_EQ(TextureManager::GetTexture("profile\\face_a.png"), nullptr);
+    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(1), 0);
+    EXPECT_EQ(TextureManager::GetTexture("shop\\face_a.png"), other);
+}
+
+TEST_F(TextureManagerTest, PackingOpensANewAtlasWhenFull) {
+    WriteImage("big.png", 1000, 600);
+    WriteImage("huge.png", 1100, 10);
+    ASSERT_NE(TextureManager::GetSpriteTexture("x\\big.png", 0), nullptr);
+    ASSERT_NE(TextureManager::GetSpriteTexture("y\\big.png", 0), nullptr);
+    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(0), 2);
+    EXPECT_EQ(TextureManager::GetSpriteTexture("x\\huge.png", 0), nullptr);
+    EXPECT_EQ(TextureManager::GetSpriteTexture("x\\absent.png", 0), nullptr);
+}
+
+TEST_F(TextureManagerTest, SpriteTextureOfASetLoadsTheSet) {
+    WriteImage("2_icon_sheet.png", 64, 32);
+    WriteBundle("2_icon.xml",
+                "<atlases><textures FILE=\"2_icon_sheet.png\">"
+                "<image NAME=\"2_icon\\item_07.png\" X=\"32\" Y=\"0\" WIDTH=\"32\" HEIGHT=\"16\"/>"
+                "</textures></atlases>");
+    RC_TEXTURE* item = TextureManager::GetSpriteTexture("2_icon\\item_07.png", 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetWidth(), 32);
+    EXPECT_FLOAT_EQ(item->GetRect().left, 0.5f);
+    EXPECT_FLOAT_EQ(item->GetRect().bottom, 0.5f);
+    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(0), 0);
+}
+
+TEST_F(TextureManagerTest, TextureListFilesPiecesAndAtlases) {
+    WriteImage("sheet.png", 64, 64);
+    WriteImage("tiles.png", 96, 48);
+    WriteBundle("list.xml",
+                "<atlases>"
+                "<textures FILE=\"sheet.png\">"
+                "<image NAME=\"ui\\ok.png\" X=\"0\" Y=\"16\" WIDTH=\"32\" HEIGHT=\"16\" PIVOTX=\"4\" PIVOTY=\"2\"/>"
+                "<image NAME=\"neg.png\" X=\"0\" Y=\"0\" WIDTH=\"-5\" HEIGHT=\"16\"/>"
+                "<image NAME=\"past.png\" X=\"60\" Y=\"0\" WIDTH=\"10\" HEIGHT=\"16\"/>"
+                "<image NAME=\"nosize.png\" X=\"0\" Y=\"0\"/>"
+                "</textures>"
+                "<RESOURCE FILE=\"tiles.png\" XNUM=\"2\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/>"
+                "<RESOURCE NAME=\"bad\" FILE=\"tiles.png\" XNUM=\"100000\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/>"
+                "</atlases>");
+    ASSERT_TRUE(TextureManager::LoadSpriteTextures("list.xml", "sprite"));
+    RC_TEXTURE* ok = TextureManager::GetTexture("ok.png");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FLOAT_EQ(ok->GetRect().top, 0.25f);
+    EXPECT_FLOAT_EQ(ok->GetPivotX(), 4.0f);
+    for (const char* refused : {"neg.png", "past.png", "nosize.png", "bad"}) {
+        EXPECT_EQ(TextureManager::GetTexture(refused), nullptr) << refused;
+    }
+    RC_TEXTURE* tiles = TextureManager::GetTexture("tiles.png");
+    ASSERT_NE(tiles, nullptr);
+    const RC_TEXTURE* second = tiles->GetPiece(1, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(second->GetRect().left, 0.5f);
+    EXPECT_EQ(second->GetWidth(), 48);
+    EXPECT_EQ(tiles->GetPiece(2, 0), nullptr);
+    EXPECT_EQ(tiles->GetPiece(0, 1), nullptr);
+
+    TextureManager::UnloadKind("sprite");
+    EXPECT_EQ(TextureManager::GetTexture("ok.png"), nullptr);
+}
+
+TEST_F(TextureManagerTest, DamagedTextureListsLoadNothing) {
+    WriteBundle("broken.xml", "<atlases><textures FILE=\"sheet.png\">");
+    WriteBundle("evil.xml", "<atlases><textures FILE=\"../../etc/x.png\"/></atlases>");
+    EXPECT_FALSE(TextureManager::LoadSpriteTextures("broken.xml", "k"));
+    EXPECT_FALSE(TextureManager::LoadSpriteTextures("absent.xml", "k"));
+    EXPECT_TRUE(TextureManager::LoadSpriteTextures("evil.xml", "k"));
+    EXPECT_EQ(TextureManager::GetTexture("../../etc/x.png"), nullptr);
+}
+
+TEST_F(TextureManagerTest, AlphaMaskFollowsTheImage) {
+    RgbaImage image = SolidImage(4, 2, 0x00000000u);
+    image.Row(1)[3 * 4 + 3] = 200;
+    WritePng(folders_.Bundle(), "mask.png", image);
+    RC_TEXTURE* piece = TextureManager::LoadImageTexture("mask.png");
+    ASSERT_NE(piece, nullptr);
+    const AlphaMask mask = TextureManager::GetAlphaMask(piece->GetGlId());
+    ASSERT_NE(mask.alpha, nullptr);
+    EXPECT_EQ(mask.width, 4);
+    EXPECT_EQ(mask.alpha[1 * 4 + 3], 200);
+    EXPECT_EQ(mask.alpha[0], 0);
+    EXPECT_EQ(TextureManager::GetAlphaMask(-1).alpha, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A headless OpenGL ES 1.1 context for tests (SDL offscreen driver, hidden window, Mesa llvmpipe),
+// drawing into an offscreen framebuffer object of a fixed size so pixels read back are exact.
+// One context lives for the whole test program; each test clears what it loaded.
+#include <cstdint>
+#include <string>
+
+#include "Graphics/RgbaImage.h"
+
+class GlTestContext {
+public:
+    // Creates the context on first use; false (with a reason in Error()) when GL is unavailable.
+    static bool Ensure(int width = 320, int height = 240);
+    static const std::string& Error();
+
+    // Clears the framebuffer to the colour (R in the low byte) and starts a frame.
+    static void ClearFrame(uint32_t rgba = 0xFF000000u);
+    // Reads the whole framebuffer back, rows top to bottom (GL reads bottom-up; this flips).
+    static RgbaImage ReadFrame();
+    // One pixel of a frame, as 0xAABBGGRR (R in the low byte).
+    static uint32_t PixelAt(const RgbaImage& frame, int x, int y);
+    // Drops every texture, font and sprite the graphics singletons hold.
+    static void ResetGraphics();
+};
+
+// GTest helper: skip the test with the context's error when GL cannot be set up.
+#define REQUIRE_GL_CONTEXT()                                                  \
+    do {                                                                      \
+        if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error(); \
+    } while (0)
