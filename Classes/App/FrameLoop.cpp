@@ -20,6 +20,7 @@ void FrameLoop::SetPresenter(std::function<void()> present, std::function<void()
 
 void FrameLoop::Start(int64_t nowMs) {
     started_ = true;
+    startMs_ = nowMs;
     lastFiringMs_ = nowMs;
     accumulatorMs_ = 0;
     fpsWindowStartMs_ = nowMs;

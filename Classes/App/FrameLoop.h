@@ -23,6 +23,7 @@ public:
     // Starts the frame clock at nowMs; the first firing measures its elapsed time from here.
     void Start(int64_t nowMs);
     bool IsStarted() const { return started_; }
+    int64_t StartTimeMs() const { return startMs_; }
 
     // One timer firing at nowMs. Returns true when a step ran (and a frame was drawn).
     bool OnFrameTimer(int64_t nowMs);
@@ -49,6 +50,7 @@ private:
     std::function<void()> clear_;
     bool started_ = false;
     bool suspended_ = false;
+    int64_t startMs_ = 0;
     int64_t lastFiringMs_ = 0;
     int64_t accumulatorMs_ = 0;
     int64_t fpsWindowStartMs_ = 0;

@@ -48,7 +48,9 @@ int GameAppDelegate::Run(const LaunchOptions& options, const std::string& execut
     const int status = shell.Run();
     EngineHooks::Get().Reset();
     TouchInput::Main().Clear();
-    LogPrintf("dragontown stopped after %lld frames\n", static_cast<long long>(FrameLoop::Main().FramesDrawn()));
+    const FrameLoop& loop = FrameLoop::Main();
+    LogPrintf("dragontown stopped after %lld frames in %lld ms\n", static_cast<long long>(loop.FramesDrawn()),
+              static_cast<long long>(GetTimeMs() - loop.StartTimeMs()));
     return status;
 }
 

@@ -37,6 +37,8 @@ struct FiringCase {
     int64_t accumulatorAfterMs;
 };
 
+void PrintTo(const FiringCase& c, std::ostream* out) { *out << c.name; }
+
 class FrameLoopFiringTest : public FrameLoopTest, public ::testing::WithParamInterface<FiringCase> {};
 
 TEST_P(FrameLoopFiringTest, StepsOnlyWhenTheAccumulatorHoldsSeventeen) {

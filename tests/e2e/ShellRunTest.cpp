@@ -97,10 +97,10 @@ TEST(ShellRun, FixedStepRunStopsAfterTheFrameLimit) {
     TempFolders folders;
     GameProcess game(folders, {"--fixed-step", "--frames", "300"});
     ASSERT_TRUE(game.Started());
-    // 300 frames at real pace take five seconds; the virtual clock needs no waiting.
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(game.Wait(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    // Every firing advances the virtual clock by one 16 ms step: the first fills the accumulator,
+    // each later one draws, so 300 frames take exactly 301 firings whatever the machine's load.
+    EXPECT_TRUE(game.WaitForLog("after 300 frames in 4816 ms", std::chrono::seconds(1)));
 }
 
 TEST(ShellRun, QuitSignalsEndTheRunCleanly) {
