@@ -1,7 +1,6 @@
 #pragma once
-// The store's links to its neighbours, filled in at start-up: the localised texts, the sprite
-// resources and the player's own town. Unset links make the store fall back quietly (empty texts,
-// no sprites, the answers for "no town").
+// The store's links to its neighbours, filled in at start-up. An unset text link reads lang.csv,
+// an unset town link reads the game state's own town, and without sprite links no sprite is loaded.
 #include <cstdint>
 #include <functional>
 #include <string>
