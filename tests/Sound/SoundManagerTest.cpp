@@ -7,6 +7,7 @@
 #include "App/EngineHooks.h"
 #include "App/ResourceFolders.h"
 #include "App/Sound/SoundManager.h"
+#include "App/UserSettingsStore.h"
 #include "Sound/LoopbackMixer.h"
 #include "support/TempFolders.h"
 
@@ -82,6 +83,11 @@ TEST_F(SoundManagerTest, UnplayableNamesPlayNothing) {
         EXPECT_FALSE(engine_->PlaySound(name, false)) << name;
     }
     EXPECT_EQ(engine_->PlayingSoundCount(), 0u);
+    for (const char* name : {"missing", "broken"}) {
+        engine_->PlayMusic(name);
+        EXPECT_EQ(engine_->GetMusicName(), name);
+        EXPECT_FALSE(engine_->IsMusicPlaying()) << name;
+    }
     EXPECT_LT(Rms(mixer_.Render(0.1)), kSilent);
 }
 
@@ -144,6 +150,24 @@ TEST_F(SoundManagerTest, OptionsAreReadWhenTheyMatter) {
     engine_->PlayMusic("tone_ima4");
     EXPECT_EQ(engine_->GetMusicName(), "tone_ima4");
     EXPECT_TRUE(engine_->IsMusicPlaying());
+}
+
+TEST_F(SoundManagerTest, UserSettingsTurnOnlyOnExactlyN) {
+    engine_->UseUserSettingsForOptions();
+    LoadUserSettings(7);
+    const std::pair<const char*, bool> values[] = {
+        {"", true}, {"y", true}, {"n", false}, {"N", true}, {"no", true}};
+    for (auto [value, on] : values) {
+        if (*value) {
+            ASSERT_TRUE(SetUserSetting("SoundPanel_Option", value));
+            ASSERT_TRUE(SetUserSetting("MusicPanel_Option", value));
+        }
+        EXPECT_EQ(engine_->PlaySound("tone_pcm", false), on) << "'" << value << "'";
+        engine_->PlayMusic("tone_ima4");
+        EXPECT_EQ(engine_->IsMusicPlaying(), on) << "'" << value << "'";
+        engine_->StopMusic();
+    }
+    UserSettingsStore::Get().Unload();
 }
 
 TEST_F(SoundManagerTest, MusicPausesWhileSuspended) {

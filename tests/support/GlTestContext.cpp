@@ -8,7 +8,8 @@
 
 #include "Graphics/Camera.h"
 #include "Graphics/RCGraphicsHelper.h"
-#include "Graphics/TextureManager.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void GlTestContext::ClearFrame(uint32_t rgba) {
     glClearColor((rgba & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f,
                  ((rgba >> 24) & 0xFF) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    GetUICamera().ApplyProjection();
 }
 
 RgbaImage GlTestContext::ReadFrame() {
@@ -129,6 +131,5 @@ uint32_t GlTestContext::PixelAt(const RgbaImage& frame, int x, int y) {
 }
 
 void GlTestContext::ResetGraphics() {
-    TextureManager::Clear();
-    ShutdownGraphicsHelpers();
+    ReleaseAllGraphics();
 }

@@ -1,5 +1,6 @@
 #include "App/Sound/MusicStreamer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "App/Log.h"
@@ -17,7 +18,8 @@ MusicStreamer::~MusicStreamer() { Stop(); }
 void MusicStreamer::Start(std::unique_ptr<SoundStream> stream, float gain) {
     Stop();
     stream_ = std::move(stream);
-    chunk_.assign(static_cast<size_t>(stream_->SampleRate() / kBuffersPerSecond) * stream_->Channels(), 0);
+    chunk_.assign(
+        static_cast<size_t>(std::max(1, stream_->SampleRate() / kBuffersPerSecond)) * stream_->Channels(), 0);
     gain_ = gain;
     stopRequested_ = false;
     running_ = true;

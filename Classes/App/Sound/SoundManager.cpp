@@ -9,6 +9,7 @@
 #include "App/EngineHooks.h"
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "App/UserSettingsStore.h"
 
 namespace vesk {
 
@@ -45,6 +46,7 @@ void SoundManager::CreateGlobal() {
     GlobalEngine().reset();
     GlobalEngine() = CreateForDevice();
     GlobalEngine()->RegisterEngineHooks();
+    GlobalEngine()->UseUserSettingsForOptions();
 }
 
 void SoundManager::DestroyGlobal() { GlobalEngine().reset(); }
@@ -225,6 +227,11 @@ void SoundManager::OnResume() {
     suspended_ = false;
     if (resumeMusic_) ReplayMusic();
     resumeMusic_ = false;
+}
+
+void SoundManager::UseUserSettingsForOptions() {
+    soundEnabled_ = [] { return GetUserSetting("SoundPanel_Option") != "n"; };
+    musicEnabled_ = [] { return GetUserSetting("MusicPanel_Option") != "n"; };
 }
 
 void SoundManager::RegisterEngineHooks() {

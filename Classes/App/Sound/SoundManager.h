@@ -72,6 +72,8 @@ public:
     void RegisterEngineHooks();
 
     // The player's options, read at the moment they matter. An unset hook counts as on.
+    // Reads the current user's "SoundPanel_Option" and "MusicPanel_Option": only "n" is off.
+    void UseUserSettingsForOptions();
     void SetSoundEnabledHook(std::function<bool()> hook) { soundEnabled_ = std::move(hook); }
     void SetMusicEnabledHook(std::function<bool()> hook) { musicEnabled_ = std::move(hook); }
     void SetVibrateEnabledHook(std::function<bool()> hook) { vibrateEnabled_ = std::move(hook); }
