@@ -1,6 +1,6 @@
 #pragma once
-// The store's links to its neighbours, filled in at start-up. An unset text link reads lang.csv,
-// an unset town link reads the game state's own town, and without sprite links no sprite is loaded.
+// The store's links to its neighbours. Unset links use the engine's own: lang.csv texts, the sprite
+// registry and the game state's own town; tests and tools put their own in place.
 #include <cstdint>
 #include <functional>
 #include <string>
