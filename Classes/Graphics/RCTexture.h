@@ -62,6 +62,10 @@ public:
                            bool mirrored = false) const;
     // Draws the piece with its pivot on (x, y), scaled, then rotated about the pivot.
     void DrawAroundPivot(int x, int y, float scaleX, float scaleY, float angle) const;
+    // The general form: the point (originX, originY) of the piece, in its own unscaled pixels, lands
+    // on (x, y); the piece is scaled about it, then rotated clockwise by `degrees`.
+    void DrawTransformed(float x, float y, float originX, float originY, float scaleX, float scaleY, float degrees,
+                         bool mirrored) const;
     // Queues the piece with arbitrary corners (top-left, top-right, bottom-right, bottom-left).
     void DrawCorners(const QuadCorners& corners, bool mirrored = false) const;
 
@@ -72,9 +76,6 @@ protected:
     int height_ = 0;
 
 private:
-    void DrawTransformed(float x, float y, float originX, float originY, float scaleX, float scaleY, float degrees,
-                         bool mirrored) const;
-
     float pivotX_ = 0.0f;
     float pivotY_ = 0.0f;
     bool hasPivot_ = false;

@@ -14,6 +14,7 @@ std::vector<FormatArg> ArgList(const Args&... args) {
 }  // namespace
 
 TEST(TextFormat, FormatsTextsThatFitTheirArguments) {
+    const std::string ab = "ab";  // the argument list only points at its texts
     struct Case {
         const char* format;
         std::vector<FormatArg> args;
@@ -23,7 +24,7 @@ TEST(TextFormat, FormatsTextsThatFitTheirArguments) {
         {"%s获得%d金币", ArgList("小龙", 10), "小龙获得10金币"},
         {"%lld", ArgList(int64_t{1} << 40), "1099511627776"},
         {"%.2f%%", ArgList(3.5), "3.50%"},
-        {"%05d|%-4s|%x|%3s", ArgList(42, std::string("ab"), 255, "z"), "00042|ab  |ff|  z"},
+        {"%05d|%-4s|%x|%3s", ArgList(42, ab, 255, "z"), "00042|ab  |ff|  z"},
         {"%c%i%u", ArgList('A', -3, 7u), "A-37"},
         {"%%d", ArgList(), "%d"},
         {"no conversions", ArgList(), "no conversions"},

@@ -13,7 +13,8 @@ public:
     static bool Ensure(int width = 320, int height = 240);
     static const std::string& Error();
 
-    // Clears the framebuffer to the colour (R in the low byte) and starts a frame.
+    // Clears the framebuffer to the colour (R in the low byte), starts a frame and applies the UI
+    // camera (centred on the screen, zoom 1: drawing coordinates are screen pixels).
     static void ClearFrame(uint32_t rgba = 0xFF000000u);
     // Reads the whole framebuffer back, rows top to bottom (GL reads bottom-up; this flips).
     static RgbaImage ReadFrame();

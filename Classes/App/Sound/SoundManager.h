@@ -1,0 +1,114 @@
+#pragma once
+// The game's sound engine: effects by name (the file name without ".caf"), played once or looped,
+// and one background track streamed on its own thread. Without an output device the engine runs
+// silent: every call still works and simply plays nothing.
+#include <AL/alc.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "App/Sound/MusicStreamer.h"
+
+namespace vesk {
+
+class SoundManager {
+public:
+    // Effects longer than this are refused rather than decoded into memory whole.
+    static constexpr int64_t kMaxEffectFrames = 4 * 1024 * 1024;
+    // More effects than this at once would exhaust the mixer's sources; extra requests are dropped.
+    static constexpr size_t kMaxPlayingEffects = 64;
+
+    // The global engine. Until CreateGlobal runs it is a silent one, so callers never get null.
+    static SoundManager& Get();
+    // Opens the default output device (silent without one) and hooks music into suspend/resume.
+    static void CreateGlobal();
+    static void DestroyGlobal();
+
+    static std::unique_ptr<SoundManager> CreateSilent();
+    // Opens the named output device, or the default one for null; silent when that fails.
+    static std::unique_ptr<SoundManager> CreateForDevice(const char* deviceName = nullptr);
+    // Takes ownership of an opened device and its context; tests pass a loopback device here.
+    static std::unique_ptr<SoundManager> CreateWithDevice(ALCdevice* device, ALCcontext* context);
+
+    ~SoundManager();
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    bool IsSilent() const { return device_ == nullptr; }
+
+    // Plays the effect once, or looped until stopped. Nothing plays for an empty name, while the
+    // sound option is off, or when the file is missing or damaged. True when it started.
+    bool PlaySound(const std::string& name, bool loop);
+    // Stops every playing instance of the effect.
+    void StopSound(const std::string& name);
+    void StopAllSounds();
+    // Effects still sounding; finished ones are released first.
+    size_t PlayingSoundCount();
+
+    // Remembers the name lower-cased as the current track; unless the music option is off, stops
+    // the running track and streams this one from its start, looping.
+    void PlayMusic(const std::string& name);
+    // PlayMusic with the remembered track, if there is one.
+    void ReplayMusic();
+    // Stops the track; the remembered name stays.
+    void StopMusic();
+    bool IsMusicPlaying() const { return music_.IsRunning(); }
+    bool IsMusicSounding() const { return music_.IsSounding(); }
+    const std::string& GetMusicName() const { return musicName_; }
+    // Music volume from 0 to 1; kept across tracks.
+    void SetMusicGain(float gain);
+    float GetMusicGain() const { return musicGain_; }
+
+    // There is no vibration motor here: logs the request when vibration is enabled. True then.
+    bool Vibrate();
+
+    // Music stops while the application is in the background and comes back afterwards.
+    void OnSuspend();
+    void OnResume();
+    void RegisterEngineHooks();
+
+    // The player's options, read at the moment they matter. An unset hook counts as on.
+    // Reads the current user's "SoundPanel_Option" and "MusicPanel_Option": only "n" is off.
+    void UseUserSettingsForOptions();
+    void SetSoundEnabledHook(std::function<bool()> hook) { soundEnabled_ = std::move(hook); }
+    void SetMusicEnabledHook(std::function<bool()> hook) { musicEnabled_ = std::move(hook); }
+    void SetVibrateEnabledHook(std::function<bool()> hook) { vibrateEnabled_ = std::move(hook); }
+
+private:
+    struct PlayingEffect {
+        std::string name;
+        ALuint source;
+    };
+
+    SoundManager(ALCdevice* device, ALCcontext* context);
+    static bool IsOn(const std::function<bool()>& hook) { return !hook || hook(); }
+
+    ALuint BufferFor(const std::string& name);
+    ALuint LoadBuffer(const std::string& name);
+    void ReapFinishedEffects();
+    void StopEffectsWhere(const std::function<bool(const PlayingEffect&)>& match);
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+
+    // The playing list and the buffer cache may be touched from any thread.
+    std::mutex effectsMutex_;
+    std::vector<PlayingEffect> playing_;
+    std::map<std::string, ALuint> buffers_;
+
+    MusicStreamer music_;
+    std::string musicName_;
+    float musicGain_ = 1.0f;
+    bool suspended_ = false;
+    bool resumeMusic_ = false;
+
+    std::function<bool()> soundEnabled_;
+    std::function<bool()> musicEnabled_;
+    std::function<bool()> vibrateEnabled_;
+};
+
+}  // namespace vesk

@@ -1,0 +1,120 @@
+#pragma once
+// Column bindings of the master table readers: each column name comes with the setter that puts
+// its field into the row being read. A row is a fresh record plus its key, so no field carries a
+// value over from the row before.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "App/FileData.h"
+#include "Data/CsvTableReader.h"
+
+template <class Record>
+struct CsvRow {
+    int32_t key = 0;
+    std::string textKey;
+    Record rec{};
+};
+
+template <class Record>
+using CsvSetter = std::function<void(CsvRow<Record>&, std::string_view)>;
+
+template <class Record>
+struct CsvColumn {
+    std::string name;
+    CsvSetter<Record> set;
+};
+
+// A group of columns with the way it takes fields (see CsvColumnGroup).
+template <class Record>
+struct CsvColumnSet {
+    std::vector<CsvColumn<Record>> columns;
+    bool takeAllMatching = false;
+    bool skipAbsentNames = false;
+    bool onlyUntakenFields = true;
+};
+
+template <class Record>
+CsvColumn<Record> KeyColumn(std::string name) {
+    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.key = CsvInt(field); }};
+}
+
+template <class Record>
+CsvColumn<Record> TextKeyColumn(std::string name) {
+    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.textKey = std::string(field); }};
+}
+
+template <class Record>
+CsvColumn<Record> IntColumn(std::string name, int32_t Record::*member) {
+    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvInt(field); }};
+}
+
+template <class Record>
+CsvColumn<Record> FloatColumn(std::string name, float Record::*member) {
+    return {std::move(name),
+            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvFloat(field); }};
+}
+
+template <class Record>
+CsvColumn<Record> NumberFlagColumn(std::string name, bool Record::*member) {
+    return {std::move(name),
+            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvNumberFlag(field); }};
+}
+
+template <class Record>
+CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
+    return {std::move(name),
+            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = std::string(field); }};
+}
+
+template <class Record>
+CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member) {
+    return {std::move(name),
+            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvLineBreaks(field); }};
+}
+
+// The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row.
+template <class Record>
+void StoreUnderNonZeroKey(std::map<int32_t, Record>& table, const CsvRow<Record>& row) {
+    if (row.key != 0) table[row.key] = row.rec;
+}
+
+// Loads a table file. Null, with a log line naming the file, when it is missing or has no bytes.
+FileDataPtr LoadTableFile(std::string_view fileName);
+
+// Reads every row of a table file: each row starts as a copy of `fresh`, the columns set what the
+// row carries, and `store` decides what to keep. Returns false when the file is missing.
+template <class Record>
+bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vector<CsvColumnSet<Record>>& sets,
+                  const CsvRow<Record>& fresh, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+    FileDataPtr file = LoadTableFile(fileName);
+    if (!file) return false;
+    std::vector<CsvColumnGroup> groups;
+    std::vector<const CsvColumn<Record>*> columns;
+    for (const CsvColumnSet<Record>& set : sets) {
+        CsvColumnGroup group{{}, set.takeAllMatching, set.skipAbsentNames, set.onlyUntakenFields};
+        for (const CsvColumn<Record>& column : set.columns) {
+            group.names.push_back(column.name);
+            columns.push_back(&column);
+        }
+        groups.push_back(std::move(group));
+    }
+    CsvTableReader reader(file->view(), rowRule, std::move(groups));
+    while (reader.NextLine()) {
+        CsvRow<Record> row = fresh;
+        const int32_t fieldCount =
+            reader.ForEachField([&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
+        store(row, fieldCount);
+    }
+    return true;
+}
+
+template <class Record>
+bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::vector<CsvColumn<Record>> columns,
+                  const CsvRow<Record>& fresh, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+    return ReadCsvTable<Record>(fileName, rowRule, {CsvColumnSet<Record>{std::move(columns)}}, fresh, store);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The shared reading procedure of the master tables: the header names columns by position, every
+// further line is a row split on ';', and each field is handed to the reader's column that the
+// header puts at the field's position.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Data/CsvText.h"
+
+// One group of a reader's column names. Groups are tested in order; within a group the names are
+// tested in order.
+struct CsvColumnGroup {
+    std::vector<std::string> names;
+    // Every name at the field's position takes it, not only the first one.
+    bool takeAllMatching = false;
+    // A name the header lacks is skipped; otherwise it counts as position 0.
+    bool skipAbsentNames = false;
+    // The group sees only fields that no earlier group took.
+    bool onlyUntakenFields = true;
+};
+
+class CsvTableReader {
+public:
+    // Reads the header of the text (which ends at its first NUL). Column indexes count over all
+    // groups in order.
+    CsvTableReader(std::string_view text, QuoteRule rowRule, std::vector<CsvColumnGroup> groups);
+    // The common case: one group of names, the first name at a position takes the field.
+    CsvTableReader(std::string_view text, QuoteRule rowRule, std::vector<std::string> names);
+
+    // Moves to the next row line; false when the text has ended.
+    bool NextLine();
+    // The raw current line, before splitting (a trailing '\r' stays).
+    std::string_view Line() const { return line_; }
+
+    // Calls visit(columnIndex, field) for every field of the current line that a column takes, in
+    // field order, after the quote rule. Returns the number of fields the line has.
+    template <class Visit>
+    int32_t ForEachField(Visit&& visit) const {
+        const std::vector<std::string_view> fields = SplitFields(line_);
+        for (size_t position = 0; position < fields.size(); ++position) {
+            if (position >= takers_.size()) break;
+            const std::string_view field = ApplyQuoteRule(fields[position], rowRule_);
+            for (int32_t column : takers_[position]) visit(column, field);
+        }
+        return static_cast<int32_t>(fields.size());
+    }
+
+    // Splits a line on ';': adjacent separators give an empty field, a separator at the end (and an
+    // empty line) gives no further field.
+    static std::vector<std::string_view> SplitFields(std::string_view line);
+
+private:
+    void ReadHeader();
+    void ResolveColumns(const std::vector<CsvColumnGroup>& groups);
+
+    std::string_view text_;
+    size_t next_ = 0;
+    std::string_view line_;
+    QuoteRule rowRule_;
+    std::map<std::string, int32_t, std::less<>> header_;
+    // For each field position, the columns that take a field there.
+    std::vector<std::vector<int32_t>> takers_;
+};

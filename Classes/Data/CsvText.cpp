@@ -1,0 +1,94 @@
+#include "Data/CsvText.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+std::string_view ApplyNextQuote(std::string_view field) {
+    if (field.empty() || field.front() != '"') return field;
+    std::string_view rest = field.substr(1);
+    const size_t close = rest.find('"');
+    return close == std::string_view::npos ? rest : rest.substr(0, close);
+}
+
+std::string_view ApplyEndTrim(std::string_view field) {
+    if (field.empty() || field.front() != '"') return field;
+    if (field.size() < 2) return {};
+    return field.substr(1, field.size() - 2);
+}
+
+std::string_view ApplyQuoteRule(std::string_view field, QuoteRule rule) {
+    return rule == QuoteRule::EndTrim ? ApplyEndTrim(field) : ApplyNextQuote(field);
+}
+
+int32_t CsvInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= kLimit) value = value * 10 + (text[i] - '0');
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+float CsvFloat(std::string_view text) {
+    const std::string copy(text);
+    return static_cast<float>(std::atof(copy.c_str()));
+}
+
+bool CsvNumberFlag(std::string_view text) { return CsvInt(text) > 0; }
+
+std::string CsvLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> SplitCsvList(std::string_view text, char separator) {
+    std::vector<std::string_view> items;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            items.push_back(text.substr(start));
+            break;
+        }
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+void ReadRepeatingCostumeList(std::string_view text, int32_t* slots) {
+    size_t position = 0;
+    for (int slot = 0; slot < 10; ++slot) {
+        const size_t comma = text.find(',', position);
+        slots[slot] = CsvInt(text.substr(position));
+        if (comma != std::string_view::npos) position = comma + 1;
+    }
+    slots[10] = CsvInt(text.substr(position));
+}
+
+void ReadTenItems(std::string_view text, int32_t* items) {
+    const std::vector<std::string_view> parts = SplitCsvList(text, ',');
+    for (size_t i = 0; i < 10; ++i) items[i] = i < parts.size() ? CsvInt(parts[i]) : 0;
+}

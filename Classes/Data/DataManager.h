@@ -1,0 +1,270 @@
+#pragma once
+// The master-data store: reads the 47 master table files of the bundle (or their patched copies)
+// into typed records and answers the rule queries that span tables. One instance lives for the
+// whole run; callers read rows through the public tables (find-or-add with operator[], a plain
+// find when an absent key matters) and keep no reference across a reload.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Data/AdventureMapMasterRecord.h"
+#include "Data/ArbeitMasterRecord.h"
+#include "Data/BillingItemMasterRecord.h"
+#include "Data/CollectionItemMasterRecord.h"
+#include "Data/CollectionMasterRecord.h"
+#include "Data/DataManagerServices.h"
+#include "Data/DataTownView.h"
+#include "Data/DragonBallMasterRecord.h"
+#include "Data/DragonGradeMasterRecord.h"
+#include "Data/DragonLevelMasterRecord.h"
+#include "Data/DragonPartsGradeMasterRecord.h"
+#include "Data/EventBillingItemMasterRecord.h"
+#include "Data/FObjectUpgradeMasterRecord.h"
+#include "Data/FieldObjectLayerMasterRecord.h"
+#include "Data/FieldObjectMasterRecord.h"
+#include "Data/FriendNpcMasterRecord.h"
+#include "Data/HarvestMasterRecord.h"
+#include "Data/KakaoPresentMasterRecord.h"
+#include "Data/LairExpandMasterRecord.h"
+#include "Data/MissionBattleBreathMasterRecord.h"
+#include "Data/MissionBattleEnemyMasterRecord.h"
+#include "Data/MissionBattleMedalRewardMasterRecord.h"
+#include "Data/MissionBattleStartItemMasterRecord.h"
+#include "Data/MuseumChapterMasterRecord.h"
+#include "Data/MuseumMasterRecord.h"
+#include "Data/NpcConditionMasterRecord.h"
+#include "Data/NpcTemplateMasterRecord.h"
+#include "Data/PartsGradeMasterRecord.h"
+#include "Data/PartsSpreadCostMasterRecord.h"
+#include "Data/PartsSpreadGradeRateMasterRecord.h"
+#include "Data/QuestMasterRecord.h"
+#include "Data/QuestNpcMasterRecord.h"
+#include "Data/ResearchMasterRecord.h"
+#include "Data/ShopMasterRecord.h"
+#include "Data/SpriteTouchAreaMasterRecord.h"
+#include "Data/TileGroupFObjectMasterRecord.h"
+#include "Data/TileGroupMasterRecord.h"
+#include "Data/TownLevelMasterRecord.h"
+#include "Data/TreasureBoxMasterRecord.h"
+#include "Data/TreasureBoxRewardGroupMasterRecord.h"
+#include "Data/UsableItemMasterRecord.h"
+
+class PropertyTree;
+
+// Holding caps of a town's purse.
+constexpr int32_t kMaxGold = 999999999;
+constexpr int32_t kMaxCash = 99999;
+constexpr int32_t kMaxHeart = 9999999;
+
+// A range item of an index list ("a-b") longer than this is refused: it can only be damage.
+constexpr int32_t kMaxIndexRange = 10000;
+
+class DataManager {
+public:
+    DataManager() = default;
+
+    // --- Life cycle ---------------------------------------------------------------------------
+    bool Init();
+    // Reads every table in the fixed order; each table is emptied just before it is read.
+    bool LoadMasterData();
+    // Loads the sprite descriptions the master tables name and applies their touch rectangles.
+    bool LoadSpriteDescriptions();
+
+    void SetServices(DataManagerServices services) { services_ = std::move(services); }
+    const DataManagerServices& Services() const { return services_; }
+
+    // --- Readers, in read order ---------------------------------------------------------------
+    bool LoadTownLevel();
+    bool LoadDragonLevel();
+    bool LoadFieldObject();
+    bool LoadFObjectUpgrade();
+    bool LoadFieldObjectLayer();
+    bool LoadShop();
+    bool LoadShopRequiredCostume();
+    bool LoadHarvest();
+    bool LoadQuest();
+    bool LoadQuestClient();
+    bool LoadQuestNpc();
+    bool LoadArbeit();
+    bool LoadTileGroup();
+    bool LoadTileUnlockText();
+    bool LoadTileGroupFObject();
+    bool LoadResearch();
+    bool LoadNpcTemplate();
+    bool LoadNpcCondition();
+    bool LoadFriendNpc();
+    bool LoadSpriteTouchArea();
+    bool LoadCollection();
+    bool LoadCollectionItem();
+    bool LoadUsableItem();
+    bool LoadMissionBattleEnemy();
+    bool LoadMissionBattleEnemyMedal();
+    bool LoadMissionBattleStartItem();
+    bool LoadMissionBattleBreath();
+    bool LoadDragonBall();
+    bool LoadDragonGrade();
+    bool LoadPartsGrade();
+    bool LoadDragonPartsGrade();
+    bool LoadBillingItem();
+    bool LoadEventBillingItem();
+    bool LoadConstants();
+    bool LoadInviteMessages();
+    bool LoadPresentMessages();
+    bool LoadKakaoPresent();
+    bool LoadDragonSlot();
+    bool LoadMuseumChapterInfo();
+    bool LoadMuseumChapterReward();
+    bool LoadMuseum();
+    bool LoadDragonGoldSlotPrice();
+    bool LoadDragonPartsSpreadCost();
+    bool LoadDragonPartsSpreadGradeRate();
+    bool LoadTreasureBox();
+    bool LoadTreasureBoxRewardGroup();
+    bool LoadLairExpand();
+
+    void ClearMuseumChapters();
+    void ClearMuseums();
+
+    // --- Shop (master_shop.csv) ----------------------------------------------------------------
+    int32_t FindShopIdByTag(std::string_view tag) const;
+    int32_t FindShopIdByObjectId(int32_t objectId) const;
+    bool IsShopItemUnlocked(int32_t shopId);
+    bool CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount);
+    bool CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names);
+
+    // --- Store products ------------------------------------------------------------------------
+    BillingItemMasterRecord FindBillingItemByProductId(std::string_view productId) const;
+    EventBillingItemMasterRecord FindEventBillingItemByProductId(std::string_view productId) const;
+    // The price shown for a product read as a number: the text after its two-byte currency sign.
+    static double ReadPriceNumber(std::string_view priceName);
+
+    // --- Quests --------------------------------------------------------------------------------
+    bool CheckQuestRewardOverflow(int32_t questId, std::string& names);
+
+    // --- Battles -------------------------------------------------------------------------------
+    // Copies of the record at a position of the id list; nothing outside the list.
+    std::optional<MissionBattleEnemyMasterRecord> GetBattleEnemyByIndex(int32_t position);
+    int32_t GetEnemyMedalCount(int32_t dragonNumber, int32_t enemyId);
+    std::optional<AdventureMapMasterRecord> GetAdventureMapByIndex(int32_t position);
+
+    // --- Dragon balls and grades ---------------------------------------------------------------
+    int32_t GetDragonBallBreathIndex(int32_t position);
+    int32_t GetMaxPartsGrade(const CostumeSlots& values) const;
+    int32_t GetPartsGrade(int32_t slot, int32_t value) const;
+    int32_t CountPartsAtTopGrade(const CostumeSlots& values) const;
+    int32_t CountTopGradeDragons(int32_t partsGrade);
+    int32_t GetTopGradePriceFloor(int32_t partsGrade) const;
+    int32_t GetMaxGradeDragonCount(int32_t partsGrade) const;
+    int32_t GetPartsGradeSupportCash(int32_t partsGrade) const;
+
+    // --- Collections and usable items ----------------------------------------------------------
+    std::optional<CollectionMasterRecord> GetCollectionByIndex(int32_t position);
+    bool CanCompleteCollection(int32_t collectionId);
+    int32_t CountCollectionCompletions(int32_t collectionId);
+    int32_t CountCompletableCollections();
+    int32_t FindUsableItemIdByEffect(std::string_view effectType, std::string_view stats) const;
+
+    // --- Museum --------------------------------------------------------------------------------
+    void LoadMuseumProgress(const PropertyTree& reply);
+    // The event chapters of a login reply's data ("EVENT_MUSEUM_CHAPTERS"), then its progress.
+    void LoadEventMuseumChapters(const PropertyTree& data, const PropertyTree& reply);
+    int32_t GetMuseumMatchRate(const DataDragon& dragon, int32_t museumId) const;
+    int32_t CountMuseumMatchingParts(const DataDragon& dragon, int32_t museumId) const;
+    bool HasDragonForMuseum(int32_t museumId);
+    std::optional<DataDragon> FindDragonForMuseum(int32_t museumId);
+    int32_t GetFirstUnclaimedChapterClearCount(int32_t chapterId) const;
+    int32_t CountRewardedMuseums(int32_t chapterId) const;
+    int32_t CountMuseumsInChapter(int32_t chapterId) const;
+    const MuseumRewardSlot* GetMuseumChapterReward(int32_t chapterId, int32_t clearCount, int32_t slot) const;
+    int32_t CountRewardableMuseums();
+    int32_t CountRewardableMuseumsInChapter(int32_t chapterId);
+
+    // --- Parts transfer, constants -------------------------------------------------------------
+    static std::vector<int32_t> ParseIndexList(std::string_view text);
+    // The constant's value when the table holds the key (a plain find): the game state's lookup.
+    std::optional<int32_t> FindConstant(std::string_view key) const;
+    // The constant's value, or the fallback when the table lacks the key (a plain find).
+    int32_t GetConstantOr(std::string_view key, int32_t fallback) const;
+
+    // --- Names ---------------------------------------------------------------------------------
+    std::string GetCurrencyName(int32_t currencyType) const;
+    std::string GetObjectName(int32_t objectKind, int32_t id) const;
+
+    // --- Tables --------------------------------------------------------------------------------
+    std::map<int32_t, TownLevelMasterRecord> townLevels;
+    // Highest level read since start-up; never lowered by a reload.
+    int32_t maxTownLevel = -1;
+    std::map<int32_t, DragonLevelMasterRecord> dragonLevels;
+    int32_t maxDragonLevel = -1;
+    std::map<int32_t, FieldObjectMasterRecord> fieldObjects;
+    std::map<int32_t, FObjectUpgradeMasterRecord> fobjectUpgrades;
+    std::map<int32_t, FieldObjectLayerMasterRecord> fieldObjectLayers;
+    std::map<int32_t, HarvestMasterRecord> harvests;
+    std::map<int32_t, ShopMasterRecord> shopItems;
+    std::map<int32_t, QuestMasterRecord> quests;
+    std::map<int32_t, QuestNpcMasterRecord> questNpcs;
+    std::map<int32_t, ArbeitMasterRecord> arbeits;
+    std::map<int32_t, TileGroupMasterRecord> tileGroups;
+    std::multimap<int32_t, TileGroupFObjectMasterRecord> tileGroupFObjects;
+    std::map<int32_t, ResearchMasterRecord> researches;
+    std::map<int32_t, NpcTemplateMasterRecord> npcTemplates;
+    std::map<int32_t, NpcConditionMasterRecord> npcConditions;
+    std::map<std::string, FriendNpcMasterRecord, std::less<>> friendNpcs;
+    std::map<std::string, SpriteTouchAreaMasterRecord, std::less<>> spriteTouchAreas;
+    std::map<int32_t, CollectionMasterRecord> collections;
+    std::vector<int32_t> collectionIds;
+    std::map<int32_t, CollectionItemMasterRecord> collectionItems;
+    std::map<int32_t, UsableItemMasterRecord> usableItems;
+    std::map<int32_t, MissionBattleEnemyMasterRecord> battleEnemies;
+    std::vector<int32_t> battleEnemyIds;
+    std::map<int32_t, AdventureMapMasterRecord> adventureMaps;
+    std::vector<int32_t> adventureMapIds;
+    std::map<int32_t, DragonBallMasterRecord> dragonBalls;
+    std::map<int32_t, MissionBattleStartItemMasterRecord> battleStartItems;
+    std::map<int32_t, MissionBattleBreathMasterRecord> battleBreaths;
+    std::map<int32_t, MissionBattleMedalRewardMasterRecord> battleMedalRewards;
+    std::multimap<int32_t, DragonGradeMasterRecord> dragonGrades;
+    std::multimap<int32_t, PartsGradeMasterRecord> partsGrades;
+    std::map<int32_t, DragonPartsGradeMasterRecord> dragonPartsGrades;
+    std::map<int32_t, BillingItemMasterRecord> billingItems;
+    std::map<int32_t, EventBillingItemMasterRecord> eventBillingItems;
+    std::map<std::string, int32_t, std::less<>> constants;
+    std::vector<KakaoPresentMasterRecord> kakaoReceiverPresents;
+    std::vector<KakaoPresentMasterRecord> kakaoSenderPresents;
+    // Dragon slot count -> matings allowed per day.
+    std::map<int32_t, int32_t> dragonSlots;
+    std::vector<PartsSpreadCostMasterRecord> partsSpreadCosts;
+    // Gold dragon slot number -> price.
+    std::map<int32_t, int32_t> dragonGoldSlotPrices;
+    std::multimap<int32_t, PartsSpreadGradeRateMasterRecord> partsSpreadGradeRates;
+    std::map<int32_t, TreasureBoxMasterRecord> treasureBoxes;
+    std::map<int32_t, std::vector<TreasureBoxRewardGroupMasterRecord>> treasureBoxRewardGroups;
+    std::map<int32_t, LairExpandMasterRecord> lairExpands;
+    std::vector<std::string> inviteMessages;
+    std::vector<std::string> presentMessages;
+    std::map<int32_t, MuseumMasterRecord> museums;
+    // The costume columns of "museum.csv", by costume slot.
+    std::vector<std::string> museumCostumeColumns;
+    std::map<int32_t, MuseumChapterMasterRecord> museumChapters;
+
+private:
+    DataTownView* MyTown() const;
+    std::string Text(int32_t index) const;
+    bool LoadMessageList(std::string_view fileName, std::vector<std::string>& list);
+    // The cap of a currency (energy: the town level's maximum); nothing for an unknown code.
+    std::optional<int64_t> CurrencyCap(DataTownView& town, int32_t currencyCode);
+    int64_t CurrencyHeld(DataTownView& town, int32_t currencyCode);
+    bool DragonMatchesMuseum(const DataDragon& dragon, int32_t museumId) const;
+    bool IsMuseumRewardable(int32_t museumId, const MuseumMasterRecord& entry, DataTownView& town) const;
+    void ApplyTouchArea(const std::string& sprite) const;
+    void LoadSprite(const std::string& sprite) const;
+
+    DataManagerServices services_;
+};
+
+// The one store of the run, created by the engine start-up; null before.
+DataManager* GetDataManager();
+void SetDataManager(DataManager* store);

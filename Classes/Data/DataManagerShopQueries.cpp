@@ -1,0 +1,181 @@
+// Shop lookups, currency caps, reward overflow texts and store product lookups.
+#include <cstdlib>
+
+#include "App/Log.h"
+#include "Data/CsvText.h"
+#include "Data/DataManager.h"
+
+namespace {
+
+// The currency words of the overflow texts, by currency code.
+const char* const kCurrencyWords[] = {"金币", "红宝石", "能量", "魔法石"};
+
+bool HeldOverLimit(std::optional<int32_t> held, int32_t count, int32_t limit) {
+    return int64_t{held.value_or(0)} + count > limit;
+}
+
+void AppendName(std::string& names, std::string_view name) {
+    names += ", ";
+    names += name;
+}
+
+}  // namespace
+
+int32_t DataManager::FindShopIdByTag(std::string_view tag) const {
+    for (const auto& [id, offer] : shopItems) {
+        if (offer.string_id.find(tag) != std::string::npos) return id;
+    }
+    return -1;
+}
+
+int32_t DataManager::FindShopIdByObjectId(int32_t objectId) const {
+    for (const auto& [id, offer] : shopItems) {
+        if (offer.object_id == objectId) return id;
+    }
+    return -1;
+}
+
+bool DataManager::IsShopItemUnlocked(int32_t shopId) {
+    const ShopMasterRecord& offer = shopItems[shopId];
+    if (offer.required_costumes.empty()) return true;
+    DataTownView* town = MyTown();
+    if (!town) return false;
+    for (const DataDragon& dragon : town->PlacedDragons()) {
+        bool passes = true;
+        for (const auto& [slot, values] : offer.required_costumes) {
+            if (slot < 0 || slot >= kCostumeSlotCount || !values.contains(dragon.costume[slot])) {
+                passes = false;
+                break;
+            }
+        }
+        if (passes) return true;
+    }
+    return false;
+}
+
+std::optional<int64_t> DataManager::CurrencyCap(DataTownView& town, int32_t currencyCode) {
+    switch (currencyCode) {
+        case 0: return kMaxGold;
+        case 1: return kMaxCash;
+        case 2: return townLevels[town.Level()].max_energy;
+        case 3: return kMaxHeart;
+        default: return std::nullopt;
+    }
+}
+
+int64_t DataManager::CurrencyHeld(DataTownView& town, int32_t currencyCode) {
+    switch (currencyCode) {
+        case 0: return town.Gold();
+        case 1: return town.Cash();
+        case 2: return town.CurrentEnergy();
+        case 3: return town.Heart();
+        default: return 0;
+    }
+}
+
+bool DataManager::CheckShopItemCurrencyType(int32_t currencyCode, int32_t amount) {
+    if (amount < 1) return true;
+    DataTownView* town = MyTown();
+    if (!town) return false;
+    const std::optional<int64_t> cap = CurrencyCap(*town, currencyCode);
+    if (!cap) {
+        LogPrintf("Error : %s - %d\n", "CheckShopItemCurrencyType", 3719);
+        return true;
+    }
+    return CurrencyHeld(*town, currencyCode) + amount <= *cap;
+}
+
+bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string& names) {
+    const auto item = usableItems.find(usableItemId);
+    if (item == usableItems.end() || item->second.package_list.empty()) return true;
+    DataTownView* town = MyTown();
+    if (!town) return true;
+    std::string found;
+    for (const PackageEntry& entry : item->second.package_list) {
+        switch (entry.object_kind) {
+            case 1:
+                if (HeldOverLimit(town->ItemCount(entry.ref_id), entry.count,
+                                  town->GameConstant("MAX_ITEM_CNT_FIELD_OBJECT"))) {
+                    AppendName(found, GetObjectName(1, entry.ref_id));
+                }
+                break;
+            case 3:
+                if (HeldOverLimit(town->DragonBallCount(entry.ref_id), entry.count,
+                                  town->GameConstant("MAX_ITEM_CNT_DRAGON_BALL"))) {
+                    AppendName(found, GetObjectName(3, entry.ref_id));
+                }
+                break;
+            case 5: {
+                const std::optional<int64_t> cap = CurrencyCap(*town, entry.ref_id);
+                if (cap && (CurrencyHeld(*town, entry.ref_id) + entry.count > *cap || entry.count > *cap)) {
+                    AppendName(found, kCurrencyWords[entry.ref_id]);
+                }
+                break;
+            }
+            case 6: {
+                const auto usable = usableItems.find(entry.ref_id);
+                const bool treasure = usable != usableItems.end() &&
+                                      usable->second.effect_type_string.starts_with("open_treasure_box_by_");
+                const int32_t limit = town->GameConstant(treasure ? "MAX_ITEM_CNT_USABLE_ITEM_TREASURE"
+                                                                  : "MAX_ITEM_CNT_USABLE_ITEM_NORMAL");
+                if (HeldOverLimit(town->ItemCount(entry.ref_id), entry.count, limit)) {
+                    AppendName(found, GetObjectName(6, entry.ref_id));
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    if (found.empty()) return true;
+    names = found.substr(2);
+    return false;
+}
+
+bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) {
+    const auto quest = quests.find(questId);
+    if (quest == quests.end()) return true;
+    DataTownView* town = MyTown();
+    if (!town) return true;
+    const QuestMasterRecord& q = quest->second;
+    std::string found;
+    if (q.reward_gold >= 1 && int64_t{town->Gold()} + q.reward_gold > kMaxGold) AppendName(found, kCurrencyWords[0]);
+    if (q.reward_cash >= 1 && int64_t{town->Cash()} + q.reward_cash > kMaxCash) AppendName(found, kCurrencyWords[1]);
+    if (q.reward_heart >= 1 && int64_t{town->Heart()} + q.reward_heart > kMaxHeart) AppendName(found, kCurrencyWords[3]);
+    const std::optional<int32_t> balls = town->DragonBallCount(q.reward_dragon_ball_id);
+    if (balls && *balls >= town->GameConstant("MAX_ITEM_CNT_DRAGON_BALL")) {
+        AppendName(found, GetObjectName(3, q.reward_dragon_ball_id));
+    }
+    const std::optional<int32_t> items = town->CollectionItemCount(q.reward_collection_item_id);
+    if (items && *items >= town->GameConstant("MAX_ITEM_CNT_COLLECTION")) {
+        AppendName(found, GetObjectName(4, q.reward_collection_item_id));
+    }
+    for (std::string_view piece : SplitCsvList(q.reward_fobject_id_list, ',')) {
+        const int32_t id = CsvInt(piece);
+        const std::optional<int32_t> held = town->ItemCount(id);
+        if (held && *held >= town->GameConstant("MAX_ITEM_CNT_FIELD_OBJECT")) AppendName(found, GetObjectName(1, id));
+    }
+    if (found.empty()) return true;
+    names = found.substr(2);
+    return false;
+}
+
+BillingItemMasterRecord DataManager::FindBillingItemByProductId(std::string_view productId) const {
+    for (const auto& [id, item] : billingItems) {
+        if (item.ios_item_id == productId) return item;
+    }
+    return {};
+}
+
+EventBillingItemMasterRecord DataManager::FindEventBillingItemByProductId(std::string_view productId) const {
+    for (const auto& [id, item] : eventBillingItems) {
+        if (item.ios_item_id == productId) return item;
+    }
+    return {};
+}
+
+double DataManager::ReadPriceNumber(std::string_view priceName) {
+    // The first two bytes are the currency sign; a shorter text has no number at all.
+    if (priceName.size() <= 2) return 0.0;
+    const std::string number(priceName.substr(2));
+    return std::atof(number.c_str());
+}

@@ -1,0 +1,149 @@
+// Readers of the friend NPC, touch area, constants, message, messenger present, dragon slot and
+// parts-transfer tables.
+#include <algorithm>
+
+#include "Data/CsvTableColumns.h"
+#include "Data/DataManager.h"
+
+bool DataManager::LoadFriendNpc() {
+    using R = FriendNpcMasterRecord;
+    friendNpcs.clear();
+    ReadCsvTable<R>("master_friend_npc_client.csv", QuoteRule::EndTrim,
+                    {TextKeyColumn<R>("name"), TextColumn("image", &R::image),
+                     TextColumn("large_image", &R::large_image), TextColumn("balloon_image", &R::balloon_image)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        if (!row.textKey.empty()) friendNpcs[row.textKey] = row.rec;
+                    });
+    return true;
+}
+
+bool DataManager::LoadSpriteTouchArea() {
+    using R = SpriteTouchAreaMasterRecord;
+    spriteTouchAreas.clear();
+    ReadCsvTable<R>("master_sprite_touch_area.csv", QuoteRule::EndTrim,
+                    {TextKeyColumn<R>("sprite_key"), IntColumn("-x", &R::minus_x), IntColumn("+x", &R::plus_x),
+                     IntColumn("-y", &R::minus_y), IntColumn("+y", &R::plus_y)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        if (!row.textKey.empty()) spriteTouchAreas[row.textKey] = row.rec;
+                    });
+    return true;
+}
+
+bool DataManager::LoadConstants() {
+    struct R {
+        int32_t value = 0;
+    };
+    constants.clear();
+    ReadCsvTable<R>("master_constants_client.csv", QuoteRule::NextQuote,
+                    {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {}, [this](CsvRow<R>& row, int32_t) {
+                        if (!row.textKey.empty()) constants[row.textKey] = row.rec.value;
+                    });
+    return true;
+}
+
+bool DataManager::LoadMessageList(std::string_view fileName, std::vector<std::string>& list) {
+    list.clear();
+    FileDataPtr file = LoadTableFile(fileName);
+    if (!file) return false;
+    std::string_view text = file->view();
+    text = text.substr(0, text.find('\0'));
+    for (std::string_view line : SplitCsvList(text, '\n')) {
+        if (!line.empty()) list.push_back(CsvLineBreaks(line));
+    }
+    return true;
+}
+
+bool DataManager::LoadInviteMessages() {
+    if (!LoadMessageList("invite_messages.csv", inviteMessages)) {
+        inviteMessages = {Text(4), Text(5)};
+    } else if (inviteMessages.empty()) {
+        inviteMessages = {Text(6), Text(7)};
+    }
+    return true;
+}
+
+bool DataManager::LoadPresentMessages() {
+    if (!LoadMessageList("present_messages.csv", presentMessages)) presentMessages = {Text(8)};
+    return true;
+}
+
+bool DataManager::LoadKakaoPresent() {
+    using R = KakaoPresentMasterRecord;
+    kakaoReceiverPresents.clear();
+    kakaoSenderPresents.clear();
+    ReadCsvTable<R>("master_kakao_present.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("target_account_type"), IntColumn("object_kind", &R::object_kind),
+                     IntColumn("ref_id", &R::ref_id), IntColumn("cnt", &R::cnt)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == 2) kakaoReceiverPresents.push_back(row.rec);
+                        if (row.key == 1) kakaoSenderPresents.push_back(row.rec);
+                    });
+    return true;
+}
+
+bool DataManager::LoadDragonSlot() {
+    struct R {
+        int32_t mating_cnt_of_day = 0;
+    };
+    dragonSlots.clear();
+    ReadCsvTable<R>("master_dragon_slot.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("dragon_slot_cnt"), IntColumn("mating_cnt_of_day", &R::mating_cnt_of_day)}, {},
+                    [this](CsvRow<R>& row, int32_t fieldCount) {
+                        if (fieldCount > 0) dragonSlots[row.key] = row.rec.mating_cnt_of_day;
+                    });
+    return true;
+}
+
+std::vector<int32_t> DataManager::ParseIndexList(std::string_view text) {
+    std::vector<int32_t> values;
+    for (std::string_view item : SplitCsvList(text, ',')) {
+        item = ApplyNextQuote(item);
+        const size_t dash = item.find('-');
+        if (dash == std::string_view::npos) {
+            values.push_back(CsvInt(item));
+            continue;
+        }
+        const int64_t first = CsvInt(item.substr(0, dash));
+        const int64_t last = CsvInt(item.substr(dash + 1));
+        // A range this long is damage, not a list of costume values: it would only exhaust memory.
+        if (last - first >= kMaxIndexRange) continue;
+        for (int64_t value = first; value <= last; ++value) values.push_back(static_cast<int32_t>(value));
+    }
+    return values;
+}
+
+bool DataManager::LoadDragonPartsSpreadCost() {
+    using R = PartsSpreadCostMasterRecord;
+    partsSpreadCosts.clear();
+    std::vector<CsvColumn<R>> columns = {
+        IntColumn("cost_gold", &R::cost_gold),     IntColumn("cost_cash", &R::cost_cash),
+        IntColumn("cost_energy", &R::cost_energy), IntColumn("cost_heart", &R::cost_heart),
+        IntColumn("cooltime", &R::cooltime),       IntColumn("retry_cash", &R::retry_cash),
+        IntColumn("retry_rate", &R::retry_rate)};
+    for (int slot = 0; slot < 10; ++slot) {
+        columns.push_back({"parts_idx_" + std::to_string(slot), [slot](CsvRow<R>& row, std::string_view field) {
+                               row.rec.parts_idx[slot] = ParseIndexList(field);
+                           }});
+    }
+    ReadCsvTable<R>("master_dragon_parts_spread_cost.csv", QuoteRule::NextQuote, columns, {},
+                    [this](CsvRow<R>& row, int32_t fieldCount) {
+                        if (fieldCount > 0) partsSpreadCosts.push_back(row.rec);
+                    });
+    return true;
+}
+
+bool DataManager::LoadDragonPartsSpreadGradeRate() {
+    using R = PartsSpreadGradeRateMasterRecord;
+    partsSpreadGradeRates.clear();
+    CsvRow<R> fresh;
+    fresh.key = -1;
+    ReadCsvTable<R>("master_dragon_parts_spread_grade_rate.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_price", &R::max_price),
+                     IntColumn("dragon_grade", &R::dragon_grade), IntColumn("spread_rate", &R::spread_rate)},
+                    fresh, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == -1) return;
+                        row.rec.dragon_parts_grade = row.key;
+                        partsSpreadGradeRates.emplace(row.key, row.rec);
+                    });
+    return true;
+}

@@ -1,0 +1,131 @@
+// Readers of the town level, dragon level, field-object, upgrade, layer, harvest and visitor-help tables.
+#include <algorithm>
+
+#include "Data/CsvTableColumns.h"
+#include "Data/DataManager.h"
+
+bool DataManager::LoadTownLevel() {
+    using R = TownLevelMasterRecord;
+    townLevels.clear();
+    ReadCsvTable<R>("master_town_level.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("town_level"), IntColumn("required_xp", &R::required_xp),
+                     IntColumn("max_energy", &R::max_energy), IntColumn("bonus_cash", &R::bonus_cash),
+                     IntColumn("bonus_gold", &R::bonus_gold),
+                     IntColumn("available_fobject_cnt", &R::available_fobject_cnt),
+                     IntColumn("research_fobject_cnt", &R::research_fobject_cnt)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == 0) return;
+                        townLevels[row.key] = row.rec;
+                        maxTownLevel = std::max(maxTownLevel, row.key);
+                    });
+    return true;
+}
+
+bool DataManager::LoadDragonLevel() {
+    using R = DragonLevelMasterRecord;
+    dragonLevels.clear();
+    ReadCsvTable<R>("master_dragon_level_client.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("dragon_level"), IntColumn("required_xp", &R::required_xp),
+                     IntColumn("heart_eat_cnt", &R::heart_eat_cnt), IntColumn("heart_earn_xp", &R::heart_earn_xp),
+                     IntColumn("sell_currency_amount", &R::sell_currency_amount),
+                     IntColumn("spread_rate", &R::spread_rate)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == 0) return;
+                        dragonLevels[row.key] = row.rec;
+                        maxDragonLevel = std::max(maxDragonLevel, row.key);
+                    });
+    return true;
+}
+
+bool DataManager::LoadFieldObject() {
+    using R = FieldObjectMasterRecord;
+    fieldObjects.clear();
+    CsvColumn<R> costume{"costume", [](CsvRow<R>& row, std::string_view field) {
+                             if (field.empty()) return;
+                             ReadRepeatingCostumeList(ApplyNextQuote(field), row.rec.costume.data());
+                         }};
+    ReadCsvTable<R>(
+        "master_field_object.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("master_fobject_id"), TextColumn("name", &R::name), TextColumn("stringid", &R::stringid),
+         IntColumn("overlap", &R::overlap), TextColumn("image", &R::image),
+         TextColumn("image_for_inven", &R::image_for_inven), TextColumn("image_flip", &R::image_flip),
+         TextColumn("sprite", &R::sprite), FloatColumn("item_scale", &R::item_scale),
+         IntColumn("item_offset_x", &R::item_offset_x), IntColumn("item_offset_y", &R::item_offset_y),
+         IntColumn("width", &R::width), IntColumn("height", &R::height), TextColumn("script", &R::script),
+         TextColumn("picking_sound", &R::picking_sound), IntColumn("sell_currency_type", &R::sell_currency_type),
+         IntColumn("sell_currency_amount", &R::sell_currency_amount), costume,
+         NumberFlagColumn("is_unique", &R::is_unique), IntColumn("is_goto_inventory", &R::is_goto_inventory),
+         NumberFlagColumn("is_limit_building", &R::is_limit_building)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            row.rec.id = row.key;
+            StoreUnderNonZeroKey(fieldObjects, row);
+        });
+    return true;
+}
+
+bool DataManager::LoadFObjectUpgrade() {
+    using R = FObjectUpgradeMasterRecord;
+    fobjectUpgrades.clear();
+    ReadCsvTable<R>("master_fobject_upgrade.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("fobject_id"), IntColumn("next_fobject_id", &R::next_fobject_id),
+                     IntColumn("currency_type", &R::currency_type), IntColumn("currency_amount", &R::currency_amount),
+                     TextColumn("description", &R::description)},
+                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(fobjectUpgrades, row); });
+    return true;
+}
+
+bool DataManager::LoadFieldObjectLayer() {
+    using R = FieldObjectLayerMasterRecord;
+    fieldObjectLayers.clear();
+    ReadCsvTable<R>("master_field_object_layer.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("master_fobject_id"), TextColumn("land_image_name", &R::land_image_name),
+                     TextColumn("land_sprite_name", &R::land_sprite_name), IntColumn("offset_x", &R::offset_x),
+                     IntColumn("offset_y", &R::offset_y), IntColumn("size_x", &R::size_x),
+                     IntColumn("size_y", &R::size_y), NumberFlagColumn("object_build_flag", &R::object_build_flag),
+                     NumberFlagColumn("npc_walk_flag", &R::npc_walk_flag)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == 0) return;
+                        row.rec.id = row.key;
+                        fieldObjectLayers[row.key] = row.rec;
+                        if (!row.rec.land_sprite_name.empty()) LoadSprite(row.rec.land_sprite_name);
+                    });
+    return true;
+}
+
+bool DataManager::LoadHarvest() {
+    using R = HarvestMasterRecord;
+    harvests.clear();
+    ReadCsvTable<R>(
+        "master_harvest.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("master_fobject_id"), IntColumn("cooltime", &R::cooltime),
+         IntColumn("gold_per_sec", &R::gold_per_sec), IntColumn("cash_per_sec", &R::cash_per_sec),
+         IntColumn("energy_per_sec", &R::energy_per_sec), IntColumn("heart_per_sec", &R::heart_per_sec),
+         IntColumn("town_xp_per_sec", &R::town_xp_per_sec), IntColumn("max_gold", &R::max_gold),
+         IntColumn("max_cash", &R::max_cash), IntColumn("max_energy", &R::max_energy),
+         IntColumn("max_heart", &R::max_heart), IntColumn("max_town_xp", &R::max_town_xp),
+         IntColumn("use_gold", &R::use_gold), IntColumn("use_cash", &R::use_cash),
+         IntColumn("use_energy", &R::use_energy), IntColumn("use_heart", &R::use_heart)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            row.rec.master_fobject_id = row.key;
+            StoreUnderNonZeroKey(harvests, row);
+        });
+    return true;
+}
+
+bool DataManager::LoadArbeit() {
+    using R = ArbeitMasterRecord;
+    arbeits.clear();
+    CsvColumn<R> cooltime{"clear_cooltime_hour", [](CsvRow<R>& row, std::string_view field) {
+                              row.rec.clear_cooltime = static_cast<int32_t>(int64_t{CsvInt(field)} * 3600);
+                          }};
+    ReadCsvTable<R>(
+        "master_arbeit.csv", QuoteRule::EndTrim,
+        {KeyColumn<R>("master_fobject_id"), cooltime, IntColumn("reward_from_town_xp", &R::reward_from_town_xp),
+         IntColumn("reward_from_gold", &R::reward_from_gold), IntColumn("reward_from_cash", &R::reward_from_cash),
+         IntColumn("reward_from_energy", &R::reward_from_energy), IntColumn("reward_from_heart", &R::reward_from_heart),
+         IntColumn("reward_to_town_xp", &R::reward_to_town_xp), IntColumn("reward_to_gold", &R::reward_to_gold),
+         IntColumn("reward_to_cash", &R::reward_to_cash), IntColumn("reward_to_energy", &R::reward_to_energy),
+         IntColumn("reward_to_heart", &R::reward_to_heart)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(arbeits, row); });
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Data/CostumeSlots.h"
+
+// One mission battle enemy ("mission_battle_enemy_client.csv").
+struct MissionBattleEnemyMasterRecord {
+    int32_t type = 0;
+    int32_t is_bose = 0;
+    std::string name;
+    std::string sprite;
+    float scale = 0.0f;
+    int32_t offset_y = 0;
+    int32_t level = 0;
+    int32_t min_level = 0;
+    int32_t hp = 0;
+    int32_t race = 0;
+    bool hatchling = false;
+    CostumeSlots costume{};
+    int32_t try_gold = 0;
+    int32_t try_cash = 0;
+    int32_t try_energy = 0;
+    int32_t try_heart = 0;
+    int32_t skip_currency_type = 0;
+    int32_t skip_currency_amount = 0;
+    std::string snd_attack;
+    std::string snd_hit;
+    std::string snd_die;
+    std::string snd_bgm;
+    std::string bg_image;
+    float bg_scale = 0.0f;
+    std::string sprite_spectator;
+};

@@ -1,0 +1,39 @@
+#include "Graphics/GraphicsPreload.h"
+
+#include "Graphics/GraphicFont.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/SpriteResourceManager.h"
+#include "Graphics/SystemFontText.h"
+#include "Graphics/TextureManager.h"
+
+namespace {
+constexpr const char* kStartupImages[] = {"bg_title.png",    "black.png",      "touchscreen.png",
+                                          "bg_title_02.png", "loadingres.png", "loginplatform.png"};
+constexpr std::string_view kExportSuffix = "_Export.xml";
+}  // namespace
+
+int PreloadStartupImages() {
+    int loaded = 0;
+    for (const char* name : kStartupImages) {
+        loaded += TextureManager::LoadImageTexture(name) != nullptr ? 1 : 0;
+    }
+    return loaded;
+}
+
+int PreloadSpriteFiles(const std::vector<std::string>& files) {
+    int registered = 0;
+    for (const std::string& file : files) {
+        const std::string key =
+            file.ends_with(kExportSuffix) ? file.substr(0, file.size() - kExportSuffix.size()) : file;
+        registered += SpriteResourceManager::Get().LoadSpriteXml(file, key) ? 1 : 0;
+    }
+    return registered;
+}
+
+void ReleaseAllGraphics() {
+    SpriteResourceManager::Get().Clear();
+    GraphicFont::ClearAll();
+    SystemFontText::Clear();
+    TextureManager::Clear();
+    ShutdownGraphicsHelpers();
+}

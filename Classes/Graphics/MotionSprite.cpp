@@ -1,0 +1,149 @@
+#include "Graphics/MotionSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/Log.h"
+#include "Graphics/TDXmlUtil.h"
+#include "Graphics/TextureManager.h"
+
+namespace {
+
+// Offsets and sizes in sprite files are pixels; anything past this is damaged data.
+constexpr int kMaxOffset = 100000;
+
+bool ReadPiece(xmlNode* node, FramePiece& piece) {
+    const std::string image = XU_GetStringAttribute(node, "IMAGE");
+    const RC_TEXTURE* texture = TextureManager::GetTexture(image);
+    if (texture == nullptr) {
+        LogPrintf("Sprite error : piece image \"%s\" not loaded\n", image.c_str());
+        return false;
+    }
+    if (!XU_GetIntInRange(node, "X", -kMaxOffset, kMaxOffset, piece.x) ||
+        !XU_GetIntInRange(node, "Y", -kMaxOffset, kMaxOffset, piece.y)) {
+        return false;
+    }
+    piece.piece = *texture;
+    piece.scaleX = static_cast<float>(XU_GetNumberAttribute(node, "SX", 1.0));
+    piece.scaleY = static_cast<float>(XU_GetNumberAttribute(node, "SY", 1.0));
+    piece.angle = static_cast<float>(XU_GetNumberAttribute(node, "ANGLE", 0.0));
+    piece.mirrored = XU_GetBoolAttribute(node, "FLIP", false);
+    return std::abs(piece.scaleX) <= 100.0f && std::abs(piece.scaleY) <= 100.0f;
+}
+
+bool ReadFrame(xmlNode* node, MotionFrame& frame) {
+    for (xmlNode* child = XU_FirstChildElement(node); child != nullptr; child = XU_NextElement(child)) {
+        if (!XU_IsNamed(child, "Piece")) {
+            continue;
+        }
+        if (static_cast<int>(frame.pieces.size()) >= MotionSprite::kMaxPiecesPerFrame) {
+            LogPrintf("Sprite error : more than %d pieces in a frame\n", MotionSprite::kMaxPiecesPerFrame);
+            return false;
+        }
+        FramePiece piece;
+        if (!ReadPiece(child, piece)) {
+            return false;
+        }
+        frame.pieces.push_back(std::move(piece));
+    }
+    return true;
+}
+
+}  // namespace
+
+SpriteRect MotionFrame::Bounds() const {
+    if (pieces.empty()) {
+        return {};
+    }
+    SpriteRect box{kMaxOffset, kMaxOffset, -kMaxOffset, -kMaxOffset};
+    for (const FramePiece& piece : pieces) {
+        const int width = static_cast<int>(piece.piece.GetWidth() * std::abs(piece.scaleX));
+        const int height = static_cast<int>(piece.piece.GetHeight() * std::abs(piece.scaleY));
+        box.left = std::min(box.left, piece.x);
+        box.top = std::min(box.top, piece.y);
+        box.right = std::max(box.right, piece.x + width);
+        box.bottom = std::max(box.bottom, piece.y + height);
+    }
+    return box;
+}
+
+bool MotionSprite::ReadMotion(xmlNode* node, std::string_view nameForLog) {
+    Motion motion;
+    motion.name = XU_GetStringAttribute(node, "NAME");
+    const std::string file(nameForLog);
+    if (motion.name.empty()) {
+        LogPrintf("Sprite error : %s - motion without NAME\n", file.c_str());
+        return false;
+    }
+    for (xmlNode* child = XU_FirstChildElement(node); child != nullptr; child = XU_NextElement(child)) {
+        if (!XU_IsNamed(child, "Frame")) {
+            continue;
+        }
+        int repeat = 1;
+        if (XU_HasAttribute(child, "REPEAT") && !XU_GetIntInRange(child, "REPEAT", 1, kMaxFrameRepeat, repeat)) {
+            LogPrintf("Sprite error : %s - motion %s refused\n", file.c_str(), motion.name.c_str());
+            return false;
+        }
+        MotionFrame frame;
+        if (!ReadFrame(child, frame) || motion.FrameCount() + repeat > kMaxFramesPerMotion) {
+            LogPrintf("Sprite error : %s - motion %s refused\n", file.c_str(), motion.name.c_str());
+            return false;
+        }
+        motion.frames.insert(motion.frames.end(), static_cast<size_t>(repeat), frame);
+    }
+    if (motion.frames.empty()) {
+        LogPrintf("Sprite error : %s - motion %s has no frames\n", file.c_str(), motion.name.c_str());
+        return false;
+    }
+    motions_[motion.name] = std::move(motion);
+    return true;
+}
+
+std::unique_ptr<MotionSprite> MotionSprite::FromXml(xmlNode* root, std::string_view nameForLog) {
+    if (!XU_IsNamed(root, "Resource")) {
+        LogPrintf("Sprite error : %s - root is not Resource\n", std::string(nameForLog).c_str());
+        return nullptr;
+    }
+    auto sprite = std::make_unique<MotionSprite>();
+    int motionElements = 0;
+    for (xmlNode* child = XU_FirstChildElement(root); child != nullptr; child = XU_NextElement(child)) {
+        if (XU_IsNamed(child, "TouchArea")) {
+            sprite->touchArea_ = {static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "x1")),
+                                  static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "y1")),
+                                  static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "x2")),
+                                  static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "y2"))};
+        } else if (XU_IsNamed(child, "Motion")) {
+            if (++motionElements > kMaxMotions) {
+                LogPrintf("Sprite error : %s - more than %d motions\n", std::string(nameForLog).c_str(), kMaxMotions);
+                break;
+            }
+            sprite->ReadMotion(child, nameForLog);
+        }
+    }
+    if (sprite->motions_.empty()) {
+        LogPrintf("Sprite error : %s - no usable motion\n", std::string(nameForLog).c_str());
+        return nullptr;
+    }
+    return sprite;
+}
+
+const Motion* MotionSprite::GetMotion(std::string_view name) const {
+    const auto found = motions_.find(name);
+    return found != motions_.end() ? &found->second : nullptr;
+}
+
+void DrawMotionFrame(const MotionFrame& frame, int x, int y, float scale, bool mirrored) {
+    for (const FramePiece& piece : frame.pieces) {
+        const float halfWidth = piece.piece.GetWidth() * 0.5f;
+        const float halfHeight = piece.piece.GetHeight() * 0.5f;
+        // Scale, rotation and mirroring all compose about the piece's centre.
+        float centreX = piece.x + halfWidth * std::abs(piece.scaleX);
+        const float centreY = piece.y + halfHeight * std::abs(piece.scaleY);
+        if (mirrored) {
+            centreX = -centreX;
+        }
+        piece.piece.DrawTransformed(x + centreX * scale, y + centreY * scale, halfWidth, halfHeight,
+                                    piece.scaleX * scale, piece.scaleY * scale,
+                                    mirrored ? -piece.angle : piece.angle, piece.mirrored != mirrored);
+    }
+}

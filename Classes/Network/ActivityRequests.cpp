@@ -1,0 +1,105 @@
+// Research, mission, adventure, quest, tournament, museum and developer requests.
+#include <algorithm>
+
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/RequestBody.h"
+#include "Network/RequestBuilders.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+
+namespace {
+// The own town's tournament record, or null before login or without a tournament.
+TournamentRecord* OwnTournament() {
+    TownObject* town = GameStateManager::Get().GetMyTown();
+    return town ? town->tournament.get() : nullptr;
+}
+}  // namespace
+
+int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchId) {
+    RequestBody body;
+    body.Number("dn", dragonNo).Number("fn", buildingNo).Number("ri", researchId);
+    return body.Queue(ProtocolId::ResearchStart, "research", "start");
+}
+
+int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice) {
+    RequestBody body;
+    body.Number("dn", dragonNo).Number("c", cashPrice);
+    return body.Queue(ProtocolId::ResearchUnlock, "research", "unlock");
+}
+
+int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId, const std::vector<std::string>& items) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("m", missionId).Number("e", enemyId).Text("p", JoinTexts(items));
+    return body.Queue(ProtocolId::MissionStart, "mission", "start");
+}
+
+int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, bool skipped,
+                         std::vector<int32_t> hitBoxes) {
+    RequestBody body;
+    if (!body.Valid()) return 0;
+    Net::OpenScene("Loading");
+    body.Number("n", dragonNo).Number("m", missionId).Number("e", enemyId).Number("s", skipped ? 1 : 0);
+    std::sort(hitBoxes.begin(), hitBoxes.end());
+    std::vector<int64_t> sent;
+    for (int32_t box : hitBoxes) sent.push_back(static_cast<int64_t>(box) + 1);
+    body.Text("h", JoinNumbers(sent));
+    return body.Queue(ProtocolId::MissionFinish, "mission", "finish");
+}
+
+int RequestAdventureStart(int32_t dragonNo, int32_t mapId) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("m", mapId);
+    return body.Queue(ProtocolId::AdventureStart, "adventure", "start");
+}
+
+int RequestAdventureFinish(int32_t dragonNo, int32_t mapId, int32_t stage, int32_t flag) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("m", mapId).Number("e", stage).Number("x", flag);
+    return body.Queue(ProtocolId::AdventureFinish, "adventure", "finish");
+}
+
+int RequestQuestReward(int32_t questId) {
+    return QueueOneNumber(ProtocolId::QuestReward, "quest", "reward", "n", questId);
+}
+
+int RequestQuestUnlock(int32_t questId, int32_t currencyType, int32_t price) {
+    RequestBody body;
+    body.Number("n", questId).Number("t", currencyType).Number("a", price);
+    return body.Queue(ProtocolId::QuestUnlock, "quest", "unlock");
+}
+
+int RequestTournamentStart(int32_t dragonNo) {
+    TournamentRecord* tournament = OwnTournament();
+    if (!tournament) return 0;
+    tournament->enteredDragonNo = dragonNo;
+    RequestBody body;
+    body.Number("fn", tournament->buildingNo).Number("dn", dragonNo);
+    return body.Queue(ProtocolId::TournamentStart, "tournament", "start");
+}
+
+int RequestTournamentFinish() {
+    const TournamentRecord* tournament = OwnTournament();
+    if (!tournament) return 0;
+    return QueueOneNumber(ProtocolId::TournamentFinish, "tournament", "finish", "fn", tournament->buildingNo);
+}
+
+int RequestMuseumRewardMuseum(int32_t museumId) {
+    return QueueOneNumber(ProtocolId::MuseumRewardMuseum, "museum", "reward_museum", "m", museumId);
+}
+
+int RequestMuseumRewardChapter(int32_t chapterId, int32_t clearCount) {
+    RequestBody body;
+    body.Number("c", chapterId).Number("n", clearCount);
+    return body.Queue(ProtocolId::MuseumRewardChapter, "museum", "reward_chapter");
+}
+
+int RequestDevQuestReset() { return QueueWithoutBody(ProtocolId::DevQuestReset, "dev", "quest_reset"); }
+
+int RequestDevTownReset() { return QueueWithoutBody(ProtocolId::DevTownReset, "dev", "town_reset"); }
+
+int RequestDevCheat(const std::string& command) {
+    RequestBody body;
+    body.Text("c", command);
+    return body.Queue(ProtocolId::DevCheat, "dev", "cheat");
+}

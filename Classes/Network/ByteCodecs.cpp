@@ -1,0 +1,180 @@
+#include "Network/ByteCodecs.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+constexpr size_t kDeflateStep = 16384;
+
+// zlib window bits: 15 is a zlib wrapper, +16 gzip only, +32 gzip or zlib detected.
+constexpr int kZlibWindow = 15;
+constexpr int kGzipWindow = 31;
+constexpr int kAutoWindow = 47;
+
+// Points the stream at `grow` fresh bytes after what it produced so far.
+void GrowOutput(z_stream& stream, Bytes& out, size_t grow) {
+    const size_t used = stream.total_out;
+    out.resize(used + grow);
+    stream.next_out = out.data() + used;
+    stream.avail_out = static_cast<uInt>(grow);
+}
+
+std::optional<Bytes> Deflate(const Bytes& input, int windowBits) {
+    if (input.empty()) return Bytes{};
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    Bytes out;
+    GrowOutput(stream, out, kDeflateStep);
+    int result = Z_OK;
+    while ((result = deflate(&stream, Z_FINISH)) != Z_STREAM_END) {
+        if (result != Z_OK && result != Z_BUF_ERROR) break;
+        GrowOutput(stream, out, kDeflateStep);
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+std::optional<Bytes> Inflate(const Bytes& input, int windowBits, size_t maxOutput) {
+    if (input.empty()) return Bytes{};
+    z_stream stream{};
+    if (inflateInit2(&stream, windowBits) != Z_OK) return std::nullopt;
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    const size_t step = std::max<size_t>(input.size() / 2, 1);
+    Bytes out;
+    GrowOutput(stream, out, std::min(input.size() + input.size() / 2, maxOutput));
+    bool ended = false;
+    while (true) {
+        const int result = inflate(&stream, Z_SYNC_FLUSH);
+        if (result == Z_STREAM_END) {
+            ended = true;
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) break;  // damaged, or a dictionary is needed
+        if (stream.avail_out != 0) break;                    // input ran out before the stream ended
+        if (stream.total_out >= maxOutput) break;            // would pass the size limit
+        GrowOutput(stream, out, std::min(step, maxOutput - stream.total_out));
+    }
+    out.resize(stream.total_out);
+    if (inflateEnd(&stream) != Z_OK || !ended) return std::nullopt;
+    return out;
+}
+}  // namespace
+
+int AesEcbProcess(const uint8_t* key, const uint8_t* in, uint8_t* out, int32_t length, int encrypt) {
+    if (length < 1 || !key || !in || !out) return 0;
+    const size_t blocks = (static_cast<size_t>(length) + kAesBlockSize - 1) / kAesBlockSize;
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1)
+        return 0;
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    std::array<uint8_t, kAesBlockSize> block{};
+    for (size_t i = 0; i < blocks; ++i) {
+        const size_t offset = i * kAesBlockSize;
+        const size_t take = std::min(kAesBlockSize, static_cast<size_t>(length) - offset);
+        block.fill(0);
+        std::memcpy(block.data(), in + offset, take);
+        int written = 0;
+        EVP_CipherUpdate(ctx.get(), out + offset, &written, block.data(), static_cast<int>(kAesBlockSize));
+    }
+    return 0;
+}
+
+Bytes AesEcb(const uint8_t* key, const uint8_t* data, size_t length, bool encrypt) {
+    if (length == 0 || length > static_cast<size_t>(INT32_MAX - kAesBlockSize)) return {};
+    Bytes out((length + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize);
+    AesEcbProcess(key, data, out.data(), static_cast<int32_t>(length), encrypt ? 1 : 0);
+    return out;
+}
+
+std::string Base64Encode(std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t v = static_cast<uint8_t>(bytes[i]) << 16 | static_cast<uint8_t>(bytes[i + 1]) << 8 |
+                           static_cast<uint8_t>(bytes[i + 2]);
+        text += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
+    }
+    const size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        uint32_t v = static_cast<uint8_t>(bytes[i]) << 16;
+        if (rest == 2) v |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+        text += kAlphabet[v >> 18];
+        text += kAlphabet[(v >> 12) & 63];
+        text += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+std::string Base64FromBytes(const uint8_t* bytes, size_t length) {
+    return Base64Encode(std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+std::optional<Bytes> Base64Decode(std::string_view text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return std::nullopt;
+    Bytes out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int pads = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+        if (pads == 1 && text[i + 2] == '=') return std::nullopt;
+        uint32_t v = 0;
+        for (int k = 0; k < 4 - pads; ++k) {
+            const int digit = value(text[i + k]);
+            if (digit < 0) return std::nullopt;
+            v = v << 6 | static_cast<uint32_t>(digit);
+        }
+        v <<= 6 * pads;
+        out.push_back(static_cast<uint8_t>(v >> 16));
+        if (pads < 2) out.push_back(static_cast<uint8_t>(v >> 8));
+        if (pads < 1) out.push_back(static_cast<uint8_t>(v));
+    }
+    return out;
+}
+
+std::optional<Bytes> gzipDeflate(const Bytes& input) { return Deflate(input, kGzipWindow); }
+std::optional<Bytes> zlibDeflate(const Bytes& input) { return Deflate(input, kZlibWindow); }
+std::optional<Bytes> zlibInflate(const Bytes& input, size_t maxOutput) {
+    return Inflate(input, kZlibWindow, maxOutput);
+}
+std::optional<Bytes> gzipInflate(const Bytes& input, size_t maxOutput) {
+    return Inflate(input, kAutoWindow, maxOutput);
+}
+
+std::string Md5Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < size; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 15];
+    }
+    return text;
+}

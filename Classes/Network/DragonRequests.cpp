@@ -1,0 +1,104 @@
+// Lair, dragon, mating, dragon-inventory and parts-transfer requests.
+#include "Network/ProtocolId.h"
+#include "Network/RequestBody.h"
+#include "Network/RequestBuilders.h"
+
+int RequestLairList(int32_t page, const std::string& filter) {
+    RequestBody body;
+    body.Number("p", page).Text("c", filter);
+    return body.Queue(ProtocolId::LairList, "lair", "list");
+}
+
+int RequestLairPlace(int32_t lairNo, const std::string& name, int32_t x, int32_t y, int32_t direction) {
+    RequestBody body;
+    body.Number("n", lairNo).Number("x", x).Number("y", y).Number("d", direction).Text("m", name);
+    return body.Queue(ProtocolId::LairPlace, "lair", "place");
+}
+
+int RequestLairDrop(int32_t lairNo) {
+    return QueueOneNumber(ProtocolId::LairDrop, "lair", "drop", "n", lairNo);
+}
+
+int RequestLairUnlock(int32_t lairNo, int32_t cashPrice) {
+    RequestBody body;
+    body.Number("n", lairNo).Number("c", cashPrice);
+    return body.Queue(ProtocolId::LairUnlock, "lair", "unlock");
+}
+
+int RequestLairUpgrade(int32_t currencyType, int32_t price) {
+    RequestBody body;
+    body.Number("t", currencyType).Number("a", price);
+    return body.Queue(ProtocolId::LairUpgrade, "lair", "upgrade");
+}
+
+int RequestDragonMaster(int32_t dragonNo) {
+    return QueueOneNumber(ProtocolId::DragonMaster, "dragon", "master", "n", dragonNo);
+}
+
+int RequestDragonChangeBall(int32_t dragonNo, int32_t ballId) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("b", ballId);
+    return body.Queue(ProtocolId::DragonChangeBall, "dragon", "change_ball");
+}
+
+int RequestDragonHeart(int32_t dragonNo, int32_t feedCount) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("h", feedCount);
+    return body.Queue(ProtocolId::DragonHeart, "dragon", "heart");
+}
+
+int RequestDragonBallList() { return QueueWithoutBody(ProtocolId::DragonBallList, "dragon", "dragon_ball_list"); }
+
+int RequestDragonEditName(int32_t dragonNo, const std::string& name) {
+    RequestBody body;
+    body.Number("n", dragonNo).Text("m", name);
+    return body.Queue(ProtocolId::DragonEditName, "dragon", "editname");
+}
+
+int RequestMatingRequest(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo,
+                         const std::string& costumeList, bool partsGrade) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("ta", targetAccountNo).Number("tn", targetDragonNo).Text("tc", costumeList);
+    if (partsGrade) body.Number("h", 1);
+    return body.Queue(ProtocolId::MatingRequest, "mating", "request");
+}
+
+int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo, int32_t cashPrice) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("ta", targetAccountNo).Number("tn", targetDragonNo).Number("c", cashPrice);
+    return body.Queue(ProtocolId::MatingUnlock, "mating", "unlock");
+}
+
+int RequestSpreadSpread(int32_t labObjectNo, int32_t baseDragonNo, int32_t resourceDragonNo, int32_t partNo) {
+    RequestBody body;
+    body.Number("f", labObjectNo).Number("b", baseDragonNo).Number("m", resourceDragonNo).Number("p", partNo);
+    return body.Queue(ProtocolId::SpreadSpread, "spread", "spread");
+}
+
+int RequestSpreadRetry(int32_t labObjectNo, int32_t baseDragonNo, const std::string& partList, int32_t partNo,
+                       int32_t cashPrice) {
+    RequestBody body;
+    body.Number("f", labObjectNo).Number("b", baseDragonNo).Text("m", partList).Number("p", partNo);
+    body.Number("c", cashPrice);
+    return body.Queue(ProtocolId::SpreadRetry, "spread", "retry");
+}
+
+int RequestSpreadUnlock(int32_t labObjectNo, int32_t cashPrice) {
+    RequestBody body;
+    body.Number("f", labObjectNo).Number("c", cashPrice);
+    return body.Queue(ProtocolId::SpreadUnlock, "spread", "unlock");
+}
+
+int RequestDragonGetDragonInven(int32_t dragonNo, int32_t x, int32_t y, int32_t direction) {
+    RequestBody body;
+    body.Number("n", dragonNo).Number("x", x).Number("y", y).Number("d", direction);
+    return body.Queue(ProtocolId::DragonGetDragonInven, "dragon", "get_dragoninven");
+}
+
+int RequestDragonAddDragonInven() {
+    return QueueWithoutBody(ProtocolId::DragonAddDragonInven, "dragon", "add_dragoninven");
+}
+
+int RequestDragonSellDragonInven(int32_t dragonNo) {
+    return QueueOneNumber(ProtocolId::DragonSellDragonInven, "dragon", "sell_dragoninven", "n", dragonNo);
+}

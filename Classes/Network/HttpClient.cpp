@@ -1,0 +1,138 @@
+#include "Network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+struct CurlFree {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const size_t bytes = size * count;
+    if (body->size() + bytes > HttpClient::kMaxBodySize) return 0;  // makes curl fail the transfer
+    body->append(data, bytes);
+    return bytes;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+}  // namespace
+
+std::string StripQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+
+HttpClient& HttpClient::Get() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() {
+    static CurlGlobal global;
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void HttpClient::SetCaFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    caFile_ = path;
+}
+
+void HttpClient::Get(const std::string& url, int timeoutSeconds, Callback callback) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({url, timeoutSeconds, std::move(callback)});
+    }
+    wake_.notify_all();
+}
+
+int HttpClient::DeliverResults() {
+    std::vector<Done> finished;
+    {
+        std::lock_guard lock(mutex_);
+        finished.swap(done_);
+    }
+    for (Done& done : finished) {
+        if (done.callback) done.callback(done.result);
+    }
+    return static_cast<int>(finished.size());
+}
+
+bool HttpClient::Busy() const {
+    std::lock_guard lock(mutex_);
+    return !jobs_.empty() || running_ > 0 || !done_.empty();
+}
+
+bool HttpClient::WaitIdle(int timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [this] { return jobs_.empty() && running_ == 0; });
+}
+
+void HttpClient::WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++running_;
+        lock.unlock();
+        HttpResult result = Perform(job);
+        lock.lock();
+        --running_;
+        done_.push_back({std::move(result), std::move(job.callback)});
+        wake_.notify_all();
+    }
+}
+
+HttpResult HttpClient::Perform(const Job& job) const {
+    HttpResult result;
+    result.failingAddress = StripQuery(job.url);
+    std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+    if (!curl) {
+        result.errorCode = CURLE_FAILED_INIT;
+        result.errorText = "cannot create an HTTP request";
+        return result;
+    }
+    std::string caFile;
+    {
+        std::lock_guard lock(mutex_);
+        caFile = caFile_;
+    }
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(job.timeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+    if (!caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
+    const CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (code != CURLE_OK) {
+        result.errorCode = code;
+        result.errorText = curl_easy_strerror(code);
+    } else if (status >= 400) {
+        result.errorCode = status;
+        result.errorText = "HTTP status " + std::to_string(status);
+    } else {
+        result.ok = true;
+        return result;
+    }
+    result.body.clear();
+    return result;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The HTTP client: GET requests performed by libcurl on one worker thread. Outcomes are queued and
+// handed to their callbacks by DeliverResults, which the main thread calls, so both callbacks run
+// on the main thread. HTTPS verifies the peer with the system's store or a configured CA file.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct HttpResult {
+    bool ok = false;
+    std::string body;            // the response body when ok
+    int64_t errorCode = 0;       // curl's code, or the HTTP status of a refused response
+    std::string errorText;       // a description of the failure
+    std::string failingAddress;  // the URL without its query, when known
+};
+
+class HttpClient {
+public:
+    using Callback = std::function<void(const HttpResult&)>;
+
+    static HttpClient& Get();
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // PEM file of extra trusted certificates for HTTPS ("" uses the system store only).
+    void SetCaFile(const std::string& path);
+    // Starts a GET; the callback runs later on the thread that calls DeliverResults.
+    void Get(const std::string& url, int timeoutSeconds, Callback callback);
+    // Runs the callbacks of finished requests; returns how many ran. Main thread.
+    int DeliverResults();
+    // True while a request is queued, running, or finished and not yet delivered.
+    bool Busy() const;
+    // Blocks until nothing is running or waiting on the worker (tests and benchmarks).
+    bool WaitIdle(int timeoutMs) const;
+
+    // Largest accepted response body; a larger body fails the request.
+    static constexpr size_t kMaxBodySize = 64u * 1024u * 1024u;
+
+private:
+    struct Job {
+        std::string url;
+        int timeoutSeconds;
+        Callback callback;
+    };
+    struct Done {
+        HttpResult result;
+        Callback callback;
+    };
+
+    void WorkerLoop();
+    HttpResult Perform(const Job& job) const;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::vector<Done> done_;
+    int running_ = 0;
+    bool stopping_ = false;
+    std::string caFile_;
+    std::thread worker_;
+};
+
+// The URL up to its query: what may be logged or reported.
+std::string StripQuery(const std::string& url);

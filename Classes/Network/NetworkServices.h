@@ -1,0 +1,48 @@
+#pragma once
+// What the protocol needs from the scene manager and the platform layer, gathered in one place. Each neighbour fills its entries at start-up; an empty entry
+// falls back to a safe default, so the protocol works before the neighbour exists (and in tests,
+// which install recorders here).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using AnalyticsParams = std::map<std::string, std::string>;
+
+struct NetworkServices {
+    static NetworkServices& Get();
+
+    // Scene manager.
+    std::function<void(const std::string& scene)> openScene;
+    std::function<void(const std::string& scene, bool atOnce)> closeScene;
+    std::function<void(const std::string& scene)> replaceScene;
+    std::function<void(const std::string& message, const std::string& button, const std::string& targetScene,
+                       const std::string& command)>
+        showOkPopup;
+    // Stores the text as the common alert's message, then opens the alert.
+    std::function<void(const std::string& text)> showCommonAlert;
+
+    // Platform layer.
+    std::function<void(const std::string& name, const AnalyticsParams& params)> analyticsEvent;
+    std::function<void()> platformLogout;
+    // CSV data version in the low 32 bits, patch version in the high 32 bits.
+    std::function<uint64_t()> currentVersions;
+
+    // Clears every entry (tests).
+    void Reset() { *this = NetworkServices(); }
+};
+
+// Calls that apply the defaults of empty entries.
+namespace Net {
+void OpenScene(const std::string& scene);
+void CloseScene(const std::string& scene);
+void ReplaceScene(const std::string& scene);
+void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
+                 const std::string& command);
+void ShowCommonAlert(const std::string& text);
+void ReportAnalytics(const std::string& name, const AnalyticsParams& params);
+void PlatformLogout();
+uint64_t CurrentVersions();
+}  // namespace Net
+

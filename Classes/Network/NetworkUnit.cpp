@@ -1,0 +1,157 @@
+#include "Network/NetworkUnit.h"
+
+#include "App/AppConfig.h"
+#include "App/Clock.h"
+#include "App/Log.h"
+#include "App/StringUtil.h"
+#include "Network/ByteCodecs.h"
+#include "Network/HttpClient.h"
+#include "Network/ProtocolId.h"
+#include "Network/SocialNetworkDelegate.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+
+namespace {
+// The build's clock text, the same for every request of a build.
+constexpr const char* kBuildTime = __TIME__;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+bool ParseAesKey(std::string_view text, AesKey& key) {
+    if (text.size() == key.size()) {
+        std::copy(text.begin(), text.end(), key.begin());
+        return true;
+    }
+    if (text.size() != key.size() * 2) return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        key[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return true;
+}
+
+NetworkUnit& NetworkUnit::Get() {
+    static NetworkUnit unit;
+    return unit;
+}
+
+bool NetworkUnit::LoadSettings() {
+    const AppConfig& config = AppConfig::Get();
+    SetHttpAddress(config.GetString("server_http"));
+    SetHttpsAddress(config.GetString("server_https"));
+    salt_ = config.GetString("signature_salt");
+    HttpClient::Get().SetCaFile(config.GetString("ca_file"));
+    AesKey key{};
+    if (!ParseAesKey(config.GetString("server_aes_key"), key)) {
+        LogPrintf("Error : setting server_aes_key must be 16 characters or 32 hex digits\n");
+        hasKey_ = false;
+        return false;
+    }
+    SetKey(key);
+    return true;
+}
+
+void NetworkUnit::SetKey(const AesKey& key) {
+    key_ = key;
+    hasKey_ = true;
+}
+
+void NetworkUnit::SetHttpAddress(std::string address) {
+    if (!address.empty()) httpAddress_ = std::move(address);
+}
+
+void NetworkUnit::SetHttpsAddress(std::string address) {
+    if (!address.empty()) httpsAddress_ = std::move(address);
+}
+
+int NetworkUnit::QueuePacket(int32_t messageId, std::string_view category, std::string_view action,
+                             std::string_view body, uint8_t flags) {
+    queue_.push_back({messageId, std::string(category), std::string(action), std::string(body), flags});
+    LogPrintf("===>packet queued = %d : %s\n", messageId, kBuildTime);
+    return 1;
+}
+
+int NetworkUnit::ProcessPacketQueue() {
+    if (queue_.empty() || !pending_.empty()) return 0;
+    const QueuedPacket front = queue_.front();
+    SendPacket(front);
+    queue_.pop_front();
+    return 0;
+}
+
+void NetworkUnit::ResetNetwork() {
+    nextPacketId_ = 0;
+    loginKey_.clear();
+}
+
+void NetworkUnit::LoadLiveConfig() {
+    if (!liveConfig_.IsEmpty()) return;
+    liveConfig_.LoadFile("config_live.json");
+}
+
+std::string NetworkUnit::Sign(int32_t uid, std::string_view loginKey, std::string_view category,
+                              std::string_view action, std::string_view body, int64_t t, std::string_view salt) {
+    std::string input = std::to_string(uid);
+    for (std::string_view part : {loginKey, category, action, body}) {
+        input += '|';
+        input += part;
+    }
+    input += '|';
+    input += std::to_string(t);
+    input += '|';
+    input += salt;
+    return Md5Hex(input);
+}
+
+std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const {
+    const GameStateManager& state = GameStateManager::Get();
+    const int32_t account = state.ownAccountNo;
+    const int32_t uid = account > 0 ? account : 0;
+    const int64_t t = account >= 1 ? nowMs / 1000 : 0;
+    std::string query = "m=" + packet.category + "&f=" + packet.action;
+    // The query writes t as a 32-bit decimal; the signature as 64-bit (equal for any current date).
+    query += "&t=" + std::to_string(static_cast<int32_t>(t));
+    query += "&k=" + loginKey_;
+    query += "&e=" + Sign(uid, loginKey_, packet.category, packet.action, packet.body, t, salt_);
+    if (state.GetMyTown() != nullptr) query += "&a=" + std::to_string(account);
+    if (!packet.body.empty()) query += "&j=" + UrlEscape(packet.body);
+    return query;
+}
+
+int NetworkUnit::SendPacket(const QueuedPacket& packet) {
+    const std::string query = BuildRequestQuery(packet, GetServerTimeMs());
+    const uint64_t packetId = nextPacketId_++;
+    pending_[packetId] = packet;
+    auto transport = std::make_shared<SocialNetworkDelegate>();
+    transport->setNProto(packet.messageId);
+    transport->setQwPacketId(static_cast<int64_t>(packetId));
+    const std::string& address = packet.messageId == ProtocolId::AuthLogin ? httpsAddress_ : httpAddress_;
+    transport->ConnectWeb(transport, address, query, timeoutSeconds_);
+    return 1;
+}
+
+void NetworkUnit::Clear() {
+    queue_.clear();
+    pending_.clear();
+    nextPacketId_ = 0;
+    loginKey_.clear();
+    httpAddress_.clear();
+    httpsAddress_.clear();
+    timeoutSeconds_ = kTimeoutSeconds;
+}
+
+int QueuePacket(int32_t messageId, std::string_view category, std::string_view action, std::string_view body,
+                uint8_t flags) {
+    return NetworkUnit::Get().QueuePacket(messageId, category, action, body, flags);
+}
+
+int ProcessPacketQueue() { return NetworkUnit::Get().ProcessPacketQueue(); }
+
+void ResetNetwork() { NetworkUnit::Get().ResetNetwork(); }

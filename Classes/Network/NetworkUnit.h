@@ -1,0 +1,99 @@
+#pragma once
+// The client side of the game-server conversation up to the wire: the request queue, the table of
+// requests sent and not yet answered, packet ids, the login key, the server addresses, the shared
+// secrets, and the signing step. One request is in flight at a time; requests leave in queue order.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "App/PropertyTree.h"
+
+struct QueuedPacket {
+    int32_t messageId = 0;
+    std::string category;  // "m" on the wire
+    std::string action;    // "f" on the wire
+    std::string body;      // compact JSON, or "" for a request without body
+    uint8_t flags = 1;     // kept with the request, never sent
+};
+
+using AesKey = std::array<uint8_t, 16>;
+
+// Reads a key setting: 16 characters taken as raw bytes, or 32 hexadecimal digits.
+bool ParseAesKey(std::string_view text, AesKey& key);
+
+class NetworkUnit {
+public:
+    static NetworkUnit& Get();
+
+    static constexpr int kTimeoutSeconds = 30;
+
+    // Reads the secrets and addresses from the bundle's configuration ("server_aes_key",
+    // "signature_salt", "server_http", "server_https", "ca_file"). False when the key is unusable;
+    // requests then fail instead of going out unencrypted.
+    bool LoadSettings();
+
+    // Appends a copy of the request to the queue. Always 1.
+    int QueuePacket(int32_t messageId, std::string_view category, std::string_view action, std::string_view body,
+                    uint8_t flags);
+    // Sends the front request when nothing is pending. Once per engine step, after ProcessResponses.
+    int ProcessPacketQueue();
+    // Packet id 0, login key empty. Engine start-up, before any request.
+    void ResetNetwork();
+    // Loads "config_live.json" into a tree that nothing reads (kept for the configuration it names).
+    void LoadLiveConfig();
+
+    // The signature input's MD5 as 32 lower-case hex digits (version keys are not signed).
+    static std::string Sign(int32_t uid, std::string_view loginKey, std::string_view category,
+                            std::string_view action, std::string_view body, int64_t t, std::string_view salt);
+    // The query text of one request, before the transport adds the version keys.
+    std::string BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const;
+
+    // Pending table (keys ascending). At most one entry in operation.
+    bool HasPending() const { return !pending_.empty(); }
+    uint64_t LowestPendingId() const { return pending_.begin()->first; }
+    uint64_t HighestPendingId() const { return pending_.rbegin()->first; }
+    bool RemovePending(uint64_t packetId) { return pending_.erase(packetId) > 0; }
+    const std::deque<QueuedPacket>& Queued() const { return queue_; }
+    uint64_t NextPacketId() const { return nextPacketId_; }
+
+    const std::string& LoginKey() const { return loginKey_; }
+    void SetLoginKey(std::string key) { loginKey_ = std::move(key); }
+    const std::string& HttpAddress() const { return httpAddress_; }
+    const std::string& HttpsAddress() const { return httpsAddress_; }
+    // Empty values are ignored, so a configuration without an address keeps the current one.
+    void SetHttpAddress(std::string address);
+    void SetHttpsAddress(std::string address);
+
+    const AesKey& Key() const { return key_; }
+    bool HasKey() const { return hasKey_; }
+    void SetKey(const AesKey& key);
+    void SetSalt(std::string salt) { salt_ = std::move(salt); }
+    void SetTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
+
+    // Empties queue and pending table and forgets everything (tests).
+    void Clear();
+
+private:
+    int SendPacket(const QueuedPacket& packet);
+
+    std::deque<QueuedPacket> queue_;
+    std::map<uint64_t, QueuedPacket> pending_;
+    uint64_t nextPacketId_ = 0;
+    std::string loginKey_;
+    std::string httpAddress_;
+    std::string httpsAddress_;
+    AesKey key_{};
+    bool hasKey_ = false;
+    std::string salt_;
+    int timeoutSeconds_ = kTimeoutSeconds;
+    PropertyTree liveConfig_;
+};
+
+// The protocol's entry points under the names the rest of the game uses.
+int QueuePacket(int32_t messageId, std::string_view category, std::string_view action, std::string_view body,
+                uint8_t flags);
+int ProcessPacketQueue();
+void ResetNetwork();

@@ -1,0 +1,160 @@
+#include "Network/ServerMessageHandler.h"
+
+#include <zlib.h>
+
+#include "App/LocalizedTextTable.h"
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "App/TextFormat.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerStatus.h"
+
+namespace {
+// Inflates the zlib stream in rounds of kInflateRound bytes. Empty when the total would pass
+// maxOutput: a decompression bomb fails instead of exhausting memory.
+Bytes InflateInRounds(const uint8_t* data, size_t length, size_t maxOutput) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(length);
+    Bytes result;
+    bool tooLarge = false;
+    while (true) {
+        const size_t used = result.size();
+        result.resize(used + ServerMessageHandler::kInflateRound);
+        stream.next_out = result.data() + used;
+        stream.avail_out = static_cast<uInt>(ServerMessageHandler::kInflateRound);
+        const int answer = inflate(&stream, Z_NO_FLUSH);
+        if (answer != Z_OK && answer != Z_STREAM_END) {
+            result.resize(used);
+            break;
+        }
+        result.resize(used + ServerMessageHandler::kInflateRound - stream.avail_out);
+        if (result.size() > maxOutput) {
+            tooLarge = true;
+            break;
+        }
+        if (stream.avail_out != 0) break;
+    }
+    inflateEnd(&stream);
+    if (tooLarge) return {};
+    return result;
+}
+
+const std::string kLoading = "Loading";
+}  // namespace
+
+Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput) {
+    if (!body || length == 0 || length > static_cast<size_t>(INT32_MAX - 16)) return {};
+    const Bytes plain = AesEcb(key.data(), body, length, false);
+    const auto pad = static_cast<int8_t>(plain[length - 1]);
+    // The pad count must lie in 1..16 and leave the body's bytes: anything else is not our format.
+    if (pad < 1 || pad > 16 || static_cast<size_t>(pad) >= length) return {};
+    return InflateInRounds(plain.data(), length - static_cast<size_t>(pad), maxOutput);
+}
+
+ServerMessageHandler& ServerMessageHandler::Get() {
+    static ServerMessageHandler handler;
+    return handler;
+}
+
+void ServerMessageHandler::StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body, size_t length) {
+    const NetworkUnit& unit = NetworkUnit::Get();
+    const Bytes decoded = unit.HasKey() ? DecodeResponse(body, length, unit.Key()) : Bytes{};
+    const char* start = decoded.empty() ? reinterpret_cast<const char*>(body)
+                                        : reinterpret_cast<const char*>(decoded.data());
+    const size_t size = decoded.empty() ? length : decoded.size();
+    ReceivedResponse record{packetId, messageId, std::string()};
+    // The text ends at its first zero byte, as a C text would.
+    if (start) record.text.assign(start, std::find(start, start + size, '\0'));
+    beingWritten_ = true;
+    received_[packetId] = std::move(record);
+    beingWritten_ = false;
+}
+
+int ServerMessageHandler::ProcessResponses() {
+    if (beingWritten_ || received_.empty()) return 0;
+    NetworkUnit& unit = NetworkUnit::Get();
+    if (!unit.HasPending()) {
+        received_.clear();
+        return 0;
+    }
+    auto first = received_.begin();
+    if (first->first == unit.LowestPendingId()) {
+        const ReceivedResponse reply = std::move(first->second);
+        unit.RemovePending(reply.packetId);
+        received_.erase(first);
+        PropertyTree tree;
+        if (!tree.Parse(reply.text)) {
+            HandleUnreadableReply(reply);
+            return 0;
+        }
+        DispatchResponse(reply.messageId, tree, reply.text);
+        return 1;
+    }
+    if (first->first > unit.HighestPendingId()) received_.erase(first);
+    return 0;
+}
+
+void ServerMessageHandler::HandleUnreadableReply(const ReceivedResponse& reply) {
+    // The reply text may hold anything the server sent (login keys included): report its size only.
+    Net::ReportAnalytics("访问服务端失败", {{"ErrorInfo", "unreadable reply of " + std::to_string(reply.text.size()) +
+                                                             " bytes"},
+                                            {"MessageId", std::to_string(reply.messageId)}});
+    LogPrintf("Error -> unreadable reply : %d\n", reply.messageId);
+    // Whatever the sender opened would wait forever: give the player the same way out as a
+    // transport failure.
+    HandleRequestFailure(-1, reply.packetId, reply.messageId);
+}
+
+void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t packetId, int32_t messageId) {
+    Net::CloseScene(kLoading);
+    NetworkUnit::Get().RemovePending(packetId);
+    const std::string message =
+        FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)), static_cast<long long>(errorCode));
+    Net::ShowOkPopup(message, GetText(TextKey("ServerMessageHandler", 1)), "Title",
+                     "NetworkRetry;" + std::to_string(messageId));
+}
+
+int ServerMessageHandler::RunHandler(int32_t messageId, PropertyTree& tree) {
+    if (const ReplyHandler* handler = ReplyDispatchTable::Get().Find(messageId)) return (*handler)(*this, tree);
+    // No feature has registered this id yet: the reply's own status decides.
+    return tree.HasKey("S") ? tree.GetInt("S") : -1;
+}
+
+void ServerMessageHandler::DispatchResponse(int32_t messageId, PropertyTree& tree, const std::string& /*text*/) {
+    if (!ReplyDispatchTable::IsKnownId(messageId)) return;
+    if (messageId == ProtocolId::Batch) {
+        DispatchBatchReply(tree);
+    } else {
+        const int status = RunHandler(messageId, tree);
+        if (status != 0) {
+            // The reply text is not reported: it can carry login keys and personal data.
+            Net::ReportAnalytics("数据请求失败",
+                                 {{"ErrorNo", std::to_string(status)}, {"MessageId", std::to_string(messageId)}});
+            Net::CloseScene(kLoading);
+            ReactToServerStatus(status, tree);
+        }
+    }
+    ApplyNotifications(tree);
+}
+
+void ServerMessageHandler::DispatchBatchReply(PropertyTree& tree) {
+    if (PropertyTree* notify = tree.GetObject("notify")) ApplyNotifications(*notify);
+}
+
+void ServerMessageHandler::ApplyNotifications(PropertyTree& tree) {
+    if (const ReplyHandler* notify = ReplyDispatchTable::Get().Find(ProtocolId::Auth1001)) (*notify)(*this, tree);
+}
+
+void ServerMessageHandler::Clear() {
+    received_.clear();
+    beingWritten_ = false;
+    loginCompleted = false;
+}
+
+int ProcessResponses() {
+    return ServerMessageHandler::Get().ProcessResponses();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The reply store and dispatcher. Reply bodies are decoded on arrival and kept by packet id; each
+// engine step matches at most one stored reply with the pending request, parses it and hands it to
+// the handler registered for its message id, then reacts to a non-zero status and applies the
+// reply's notification block. A transport failure ends the request with the retry popup.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Network/ByteCodecs.h"
+#include "Network/NetworkUnit.h"
+
+class PropertyTree;
+
+struct ReceivedResponse {
+    uint64_t packetId = 0;
+    int32_t messageId = 0;
+    std::string text;  // the decoded reply, or the raw body when decoding produced nothing
+};
+
+// Undoes the reply encoding: AES-128-ECB, then a zlib stream over the first length - p bytes,
+// where p (1..16) is the last decrypted byte. Inflates in 128 KiB rounds while a round fills up;
+// a failing round keeps what earlier rounds produced. Empty when nothing could be decoded: a pad
+// byte out of range, a damaged stream, or output past maxOutput.
+Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput = kMaxInflatedSize);
+
+class ServerMessageHandler {
+public:
+    static ServerMessageHandler& Get();
+
+    static constexpr size_t kInflateRound = 131072;
+
+    // Transport success: decodes the body and stores it under its packet id.
+    void StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body, size_t length);
+    // Once per engine step, before ProcessPacketQueue. 1 when a reply was dispatched.
+    int ProcessResponses();
+    // Transport failure: gives the request up and offers the retry through the title screen.
+    void HandleRequestFailure(int64_t errorCode, uint64_t packetId, int32_t messageId);
+    // Calls the reply's handler, reacts to its status, applies the notification block.
+    void DispatchResponse(int32_t messageId, PropertyTree& tree, const std::string& text);
+    void DispatchBatchReply(PropertyTree& tree);
+
+    bool loginCompleted = false;
+    size_t StoredCount() const { return received_.size(); }
+    void Clear();
+
+private:
+    int RunHandler(int32_t messageId, PropertyTree& tree);
+    void ApplyNotifications(PropertyTree& tree);
+    void HandleUnreadableReply(const ReceivedResponse& reply);
+
+    bool beingWritten_ = false;
+    std::map<uint64_t, ReceivedResponse> received_;
+};
+
+int ProcessResponses();

@@ -1,0 +1,48 @@
+#include "Network/ServerStatus.h"
+
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "App/TextFormat.h"
+#include "Network/NetworkServices.h"
+
+namespace {
+constexpr size_t kPopupTextLimit = 127;
+constexpr size_t kAlertTextLimit = 1023;
+
+std::string Text(int index) { return GetText(TextKey("ServerMessageHandler", index)); }
+
+void TitlePopup(int messageIndex, const char* command) {
+    Net::ShowOkPopup(Text(messageIndex), Text(messageIndex + 1), "Title", command);
+}
+
+std::string ServerMessageText(PropertyTree& reply) {
+    if (const PropertyTree* data = reply.GetObject("D")) return data->GetString("MSG");
+    return Text(13);
+}
+}  // namespace
+
+void ReactToServerStatus(int32_t status, PropertyTree& reply) {
+    using namespace ServerStatus;
+    if (status == ForcedUpdate) {
+        Net::ReplaceScene("Title");
+        TitlePopup(2, "GotoUpdate");
+    } else if (status == RelogForPatchA || status == RelogForPatchB) {
+        TitlePopup(4, "ReloginForPatch");
+    } else if (status == QuitShutdown) {
+        TitlePopup(10, "QuitApplication");
+    } else if (status == QuitMaintenance) {
+        TitlePopup(8, "QuitApplication");
+    } else if (status == LoginExpired) {
+        TitlePopup(6, "SessionExpireRelogin");
+    } else if (status == PlatformLogoutA || status == PlatformLogoutB) {
+        Net::PlatformLogout();
+        Net::ShowOkPopup(FormatTextLimited(kPopupTextLimit, Text(12), status),
+                         GetText(TextKey("SceneManager", 2)), "", "");
+    } else if (status >= ServerMessageFirst && status <= ServerMessageLast) {
+        Net::ShowCommonAlert(FormatTextLimited(kAlertTextLimit, Text(14), ServerMessageText(reply), status));
+    } else {
+        Net::ShowCommonAlert(FormatTextLimited(kAlertTextLimit, Text(15), status));
+    }
+}

@@ -1,0 +1,132 @@
+// Shop, inventory, collection, present, store-purchase and event requests.
+#include "Network/ProtocolId.h"
+#include "Network/RequestBody.h"
+#include "Network/RequestBuilders.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+// Feature numbers of the gift box: presents, and friend gifts (which need presents too).
+constexpr int kPresentFeature = 2;
+constexpr int kFriendGiftFeature = 0;
+
+// The gated requests: the body object first, then the feature switch.
+int QueueGated(int feature, int32_t messageId, const char* category, const char* action, int32_t number) {
+    RequestBody body;
+    if (!body.Valid() || !FeatureManager::IsEnable(feature)) return 0;
+    body.Number("n", number);
+    return body.Queue(messageId, category, action);
+}
+
+// Placement on a cell: the id under its key, then x, y and direction.
+int QueuePlacement(int32_t messageId, const char* category, const char* action, const char* idKey, int32_t id,
+                   int32_t x, int32_t y, int32_t direction) {
+    RequestBody body;
+    body.Number(idKey, id).Number("x", x).Number("y", y).Number("d", direction);
+    return body.Queue(messageId, category, action);
+}
+
+// Using an item: the id under its key, then the two use arguments.
+int QueueUse(int32_t messageId, const char* category, const char* action, const char* idKey, int32_t id,
+             const std::string& a1, const std::string& a2) {
+    RequestBody body;
+    body.Number(idKey, id).Text("a1", a1).Text("a2", a2);
+    return body.Queue(messageId, category, action);
+}
+}  // namespace
+
+int RequestShopBuyNPlace(int32_t shopId, int32_t x, int32_t y, int32_t direction) {
+    return QueuePlacement(ProtocolId::ShopBuyNPlace, "shop", "buynplace", "s", shopId, x, y, direction);
+}
+
+int RequestShopBuyNPlaceDragon(int32_t shopId, int32_t x, int32_t y, int32_t direction, const std::string& name) {
+    RequestBody body;
+    body.Number("s", shopId).Number("x", x).Number("y", y).Number("d", direction).Text("n", name);
+    return body.Queue(ProtocolId::ShopBuyNPlaceDragon, "shop", "buynplace_dragon");
+}
+
+int RequestShopBuyNUse(int32_t shopId, const std::string& a1, const std::string& a2) {
+    return QueueUse(ProtocolId::ShopBuyNUse, "shop", "buynuse", "s", shopId, a1, a2);
+}
+
+int RequestShopLimitList() {
+    const RequestBody body;
+    if (!body.Valid()) return 0;
+    return QueueWithoutBody(ProtocolId::ShopLimitList, "shop", "limit_list");
+}
+
+int RequestInvenPlace(int32_t itemId, int32_t x, int32_t y, int32_t direction) {
+    return QueuePlacement(ProtocolId::InvenPlace, "inven", "place", "i", itemId, x, y, direction);
+}
+
+int RequestInvenUse(int32_t itemId, const std::string& a1, const std::string& a2) {
+    return QueueUse(ProtocolId::InvenUse, "inven", "use", "i", itemId, a1, a2);
+}
+
+int RequestCollectionReward(int32_t collectionId) {
+    return QueueOneNumber(ProtocolId::CollectionReward, "collection", "reward", "i", collectionId);
+}
+
+int RequestInvenList() { return QueueWithoutBody(ProtocolId::InvenList, "inven", "list"); }
+
+int RequestInvenListEditMode() { return QueueWithoutBody(ProtocolId::InvenListEditMode, "inven", "list"); }
+
+int RequestInvenSell(int32_t kind, int32_t itemId, int32_t count, int32_t totalPrice) {
+    RequestBody body;
+    body.Number("k", kind).Number("i", itemId).Number("c", count).Number("a", totalPrice);
+    return body.Queue(ProtocolId::InvenSell, "inven", "sell");
+}
+
+int RequestInvenPresentList(int32_t lastPresentNo) {
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentList, "inven", "present_list", lastPresentNo);
+}
+
+int RequestInvenPresentAccept(int32_t presentNo) {
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentAccept, "inven", "present_accept", presentNo);
+}
+
+int RequestInvenPresentRemove(int32_t presentNo) {
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentRemove, "inven", "present_remove", presentNo);
+}
+
+int RequestInvenKakaoList(int32_t lastGiftNo) {
+    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoList, "inven", "kakao_list", lastGiftNo);
+}
+
+int RequestInvenKakaoAccept(int32_t giftNo) {
+    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept", giftNo);
+}
+
+int RequestFriendKakaoPresent(int32_t friendNo) {
+    return QueueGated(kFriendGiftFeature, ProtocolId::FriendKakaoPresent, "friend", "kakao_present", friendNo);
+}
+
+int RequestBillingOrder(const std::string& transaction, const std::string& productId, const std::string& orderId) {
+    RequestBody body;
+    body.Text("o", orderId).Text("i", productId).Text("r", transaction);
+    return body.Queue(ProtocolId::BillingOrder, "billing", "order");
+}
+
+int RequestBillingPresent(int32_t recipientAccountNo, const std::string& message, const std::string& transaction,
+                          const std::string& productId, const std::string& /*orderId*/) {
+    RequestBody body;
+    body.Number("a", recipientAccountNo).Text("m", message).Text("i", productId).Text("o", transaction);
+    return body.Queue(ProtocolId::BillingPresent, "billing", "present");
+}
+
+int RequestBillingEventOrder(int32_t eventId, const std::string& transaction, const std::string& orderId) {
+    RequestBody body;
+    body.Number("e", eventId).Text("o", orderId).Text("r", transaction);
+    return body.Queue(ProtocolId::BillingEventOrder, "billing", "event_order");
+}
+
+int RequestEventReceiveDailyBonusStraight(int32_t eventId, int32_t day) {
+    RequestBody body;
+    body.Number("e", eventId).Number("d", day);
+    return body.Queue(ProtocolId::EventReceiveDailyBonusStraight, "event", "receive_daily_bonus_straight");
+}
+
+int RequestEventShareToWeixin(int32_t /*unused*/) {
+    // The one request that sends an empty object rather than no body.
+    const RequestBody body;
+    return body.Queue(ProtocolId::EventShareToWeixin, "event", "share_to_weixin");
+}

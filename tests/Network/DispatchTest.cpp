@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "App/PropertyTree.h"
+#include "Network/NetworkTestTexts.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerMessageHandler.h"
+#include "support/NetworkRecorder.h"
+
+namespace {
+struct DispatchFixture : ::testing::Test {
+    std::unique_ptr<TempFolders> folders = MakeTextBundle();
+    NetworkRecorder recorder;
+    std::vector<std::string> trace;
+
+    void SetUp() override {
+        RegisterReplyHandler(ProtocolId::Auth1001, [this](ServerMessageHandler&, PropertyTree& tree) {
+            trace.push_back(tree.HasKey("notify") ? "notify(whole)" : tree.HasKey("U") ? "notify(U)" : "notify");
+            return 0;
+        });
+    }
+
+    void Dispatch(int32_t id, const std::string& json) {
+        PropertyTree tree;
+        ASSERT_TRUE(tree.Parse(json)) << json;
+        ServerMessageHandler::Get().DispatchResponse(id, tree, json);
+    }
+};
+}  // namespace
+
+TEST(ReplyDispatchTable, KnowsEveryMessageIdOnce) {
+    size_t count = 0;
+    const ReplyTableEntry* entries = ReplyDispatchTable::Entries(count);
+    EXPECT_EQ(count, 99u);
+    for (size_t i = 1; i < count; ++i) EXPECT_LT(entries[i - 1].id, entries[i].id);
+    EXPECT_STREQ(ReplyDispatchTable::HandlerName(ProtocolId::FieldEditBatchFlush), "HandleFieldEditBatch2");
+    EXPECT_FALSE(ReplyDispatchTable::IsKnownId(1008));
+    EXPECT_FALSE(RegisterReplyHandler(1008, [](ServerMessageHandler&, PropertyTree&) { return 0; }));
+    EXPECT_FALSE(RegisterReplyHandler(ProtocolId::Batch, [](ServerMessageHandler&, PropertyTree&) { return 0; }));
+}
+
+TEST_F(DispatchFixture, HandlerThenNotificationWhateverTheStatus) {
+    RegisterReplyHandler(ProtocolId::FriendList, [this](ServerMessageHandler&, PropertyTree& tree) {
+        trace.push_back("friends");
+        return tree.GetInt("S");
+    });
+    Dispatch(ProtocolId::FriendList, R"({"S":0,"U":{}})");
+    EXPECT_EQ(trace, (std::vector<std::string>{"friends", "notify(U)"}));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(recorder.calls.empty());
+
+    trace.clear();
+    Dispatch(ProtocolId::FriendList, R"({"S":-1})");
+    EXPECT_EQ(trace, (std::vector<std::string>{"friends", "notify"}));
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].name, "数据请求失败");
+    EXPECT_EQ(recorder.events[0].params.at("ErrorNo"), "-1");
+    EXPECT_EQ(recorder.events[0].params.count("Json"), 0u);  // the reply text is never reported
+}
+
+TEST_F(DispatchFixture, SpecialIdsAndUnknownIds) {
+    Dispatch(ProtocolId::Auth1001, R"({"S":0})");
+    EXPECT_EQ(trace.size(), 2u);  // as its own handler, then as the notification step
+
+    trace.clear();
+    Dispatch(ProtocolId::Batch, R"({"S":0,"notify":{"U":{}},"result":[]})");
+    EXPECT_EQ(trace, (std::vector<std::string>{"notify(U)", "notify(whole)"}));
+
+    trace.clear();
+    Dispatch(1008, R"({"S":-1})");
+    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(DispatchFixture, UnregisteredKnownIdReactsToTheReplyStatus) {
+    Dispatch(ProtocolId::ShopSell, R"({"S":-5})");
+    EXPECT_EQ(recorder.alerts, std::vector<std::string>{"error -5"});
+    EXPECT_EQ(trace, std::vector<std::string>{"notify"});
+}
+
+TEST_F(DispatchFixture, EveryStatusReaction) {
+    struct Case {
+        int status;
+        std::string reply;
+        std::vector<std::string> calls;
+        RecordedPopup popup;
+        std::string alert;
+    } cases[] = {
+        {-8889, "", {"close Loading", "replace Title", "popup"}, {"update", "go", "Title", "GotoUpdate"}, ""},
+        {-8888, "", {"close Loading", "popup"}, {"patch", "relog", "Title", "ReloginForPatch"}, ""},
+        {-8887, "", {"close Loading", "popup"}, {"patch", "relog", "Title", "ReloginForPatch"}, ""},
+        {-9993, "", {"close Loading", "popup"}, {"expired", "again", "Title", "SessionExpireRelogin"}, ""},
+        {-8000, "", {"close Loading", "popup"}, {"maint", "quit", "Title", "QuitApplication"}, ""},
+        {-6, "", {"close Loading", "popup"}, {"closed", "bye", "Title", "QuitApplication"}, ""},
+        {-9992, "", {"close Loading", "logout", "popup"}, {"out -9992", "OK", "", ""}, ""},
+        {-9991, "", {"close Loading", "logout", "popup"}, {"out -9991", "OK", "", ""}, ""},
+        {-7500, R"(,"D":{"MSG":"Full"})", {"close Loading", "alert"}, {}, "msg Full (-7500)"},
+        {-7000, R"(,"D":{})", {"close Loading", "alert"}, {}, "msg  (-7000)"},
+        {-7999, "", {"close Loading", "alert"}, {}, "msg server says (-7999)"},
+        {-1, "", {"close Loading", "alert"}, {}, "error -1"},
+        {-6999, "", {"close Loading", "alert"}, {}, "error -6999"},
+    };
+    for (const Case& c : cases) {
+        NetworkRecorder recorder;
+        Dispatch(ProtocolId::FriendList, "{\"S\":" + std::to_string(c.status) + c.reply + "}");
+        EXPECT_EQ(recorder.calls, c.calls) << c.status;
+        if (!c.popup.command.empty() || !c.popup.message.empty()) {
+            ASSERT_EQ(recorder.popups.size(), 1u) << c.status;
+            EXPECT_EQ(recorder.popups[0].message, c.popup.message) << c.status;
+            EXPECT_EQ(recorder.popups[0].button, c.popup.button) << c.status;
+            EXPECT_EQ(recorder.popups[0].target, c.popup.target) << c.status;
+            EXPECT_EQ(recorder.popups[0].command, c.popup.command) << c.status;
+        }
+        if (!c.alert.empty()) {
+            EXPECT_EQ(recorder.alerts, std::vector<std::string>{c.alert}) << c.status;
+        }
+        ASSERT_EQ(recorder.events.size(), 1u) << c.status;
+        EXPECT_EQ(recorder.events[0].params.at("ErrorNo"), std::to_string(c.status));
+    }
+}
+
+TEST_F(DispatchFixture, AlertTextIsCutOnACharacterBoundary) {
+    std::string message;
+    for (int i = 0; i < 400; ++i) message += "龙";  // 1,200 bytes of three-byte characters
+    Dispatch(ProtocolId::FriendList, R"({"S":-7001,"D":{"MSG":")" + message + "\"}}");
+    ASSERT_EQ(recorder.alerts.size(), 1u);
+    const std::string& alert = recorder.alerts[0];
+    EXPECT_LE(alert.size(), 1023u);
+    EXPECT_EQ((alert.size() - 4) % 3, 0u);  // "msg " then whole characters only
+    EXPECT_EQ(alert.substr(0, 4), "msg ");
+}
+
+TEST_F(DispatchFixture, TransportFailureOffersTheRetry) {
+    ServerMessageHandler::Get().HandleRequestFailure(7, 0, ProtocolId::FriendList);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"close Loading", "popup"}));
+    EXPECT_EQ(recorder.popups[0].message, "net 7");
+    EXPECT_EQ(recorder.popups[0].button, "retry");
+    EXPECT_EQ(recorder.popups[0].target, "Title");
+    EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
+}

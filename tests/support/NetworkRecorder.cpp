@@ -1,0 +1,41 @@
+#include "support/NetworkRecorder.h"
+
+#include "App/EngineHooks.h"
+#include "Network/NetworkServices.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerMessageHandler.h"
+#include "State/GameStateManager.h"
+
+namespace {
+void ResetProtocol() {
+    NetworkServices::Get().Reset();
+    NetworkUnit::Get().Clear();
+    ServerMessageHandler::Get().Clear();
+    ReplyDispatchTable::Get().Clear();
+    GameStateManager::Get().Reset();
+}
+}  // namespace
+
+NetworkRecorder::NetworkRecorder() {
+    ResetProtocol();
+    NetworkServices& s = NetworkServices::Get();
+    s.openScene = [this](const std::string& scene) { calls.push_back("open " + scene); };
+    s.closeScene = [this](const std::string& scene, bool) { calls.push_back("close " + scene); };
+    s.replaceScene = [this](const std::string& scene) { calls.push_back("replace " + scene); };
+    s.showOkPopup = [this](const std::string& message, const std::string& button, const std::string& target,
+                           const std::string& command) {
+        calls.push_back("popup");
+        popups.push_back({message, button, target, command});
+    };
+    s.showCommonAlert = [this](const std::string& text) {
+        calls.push_back("alert");
+        alerts.push_back(text);
+    };
+    s.analyticsEvent = [this](const std::string& name, const AnalyticsParams& params) {
+        events.push_back({name, params});
+    };
+    s.platformLogout = [this] { calls.push_back("logout"); };
+}
+
+NetworkRecorder::~NetworkRecorder() { ResetProtocol(); }

@@ -1,0 +1,124 @@
+#include "AccountServer.h"
+
+#include <httplib.h>
+
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+constexpr int kOk = 0;
+constexpr int kNoAccount = -100;
+constexpr int kIllegalNickname = -101;
+constexpr int kNicknameTaken = -103;
+constexpr int kFailed = -1;
+
+// Nicknames of 2..24 bytes without blanks, quotes or control characters.
+bool IsAcceptableNickname(const std::string& name) {
+    if (name.size() < 2 || name.size() > 24) return false;
+    for (unsigned char c : name) {
+        if (c < 0x21 || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>' || c == 0x7f) return false;
+    }
+    return true;
+}
+}  // namespace
+
+AccountServer::AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log)
+    : codec_(key), log_(log) {
+    Json list = ParseJson(ReadFile(accountsFile));
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, list.get()) {
+        const cJSON* number = cJSON_GetObjectItemCaseSensitive(item, "oid");
+        if (!cJSON_IsNumber(number)) continue;
+        accounts_[JsonText(item, "u")] = {number->valueint, JsonText(item, "n")};
+        nextMemberNo_ = std::max(nextMemberNo_, number->valueint + 1);
+    }
+}
+
+std::string AccountServer::AccountReply(int status, const Account* account) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "s", status);
+    if (account) {
+        cJSON* content = cJSON_AddObjectToObject(reply.get(), "c");
+        cJSON_AddNumberToObject(content, "oid", account->memberNo);
+        cJSON_AddStringToObject(content, "n", account->nickname.c_str());
+    }
+    return PrintJson(reply.get());
+}
+
+std::string AccountServer::Exist(const cJSON* body) {
+    auto it = accounts_.find(JsonText(body, "u"));
+    return it == accounts_.end() ? AccountReply(kFailed, nullptr) : AccountReply(kOk, &it->second);
+}
+
+std::string AccountServer::Login(const cJSON* body) {
+    auto it = accounts_.find(JsonText(body, "u"));
+    return it == accounts_.end() ? AccountReply(kNoAccount, nullptr) : AccountReply(kOk, &it->second);
+}
+
+std::string AccountServer::Create(const cJSON* body) {
+    const std::string id = JsonText(body, "u"), nickname = JsonText(body, "n");
+    if (id.empty()) return AccountReply(kFailed, nullptr);
+    if (!IsAcceptableNickname(nickname)) return AccountReply(kIllegalNickname, nullptr);
+    for (const auto& [known, account] : accounts_) {
+        if (account.nickname == nickname) return AccountReply(kNicknameTaken, nullptr);
+    }
+    Account& account = accounts_[id];
+    account = {nextMemberNo_++, nickname};
+    return AccountReply(kOk, &account);
+}
+
+std::string AccountServer::Bind(const cJSON* body) {
+    const std::string memberText = JsonText(body, "oid");
+    for (const auto& [known, account] : accounts_) {
+        if (std::to_string(account.memberNo) == memberText) {
+            const Account copy = account;
+            accounts_[JsonText(body, "u")] = copy;
+            return AccountReply(kOk, nullptr);
+        }
+    }
+    return AccountReply(kFailed, nullptr);
+}
+
+std::string AccountServer::FindUsers(const cJSON* body) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "s", kOk);
+    cJSON* found = cJSON_AddArrayToObject(cJSON_AddObjectToObject(reply.get(), "c"), "uids");
+    const cJSON* uid = nullptr;
+    cJSON_ArrayForEach(uid, cJSON_GetObjectItemCaseSensitive(body, "uids")) {
+        if (!cJSON_IsString(uid)) continue;
+        auto it = accounts_.find(uid->valuestring);
+        if (it == accounts_.end()) continue;
+        cJSON* row = cJSON_CreateObject();
+        cJSON_AddNumberToObject(row, "MemberNo", it->second.memberNo);
+        cJSON_AddStringToObject(row, "UID", uid->valuestring);
+        cJSON_AddItemToArray(found, row);
+    }
+    return PrintJson(reply.get());
+}
+
+void AccountServer::Handle(const httplib::Request& request, httplib::Response& response) {
+    const size_t marker = request.target.find("&c=");
+    const std::string payload = marker == std::string::npos ? "" : PercentDecode(request.target.substr(marker + 3));
+    const std::optional<std::string> text = codec_.DecodeRequest(payload);
+    Json body = text ? ParseJson(*text) : nullptr;
+    LoggedRequest entry{"account", request.path, {}, body != nullptr, body != nullptr};
+    if (text) entry.fields["body"] = *text;
+    log_.Add(std::move(entry));
+    if (!body) {
+        response.status = 400;
+        return;
+    }
+    std::string reply;
+    {
+        std::lock_guard lock(mutex_);
+        const std::string& path = request.path;
+        if (path == "/auth/exist") reply = Exist(body.get());
+        else if (path == "/auth/login") reply = Login(body.get());
+        else if (path == "/auth/create") reply = Create(body.get());
+        else if (path == "/auth/bind") reply = Bind(body.get());
+        else reply = FindUsers(body.get());
+    }
+    const Bytes encoded = codec_.EncodeReply(reply);
+    response.set_content(std::string(encoded.begin(), encoded.end()), "application/octet-stream");
+}
+}  // namespace server

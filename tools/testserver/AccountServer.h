@@ -1,0 +1,46 @@
+#pragma once
+// The publisher's account server stand-in: existence check, login, creation with a nickname,
+// binding of a game-service player and friend resolution. Requests carry one encrypted payload
+// ("&c=" Base64 of gzip + AES-128-ECB JSON); replies use the game server's reply encoding.
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "RequestLog.h"
+#include "ServerCodec.h"
+
+struct cJSON;
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace server {
+class AccountServer {
+public:
+    AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log);
+
+    // GET "/<endpoint>?p=1&g=1&c=<Base64>".
+    void Handle(const httplib::Request& request, httplib::Response& response);
+
+private:
+    struct Account {
+        int memberNo = 0;
+        std::string nickname;
+    };
+
+    std::string Exist(const cJSON* body);
+    std::string Login(const cJSON* body);
+    std::string Create(const cJSON* body);
+    std::string Bind(const cJSON* body);
+    std::string FindUsers(const cJSON* body);
+    static std::string AccountReply(int status, const Account* account);
+
+    ServerCodec codec_;
+    RequestLog& log_;
+    std::mutex mutex_;
+    std::map<std::string, Account> accounts_;  // login id or game-service id -> account
+    int nextMemberNo_ = 20001;
+};
+}  // namespace server

@@ -1,0 +1,183 @@
+#include "GameServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <thread>
+
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+constexpr int kLoginExpired = -9993;
+constexpr int kGeneralError = -1;
+
+// Login keys travel unescaped in the query, so they are made of letters and digits only.
+std::string NewLoginKey() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 random(std::random_device{}());
+    std::string key;
+    for (int i = 0; i < 24; ++i) key += kChars[random() % (sizeof(kChars) - 1)];
+    return key;
+}
+
+std::string StatusReply(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+std::string FaultStatusReply(const Fault& fault) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", fault.status);
+    if (!fault.message.empty()) {
+        cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+        if (fault.message != "-") cJSON_AddStringToObject(data, "MSG", fault.message.c_str());
+    }
+    return PrintJson(reply.get());
+}
+}  // namespace
+
+GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults)
+    : settings_(std::move(settings)), codec_(settings_.key), log_(log), faults_(faults) {}
+
+void GameServer::SetBaseAddresses(std::string http, std::string https) {
+    std::lock_guard lock(mutex_);
+    httpBase_ = std::move(http);
+    httpsBase_ = std::move(https);
+}
+
+std::string GameServer::HttpBase() const {
+    std::lock_guard lock(mutex_);
+    return httpBase_;
+}
+
+std::string GameServer::HttpsBase() const {
+    std::lock_guard lock(mutex_);
+    return httpsBase_.empty() ? httpBase_ : httpsBase_;
+}
+
+GameServer::Fields GameServer::SplitQuery(const std::string& text) {
+    Fields fields;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string pair = text.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        const std::string key = pair.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+        fields[key] = key == "j" ? PercentDecode(value) : value;
+        start = end + 1;
+    }
+    return fields;
+}
+
+bool GameServer::SignatureMatches(const Fields& fields) const {
+    auto get = [&](const char* key) {
+        auto it = fields.find(key);
+        return it == fields.end() ? std::string() : it->second;
+    };
+    const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" + get("t") +
+                             "|" + settings_.salt;
+    // The signer is the player's account once known (the "a" key, or the session of the login
+    // key), else 0.
+    std::vector<std::string> uids = {"0"};
+    if (fields.count("a")) uids.push_back(get("a"));
+    {
+        std::lock_guard lock(mutex_);
+        auto session = sessions_.find(get("k"));
+        if (session != sessions_.end()) uids.push_back(std::to_string(session->second));
+    }
+    for (const std::string& uid : uids) {
+        if (ServerCodec::Md5Hex(uid + tail) == get("e")) return true;
+    }
+    return false;
+}
+
+std::string GameServer::FixtureReply(const std::string& category, const std::string& action) const {
+    const std::string text = ReadFile(settings_.root + "/replies/" + category + "_" + action + ".json");
+    return text.empty() ? "{\"S\":0,\"D\":{}}" : text;
+}
+
+std::string GameServer::LoginReply() {
+    Json reply = ParseJson(FixtureReply("auth", "login"));
+    if (!reply) return StatusReply(kGeneralError);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
+    const std::string key = NewLoginKey();
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
+    cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
+    cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
+    cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(std::time(nullptr)));
+    const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
+    std::lock_guard lock(mutex_);
+    sessions_[key] = cJSON_IsNumber(account) ? account->valueint : 0;
+    return PrintJson(reply.get());
+}
+
+std::string GameServer::ReplyFor(const Fields& fields) {
+    const std::string category = fields.count("m") ? fields.at("m") : "";
+    const std::string action = fields.count("f") ? fields.at("f") : "";
+    if (category == "auth" && (action == "login" || action == "relogin")) return LoginReply();
+    const std::string key = fields.count("k") ? fields.at("k") : "";
+    {
+        std::lock_guard lock(mutex_);
+        if (!key.empty() && !sessions_.count(key)) return StatusReply(kLoginExpired);
+    }
+    return FixtureReply(category, action);
+}
+
+void GameServer::Send(const std::string& json, httplib::Response& response) {
+    const Bytes body = codec_.EncodeReply(json);
+    response.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+}
+
+void GameServer::Handle(const httplib::Request& request, httplib::Response& response, const std::string& channel) {
+    const size_t question = request.target.find('?');
+    const std::string query = question == std::string::npos ? "" : request.target.substr(question + 1);
+    LoggedRequest entry{channel, request.path, {}, false, false};
+    const std::optional<std::string> text = codec_.DecodeRequest(query);
+    if (text) {
+        entry.decoded = true;
+        entry.fields = SplitQuery(*text);
+        entry.signatureOk = SignatureMatches(entry.fields);
+    }
+    const Fields fields = entry.fields;
+    const bool usable = entry.decoded && entry.signatureOk;
+    log_.Add(std::move(entry));
+    if (!text) {
+        response.status = 400;
+        return;
+    }
+    std::string json = usable ? ReplyFor(fields) : StatusReply(kGeneralError);
+
+    const std::optional<Fault> fault = faults_.Take();
+    if (!fault) return Send(json, response);
+    if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    const std::string& mode = fault->mode;
+    if (mode == "delay") return Send(json, response);
+    if (mode == "http500") {
+        response.status = 500;
+        return;
+    }
+    if (mode == "close") {
+        // Promise a body and send none: the client sees the connection end mid-reply.
+        response.set_content_provider(1024, "application/octet-stream",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    if (mode == "plain") return response.set_content(json, "application/json");
+    if (mode == "garbage") return response.set_content(std::string(64, '\x7f'), "application/octet-stream");
+    if (mode == "status") return Send(FaultStatusReply(*fault), response);
+    if (mode == "large") {
+        json = "{\"S\":0,\"PADDING\":\"" + std::string(200 * 1024, 'a') + "\"}";
+        return Send(json, response);
+    }
+    if (mode == "bomb") {
+        json = "{\"S\":0,\"PADDING\":\"" + std::string(40u * 1024u * 1024u, ' ') + "\"}";
+        return Send(json, response);
+    }
+    const int pad = mode == "pad0" ? 0 : mode == "padneg" ? 0xF0 : mode == "padlarge" ? 17 : -1;
+    const Bytes body = codec_.EncodeReply(json, pad, mode == "truncated");
+    response.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+}
+}  // namespace server

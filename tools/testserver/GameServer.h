@@ -1,0 +1,57 @@
+#pragma once
+// The game server stand-in: decodes and verifies every request (encoding and signature), routes it
+// on category and action, and answers from JSON fixtures with a little session state. Tests steer
+// it through the fault plan and read what it received from the request log.
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "FaultPlan.h"
+#include "RequestLog.h"
+#include "ServerCodec.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace server {
+struct ServerSettings {
+    std::string key;   // the 16-byte AES key shared with the client
+    std::string salt;  // the signature salt shared with the client
+    std::string root;  // the data folder: replies/, static/, accounts.json
+};
+
+class GameServer {
+public:
+    GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults);
+
+    // GET "/?<Base64>" on the plain or the TLS listener.
+    void Handle(const httplib::Request& request, httplib::Response& response, const std::string& channel);
+
+    // The addresses the server answers on, for templated static files.
+    void SetBaseAddresses(std::string http, std::string https);
+    std::string HttpBase() const;
+    std::string HttpsBase() const;
+
+    const ServerSettings& Settings() const { return settings_; }
+
+private:
+    using Fields = std::map<std::string, std::string>;
+
+    static Fields SplitQuery(const std::string& text);
+    bool SignatureMatches(const Fields& fields) const;
+    std::string ReplyFor(const Fields& fields);
+    std::string LoginReply();
+    std::string FixtureReply(const std::string& category, const std::string& action) const;
+    void Send(const std::string& json, httplib::Response& response);
+
+    ServerSettings settings_;
+    ServerCodec codec_;
+    RequestLog& log_;
+    FaultPlan& faults_;
+    mutable std::mutex mutex_;
+    std::map<std::string, int> sessions_;  // login key -> account number
+    std::string httpBase_, httpsBase_;
+};
+}  // namespace server

@@ -1,0 +1,38 @@
+#include "RequestLog.h"
+
+#include <cstdio>
+
+#include "ServerJson.h"
+
+namespace server {
+void RequestLog::Add(LoggedRequest request) {
+    // The console shows what was asked, not the keys and signatures that came with it.
+    const auto m = request.fields.find("m"), f = request.fields.find("f");
+    std::printf("testserver: %s %s %s/%s signature %s\n", request.channel.c_str(), request.path.c_str(),
+                m != request.fields.end() ? m->second.c_str() : "-", f != request.fields.end() ? f->second.c_str() : "-",
+                request.signatureOk ? "ok" : "BAD");
+    std::fflush(stdout);
+    std::lock_guard lock(mutex_);
+    entries_.push_back(std::move(request));
+}
+
+std::string RequestLog::ToJson() const {
+    std::lock_guard lock(mutex_);
+    Json array(cJSON_CreateArray());
+    for (const LoggedRequest& entry : entries_) {
+        cJSON* item = cJSON_CreateObject();
+        cJSON_AddStringToObject(item, "channel", entry.channel.c_str());
+        cJSON_AddStringToObject(item, "path", entry.path.c_str());
+        cJSON_AddBoolToObject(item, "decoded", entry.decoded);
+        cJSON_AddBoolToObject(item, "signature_ok", entry.signatureOk);
+        for (const auto& [key, value] : entry.fields) cJSON_AddStringToObject(item, key.c_str(), value.c_str());
+        cJSON_AddItemToArray(array.get(), item);
+    }
+    return PrintJson(array.get());
+}
+
+void RequestLog::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+}  // namespace server

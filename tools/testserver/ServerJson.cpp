@@ -1,0 +1,42 @@
+#include "ServerJson.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace server {
+Json ParseJson(const std::string& text) { return Json(cJSON_ParseWithLength(text.data(), text.size())); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string PrintJson(const cJSON* node) {
+    char* printed = node ? cJSON_PrintUnformatted(node) : nullptr;
+    std::string text = printed ? printed : "";
+    cJSON_free(printed);
+    return text;
+}
+
+std::string JsonText(const cJSON* object, const char* key, const std::string& fallback) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
+    return cJSON_IsString(item) && item->valuestring ? item->valuestring : fallback;
+}
+
+std::string PercentDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+}  // namespace server

@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers over cJSON for the test server.
+#include <cjson/cJSON.h>
+
+#include <memory>
+#include <string>
+
+namespace server {
+struct JsonDelete {
+    void operator()(cJSON* node) const { cJSON_Delete(node); }
+};
+using Json = std::unique_ptr<cJSON, JsonDelete>;
+
+// The parsed text, or null when it is not JSON.
+Json ParseJson(const std::string& text);
+// Reads a whole file; "" when missing.
+std::string ReadFile(const std::string& path);
+// Compact JSON text of the node.
+std::string PrintJson(const cJSON* node);
+// The text member, or fallback.
+std::string JsonText(const cJSON* object, const char* key, const std::string& fallback = "");
+// Percent-decoding of %XX sequences only ("+" stays "+").
+std::string PercentDecode(const std::string& text);
+}  // namespace server
