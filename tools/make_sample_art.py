@@ -219,6 +219,10 @@ def build_effect(out):
     walk = [[("sample_effect\\%d" % i, -16, -32), ("sample_effect\\spark", -8, -48)] for i in range(4)]
     write(out, "sample_effect_Export.xml",
           sprite_xml("sample_effect.png", images, (-16, -32, 16, 0), [("stand_00", stand), ("walk_00", walk)]))
+    # The "update" animation shown over a building being upgraded reuses the spark.
+    write(out, "update_Export.xml",
+          sprite_xml("sample_effect.png", images, (-8, -16, 8, 0),
+                     [("stand_00", [[("sample_effect\\spark", -8, -16 - 2 * i)] for i in range(4)])]))
 
 
 def build_dragon_parts(out):

@@ -83,6 +83,19 @@ TEST_F(DrawingTest, RotatedScaledPieceTurnsAboutItsCentre) {
     EXPECT_EQ(GlTestContext::PixelAt(frame, 175, 120), kBlack);
 }
 
+TEST_F(DrawingTest, DrawAroundPivotTurnsAboutThePiecePivot) {
+    RC_TEXTURE* bar = LoadSolid("bar.png", 40, 10, kGreen);
+    ASSERT_NE(bar, nullptr);
+    RC_TEXTURE pivoted = *bar;
+    pivoted.SetPivot(0.0f, 5.0f);  // the middle of the left edge
+    pivoted.DrawAroundPivot(100, 100, 1.0f, 1.0f, 90.0f);  // hangs down from (100, 100): x 95-105, y 100-140
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 100, 102), kGreen);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 100, 138), kGreen);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 100, 97), kBlack);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 120, 102), kBlack);
+}
+
 TEST_F(DrawingTest, DrawColourTintsAndScopedColourRestores) {
     RC_TEXTURE* white = LoadSolid("white.png", 10, 10, kWhite);
     ASSERT_NE(white, nullptr);
