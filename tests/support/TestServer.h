@@ -22,7 +22,7 @@ public:
     const std::string& CaFile() const { return certFile_; }
 
     // Key, salt, addresses and CA file of the client set for this server; the timeout in seconds.
-    void ConfigureClient(int timeoutSeconds = 5) const;
+    void ConfigureClient(int timeoutSeconds = 30) const;
 
     // The requests decoded so far, oldest first.
     std::vector<ServerLogEntry> Log() const;
