@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -52,7 +53,32 @@ TTF_Font* FontOfSize(int size) {
     return raw;
 }
 
+// Measures before rendering: SDL_ttf would allocate the whole bitmap first, and a long text at a
+// large size could ask for hundreds of megabytes.
+bool FitsInTexture(TTF_Font* font, const std::string& text) {
+    int height = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        int lineWidth = 0;
+        if (!line.empty() && (TTF_SizeUTF8(font, line.c_str(), &lineWidth, nullptr) != 0 || lineWidth > kMaxImageSide)) {
+            return false;
+        }
+        height += TTF_FontLineSkip(font);
+        if (height > kMaxImageSide) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 RgbaImage RenderToImage(TTF_Font* font, const std::string& text, uint32_t rgba) {
+    if (!FitsInTexture(font, text)) {
+        LogPrintf("Font error : text of %zu bytes too large for a texture\n", text.size());
+        return {};
+    }
     const SDL_Color colour{static_cast<Uint8>(rgba), static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba >> 16),
                            static_cast<Uint8>(rgba >> 24)};
     SurfacePtr rendered(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, 0));

@@ -49,7 +49,17 @@ RC_TEXTURE* TextureManager::Find(const std::string& key) {
 RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind,
                                  int group) {
     Entry& entry = entries_[key];
-    entry.piece = std::move(piece);
+    // Filing a name again (a texture list read a second time, a patched file) updates the piece in
+    // place, so pointers handed out before stay valid and see the new rectangle and texture.
+    auto* oldAtlas = dynamic_cast<RCTextureAtlas*>(entry.piece.get());
+    auto* newAtlas = dynamic_cast<RCTextureAtlas*>(piece.get());
+    if (entry.piece && oldAtlas != nullptr && newAtlas != nullptr) {
+        *oldAtlas = *newAtlas;
+    } else if (entry.piece && oldAtlas == nullptr && newAtlas == nullptr) {
+        *entry.piece = *piece;
+    } else {
+        entry.piece = std::move(piece);
+    }
     entry.kind = std::string(kind);
     entry.packedGroup = group;
     return entry.piece.get();
@@ -155,20 +165,24 @@ RC_TEXTURE* TextureManager::ReadAtlasElement(xmlNode* node, std::string_view kin
     return File(key, std::make_unique<RCTextureAtlas>(texture, xnum, ynum, width, height), kind);
 }
 
-RC_TEXTURE* TextureManager::ReadResourceNode(xmlNode* node, std::string_view kind) {
-    TextureManager& self = Get();
+RC_TEXTURE* TextureManager::ReadNode(xmlNode* node, std::string_view kind, int& loaded) {
+    RC_TEXTURE* piece = nullptr;
     if (XU_IsNamed(node, "RESOURCE")) {
-        return self.ReadAtlasElement(node, kind);
-    }
-    if (XU_IsNamed(node, "textures")) {
-        return self.ReadTexturesElement(node, kind);
-    }
-    if (XU_IsNamed(node, "atlases")) {
+        piece = ReadAtlasElement(node, kind);
+    } else if (XU_IsNamed(node, "textures")) {
+        piece = ReadTexturesElement(node, kind);
+    } else if (XU_IsNamed(node, "atlases")) {
         for (xmlNode* child = XU_FirstChildElement(node); child != nullptr; child = XU_NextElement(child)) {
-            ReadResourceNode(child, kind);
+            ReadNode(child, kind, loaded);
         }
     }
-    return nullptr;
+    loaded += piece != nullptr ? 1 : 0;
+    return piece;
+}
+
+RC_TEXTURE* TextureManager::ReadResourceNode(xmlNode* node, std::string_view kind) {
+    int loaded = 0;
+    return Get().ReadNode(node, kind, loaded);
 }
 
 bool TextureManager::LoadTextureList(std::string_view xmlFile, std::string_view kind) {
@@ -177,14 +191,18 @@ bool TextureManager::LoadTextureList(std::string_view xmlFile, std::string_view 
     if (root == nullptr) {
         return false;
     }
+    int loaded = 0;
     if (XU_IsNamed(root, "RESOURCE") || XU_IsNamed(root, "textures") || XU_IsNamed(root, "atlases")) {
-        ReadResourceNode(root, kind);
-        return true;
+        ReadNode(root, kind, loaded);
+    } else {
+        for (xmlNode* child = XU_FirstChildElement(root); child != nullptr; child = XU_NextElement(child)) {
+            ReadNode(child, kind, loaded);
+        }
     }
-    for (xmlNode* child = XU_FirstChildElement(root); child != nullptr; child = XU_NextElement(child)) {
-        ReadResourceNode(child, kind);
+    if (loaded == 0) {
+        LogPrintf("Texture error : %s - no texture loaded\n", std::string(xmlFile).c_str());
     }
-    return true;
+    return loaded > 0;
 }
 
 bool TextureManager::LoadSpriteTextures(std::string_view xmlFile, std::string_view kind) {

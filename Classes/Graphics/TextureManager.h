@@ -47,7 +47,7 @@ public:
     // Drops every run-time atlas of the group with its pieces and GL textures.
     static void ClearPackedAtlases(int group);
     // Loads a texture-list XML file and files its pieces, tagged with the kind (for unloading).
-    // False when the file is missing or damaged.
+    // False when the file is missing or damaged or none of its textures could be loaded.
     static bool LoadSpriteTextures(std::string_view xmlFile, std::string_view kind);
     // Reads one element of a texture list: "RESOURCE" gives its atlas, "textures" the set's
     // whole-image piece, "atlases" loads its children and gives null, anything else null.
@@ -81,6 +81,8 @@ private:
     RC_TEXTURE* Find(const std::string& key);
     RC_TEXTURE* File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind, int group = -1);
     GlTexturePtr LoadSharedTexture(const std::string& fileName);
+    // ReadResourceNode's work; counts the textures and atlases loaded into `loaded`.
+    RC_TEXTURE* ReadNode(xmlNode* node, std::string_view kind, int& loaded);
     RC_TEXTURE* ReadTexturesElement(xmlNode* node, std::string_view kind);
     RC_TEXTURE* ReadAtlasElement(xmlNode* node, std::string_view kind);
     bool LoadTextureList(std::string_view xmlFile, std::string_view kind);

@@ -111,6 +111,13 @@ TEST_F(FontTest, SystemTextRefusesBadRequests) {
     EXPECT_EQ(SystemFontText::GetText("abc", 0), nullptr);
     EXPECT_EQ(SystemFontText::GetText("abc", 100000), nullptr);
     EXPECT_EQ(SystemFontText::GetText(std::string("a\0b", 3), 20), nullptr);
+    std::string wide;
+    for (int i = 0; i < 1000; ++i) wide += "龙";  // 3,000 bytes, about 100,000 pixels wide at size 100
+    EXPECT_EQ(SystemFontText::GetText(wide, 100), nullptr);
+    std::string tall;
+    for (int i = 0; i < 400; ++i) tall += "a\n";
+    EXPECT_EQ(SystemFontText::GetText(tall, 100), nullptr);
+    EXPECT_NE(SystemFontText::GetText("two\nlines", 20), nullptr);
     SystemFontText::Clear();
     AppConfig::Get().Set("system_font", "/nonexistent/font.ttf");
     EXPECT_EQ(SystemFontText::GetText("abc", 20), nullptr);

@@ -132,12 +132,39 @@ TEST_F(TextureManagerTest, TextureListFilesPiecesAndAtlases) {
     EXPECT_EQ(TextureManager::GetTexture("ok.png"), nullptr);
 }
 
+TEST_F(TextureManagerTest, ReadingAListAgainKeepsHandedOutPiecesValid) {
+    WriteImage("sheet.png", 64, 64);
+    WriteImage("tiles.png", 96, 48);
+    const std::string list =
+        "<atlases><textures FILE=\"sheet.png\"><image NAME=\"a.png\" X=\"0\" Y=\"0\" WIDTH=\"%W\" HEIGHT=\"8\"/>"
+        "</textures><RESOURCE FILE=\"tiles.png\" XNUM=\"%X\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/></atlases>";
+    auto withValues = [&](const char* width, const char* xnum) {
+        std::string text = list;
+        text.replace(text.find("%W"), 2, width);
+        text.replace(text.find("%X"), 2, xnum);
+        return text;
+    };
+    WriteBundle("list.xml", withValues("16", "1"));
+    ASSERT_TRUE(TextureManager::LoadSpriteTextures("list.xml", "k"));
+    RC_TEXTURE* piece = TextureManager::GetTexture("a.png");
+    RC_TEXTURE* atlas = TextureManager::GetTexture("tiles.png");
+    ASSERT_TRUE(piece && atlas);
+    TextureManager::ReleaseTexture("tiles.png");  // as a tile map does when it is cleared
+    WriteBundle("list.xml", withValues("32", "2"));
+    ASSERT_TRUE(TextureManager::LoadSpriteTextures("list.xml", "k"));
+    EXPECT_EQ(TextureManager::GetTexture("a.png"), piece);
+    EXPECT_EQ(piece->GetWidth(), 32);
+    EXPECT_EQ(TextureManager::GetTexture("tiles.png"), atlas);
+    ASSERT_NE(atlas->GetPiece(1, 0), nullptr);
+    EXPECT_GT(atlas->GetPiece(1, 0)->GetGlId(), 0);
+}
+
 TEST_F(TextureManagerTest, DamagedTextureListsLoadNothing) {
     WriteBundle("broken.xml", "<atlases><textures FILE=\"sheet.png\">");
     WriteBundle("evil.xml", "<atlases><textures FILE=\"../../etc/x.png\"/></atlases>");
     EXPECT_FALSE(TextureManager::LoadSpriteTextures("broken.xml", "k"));
     EXPECT_FALSE(TextureManager::LoadSpriteTextures("absent.xml", "k"));
-    EXPECT_TRUE(TextureManager::LoadSpriteTextures("evil.xml", "k"));
+    EXPECT_FALSE(TextureManager::LoadSpriteTextures("evil.xml", "k"));
     EXPECT_EQ(TextureManager::GetTexture("../../etc/x.png"), nullptr);
 }
 
