@@ -9,6 +9,7 @@
 #include "App/GameRandom.h"
 #include "App/Log.h"
 #include "App/ResourceFolders.h"
+#include "App/Sound/SoundManager.h"
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
 
@@ -31,7 +32,7 @@ void StartEngine(unsigned int randomSeed) {
     // scene manager, which builds every scene: created here once it exists
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());
-    // sound engine: created here once it exists
+    vesk::SoundManager::CreateGlobal();
     // ReplaceScene "Title": here once the scene manager exists
 }
 
@@ -46,6 +47,7 @@ int GameAppDelegate::Run(const LaunchOptions& options, const std::string& execut
     if (!shell.Open(view)) return 1;
     DidFinishLaunching(options);
     const int status = shell.Run();
+    vesk::SoundManager::DestroyGlobal();
     EngineHooks::Get().Reset();
     TouchInput::Main().Clear();
     const FrameLoop& loop = FrameLoop::Main();
