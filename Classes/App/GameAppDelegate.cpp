@@ -12,6 +12,7 @@
 #include "App/Sound/SoundManager.h"
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
+#include "Data/DataManager.h"
 
 void StartEngine(unsigned int randomSeed) {
     SeedGameRandom(randomSeed);
@@ -19,7 +20,7 @@ void StartEngine(unsigned int randomSeed) {
     // local version file (InitCurrentVersion): read here once it exists
     // patch manager with the server addresses and data versions: created here once it exists
     // notice list: created here once it exists (it loads notices.dat), then DownloadImages at once
-    // master-data store: created here once it exists, stored globally, then Init with its result ignored
+    CreateGlobalDataManager();
     // platform facade (TandrelManager): created here once it exists, then Init
     // localised texts: loaded here once they exist
     // UI templates and graphics set-up (PreloadStartupImages): here once they exist

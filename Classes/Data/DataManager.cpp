@@ -1,6 +1,7 @@
 #include "Data/DataManager.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "App/LocalizedTextTable.h"
 #include "Data/OwnTownDataView.h"
@@ -8,11 +9,19 @@
 namespace {
 
 DataManager* g_dataManager = nullptr;
+std::unique_ptr<DataManager> g_ownedDataManager;
 
 }  // namespace
 
 DataManager* GetDataManager() { return g_dataManager; }
 void SetDataManager(DataManager* store) { g_dataManager = store; }
+
+DataManager& CreateGlobalDataManager() {
+    g_ownedDataManager = std::make_unique<DataManager>();
+    SetDataManager(g_ownedDataManager.get());
+    g_ownedDataManager->Init();
+    return *g_ownedDataManager;
+}
 
 bool DataManager::Init() { return LoadMasterData(); }
 
