@@ -1,7 +1,6 @@
 #include "Data/DataManager.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "App/LocalizedTextTable.h"
 #include "Data/OwnTownDataView.h"
@@ -9,19 +8,11 @@
 namespace {
 
 DataManager* g_dataManager = nullptr;
-std::unique_ptr<DataManager> g_ownedDataManager;
 
 }  // namespace
 
 DataManager* GetDataManager() { return g_dataManager; }
 void SetDataManager(DataManager* store) { g_dataManager = store; }
-
-DataManager& CreateGlobalDataManager() {
-    g_ownedDataManager = std::make_unique<DataManager>();
-    SetDataManager(g_ownedDataManager.get());
-    g_ownedDataManager->Init();
-    return *g_ownedDataManager;
-}
 
 bool DataManager::Init() { return LoadMasterData(); }
 

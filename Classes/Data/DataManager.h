@@ -268,5 +268,3 @@ private:
 // The one store of the run, created by the engine start-up; null before.
 DataManager* GetDataManager();
 void SetDataManager(DataManager* store);
-// The engine start-up's step: builds the one store of the run, makes it global and reads every table.
-DataManager& CreateGlobalDataManager();
