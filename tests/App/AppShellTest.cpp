@@ -23,13 +23,14 @@ protected:
     }
     void TearDown() override {
         shell.reset();
+        SetTimeSource(nullptr);
         EngineHooks::Get().Reset();
     }
 
-    void Open(int64_t frameLimit) {
+    void Open(int64_t frameLimit, bool fixedStep = true) {
         AppShell::Settings settings;
         settings.headless = true;
-        settings.fixedStep = true;
+        settings.fixedStep = fixedStep;
         settings.frameLimit = frameLimit;
         shell = std::make_unique<AppShell>();
         ASSERT_TRUE(shell->Open(settings));
@@ -97,5 +98,20 @@ TEST_F(AppShellTest, MouseEventsReachTheTouchQueue) {
     EXPECT_EQ(events[0].phase, TouchPhase::Began);
     EXPECT_EQ(events[0].touch.X(), 100);
     EXPECT_EQ(events[0].touch.Y(), 50);
+}
+TEST_F(AppShellTest, WallClockSetBackDoesNotStallTheTimer) {
+    Open(3, false);
+    // Real time, but an hour earlier once the loop has started.
+    const int64_t hour = 3600 * 1000;
+    int readings = 0;
+    SetTimeSource([&readings, hour] {
+        const int64_t now = static_cast<int64_t>(SDL_GetTicks64());
+        return ++readings > 2 ? now - hour : now;
+    });
+    FrameLoop::Main().Start(GetTimeMs());
+    const uint64_t startTicks = SDL_GetTicks64();
+    EXPECT_EQ(shell->Run(), 0);
+    EXPECT_EQ(FrameLoop::Main().FramesDrawn(), 3);
+    EXPECT_LT(SDL_GetTicks64() - startTicks, 10000u);
 }
 }  // namespace
