@@ -1,12 +1,15 @@
 #include <cstdio>
+#include <string>
 
-#include "App/AppConfig.h"
-#include "App/Log.h"
-#include "App/ResourceFolders.h"
+#include "App/GameAppDelegate.h"
+#include "App/LaunchOptions.h"
 
-int main(int /*argc*/, char** argv) {
-    ResourceFolders::Get().UseDefaults(argv[0]);
-    if (!AppConfig::Get().LoadFromBundle()) return 1;
-    LogPrintf("dragontown %s\n", AppConfig::Get().GetString("app_version", "0.0.0").c_str());
-    return 0;
+int main(int argc, char** argv) {
+    LaunchOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, error)) {
+        std::fprintf(stderr, "dragontown: %s\n%s", error.c_str(), LaunchOptions::Usage());
+        return 2;
+    }
+    return GameAppDelegate::Run(options, argv[0]);
 }

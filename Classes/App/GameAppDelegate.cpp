@@ -1,0 +1,99 @@
+#include "App/GameAppDelegate.h"
+
+#include "App/AppConfig.h"
+#include "App/AppShell.h"
+#include "App/Clock.h"
+#include "App/EngineHooks.h"
+#include "App/FileUtil.h"
+#include "App/FrameLoop.h"
+#include "App/GameRandom.h"
+#include "App/Log.h"
+#include "App/ResourceFolders.h"
+#include "App/TextInputBridge.h"
+#include "App/TouchInput.h"
+
+void StartEngine(unsigned int randomSeed) {
+    SeedGameRandom(randomSeed);
+    // global reward-item list: created here, before every other singleton, once it exists
+    // local version file (InitCurrentVersion): read here once it exists
+    // patch manager with the server addresses and data versions: created here once it exists
+    // notice list: created here once it exists (it loads notices.dat), then DownloadImages at once
+    // master-data store: created here once it exists, stored globally, then Init with its result ignored
+    // platform facade (TandrelManager): created here once it exists, then Init
+    // localised texts: loaded here once they exist
+    // UI templates and graphics set-up (PreloadStartupImages): here once they exist
+    // per-user settings store: created here once it exists
+    // research trail: created here once it exists
+    // tutorial guide: created here once it exists
+    // local-notification manager (PushManager): created here once it exists, then Init
+    // profile-image manager: created here once it exists
+    // live server configuration (LoadLiveConfig "config_live.json") then ResetNetwork: here once they exist
+    // scene manager, which builds every scene: created here once it exists
+    // town-reward layer bound to the town field scene: created here once it exists
+    FrameLoop::Main().Start(GetTimeMs());
+    // sound engine: created here once it exists
+    // ReplaceScene "Title": here once the scene manager exists
+}
+
+int GameAppDelegate::Run(const LaunchOptions& options, const std::string& executablePath) {
+    if (!PrepareFolders(options, executablePath) || !LoadConfiguration(options)) return 1;
+    AppShell shell;
+    AppShell::Settings view;
+    view.headless = options.headless;
+    view.fixedStep = options.fixedStep;
+    view.frameLimit = options.frameLimit;
+    view.screenshotPath = options.screenshotPath;
+    if (!shell.Open(view)) return 1;
+    DidFinishLaunching(options);
+    const int status = shell.Run();
+    EngineHooks::Get().Reset();
+    TouchInput::Main().Clear();
+    const FrameLoop& loop = FrameLoop::Main();
+    LogPrintf("dragontown stopped after %lld frames in %lld ms\n", static_cast<long long>(loop.FramesDrawn()),
+              static_cast<long long>(GetTimeMs() - loop.StartTimeMs()));
+    return status;
+}
+
+bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {
+    ResourceFolders& folders = ResourceFolders::Get();
+    folders.UseDefaults(executablePath);
+    if (!options.assetsFolder.empty()) folders.SetBundle(options.assetsFolder);
+    if (!options.cachesFolder.empty()) folders.SetCaches(options.cachesFolder);
+    if (!options.documentsFolder.empty()) folders.SetDocuments(options.documentsFolder);
+    if (!IsDirectory(folders.Bundle())) {
+        LogPrintf("No application bundle at %s\n", folders.Bundle().c_str());
+        return false;
+    }
+    for (const std::string& folder : {folders.Caches(), folders.Documents()}) {
+        if (!MakeDirectory(folder)) {
+            LogPrintf("Cannot create the folder %s\n", folder.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameAppDelegate::LoadConfiguration(const LaunchOptions& options) {
+    AppConfig& config = AppConfig::Get();
+    if (!config.LoadFromBundle()) {
+        LogPrintf("Cannot read %s from the bundle\n", AppConfig::kFileName);
+        return false;
+    }
+    if (!options.serverUrl.empty()) {
+        config.Set("server_http", options.serverUrl);
+        config.Set("server_https", options.serverUrl);
+    }
+    LogPrintf("dragontown %s\n", config.GetString("app_version", "0.0.0").c_str());
+    return true;
+}
+
+void GameAppDelegate::DidFinishLaunching(const LaunchOptions& options) {
+    const unsigned int seed = options.randomSeed.value_or(static_cast<unsigned int>(GetTimeMs()));
+    StartEngine(seed);
+    // reachability changes: registered here once the network layer exists
+    // badge cleared and local notifications reset: here once the notification stand-in exists
+    // orientation changes: the desktop window stays landscape, so nothing to register
+    // account view controller: created here once the platform layer exists
+    // publisher configuration (loadConfig): fetched here, synchronously, once the platform layer exists
+    TextInputBridge::Get().InitTextFields();
+}

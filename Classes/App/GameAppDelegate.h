@@ -1,0 +1,23 @@
+#pragma once
+// The application delegate: the program's launch, the engine's start-up sequence and the platform
+// duties the launch performs. This is the one place that knows every feature subsystem; the engine
+// core reaches features only through EngineHooks.
+#include <string>
+
+#include "App/LaunchOptions.h"
+
+// Creates the engine's singletons in their fixed order, starts the frame clock and shows the title.
+// Runs once, on the main thread, after the GL view exists.
+void StartEngine(unsigned int randomSeed);
+
+class GameAppDelegate {
+public:
+    // The whole program: folders and configuration from the options, the view, the engine, the run
+    // loop. executablePath locates the default bundle. Returns the exit status.
+    static int Run(const LaunchOptions& options, const std::string& executablePath);
+
+private:
+    static bool PrepareFolders(const LaunchOptions& options, const std::string& executablePath);
+    static bool LoadConfiguration(const LaunchOptions& options);
+    static void DidFinishLaunching(const LaunchOptions& options);
+};

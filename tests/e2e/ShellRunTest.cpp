@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <SDL_image.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempFolders.h"
+
+extern char** environ;
+
+namespace {
+std::string BuildDir() {
+    const char* dir = std::getenv("DT_BUILD_DIR");
+    return dir && *dir ? dir : DT_BUILD_DIR;
+}
+
+// Starts build/dragontown headless with its own Caches and Documents and the repository's bundle.
+class GameProcess {
+public:
+    GameProcess(const TempFolders& folders, std::vector<std::string> extra) {
+        std::vector<std::string> args = {BuildDir() + "/dragontown", "--headless",   "--assets",
+                                         SourceAssetsFolder(),        "--caches",     folders.Caches(),
+                                         "--documents",               folders.Documents()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        logPath_ = folders.Root() + "/game.log";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // Waits until the program's log holds the text.
+    bool WaitForLog(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(30)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream log(logPath_);
+            const std::string contents((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+            if (contents.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    bool Started() const { return started_; }
+    void Signal(int signal) const { kill(pid_, signal); }
+
+    // The exit status, or -1 when the process did not exit normally within the time.
+    int Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    std::string logPath_;
+    pid_t pid_ = -1;
+    bool started_ = false;
+};
+
+TEST(ShellRun, HeadlessRunWritesScreenshotOfTheScreenSize) {
+    TempFolders folders;
+    const std::string png = folders.Root() + "/out.png";
+    GameProcess game(folders, {"--frames", "120", "--screenshot", png});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    SDL_Surface* image = IMG_Load(png.c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 960);
+    EXPECT_EQ(image->h, 640);
+    SDL_FreeSurface(image);
+}
+
+TEST(ShellRun, FixedStepRunStopsAfterTheFrameLimit) {
+    TempFolders folders;
+    GameProcess game(folders, {"--fixed-step", "--frames", "300"});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    // Every firing advances the virtual clock by one 16 ms step: the first fills the accumulator,
+    // each later one draws, so 300 frames take exactly 301 firings whatever the machine's load.
+    EXPECT_TRUE(game.WaitForLog("after 300 frames in 4816 ms", std::chrono::seconds(1)));
+}
+
+TEST(ShellRun, QuitSignalsEndTheRunCleanly) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempFolders folders;
+        GameProcess game(folders, {});
+        ASSERT_TRUE(game.Started());
+        // The window is up (and the handlers in place) once the video driver is reported.
+        ASSERT_TRUE(game.WaitForLog("Video driver"));
+        game.Signal(signal);
+        EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << "signal " << signal;
+    }
+}
+
+TEST(ShellRun, RefusesBadOptionsAndMissingBundle) {
+    TempFolders folders;
+    GameProcess badOption(folders, {"--frames", "0"});
+    ASSERT_TRUE(badOption.Started());
+    EXPECT_EQ(badOption.Wait(), 2);
+    GameProcess noBundle(folders, {"--assets", folders.Root() + "/missing", "--frames", "1"});
+    ASSERT_TRUE(noBundle.Started());
+    EXPECT_EQ(noBundle.Wait(), 1);
+}
+}  // namespace
