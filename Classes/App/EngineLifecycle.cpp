@@ -3,6 +3,7 @@
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
 #include "App/FrameLoop.h"
+#include "App/TouchInput.h"
 
 namespace {
 // A copy, so a listener may register another without invalidating the walk.
@@ -17,6 +18,8 @@ void SuspendEngine() {
     FrameLoop& loop = FrameLoop::Main();
     if (loop.IsSuspended()) return;
     loop.Suspend();
+    // A finger held while the window went away never reports its end: the scenes get a cancel.
+    TouchInput::Main().CancelAll();
     RunAll(EngineHooks::Get().onSuspend);
 }
 

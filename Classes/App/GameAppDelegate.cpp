@@ -1,5 +1,7 @@
 #include "App/GameAppDelegate.h"
 
+#include <memory>
+
 #include "App/AppConfig.h"
 #include "App/AppShell.h"
 #include "App/Clock.h"
@@ -9,8 +11,36 @@
 #include "App/GameRandom.h"
 #include "App/Log.h"
 #include "App/ResourceFolders.h"
+#include "App/LocalizedTextTable.h"
+#include "App/Sound/SoundManager.h"
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
+#include "Data/DataManager.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/SpriteResourceManager.h"
+#include "Network/NetworkStartup.h"
+
+namespace {
+// Engine singletons created by the start-up live until the process ends.
+std::unique_ptr<DataManager> g_dataManager;
+
+void CreateDataManager() {
+    g_dataManager = std::make_unique<DataManager>();
+    DataManagerServices services;
+    services.getText = [](std::string_view key) { return GetText(key); };
+    services.loadSpriteXml = [](const std::string& fileName, const std::string& key) {
+        SpriteResourceManager::Get().LoadSpriteXml(fileName, key);
+    };
+    services.setTouchArea = [](const std::string& key, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        return SpriteResourceManager::Get().SetTouchArea(key, x1, y1, x2, y2);
+    };
+    // the player's own town (services.myTown): linked here once the game state offers its view
+    g_dataManager->SetServices(std::move(services));
+    SetDataManager(g_dataManager.get());
+    // A table that fails to load leaves its records empty; the title screen still comes up.
+    g_dataManager->Init();
+}
+}  // namespace
 
 void StartEngine(unsigned int randomSeed) {
     SeedGameRandom(randomSeed);
@@ -18,20 +48,21 @@ void StartEngine(unsigned int randomSeed) {
     // local version file (InitCurrentVersion): read here once it exists
     // patch manager with the server addresses and data versions: created here once it exists
     // notice list: created here once it exists (it loads notices.dat), then DownloadImages at once
-    // master-data store: created here once it exists, stored globally, then Init with its result ignored
+    CreateDataManager();
     // platform facade (TandrelManager): created here once it exists, then Init
-    // localised texts: loaded here once they exist
-    // UI templates and graphics set-up (PreloadStartupImages): here once they exist
-    // per-user settings store: created here once it exists
+    LocalizedTextTable::Get().Reload();
+    // UI templates: loaded here once the template store exists
+    PreloadStartupImages();
+    // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
     // research trail: created here once it exists
     // tutorial guide: created here once it exists
     // local-notification manager (PushManager): created here once it exists, then Init
     // profile-image manager: created here once it exists
-    // live server configuration (LoadLiveConfig "config_live.json") then ResetNetwork: here once they exist
+    StartNetwork();
     // scene manager, which builds every scene: created here once it exists
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());
-    // sound engine: created here once it exists
+    vesk::SoundManager::CreateGlobal();
     // ReplaceScene "Title": here once the scene manager exists
 }
 
@@ -46,12 +77,18 @@ int GameAppDelegate::Run(const LaunchOptions& options, const std::string& execut
     if (!shell.Open(view)) return 1;
     DidFinishLaunching(options);
     const int status = shell.Run();
-    EngineHooks::Get().Reset();
+    StopEngine();
     TouchInput::Main().Clear();
     const FrameLoop& loop = FrameLoop::Main();
     LogPrintf("dragontown stopped after %lld frames in %lld ms\n", static_cast<long long>(loop.FramesDrawn()),
               static_cast<long long>(GetTimeMs() - loop.StartTimeMs()));
     return status;
+}
+
+void GameAppDelegate::StopEngine() {
+    vesk::SoundManager::DestroyGlobal();
+    ReleaseAllGraphics();  // while the GL context still exists
+    EngineHooks::Get().Reset();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {

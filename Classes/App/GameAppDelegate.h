@@ -20,4 +20,6 @@ private:
     static bool PrepareFolders(const LaunchOptions& options, const std::string& executablePath);
     static bool LoadConfiguration(const LaunchOptions& options);
     static void DidFinishLaunching(const LaunchOptions& options);
+    // Releases what needs the GL context or the sound device before the view goes away.
+    static void StopEngine();
 };

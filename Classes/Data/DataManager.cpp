@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "App/LocalizedTextTable.h"
+#include "Data/OwnTownDataView.h"
+
 namespace {
 
 DataManager* g_dataManager = nullptr;
@@ -63,13 +66,19 @@ bool DataManager::LoadMasterData() {
     return true;
 }
 
-DataTownView* DataManager::MyTown() const { return services_.myTown ? services_.myTown() : nullptr; }
+DataTownView* DataManager::MyTown() const {
+    return services_.myTown ? services_.myTown() : OwnTownDataView::Current();
+}
 
 std::string DataManager::Text(int32_t index) const {
-    if (!services_.getText) return {};
-    char key[32];
-    std::snprintf(key, sizeof key, "DataManager.%04d", static_cast<int>(index));
-    return services_.getText(key);
+    const std::string key = TextKey("DataManager", index);
+    return services_.getText ? services_.getText(key) : GetText(key);
+}
+
+std::optional<int32_t> DataManager::FindConstant(std::string_view key) const {
+    const auto found = constants.find(key);
+    if (found == constants.end()) return std::nullopt;
+    return found->second;
 }
 
 int32_t DataManager::GetConstantOr(std::string_view key, int32_t fallback) const {

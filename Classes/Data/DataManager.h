@@ -184,6 +184,8 @@ public:
 
     // --- Parts transfer, constants -------------------------------------------------------------
     static std::vector<int32_t> ParseIndexList(std::string_view text);
+    // The constant's value when the table holds the key (a plain find): the game state's lookup.
+    std::optional<int32_t> FindConstant(std::string_view key) const;
     // The constant's value, or the fallback when the table lacks the key (a plain find).
     int32_t GetConstantOr(std::string_view key, int32_t fallback) const;
 

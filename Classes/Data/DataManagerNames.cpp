@@ -1,5 +1,6 @@
 // Display names of currencies and reward objects, and the sprite descriptions the tables name.
 #include "Data/DataManager.h"
+#include "Graphics/SpriteResourceManager.h"
 
 namespace {
 
@@ -31,14 +32,23 @@ std::string DataManager::GetObjectName(int32_t objectKind, int32_t id) const {
 }
 
 void DataManager::LoadSprite(const std::string& sprite) const {
-    if (services_.loadSpriteXml) services_.loadSpriteXml(sprite + "_Export.xml", sprite);
+    const std::string fileName = sprite + "_Export.xml";
+    if (services_.loadSpriteXml) {
+        services_.loadSpriteXml(fileName, sprite);
+    } else {
+        SpriteResourceManager::Get().LoadSpriteXml(fileName, sprite);
+    }
 }
 
 void DataManager::ApplyTouchArea(const std::string& sprite) const {
     const auto area = spriteTouchAreas.find(sprite);
-    if (area == spriteTouchAreas.end() || !services_.setTouchArea) return;
+    if (area == spriteTouchAreas.end()) return;
     const SpriteTouchAreaMasterRecord& r = area->second;
-    services_.setTouchArea(sprite, r.minus_x, r.minus_y, r.plus_x, r.plus_y);
+    if (services_.setTouchArea) {
+        services_.setTouchArea(sprite, r.minus_x, r.minus_y, r.plus_x, r.plus_y);
+    } else {
+        SpriteResourceManager::Get().SetTouchArea(sprite, r.minus_x, r.minus_y, r.plus_x, r.plus_y);
+    }
 }
 
 bool DataManager::LoadSpriteDescriptions() {

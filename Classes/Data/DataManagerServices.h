@@ -1,7 +1,6 @@
 #pragma once
-// The store's links to its neighbours, filled in at start-up: the localised texts, the sprite
-// resources and the player's own town. Unset links make the store fall back quietly (empty texts,
-// no sprites, the answers for "no town").
+// The store's links to its neighbours. Unset links use the engine's own: lang.csv texts, the sprite
+// registry and the game state's own town; tests and tools put their own in place.
 #include <cstdint>
 #include <functional>
 #include <string>

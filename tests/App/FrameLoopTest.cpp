@@ -6,6 +6,7 @@
 #include "App/EngineHooks.h"
 #include "App/EngineLifecycle.h"
 #include "App/FrameLoop.h"
+#include "App/TouchInput.h"
 
 namespace {
 // Records every hook call of the engine step and the presenter, in order.
@@ -128,7 +129,11 @@ TEST_F(FrameLoopTest, SuspendEngineRunsListenersAndStopsTheMainLoop) {
     main.Start(0);
     EngineHooks::Get().onSuspend = {[this] { calls.push_back("suspend-a"); }, [this] { calls.push_back("suspend-b"); }};
     EngineHooks::Get().onResume = {[this] { calls.push_back("resume-a"); }};
+    TouchInput::Main().Clear();
+    TouchInput::Main().Begin(1, 5, 5, 0);
     SuspendEngine();
+    EXPECT_EQ(TouchInput::Main().HeldCount(), 0u);
+    EXPECT_EQ(TouchInput::Main().TakeEvents().back().phase, TouchPhase::Cancelled);
     SuspendEngine();  // a second suspend does not run the listeners again
     EXPECT_TRUE(main.IsSuspended());
     EXPECT_FALSE(main.OnFrameTimer(100));

@@ -121,9 +121,14 @@ TEST_F(SoundManagerTest, MusicGainIsClampedAndApplied) {
     ASSERT_TRUE(WaitForMusic());
     double full = Rms(mixer_.Render(0.1));
     engine_->SetMusicGain(0.25f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Settle();
-    EXPECT_NEAR(Rms(mixer_.Render(0.1)) / full, 0.25, 0.05);
+    // The stream thread applies the gain at its next wake-up, which a loaded machine may delay.
+    double ratio = 1;
+    for (int i = 0; i < 100 && std::abs(ratio - 0.25) > 0.05; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Settle();
+        ratio = Rms(mixer_.Render(0.1)) / full;
+    }
+    EXPECT_NEAR(ratio, 0.25, 0.05);
 }
 
 TEST_F(SoundManagerTest, OptionsAreReadWhenTheyMatter) {

@@ -225,7 +225,8 @@ void SoundManager::OnSuspend() {
 void SoundManager::OnResume() {
     if (!suspended_) return;
     suspended_ = false;
-    if (resumeMusic_) ReplayMusic();
+    // A scene's own resume hook may have restarted its track already; do not start it twice.
+    if (resumeMusic_ && !music_.IsRunning()) ReplayMusic();
     resumeMusic_ = false;
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The store's view of the player's own town in the game state: what the rule queries read of it.
+#include "Data/DataTownView.h"
+
+class TownObject;
+
+class OwnTownDataView : public DataTownView {
+public:
+    // The view of the game state's own town; null before login (no own town yet).
+    static DataTownView* Current();
+
+    explicit OwnTownDataView(TownObject& town) : town_(town) {}
+
+    int32_t Level() const override;
+    int32_t Gold() const override;
+    int32_t Cash() const override;
+    int32_t Heart() const override;
+    int32_t CurrentEnergy() override;
+    std::optional<int32_t> ItemCount(int32_t itemId) const override;
+    std::optional<int32_t> DragonBallCount(int32_t ballId) const override;
+    std::optional<int32_t> CollectionItemCount(int32_t itemId) const override;
+    std::optional<int32_t> HeldBallIdAt(int32_t position) const override;
+    std::vector<DataDragon> PlacedDragons() const override;
+    std::vector<DataDragon> InventoryDragons() const override;
+    int32_t GameConstant(std::string_view key) const override;
+
+private:
+    TownObject& town_;
+};

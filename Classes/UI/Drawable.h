@@ -1,0 +1,99 @@
+#pragma once
+// Root of everything drawn: position relative to the parent, size, tint, render flag, flips, a life
+// time, a removal mark and the animation events it owns.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "UI/UIGeometry.h"
+
+class AnimationEvent;
+
+class Drawable {
+public:
+    Drawable();
+    virtual ~Drawable();
+    Drawable(const Drawable&) = delete;
+    Drawable& operator=(const Drawable&) = delete;
+
+    // The drawable this one is positioned in; null at the root.
+    virtual Drawable* GetParentDrawable() const { return nullptr; }
+
+    UIPoint GetPosition() const { return position_; }
+    void SetPosition(int32_t x, int32_t y) { position_ = {x, y}; }
+    void SetX(float x) { position_.x = static_cast<int32_t>(x); }
+    void SetY(float y) { position_.y = static_cast<int32_t>(y); }
+    // The parents' positions added to the own (screen position of the top-left corner).
+    virtual UIPoint GetAbsolutePosition() const;
+    // Where this drawable's children sit in their parent's space: a scroll panel shifts them.
+    virtual UIPoint GetChildOrigin() const { return {0, 0}; }
+
+    UISize GetSize() const { return size_; }
+    virtual void SetSize(int32_t width, int32_t height) { size_ = {width, height}; }
+    float GetWidth() const { return static_cast<float>(size_.width); }
+    float GetHeight() const { return static_cast<float>(size_.height); }
+    void SetWidth(int32_t width) { SetSize(width, size_.height); }
+    void SetHeight(int32_t height) { SetSize(size_.width, height); }
+    // Multiplies width and height by the factor, each truncated to a whole point.
+    void Scale(float factor);
+    // Own rectangle in the parent's space.
+    UIRect GetRect() const { return {position_.x, position_.y, size_.width, size_.height}; }
+    // Whether a point of the parent's space lies inside the rectangle.
+    virtual bool Contains(UIPoint point) const { return GetRect().Contains(point); }
+
+    void SetRender(bool render) { render_ = render; }
+    bool IsRender() const { return render_; }
+    void SetColor(UIColor color) { color_ = color; }
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { color_ = {r, g, b, a}; }
+    UIColor GetColor() const { return color_; }
+    void SetFlipX(bool flip) { flipX_ = flip; }
+    void SetFlipY(bool flip) { flipY_ = flip; }
+    bool IsFlipX() const { return flipX_; }
+    bool IsFlipY() const { return flipY_; }
+
+    // Widgets take touches only while touchable; plain drawables ignore the flag.
+    virtual void SetTouchable(bool /*touchable*/) {}
+    virtual bool IsTouchable() const { return false; }
+
+    // Steps of life: -1 lives forever; a child whose life count reaches its life time is removed.
+    void SetLifeTime(int32_t steps) { lifeTime_ = steps; }
+    int32_t GetLifeTime() const { return lifeTime_; }
+    int32_t GetLifeCount() const { return lifeCount_; }
+    bool IsLifeOver() const { return lifeTime_ >= 0 && lifeCount_ >= lifeTime_; }
+    void MarkForRemoval() { removeMark_ = true; }
+    bool IsMarkedForRemoval() const { return removeMark_; }
+
+    virtual void Load() {}
+    virtual void Unload() {}
+    // One 16 ms step: the own state and the animations.
+    virtual void Update();
+    // Draws at the offset (the parent's absolute position).
+    virtual void Draw(UIPoint /*offset*/) {}
+
+    // Takes ownership of an event; it starts at the next update.
+    void AddAnimation(std::unique_ptr<AnimationEvent> event);
+    void ClearAnimations();
+    bool HasAnimations() const { return !animations_.empty(); }
+    // Advances every event by the wall clock; finished events are dropped.
+    void UpdateAnimations();
+    // Jumps every event to its end state at once.
+    void FinishAnimations();
+
+protected:
+    // Called once whenever the last running animation event has ended.
+    virtual void OnAnimationsFinished() {}
+
+private:
+    void DropFinishedAnimations();
+
+    UIPoint position_;
+    UISize size_;
+    UIColor color_;
+    bool render_ = true;
+    bool flipX_ = false;
+    bool flipY_ = false;
+    bool removeMark_ = false;
+    int32_t lifeTime_ = -1;
+    int32_t lifeCount_ = 0;
+    std::vector<std::unique_ptr<AnimationEvent>> animations_;
+};

@@ -1,0 +1,47 @@
+#include "UI/SceneCustomPopup.h"
+
+#include "App/Log.h"
+#include "UI/SceneManager.h"
+
+namespace {
+std::map<std::string, CustomPopupKind>& Kinds() {
+    static std::map<std::string, CustomPopupKind> kinds;
+    return kinds;
+}
+}  // namespace
+
+SceneCustomPopup::SceneCustomPopup() : Scene(kName) {}
+
+void SceneCustomPopup::RegisterKind(const std::string& kind, CustomPopupKind handler) {
+    Kinds()[kind] = std::move(handler);
+}
+
+void SceneCustomPopup::ClearKinds() { Kinds().clear(); }
+
+bool SceneCustomPopup::IsKindRegistered(const std::string& kind) { return Kinds().contains(kind); }
+
+void SceneCustomPopup::OnInit() {
+    if (SceneManager::Get().BuildUITemplate(kind, this) == 0) {
+        // An empty popup could not be closed by the player, so it is not shown at all.
+        LogPrintf("Error : CustomPopup kind %s has no layout\n", kind.c_str());
+        Close();
+        return;
+    }
+    auto found = Kinds().find(kind);
+    if (found != Kinds().end() && found->second.onInit) found->second.onInit(*this);
+}
+
+int32_t SceneCustomPopup::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    auto found = Kinds().find(kind);
+    if (found != Kinds().end() && found->second.onMessage && found->second.onMessage(*this, name, event)) return 1;
+    if (event == kEventClick && name == "CloseButton_Popup") Close();
+    return 1;
+}
+
+bool SceneCustomPopup::SetWidgetText(const std::string& widget, const std::string& text) {
+    UIElement* found = SceneManager::FindChildByName(this, widget, true);
+    if (found != nullptr) found->SetText(text);
+    return found != nullptr;
+}
+
+void SceneCustomPopup::Close() { SceneManager::Get().CloseScene(kName); }

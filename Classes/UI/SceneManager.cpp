@@ -1,0 +1,403 @@
+#include "UI/SceneManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "App/EngineHooks.h"
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "UI/PopupRequest.h"
+#include "UI/Scene.h"
+#include "UI/SceneBackScreen.h"
+#include "UI/SceneCommonAlert.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneLoading.h"
+#include "UI/ScenePopup.h"
+#include "UI/TutorialManager.h"
+#include "UI/UITemplateStore.h"
+#include "UI/WidgetFactory.h"
+
+namespace {
+std::map<std::string, SceneManager::SceneFactory>& Registry() {
+    static std::map<std::string, SceneManager::SceneFactory> registry;
+    return registry;
+}
+
+template <class T>
+SceneManager::SceneFactory FactoryOf() {
+    return [] { return std::make_unique<T>(); };
+}
+
+const std::string& OrDefault(const std::string& value, const std::string& fallback) {
+    return value.empty() ? fallback : value;
+}
+}  // namespace
+
+SceneManager::BusyScope::~BusyScope() {
+    if (--manager_.busyDepth_ > 0) return;
+    std::vector<Scene*> unloads = std::move(manager_.pendingUnloads_);
+    manager_.pendingUnloads_.clear();
+    for (Scene* scene : unloads) {
+        if (!manager_.IsOnStack(scene->GetName())) scene->Unload();
+    }
+}
+
+SceneManager& SceneManager::Get() {
+    static SceneManager manager;
+    return manager;
+}
+
+void SceneManager::RegisterScene(const std::string& name, SceneFactory factory) {
+    Registry()[name] = std::move(factory);
+}
+
+void SceneManager::ClearRegisteredScenes() { Registry().clear(); }
+
+void SceneManager::Init() {
+    if (initialised_) return;
+    const std::pair<const char*, SceneFactory> generic[] = {
+        {ScenePopup::kName, FactoryOf<ScenePopup>()},
+        {SceneCommonAlert::kName, FactoryOf<SceneCommonAlert>()},
+        {SceneCustomPopup::kName, FactoryOf<SceneCustomPopup>()},
+        {SceneLoading::kName, FactoryOf<SceneLoading>()},
+        {SceneBackScreen::kName, FactoryOf<SceneBackScreen>()},
+    };
+    for (const auto& [name, factory] : generic) scenes_[name] = factory();
+    for (const auto& [name, factory] : Registry()) {
+        std::unique_ptr<Scene> scene = factory ? factory() : nullptr;
+        if (!scene) {
+            LogPrintf("Error : scene %s could not be created\n", name.c_str());
+            continue;
+        }
+        scene->SetName(name);
+        scenes_[name] = std::move(scene);
+    }
+    initialised_ = true;
+
+    EngineHooks& hooks = EngineHooks::Get();
+    hooks.updateScenes = [this] { Update(); };
+    hooks.handleFrameInput = [this] {
+        ProcessTouches();
+        ProcessCommands();
+    };
+    hooks.drawScenes = [this] { DrawStack(); };
+    hooks.onSuspend.push_back([this] { Suspend(); });
+    hooks.onResume.push_back([this] { Resume(); });
+}
+
+void SceneManager::Shutdown() {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) (*it)->Unload();
+    stack_.clear();
+    commands_.clear();
+    pendingUnloads_.clear();
+    touches_.clear();
+    previousTouches_.clear();
+    scenes_.clear();
+    resumeRequest_ = nullptr;
+    rankStarSource_ = nullptr;
+    initialised_ = false;
+}
+
+Scene* SceneManager::FindScene(std::string_view name) const {
+    auto found = scenes_.find(name);
+    return found == scenes_.end() ? nullptr : found->second.get();
+}
+
+ScenePopup* SceneManager::GetScenePopup() const { return GetScene<ScenePopup>(ScenePopup::kName); }
+SceneCommonAlert* SceneManager::GetSceneCommonAlert() const {
+    return GetScene<SceneCommonAlert>(SceneCommonAlert::kName);
+}
+SceneCustomPopup* SceneManager::GetSceneCustomPopup() const {
+    return GetScene<SceneCustomPopup>(SceneCustomPopup::kName);
+}
+SceneLoading* SceneManager::GetSceneLoading() const { return GetScene<SceneLoading>(SceneLoading::kName); }
+SceneBackScreen* SceneManager::GetSceneBackScreen() const {
+    return GetScene<SceneBackScreen>(SceneBackScreen::kName);
+}
+
+bool SceneManager::IsRegistered(std::string_view name, const char* action) const {
+    if (FindScene(name) != nullptr) return true;
+    LogPrintf("Error : %s of unregistered scene %s refused\n", action, std::string(name).c_str());
+    return false;
+}
+
+void SceneManager::OpenScene(std::string_view name) {
+    if (IsRegistered(name, "open")) commands_.push_back({CommandKind::Open, std::string(name)});
+}
+
+void SceneManager::CloseScene(std::string_view name, bool atOnce) {
+    if (!IsRegistered(name, "close")) return;
+    if (atOnce) {
+        RunClose(std::string(name));
+        return;
+    }
+    commands_.push_back({CommandKind::Close, std::string(name)});
+}
+
+void SceneManager::ReplaceScene(std::string_view name) {
+    if (IsRegistered(name, "replace")) commands_.push_back({CommandKind::Replace, std::string(name)});
+}
+
+void SceneManager::ProcessCommands() {
+    std::vector<Command> commands = std::move(commands_);
+    commands_.clear();
+    for (const Command& command : commands) {
+        switch (command.kind) {
+            case CommandKind::Open: RunOpen(command.name); break;
+            case CommandKind::Close: RunClose(command.name); break;
+            case CommandKind::Replace: RunReplace(command.name); break;
+        }
+    }
+}
+
+void SceneManager::RunOpen(const std::string& name) {
+    Scene* scene = FindScene(name);
+    if (scene == nullptr || IsOnStack(name)) return;
+    // A scene closed at once earlier in this pass still waits for its unload: finish it first so
+    // OnInit builds on an empty scene.
+    if (std::erase(pendingUnloads_, scene) > 0) scene->Unload();
+    scene->Load();
+    stack_.push_back(scene);
+    scene->Show();
+    TutorialManager::Get().ShowTutorial(name);
+}
+
+void SceneManager::RunClose(const std::string& name) {
+    auto it = std::find_if(stack_.begin(), stack_.end(), [&](Scene* s) { return s->GetName() == name; });
+    if (it == stack_.end()) return;
+    Scene* scene = *it;
+    stack_.erase(it);
+    scene->Hide();
+    if (busyDepth_ > 0) {
+        pendingUnloads_.push_back(scene);
+    } else {
+        scene->Unload();
+    }
+}
+
+void SceneManager::RunReplace(const std::string& name) {
+    while (!stack_.empty()) RunClose(stack_.back()->GetName());
+    RunOpen(name);
+}
+
+std::string SceneManager::GetSceneNameFromTop(int32_t n) const {
+    if (stack_.empty()) return {};
+    const size_t depth = std::min(static_cast<size_t>(std::max(0, n)), stack_.size() - 1);
+    return stack_[stack_.size() - 1 - depth]->GetName();
+}
+
+Scene* SceneManager::GetTopScene() const { return stack_.empty() ? nullptr : stack_.back(); }
+
+bool SceneManager::IsOnStack(std::string_view name) const {
+    return std::any_of(stack_.begin(), stack_.end(), [&](Scene* s) { return s->GetName() == name; });
+}
+
+void SceneManager::ProcessTouches() {
+    BusyScope busy(*this);
+    const std::map<int32_t, SceneTouch> previous = std::move(previousTouches_);
+    previousTouches_ = touches_;
+    Scene* top = GetTopScene();
+    if (top == nullptr) return;
+    for (const auto& [id, touch] : touches_) {
+        auto before = previous.find(id);
+        if (before == previous.end()) {
+            top->OnTouchPress(id, touch.position, touch.travel);
+        } else {
+            top->OnTouchMove(id, touch.position, touch.travel);
+        }
+        // A handler may have closed the scene; the rest of the frame's touches go to the new top.
+        top = GetTopScene();
+        if (top == nullptr) return;
+    }
+    for (const auto& [id, touch] : previous) {
+        if (touches_.contains(id)) continue;
+        top->OnTouchRelease(id, touch.position, touch.travel);
+        top = GetTopScene();
+        if (top == nullptr) return;
+    }
+}
+
+void SceneManager::Update() {
+    if (stack_.empty()) return;
+    BusyScope busy(*this);
+    for (auto& [name, scene] : scenes_) {
+        if (scene->IsShown()) scene->Update();
+    }
+}
+
+void SceneManager::Render(bool skipInput) {
+    if (!skipInput) {
+        ProcessTouches();
+        ProcessCommands();
+    }
+    DrawStack();
+}
+
+UIPoint SceneManager::ScreenToUI(UIPoint screen) {
+    const IntPoint world = GetUICamera().ScreenToWorld({screen.x, screen.y});
+    return {world.x, world.y};
+}
+
+void SceneManager::DrawStack() {
+    BusyScope busy(*this);
+    GetUICamera().ApplyProjection();
+    const std::vector<Scene*> stack = stack_;
+    for (Scene* scene : stack) scene->Draw({0, 0});
+}
+
+void SceneManager::Suspend() {
+    BusyScope busy(*this);
+    const std::vector<Scene*> stack = stack_;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if ((*it)->IsShown() && (*it)->IsRender()) (*it)->OnSuspend();
+    }
+}
+
+void SceneManager::Resume() {
+    {
+        BusyScope busy(*this);
+        const std::vector<Scene*> stack = stack_;
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if ((*it)->IsShown() && (*it)->IsRender()) (*it)->OnResume();
+        }
+    }
+    if (resumeRequest_) resumeRequest_();
+}
+
+void SceneManager::NotifyImageLoaded(int64_t account, const std::string& image, int32_t tag) {
+    if (!initialised_) return;
+    const std::vector<Scene*> stack = stack_;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if ((*it)->IsLoaded()) (*it)->OnImageLoaded(account, image, tag);
+    }
+}
+
+UIElement* SceneManager::FindChildByName(const UIElement* panel, std::string_view name, bool exact) {
+    if (panel == nullptr) return nullptr;
+    std::vector<UIElement*> children;
+    panel->GetChildren(children);
+    for (UIElement* child : children) {
+        const std::string& childName = child->GetName();
+        if (exact ? childName == name : childName.find(name) != std::string::npos) return child;
+        if (UIElement* found = FindChildByName(child, name, exact)) return found;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<UIElement> SceneManager::CreateUIElement(std::string_view group, std::string_view element,
+                                                         int32_t flag) {
+    const PropertyTree* entry = UITemplateStore::Get().FindElement(flag, group, element);
+    if (entry == nullptr) {
+        LogPrintf("Error : template %s has no element %s\n", std::string(group).c_str(),
+                  std::string(element).c_str());
+        return nullptr;
+    }
+    return WidgetFactory::Build(*entry);
+}
+
+int32_t SceneManager::BuildUITemplate(std::string_view group, UIPanel* panel, int32_t flag) {
+    if (panel == nullptr) return 0;
+    UITemplateStore& store = UITemplateStore::Get();
+    const int32_t count = store.ElementCount(flag, group);
+    if (count == 0) LogPrintf("Error : template %s is missing or empty\n", std::string(group).c_str());
+    int32_t built = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* entry = store.ElementAt(flag, group, i);
+        if (entry == nullptr) continue;
+        panel->AddChild(WidgetFactory::Build(*entry));
+        ++built;
+    }
+    return built;
+}
+
+void SceneManager::ShowBox(PopupRequest request) {
+    ScenePopup* popup = GetScenePopup();
+    if (popup == nullptr) {
+        LogPrintf("Error : no Popup scene for message %s\n", request.message.c_str());
+        return;
+    }
+    popup->Enqueue(std::move(request));
+}
+
+void SceneManager::ShowOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
+                               const std::string& command, const std::string& buttonName, const std::string& extra) {
+    ShowBox({"NormalPopup", {}, message, false,
+             {{buttonText, target, command, OrDefault(buttonName, "Button_Popup_OK")}}, extra});
+}
+
+void SceneManager::ShowPopup(const std::string& message, const std::string& text0, const std::string& target0,
+                             const std::string& command0, const std::string& name0, const std::string& text1,
+                             const std::string& target1, const std::string& command1, const std::string& name1,
+                             const std::string& extra) {
+    ShowBox({"NormalPopup", {}, message, true,
+             {{text0, target0, command0, OrDefault(name0, "Button_Popup_0")},
+              {text1, target1, command1, OrDefault(name1, "Button_Popup_1")}},
+             extra});
+}
+
+void SceneManager::ShowWarningOkPopup(const std::string& title, const std::string& message,
+                                      const std::string& buttonText, const std::string& target,
+                                      const std::string& command, const std::string& buttonName,
+                                      const std::string& extra) {
+    ShowBox({"WarningPopup", title, message, false,
+             {{buttonText, target, command, OrDefault(buttonName, "Button_Popup_OK")}}, extra});
+}
+
+void SceneManager::ShowWarningPopup(const std::string& title, const std::string& message, const std::string& text0,
+                                    const std::string& target0, const std::string& command0,
+                                    const std::string& name0, const std::string& text1, const std::string& target1,
+                                    const std::string& command1, const std::string& name1,
+                                    const std::string& extra) {
+    ShowBox({"WarningPopup", title, message, true,
+             {{text0, target0, command0, OrDefault(name0, "Button_Popup_0")},
+              {text1, target1, command1, OrDefault(name1, "Button_Popup_1")}},
+             extra});
+}
+
+void SceneManager::ShowTransferOkPopup(const std::string& message, const std::string& buttonText,
+                                       const std::string& target, const std::string& command,
+                                       const std::string& buttonName, const std::string& extra) {
+    ShowBox({"TransferPopup", {}, message, false,
+             {{buttonText, target, command, OrDefault(buttonName, "Button_Popup_OK")}}, extra});
+}
+
+void SceneManager::ShowTransferPopup(const std::string& message, const std::string& text0,
+                                     const std::string& target0, const std::string& command0,
+                                     const std::string& name0, const std::string& text1, const std::string& target1,
+                                     const std::string& command1, const std::string& name1,
+                                     const std::string& extra) {
+    ShowBox({"TransferPopup", {}, message, true,
+             {{text0, target0, command0, OrDefault(name0, "Button_Popup_0")},
+              {text1, target1, command1, OrDefault(name1, "Button_Popup_1")}},
+             extra});
+}
+
+void SceneManager::SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t price) const {
+    if (panel == nullptr) return;
+    RankStars stars;
+    if (!rankStarSource_ || !rankStarSource_(partsGrade, price, stars)) {
+        LogPrintf("Error : no dragon grade for parts grade %d and price %d\n", partsGrade, price);
+        return;
+    }
+    // Five star slots; each shows exactly one of its full, half and black star widgets.
+    constexpr int32_t kSlots = 5;
+    char full[32];
+    char half[32];
+    char black[32];
+    for (int32_t slot = 1; slot <= kSlots; ++slot) {
+        std::snprintf(full, sizeof full, "Rank%01d_Star%01d", stars.rank, slot);
+        std::snprintf(half, sizeof half, "BlackStarHalf%01d", slot);
+        std::snprintf(black, sizeof black, "BlackStar%01d", slot);
+        const int32_t halves = stars.halfStars - (slot - 1) * 2;
+        for (int32_t rank = 0; rank <= 9; ++rank) {
+            char other[32];
+            std::snprintf(other, sizeof other, "Rank%01d_Star%01d", rank, slot);
+            if (UIElement* w = FindChildByName(panel, other, true)) w->SetRender(false);
+        }
+        if (UIElement* w = FindChildByName(panel, full, true)) w->SetRender(halves >= 2);
+        if (UIElement* w = FindChildByName(panel, half, true)) w->SetRender(halves == 1);
+        if (UIElement* w = FindChildByName(panel, black, true)) w->SetRender(halves <= 0);
+    }
+}

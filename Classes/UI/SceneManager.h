@@ -1,0 +1,173 @@
+#pragma once
+// Owner of every scene: the registry that constructs each scene once at start-up and files it by
+// name, the scene stack, the open/close/replace commands queued to the next frame, touch dispatch
+// to the top scene, the UI-template builder and the popup helpers.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UI/UIGeometry.h"
+
+class Scene;
+class UIElement;
+class UIPanel;
+class ScenePopup;
+class SceneCommonAlert;
+class SceneCustomPopup;
+class SceneLoading;
+class SceneBackScreen;
+struct PopupRequest;
+
+// One touch of the frame: where it is now and how far it has travelled since it went down.
+struct SceneTouch {
+    UIPoint position;
+    int32_t travel = 0;
+};
+
+class SceneManager {
+public:
+    using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+
+    static SceneManager& Get();
+
+    // Registration point for the screens of the features; called before Init. A later
+    // registration of the same name replaces the earlier one.
+    static void RegisterScene(const std::string& name, SceneFactory factory);
+    static void ClearRegisteredScenes();
+
+    // Constructs the generic screens and every registered scene, once, and wires the frame hooks.
+    void Init();
+    // Drops every scene and command (tests, and shutting down).
+    void Shutdown();
+    bool IsInitialised() const { return initialised_; }
+
+    Scene* FindScene(std::string_view name) const;
+    template <class T>
+    T* GetScene(std::string_view name) const {
+        return dynamic_cast<T*>(FindScene(name));
+    }
+    ScenePopup* GetScenePopup() const;
+    SceneCommonAlert* GetSceneCommonAlert() const;
+    SceneCustomPopup* GetSceneCustomPopup() const;
+    SceneLoading* GetSceneLoading() const;
+    SceneBackScreen* GetSceneBackScreen() const;
+
+    // Commands, carried out in the order queued at the next frame's command step. A name that is
+    // not registered is refused with a log line. `atOnce` closes now.
+    void OpenScene(std::string_view name);
+    void CloseScene(std::string_view name, bool atOnce = false);
+    void ReplaceScene(std::string_view name);
+    // Runs the commands queued before this call; those they queue wait for the next frame.
+    void ProcessCommands();
+    bool HasPendingCommands() const { return !commands_.empty(); }
+
+    // Stack queries. 0 is the top; an index past the bottom gives the bottom; "" when empty.
+    std::string GetSceneNameFromTop(int32_t n) const;
+    Scene* GetTopScene() const;
+    bool IsOnStack(std::string_view name) const;
+    size_t StackSize() const { return stack_.size(); }
+
+    // The frame's touches by touch id. Emptying the map ends every touch.
+    void SetTouches(std::map<int32_t, SceneTouch> touches) { touches_ = std::move(touches); }
+    // Compares the touches with the previous frame's and gives the top scene press, move and release.
+    void ProcessTouches();
+    // Converts a screen point to the UI space through the UI camera.
+    static UIPoint ScreenToUI(UIPoint screen);
+
+    // The 16 ms step: updates every shown scene, in name order.
+    void Update();
+    // Touches and commands (unless skipped), then draws the stack bottom to top.
+    void Render(bool skipInput = false);
+    void DrawStack();
+
+    // Suspend/resume hooks of the shown, rendered stacked scenes, top to bottom. Resume then runs
+    // the resume-request hook, which the player-state side sets (it asks only when a town exists).
+    void Suspend();
+    void Resume();
+    void SetResumeRequestHook(std::function<void()> hook) { resumeRequest_ = std::move(hook); }
+
+    // Calls OnImageLoaded on every loaded stacked scene, top first; nothing before Init.
+    void NotifyImageLoaded(int64_t account, const std::string& image, int32_t tag);
+
+    // The first widget below the panel, depth first in draw order, whose name equals the name
+    // (exact) or contains it; null when none.
+    static UIElement* FindChildByName(const UIElement* panel, std::string_view name, bool exact);
+
+    // Templates: flag 0 reads UITemplate.json, 1 UIToolTemplate.json.
+    std::unique_ptr<UIElement> CreateUIElement(std::string_view group, std::string_view element, int32_t flag = 0);
+    // Creates every element of the group in template order and adds each to the panel.
+    int32_t BuildUITemplate(std::string_view group, UIPanel* panel, int32_t flag = 0);
+
+    // Message boxes shown by the scene "Popup". Empty button names become "Button_Popup_OK",
+    // "Button_Popup_0" and "Button_Popup_1".
+    void ShowOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
+                     const std::string& command, const std::string& buttonName = {},
+                     const std::string& extra = {});
+    void ShowPopup(const std::string& message, const std::string& text0, const std::string& target0,
+                   const std::string& command0, const std::string& name0, const std::string& text1,
+                   const std::string& target1, const std::string& command1, const std::string& name1,
+                   const std::string& extra = {});
+    void ShowWarningOkPopup(const std::string& title, const std::string& message, const std::string& buttonText,
+                            const std::string& target, const std::string& command,
+                            const std::string& buttonName = {}, const std::string& extra = {});
+    void ShowWarningPopup(const std::string& title, const std::string& message, const std::string& text0,
+                          const std::string& target0, const std::string& command0, const std::string& name0,
+                          const std::string& text1, const std::string& target1, const std::string& command1,
+                          const std::string& name1, const std::string& extra = {});
+    void ShowTransferOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
+                             const std::string& command, const std::string& buttonName = {},
+                             const std::string& extra = {});
+    void ShowTransferPopup(const std::string& message, const std::string& text0, const std::string& target0,
+                           const std::string& command0, const std::string& name0, const std::string& text1,
+                           const std::string& target1, const std::string& command1, const std::string& name1,
+                           const std::string& extra = {});
+
+    // A dragon grade as a row of full, half and black stars under the panel. The grade source (set
+    // by the master-data side) gives, for a parts grade and price, the rank and the number of half
+    // stars of the first grade row whose max_price reaches the price; false when none does.
+    struct RankStars {
+        int32_t rank = 0;
+        int32_t halfStars = 0;
+    };
+    using RankStarSource = std::function<bool(int32_t partsGrade, int32_t price, RankStars& out)>;
+    void SetRankStarSource(RankStarSource source) { rankStarSource_ = std::move(source); }
+    void SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t price) const;
+
+private:
+    enum class CommandKind { Open, Close, Replace };
+    struct Command {
+        CommandKind kind;
+        std::string name;
+    };
+    // Keeps widget deletion out of the middle of a touch, update or draw pass: a scene closed at
+    // once inside one is taken off the stack at once but unloaded when the pass ends.
+    class BusyScope {
+    public:
+        explicit BusyScope(SceneManager& manager) : manager_(manager) { ++manager_.busyDepth_; }
+        ~BusyScope();
+
+    private:
+        SceneManager& manager_;
+    };
+
+    bool IsRegistered(std::string_view name, const char* action) const;
+    void RunOpen(const std::string& name);
+    void RunClose(const std::string& name);
+    void RunReplace(const std::string& name);
+    void ShowBox(PopupRequest request);
+
+    bool initialised_ = false;
+    std::map<std::string, std::unique_ptr<Scene>, std::less<>> scenes_;
+    std::vector<Scene*> stack_;
+    std::vector<Command> commands_;
+    std::vector<Scene*> pendingUnloads_;
+    int32_t busyDepth_ = 0;
+    std::map<int32_t, SceneTouch> touches_;
+    std::map<int32_t, SceneTouch> previousTouches_;
+    std::function<void()> resumeRequest_;
+    RankStarSource rankStarSource_;
+};

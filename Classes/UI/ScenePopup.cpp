@@ -1,0 +1,116 @@
+#include "UI/ScenePopup.h"
+
+#include <algorithm>
+
+#include "App/Log.h"
+#include "UI/SceneManager.h"
+
+namespace {
+// Widgets the popup layouts provide. A layout with one button uses "btn_single"; with two,
+// "btn_left" and "btn_right". Each button holds its label "txt_label".
+constexpr const char* kMessage = "txt_message";
+constexpr const char* kMessageSub = "txt_message_sub";
+constexpr const char* kTitle = "txt_title";
+constexpr const char* kExtra = "txt_extra";
+constexpr const char* kSingle = "btn_single";
+constexpr const char* kLeft = "btn_left";
+constexpr const char* kRight = "btn_right";
+
+void SetTextOf(UIElement* root, const char* name, const std::string& text) {
+    if (UIElement* widget = SceneManager::FindChildByName(root, name, true)) widget->SetText(text);
+}
+}  // namespace
+
+ScenePopup::ScenePopup() : Scene(kName) {}
+
+void ScenePopup::Enqueue(PopupRequest request) {
+    pending_.push_back(std::move(request));
+    if (pending_.size() == 1) SceneManager::Get().OpenScene(kName);
+}
+
+void ScenePopup::OnInit() {
+    answered_ = false;
+    if (pending_.empty()) {
+        LogPrintf("Error : Popup opened with no message\n");
+        answered_ = true;
+        SceneManager::Get().CloseScene(kName);
+        return;
+    }
+    const PopupRequest& request = pending_.front();
+    if (SceneManager::Get().BuildUITemplate(request.layout, this) == 0) {
+        // Without its layout the box could never be answered: drop it rather than block the screen.
+        LogPrintf("Error : popup layout %s is missing\n", request.layout.c_str());
+        answered_ = true;
+        pending_.pop_front();
+        SceneManager::Get().CloseScene(kName);
+        if (!pending_.empty()) SceneManager::Get().OpenScene(kName);
+        return;
+    }
+    FillTexts(request);
+    FillButtons(request);
+}
+
+void ScenePopup::FillTexts(const PopupRequest& request) {
+    std::string main = request.message;
+    std::string sub;
+    const size_t split = main.find(';');
+    if (request.splitMessage && split != std::string::npos &&
+        SceneManager::FindChildByName(this, kMessageSub, true) != nullptr) {
+        sub = main.substr(split + 1);
+        main.resize(split);
+    }
+    SetTextOf(this, kMessage, main);
+    SetTextOf(this, kMessageSub, sub);
+    SetTextOf(this, kTitle, request.title);
+    SetTextOf(this, kExtra, request.extra);
+}
+
+void ScenePopup::FillButtons(const PopupRequest& request) {
+    const bool single = request.buttons.size() == 1;
+    const char* slots[2] = {single ? kSingle : kLeft, kRight};
+    for (const char* unused : {single ? kLeft : kSingle, single ? kRight : nullptr}) {
+        if (unused == nullptr) continue;
+        if (UIElement* widget = SceneManager::FindChildByName(this, unused, true)) widget->SetRender(false);
+    }
+    for (size_t i = 0; i < request.buttons.size() && i < 2; ++i) {
+        UIElement* widget = SceneManager::FindChildByName(this, slots[i], true);
+        if (widget == nullptr) continue;
+        SetTextOf(widget, "txt_label", request.buttons[i].text);
+        widget->SetRender(true);
+        widget->SetName(request.buttons[i].name);
+    }
+}
+
+int32_t ScenePopup::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    if (event != kEventClick || pending_.empty() || answered_) return 1;
+    const std::vector<PopupButton>& buttons = pending_.front().buttons;
+    auto pressed = std::find_if(buttons.begin(), buttons.end(), [&](const PopupButton& b) { return b.name == name; });
+    if (pressed == buttons.end()) return 1;
+    const PopupButton answer = *pressed;
+    answered_ = true;
+    pending_.pop_front();
+    SceneManager::Get().CloseScene(kName);
+    if (!pending_.empty()) SceneManager::Get().OpenScene(kName);
+    Deliver(answer);
+    return 1;
+}
+
+void ScenePopup::Deliver(const PopupButton& button) const {
+    if (button.command.empty() || button.target.empty()) return;
+    Scene* target = SceneManager::Get().FindScene(button.target);
+    if (target == nullptr) {
+        LogPrintf("Error : popup answer %s for unknown scene %s dropped\n", button.command.c_str(),
+                  button.target.c_str());
+        return;
+    }
+    target->OnPopupResult(button.command);
+}
+
+void ScenePopup::OnHide() {
+    // Closed from outside (a scene replacement) before any button: the shown request is gone with
+    // the screen it belonged to; the next one, if any, opens again.
+    if (answered_ || pending_.empty()) return;
+    answered_ = true;
+    pending_.pop_front();
+    if (!pending_.empty()) SceneManager::Get().OpenScene(kName);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The generic message box "Popup". Requests wait in order: one is shown at a time, and pressing a
+// button closes the box, shows the next request if any, and hands the button's command to its
+// target scene's OnPopupResult.
+#include <deque>
+
+#include "UI/PopupRequest.h"
+#include "UI/Scene.h"
+
+class ScenePopup : public Scene {
+public:
+    static constexpr const char* kName = "Popup";
+    ScenePopup();
+
+    void Enqueue(PopupRequest request);
+    size_t PendingCount() const { return pending_.size(); }
+    // The request on show (or about to be); null when none waits.
+    const PopupRequest* Current() const { return pending_.empty() ? nullptr : &pending_.front(); }
+
+    void OnInit() override;
+    void OnHide() override;
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+
+private:
+    void FillTexts(const PopupRequest& request);
+    void FillButtons(const PopupRequest& request);
+    void Deliver(const PopupButton& button) const;
+
+    std::deque<PopupRequest> pending_;
+    bool answered_ = false;
+};

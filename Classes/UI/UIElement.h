@@ -1,0 +1,82 @@
+#pragma once
+// A widget: a drawable with a parent, a name (the name its events carry to the parent's MsgProc),
+// an extra text tag and an integer tag, a touchable flag, a sound and a button type.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UI/Drawable.h"
+
+class UIPanel;
+class Scene;
+
+// Touch phases handed to OnTouch, and the events reported to MsgProc.
+enum UITouchPhase { kTouchPress = 0, kTouchMove = 1, kTouchRelease = 2 };
+enum UIEvent { kEventPress = 0, kEventMove = 1, kEventClick = 2 };
+
+// A release counts as a click only when the touch travelled no more than this many points.
+constexpr int32_t kClickTravelLimit = 30;
+
+class UIElement : public Drawable {
+public:
+    explicit UIElement(std::string_view name = {});
+    ~UIElement() override;
+
+    const std::string& GetName() const { return name_; }
+    // Changes the name events carry; the parent's index keeps the name the child was added under.
+    void SetName(std::string_view name) { name_ = name; }
+    const std::string& GetTag() const { return tag_; }
+    void SetTag(std::string_view tag) { tag_ = tag; }
+    int32_t GetIntTag() const { return intTag_; }
+    void SetIntTag(int32_t tag) { intTag_ = tag; }
+    const std::string& GetSound() const { return sound_; }
+    void SetSound(std::string_view sound) { sound_ = sound; }
+    int32_t GetButtonType() const { return buttonType_; }
+    void SetButtonType(int32_t type) { buttonType_ = type; }
+
+    void SetTouchable(bool touchable) override { touchable_ = touchable; }
+    bool IsTouchable() const override { return touchable_; }
+
+    UIPanel* GetParent() const { return parent_; }
+    void SetParent(UIPanel* parent) { parent_ = parent; }
+    Drawable* GetParentDrawable() const override;
+    // The scene this widget belongs to, found up the parent chain; null when detached.
+    Scene* GetOwningScene() const;
+
+    // A direct child by the name it was added under; plain widgets have none.
+    virtual UIElement* GetChild(std::string_view /*name*/) const { return nullptr; }
+    // Fills the list with the direct children in draw order and returns their number.
+    virtual int32_t GetChildren(std::vector<UIElement*>& children) const;
+
+    // Text widgets show these; other widgets ignore them.
+    virtual void SetText(std::string_view /*text*/) {}
+    virtual const std::string& GetText() const;
+    void SetNumber(int64_t number);
+    virtual int32_t GetTextWidth() const { return 0; }
+    virtual int32_t GetTextHeight() const { return 0; }
+
+    // Shows or hides the widget; panels also run their show/hide hooks.
+    virtual void Show() { SetRender(true); }
+    virtual void Hide() { SetRender(false); }
+
+    // Offers a touch at a point of the parent's space. Bit 0 of the result says the touch was taken.
+    // `travel` is how far the touch has moved since it went down.
+    virtual int32_t OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel);
+
+protected:
+    // Reports an event of this widget, by its name, to the parent's MsgProc; 0 without a parent.
+    int32_t ReportToParent(int32_t event);
+    // Whether the widget may take a touch at all (shown and touchable).
+    bool AcceptsTouches() const { return IsRender() && touchable_; }
+    void OnAnimationsFinished() override;
+
+private:
+    std::string name_;
+    std::string tag_;
+    std::string sound_;
+    int32_t intTag_ = 0;
+    int32_t buttonType_ = 0;
+    bool touchable_ = true;
+    UIPanel* parent_ = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "UI/UIPanelImage.h"
+
+#include "Graphics/TextureManager.h"
+#include "UI/UIDrawing.h"
+
+UIPanelImage::UIPanelImage(std::string_view name) : UIPanel(name) {}
+
+void UIPanelImage::SetTexture(const RC_TEXTURE* piece, bool flipX, bool flipY, bool takeSize) {
+    if (piece == nullptr) return;
+    texture_ = piece;
+    textureFlipX_ = flipX;
+    textureFlipY_ = flipY;
+    if (takeSize) SetSize(piece->GetWidth(), piece->GetHeight());
+}
+
+const RC_TEXTURE* UIPanelImage::GetTexture() const {
+    if (texture_ != nullptr) return texture_;
+    return imageName_.empty() ? nullptr : TextureManager::GetTexture(imageName_);
+}
+
+void UIPanelImage::DrawSelf(UIPoint at) {
+    if (const RC_TEXTURE* piece = GetTexture()) {
+        UIDrawing::DrawPiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, GetColor(), MirrorX(), MirrorY());
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A text widget: its text, font name, font size and alignment (0 left, 1 centre, 2 right).
+#include <string>
+#include <string_view>
+
+#include "UI/UIElement.h"
+
+class UIStatic : public UIElement {
+public:
+    explicit UIStatic(std::string_view name = {});
+
+    void SetText(std::string_view text) override;
+    const std::string& GetText() const override { return text_; }
+    void SetFontName(std::string_view font) { fontName_ = font; }
+    const std::string& GetFontName() const { return fontName_; }
+    void SetFontSize(int32_t size) { fontSize_ = size; }
+    int32_t GetFontSize() const { return fontSize_; }
+    void SetAlign(int32_t align) { align_ = align; }
+    int32_t GetAlign() const { return align_; }
+
+private:
+    std::string text_;
+    std::string fontName_;
+    int32_t fontSize_ = 10;
+    int32_t align_ = 0;
+};
+
+// Text drawn with the system font ("Heiti SC", size 10 until set).
+class UIStaticSystemFont : public UIStatic {
+public:
+    explicit UIStaticSystemFont(std::string_view name = {});
+};
+
+// Text drawn with a bitmap font filed by name.
+class UIStaticGraphicFont : public UIStatic {
+public:
+    explicit UIStaticGraphicFont(std::string_view name = {});
+};

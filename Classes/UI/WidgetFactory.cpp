@@ -1,0 +1,152 @@
+#include "UI/WidgetFactory.h"
+
+#include <algorithm>
+#include <map>
+
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "UI/AnimationEvent.h"
+#include "UI/UIGauge.h"
+#include "UI/UIItemBox.h"
+#include "UI/UIPanelImage9Pieces.h"
+#include "UI/UIScrollablePanel.h"
+#include "UI/UIStatic.h"
+
+namespace {
+template <class T>
+WidgetFactory::Maker MakerOf() {
+    return [](std::string_view name) -> std::unique_ptr<UIElement> { return std::make_unique<T>(name); };
+}
+
+std::map<std::string, WidgetFactory::Maker, std::less<>>& Kinds() {
+    static std::map<std::string, WidgetFactory::Maker, std::less<>> kinds = {
+        {"panel", MakerOf<UIPanel>()},
+        {"scrollable_panel", MakerOf<UIScrollablePanel>()},
+        {"image", MakerOf<UIPanelImage>()},
+        {"image9", MakerOf<UIPanelImage9Pieces>()},
+        {"static", MakerOf<UIStatic>()},
+        {"static_system_font", MakerOf<UIStaticSystemFont>()},
+        {"static_graphic_font", MakerOf<UIStaticGraphicFont>()},
+        {"gauge", MakerOf<UIGauge>()},
+        {"item_box", MakerOf<UIItemBox>()},
+    };
+    return kinds;
+}
+
+std::string TypeOf(const PropertyTree& element) {
+    std::string type = element.GetString("type");
+    if (type.empty()) type = element.GetString("panel");
+    return type.empty() ? "panel" : type;
+}
+
+void ApplyFlag(const PropertyTree& tree, const char* key, const std::function<void(bool)>& set) {
+    if (tree.HasKey(key)) set(tree.GetBool(key));
+}
+
+void ApplyGeometry(Drawable& target, const PropertyTree& p) {
+    const UIPoint position = target.GetPosition();
+    if (p.HasKey("x") || p.HasKey("y")) {
+        target.SetPosition(p.HasKey("x") ? p.GetInt("x") : position.x, p.HasKey("y") ? p.GetInt("y") : position.y);
+    }
+    const UISize size = target.GetSize();
+    if (p.HasKey("width") || p.HasKey("height")) {
+        target.SetSize(p.HasKey("width") ? std::max(0, p.GetInt("width")) : size.width,
+                       p.HasKey("height") ? std::max(0, p.GetInt("height")) : size.height);
+    }
+    if (p.GetArraySize("color") == 4) {
+        auto channel = [&](int i) { return static_cast<uint8_t>(std::clamp(p.GetInt("color", i), 0, 255)); };
+        target.SetColor(channel(0), channel(1), channel(2), channel(3));
+    }
+    ApplyFlag(p, "render", [&](bool v) { target.SetRender(v); });
+    ApplyFlag(p, "touchable", [&](bool v) { target.SetTouchable(v); });
+    ApplyFlag(p, "flipX", [&](bool v) { target.SetFlipX(v); });
+    ApplyFlag(p, "flipY", [&](bool v) { target.SetFlipY(v); });
+    if (p.HasKey("lifeTime")) target.SetLifeTime(p.GetInt("lifeTime"));
+}
+
+void ApplyWidget(UIElement& widget, const PropertyTree& p) {
+    if (p.HasKey("tag")) widget.SetTag(p.GetString("tag"));
+    if (p.HasKey("sound")) widget.SetSound(p.GetString("sound"));
+    if (p.HasKey("buttonType")) widget.SetButtonType(p.GetInt("buttonType"));
+    if (p.HasKey("text")) widget.SetText(p.GetString("text"));
+    if (auto* text = dynamic_cast<UIStatic*>(&widget)) {
+        if (p.HasKey("fontName")) text->SetFontName(p.GetString("fontName"));
+        if (p.HasKey("fontSize")) text->SetFontSize(p.GetInt("fontSize"));
+        if (p.HasKey("align")) text->SetAlign(p.GetInt("align"));
+    }
+}
+
+void ApplyPanel(UIPanel& panel, const PropertyTree& p) {
+    ApplyFlag(p, "button", [&](bool v) { panel.SetButton(v); });
+    ApplyFlag(p, "fill", [&](bool v) { panel.SetFill(v); });
+    ApplyFlag(p, "clip", [&](bool v) { panel.SetClipping(v); });
+    ApplyFlag(p, "clipFullWidth", [&](bool v) { panel.SetClipFullWidth(v); });
+    ApplyFlag(p, "clipFullHeight", [&](bool v) { panel.SetClipFullHeight(v); });
+    if (auto* image = dynamic_cast<UIPanelImage*>(&panel); image && p.HasKey("image")) {
+        image->SetImageName(p.GetString("image"));
+    }
+    if (auto* nine = dynamic_cast<UIPanelImage9Pieces*>(&panel); nine && p.HasKey("border")) {
+        nine->SetBorder(std::max(0, p.GetInt("border")));
+    }
+    if (auto* scroll = dynamic_cast<UIScrollablePanel*>(&panel); scroll && p.GetArraySize("bounds") == 4) {
+        scroll->SetContentBounds(p.GetInt("bounds", 0), p.GetInt("bounds", 1), p.GetInt("bounds", 2),
+                                 p.GetInt("bounds", 3));
+    }
+}
+
+void ApplyAnimations(Drawable& target, const PropertyTree& p) {
+    const int32_t count = p.GetArraySize("animations");
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* entry = p.GetObject("animations", i);
+        if (entry == nullptr) continue;
+        target.AddAnimation(AnimationEvent::FromTree(*entry));
+    }
+}
+
+void BuildChildren(UIElement& widget, const PropertyTree& element) {
+    const int32_t count = element.GetArraySize("children");
+    if (count == 0) return;
+    auto* panel = dynamic_cast<UIPanel*>(&widget);
+    if (panel == nullptr) {
+        LogPrintf("Error : template element %s cannot hold children\n", widget.GetName().c_str());
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* child = element.GetObject("children", i);
+        if (child == nullptr) {
+            LogPrintf("Error : child %d of template element %s is not an object\n", i, widget.GetName().c_str());
+            continue;
+        }
+        panel->AddChild(WidgetFactory::Build(*child));
+    }
+}
+}  // namespace
+
+std::unique_ptr<UIElement> WidgetFactory::Build(const PropertyTree& element) {
+    const std::string name = element.GetString("name");
+    if (name.empty()) {
+        LogPrintf("Error : template element without a name\n");
+        return std::make_unique<UIPanel>();
+    }
+    const std::string type = TypeOf(element);
+    auto maker = Kinds().find(type);
+    if (maker == Kinds().end()) {
+        LogPrintf("Error : template element %s has unknown type %s\n", name.c_str(), type.c_str());
+        return std::make_unique<UIPanel>(name);
+    }
+    std::unique_ptr<UIElement> widget = maker->second(name);
+    ApplyProperties(*widget, element);
+    BuildChildren(*widget, element);
+    return widget;
+}
+
+void WidgetFactory::ApplyProperties(Drawable& target, const PropertyTree& properties) {
+    ApplyGeometry(target, properties);
+    if (auto* widget = dynamic_cast<UIElement*>(&target)) ApplyWidget(*widget, properties);
+    if (auto* panel = dynamic_cast<UIPanel*>(&target)) ApplyPanel(*panel, properties);
+    ApplyAnimations(target, properties);
+}
+
+void WidgetFactory::RegisterKind(const std::string& type, Maker maker) { Kinds()[type] = std::move(maker); }
+
+bool WidgetFactory::IsKnownKind(std::string_view type) { return Kinds().contains(type); }

@@ -1,0 +1,31 @@
+#pragma once
+// Builds widget trees from template elements and applies template keys to existing drawables
+// (named animations use the same reader).
+//
+// Element keys: "name", "type" (or "panel" holding the type), "children" (array of elements), and
+// the property keys: "x", "y", "width", "height", "color" [r,g,b,a], "render", "touchable",
+// "flipX", "flipY", "lifeTime", "tag", "sound", "button", "fill", "buttonType", "clip", "clipFullWidth",
+// "clipFullHeight", "image", "border", "text", "fontName", "fontSize", "align", "scale",
+// "offsetX", "offsetY", "bounds" [left,top,right,bottom] and "animations" (array of events).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Drawable;
+class PropertyTree;
+class UIElement;
+
+class WidgetFactory {
+public:
+    using Maker = std::function<std::unique_ptr<UIElement>(std::string_view name)>;
+
+    // Builds the element and its children. An element without a name or of an unknown type is
+    // logged and built as an empty panel (an unknown type keeps its name).
+    static std::unique_ptr<UIElement> Build(const PropertyTree& element);
+    // Applies the property keys present in the tree; absent keys leave the drawable as it is.
+    static void ApplyProperties(Drawable& target, const PropertyTree& properties);
+    // Adds or replaces a widget type.
+    static void RegisterKind(const std::string& type, Maker maker);
+    static bool IsKnownKind(std::string_view type);
+};

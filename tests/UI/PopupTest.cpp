@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "UI/SceneCommonAlert.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+#include "UITestSupport.h"
+
+namespace {
+using Names = std::vector<std::string>;
+
+// Absolute centres of the popup buttons of the fixture layout (Background_Popup at 60,60).
+constexpr UIPoint kSingle{60 + 70 + 30, 60 + 80 + 15};
+constexpr UIPoint kLeft{60 + 10 + 30, 60 + 80 + 15};
+constexpr UIPoint kRight{60 + 130 + 30, 60 + 80 + 15};
+
+class PopupTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        RegisterRecordingScene("Field");
+        SceneManager::Get().Init();
+        SceneManager::Get().OpenScene("Field");
+        Frame();
+    }
+    SceneManager& manager() { return SceneManager::Get(); }
+    ScenePopup& popup() { return *manager().GetScenePopup(); }
+    std::string TextOf(const char* widget) {
+        UIElement* found = SceneManager::FindChildByName(&popup(), widget, true);
+        return found ? found->GetText() : "<missing>";
+    }
+    void Click(UIPoint p) { Tap(p.x, p.y); }
+};
+}  // namespace
+
+TEST_F(PopupTest, OkPopupHandsItsCommandToTheTargetScene) {
+    manager().ShowOkPopup("Saved", "OK", "Field", "AfterSave");
+    EXPECT_FALSE(manager().IsOnStack("Popup")) << "opening is a queued command";
+    Frame();
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
+    EXPECT_EQ(TextOf("txt_message"), "Saved");
+    EXPECT_NE(SceneManager::FindChildByName(&popup(), "Button_Popup_OK", true), nullptr)
+        << "an empty button name becomes Button_Popup_OK";
+    EXPECT_EQ(SceneManager::FindChildByName(&popup(), "btn_left", true)->IsRender(), false);
+
+    Click(kSingle);
+    EXPECT_EQ(Recording("Field")->commands, (Names{"AfterSave"}));
+    EXPECT_TRUE(Recording("Field")->events.empty()) << "the scene under the popup gets no touch";
+    Frame();
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "Field");
+}
+
+TEST_F(PopupTest, TwoButtonPopupAnswersPerButtonAndSplitsItsMessage) {
+    manager().ShowPopup("Sell it?;It cannot be undone", "No", "Field", "", "", "Yes", "Field", "Sell_42", "btn_yes");
+    Frame();
+    EXPECT_EQ(TextOf("txt_message"), "Sell it?");
+    EXPECT_EQ(TextOf("txt_message_sub"), "It cannot be undone");
+    EXPECT_EQ(TextOf("Button_Popup_0"), "");
+    EXPECT_NE(SceneManager::FindChildByName(&popup(), "Button_Popup_0", true), nullptr);
+    Click(kRight);
+    EXPECT_EQ(Recording("Field")->commands, (Names{"Sell_42"}));
+
+    manager().ShowPopup("Again?", "No", "Field", "", "", "Yes", "Field", "Sell_43", "");
+    Frame();
+    Frame();
+    Click(kLeft);
+    EXPECT_EQ(Recording("Field")->commands, (Names{"Sell_42"})) << "an empty command only closes";
+    Frame();
+    EXPECT_FALSE(manager().IsOnStack("Popup"));
+}
+
+TEST_F(PopupTest, AnswersForUnknownScenesAreDroppedAndQueuedMessagesFollowInOrder) {
+    manager().ShowOkPopup("First", "OK", "Ghost", "Boo");
+    manager().ShowWarningOkPopup("Careful", "Second", "OK", "Field", "Two");
+    Frame();
+    EXPECT_EQ(TextOf("txt_message"), "First");
+    Click(kSingle);  // answer for an unregistered scene: logged and dropped
+    Frame();
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
+    EXPECT_EQ(TextOf("txt_title"), "Careful");
+    EXPECT_EQ(TextOf("txt_message"), "Second");
+    Click(kSingle);
+    Frame();
+    EXPECT_EQ(Recording("Field")->commands, (Names{"Two"}));
+    EXPECT_FALSE(manager().IsOnStack("Popup"));
+    EXPECT_EQ(popup().PendingCount(), 0u);
+}
+
+TEST_F(PopupTest, ReplacingTheStackDropsTheShownMessageOnly) {
+    manager().ShowOkPopup("One", "OK", "", "");
+    manager().ShowOkPopup("Two", "OK", "", "");
+    Frame();
+    manager().ReplaceScene("Field");
+    Frame();
+    Frame();
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
+    EXPECT_EQ(TextOf("txt_message"), "Two");
+}
+
+TEST_F(PopupTest, MissingLayoutNeverLeavesABlockingPopup) {
+    manager().ShowTransferOkPopup("No layout for this one", "OK", "Field", "X");
+    Frame();
+    Frame();
+    EXPECT_FALSE(manager().IsOnStack("Popup"));
+    EXPECT_EQ(popup().PendingCount(), 0u);
+}
+
+TEST_F(PopupTest, CommonAlertShowsItsTextAndCloses) {
+    SceneCommonAlert* alert = manager().GetSceneCommonAlert();
+    alert->alertText = "Server is busy";
+    manager().OpenScene("CommonAlert");
+    Frame();
+    EXPECT_EQ(alert->GetChild("txt_message")->GetText(), "Server is busy");
+    Tap(10, 10);
+    Frame();
+    EXPECT_FALSE(manager().IsOnStack("CommonAlert"));
+}
+
+TEST_F(PopupTest, CustomPopupBuildsTheKindsLayoutAndRunsItsHandler) {
+    std::vector<std::string> seen;
+    SceneCustomPopup::RegisterKind("TransferHelp", {[&](SceneCustomPopup& p) {
+                                                        p.SetWidgetText("msg", "help:" + p.argument);
+                                                    },
+                                                    [&](SceneCustomPopup&, const std::string& name, int32_t event) {
+                                                        seen.push_back(name + ":" + std::to_string(event));
+                                                        return false;
+                                                    }});
+    SceneCustomPopup* custom = manager().GetSceneCustomPopup();
+    custom->kind = "TransferHelp";
+    custom->argument = "7";
+    manager().OpenScene("CustomPopup");
+    Frame();
+    EXPECT_EQ(custom->GetChild("msg")->GetText(), "help:7");
+    Tap(5, 5);
+    EXPECT_EQ(seen, (Names{"CloseButton_Popup:0", "CloseButton_Popup:2"}));
+    Frame();
+    EXPECT_FALSE(manager().IsOnStack("CustomPopup")) << "CloseButton_Popup closes when the kind leaves it";
+
+    custom->kind = "NoSuchKind";
+    manager().OpenScene("CustomPopup");
+    Frame();
+    Frame();
+    EXPECT_FALSE(manager().IsOnStack("CustomPopup")) << "a kind without a layout is not left on screen";
+}

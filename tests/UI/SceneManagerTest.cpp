@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "App/EngineHooks.h"
+#include "UI/SceneLoading.h"
+#include "UI/SceneManager.h"
+#include "UITestSupport.h"
+
+namespace {
+class SceneManagerTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        for (const char* name : {"Field", "Shop", "Info"}) RegisterRecordingScene(name);
+        SceneManager::Get().Init();
+    }
+    SceneManager& manager() { return SceneManager::Get(); }
+    std::vector<std::string> Stack() {
+        std::vector<std::string> names;
+        for (size_t i = manager().StackSize(); i-- > 0;) names.push_back(manager().GetSceneNameFromTop(static_cast<int32_t>(i)));
+        return names;
+    }
+};
+
+using Names = std::vector<std::string>;
+}  // namespace
+
+TEST_F(SceneManagerTest, CommandsTakeEffectAtTheNextFrameInOrder) {
+    manager().OpenScene("Field");
+    manager().OpenScene("Shop");
+    manager().CloseScene("Field");
+    EXPECT_EQ(manager().StackSize(), 0u);
+    EXPECT_TRUE(SceneLog().empty());
+
+    Frame();
+    EXPECT_EQ(Stack(), (Names{"Shop"}));
+    EXPECT_EQ(SceneLog(), (Names{"Field:init", "Field:show", "Shop:init", "Shop:show", "Field:hide", "Field:release"}));
+
+    SceneLog().clear();
+    manager().ReplaceScene("Info");
+    manager().OpenScene("Field");
+    Frame();
+    EXPECT_EQ(Stack(), (Names{"Info", "Field"}));
+    EXPECT_EQ(SceneLog(), (Names{"Shop:hide", "Shop:release", "Info:init", "Info:show", "Field:init", "Field:show"}));
+}
+
+TEST_F(SceneManagerTest, StackQueriesOpeningTwiceAndClosingTwice) {
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "");
+    for (const char* name : {"Field", "Shop", "Shop", "Info"}) manager().OpenScene(name);
+    Frame();
+    EXPECT_EQ(Stack(), (Names{"Field", "Shop", "Info"}));
+    struct Case {
+        int32_t n;
+        const char* expected;
+    } cases[] = {{0, "Info"}, {1, "Shop"}, {2, "Field"}, {3, "Field"}, {50, "Field"}, {-1, "Info"}};
+    for (const auto& c : cases) EXPECT_EQ(manager().GetSceneNameFromTop(c.n), c.expected) << c.n;
+
+    EXPECT_TRUE(Recording("Shop")->IsShown()) << "covered scenes stay shown";
+    manager().CloseScene("Shop");
+    manager().CloseScene("Shop");
+    Frame();
+    EXPECT_EQ(Stack(), (Names{"Field", "Info"}));
+    EXPECT_FALSE(Recording("Shop")->IsShown());
+    EXPECT_FALSE(Recording("Shop")->IsLoaded());
+}
+
+TEST_F(SceneManagerTest, OnInitRunsAtEveryOpeningAndWidgetsAreRebuilt) {
+    RecordingScene* field = Recording("Field");
+    field->build = [](RecordingScene& s) { AddButton(s, "btn_a", 0, 0, 10, 10); };
+    for (int round = 0; round < 2; ++round) {
+        manager().OpenScene("Field");
+        Frame();
+        EXPECT_EQ(field->ChildCount(), 1u);
+        manager().CloseScene("Field");
+        Frame();
+        EXPECT_EQ(field->ChildCount(), 0u);
+    }
+    EXPECT_EQ(std::count(SceneLog().begin(), SceneLog().end(), "Field:init"), 2);
+}
+
+TEST_F(SceneManagerTest, UnregisteredNamesAreRefused) {
+    manager().OpenScene("Nowhere");
+    manager().ReplaceScene("Nowhere");
+    manager().CloseScene("Nowhere", true);
+    EXPECT_FALSE(manager().HasPendingCommands());
+    EXPECT_EQ(manager().FindScene("Nowhere"), nullptr);
+    ASSERT_NE(manager().FindScene("Field"), nullptr);
+    EXPECT_EQ(manager().GetScene<SceneLoading>("Field"), nullptr) << "typed lookup checks the class";
+    EXPECT_NE(manager().GetSceneLoading(), nullptr);
+    EXPECT_NE(manager().GetScenePopup(), nullptr);
+    EXPECT_NE(manager().GetSceneCommonAlert(), nullptr);
+    EXPECT_NE(manager().GetSceneCustomPopup(), nullptr);
+    EXPECT_NE(manager().GetSceneBackScreen(), nullptr);
+}
+
+TEST_F(SceneManagerTest, CloseAtOnceInsideATouchDefersTheUnloadUntilTheTouchIsDone) {
+    RecordingScene* shop = Recording("Shop");
+    shop->build = [](RecordingScene& s) { AddButton(s, "btn_close", 0, 0, 50, 50); };
+    manager().OpenScene("Field");
+    manager().OpenScene("Shop");
+    Frame();
+    bool loadedInsideHandler = false;
+    std::string topInsideHandler;
+    shop->onMessage = [&](const std::string&, int32_t event) {
+        if (event != 2) return;
+        manager().CloseScene("Shop", true);
+        loadedInsideHandler = shop->IsLoaded();
+        topInsideHandler = manager().GetSceneNameFromTop(0);
+    };
+    Tap(10, 10);
+    EXPECT_EQ(topInsideHandler, "Field") << "the scene leaves the stack at once";
+    EXPECT_TRUE(loadedInsideHandler) << "its widgets, the pressed button among them, live until the touch ends";
+    EXPECT_FALSE(shop->IsLoaded());
+    EXPECT_EQ(Stack(), (Names{"Field"}));
+
+    manager().CloseScene("Field", true);
+    EXPECT_FALSE(Recording("Field")->IsLoaded()) << "outside a pass the close is complete at once";
+}
+
+TEST_F(SceneManagerTest, TouchesGoToTheTopSceneOnly) {
+    auto buildButton = [](RecordingScene& s) { AddButton(s, "btn_" + s.GetName(), 0, 0, 100, 100); };
+    Recording("Field")->build = buildButton;
+    Recording("Shop")->build = buildButton;
+    manager().OpenScene("Field");
+    Frame();
+    Tap(10, 10);
+    EXPECT_EQ(Recording("Field")->events, (Names{"btn_Field:0", "btn_Field:2"}));
+
+    manager().OpenScene("Shop");
+    Frame();
+    Tap(10, 10);
+    Tap(10, 10, 31);
+    EXPECT_EQ(Recording("Field")->events.size(), 2u) << "the covered scene gets nothing";
+    EXPECT_EQ(Recording("Shop")->events, (Names{"btn_Shop:0", "btn_Shop:2", "btn_Shop:0"}))
+        << "a release after more than 30 points of travel is no click";
+}
+
+TEST_F(SceneManagerTest, TouchDiffGivesPressMoveAndReleaseAtTheLastPosition) {
+    RecordingScene* field = Recording("Field");
+    field->build = [](RecordingScene& s) {
+        AddButton(s, "left", 0, 0, 50, 50);
+        AddButton(s, "right", 50, 0, 50, 50);
+    };
+    manager().OpenScene("Field");
+    Frame();
+    Frame({{1, {{10, 10}, 0}}, {2, {{60, 10}, 0}}});
+    Frame({{1, {{12, 10}, 2}}, {2, {{60, 10}, 0}}});
+    Frame({{2, {{61, 10}, 1}}});
+    Frame({});
+    EXPECT_EQ(field->events,
+              (Names{"left:0", "right:0", "left:1", "right:1", "right:1", "left:2", "right:2"}));
+}
+
+TEST_F(SceneManagerTest, LoadingTakesEveryTouchAndShowsItsImagesAfterTheDelay) {
+    Recording("Field")->build = [](RecordingScene& s) { AddButton(s, "btn", 0, 0, 300, 200); };
+    manager().OpenScene("Field");
+    SceneLoading* loading = manager().GetSceneLoading();
+    loading->delayMs = 2000;
+    manager().OpenScene("Loading");
+    Frame();
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Loading");
+    Tap(10, 10);
+    Tap(500, 500);
+    EXPECT_TRUE(Recording("Field")->events.empty());
+
+    EXPECT_FALSE(loading->AreImagesShown());
+    manager().Update();
+    EXPECT_FALSE(loading->AreImagesShown());
+    AdvanceMs(2000);
+    manager().Update();
+    EXPECT_TRUE(loading->AreImagesShown());
+
+    manager().CloseScene("Loading");
+    Frame();
+    EXPECT_EQ(loading->delayMs, 0) << "the delay belongs to one opening";
+    Tap(10, 10);
+    EXPECT_EQ(Recording("Field")->events, (Names{"btn:0", "btn:2"}));
+}
+
+TEST_F(SceneManagerTest, ArmedLoadingReplacesWithMainFieldAfterTheVisitWait) {
+    RegisterRecordingScene("MainField");
+    manager().Shutdown();
+    manager().Init();
+    SceneLoading::SetVisitWaitSource([] { return 1500; });
+    SceneLoading* loading = manager().GetSceneLoading();
+    loading->visit = true;
+    loading->armed = true;
+    manager().OpenScene("Field");
+    manager().OpenScene("Loading");
+    Frame();
+    EXPECT_NE(loading->GetChild("img_visit"), nullptr) << "the visit flag picks LoadingVisit";
+    AdvanceMs(1499);
+    manager().Update();
+    Frame();
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "Loading");
+    AdvanceMs(1);
+    manager().Update();
+    Frame();
+    EXPECT_EQ(Stack(), (Names{"MainField"}));
+    EXPECT_FALSE(loading->armed);
+    SceneLoading::SetVisitWaitSource(nullptr);
+}
+
+TEST_F(SceneManagerTest, SuspendAndResumeRunTopToBottomThenTheResumeRequest) {
+    int requests = 0;
+    manager().SetResumeRequestHook([&] {
+        SceneLog().push_back("request");
+        ++requests;
+    });
+    manager().OpenScene("Field");
+    manager().OpenScene("Shop");
+    manager().OpenScene("Info");
+    Frame();
+    Recording("Shop")->SetRender(false);
+    SceneLog().clear();
+    for (auto& hook : EngineHooks::Get().onSuspend) hook();
+    for (auto& hook : EngineHooks::Get().onResume) hook();
+    EXPECT_EQ(SceneLog(), (Names{"Info:suspend", "Field:suspend", "Info:resume", "Field:resume", "request"}));
+}
+
+TEST_F(SceneManagerTest, UpdateRunsShownScenesAndImageNoticesReachLoadedScenes) {
+    manager().OpenScene("Field");
+    manager().OpenScene("Info");
+    Frame();
+    Recording("Field")->build = nullptr;
+    auto counter = std::make_unique<UIPanel>("counter");
+    counter->SetLifeTime(2);
+    Recording("Field")->AddChild(std::move(counter));
+    manager().Update();
+    EXPECT_NE(Recording("Field")->GetChild("counter"), nullptr);
+    manager().Update();
+    EXPECT_EQ(Recording("Field")->GetChild("counter"), nullptr) << "a child whose life count reaches its life time goes";
+
+    SceneLog().clear();
+    manager().NotifyImageLoaded(77, "face.png", 3);
+    EXPECT_EQ(SceneLog(), (Names{"Info:image:77:face.png:3", "Field:image:77:face.png:3"}));
+}
+
+TEST_F(SceneManagerTest, FrameHooksDriveInputCommandsAndUpdates) {
+    EngineHooks& hooks = EngineHooks::Get();
+    ASSERT_TRUE(hooks.updateScenes && hooks.handleFrameInput && hooks.drawScenes);
+    manager().OpenScene("Field");
+    hooks.handleFrameInput();
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "Field");
+}

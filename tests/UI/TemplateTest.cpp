@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "UI/SceneManager.h"
+#include "UI/UIGauge.h"
+#include "UI/UIPanelImage9Pieces.h"
+#include "UI/UIScrollablePanel.h"
+#include "UI/UIStatic.h"
+#include "UI/UITemplateStore.h"
+#include "UITestSupport.h"
+
+namespace {
+class TemplateTest : public UITest {
+protected:
+    SceneManager& manager() { return SceneManager::Get(); }
+};
+}  // namespace
+
+TEST_F(TemplateTest, BuildsNestedWidgetsWithTheirKindsAndKeys) {
+    std::unique_ptr<UIElement> frame = manager().CreateUIElement("Sample", "Frame_Sample");
+    ASSERT_NE(frame, nullptr);
+    auto* nine = dynamic_cast<UIPanelImage9Pieces*>(frame.get());
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->GetName(), "Frame_Sample");
+    EXPECT_EQ(nine->GetImageName(), "frame");
+    EXPECT_EQ(nine->GetBorder(), 6);
+    EXPECT_EQ(nine->GetPosition(), (UIPoint{10, 20}));
+    EXPECT_EQ(nine->GetSize(), (UISize{200, 100}));
+    EXPECT_EQ(nine->GetColor(), (UIColor{255, 128, 0, 200}));
+    EXPECT_TRUE(nine->IsButton());
+    EXPECT_EQ(nine->GetTag(), "t1");
+
+    auto* title = dynamic_cast<UIStaticSystemFont*>(nine->GetChild("txt_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "Hello");
+    EXPECT_EQ(title->GetFontSize(), 18);
+    EXPECT_EQ(title->GetAlign(), 1);
+
+    auto* list = dynamic_cast<UIScrollablePanel*>(nine->GetChild("spnl_list"));
+    ASSERT_NE(list, nullptr) << "the \"panel\" key may name the type";
+    EXPECT_EQ(list->GetContentBounds(), (UIRect{0, 0, 100, 300}));
+    auto* gauge = dynamic_cast<UIGauge*>(SceneManager::FindChildByName(nine, "gauge_hp", true));
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->ChildCount(), 2u);
+    EXPECT_EQ(gauge->GetAbsolutePosition(), (UIPoint{10, 50})) << "inside the scroll panel at offset 0";
+}
+
+TEST_F(TemplateTest, BuildUITemplateAddsEveryElementInOrderAndReadsTheToolFile) {
+    UIPanel panel("root");
+    EXPECT_EQ(manager().BuildUITemplate("Sample", &panel), 2);
+    std::vector<UIElement*> children;
+    ASSERT_EQ(panel.GetChildren(children), 2);
+    EXPECT_EQ(children[0]->GetName(), "Frame_Sample");
+    EXPECT_EQ(children[1]->GetName(), "Second_Sample");
+    EXPECT_FALSE(children[1]->IsRender());
+    EXPECT_EQ(children[1]->GetLifeTime(), 3);
+
+    std::unique_ptr<UIElement> tool = manager().CreateUIElement("Sample", "Tool_Sample", 1);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetSize().width, 7);
+    EXPECT_EQ(manager().CreateUIElement("Sample", "Tool_Sample", 0), nullptr);
+}
+
+TEST_F(TemplateTest, MissingGroupsElementsAndFilesGiveNullOrNothing) {
+    struct Case {
+        const char* group;
+        const char* element;
+    } cases[] = {{"Nope", "Frame_Sample"}, {"Sample", "Nope"}, {"", ""}, {"Sample", "txt_title"}};
+    for (const auto& c : cases) EXPECT_EQ(manager().CreateUIElement(c.group, c.element), nullptr) << c.group << "/" << c.element;
+    EXPECT_EQ(manager().BuildUITemplate("Nope", nullptr), 0);
+
+    std::remove((folders_.Bundle() + "/UITemplate.json").c_str());
+    UITemplateStore::Get().Clear();
+    UIPanel panel("root");
+    EXPECT_EQ(manager().BuildUITemplate("Sample", &panel), 0);
+    EXPECT_EQ(panel.ChildCount(), 0u);
+}
+
+TEST_F(TemplateTest, UnknownKindsAndMissingNamesGiveEmptyWidgets) {
+    UIPanel panel("root");
+    ASSERT_EQ(manager().BuildUITemplate("Broken", &panel), 4);
+    std::vector<UIElement*> children;
+    panel.GetChildren(children);
+
+    UIElement* weird = panel.GetChild("Weird_Broken");
+    ASSERT_NE(weird, nullptr) << "an unknown type keeps its name";
+    EXPECT_EQ(weird->GetPosition().x, 0) << "and nothing else";
+    EXPECT_EQ(static_cast<UIPanel*>(weird)->ChildCount(), 0u);
+
+    EXPECT_EQ(children[1]->GetName(), "");
+    EXPECT_EQ(children[1]->GetPosition().x, 0);
+
+    auto* holder = static_cast<UIPanel*>(panel.GetChild("Holder_Broken"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->ChildCount(), 2u) << "a non-object child is skipped, a nameless one is empty";
+    EXPECT_NE(holder->GetChild("ok_child"), nullptr);
+
+    EXPECT_NE(panel.GetChild("Text_Broken"), nullptr) << "children under a text widget are refused";
+}

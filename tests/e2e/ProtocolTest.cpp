@@ -1,0 +1,239 @@
+// The client's protocol against the real local test server on loopback ports.
+#include <gtest/gtest.h>
+
+#include "App/AppConfig.h"
+#include "App/DeviceInfo.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/RequestBuilders.h"
+#include "Network/ServerMessageHandler.h"
+#include "support/NetworkRecorder.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace {
+struct ProtocolE2E : ::testing::Test {
+    TempFolders folders;
+    NetworkRecorder recorder;
+    std::vector<std::pair<int32_t, std::string>> handled;  // message id, reply text seen by the handler
+
+    void SetUp() override {
+        TempFolders::Write(folders.Bundle() + "/lang.csv",
+                           "key,zh-Hans\nServerMessageHandler.0000,net %lld\nServerMessageHandler.0001,retry\n"
+                           "ServerMessageHandler.0014,msg %s (%d)\nServerMessageHandler.0015,error %d\n");
+        ReloadTexts();
+    }
+
+    void Record(int32_t id) {
+        RegisterReplyHandler(id, [this, id](ServerMessageHandler&, PropertyTree& tree) {
+            handled.emplace_back(id, tree.ToJson());
+            return tree.GetInt("S");
+        });
+    }
+
+    static std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
+        std::vector<std::string> out;
+        for (const ServerLogEntry& entry : log) out.push_back(entry.at("m") + "/" + entry.at("f"));
+        return out;
+    }
+};
+}  // namespace
+
+TEST_F(ProtocolE2E, OneRequestInFlightInQueueOrder) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    Record(ProtocolId::FriendList);
+    Record(ProtocolId::FriendRecommend);
+    Record(ProtocolId::AuthResume);
+
+    RequestFriendList(1);
+    RequestFriendRecommend();
+    RequestAuthResume();
+    NetworkUnit& unit = NetworkUnit::Get();
+    ProcessPacketQueue();
+    EXPECT_EQ(unit.Queued().size(), 2u);
+    ASSERT_TRUE(unit.HasPending());
+    EXPECT_EQ(unit.LowestPendingId(), 0u);
+    ProcessPacketQueue();  // nothing leaves while a request is pending
+    EXPECT_EQ(unit.Queued().size(), 2u);
+
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_EQ(unit.NextPacketId(), 3u);
+    const std::vector<ServerLogEntry> log = server.Log();
+    EXPECT_EQ(Actions(log), (std::vector<std::string>{"friend/list", "friend/recommend", "auth/resume"}));
+    for (const ServerLogEntry& entry : log) {
+        EXPECT_EQ(entry.at("signature_ok"), "1");
+        EXPECT_EQ(entry.at("channel"), "http");
+        EXPECT_EQ(entry.at("av"), GetAppVersion());
+    }
+    ASSERT_EQ(handled.size(), 3u);
+    EXPECT_EQ(handled[0].first, ProtocolId::FriendList);
+    PropertyTree reply;
+    ASSERT_TRUE(reply.Parse(handled[0].second));
+    ASSERT_NE(reply.GetObject("D"), nullptr);
+    EXPECT_EQ(reply.GetObject("D")->GetInt("TOTAL_CNT"), 0);  // the server's fixture reached the handler
+    EXPECT_EQ(handled[2].first, ProtocolId::AuthResume);
+}
+
+TEST_F(ProtocolE2E, PlatformLoginGoesToTheSecureAddressAndItsKeySignsLaterRequests) {
+    TestServer server(true);
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    std::string loginKey;
+    RegisterReplyHandler(ProtocolId::AuthLogin, [&loginKey](ServerMessageHandler& handler, PropertyTree& tree) {
+        if (const PropertyTree* data = tree.GetObject("D")) loginKey = data->GetString("LOGIN_KEY");
+        NetworkUnit::Get().SetLoginKey(loginKey);
+        handler.loginCompleted = true;
+        return tree.GetInt("S");
+    });
+    Record(ProtocolId::FriendList);
+
+    ASSERT_EQ(RequestAuthLogin(10001, "", "Sample"), 1);
+    RequestFriendList(1);
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_TRUE(recorder.popups.empty());
+    EXPECT_TRUE(ServerMessageHandler::Get().loginCompleted);
+    ASSERT_FALSE(loginKey.empty());
+
+    const std::vector<ServerLogEntry> log = server.Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].at("channel"), "https");
+    EXPECT_EQ(log[0].at("m") + "/" + log[0].at("f"), "auth/login");
+    EXPECT_EQ(log[0].at("k"), "");
+    EXPECT_EQ(log[1].at("channel"), "http");
+    EXPECT_EQ(log[1].at("k"), loginKey);
+    EXPECT_EQ(log[1].at("signature_ok"), "1");
+    ASSERT_EQ(handled.size(), 1u);
+}
+
+TEST_F(ProtocolE2E, SecureAddressRefusesAnUntrustedCertificate) {
+    TestServer server(true);
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    AppConfig::Get().Set("ca_file", "");
+    NetworkUnit::Get().LoadSettings();
+    Record(ProtocolId::AuthLogin);
+    RequestAuthLogin(10001, "", "Sample");
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_TRUE(handled.empty());
+    ASSERT_EQ(recorder.popups.size(), 1u);
+    EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;1002");
+    EXPECT_TRUE(server.Log().empty());
+}
+
+TEST_F(ProtocolE2E, StatusReactionsFromTheServer) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    struct Case {
+        std::string fault;
+        std::string command;  // popup command, or "" when an alert shows
+        std::string alert;
+    } cases[] = {
+        {"status=-8889", "GotoUpdate", ""},
+        {"status=-8888", "ReloginForPatch", ""},
+        {"status=-8887", "ReloginForPatch", ""},
+        {"status=-9993", "SessionExpireRelogin", ""},
+        {"status=-8000", "QuitApplication", ""},
+        {"status=-6", "QuitApplication", ""},
+        {"status=-9992", "", ""},
+        {"status=-9991", "", ""},
+        {"status=-7500&msg=Full", "", "msg Full (-7500)"},
+        {"status=-7500&msg=-", "", "msg  (-7500)"},
+        {"status=-1", "", "error -1"},
+    };
+    for (const Case& c : cases) {
+        NetworkRecorder recorder;
+        server.ConfigureClient();
+        Record(ProtocolId::FriendList);
+        server.SetFault("mode=status&" + c.fault);
+        RequestFriendList(1);
+        ASSERT_TRUE(PumpNetworkIdle()) << c.fault;
+        ASSERT_EQ(recorder.events.size(), 1u) << c.fault;
+        EXPECT_EQ(recorder.events[0].name, "数据请求失败");
+        EXPECT_EQ(recorder.calls.front(), "close Loading") << c.fault;
+        if (!c.alert.empty()) {
+            EXPECT_EQ(recorder.alerts, std::vector<std::string>{c.alert}) << c.fault;
+        } else {
+            ASSERT_EQ(recorder.popups.size(), 1u) << c.fault;
+            EXPECT_EQ(recorder.popups[0].command, c.command) << c.fault;
+        }
+    }
+}
+
+TEST_F(ProtocolE2E, TransportFailuresOfferTheRetryAndTheQueueMovesOn) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    for (const std::string fault : {"mode=http500", "mode=close", "mode=delay&delay_ms=2500"}) {
+        NetworkRecorder recorder;
+        server.ConfigureClient(1);
+        Record(ProtocolId::FriendList);
+        Record(ProtocolId::FriendRecommend);
+        server.SetFault(fault);
+        RequestFriendList(1);
+        RequestFriendRecommend();
+        ASSERT_TRUE(PumpNetworkIdle()) << fault;
+        ASSERT_EQ(recorder.popups.size(), 1u) << fault;
+        EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
+        EXPECT_EQ(recorder.popups[0].target, "Title");
+        EXPECT_EQ(recorder.calls.front(), "close Loading");
+        ASSERT_FALSE(recorder.events.empty());
+        const RecordedEvent& event = recorder.events[0];
+        EXPECT_EQ(event.name, "网络交互出错");
+        EXPECT_EQ(event.params.at("request").find("k="), std::string::npos) << "no login key in reports";
+        EXPECT_EQ(event.params.at("request").find("e="), std::string::npos) << "no signature in reports";
+        EXPECT_EQ(event.params.count("ErrorUrl") ? event.params.at("ErrorUrl").find('?') : std::string::npos,
+                  std::string::npos);
+        ASSERT_EQ(handled.size(), 1u) << fault;  // the next request still went out and was answered
+        EXPECT_EQ(handled[0].first, ProtocolId::FriendRecommend);
+        handled.clear();
+    }
+}
+
+TEST_F(ProtocolE2E, ConnectionRefusedOffersTheRetry) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    NetworkUnit::Get().SetHttpAddress("http://127.0.0.1:1/");
+    RequestShopLimitList();
+    ASSERT_TRUE(PumpNetworkIdle());
+    ASSERT_EQ(recorder.popups.size(), 1u);
+    EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;5005");
+}
+
+TEST_F(ProtocolE2E, DamagedRepliesNeverReachAHandler) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    for (const char* fault : {"garbage", "truncated", "pad0", "padneg", "padlarge", "bomb"}) {
+        NetworkRecorder recorder;
+        server.ConfigureClient();
+        Record(ProtocolId::FriendList);
+        server.SetFault(std::string("mode=") + fault);
+        RequestFriendList(1);
+        ASSERT_TRUE(PumpNetworkIdle(30000)) << fault;
+        EXPECT_TRUE(handled.empty()) << fault;
+        ASSERT_FALSE(recorder.events.empty()) << fault;
+        EXPECT_EQ(recorder.events[0].name, "访问服务端失败") << fault;
+        ASSERT_EQ(recorder.popups.size(), 1u) << fault;
+        EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000") << fault;
+    }
+}
+
+TEST_F(ProtocolE2E, PlainAndLargeRepliesAreAccepted) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    Record(ProtocolId::FriendList);
+    for (const char* fault : {"plain", "large"}) {
+        server.SetFault(std::string("mode=") + fault);
+        RequestFriendList(1);
+        ASSERT_TRUE(PumpNetworkIdle()) << fault;
+    }
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_GT(handled[1].second.size(), 200u * 1024u);
+    EXPECT_TRUE(recorder.events.empty());
+}

@@ -1,0 +1,158 @@
+#include "support/TestServer.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "App/AppConfig.h"
+#include "App/PropertyTree.h"
+#include "Network/HttpClient.h"
+#include "Network/NetworkStartup.h"
+#include "Network/NetworkUnit.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kServerBinary = std::string(DT_BUILD_DIR) + "/tools/testserver/dragontown_testserver";
+const std::string kServerData = std::string(DT_SOURCE_DIR) + "/tools/testserver/data";
+
+int ReadPort(const std::string& file, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        std::ifstream in(file);
+        int port = 0;
+        if (in >> port && port > 0) return port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+size_t AppendText(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+bool MakeCertificate(const std::string& cert, const std::string& key) {
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                                "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+}  // namespace
+
+std::string HttpGetText(const std::string& url) {
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendText);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK ? body : std::string();
+}
+
+TestServer::TestServer(bool withTls) {
+    std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
+    std::vector<std::string> args = {kServerBinary, "--port", "0", "--port-file", portFile, "--root", kServerData};
+    if (withTls) {
+        certFile_ = folder_ + "/cert.pem";
+        keyFile_ = folder_ + "/key.pem";
+        if (!MakeCertificate(certFile_, keyFile_)) return;
+        args.insert(args.end(), {"--tls-cert", certFile_, "--tls-key", keyFile_, "--tls-port-file", tlsPortFile});
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ + "/server.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, kServerBinary.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid_ <= 0) return;
+    port_ = ReadPort(portFile, 10000);
+    if (withTls) tlsPort_ = ReadPort(tlsPortFile, 10000);
+}
+
+TestServer::~TestServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+std::string TestServer::HttpBase() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+std::string TestServer::HttpsBase() const { return "https://127.0.0.1:" + std::to_string(tlsPort_) + "/"; }
+
+void TestServer::ConfigureClient(int timeoutSeconds) const {
+    std::ifstream in(kServerData + "/server_config.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AppConfig& app = AppConfig::Get();
+    app.LoadFromText(text);
+    app.Set("server_http", HttpBase());
+    app.Set("server_https", tlsPort_ > 0 ? HttpsBase() : HttpBase());
+    app.Set("ca_file", certFile_);
+    NetworkUnit::Get().LoadSettings();
+    NetworkUnit::Get().SetTimeoutSeconds(timeoutSeconds);
+}
+
+std::string TestServer::Control(const std::string& pathAndQuery) const {
+    return HttpGetText(HttpBase() + "_control/" + pathAndQuery);
+}
+
+std::vector<ServerLogEntry> TestServer::Log() const {
+    std::vector<ServerLogEntry> entries;
+    PropertyTree root;
+    if (!root.Parse("{\"log\":" + Control("log") + "}")) return entries;
+    for (int i = 0; i < root.GetArraySize("log"); ++i) {
+        const PropertyTree* item = root.GetObject("log", i);
+        if (!item) continue;
+        ServerLogEntry entry;
+        std::vector<std::string> keys;
+        item->GetKeys(keys);
+        for (const std::string& key : keys) {
+            entry[key] = item->GetString(key);
+        }
+        entry["signature_ok"] = item->GetBool("signature_ok") ? "1" : "0";
+        entry["decoded"] = item->GetBool("decoded") ? "1" : "0";
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void TestServer::Clear() const { Control("clear"); }
+
+void TestServer::SetFault(const std::string& query) const { Control("fault?" + query); }
+
+bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        StepNetwork();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool PumpNetworkIdle(int timeoutMs) {
+    const NetworkUnit& unit = NetworkUnit::Get();
+    return PumpNetworkUntil(
+        [&unit] { return unit.Queued().empty() && !unit.HasPending() && !HttpClient::Get().Busy(); }, timeoutMs);
+}

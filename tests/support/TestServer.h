@@ -1,0 +1,48 @@
+#pragma once
+// Runs the local test server (tools/testserver) as a child process on free loopback ports for one
+// test, optionally with a TLS listener on a certificate made for the run, and points the client's
+// protocol at it. Tests steer its faults and read the requests it decoded.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using ServerLogEntry = std::map<std::string, std::string>;  // channel, path, m, f, j, k, a, ..., signature_ok
+
+class TestServer {
+public:
+    explicit TestServer(bool withTls = false);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    bool Running() const { return pid_ > 0 && port_ > 0; }
+    std::string HttpBase() const;
+    std::string HttpsBase() const;
+    const std::string& CaFile() const { return certFile_; }
+
+    // Key, salt, addresses and CA file of the client set for this server; the timeout in seconds.
+    void ConfigureClient(int timeoutSeconds = 30) const;
+
+    // The requests decoded so far, oldest first.
+    std::vector<ServerLogEntry> Log() const;
+    void Clear() const;
+    // Plans a fault for the next replies: "mode=http500", "mode=status&status=-7500&msg=Full" ...
+    void SetFault(const std::string& query) const;
+
+private:
+    std::string Control(const std::string& pathAndQuery) const;
+
+    std::string folder_;
+    std::string certFile_, keyFile_;
+    int pid_ = -1;
+    int port_ = 0;
+    int tlsPort_ = 0;
+};
+
+// Steps the protocol (HTTP results, replies, next request) until done() holds or the time is up.
+bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Steps until the queue is empty, nothing is pending and no HTTP work is left.
+bool PumpNetworkIdle(int timeoutMs = 10000);
+// A plain GET through libcurl; "" on failure.
+std::string HttpGetText(const std::string& url);
