@@ -19,6 +19,10 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkStartup.h"
+#include "UI/AnimationLibrary.h"
+#include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
+#include "UI/UITemplateStore.h"
 
 namespace {
 // Engine singletons created by the start-up live until the process ends.
@@ -51,19 +55,20 @@ void StartEngine(unsigned int randomSeed) {
     CreateDataManager();
     // platform facade (TandrelManager): created here once it exists, then Init
     LocalizedTextTable::Get().Reload();
-    // UI templates: loaded here once the template store exists
+    UITemplateStore::Get().Load();
+    AnimationLibrary::Get().Load();
     PreloadStartupImages();
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
     // research trail: created here once it exists
-    // tutorial guide: created here once it exists
+    TutorialManager::Get().Load();
     // local-notification manager (PushManager): created here once it exists, then Init
     // profile-image manager: created here once it exists
     StartNetwork();
-    // scene manager, which builds every scene: created here once it exists
+    SceneManager::Get().Init();
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());
     vesk::SoundManager::CreateGlobal();
-    // ReplaceScene "Title": here once the scene manager exists
+    SceneManager::Get().ReplaceScene("Title");
 }
 
 int GameAppDelegate::Run(const LaunchOptions& options, const std::string& executablePath) {
@@ -86,6 +91,7 @@ int GameAppDelegate::Run(const LaunchOptions& options, const std::string& execut
 }
 
 void GameAppDelegate::StopEngine() {
+    SceneManager::Get().Shutdown();  // scenes hold widgets that point at textures
     vesk::SoundManager::DestroyGlobal();
     ReleaseAllGraphics();  // while the GL context still exists
     EngineHooks::Get().Reset();

@@ -6,6 +6,7 @@
 #include "App/EngineHooks.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "App/TouchInput.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "UI/PopupRequest.h"
@@ -79,7 +80,7 @@ void SceneManager::Init() {
     EngineHooks& hooks = EngineHooks::Get();
     hooks.updateScenes = [this] { Update(); };
     hooks.handleFrameInput = [this] {
-        ProcessTouches();
+        ProcessTouchInput();
         ProcessCommands();
     };
     hooks.drawScenes = [this] { DrawStack(); };
@@ -194,29 +195,59 @@ bool SceneManager::IsOnStack(std::string_view name) const {
     return std::any_of(stack_.begin(), stack_.end(), [&](Scene* s) { return s->GetName() == name; });
 }
 
+bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& touch) {
+    Scene* top = GetTopScene();
+    if (top == nullptr) return false;
+    switch (phase) {
+        case kTouchPress: top->OnTouchPress(id, touch.position, touch.travel); break;
+        case kTouchMove: top->OnTouchMove(id, touch.position, touch.travel); break;
+        default: top->OnTouchRelease(id, touch.position, touch.travel); break;
+    }
+    return true;
+}
+
 void SceneManager::ProcessTouches() {
     BusyScope busy(*this);
     const std::map<int32_t, SceneTouch> previous = std::move(previousTouches_);
     previousTouches_ = touches_;
-    Scene* top = GetTopScene();
-    if (top == nullptr) return;
+    // Each dispatch goes to the scene on top at that moment: a handler may close or open scenes.
     for (const auto& [id, touch] : touches_) {
-        auto before = previous.find(id);
-        if (before == previous.end()) {
-            top->OnTouchPress(id, touch.position, touch.travel);
-        } else {
-            top->OnTouchMove(id, touch.position, touch.travel);
-        }
-        // A handler may have closed the scene; the rest of the frame's touches go to the new top.
-        top = GetTopScene();
-        if (top == nullptr) return;
+        if (!DispatchTouch(previous.contains(id) ? kTouchMove : kTouchPress, id, touch)) return;
     }
     for (const auto& [id, touch] : previous) {
-        if (touches_.contains(id)) continue;
-        top->OnTouchRelease(id, touch.position, touch.travel);
-        top = GetTopScene();
-        if (top == nullptr) return;
+        if (!touches_.contains(id) && !DispatchTouch(kTouchRelease, id, touch)) return;
     }
+}
+
+void SceneManager::ProcessTouchInput() {
+    BusyScope busy(*this);
+    std::map<int32_t, bool> movedThisFrame;
+    for (const TouchEvent& event : TouchInput::Main().TakeEvents()) {
+        const int32_t id = static_cast<int32_t>(event.finger);
+        SceneTouch touch{{event.touch.X(), event.touch.Y()}, event.touch.Travel()};
+        switch (event.phase) {
+            case TouchPhase::Began:
+                touches_[id] = touch;
+                movedThisFrame[id] = true;
+                DispatchTouch(kTouchPress, id, touch);
+                break;
+            case TouchPhase::Moved:
+                touches_[id] = touch;
+                movedThisFrame[id] = true;
+                DispatchTouch(kTouchMove, id, touch);
+                break;
+            case TouchPhase::Ended:
+            case TouchPhase::Cancelled:
+                touches_.erase(id);
+                if (event.phase == TouchPhase::Cancelled) touch.travel = kClickTravelLimit + 1;
+                DispatchTouch(kTouchRelease, id, touch);
+                break;
+        }
+    }
+    for (const auto& [id, touch] : touches_) {
+        if (!movedThisFrame.contains(id)) DispatchTouch(kTouchMove, id, touch);
+    }
+    previousTouches_ = touches_;
 }
 
 void SceneManager::Update() {

@@ -75,6 +75,10 @@ public:
     void SetTouches(std::map<int32_t, SceneTouch> touches) { touches_ = std::move(touches); }
     // Compares the touches with the previous frame's and gives the top scene press, move and release.
     void ProcessTouches();
+    // The shell's touch queue: each event in order (a press and release within one frame still
+    // make a click), then a move for every touch still held that did not move this frame. A
+    // cancelled touch ends without a click. Keeps the touch map in step.
+    void ProcessTouchInput();
     // Converts a screen point to the UI space through the UI camera.
     static UIPoint ScreenToUI(UIPoint screen);
 
@@ -155,6 +159,8 @@ private:
     };
 
     bool IsRegistered(std::string_view name, const char* action) const;
+    // Gives one touch phase to the top scene; false when the stack is empty.
+    bool DispatchTouch(int32_t phase, int32_t id, const SceneTouch& touch);
     void RunOpen(const std::string& name);
     void RunClose(const std::string& name);
     void RunReplace(const std::string& name);

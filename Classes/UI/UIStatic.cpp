@@ -1,8 +1,45 @@
 #include "UI/UIStatic.h"
 
+#include "Graphics/GraphicFont.h"
+#include "Graphics/SystemFontText.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "UI/UIDrawing.h"
+
+namespace {
+// The left edge of a line of `width` aligned inside a box of `boxWidth` starting at x.
+int32_t AlignedX(int32_t x, int32_t boxWidth, int32_t width, int32_t align) {
+    if (align == 1) return x + (boxWidth - width) / 2;
+    if (align == 2) return x + boxWidth - width;
+    return x;
+}
+}  // namespace
+
 UIStatic::UIStatic(std::string_view name) : UIElement(name) { SetTouchable(false); }
 
 void UIStatic::SetText(std::string_view text) { text_ = text; }
+
+int32_t UIStatic::GetTextWidth() const {
+    if (text_.empty()) return 0;
+    if (const GraphicFont* font = GraphicFont::Find(fontName_)) return font->MeasureWidth(text_);
+    const auto piece = SystemFontText::GetText(text_, fontSize_);
+    return piece ? piece->GetWidth() : 0;
+}
+
+void UIStatic::Draw(UIPoint offset) {
+    if (!IsRender() || text_.empty()) return;
+    const UIPoint at{offset.x + GetPosition().x, offset.y + GetPosition().y};
+    const int32_t boxWidth = GetSize().width;
+    if (const GraphicFont* font = GraphicFont::Find(fontName_)) {
+        ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));
+        font->DrawText(text_, AlignedX(at.x, boxWidth, font->MeasureWidth(text_), align_), at.y);
+        drawnHeight_ = font->GetLineHeight();
+        return;
+    }
+    const auto piece = SystemFontText::GetText(text_, fontSize_, UIDrawing::ToRgba(GetColor()));
+    if (!piece) return;
+    piece->Draw(AlignedX(at.x, boxWidth, piece->GetWidth(), align_), at.y);
+    drawnHeight_ = piece->GetHeight();
+}
 
 UIStaticSystemFont::UIStaticSystemFont(std::string_view name) : UIStatic(name) { SetFontName("Heiti SC"); }
 

@@ -18,11 +18,19 @@ public:
     void SetAlign(int32_t align) { align_ = align; }
     int32_t GetAlign() const { return align_; }
 
+    // Width of the laid-out text; height of the text as last drawn (0 before the first draw).
+    int32_t GetTextWidth() const override;
+    int32_t GetTextHeight() const override { return drawnHeight_; }
+    // Draws the text in its tint, aligned within the widget's width: a bitmap font when the font
+    // name names one, else the system font at the font size.
+    void Draw(UIPoint offset) override;
+
 private:
     std::string text_;
     std::string fontName_;
     int32_t fontSize_ = 10;
     int32_t align_ = 0;
+    int32_t drawnHeight_ = 0;
 };
 
 // Text drawn with the system font ("Heiti SC", size 10 until set).

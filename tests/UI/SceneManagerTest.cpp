@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "App/EngineHooks.h"
+#include "App/TouchInput.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 #include "UITestSupport.h"
@@ -241,4 +242,26 @@ TEST_F(SceneManagerTest, FrameHooksDriveInputCommandsAndUpdates) {
     manager().OpenScene("Field");
     hooks.handleFrameInput();
     EXPECT_EQ(manager().GetSceneNameFromTop(0), "Field");
+}
+
+TEST_F(SceneManagerTest, ShellTouchQueueKeepsQuickTapsAndCancelsWithoutAClick) {
+    Recording("Field")->build = [](RecordingScene& s) { AddButton(s, "btn", 0, 0, 100, 100); };
+    manager().OpenScene("Field");
+    Frame();
+    TouchInput& input = TouchInput::Main();
+    input.Clear();
+    input.Begin(1, 10, 10, 0);
+    input.End(1, 10, 10);
+    manager().ProcessTouchInput();
+    EXPECT_EQ(Recording("Field")->events, (Names{"btn:0", "btn:2"})) << "press and release in one frame";
+
+    Recording("Field")->events.clear();
+    input.Begin(2, 20, 20, 0);
+    manager().ProcessTouchInput();
+    manager().ProcessTouchInput();
+    input.CancelAll();
+    manager().ProcessTouchInput();
+    EXPECT_EQ(Recording("Field")->events, (Names{"btn:0", "btn:1"}))
+        << "a held touch moves every frame; a cancelled one is no click";
+    input.Clear();
 }

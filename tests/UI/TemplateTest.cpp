@@ -21,7 +21,7 @@ TEST_F(TemplateTest, BuildsNestedWidgetsWithTheirKindsAndKeys) {
     auto* nine = dynamic_cast<UIPanelImage9Pieces*>(frame.get());
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->GetName(), "Frame_Sample");
-    EXPECT_EQ(nine->GetImageName(), "frame");
+    EXPECT_EQ(nine->GetImageName(), "frame.png");
     EXPECT_EQ(nine->GetBorder(), 6);
     EXPECT_EQ(nine->GetPosition(), (UIPoint{10, 20}));
     EXPECT_EQ(nine->GetSize(), (UISize{200, 100}));

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "App/AppConfig.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/RgbaImage.h"
+#include "Graphics/SystemFontText.h"
+#include "Graphics/TextureManager.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanelImage9Pieces.h"
+#include "UI/UIScrollablePanel.h"
+#include "UI/UIStatic.h"
+#include "UITestSupport.h"
+#include "support/GlTestContext.h"
+
+namespace {
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr const char* kGolden = "ui/golden_scene_with_popup.png";
+
+// A 16 x 16 frame: a 6-pixel green border around a blue middle.
+RgbaImage FrameImage() {
+    RgbaImage image;
+    image.width = image.height = 16;
+    image.pixels.resize(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool border = x < 6 || y < 6 || x >= 10 || y >= 10;
+            uint8_t* p = image.Row(y) + x * 4;
+            p[0] = 0;
+            p[1] = border ? 255 : 0;
+            p[2] = border ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+class RenderTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        REQUIRE_GL_CONTEXT();
+        // The sample bundle's settings name the system font.
+        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json", folders_.Bundle() + "/app_config.json");
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+        ASSERT_TRUE(SaveImagePng(FrameImage(), folders_.Bundle() + "/frame.png"));
+        ASSERT_NE(TextureManager::LoadImageTexture("frame.png"), nullptr);
+        RegisterRecordingScene("Field");
+        SceneManager::Get().Init();
+        Recording("Field")->build = [](RecordingScene& s) {
+            auto nine = std::make_unique<UIPanelImage9Pieces>("pnl_frame");
+            nine->SetImageName("frame.png");
+            nine->SetBorder(6);
+            nine->SetPosition(10, 10);
+            nine->SetSize(120, 40);
+            s.AddChild(std::move(nine));
+
+            auto text = std::make_unique<UIStaticSystemFont>("txt_hello");
+            text->SetFontSize(16);
+            text->SetPosition(10, 200);
+            text->SetText("Hello 你好");
+            s.AddChild(std::move(text));
+
+            auto list = std::make_unique<UIScrollablePanel>("spnl_list");
+            list->SetPosition(270, 10);
+            list->SetSize(40, 40);
+            list->SetClipping(true);
+            auto row = std::make_unique<UIPanel>("row");
+            row->SetSize(40, 100);
+            row->SetFill(true);
+            row->SetColor(255, 0, 0, 255);
+            list->AddChild(std::move(row), true);
+            s.AddChild(std::move(list));
+        };
+        SceneManager::Get().OpenScene("Field");
+        Frame();
+    }
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        UITest::TearDown();
+    }
+    RgbaImage DrawFrame() {
+        GlTestContext::ClearFrame(kBlack);
+        SceneManager::Get().DrawStack();
+        QuadBatch::Get().Flush();
+        return GlTestContext::ReadFrame();
+    }
+    static uint32_t At(const RgbaImage& frame, int x, int y) { return GlTestContext::PixelAt(frame, x, y); }
+};
+
+bool TextPixelsIn(const RgbaImage& frame, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (GlTestContext::PixelAt(frame, x, y) != kBlack) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+TEST_F(RenderTest, NinePiecePanelTextAndClippedScrollPanel) {
+    const RgbaImage frame = DrawFrame();
+    struct Case {
+        int x, y;
+        uint32_t expected;
+        const char* what;
+    } cases[] = {
+        {12, 12, kGreen, "corner"},          {127, 47, kGreen, "far corner"},   {70, 13, kGreen, "top edge"},
+        {70, 30, kBlue, "stretched middle"}, {15, 30, kGreen, "left edge"},      {70, 52, kBlack, "below the panel"},
+        {280, 20, kRed, "scroll content"},   {280, 49, kRed, "last visible row"}, {280, 55, kBlack, "clipped"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(At(frame, c.x, c.y), c.expected) << c.what;
+    EXPECT_TRUE(TextPixelsIn(frame, 10, 200, 120, 230)) << "the text is drawn";
+}
+
+TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
+    EXPECT_EQ(At(DrawFrame(), 160, 100), kBlack) << "nothing there before the popup";
+    SceneManager::Get().ShowOkPopup("确定?", "OK", "", "");
+    Frame();
+    const RgbaImage frame = DrawFrame();
+    EXPECT_EQ(At(frame, 160, 100), kBlue) << "the popup's middle";
+    EXPECT_EQ(At(frame, 62, 177), kGreen) << "the popup's corner";
+    EXPECT_EQ(At(frame, 12, 12), kGreen) << "the scene below still shows";
+
+    const std::string golden = FixturePath(kGolden);
+    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) ASSERT_TRUE(SaveImagePng(frame, golden));
+    FILE* file = std::fopen(golden.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << "missing golden image " << golden;
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    const RgbaImage expected = DecodeImage(bytes, golden);
+    ASSERT_EQ(expected.width, frame.width);
+    ASSERT_EQ(expected.height, frame.height);
+    EXPECT_TRUE(expected.pixels == frame.pixels) << "rendering differs from " << golden;
+}
