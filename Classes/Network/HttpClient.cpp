@@ -74,13 +74,13 @@ bool HttpClient::Busy() const {
     return !jobs_.empty() || running_ > 0 || !done_.empty();
 }
 
-bool HttpClient::WaitIdle(int timeoutMs) const {
+bool HttpClient::WaitForResults(int timeoutMs) const {
     std::unique_lock lock(mutex_);
-    return wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [this] { return jobs_.empty() && running_ == 0; });
+    return wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !done_.empty(); });
 }
 
 void HttpClient::WorkerLoop() {
+    std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -89,7 +89,7 @@ void HttpClient::WorkerLoop() {
         jobs_.pop_front();
         ++running_;
         lock.unlock();
-        HttpResult result = Perform(job);
+        HttpResult result = Perform(curl.get(), job);
         lock.lock();
         --running_;
         done_.push_back({std::move(result), std::move(job.callback)});
@@ -97,11 +97,11 @@ void HttpClient::WorkerLoop() {
     }
 }
 
-HttpResult HttpClient::Perform(const Job& job) const {
+HttpResult HttpClient::Perform(void* handle, const Job& job) const {
     HttpResult result;
     result.failingAddress = StripQuery(job.url);
-    std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
-    if (!curl) {
+    CURL* c = static_cast<CURL*>(handle);
+    if (!c) {
         result.errorCode = CURLE_FAILED_INIT;
         result.errorText = "cannot create an HTTP request";
         return result;
@@ -111,7 +111,7 @@ HttpResult HttpClient::Perform(const Job& job) const {
         std::lock_guard lock(mutex_);
         caFile = caFile_;
     }
-    CURL* c = curl.get();
+    curl_easy_reset(c);
     curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -37,8 +37,8 @@ public:
     int DeliverResults();
     // True while a request is queued, running, or finished and not yet delivered.
     bool Busy() const;
-    // Blocks until nothing is running or waiting on the worker (tests and benchmarks).
-    bool WaitIdle(int timeoutMs) const;
+    // Blocks until a finished request waits for DeliverResults, or the time is up (tools, tests).
+    bool WaitForResults(int timeoutMs) const;
 
     // Largest accepted response body; a larger body fails the request.
     static constexpr size_t kMaxBodySize = 64u * 1024u * 1024u;
@@ -55,7 +55,8 @@ private:
     };
 
     void WorkerLoop();
-    HttpResult Perform(const Job& job) const;
+    // One request on the worker's handle, which keeps its connections open for the next one.
+    HttpResult Perform(void* curl, const Job& job) const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable wake_;

@@ -1,5 +1,6 @@
 #include "UI/SceneCustomPopup.h"
 
+#include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "UI/SceneManager.h"
 
@@ -19,6 +20,27 @@ void SceneCustomPopup::RegisterKind(const std::string& kind, CustomPopupKind han
 void SceneCustomPopup::ClearKinds() { Kinds().clear(); }
 
 bool SceneCustomPopup::IsKindRegistered(const std::string& kind) { return Kinds().contains(kind); }
+
+void SceneCustomPopup::RegisterGenericKinds() {
+    // Over the mating screen the help names the parts transfer in its own words.
+    RegisterKind("TransferHelp", {[](SceneCustomPopup& popup) {
+                                      if (SceneManager::Get().GetSceneNameFromTop(0) != "MatingRequest") return;
+                                      popup.SetWidgetText("msg", ::GetText("SceneCustomPopup", 0));
+                                      popup.SetWidgetText("NewText_TransferHelp", ::GetText("SceneCustomPopup", 1));
+                                  },
+                                  nullptr});
+    RegisterKind("SpotDiscountConfirmPopup",
+                 {[](SceneCustomPopup& popup) {
+                      popup.SetWidgetText("title", ::GetText("SceneCustomPopup", 3));
+                      popup.SetWidgetText("text", ::GetText("SceneCustomPopup", 4));
+                  },
+                  [](SceneCustomPopup& popup, const std::string& name, int32_t event) {
+                      if (event != kEventClick || name != "OKButton_Popup") return false;
+                      popup.Close();
+                      SceneManager::Get().CloseScene("SpotDiscount");
+                      return true;
+                  }});
+}
 
 void SceneCustomPopup::OnInit() {
     if (SceneManager::Get().BuildUITemplate(kind, this) == 0) {

@@ -29,6 +29,8 @@ public:
     static void RegisterKind(const std::string& kind, CustomPopupKind handler);
     static void ClearKinds();
     static bool IsKindRegistered(const std::string& kind);
+    // The kinds that need nothing but texts and closing: "TransferHelp" and "SpotDiscountConfirmPopup".
+    static void RegisterGenericKinds();
 
     void OnInit() override;
     int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;

@@ -66,6 +66,7 @@ void SceneManager::Init() {
         {SceneBackScreen::kName, FactoryOf<SceneBackScreen>()},
     };
     for (const auto& [name, factory] : generic) scenes_[name] = factory();
+    SceneCustomPopup::RegisterGenericKinds();
     for (const auto& [name, factory] : Registry()) {
         std::unique_ptr<Scene> scene = factory ? factory() : nullptr;
         if (!scene) {

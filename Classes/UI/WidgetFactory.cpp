@@ -10,6 +10,7 @@
 #include "UI/UIItemBox.h"
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UISpriteBox.h"
 #include "UI/UIStatic.h"
 
 namespace {
@@ -29,6 +30,7 @@ std::map<std::string, WidgetFactory::Maker, std::less<>>& Kinds() {
         {"static_graphic_font", MakerOf<UIStaticGraphicFont>()},
         {"gauge", MakerOf<UIGauge>()},
         {"item_box", MakerOf<UIItemBox>()},
+        {"sprite_box", MakerOf<UISpriteBox>()},
     };
     return kinds;
 }
@@ -69,6 +71,14 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
     if (p.HasKey("sound")) widget.SetSound(p.GetString("sound"));
     if (p.HasKey("buttonType")) widget.SetButtonType(p.GetInt("buttonType"));
     if (p.HasKey("text")) widget.SetText(p.GetString("text"));
+    if (auto* box = dynamic_cast<UISpriteBox*>(&widget)) {
+        if (p.HasKey("scale")) box->spriteScale = static_cast<float>(p.GetDouble("scale"));
+        if (p.HasKey("offsetX")) box->spriteOffset.x = p.GetInt("offsetX");
+        if (p.HasKey("offsetY")) box->spriteOffset.y = p.GetInt("offsetY");
+        if (p.HasKey("loop")) box->GetSprite().SetLoop(p.GetBool("loop"));
+        if (p.HasKey("sprite")) box->GetSprite().SetSpriteSet(p.GetString("sprite"));
+        if (p.HasKey("motion")) box->GetSprite().SetMotion(p.GetString("motion"));
+    }
     if (auto* text = dynamic_cast<UIStatic*>(&widget)) {
         if (p.HasKey("fontName")) text->SetFontName(p.GetString("fontName"));
         if (p.HasKey("fontSize")) text->SetFontSize(p.GetInt("fontSize"));

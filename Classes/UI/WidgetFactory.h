@@ -6,7 +6,7 @@
 // the property keys: "x", "y", "width", "height", "color" [r,g,b,a], "render", "touchable",
 // "flipX", "flipY", "lifeTime", "tag", "sound", "button", "fill", "buttonType", "clip", "clipFullWidth",
 // "clipFullHeight", "image", "border", "text", "fontName", "fontSize", "align", "scale",
-// "offsetX", "offsetY", "bounds" [left,top,right,bottom] and "animations" (array of events).
+// "offsetX", "offsetY", "loop", "sprite", "motion", "bounds" [left,top,right,bottom] and "animations" (array of events).
 #include <functional>
 #include <memory>
 #include <string>

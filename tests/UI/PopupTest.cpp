@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "App/LocalizedTextTable.h"
+
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -141,4 +145,28 @@ TEST_F(PopupTest, CustomPopupBuildsTheKindsLayoutAndRunsItsHandler) {
     Frame();
     Frame();
     EXPECT_FALSE(manager().IsOnStack("CustomPopup")) << "a kind without a layout is not left on screen";
+}
+
+TEST_F(PopupTest, SpotDiscountConfirmationShowsItsTextsAndClosesTheOfferOnOk) {
+    std::filesystem::copy_file(SourceAssetsFolder() + "/lang.csv", folders_.Bundle() + "/lang.csv");
+    LocalizedTextTable::Get().Reload();
+    RegisterRecordingScene("SpotDiscount");
+    manager().Shutdown();
+    manager().Init();
+    manager().OpenScene("Field");
+    manager().OpenScene("SpotDiscount");
+    SceneCustomPopup* custom = manager().GetSceneCustomPopup();
+    custom->kind = "SpotDiscountConfirmPopup";
+    manager().OpenScene("CustomPopup");
+    Frame();
+    EXPECT_EQ(custom->GetChild("title")->GetText(), GetText("SceneCustomPopup", 3));
+    EXPECT_FALSE(custom->GetChild("text")->GetText().empty());
+    Tap(60, 10);
+    Frame();
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "SpotDiscount") << "the close button keeps the offer";
+    manager().OpenScene("CustomPopup");
+    Frame();
+    Tap(10, 10);
+    Frame();
+    EXPECT_EQ(manager().GetSceneNameFromTop(0), "Field") << "OK closes the popup and the offer";
 }

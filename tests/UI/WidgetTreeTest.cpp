@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UI/SceneManager.h"
+#include "UI/ScrollBarIndicator.h"
 #include "UI/UIGauge.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIScrollablePanel.h"
@@ -240,4 +241,42 @@ TEST(WidgetTree, ItemBoxAsksTheRegisteredIconFactory) {
     EXPECT_EQ(box.GetIcon(), nullptr) << "an unknown class clears the old icon";
     EXPECT_EQ(box.ChildCount(), 0u);
     UIItemBox::SetIconFactory(nullptr);
+}
+
+class ScrollBarTest : public UITest {};
+
+TEST_F(ScrollBarTest, ThumbFollowsTheVerticalOffsetWithinItsTrack) {
+    UIPanel parent("parent");
+    auto scroll = std::make_unique<UIScrollablePanel>("spnl");
+    UIScrollablePanel* list = scroll.get();
+    list->SetPosition(10, 20);
+    list->SetSize(100, 100);
+    list->SetContentBounds(0, 0, 100, 400);
+    parent.AddChild(std::move(scroll));
+
+    ScrollBarIndicator bar(&parent, list);
+    ASSERT_NE(bar.GetBar(), nullptr);
+    EXPECT_EQ(bar.GetBar()->GetParent(), &parent) << "the parent owns the bar";
+    EXPECT_EQ(bar.GetBar()->GetPosition(), (UIPoint{110, 20}));
+    EXPECT_EQ(bar.GetThumb()->GetSize().height, 30) << "a quarter would be 25, below the template height";
+
+    struct Case {
+        int32_t offset;
+        int32_t thumbY;
+    } cases[] = {{0, 0}, {150, 35}, {300, 70}};
+    for (const auto& c : cases) {
+        list->SetScrollOffset(0, c.offset);
+        bar.Update();
+        EXPECT_EQ(bar.GetThumb()->GetPosition().y, c.thumbY) << c.offset;
+    }
+
+    UIScrollablePanel other("other");
+    other.SetSize(100, 100);
+    bar.SetScrollPanel(&other);
+    bar.Update();
+    EXPECT_EQ(bar.GetThumb()->GetPosition().y, 0) << "content that fits leaves the thumb at the top";
+    bar.Clear();
+    bar.Update();
+    EXPECT_EQ(bar.GetBar(), nullptr);
+    EXPECT_EQ(parent.ChildCount(), 2u) << "clearing deletes nothing";
 }

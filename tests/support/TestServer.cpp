@@ -146,7 +146,7 @@ bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         StepNetwork();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        HttpClient::Get().WaitForResults(1);
     }
     return true;
 }

@@ -91,6 +91,9 @@ void SetFault(server::FaultPlan& faults, const httplib::Request& request) {
 void InstallRoutes(httplib::Server& http, const std::string& channel, server::GameServer& game,
                    server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
                    const std::string& root) {
+    // Replies go out as header and body writes: without this, delayed acknowledgements hold each
+    // reply back for tens of milliseconds on a kept-alive connection.
+    http.set_tcp_nodelay(true);
     http.Get("/", [&game, channel](const httplib::Request& q, httplib::Response& r) { game.Handle(q, r, channel); });
     http.Get("/_control/log", [&log](const httplib::Request&, httplib::Response& r) {
         r.set_content(log.ToJson(), "application/json");

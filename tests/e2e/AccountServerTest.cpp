@@ -1,0 +1,72 @@
+// The local test server's account endpoints and static files, spoken to with the client's codecs.
+#include <gtest/gtest.h>
+
+#include "App/PropertyTree.h"
+#include "Network/ByteCodecs.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ServerMessageHandler.h"
+#include "support/TestServer.h"
+
+namespace {
+const std::string kKey = "dragontown-key16";  // the sample configuration's key
+
+// One account-server exchange: "<endpoint>?p=1&g=1&c=" + Base64(AES(gzip(body))), reply decoded.
+std::string Exchange(const TestServer& server, const std::string& endpoint, const std::string& body) {
+    AesKey key{};
+    ParseAesKey(kKey, key);
+    const Bytes packed = gzipDeflate(ToBytes(body)).value_or(Bytes{});
+    const Bytes cipher = AesEcb(key.data(), packed.data(), packed.size(), true);
+    const std::string url = server.HttpBase() + endpoint + "?p=1&g=1&c=" + Base64FromBytes(cipher.data(), cipher.size());
+    const std::string reply = HttpGetText(url);
+    return ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key));
+}
+
+int Status(const std::string& reply) {
+    PropertyTree tree;
+    return tree.Parse(reply) ? tree.GetInt("s") : 999;
+}
+}  // namespace
+
+TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    EXPECT_EQ(Status(Exchange(server, "auth/login", R"({"u":"device-7","t":"r","code":"","v":"6.1"})")), -100);
+
+    const std::string created = Exchange(server, "auth/create", R"({"u":"device-7","t":"r","n":"Drake"})");
+    ASSERT_EQ(Status(created), 0);
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(created));
+    const int memberNo = tree.GetObject("c")->GetInt("oid");
+    EXPECT_GT(memberNo, 0);
+
+    struct Case {
+        const char* endpoint;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"auth/login", R"({"u":"device-7","t":"r","code":"","v":"6.1"})", 0},
+        {"auth/create", R"({"u":"device-8","t":"r","n":"Drake"})", -103},
+        {"auth/create", R"({"u":"device-8","t":"r","n":"a b"})", -101},
+        {"auth/exist", R"({"u":"gc-1"})", -1},
+        {"auth/bind", R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-1","r":"device-7"})", 0},
+        {"auth/exist", R"({"u":"gc-1"})", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Status(Exchange(server, c.endpoint, c.body)), c.status) << c.endpoint << c.body;
+
+    ASSERT_TRUE(tree.Parse(Exchange(server, "user/findUserByUids", R"({"uids":["gc-1","nobody"]})")));
+    const PropertyTree* content = tree.GetObject("c");
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->GetArraySize("uids"), 1);
+    EXPECT_EQ(content->GetObject("uids", 0)->GetInt("MemberNo"), memberNo);
+    EXPECT_EQ(content->GetObject("uids", 0)->GetString("UID"), "gc-1");
+}
+
+TEST(AccountServer, ServesStaticFilesWithItsOwnAddresses) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    PropertyTree config;
+    ASSERT_TRUE(config.Parse(HttpGetText(server.HttpBase() + "config.json")));
+    EXPECT_EQ(config.GetString("SERVER_IP_HTTP"), server.HttpBase());
+    EXPECT_EQ(HttpGetText(server.HttpBase() + "../server_config.json"), "");
+    EXPECT_EQ(HttpGetText(server.HttpBase() + "missing.json"), "");
+}
