@@ -156,7 +156,12 @@ int AppShell::Run() {
             loop.OnFrameTimer(virtualNowMs_);
             continue;
         }
-        const int64_t waitMs = nextFiringMs - GetTimeMs();
+        int64_t waitMs = nextFiringMs - GetTimeMs();
+        if (waitMs > FrameLoop::kTimerIntervalMs) {
+            // The wall clock was set back: re-arm from the new reading instead of sleeping it off.
+            nextFiringMs = NextFiringTime();
+            waitMs = FrameLoop::kTimerIntervalMs;
+        }
         PumpEvents(waitMs > 0 ? static_cast<int>(waitMs) : 0);
         if (GetTimeMs() < nextFiringMs) continue;
         loop.OnFrameTimer(GetTimeMs());

@@ -8,6 +8,8 @@
 #include "App/PropertyTree.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RCTexture.h"
 #include "UI/PopupRequest.h"
 #include "UI/Scene.h"
@@ -274,9 +276,12 @@ UIPoint SceneManager::ScreenToUI(UIPoint screen) {
 
 void SceneManager::DrawStack() {
     BusyScope busy(*this);
+    BeginFrameDrawing();
     GetUICamera().ApplyProjection();
     const std::vector<Scene*> stack = stack_;
     for (Scene* scene : stack) scene->Draw({0, 0});
+    // Everything queued reaches the framebuffer before the shell presents it.
+    QuadBatch::Get().Flush();
 }
 
 void SceneManager::Suspend() {

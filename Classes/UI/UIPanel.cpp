@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/Sound/SoundManager.h"
 #include "UI/UIDrawing.h"
 
 UIPanel::UIPanel(std::string_view name) : UIElement(name) {}
@@ -174,6 +175,11 @@ int32_t UIPanel::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t 
         pressed_ = false;
         return taken;
     }
-    if (button_) pressed_ = phase != kTouchRelease && Contains(point);
+    if (button_) {
+        const bool wasPressed = pressed_;
+        pressed_ = phase != kTouchRelease && Contains(point);
+        // The press sound plays once per press, not on every move of the held finger.
+        if (pressed_ && !wasPressed && !GetSound().empty()) vesk::SoundManager::Get().PlaySound(GetSound(), false);
+    }
     return UIElement::OnTouch(touchId, point, phase, travel);
 }

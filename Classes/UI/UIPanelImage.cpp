@@ -18,8 +18,19 @@ const RC_TEXTURE* UIPanelImage::GetTexture() const {
     return imageName_.empty() ? nullptr : TextureManager::GetTexture(imageName_);
 }
 
+UIColor UIPanelImage::DrawTint() const {
+    UIColor tint = GetColor();
+    if (IsButton() && IsPressed()) {
+        // The pressed look of a button: its picture a quarter darker.
+        tint.r = static_cast<uint8_t>(tint.r * 3 / 4);
+        tint.g = static_cast<uint8_t>(tint.g * 3 / 4);
+        tint.b = static_cast<uint8_t>(tint.b * 3 / 4);
+    }
+    return tint;
+}
+
 void UIPanelImage::DrawSelf(UIPoint at) {
     if (const RC_TEXTURE* piece = GetTexture()) {
-        UIDrawing::DrawPiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, GetColor(), MirrorX(), MirrorY());
+        UIDrawing::DrawPiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, DrawTint(), MirrorX(), MirrorY());
     }
 }

@@ -24,6 +24,8 @@ public:
 
 protected:
     void DrawSelf(UIPoint at) override;
+    // The tint to draw with: the widget's own, darker while a button is held.
+    UIColor DrawTint() const;
     bool MirrorX() const { return textureFlipX_ != IsFlipX(); }
     bool MirrorY() const { return textureFlipY_ != IsFlipY(); }
 

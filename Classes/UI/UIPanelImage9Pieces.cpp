@@ -6,6 +6,6 @@ UIPanelImage9Pieces::UIPanelImage9Pieces(std::string_view name) : UIPanelImage(n
 
 void UIPanelImage9Pieces::DrawSelf(UIPoint at) {
     if (const RC_TEXTURE* piece = GetTexture()) {
-        UIDrawing::DrawNinePiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, border_, GetColor());
+        UIDrawing::DrawNinePiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, border_, DrawTint());
     }
 }

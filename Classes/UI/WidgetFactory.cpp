@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "UI/AnimationEvent.h"
@@ -71,6 +72,7 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
     if (p.HasKey("sound")) widget.SetSound(p.GetString("sound"));
     if (p.HasKey("buttonType")) widget.SetButtonType(p.GetInt("buttonType"));
     if (p.HasKey("text")) widget.SetText(p.GetString("text"));
+    if (p.HasKey("textKey")) widget.SetText(::GetText(p.GetString("textKey")));
     if (auto* box = dynamic_cast<UISpriteBox*>(&widget)) {
         if (p.HasKey("scale")) box->spriteScale = static_cast<float>(p.GetDouble("scale"));
         if (p.HasKey("offsetX")) box->spriteOffset.x = p.GetInt("offsetX");

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "App/LocalizedTextTable.h"
+
 #include "UI/SceneManager.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanelImage9Pieces.h"
@@ -45,6 +49,8 @@ TEST_F(TemplateTest, BuildsNestedWidgetsWithTheirKindsAndKeys) {
 }
 
 TEST_F(TemplateTest, BuildUITemplateAddsEveryElementInOrderAndReadsTheToolFile) {
+    std::filesystem::copy_file(SourceAssetsFolder() + "/lang.csv", folders_.Bundle() + "/lang.csv");
+    LocalizedTextTable::Get().Reload();
     UIPanel panel("root");
     EXPECT_EQ(manager().BuildUITemplate("Sample", &panel), 2);
     std::vector<UIElement*> children;
@@ -53,6 +59,7 @@ TEST_F(TemplateTest, BuildUITemplateAddsEveryElementInOrderAndReadsTheToolFile) 
     EXPECT_EQ(children[1]->GetName(), "Second_Sample");
     EXPECT_FALSE(children[1]->IsRender());
     EXPECT_EQ(children[1]->GetLifeTime(), 3);
+    EXPECT_EQ(children[1]->GetText(), "确定") << "textKey reads lang.csv";
 
     std::unique_ptr<UIElement> tool = manager().CreateUIElement("Sample", "Tool_Sample", 1);
     ASSERT_NE(tool, nullptr);

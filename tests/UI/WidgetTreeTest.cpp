@@ -280,3 +280,27 @@ TEST_F(ScrollBarTest, ThumbFollowsTheVerticalOffsetWithinItsTrack) {
     EXPECT_EQ(bar.GetBar(), nullptr);
     EXPECT_EQ(parent.ChildCount(), 2u) << "clearing deletes nothing";
 }
+
+TEST(WidgetTree, ButtonPanelsLookPressedOnlyWhileHeldInside) {
+    RecordingPanel root("root");
+    auto button = Box("btn", 0, 0, 50, 50);
+    UIPanel* raw = button.get();
+    raw->SetButton(true);
+    raw->SetSound("Sound_UI_005");
+    root.AddChild(std::move(button));
+    struct Step {
+        UIPoint point;
+        int32_t phase;
+        bool pressed;
+    } steps[] = {{{10, 10}, 0, true}, {{20, 20}, 1, true}, {{80, 80}, 1, false}, {{10, 10}, 2, false}};
+    for (const auto& s : steps) {
+        root.OnTouch(1, s.point, s.phase, 0);
+        EXPECT_EQ(raw->IsPressed(), s.pressed) << s.point.x << "," << s.phase;
+    }
+    raw->SetButton(false);
+    root.events.clear();
+    root.OnTouch(1, {10, 10}, 0, 0);
+    root.OnTouch(1, {10, 10}, 2, 0);
+    EXPECT_FALSE(raw->IsPressed());
+    EXPECT_EQ(root.events, (Names{"btn:0", "btn:2"})) << "clicks still arrive without the button flag";
+}

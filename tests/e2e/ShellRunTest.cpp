@@ -115,6 +115,13 @@ TEST(ShellRun, QuitSignalsEndTheRunCleanly) {
     }
 }
 
+TEST(ShellRun, ScreenshotThatCannotBeWrittenFailsTheRun) {
+    TempFolders folders;
+    GameProcess game(folders, {"--fixed-step", "--frames", "2", "--screenshot", folders.Root() + "/missing/out.png"});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 1);
+}
+
 TEST(ShellRun, RefusesBadOptionsAndMissingBundle) {
     TempFolders folders;
     GameProcess badOption(folders, {"--frames", "0"});
