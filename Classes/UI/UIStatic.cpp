@@ -40,7 +40,3 @@ void UIStatic::Draw(UIPoint offset) {
     piece->Draw(AlignedX(at.x, boxWidth, piece->GetWidth(), align_), at.y);
     drawnHeight_ = piece->GetHeight();
 }
-
-UIStaticSystemFont::UIStaticSystemFont(std::string_view name) : UIStatic(name) { SetFontName("Heiti SC"); }
-
-UIStaticGraphicFont::UIStaticGraphicFont(std::string_view name) : UIStatic(name) {}

@@ -32,15 +32,3 @@ private:
     int32_t align_ = 0;
     int32_t drawnHeight_ = 0;
 };
-
-// Text drawn with the system font ("Heiti SC", size 10 until set).
-class UIStaticSystemFont : public UIStatic {
-public:
-    explicit UIStaticSystemFont(std::string_view name = {});
-};
-
-// Text drawn with a bitmap font filed by name.
-class UIStaticGraphicFont : public UIStatic {
-public:
-    explicit UIStaticGraphicFont(std::string_view name = {});
-};

@@ -13,6 +13,8 @@
 #include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
 #include "UI/UIStatic.h"
+#include "UI/UIStaticGraphicFont.h"
+#include "UI/UIStaticSystemFont.h"
 
 namespace {
 template <class T>

@@ -13,6 +13,8 @@
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
+#include "UI/UIStaticGraphicFont.h"
+#include "UI/UIStaticSystemFont.h"
 #include "UITestSupport.h"
 #include "support/GlTestContext.h"
 

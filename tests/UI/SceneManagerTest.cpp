@@ -265,3 +265,31 @@ TEST_F(SceneManagerTest, ShellTouchQueueKeepsQuickTapsAndCancelsWithoutAClick) {
         << "a held touch moves every frame; a cancelled one is no click";
     input.Clear();
 }
+
+TEST_F(SceneManagerTest, RankStarsShowFullHalfAndBlackStarsFromTheGradeSource) {
+    UIPanel stars("pnl_stars");
+    for (int slot = 1; slot <= 5; ++slot) {
+        for (const std::string& name : {"Rank2_Star" + std::to_string(slot), "Rank3_Star" + std::to_string(slot),
+                                        "BlackStarHalf" + std::to_string(slot), "BlackStar" + std::to_string(slot)}) {
+            stars.AddChild(std::make_unique<UIPanel>(name));
+        }
+    }
+    manager().SetRankStars(&stars, 1, 100);  // no source yet: nothing changes
+    EXPECT_TRUE(stars.GetChild("Rank3_Star5")->IsRender());
+
+    manager().SetRankStarSource([](int32_t grade, int32_t price, SceneManager::RankStars& out) {
+        if (grade != 1 || price > 500) return false;
+        out = {2, 5};
+        return true;
+    });
+    manager().SetRankStars(&stars, 1, 100);
+    auto shown = [&](const std::string& name) { return stars.GetChild(name)->IsRender(); };
+    for (int slot = 1; slot <= 5; ++slot) {
+        const std::string s = std::to_string(slot);
+        EXPECT_EQ(shown("Rank2_Star" + s), slot <= 2) << slot;
+        EXPECT_EQ(shown("BlackStarHalf" + s), slot == 3) << slot;
+        EXPECT_EQ(shown("BlackStar" + s), slot >= 4) << slot;
+        EXPECT_FALSE(shown("Rank3_Star" + s)) << "other ranks' stars are hidden";
+    }
+    manager().SetRankStars(nullptr, 1, 100);
+}

@@ -9,6 +9,8 @@
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
+#include "UI/UIStaticGraphicFont.h"
+#include "UI/UIStaticSystemFont.h"
 #include "UI/UITemplateStore.h"
 #include "UITestSupport.h"
 

@@ -1,0 +1,3 @@
+#include "UI/UIStaticGraphicFont.h"
+
+UIStaticGraphicFont::UIStaticGraphicFont(std::string_view name) : UIStatic(name) {}

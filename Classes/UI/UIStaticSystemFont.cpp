@@ -1,0 +1,3 @@
+#include "UI/UIStaticSystemFont.h"
+
+UIStaticSystemFont::UIStaticSystemFont(std::string_view name) : UIStatic(name) { SetFontName("Heiti SC"); }
