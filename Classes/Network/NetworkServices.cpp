@@ -11,11 +11,6 @@ NetworkServices& NetworkServices::Get() {
 
 namespace {
 NetworkServices& S() { return NetworkServices::Get(); }
-
-template <typename R, typename F, typename... A>
-R CallOr(const F& f, R fallback, A&&... args) {
-    return f ? f(std::forward<A>(args)...) : fallback;
-}
 }  // namespace
 
 namespace Net {
@@ -61,6 +56,7 @@ void PlatformLogout() {
     if (S().platformLogout) S().platformLogout();
 }
 
-uint64_t CurrentVersions() { return CallOr<uint64_t>(S().currentVersions, 0); }
+// Before the patch machinery reports its versions, both read 0.
+uint64_t CurrentVersions() { return S().currentVersions ? S().currentVersions() : 0; }
 }  // namespace Net
 
