@@ -133,7 +133,9 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     EXPECT_EQ(At(frame, 12, 12), kGreen) << "the scene below still shows";
 
     const std::string golden = FixturePath(kGolden);
-    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) ASSERT_TRUE(SaveImagePng(frame, golden));
+    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(SaveImagePng(frame, golden));
+    }
     FILE* file = std::fopen(golden.c_str(), "rb");
     ASSERT_NE(file, nullptr) << "missing golden image " << golden;
     std::string bytes;
