@@ -64,8 +64,8 @@ bool SaveFramebufferPng(const std::string& path, int width, int height) {
     for (int y = 0; y < height; ++y) {
         std::copy_n(pixels.data() + (height - 1 - y) * rowBytes, rowBytes, flipped.data() + y * rowBytes);
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32,
-                                                              static_cast<int>(rowBytes), SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        flipped.data(), width, height, 32, static_cast<int>(rowBytes), SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
@@ -108,8 +108,10 @@ bool AppShell::Open(const Settings& settings) {
     }
     FrameLoop::Main().SetPresenter([this] { Present(); }, [] { glClear(GL_COLOR_BUFFER_BIT); });
     TextInputBridge::Get().SetKeyboardListener([](bool shown) {
-        if (shown) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (shown)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     });
     SDL_StopTextInput();  // the keyboard shows only while a text field has the focus
     return true;
@@ -193,14 +195,14 @@ void AppShell::PumpEvents(int waitMs) {
 
 void AppShell::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        quitRequested_ = true;
-        return;
-    case SDL_WINDOWEVENT:
-        HandleWindowEvent(event);
-        return;
-    default:
-        break;
+        case SDL_QUIT:
+            quitRequested_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event);
+            return;
+        default:
+            break;
     }
     int windowWidth = 0;
     int windowHeight = 0;
@@ -211,31 +213,32 @@ void AppShell::HandleEvent(const SDL_Event& event) {
 
 void AppShell::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-        if (!suspendedByWindow_) {
-            suspendedByWindow_ = true;
-            SuspendEngine();
-        }
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        if (suspendedByWindow_) {
-            suspendedByWindow_ = false;
-            ResumeEngine();
-        }
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        quitRequested_ = true;
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!suspendedByWindow_) {
+                suspendedByWindow_ = true;
+                SuspendEngine();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (suspendedByWindow_) {
+                suspendedByWindow_ = false;
+                ResumeEngine();
+            }
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quitRequested_ = true;
+            break;
+        default:
+            break;
     }
 }
 
 void AppShell::Present() {
     // The last frame is read back before the swap, while the back buffer still holds it.
-    const bool lastFrame = settings_.frameLimit > 0 && FrameLoop::Main().FramesDrawn() + 1 >= settings_.frameLimit;
+    const bool lastFrame =
+        settings_.frameLimit > 0 && FrameLoop::Main().FramesDrawn() + 1 >= settings_.frameLimit;
     if (lastFrame && !settings_.screenshotPath.empty()) {
         screenshotTaken_ = true;
         screenshotFailed_ = !CaptureFrame();
@@ -243,4 +246,6 @@ void AppShell::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
-bool AppShell::CaptureFrame() { return SaveFramebufferPng(settings_.screenshotPath, ScreenWidth(), ScreenHeight()); }
+bool AppShell::CaptureFrame() {
+    return SaveFramebufferPng(settings_.screenshotPath, ScreenWidth(), ScreenHeight());
+}

@@ -13,8 +13,8 @@ public:
     struct Settings {
         bool headless = false;
         bool fixedStep = false;
-        int64_t frameLimit = 0;     // 0: until closed
-        std::string screenshotPath; // empty: none
+        int64_t frameLimit = 0;      // 0: until closed
+        std::string screenshotPath;  // empty: none
         int width = 960;
         int height = 640;
     };

@@ -12,7 +12,8 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 bool IsValueOption(std::string_view option) {
-    for (std::string_view known : {"--frames", "--seed", "--screenshot", "--server", "--assets", "--caches", "--documents"}) {
+    for (std::string_view known :
+         {"--frames", "--seed", "--screenshot", "--server", "--assets", "--caches", "--documents"}) {
         if (option == known) return true;
     }
     return false;

@@ -5,12 +5,12 @@
 #include <string>
 
 struct LaunchOptions {
-    bool headless = false;      // render off screen even when a display exists
-    bool fixedStep = false;     // virtual clock: every timer firing advances it by one step
-    int64_t frameLimit = 0;     // stop after this many drawn frames; 0 runs until closed
-    std::string screenshotPath; // PNG of the last drawn frame, written on exit
-    std::string serverUrl;      // game-server address replacing the configured one
-    std::string assetsFolder;   // the application bundle
+    bool headless = false;       // render off screen even when a display exists
+    bool fixedStep = false;      // virtual clock: every timer firing advances it by one step
+    int64_t frameLimit = 0;      // stop after this many drawn frames; 0 runs until closed
+    std::string screenshotPath;  // PNG of the last drawn frame, written on exit
+    std::string serverUrl;       // game-server address replacing the configured one
+    std::string assetsFolder;    // the application bundle
     std::string cachesFolder;
     std::string documentsFolder;
     std::optional<unsigned int> randomSeed;  // a fixed seed makes random choices repeatable

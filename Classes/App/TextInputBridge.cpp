@@ -17,7 +17,11 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     std::vector<char32_t> points;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         if (length == 0 || i + length > text.size()) {
             points.push_back(0xFFFD);
             ++i;
@@ -49,8 +53,9 @@ size_t NameWidth(std::string_view text) {
 }
 
 bool IsWhiteSpace(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 // Punctuation and symbol characters (Unicode classes P and S) in the blocks a name can be typed from.
@@ -59,11 +64,12 @@ bool IsPunctuationOrSymbol(char32_t c) {
         char32_t first, last;
     };
     static constexpr Range kRanges[] = {
-        {0x21, 0x2F},     {0x3A, 0x40},     {0x5B, 0x60},     {0x7B, 0x7E},     {0xA1, 0xA9},     {0xAB, 0xAC},
-        {0xAE, 0xB1},     {0xB4, 0xB4},     {0xB6, 0xB8},     {0xBB, 0xBB},     {0xBF, 0xBF},     {0xD7, 0xD7},
-        {0xF7, 0xF7},     {0x2010, 0x2027}, {0x2030, 0x205E}, {0x20A0, 0x20CF}, {0x2100, 0x2BFF}, {0x3001, 0x3004},
-        {0x3008, 0x3020}, {0x3030, 0x3030}, {0xFE10, 0xFE19}, {0xFE30, 0xFE6B}, {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20},
-        {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFE0, 0xFFEE},
+        {0x21, 0x2F},     {0x3A, 0x40},     {0x5B, 0x60},     {0x7B, 0x7E},     {0xA1, 0xA9},
+        {0xAB, 0xAC},     {0xAE, 0xB1},     {0xB4, 0xB4},     {0xB6, 0xB8},     {0xBB, 0xBB},
+        {0xBF, 0xBF},     {0xD7, 0xD7},     {0xF7, 0xF7},     {0x2010, 0x2027}, {0x2030, 0x205E},
+        {0x20A0, 0x20CF}, {0x2100, 0x2BFF}, {0x3001, 0x3004}, {0x3008, 0x3020}, {0x3030, 0x3030},
+        {0xFE10, 0xFE19}, {0xFE30, 0xFE6B}, {0xFF01, 0xFF0F}, {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40},
+        {0xFF5B, 0xFF65}, {0xFFE0, 0xFFEE},
     };
     for (const Range& range : kRanges) {
         if (c >= range.first && c <= range.last) return true;
@@ -135,7 +141,8 @@ std::optional<std::string> TextInputBridge::GetInputText(TextField field) const 
 }
 
 void TextInputBridge::SetPositionY(TextField field, int points) {
-    const bool fullResolutionPhone = (GetScreenFlags() & kScreenFlagRetina) && !(GetScreenFlags() & kScreenFlagTablet);
+    const bool fullResolutionPhone =
+        (GetScreenFlags() & kScreenFlagRetina) && !(GetScreenFlags() & kScreenFlagTablet);
     Slot(field).offsetY = points * (fullResolutionPhone ? 1 : 2);
 }
 
@@ -160,15 +167,15 @@ bool TextInputBridge::ShouldChangeCharacters(TextField field, std::string_view c
     const size_t currentUnits = Utf16Units(current);
     const size_t keptUnits = removedUnits >= currentUnits ? 0 : currentUnits - removedUnits;
     switch (field) {
-    case TextField::MessageWall:
-    case TextField::RubyGiftMessage:
-        return replacement.empty() || currentUnits + Utf16Units(replacement) < kMessageUnitsBelow;
-    case TextField::FriendSearch:
-        return keptUnits + Utf16Units(replacement) < kFriendSearchUnitsBelow;
-    case TextField::DragonNewName:
-        return DragonNameAccepts(current, removedUnits, replacement);
-    default:
-        return replacement.empty() || keptUnits + Utf16Units(replacement) <= kMaxUnitsWithoutRule;
+        case TextField::MessageWall:
+        case TextField::RubyGiftMessage:
+            return replacement.empty() || currentUnits + Utf16Units(replacement) < kMessageUnitsBelow;
+        case TextField::FriendSearch:
+            return keptUnits + Utf16Units(replacement) < kFriendSearchUnitsBelow;
+        case TextField::DragonNewName:
+            return DragonNameAccepts(current, removedUnits, replacement);
+        default:
+            return replacement.empty() || keptUnits + Utf16Units(replacement) <= kMaxUnitsWithoutRule;
     }
 }
 
@@ -196,14 +203,14 @@ bool TextInputBridge::HandleEvent(const SDL_Event& event) {
     }
     if (event.type != SDL_KEYDOWN) return false;
     switch (event.key.keysym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        PressReturn();
-        return true;
-    case SDLK_BACKSPACE:
-        DeleteBackward();
-        return true;
-    default:
-        return false;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            PressReturn();
+            return true;
+        case SDLK_BACKSPACE:
+            DeleteBackward();
+            return true;
+        default:
+            return false;
     }
 }

@@ -15,7 +15,15 @@
 
 union SDL_Event;
 
-enum class TextField { ToolPopup, LoginPopup, DragonNewName, FriendSearch, MessageWall, RubyGiftMessage, ConsoleCommand };
+enum class TextField {
+    ToolPopup,
+    LoginPopup,
+    DragonNewName,
+    FriendSearch,
+    MessageWall,
+    RubyGiftMessage,
+    ConsoleCommand
+};
 
 class TextInputBridge {
 public:

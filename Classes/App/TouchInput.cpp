@@ -58,35 +58,41 @@ void TouchInput::CancelAll() {
 
 bool TouchInput::HandleEvent(const SDL_Event& event, int windowWidth, int windowHeight) {
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        // Mouse events synthesised from fingers would count every touch twice.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-            Begin(kMouseFinger, ToEngineX(event.button.x, windowWidth), ToEngineY(event.button.y, windowHeight),
-                  GetTimeMs());
-        } else {
-            End(kMouseFinger, ToEngineX(event.button.x, windowWidth), ToEngineY(event.button.y, windowHeight));
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Mouse events synthesised from fingers would count every touch twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return true;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                Begin(kMouseFinger, ToEngineX(event.button.x, windowWidth),
+                      ToEngineY(event.button.y, windowHeight), GetTimeMs());
+            } else {
+                End(kMouseFinger, ToEngineX(event.button.x, windowWidth),
+                    ToEngineY(event.button.y, windowHeight));
+            }
+            return true;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
+            Move(kMouseFinger, ToEngineX(event.motion.x, windowWidth),
+                 ToEngineY(event.motion.y, windowHeight));
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are normalised to 0..1 across the window.
+            const int x = static_cast<int>(std::lround(event.tfinger.x * ScreenWidth()));
+            const int y = static_cast<int>(std::lround(event.tfinger.y * ScreenHeight()));
+            const int64_t finger = event.tfinger.fingerId;
+            if (event.type == SDL_FINGERDOWN)
+                Begin(finger, x, y, GetTimeMs());
+            else if (event.type == SDL_FINGERMOTION)
+                Move(finger, x, y);
+            else
+                End(finger, x, y);
+            return true;
         }
-        return true;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
-        Move(kMouseFinger, ToEngineX(event.motion.x, windowWidth), ToEngineY(event.motion.y, windowHeight));
-        return true;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // Finger positions are normalised to 0..1 across the window.
-        const int x = static_cast<int>(std::lround(event.tfinger.x * ScreenWidth()));
-        const int y = static_cast<int>(std::lround(event.tfinger.y * ScreenHeight()));
-        const int64_t finger = event.tfinger.fingerId;
-        if (event.type == SDL_FINGERDOWN) Begin(finger, x, y, GetTimeMs());
-        else if (event.type == SDL_FINGERMOTION) Move(finger, x, y);
-        else End(finger, x, y);
-        return true;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 

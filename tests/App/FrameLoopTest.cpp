@@ -25,7 +25,9 @@ protected:
     }
     void TearDown() override { EngineHooks::Get().Reset(); }
 
-    int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+    }
 
     FrameLoop loop;
     std::vector<std::string> calls;
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrameLoopTest, StepRunsHooksInOrderThenDrawsPresentsAndClears) {
     loop.Start(0);
     loop.OnFrameTimer(17);
-    const std::vector<std::string> expected = {"update", "responses", "queue", "purchases", "input", "draw", "present", "clear"};
+    const std::vector<std::string> expected = {"update", "responses", "queue",   "purchases",
+                                               "input",  "draw",      "present", "clear"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -127,7 +130,8 @@ TEST_F(FrameLoopTest, SuspendStopsStepsAndResumeDoesNotCatchUp) {
 TEST_F(FrameLoopTest, SuspendEngineRunsListenersAndStopsTheMainLoop) {
     FrameLoop& main = FrameLoop::Main();
     main.Start(0);
-    EngineHooks::Get().onSuspend = {[this] { calls.push_back("suspend-a"); }, [this] { calls.push_back("suspend-b"); }};
+    EngineHooks::Get().onSuspend = {[this] { calls.push_back("suspend-a"); },
+                                    [this] { calls.push_back("suspend-b"); }};
     EngineHooks::Get().onResume = {[this] { calls.push_back("resume-a"); }};
     TouchInput::Main().Clear();
     TouchInput::Main().Begin(1, 5, 5, 0);

@@ -14,8 +14,8 @@ bool Parse(std::vector<const char*> args, LaunchOptions& options, std::string& e
 TEST(LaunchOptionsTest, ReadsEveryOption) {
     LaunchOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--server", "http://h:1/", "--assets",
-                       "a", "--caches", "c", "--documents", "d", "--fixed-step", "--seed", "42"},
+    ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--server", "http://h:1/",
+                       "--assets", "a", "--caches", "c", "--documents", "d", "--fixed-step", "--seed", "42"},
                       options, error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -31,8 +31,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
 
 TEST(LaunchOptionsTest, RefusesBadCommandLines) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "-1"},
-        {"--bogus"},  {"--assets", ""},  {"extra"},
+        {"--frames"},     {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
+        {"--seed", "-1"}, {"--bogus"},       {"--assets", ""},   {"extra"},
     };
     for (const auto& args : bad) {
         LaunchOptions options;

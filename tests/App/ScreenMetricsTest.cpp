@@ -29,15 +29,16 @@ TEST_P(ScreenMetricsTest, SizeFlagsAndExtraAgainstTheDesignScreen) {
     EXPECT_EQ(GetExtraScreenHeight(), c.extraH);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenMetricsTest,
-                         ::testing::Values(MetricsCase{960, 640, 960, 640, kScreenFlagRetina, 0, 0},
-                                           MetricsCase{640, 960, 960, 640, kScreenFlagRetina, 0, 0},  // portrait buffer
-                                           MetricsCase{1136, 640, 1136, 640, kScreenFlagRetina, 176, 0},
-                                           MetricsCase{2048, 1536, 2048, 1536, kScreenFlagRetina | kScreenFlagTablet, 1088, 896},
-                                           MetricsCase{1024, 768, 1024, 768, kScreenFlagRetina | kScreenFlagTablet, 64, 128},
-                                           MetricsCase{800, 600, 800, 600, kScreenFlagTablet, 0, 0},
-                                           MetricsCase{480, 320, 480, 320, 0, 0, 0},
-                                           MetricsCase{0, 0, 960, 640, kScreenFlagRetina, 0, 0}));  // refused
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenMetricsTest,
+    ::testing::Values(MetricsCase{960, 640, 960, 640, kScreenFlagRetina, 0, 0},
+                      MetricsCase{640, 960, 960, 640, kScreenFlagRetina, 0, 0},  // portrait buffer
+                      MetricsCase{1136, 640, 1136, 640, kScreenFlagRetina, 176, 0},
+                      MetricsCase{2048, 1536, 2048, 1536, kScreenFlagRetina | kScreenFlagTablet, 1088, 896},
+                      MetricsCase{1024, 768, 1024, 768, kScreenFlagRetina | kScreenFlagTablet, 64, 128},
+                      MetricsCase{800, 600, 800, 600, kScreenFlagTablet, 0, 0},
+                      MetricsCase{480, 320, 480, 320, 0, 0, 0},
+                      MetricsCase{0, 0, 960, 640, kScreenFlagRetina, 0, 0}));  // refused
 
 TEST(ScreenMetricsFixedTest, UIScaleIsOneAndPrefixIsTheUIFolder) {
     EXPECT_EQ(GetUIScaleX(), 1.0f);

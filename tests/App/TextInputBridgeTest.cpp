@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL_events.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -121,7 +121,8 @@ class TextFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(TextFilterTest, FieldRules) {
     const FilterCase& c = GetParam();
-    EXPECT_EQ(TextInputBridge::ShouldChangeCharacters(c.field, c.current, c.removedUnits, c.replacement), c.accepted)
+    EXPECT_EQ(TextInputBridge::ShouldChangeCharacters(c.field, c.current, c.removedUnits, c.replacement),
+              c.accepted)
         << "current '" << c.current << "' replacement '" << c.replacement << "'";
 }
 
@@ -132,26 +133,36 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TextFilterTest,
     ::testing::Values(
         // Every field refuses a lone "&" or "+", but not text that merely contains one.
-        FilterCase{TextField::ConsoleCommand, "", 0, "&", false}, FilterCase{TextField::LoginPopup, "", 0, "+", false},
+        FilterCase{TextField::ConsoleCommand, "", 0, "&", false},
+        FilterCase{TextField::LoginPopup, "", 0, "+", false},
         FilterCase{TextField::ConsoleCommand, "", 0, "a&b", true},
         // Messages: current length plus replacement below 41 UTF-16 units; a deletion always passes.
         FilterCase{TextField::MessageWall, std::string(39, 'a'), 0, "b", true},
-        FilterCase{TextField::MessageWall, k40, 0, "b", false}, FilterCase{TextField::RubyGiftMessage, k40, 1, "", true},
-        FilterCase{TextField::RubyGiftMessage, std::string(39, 'a'), 0, "😀", false},  // a surrogate pair is 2 units
+        FilterCase{TextField::MessageWall, k40, 0, "b", false},
+        FilterCase{TextField::RubyGiftMessage, k40, 1, "", true},
+        FilterCase{TextField::RubyGiftMessage, std::string(39, 'a'), 0, "😀",
+                   false},  // a surrogate pair is 2 units
         // Friend search: the result below 31 characters.
         FilterCase{TextField::FriendSearch, std::string(29, 'a'), 0, "b", true},
-        FilterCase{TextField::FriendSearch, k30, 0, "b", false}, FilterCase{TextField::FriendSearch, k30, 1, "b", true},
+        FilterCase{TextField::FriendSearch, k30, 0, "b", false},
+        FilterCase{TextField::FriendSearch, k30, 1, "b", true},
         // Dragon name: width at most 18, a CJK character counting 2.
         FilterCase{TextField::DragonNewName, "龙龙龙龙龙龙龙龙", 0, "龙", true},
         FilterCase{TextField::DragonNewName, "龙龙龙龙龙龙龙龙龙", 0, "a", false},
         FilterCase{TextField::DragonNewName, std::string(17, 'a'), 0, "b", true},
         FilterCase{TextField::DragonNewName, std::string(18, 'a'), 0, "b", false},
-        FilterCase{TextField::DragonNewName, "name", 0, " ", false}, FilterCase{TextField::DragonNewName, "name", 0, " \n", false},
-        FilterCase{TextField::DragonNewName, "name", 0, "a b", true}, FilterCase{TextField::DragonNewName, "", 0, "!a", false},
-        FilterCase{TextField::DragonNewName, "", 0, "，", false}, FilterCase{TextField::DragonNewName, "", 0, "😀", false},
-        FilterCase{TextField::DragonNewName, "", 0, "a!", true}, FilterCase{TextField::DragonNewName, "ab", 1, "", true},
+        FilterCase{TextField::DragonNewName, "name", 0, " ", false},
+        FilterCase{TextField::DragonNewName, "name", 0, " \n", false},
+        FilterCase{TextField::DragonNewName, "name", 0, "a b", true},
+        FilterCase{TextField::DragonNewName, "", 0, "!a", false},
+        FilterCase{TextField::DragonNewName, "", 0, "，", false},
+        FilterCase{TextField::DragonNewName, "", 0, "😀", false},
+        FilterCase{TextField::DragonNewName, "", 0, "a!", true},
+        FilterCase{TextField::DragonNewName, "ab", 1, "", true},
         FilterCase{TextField::DragonNewName, "", 0, "\xff", true},  // a malformed byte is no punctuation
         // Fields without a rule of their own are still bounded (their text goes into request URLs).
-        FilterCase{TextField::ConsoleCommand, std::string(TextInputBridge::kMaxUnitsWithoutRule - 1, 'a'), 0, "b", true},
-        FilterCase{TextField::ConsoleCommand, std::string(TextInputBridge::kMaxUnitsWithoutRule, 'a'), 0, "b", false}));
+        FilterCase{TextField::ConsoleCommand, std::string(TextInputBridge::kMaxUnitsWithoutRule - 1, 'a'), 0,
+                   "b", true},
+        FilterCase{TextField::ConsoleCommand, std::string(TextInputBridge::kMaxUnitsWithoutRule, 'a'), 0, "b",
+                   false}));
 }  // namespace

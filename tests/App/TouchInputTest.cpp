@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL_events.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -26,10 +26,10 @@ TEST_P(TouchTravelTest, MovedOnceTravelExceedsThirty) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TouchTravelTest,
     ::testing::Values(TravelCase{{}, 0, false},
-                      TravelCase{{{130, 100}}, 30, false},                   // exactly 30 is still a tap
-                      TravelCase{{{115, 116}}, 31, true},                    // |dx| + |dy|
+                      TravelCase{{{130, 100}}, 30, false},  // exactly 30 is still a tap
+                      TravelCase{{{115, 116}}, 31, true},   // |dx| + |dy|
                       TravelCase{{{110, 100}, {100, 100}, {111, 100}}, 31, true},  // back and forth adds up
-                      TravelCase{{{90, 90}, {100, 100}}, 40, true},          // negative steps count too
+                      TravelCase{{{90, 90}, {100, 100}}, 40, true},                // negative steps count too
                       TravelCase{{{100, 100}}, 0, false}));
 
 TEST(TouchStateTest, MoveKeepsStartAndPreviousPositions) {

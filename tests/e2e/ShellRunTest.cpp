@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <csignal>
@@ -29,9 +28,9 @@ std::string BuildDir() {
 class GameProcess {
 public:
     GameProcess(const TempFolders& folders, std::vector<std::string> extra) {
-        std::vector<std::string> args = {BuildDir() + "/dragontown", "--headless",   "--assets",
-                                         SourceAssetsFolder(),        "--caches",     folders.Caches(),
-                                         "--documents",               folders.Documents()};
+        std::vector<std::string> args = {
+            BuildDir() + "/dragontown", "--headless",  "--assets",         SourceAssetsFolder(), "--caches",
+            folders.Caches(),           "--documents", folders.Documents()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -39,7 +38,8 @@ public:
         logPath_ = folders.Root() + "/game.log";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -49,7 +49,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             std::ifstream log(logPath_);
-            const std::string contents((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+            const std::string contents((std::istreambuf_iterator<char>(log)),
+                                       std::istreambuf_iterator<char>());
             if (contents.find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -117,7 +118,8 @@ TEST(ShellRun, QuitSignalsEndTheRunCleanly) {
 
 TEST(ShellRun, ScreenshotThatCannotBeWrittenFailsTheRun) {
     TempFolders folders;
-    GameProcess game(folders, {"--fixed-step", "--frames", "2", "--screenshot", folders.Root() + "/missing/out.png"});
+    GameProcess game(folders,
+                     {"--fixed-step", "--frames", "2", "--screenshot", folders.Root() + "/missing/out.png"});
     ASSERT_TRUE(game.Started());
     EXPECT_EQ(game.Wait(), 1);
 }
