@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -16,6 +17,11 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     if (body->size() + bytes > HttpClient::kMaxBodySize) return 0;  // makes curl fail the transfer
     body->append(data, bytes);
     return bytes;
+}
+
+// Lets a transfer end early when the client shuts down, instead of running to its timeout.
+int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
 }
 
 struct CurlGlobal {
@@ -39,6 +45,7 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        abortTransfers_ = true;
     }
     wake_.notify_all();
     worker_.join();
@@ -120,6 +127,9 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) const {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
     if (!caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &abortTransfers_);
     const CURLcode code = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

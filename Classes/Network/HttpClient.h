@@ -2,6 +2,7 @@
 // The HTTP client: GET requests performed by libcurl on one worker thread. Outcomes are queued and
 // handed to their callbacks by DeliverResults, which the main thread calls, so both callbacks run
 // on the main thread. HTTPS verifies the peer with the system's store or a configured CA file.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,7 @@ private:
     std::vector<Done> done_;
     int running_ = 0;
     bool stopping_ = false;
+    mutable std::atomic<bool> abortTransfers_{false};
     std::string caFile_;
     std::thread worker_;
 };

@@ -1,6 +1,8 @@
 #include "Network/NetworkServices.h"
 
 #include "App/Log.h"
+#include "UI/SceneCommonAlert.h"
+#include "UI/SceneManager.h"
 
 NetworkServices& NetworkServices::Get() {
     static NetworkServices services;
@@ -9,38 +11,40 @@ NetworkServices& NetworkServices::Get() {
 
 namespace {
 NetworkServices& S() { return NetworkServices::Get(); }
-
-template <typename R, typename F, typename... A>
-R CallOr(const F& f, R fallback, A&&... args) {
-    return f ? f(std::forward<A>(args)...) : fallback;
-}
 }  // namespace
 
 namespace Net {
 void OpenScene(const std::string& scene) {
     if (S().openScene) return S().openScene(scene);
-    LogPrintf("OpenScene : %s\n", scene.c_str());
+    SceneManager::Get().OpenScene(scene);
 }
 
 void CloseScene(const std::string& scene) {
     if (S().closeScene) return S().closeScene(scene, false);
-    LogPrintf("CloseScene : %s\n", scene.c_str());
+    SceneManager::Get().CloseScene(scene);
 }
 
 void ReplaceScene(const std::string& scene) {
     if (S().replaceScene) return S().replaceScene(scene);
-    LogPrintf("ReplaceScene : %s\n", scene.c_str());
+    SceneManager::Get().ReplaceScene(scene);
 }
 
 void ShowOkPopup(const std::string& message, const std::string& button, const std::string& targetScene,
                  const std::string& command) {
     if (S().showOkPopup) return S().showOkPopup(message, button, targetScene, command);
-    LogPrintf("Popup : %s [%s] -> %s %s\n", message.c_str(), button.c_str(), targetScene.c_str(), command.c_str());
+    SceneManager::Get().ShowOkPopup(message, button, targetScene, command);
 }
 
 void ShowCommonAlert(const std::string& text) {
     if (S().showCommonAlert) return S().showCommonAlert(text);
-    LogPrintf("Alert : %s\n", text.c_str());
+    SceneManager& scenes = SceneManager::Get();
+    SceneCommonAlert* alert = scenes.GetSceneCommonAlert();
+    if (!alert) {
+        LogPrintf("Error : no common alert for : %s\n", text.c_str());
+        return;
+    }
+    alert->alertText = text;
+    scenes.OpenScene(SceneCommonAlert::kName);
 }
 
 void ReportAnalytics(const std::string& name, const AnalyticsParams& params) {
@@ -52,6 +56,7 @@ void PlatformLogout() {
     if (S().platformLogout) S().platformLogout();
 }
 
-uint64_t CurrentVersions() { return CallOr<uint64_t>(S().currentVersions, 0); }
+// Before the patch machinery reports its versions, both read 0.
+uint64_t CurrentVersions() { return S().currentVersions ? S().currentVersions() : 0; }
 }  // namespace Net
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the protocol needs from the scene manager and the platform layer, gathered in one place. Each neighbour fills its entries at start-up; an empty entry
-// falls back to a safe default, so the protocol works before the neighbour exists (and in tests,
-// which install recorders here).
+// What the protocol needs from the scene manager and the platform layer, gathered in one place.
+// Scene commands and popups go to the SceneManager unless an entry here replaces them (tests
+// record them there). Analytics and the platform logout go to the entries the platform layer
+// fills; while they are empty, events are logged by name only and the logout does nothing.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -73,7 +73,7 @@ public:
     void SetSalt(std::string salt) { salt_ = std::move(salt); }
     void SetTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
 
-    // Empties queue and pending table and forgets everything (tests).
+    // Empties queue and pending table and forgets the session and the addresses; keeps the key (tests).
     void Clear();
 
 private:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "App/PropertyTree.h"
+#include "Network/HttpClient.h"
 #include "Network/NetworkTestTexts.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
@@ -138,4 +140,41 @@ TEST_F(DispatchFixture, TransportFailureOffersTheRetry) {
     EXPECT_EQ(recorder.popups[0].button, "retry");
     EXPECT_EQ(recorder.popups[0].target, "Title");
     EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
+}
+
+TEST_F(DispatchFixture, StoredRepliesAreMatchedWithThePendingRequest) {
+    NetworkUnit& unit = NetworkUnit::Get();
+    unit.SetHttpAddress("http://127.0.0.1:1/");  // refused: the request stays pending until delivered
+    AesKey key{};
+    ParseAesKey("0123456789abcdef", key);
+    unit.SetKey(key);
+    RegisterReplyHandler(ProtocolId::FriendList, [this](ServerMessageHandler&, PropertyTree& tree) {
+        trace.push_back("friends " + tree.GetString("X"));
+        return 0;
+    });
+    ServerMessageHandler& handler = ServerMessageHandler::Get();
+    auto store = [&handler](uint64_t packetId, const std::string& body) {
+        handler.StoreResponse(packetId, ProtocolId::FriendList, reinterpret_cast<const uint8_t*>(body.data()),
+                              body.size());
+    };
+
+    store(0, R"({"S":0,"X":"early"})");  // nothing pending yet: dropped unprocessed
+    EXPECT_EQ(handler.ProcessResponses(), 0);
+    EXPECT_EQ(handler.StoredCount(), 0u);
+
+    QueuePacket(ProtocolId::FriendList, "friend", "list", R"({"p":1})", 1);
+    ProcessPacketQueue();
+    ASSERT_TRUE(unit.HasPending());
+    store(5, R"({"S":0,"X":"later"})");  // beyond the highest pending id: dropped
+    EXPECT_EQ(handler.ProcessResponses(), 0);
+    EXPECT_EQ(handler.StoredCount(), 0u);
+
+    // A plain JSON body is taken as it stands; the text ends at its first zero byte.
+    store(0, std::string(R"({"S":0,"X":"plain"})") + '\0' + "tail");
+    EXPECT_EQ(handler.ProcessResponses(), 1);
+    EXPECT_FALSE(unit.HasPending());
+    EXPECT_EQ(trace, (std::vector<std::string>{"friends plain", "notify"}));
+
+    HttpClient::Get().WaitForResults(5000);
+    HttpClient::Get().DeliverResults();  // the refused connection ends an entry that is gone already
 }
