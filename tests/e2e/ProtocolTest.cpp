@@ -94,10 +94,15 @@ TEST_F(ProtocolE2E, PlatformLoginGoesToTheSecureAddressAndItsKeySignsLaterReques
 
     ASSERT_EQ(RequestAuthLogin(10001, "", "Sample"), 1);
     RequestFriendList(1);
+    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(PumpNetworkIdle());
+    const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(recorder.popups.empty());
     EXPECT_TRUE(ServerMessageHandler::Get().loginCompleted);
     ASSERT_FALSE(loginKey.empty());
+    EXPECT_NE(printed.find("==>url2 : " + server.HttpBase() + "\n"), std::string::npos);
+    EXPECT_EQ(printed.find(loginKey), std::string::npos) << "the login key is never logged";
+    EXPECT_EQ(printed.find('?'), std::string::npos) << "URLs are logged without their query";
 
     const std::vector<ServerLogEntry> log = server.Log();
     ASSERT_EQ(log.size(), 2u);
