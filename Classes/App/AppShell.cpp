@@ -17,6 +17,9 @@
 #include "App/ScreenMetrics.h"
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
 
 namespace {
 std::atomic<bool> g_quitSignalled{false};
@@ -77,7 +80,10 @@ AppShell::~AppShell() {
     FrameLoop::Main().SetPresenter(nullptr, nullptr);
     TextInputBridge::Get().SetKeyboardListener(nullptr);
     if (settings_.fixedStep) SetTimeSource(nullptr);
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
+    if (glContext_) {
+        ReleaseAllGraphics();  // GL textures go while their context still exists
+        SDL_GL_DeleteContext(glContext_);
+    }
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
 }
@@ -98,7 +104,7 @@ bool AppShell::Open(const Settings& settings) {
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     SetScreenSize(drawableWidth, drawableHeight);
     InitScreenMetrics();
-    glViewport(0, 0, ScreenWidth(), ScreenHeight());
+    InitGraphics(ScreenWidth(), ScreenHeight());
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -236,6 +242,7 @@ void AppShell::HandleWindowEvent(const SDL_Event& event) {
 }
 
 void AppShell::Present() {
+    FinishFrameDrawing();
     // The last frame is read back before the swap, while the back buffer still holds it.
     const bool lastFrame =
         settings_.frameLimit > 0 && FrameLoop::Main().FramesDrawn() + 1 >= settings_.frameLimit;
@@ -247,5 +254,6 @@ void AppShell::Present() {
 }
 
 bool AppShell::CaptureFrame() {
+    FlushQuadBatch();
     return SaveFramebufferPng(settings_.screenshotPath, ScreenWidth(), ScreenHeight());
 }

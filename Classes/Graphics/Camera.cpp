@@ -5,23 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App/ScreenMetrics.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 
-namespace {
-int g_screenWidth = 960;
-int g_screenHeight = 640;
-}  // namespace
-
-void Camera::SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) {
-        g_screenWidth = width;
-        g_screenHeight = height;
-    }
-}
-
-int Camera::ScreenWidth() { return g_screenWidth; }
-int Camera::ScreenHeight() { return g_screenHeight; }
+// The screen size has one home, the shell's screen metrics; cameras read it from there.
+void Camera::SetScreenSize(int width, int height) { ::SetScreenSize(width, height); }
+int Camera::ScreenWidth() { return ::ScreenWidth(); }
+int Camera::ScreenHeight() { return ::ScreenHeight(); }
 
 bool Camera::FitAxis(int& centre, int halfExtent, int low, int high) {
     if (high - low < 2 * halfExtent) {
@@ -40,8 +31,8 @@ bool Camera::SetPosition(IntPoint point, bool endEase) {
         y_ = point.y;
         return true;
     }
-    const int halfWidth = static_cast<int>(std::ceil(zoom_ * g_screenWidth * 0.5f));
-    const int halfHeight = static_cast<int>(std::ceil(zoom_ * g_screenHeight * 0.5f));
+    const int halfWidth = static_cast<int>(std::ceil(zoom_ * ScreenWidth() * 0.5f));
+    const int halfHeight = static_cast<int>(std::ceil(zoom_ * ScreenHeight() * 0.5f));
     int x = point.x;
     int y = point.y;
     if (!FitAxis(x, halfWidth, bounds_.left, bounds_.right) || !FitAxis(y, halfHeight, bounds_.top, bounds_.bottom)) {
@@ -106,18 +97,18 @@ void Camera::SaveView() { saved_ = {x_, y_, zoom_}; }
 IntPoint Camera::GetPosition() const { return {x_, y_}; }
 
 IntPoint Camera::ScreenToWorld(IntPoint screen) const {
-    return {x_ + static_cast<int>(zoom_ * (screen.x - g_screenWidth * 0.5f)),
-            y_ + static_cast<int>(zoom_ * (screen.y - g_screenHeight * 0.5f))};
+    return {x_ + static_cast<int>(zoom_ * (screen.x - ScreenWidth() * 0.5f)),
+            y_ + static_cast<int>(zoom_ * (screen.y - ScreenHeight() * 0.5f))};
 }
 
 FloatPoint Camera::WorldToScreen(IntPoint world) const {
-    return {g_screenWidth * 0.5f + (world.x - x_) / zoom_, g_screenHeight * 0.5f + (world.y - y_) / zoom_};
+    return {ScreenWidth() * 0.5f + (world.x - x_) / zoom_, ScreenHeight() * 0.5f + (world.y - y_) / zoom_};
 }
 
 void Camera::ApplyProjection() const {
     FlushQuadBatch();
-    const float halfWidth = zoom_ * g_screenWidth * 0.5f;
-    const float halfHeight = zoom_ * g_screenHeight * 0.5f;
+    const float halfWidth = zoom_ * ScreenWidth() * 0.5f;
+    const float halfHeight = zoom_ * ScreenHeight() * 0.5f;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // y grows downwards on screen, so the top edge is the smaller world y.

@@ -1,7 +1,7 @@
 #pragma once
 // The 2D camera: a centre in world units, a zoom in world units per screen pixel, zoom limits, an
 // optional bounds rectangle the view must stay inside, a saved view and an eased move. The screen
-// size is the same for every camera and is set once by the shell when the framebuffer is made.
+// size is the same for every camera: the shell's screen metrics (App/ScreenMetrics.h).
 //
 // There are two global cameras: the field camera (zoomable, bounded) and the UI camera (the fixed
 // view of the widgets, through which scenes convert touches).
@@ -31,6 +31,7 @@ public:
     static constexpr float kDefaultMinZoom = 0.12f;
     static constexpr float kDefaultMaxZoom = 1.9f;
 
+    // Shorthands for the screen metrics (the long side is the width).
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();

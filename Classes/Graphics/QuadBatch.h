@@ -41,6 +41,12 @@ public:
     // Number of glDrawElements calls since the last reset; the frame loop resets it every frame.
     int DrawCallCount() const { return drawCalls_; }
     void ResetDrawCallCount() { drawCalls_ = 0; }
+    // Keeps the current count as the last frame's and starts counting again.
+    void EndFrameCount() {
+        lastFrameDrawCalls_ = drawCalls_;
+        drawCalls_ = 0;
+    }
+    int LastFrameDrawCallCount() const { return lastFrameDrawCalls_; }
     int PendingQuads() const { return static_cast<int>(vertices_.size() / 4); }
 
 private:
@@ -58,6 +64,7 @@ private:
     int texture_ = 0;
     uint32_t color_ = 0xFFFFFFFFu;
     int drawCalls_ = 0;
+    int lastFrameDrawCalls_ = 0;
 };
 
 // Queues the texture rectangle `rect` of a GL texture as an axis-aligned quad with its top-left

@@ -77,6 +77,15 @@ void BeginFrameDrawing() {
     glDisable(GL_SCISSOR_TEST);
 }
 
+void FinishFrameDrawing() {
+    FlushQuadBatch();
+    if (!ClipStack().empty()) {
+        ClipStack().clear();
+        glDisable(GL_SCISSOR_TEST);
+    }
+    QuadBatch::Get().EndFrameCount();
+}
+
 void DrawSolidRect(int x, int y, int width, int height, uint32_t rgba) {
     ScopedDrawColor colour(rgba);
     DrawTextureQuad(WhiteTexture().GlId(), x, y, width, height, TexRect{});

@@ -23,6 +23,9 @@ void ShutdownGraphicsHelpers();
 
 // Starts a frame's drawing: resets the draw-call count and the clipping stack.
 void BeginFrameDrawing();
+// Ends a frame's drawing before it is presented or read back: draws what is still queued, drops
+// clips left open, and keeps the frame's draw-call count (QuadBatch::LastFrameDrawCallCount).
+void FinishFrameDrawing();
 
 // Queues an untextured rectangle in the given colour (R in the low byte), in current camera units.
 void DrawSolidRect(int x, int y, int width, int height, uint32_t rgba);

@@ -28,12 +28,72 @@ RgbaImage CopyFromSurface(SDL_Surface* surface) {
     return image;
 }
 
+uint32_t ReadBigEndian(const unsigned char* bytes, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+// Width and height from a JPEG's first start-of-frame segment.
+bool ReadJpegSize(const unsigned char* bytes, size_t size, uint32_t& width, uint32_t& height) {
+    size_t offset = 2;
+    while (offset + 9 < size) {
+        if (bytes[offset] != 0xFF) {
+            return false;
+        }
+        const unsigned char marker = bytes[offset + 1];
+        const uint32_t length = ReadBigEndian(bytes + offset + 2, 2);
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            height = ReadBigEndian(bytes + offset + 5, 2);
+            width = ReadBigEndian(bytes + offset + 7, 2);
+            return true;
+        }
+        if (length < 2) {
+            return false;
+        }
+        offset += 2 + length;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool ReadImageSize(std::string_view bytes, int& width, int& height) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (bytes.size() >= 24 && std::memcmp(data, kPngSignature, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        w = ReadBigEndian(data + 16, 4);
+        h = ReadBigEndian(data + 20, 4);
+    } else if (bytes.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+        if (!ReadJpegSize(data, bytes.size(), w, h)) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxImageSide) || h > static_cast<uint32_t>(kMaxImageSide)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog) {
     const std::string name(nameForLog);
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         LogPrintf("Image error : %s - empty or oversized file\n", name.c_str());
+        return {};
+    }
+    int width = 0;
+    int height = 0;
+    if (!ReadImageSize(bytes, width, height)) {
+        LogPrintf("Image error : %s - not a PNG or JPG of a size we accept\n", name.c_str());
         return {};
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

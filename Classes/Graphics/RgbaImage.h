@@ -18,6 +18,10 @@ struct RgbaImage {
 // device cannot hold it, and a bogus header must not drive a huge allocation).
 constexpr int kMaxImageSide = 4096;
 
+// Reads the size from a PNG or JPG header without decoding. False for other formats, a damaged
+// header or a side of 0 or above kMaxImageSide, so no decoder ever allocates for a bogus size.
+bool ReadImageSize(std::string_view bytes, int& width, int& height);
+
 // Decodes PNG or JPG bytes. Returns an empty image (and logs the name) when the bytes are not a
 // readable image or its size is out of range.
 RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog);

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "Graphics/TextureManager.h"
@@ -37,6 +39,26 @@ TEST_F(TextureManagerTest, LoadedImageIsFoundByNameAndWithUiPrefix) {
     EXPECT_EQ(TextureManager::GetTexture("btn.png"), button);
     EXPECT_EQ(TextureManager::GetTexture("ui/btn.png"), button);
     EXPECT_EQ(TextureManager::GetTexture("missing.png"), nullptr);
+}
+
+TEST_F(TextureManagerTest, JpegImagesDecodeToRgba) {
+    const RgbaImage orange = SolidImage(24, 16, MakeRgba(250, 140, 20, 255));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(orange.pixels.data()), 24, 16, 32,
+                                                              24 * 4, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SaveJPG(surface, (folders_.Bundle() + "/photo.jpg").c_str(), 95), 0);
+    SDL_FreeSurface(surface);
+    const RgbaImage decoded = LoadImageResource("photo.jpg");
+    ASSERT_EQ(decoded.width, 24);
+    ASSERT_EQ(decoded.height, 16);
+    const uint8_t* pixel = decoded.Row(8) + 12 * 4;
+    EXPECT_NEAR(pixel[0], 250, 6);
+    EXPECT_NEAR(pixel[1], 140, 6);
+    EXPECT_NEAR(pixel[2], 20, 6);
+    EXPECT_EQ(pixel[3], 255);
+    RC_TEXTURE* piece = TextureManager::LoadImageTexture("photo.jpg");
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->GetWidth(), 24);
 }
 
 TEST_F(TextureManagerTest, BadImagesGiveNothing) {

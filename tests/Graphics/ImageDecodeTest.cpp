@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Graphics/RgbaImage.h"
+#include "GraphicsTestUtil.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void PutBigEndian(std::string& bytes, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+TEST(ImageDecodeTest, SizesAreReadFromHeadersAndBounded) {
+    TempFolders folders;
+    WritePng(folders.Bundle(), "p.png", SolidImage(7, 5, 0xFF102030u));
+    const std::string png = ReadAll(folders.Bundle() + "/p.png");
+    std::string huge = png;
+    PutBigEndian(huge, 16, 100000);
+    std::string zero = png;
+    PutBigEndian(zero, 20, 0);
+    // A minimal JPEG header: SOI, an APP0 segment, then SOF0 with height 300 and width 4000.
+    const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\x01\x2C\x0F\xA0\x03", 18);
+    std::string wideJpeg = jpeg;
+    wideJpeg[15] = '\x20';  // width 0x20A0 = 8352
+    const struct {
+        const char* label;
+        std::string bytes;
+        bool accepted;
+        int width;
+        int height;
+    } cases[] = {
+        {"png", png, true, 7, 5},
+        {"png too wide", huge, false, 0, 0},
+        {"png of height 0", zero, false, 0, 0},
+        {"png cut in the header", png.substr(0, 20), false, 0, 0},
+        {"jpeg", jpeg, true, 4000, 300},
+        {"jpeg too wide", wideJpeg, false, 0, 0},
+        {"jpeg without frame", jpeg.substr(0, 10), false, 0, 0},
+        {"gif", "GIF89a\x01\x00\x01\x00", false, 0, 0},
+        {"empty", "", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(ReadImageSize(c.bytes, width, height), c.accepted) << c.label;
+        EXPECT_EQ(width, c.width) << c.label;
+        EXPECT_EQ(height, c.height) << c.label;
+    }
+    EXPECT_TRUE(DecodeImage(huge, "huge").Empty());
+    const RgbaImage decoded = DecodeImage(png, "png");
+    ASSERT_EQ(decoded.width, 7);
+    EXPECT_EQ(decoded.pixels[0], 0x30);
+    EXPECT_EQ(decoded.pixels[2], 0x10);
+}
+
+}  // namespace
