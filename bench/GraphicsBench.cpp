@@ -3,9 +3,8 @@
 // the same process on the same headless context; counters report the draw calls per frame.
 // The argument 1 clips the frame to one pixel: rasterising then costs next to nothing, so the run
 // shows what submitting the draws costs the engine and the driver.
-#include <benchmark/benchmark.h>
-
 #include <GLES/gl.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
@@ -52,7 +51,8 @@ SpriteScene& Scene() {
     }
     for (int i = 0; i < kSprites; ++i) {
         const int atlas = i * kAtlases / kSprites;
-        scene.pieces.push_back(scene.atlases[atlas]->GetPiece(static_cast<uint16_t>(i % 8), static_cast<uint16_t>(i / 8 % 8)));
+        scene.pieces.push_back(
+            scene.atlases[atlas]->GetPiece(static_cast<uint16_t>(i % 8), static_cast<uint16_t>(i / 8 % 8)));
         scene.positions.push_back({(i * 37) % 930, (i * 53) % 610});
     }
     scene.ready = true;

@@ -35,7 +35,8 @@ bool Camera::SetPosition(IntPoint point, bool endEase) {
     const int halfHeight = static_cast<int>(std::ceil(zoom_ * ScreenHeight() * 0.5f));
     int x = point.x;
     int y = point.y;
-    if (!FitAxis(x, halfWidth, bounds_.left, bounds_.right) || !FitAxis(y, halfHeight, bounds_.top, bounds_.bottom)) {
+    if (!FitAxis(x, halfWidth, bounds_.left, bounds_.right) ||
+        !FitAxis(y, halfHeight, bounds_.top, bounds_.bottom)) {
         return false;
     }
     x_ = x;

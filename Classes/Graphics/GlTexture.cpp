@@ -31,7 +31,8 @@ bool GlTexture::Upload(const RgbaImage& image) {
     }
     width_ = image.width;
     height_ = image.height;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
     alphaMask_.assign(static_cast<size_t>(width_) * height_, 0);
     CopyAlpha(image, 0, 0);
     return true;
@@ -50,7 +51,8 @@ bool GlTexture::Allocate(int width, int height) {
 }
 
 void GlTexture::UploadPart(const RgbaImage& image, int x, int y) {
-    if (!IsLoaded() || image.Empty() || x < 0 || y < 0 || x + image.width > width_ || y + image.height > height_) {
+    if (!IsLoaded() || image.Empty() || x < 0 || y < 0 || x + image.width > width_ ||
+        y + image.height > height_) {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, glName_);

@@ -76,7 +76,8 @@ std::unique_ptr<GraphicFont> GraphicFont::FromXml(xmlNode* node) {
     }
     const RC_TEXTURE* zero = font->GetGlyph('0');
     const int defaultSpace = zero != nullptr ? zero->GetWidth() : font->lineHeight_ / 2;
-    font->spaceWidth_ = std::clamp(static_cast<int>(XU_GetNumberAttribute(node, "SPACE", defaultSpace)), 0, 1000);
+    font->spaceWidth_ =
+        std::clamp(static_cast<int>(XU_GetNumberAttribute(node, "SPACE", defaultSpace)), 0, 1000);
     return font;
 }
 
@@ -132,8 +133,8 @@ void GraphicFont::DrawText(std::string_view text, int x, int y, float scale, int
         }
         first = false;
         if (glyph != nullptr) {
-            glyph->DrawTransformed(penX, baseline, 0.0f, static_cast<float>(glyph->GetHeight()), scale, scale, 0.0f,
-                                   false);
+            glyph->DrawTransformed(penX, baseline, 0.0f, static_cast<float>(glyph->GetHeight()), scale, scale,
+                                   0.0f, false);
         }
         penX += advance * scale;
     }

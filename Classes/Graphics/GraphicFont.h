@@ -7,13 +7,13 @@
 //   </font>
 //
 // CHAR is one UTF-8 character; IMAGE a texture piece loaded before the font is built.
+#include <libxml/tree.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <libxml/tree.h>
 
 #include "Graphics/RCTexture.h"
 

@@ -80,7 +80,8 @@ bool MotionSprite::ReadMotion(xmlNode* node, std::string_view nameForLog) {
             continue;
         }
         int repeat = 1;
-        if (XU_HasAttribute(child, "REPEAT") && !XU_GetIntInRange(child, "REPEAT", 1, kMaxFrameRepeat, repeat)) {
+        if (XU_HasAttribute(child, "REPEAT") &&
+            !XU_GetIntInRange(child, "REPEAT", 1, kMaxFrameRepeat, repeat)) {
             LogPrintf("Sprite error : %s - motion %s refused\n", file.c_str(), motion.name.c_str());
             return false;
         }
@@ -114,7 +115,8 @@ std::unique_ptr<MotionSprite> MotionSprite::FromXml(xmlNode* root, std::string_v
                                   static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "y2"))};
         } else if (XU_IsNamed(child, "Motion")) {
             if (++motionElements > kMaxMotions) {
-                LogPrintf("Sprite error : %s - more than %d motions\n", std::string(nameForLog).c_str(), kMaxMotions);
+                LogPrintf("Sprite error : %s - more than %d motions\n", std::string(nameForLog).c_str(),
+                          kMaxMotions);
                 break;
             }
             sprite->ReadMotion(child, nameForLog);

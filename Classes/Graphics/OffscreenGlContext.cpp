@@ -49,8 +49,10 @@ bool OffscreenGlContext::Create(int width, int height) {
 
 // Draws into a renderbuffer of exactly the asked size, whatever size the hidden window got.
 bool OffscreenGlContext::BindFramebuffer() {
-    auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(SDL_GL_GetProcAddress("glGenFramebuffersOES"));
-    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(SDL_GL_GetProcAddress("glBindFramebufferOES"));
+    auto genFramebuffers =
+        reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(SDL_GL_GetProcAddress("glGenFramebuffersOES"));
+    auto bindFramebuffer =
+        reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(SDL_GL_GetProcAddress("glBindFramebufferOES"));
     auto genRenderbuffers =
         reinterpret_cast<PFNGLGENRENDERBUFFERSOESPROC>(SDL_GL_GetProcAddress("glGenRenderbuffersOES"));
     auto bindRenderbuffer =
@@ -61,8 +63,8 @@ bool OffscreenGlContext::BindFramebuffer() {
         SDL_GL_GetProcAddress("glFramebufferRenderbufferOES"));
     auto status = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>(
         SDL_GL_GetProcAddress("glCheckFramebufferStatusOES"));
-    if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer || !storage || !attach ||
-        !status) {
+    if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer || !storage ||
+        !attach || !status) {
         return Fail("no OES framebuffer objects");
     }
     GLuint framebuffer = 0;

@@ -4,21 +4,23 @@
 
 IntPoint ApplyAnchor(IntPoint point, IntPoint size, int mode) {
     switch (mode) {
-    case kAnchorCentre:
-        return {point.x - size.x / 2, point.y - size.y / 2};
-    case kAnchorBottomCentre:
-        return {point.x - size.x / 2, point.y - size.y};
-    case kAnchorBottomLeft:
-        return {point.x, point.y - size.y};
-    default:
-        return point;
+        case kAnchorCentre:
+            return {point.x - size.x / 2, point.y - size.y / 2};
+        case kAnchorBottomCentre:
+            return {point.x - size.x / 2, point.y - size.y};
+        case kAnchorBottomLeft:
+            return {point.x, point.y - size.y};
+        default:
+            return point;
     }
 }
 
 RC_TEXTURE::RC_TEXTURE(GlTexturePtr texture, const TexRect& rect, int width, int height)
     : texture_(std::move(texture)), rect_(rect), width_(width), height_(height) {}
 
-const RC_TEXTURE* RC_TEXTURE::GetPiece(uint16_t u, uint16_t v) const { return u == 0 && v == 0 ? this : nullptr; }
+const RC_TEXTURE* RC_TEXTURE::GetPiece(uint16_t u, uint16_t v) const {
+    return u == 0 && v == 0 ? this : nullptr;
+}
 
 void RC_TEXTURE::Release() {
     if (texture_) {
@@ -85,8 +87,8 @@ void RC_TEXTURE::DrawRotatedScaled(int x, int y, int angle, float scaleX, float 
 }
 
 void RC_TEXTURE::DrawAroundPivot(int x, int y, float scaleX, float scaleY, float angle) const {
-    DrawTransformed(static_cast<float>(x), static_cast<float>(y), GetPivotX(), GetPivotY(), scaleX, scaleY, angle,
-                    false);
+    DrawTransformed(static_cast<float>(x), static_cast<float>(y), GetPivotX(), GetPivotY(), scaleX, scaleY,
+                    angle, false);
 }
 
 RCTextureAtlas::RCTextureAtlas(GlTexturePtr texture, int xnum, int ynum, int pieceWidth, int pieceHeight)

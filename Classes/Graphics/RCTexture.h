@@ -50,7 +50,11 @@ public:
     const TexRect& GetRect() const { return rect_; }
     void SetRect(const TexRect& rect) { rect_ = rect; }
     // The point rotations turn about, in pixels from the piece's top-left corner (default: centre).
-    void SetPivot(float x, float y) { pivotX_ = x; pivotY_ = y; hasPivot_ = true; }
+    void SetPivot(float x, float y) {
+        pivotX_ = x;
+        pivotY_ = y;
+        hasPivot_ = true;
+    }
     float GetPivotX() const { return hasPivot_ ? pivotX_ : width_ * 0.5f; }
     float GetPivotY() const { return hasPivot_ ? pivotY_ : height_ * 0.5f; }
 
@@ -64,8 +68,8 @@ public:
     void DrawAroundPivot(int x, int y, float scaleX, float scaleY, float angle) const;
     // The general form: the point (originX, originY) of the piece, in its own unscaled pixels, lands
     // on (x, y); the piece is scaled about it, then rotated clockwise by `degrees`.
-    void DrawTransformed(float x, float y, float originX, float originY, float scaleX, float scaleY, float degrees,
-                         bool mirrored) const;
+    void DrawTransformed(float x, float y, float originX, float originY, float scaleX, float scaleY,
+                         float degrees, bool mirrored) const;
     // Queues the piece with arbitrary corners (top-left, top-right, bottom-right, bottom-left).
     void DrawCorners(const QuadCorners& corners, bool mirrored = false) const;
 

@@ -23,7 +23,8 @@ RgbaImage CopyFromSurface(SDL_Surface* surface) {
     image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
     const auto* source = static_cast<const uint8_t*>(surface->pixels);
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(image.Row(y), source + static_cast<size_t>(y) * surface->pitch, static_cast<size_t>(image.width) * 4);
+        std::memcpy(image.Row(y), source + static_cast<size_t>(y) * surface->pitch,
+                    static_cast<size_t>(image.width) * 4);
     }
     return image;
 }
@@ -45,7 +46,8 @@ bool ReadJpegSize(const unsigned char* bytes, size_t size, uint32_t& width, uint
         }
         const unsigned char marker = bytes[offset + 1];
         const uint32_t length = ReadBigEndian(bytes + offset + 2, 2);
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             height = ReadBigEndian(bytes + offset + 5, 2);
             width = ReadBigEndian(bytes + offset + 7, 2);
@@ -66,7 +68,8 @@ bool ReadImageSize(std::string_view bytes, int& width, int& height) {
     static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint32_t w = 0;
     uint32_t h = 0;
-    if (bytes.size() >= 24 && std::memcmp(data, kPngSignature, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    if (bytes.size() >= 24 && std::memcmp(data, kPngSignature, 8) == 0 &&
+        std::memcmp(data + 12, "IHDR", 4) == 0) {
         w = ReadBigEndian(data + 16, 4);
         h = ReadBigEndian(data + 20, 4);
     } else if (bytes.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
@@ -76,7 +79,8 @@ bool ReadImageSize(std::string_view bytes, int& width, int& height) {
     } else {
         return false;
     }
-    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxImageSide) || h > static_cast<uint32_t>(kMaxImageSide)) {
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxImageSide) ||
+        h > static_cast<uint32_t>(kMaxImageSide)) {
         return false;
     }
     width = static_cast<int>(w);
@@ -107,7 +111,8 @@ RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog) {
         return {};
     }
     // ABGR8888 is R, G, B, A in memory on a little-endian machine, RGBA8888 on a big-endian one.
-    const Uint32 format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
+    const Uint32 format =
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
     SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
     if (!converted) {
         LogPrintf("Image error : %s - %s\n", name.c_str(), SDL_GetError());
@@ -129,8 +134,9 @@ bool SaveImagePng(const RgbaImage& image, const std::string& path) {
     if (image.Empty()) {
         return false;
     }
-    const Uint32 format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                          image.height, 32, image.width * 4, format));
+    const Uint32 format =
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4, format));
     return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
 }

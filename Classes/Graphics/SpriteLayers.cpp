@@ -12,7 +12,8 @@ void SpriteLayers::SetSpriteSet(std::string_view setName, bool forFriend) {
     }
 }
 
-void SpriteLayers::SetParts(const std::array<int, kCostumeLayers>& costumes, std::string_view setName, bool forFriend) {
+void SpriteLayers::SetParts(const std::array<int, kCostumeLayers>& costumes, std::string_view setName,
+                            bool forFriend) {
     setName_ = std::string(setName);
     forFriend_ = forFriend;
     SpriteResourceManager& resources = SpriteResourceManager::Get();

@@ -17,7 +17,8 @@ public:
     void SetSpriteSet(std::string_view setName, bool forFriend = false);
     // Layers 0-11 from the costume ids (a layer whose part sprite cannot be fetched stays empty),
     // layers 12-13 with costume 0.
-    void SetParts(const std::array<int, kCostumeLayers>& costumes, std::string_view setName, bool forFriend = false);
+    void SetParts(const std::array<int, kCostumeLayers>& costumes, std::string_view setName,
+                  bool forFriend = false);
     // The 12 costume parts of a dragon record, applied to the current set.
     void SetDragonParts(const std::array<int, kCostumeLayers>& costumes);
     void Clear();
@@ -32,7 +33,8 @@ public:
     int GetFrameCount(std::string_view motion) const;
     // Draws every layer's frame (frames past a layer's end show its last frame) with the foot point
     // at (x, y).
-    void Draw(std::string_view motion, int frame, int x, int y, float scale = 1.0f, bool mirrored = false) const;
+    void Draw(std::string_view motion, int frame, int x, int y, float scale = 1.0f,
+              bool mirrored = false) const;
     // The box around every layer's frame, relative to the foot point.
     SpriteRect GetFrameBounds(std::string_view motion, int frame) const;
 

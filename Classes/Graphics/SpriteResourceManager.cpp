@@ -30,7 +30,9 @@ std::shared_ptr<MotionSprite> ReadSpriteFile(std::string_view fileName, std::str
     return MotionSprite::FromXml(root, fileName);
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -107,14 +109,16 @@ std::string SpriteResourceManager::PartFileName(std::string_view kind, int part,
 MotionSpritePtr SpriteResourceManager::LoadPart(const PartKey& key) {
     const auto& [kind, part, costume, forFriend] = key;
     const std::string xmlFile = PartFileName(kind, part, costume, ".xml");
-    std::shared_ptr<MotionSprite> sprite = ReadSpriteFile(xmlFile, forFriend ? kFriendKind : std::string_view(kind));
+    std::shared_ptr<MotionSprite> sprite =
+        ReadSpriteFile(xmlFile, forFriend ? kFriendKind : std::string_view(kind));
     if (sprite) {
         sprite->SetCostume(costume);
     }
     return sprite;
 }
 
-MotionSpritePtr SpriteResourceManager::GetPartSprite(int part, int costume, std::string_view setName, bool forFriend) {
+MotionSpritePtr SpriteResourceManager::GetPartSprite(int part, int costume, std::string_view setName,
+                                                     bool forFriend) {
     if (part < 0 || part >= kPartCount || setName.empty()) {
         return nullptr;
     }
@@ -162,7 +166,8 @@ int SpriteResourceManager::GetCostumeCount(std::string_view kind, int part) cons
 void SpriteResourceManager::UnloadSpriteKind(std::string_view kind) {
     const bool friends = kind == kFriendKind;
     std::erase_if(parts_, [&](const auto& item) {
-        return friends ? std::get<3>(item.first) : (!std::get<3>(item.first) && std::get<0>(item.first) == kind);
+        return friends ? std::get<3>(item.first)
+                       : (!std::get<3>(item.first) && std::get<0>(item.first) == kind);
     });
     TextureManager::UnloadKind(kind);
 }
@@ -183,7 +188,8 @@ int LoadSpriteAnimations() {
         }
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
-            if (name.size() > kExportSuffix.size() && name.ends_with(kExportSuffix) && entry.is_regular_file(error)) {
+            if (name.size() > kExportSuffix.size() && name.ends_with(kExportSuffix) &&
+                entry.is_regular_file(error)) {
                 names.insert(name);
             }
         }

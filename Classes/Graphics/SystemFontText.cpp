@@ -62,7 +62,8 @@ bool FitsInTexture(TTF_Font* font, const std::string& text) {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
         int lineWidth = 0;
-        if (!line.empty() && (TTF_SizeUTF8(font, line.c_str(), &lineWidth, nullptr) != 0 || lineWidth > kMaxImageSide)) {
+        if (!line.empty() &&
+            (TTF_SizeUTF8(font, line.c_str(), &lineWidth, nullptr) != 0 || lineWidth > kMaxImageSide)) {
             return false;
         }
         height += TTF_FontLineSkip(font);
@@ -79,14 +80,15 @@ RgbaImage RenderToImage(TTF_Font* font, const std::string& text, uint32_t rgba) 
         LogPrintf("Font error : text of %zu bytes too large for a texture\n", text.size());
         return {};
     }
-    const SDL_Color colour{static_cast<Uint8>(rgba), static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba >> 16),
-                           static_cast<Uint8>(rgba >> 24)};
+    const SDL_Color colour{static_cast<Uint8>(rgba), static_cast<Uint8>(rgba >> 8),
+                           static_cast<Uint8>(rgba >> 16), static_cast<Uint8>(rgba >> 24)};
     SurfacePtr rendered(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, 0));
     if (!rendered) {
         LogPrintf("Font error : text not rendered - %s\n", TTF_GetError());
         return {};
     }
-    const Uint32 format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
+    const Uint32 format =
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
     SurfacePtr converted(SDL_ConvertSurfaceFormat(rendered.get(), format, 0));
     if (!converted || converted->w > kMaxImageSide || converted->h > kMaxImageSide) {
         return {};
@@ -96,7 +98,8 @@ RgbaImage RenderToImage(TTF_Font* font, const std::string& text, uint32_t rgba) 
     image.height = converted->h;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
     for (int y = 0; y < image.height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch;
         std::copy_n(row, static_cast<size_t>(image.width) * 4, image.Row(y));
     }
     return image;

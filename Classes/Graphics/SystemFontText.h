@@ -20,7 +20,8 @@ public:
     // contains a new line is laid out in several lines. Null when the font cannot be opened, the
     // text is empty or too long, or the size is out of range.
     // The piece is shared: a holder keeps it valid after the cache lets it go.
-    static std::shared_ptr<const RC_TEXTURE> GetText(std::string_view text, int size, uint32_t rgba = 0xFFFFFFFFu);
+    static std::shared_ptr<const RC_TEXTURE> GetText(std::string_view text, int size,
+                                                     uint32_t rgba = 0xFFFFFFFFu);
     // Convenience: draws the text with the anchor mode of RC_TEXTURE::Draw; returns its size.
     static IntPoint DrawText(std::string_view text, int size, int x, int y, int anchor = kAnchorTopLeft,
                              uint32_t rgba = 0xFFFFFFFFu);

@@ -46,8 +46,8 @@ RC_TEXTURE* TextureManager::Find(const std::string& key) {
     return found != entries_.end() ? found->second.piece.get() : nullptr;
 }
 
-RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind,
-                                 int group) {
+RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece,
+                                 std::string_view kind, int group) {
     Entry& entry = entries_[key];
     // Filing a name again (a texture list read a second time, a patched file) updates the piece in
     // place, so pointers handed out before stay valid and see the new rectangle and texture.
@@ -147,7 +147,8 @@ RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view 
     if (RC_TEXTURE* whole = Find(setKey); whole != nullptr && whole->GetTexture() == texture) {
         return whole;
     }
-    return File(setKey, std::make_unique<RC_TEXTURE>(texture, TexRect{}, texture->Width(), texture->Height()), kind);
+    return File(setKey, std::make_unique<RC_TEXTURE>(texture, TexRect{}, texture->Width(), texture->Height()),
+                kind);
 }
 
 RC_TEXTURE* TextureManager::ReadAtlasElement(xmlNode* node, std::string_view kind) {
@@ -252,7 +253,8 @@ RC_TEXTURE* TextureManager::PackImage(const std::string& key, const RgbaImage& i
     target->texture->UploadPart(image, x, y);
     const float size = static_cast<float>(kPackedAtlasSize);
     const TexRect rect{x / size, y / size, (x + image.width) / size, (y + image.height) / size};
-    return File(key, std::make_unique<RC_TEXTURE>(target->texture, rect, image.width, image.height), "", group);
+    return File(key, std::make_unique<RC_TEXTURE>(target->texture, rect, image.width, image.height), "",
+                group);
 }
 
 RC_TEXTURE* TextureManager::GetSpriteTexture(std::string_view path, int group) {
@@ -282,8 +284,8 @@ void TextureManager::ClearPackedAtlases(int group) {
 }
 
 int TextureManager::PackedAtlasCount(int group) const {
-    return static_cast<int>(std::count_if(packed_.begin(), packed_.end(),
-                                          [group](const PackedAtlas& atlas) { return atlas.group == group; }));
+    return static_cast<int>(std::count_if(
+        packed_.begin(), packed_.end(), [group](const PackedAtlas& atlas) { return atlas.group == group; }));
 }
 
 AlphaMask TextureManager::GetAlphaMask(int glId) {

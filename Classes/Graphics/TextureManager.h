@@ -10,13 +10,13 @@
 //    and "atlases" elements grouping either;
 //  - run-time packing (GetSpriteTexture): single images packed into shared 1024 x 1024 textures
 //    by group, which ClearPackedAtlases drops again.
+#include <libxml/tree.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <libxml/tree.h>
 
 #include "Graphics/RCTexture.h"
 
@@ -79,7 +79,8 @@ private:
     };
 
     RC_TEXTURE* Find(const std::string& key);
-    RC_TEXTURE* File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind, int group = -1);
+    RC_TEXTURE* File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind,
+                     int group = -1);
     GlTexturePtr LoadSharedTexture(const std::string& fileName);
     // ReadResourceNode's work; counts the textures and atlases loaded into `loaded`.
     RC_TEXTURE* ReadNode(xmlNode* node, std::string_view kind, int& loaded);

@@ -56,13 +56,14 @@ TEST_F(DrawingTest, QuadLandsWhereTheCameraPutsIt) {
 TEST_F(DrawingTest, AnchorModesAndMirroring) {
     RgbaImage halves = SolidImage(20, 10, kRed);
     for (int y = 0; y < 10; ++y)
-        for (int x = 10; x < 20; ++x) std::copy_n(SolidImage(1, 1, kBlue).pixels.data(), 4, halves.Row(y) + x * 4);
+        for (int x = 10; x < 20; ++x)
+            std::copy_n(SolidImage(1, 1, kBlue).pixels.data(), 4, halves.Row(y) + x * 4);
     WritePng(folders_.Bundle(), "halves.png", halves);
     RC_TEXTURE* piece = TextureManager::LoadImageTexture("halves.png");
     ASSERT_NE(piece, nullptr);
     GetUICamera().ApplyProjection();
-    piece->Draw(100, 100, kAnchorBottomCentre);   // covers (90, 90) to (110, 100)
-    piece->Draw(200, 100, kAnchorCentre, true);   // covers (190, 95) to (210, 105), mirrored
+    piece->Draw(100, 100, kAnchorBottomCentre);  // covers (90, 90) to (110, 100)
+    piece->Draw(200, 100, kAnchorCentre, true);  // covers (190, 95) to (210, 105), mirrored
     const RgbaImage frame = GlTestContext::ReadFrame();
     EXPECT_EQ(GlTestContext::PixelAt(frame, 92, 92), kRed);
     EXPECT_EQ(GlTestContext::PixelAt(frame, 108, 98), kBlue);
@@ -87,7 +88,7 @@ TEST_F(DrawingTest, DrawAroundPivotTurnsAboutThePiecePivot) {
     RC_TEXTURE* bar = LoadSolid("bar.png", 40, 10, kGreen);
     ASSERT_NE(bar, nullptr);
     RC_TEXTURE pivoted = *bar;
-    pivoted.SetPivot(0.0f, 5.0f);  // the middle of the left edge
+    pivoted.SetPivot(0.0f, 5.0f);                          // the middle of the left edge
     pivoted.DrawAroundPivot(100, 100, 1.0f, 1.0f, 90.0f);  // hangs down from (100, 100): x 95-105, y 100-140
     const RgbaImage frame = GlTestContext::ReadFrame();
     EXPECT_EQ(GlTestContext::PixelAt(frame, 100, 102), kGreen);

@@ -16,12 +16,16 @@ TEST(Utf8Test, NextCodepointDecodesAndReplacesBadBytes) {
         std::vector<uint32_t> expected;
     } cases[] = {
         {"a1", {'a', '1'}},
-        {"\xE9\xBE\x99", {0x9F99}},              // 龙
-        {"\xC3\xA9x", {0xE9, 'x'}},              // é
-        {"\xF0\x9F\x90\x89", {0x1F409}},         // four bytes
-        {"\xE9\xBE", {0xFFFD}},                  // cut short
-        {"\xFF" "a", {0xFFFD, 'a'}},             // not a lead byte
-        {"\xC3" "a", {0xFFFD, 'a'}},             // continuation missing: decoding resumes at 'a'
+        {"\xE9\xBE\x99", {0x9F99}},       // 龙
+        {"\xC3\xA9x", {0xE9, 'x'}},       // é
+        {"\xF0\x9F\x90\x89", {0x1F409}},  // four bytes
+        {"\xE9\xBE", {0xFFFD}},           // cut short
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'}},  // not a lead byte
+        {"\xC3"
+         "a",
+         {0xFFFD, 'a'}},  // continuation missing: decoding resumes at 'a'
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> decoded;
@@ -53,8 +57,10 @@ TEST_F(FontTest, GameFontsAreBuiltFromTheSampleSheet) {
     const GraphicFont* daily = GraphicFont::Find("NEWFONT_DAILY_25");
     ASSERT_NE(daily, nullptr);
     ASSERT_NE(daily->GetGlyph('r'), nullptr);
-    EXPECT_EQ(daily->GetGlyph('r')->GetRect().left, TextureManager::GetTexture("2_font\\daily_03.png")->GetRect().left);
-    EXPECT_EQ(daily->GetGlyph('g')->GetRect().left, TextureManager::GetTexture("2_font\\daily_04.png")->GetRect().left);
+    EXPECT_EQ(daily->GetGlyph('r')->GetRect().left,
+              TextureManager::GetTexture("2_font\\daily_03.png")->GetRect().left);
+    EXPECT_EQ(daily->GetGlyph('g')->GetRect().left,
+              TextureManager::GetTexture("2_font\\daily_04.png")->GetRect().left);
     EXPECT_EQ(GraphicFont::Find("NEWFONT_GREEN_99"), nullptr);
 }
 
@@ -67,8 +73,8 @@ TEST_F(FontTest, WidthCountsGlyphsSpacingAndSkipsUnknownCharacters) {
         const char* text;
         float scale;
         int width;
-    } cases[] = {{"", 1.0f, 0}, {"7", 1.0f, 24}, {"123", 1.0f, 70}, {"1x2", 1.0f, 47}, {"12", 0.5f, 24},
-                 {"1 2", 1.0f, 70}};
+    } cases[] = {{"", 1.0f, 0},     {"7", 1.0f, 24},  {"123", 1.0f, 70},
+                 {"1x2", 1.0f, 47}, {"12", 0.5f, 24}, {"1 2", 1.0f, 70}};
     for (const auto& c : cases) {
         EXPECT_EQ(orange->MeasureWidth(c.text, c.scale), c.width) << c.text << " x" << c.scale;
     }

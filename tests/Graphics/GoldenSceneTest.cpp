@@ -32,7 +32,8 @@ void DrawGroundTiles() {
     ASSERT_NE(tiles, nullptr);
     for (int v = 0; v < 5; ++v) {
         for (int u = 0; u < 8; ++u) {
-            const RC_TEXTURE* tile = tiles->GetPiece(static_cast<uint16_t>((u + v) % 4), static_cast<uint16_t>(v % 2));
+            const RC_TEXTURE* tile =
+                tiles->GetPiece(static_cast<uint16_t>((u + v) % 4), static_cast<uint16_t>(v % 2));
             ASSERT_NE(tile, nullptr);
             tile->Draw(u * 48, v * 48, kAnchorTopLeft);
         }
@@ -110,9 +111,10 @@ TEST_F(GoldenSceneTest, SceneMatchesGoldenImage) {
     ASSERT_EQ(expected.height, frame.height);
     int differing = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        differing += std::equal(frame.pixels.begin() + i, frame.pixels.begin() + i + 4, expected.pixels.begin() + i)
-                         ? 0
-                         : 1;
+        differing +=
+            std::equal(frame.pixels.begin() + i, frame.pixels.begin() + i + 4, expected.pixels.begin() + i)
+                ? 0
+                : 1;
     }
     if (differing != 0) {
         SaveImagePng(frame, DT_BUILD_DIR "/golden_scene_actual.png");

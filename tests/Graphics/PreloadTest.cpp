@@ -22,8 +22,8 @@ protected:
 
 TEST_F(PreloadTest, StartupImagesAreFoundByTheTitle) {
     EXPECT_EQ(PreloadStartupImages(), 6);
-    for (const char* name : {"bg_title.png", "black.png", "touchscreen.png", "bg_title_02.png", "loadingres.png",
-                             "loginplatform.png"}) {
+    for (const char* name : {"bg_title.png", "black.png", "touchscreen.png", "bg_title_02.png",
+                             "loadingres.png", "loginplatform.png"}) {
         RC_TEXTURE* piece = TextureManager::GetTexture(name);
         ASSERT_NE(piece, nullptr) << name;
         EXPECT_GT(piece->GetGlId(), 0) << name;

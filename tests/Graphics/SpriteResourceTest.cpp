@@ -35,7 +35,8 @@ protected:
     void WriteSprite(const std::string& xmlName, const std::string& texture, const std::string& body,
                      const std::string& folder = "") {
         WritePng(folder.empty() ? folders_.Bundle() : folder, texture, SolidImage(16, 16, 0xFF00FF00u));
-        TempFolders::Write((folder.empty() ? folders_.Bundle() : folder) + "/" + xmlName, SpriteXml(texture, body));
+        TempFolders::Write((folder.empty() ? folders_.Bundle() : folder) + "/" + xmlName,
+                           SpriteXml(texture, body));
     }
     void WritePart(const std::string& kind, int part, int costume) {
         const std::string base = SpriteResourceManager::PartFileName(kind, part, costume, "");
@@ -50,8 +51,11 @@ protected:
 TEST_F(SpriteResourceTest, SpriteXmlRegistersMotionsAndTouchArea) {
     WriteSprite("fx_Export.xml", "fx.png",
                 "<TouchArea x1=\"-10\" y1=\"-20\" x2=\"10\" y2=\"0\"/>"
-                "<Motion NAME=\"stand_00\">" + Frames("fx.png", 2) + "</Motion>"
-                "<Motion NAME=\"walk_00\">" + Frames("fx.png", 2, " REPEAT=\"3\"") + "</Motion>");
+                "<Motion NAME=\"stand_00\">" +
+                    Frames("fx.png", 2) +
+                    "</Motion>"
+                    "<Motion NAME=\"walk_00\">" +
+                    Frames("fx.png", 2, " REPEAT=\"3\"") + "</Motion>");
     ASSERT_TRUE(resources_.LoadSpriteXml("fx_Export.xml", "fx"));
     MotionSpritePtr sprite = resources_.GetSprite("fx");
     ASSERT_NE(sprite, nullptr);
@@ -80,17 +84,18 @@ TEST_F(SpriteResourceTest, DamagedOrOutOfRangeSpriteFilesAreRefused) {
         bool registered;
         bool keepsGoodMotion;
     } cases[] = {
-        {"huge repeat", good + "<Motion NAME=\"bad\">" + Frames("s.png", 1, " REPEAT=\"100000\"") + "</Motion>", true,
-         true},
-        {"negative repeat", good + "<Motion NAME=\"bad\">" + Frames("s.png", 1, " REPEAT=\"-2\"") + "</Motion>", true,
-         true},
-        {"too many frames", good + "<Motion NAME=\"bad\">" + Frames("s.png", 20, " REPEAT=\"120\"") + "</Motion>",
-         true, true},
+        {"huge repeat",
+         good + "<Motion NAME=\"bad\">" + Frames("s.png", 1, " REPEAT=\"100000\"") + "</Motion>", true, true},
+        {"negative repeat",
+         good + "<Motion NAME=\"bad\">" + Frames("s.png", 1, " REPEAT=\"-2\"") + "</Motion>", true, true},
+        {"too many frames",
+         good + "<Motion NAME=\"bad\">" + Frames("s.png", 20, " REPEAT=\"120\"") + "</Motion>", true, true},
         {"unknown image",
-         good + "<Motion NAME=\"bad\"><Frame><Piece IMAGE=\"nope\" X=\"0\" Y=\"0\"/></Frame></Motion>", true, true},
-        {"offset without number",
-         good + "<Motion NAME=\"bad\"><Frame><Piece IMAGE=\"s.png\\p\" X=\"left\" Y=\"0\"/></Frame></Motion>", true,
+         good + "<Motion NAME=\"bad\"><Frame><Piece IMAGE=\"nope\" X=\"0\" Y=\"0\"/></Frame></Motion>", true,
          true},
+        {"offset without number",
+         good + "<Motion NAME=\"bad\"><Frame><Piece IMAGE=\"s.png\\p\" X=\"left\" Y=\"0\"/></Frame></Motion>",
+         true, true},
         {"empty motion", good + "<Motion NAME=\"bad\"></Motion>", true, true},
         {"only bad motions", "<Motion NAME=\"bad\"></Motion>", false, false},
     };
@@ -103,7 +108,8 @@ TEST_F(SpriteResourceTest, DamagedOrOutOfRangeSpriteFilesAreRefused) {
     }
     TempFolders::Write(folders_.Bundle() + "/garbage_Export.xml", "<Resource><Motion");
     TempFolders::Write(folders_.Bundle() + "/root_Export.xml", "<Other/>");
-    for (const char* file : {"garbage_Export.xml", "root_Export.xml", "absent_Export.xml", "../s_Export.xml"}) {
+    for (const char* file :
+         {"garbage_Export.xml", "root_Export.xml", "absent_Export.xml", "../s_Export.xml"}) {
         EXPECT_FALSE(resources_.LoadSpriteXml(file, file)) << file;
         EXPECT_EQ(resources_.GetSprite(file), nullptr) << file;
     }

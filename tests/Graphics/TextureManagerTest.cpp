@@ -43,8 +43,8 @@ TEST_F(TextureManagerTest, LoadedImageIsFoundByNameAndWithUiPrefix) {
 
 TEST_F(TextureManagerTest, JpegImagesDecodeToRgba) {
     const RgbaImage orange = SolidImage(24, 16, MakeRgba(250, 140, 20, 255));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(orange.pixels.data()), 24, 16, 32,
-                                                              24 * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(orange.pixels.data()), 24,
+                                                              16, 32, 24 * 4, SDL_PIXELFORMAT_ABGR8888);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(IMG_SaveJPG(surface, (folders_.Bundle() + "/photo.jpg").c_str(), 95), 0);
     SDL_FreeSurface(surface);
@@ -65,7 +65,8 @@ TEST_F(TextureManagerTest, BadImagesGiveNothing) {
     WriteBundle("garbage.png", "not a png at all");
     WriteBundle("truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     WriteImage("../outside.png", 4, 4);
-    for (const char* name : {"garbage.png", "truncated.png", "absent.png", "../outside.png", "/etc/passwd", ""}) {
+    for (const char* name :
+         {"garbage.png", "truncated.png", "absent.png", "../outside.png", "/etc/passwd", ""}) {
         EXPECT_EQ(TextureManager::LoadImageTexture(name), nullptr) << name;
         EXPECT_EQ(TextureManager::GetTexture(name), nullptr) << name;
     }
@@ -122,17 +123,18 @@ TEST_F(TextureManagerTest, SpriteTextureOfASetLoadsTheSet) {
 TEST_F(TextureManagerTest, TextureListFilesPiecesAndAtlases) {
     WriteImage("sheet.png", 64, 64);
     WriteImage("tiles.png", 96, 48);
-    WriteBundle("list.xml",
-                "<atlases>"
-                "<textures FILE=\"sheet.png\">"
-                "<image NAME=\"ui\\ok.png\" X=\"0\" Y=\"16\" WIDTH=\"32\" HEIGHT=\"16\" PIVOTX=\"4\" PIVOTY=\"2\"/>"
-                "<image NAME=\"neg.png\" X=\"0\" Y=\"0\" WIDTH=\"-5\" HEIGHT=\"16\"/>"
-                "<image NAME=\"past.png\" X=\"60\" Y=\"0\" WIDTH=\"10\" HEIGHT=\"16\"/>"
-                "<image NAME=\"nosize.png\" X=\"0\" Y=\"0\"/>"
-                "</textures>"
-                "<RESOURCE FILE=\"tiles.png\" XNUM=\"2\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/>"
-                "<RESOURCE NAME=\"bad\" FILE=\"tiles.png\" XNUM=\"100000\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/>"
-                "</atlases>");
+    WriteBundle(
+        "list.xml",
+        "<atlases>"
+        "<textures FILE=\"sheet.png\">"
+        "<image NAME=\"ui\\ok.png\" X=\"0\" Y=\"16\" WIDTH=\"32\" HEIGHT=\"16\" PIVOTX=\"4\" PIVOTY=\"2\"/>"
+        "<image NAME=\"neg.png\" X=\"0\" Y=\"0\" WIDTH=\"-5\" HEIGHT=\"16\"/>"
+        "<image NAME=\"past.png\" X=\"60\" Y=\"0\" WIDTH=\"10\" HEIGHT=\"16\"/>"
+        "<image NAME=\"nosize.png\" X=\"0\" Y=\"0\"/>"
+        "</textures>"
+        "<RESOURCE FILE=\"tiles.png\" XNUM=\"2\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/>"
+        "<RESOURCE NAME=\"bad\" FILE=\"tiles.png\" XNUM=\"100000\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/>"
+        "</atlases>");
     ASSERT_TRUE(TextureManager::LoadSpriteTextures("list.xml", "sprite"));
     RC_TEXTURE* ok = TextureManager::GetTexture("ok.png");
     ASSERT_NE(ok, nullptr);
@@ -158,8 +160,10 @@ TEST_F(TextureManagerTest, ReadingAListAgainKeepsHandedOutPiecesValid) {
     WriteImage("sheet.png", 64, 64);
     WriteImage("tiles.png", 96, 48);
     const std::string list =
-        "<atlases><textures FILE=\"sheet.png\"><image NAME=\"a.png\" X=\"0\" Y=\"0\" WIDTH=\"%W\" HEIGHT=\"8\"/>"
-        "</textures><RESOURCE FILE=\"tiles.png\" XNUM=\"%X\" YNUM=\"1\" WIDTH=\"48\" HEIGHT=\"48\"/></atlases>";
+        "<atlases><textures FILE=\"sheet.png\"><image NAME=\"a.png\" X=\"0\" Y=\"0\" WIDTH=\"%W\" "
+        "HEIGHT=\"8\"/>"
+        "</textures><RESOURCE FILE=\"tiles.png\" XNUM=\"%X\" YNUM=\"1\" WIDTH=\"48\" "
+        "HEIGHT=\"48\"/></atlases>";
     auto withValues = [&](const char* width, const char* xnum) {
         std::string text = list;
         text.replace(text.find("%W"), 2, width);

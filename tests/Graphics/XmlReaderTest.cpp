@@ -7,15 +7,15 @@ namespace {
 xmlNode* FirstChild(const XmlDocPtr& doc) { return XU_FirstChildElement(XU_GetRoot(doc.get())); }
 
 TEST(XmlReaderTest, NumberAttributesUseTheCDecimalConversion) {
-    XmlDocPtr doc = ParseXmlText(
-        R"(<r><e a="12.5abc" b="abc" c="-7" d=" 3" e="1e3" f="nan" g="inf"/></r>)", "numbers");
+    XmlDocPtr doc =
+        ParseXmlText(R"(<r><e a="12.5abc" b="abc" c="-7" d=" 3" e="1e3" f="nan" g="inf"/></r>)", "numbers");
     ASSERT_NE(doc, nullptr);
     xmlNode* e = FirstChild(doc);
     const struct {
         const char* name;
         double expected;
-    } cases[] = {{"a", 12.5}, {"b", 0.0}, {"c", -7.0}, {"d", 3.0}, {"e", 1000.0}, {"f", 0.0}, {"g", 0.0},
-                 {"missing", 0.0}};
+    } cases[] = {{"a", 12.5},   {"b", 0.0}, {"c", -7.0}, {"d", 3.0},
+                 {"e", 1000.0}, {"f", 0.0}, {"g", 0.0},  {"missing", 0.0}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(XU_ParseNumberAttributeFromXmlElement(e, c.name), c.expected) << c.name;
     }
@@ -29,7 +29,8 @@ TEST(XmlReaderTest, BoolAttributesAreTrueOnlyWithALeadingT) {
     const struct {
         const char* name;
         bool expected;
-    } cases[] = {{"a", true}, {"b", true}, {"c", false}, {"d", false}, {"e", false}, {"f", true}, {"missing", false}};
+    } cases[] = {{"a", true},  {"b", true}, {"c", false},      {"d", false},
+                 {"e", false}, {"f", true}, {"missing", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(XU_ParseBoolAttributeFromXmlElement(e, c.name), c.expected) << c.name;
     }
@@ -37,16 +38,16 @@ TEST(XmlReaderTest, BoolAttributesAreTrueOnlyWithALeadingT) {
 }
 
 TEST(XmlReaderTest, RangeCheckedIntegersRefuseBadValues) {
-    XmlDocPtr doc = ParseXmlText(
-        R"(<r><e ok="42" neg="-1" huge="99999999999999" text="x12" lead="12x"/></r>)", "ints");
+    XmlDocPtr doc =
+        ParseXmlText(R"(<r><e ok="42" neg="-1" huge="99999999999999" text="x12" lead="12x"/></r>)", "ints");
     ASSERT_NE(doc, nullptr);
     xmlNode* e = FirstChild(doc);
     const struct {
         const char* name;
         bool accepted;
         int value;
-    } cases[] = {{"ok", true, 42}, {"neg", false, 7}, {"huge", false, 7}, {"text", false, 7}, {"lead", true, 12},
-                 {"missing", false, 7}};
+    } cases[] = {{"ok", true, 42},   {"neg", false, 7},  {"huge", false, 7},
+                 {"text", false, 7}, {"lead", true, 12}, {"missing", false, 7}};
     for (const auto& c : cases) {
         int value = 7;
         EXPECT_EQ(XU_GetIntInRange(e, c.name, 0, 1000, value), c.accepted) << c.name;
