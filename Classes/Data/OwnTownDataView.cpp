@@ -36,10 +36,10 @@ std::vector<DataDragon> ViewDragons(const std::map<int32_t, std::unique_ptr<Drag
 }  // namespace
 
 DataTownView* OwnTownDataView::Current() {
+    // Rebuilt at every call: the own town may have been replaced since the last query.
     static std::unique_ptr<OwnTownDataView> view;
     TownObject* town = GameStateManager::Get().GetMyTown();
-    if (!town) return nullptr;
-    if (!view || &view->town_ != town) view = std::make_unique<OwnTownDataView>(*town);
+    view = town ? std::make_unique<OwnTownDataView>(*town) : nullptr;
     return view.get();
 }
 
