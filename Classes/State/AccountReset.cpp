@@ -5,6 +5,7 @@
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Utility/FeatureManager/FeatureManager.h"
 
 void ForgetAccountState() {
     SceneMainField::Get().ClearFieldEvents();
@@ -12,4 +13,5 @@ void ForgetAccountState() {
     SceneGiftbox::Get().ResetGiftLists();
     SceneKakaoFriend::Get().ClearFriendData();
     SceneFriendSearch::Get().listLoaded = false;
+    FeatureManager::ClearLoginFlags();
 }

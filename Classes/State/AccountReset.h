@@ -1,4 +1,5 @@
 #pragma once
 // What must be forgotten when the account changes (logout, withdrawal, another user logging in):
-// the town field's deferred events, dropped rewards, and the screens' cached friend and gift lists.
+// the town field's deferred events, dropped rewards, the screens' cached friend and gift lists,
+// and the login reply's feature switches.
 void ForgetAccountState();

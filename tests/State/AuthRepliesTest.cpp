@@ -245,6 +245,7 @@ TEST_F(AuthRepliesTest, Withdrawal) {
     EXPECT_FALSE(SceneFriendSearch::Get().listLoaded);
     EXPECT_TRUE(QueuedEvents().empty());
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");
+    EXPECT_EQ(FeatureManager::GetLoginFlags().includeKakaoInventory, 0);
     EXPECT_EQ(scenes_, (std::vector<std::string>{"Title"}));
 }
 
