@@ -230,3 +230,23 @@ TEST_F(ReaderEdgeTest, SmallTablesOfSocialAndSlotData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReaderEdgeTest, LayerGroundSpritesAreRegisteredWhileReading) {
+    UseFixtures({"master_field_object_layer.csv"});
+    std::vector<std::pair<std::string, std::string>> loads;
+    DataManagerServices services;
+    services.loadSpriteXml = [&loads](const std::string& file, const std::string& key) {
+        loads.emplace_back(file, key);
+    };
+    store_.SetServices(services);
+    store_.LoadFieldObjectLayer();
+    using Loads = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(loads, (Loads{{"land_a_Export.xml", "land_a"}, {"land_a_Export.xml", "land_a"}}))
+        << "the registry skips a key it holds; an empty name asks for nothing";
+    EXPECT_FALSE(store_.fieldObjectLayers.at(1).object_build_flag) << "flags here are numbers";
+    EXPECT_TRUE(store_.fieldObjectLayers.at(3).object_build_flag);
+}
+
+}  // namespace
