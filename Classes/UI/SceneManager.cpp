@@ -263,7 +263,7 @@ void SceneManager::Update() {
 
 void SceneManager::Render(bool skipInput) {
     if (!skipInput) {
-        ProcessTouches();
+        ProcessTouchInput();
         ProcessCommands();
     }
     DrawStack();

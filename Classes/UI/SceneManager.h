@@ -84,7 +84,7 @@ public:
 
     // The 16 ms step: updates every shown scene, in name order.
     void Update();
-    // Touches and commands (unless skipped), then draws the stack bottom to top.
+    // The shell's touches and the commands (unless skipped), then draws the stack bottom to top.
     void Render(bool skipInput = false);
     void DrawStack();
 

@@ -23,6 +23,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 constexpr uint32_t kRed = 0xFF0000FFu;
+// Rewritten from the current rendering when the test runs with DT_UPDATE_GOLDEN set.
 constexpr const char* kGolden = "ui/golden_scene_with_popup.png";
 
 // A 16 x 16 frame: a 6-pixel green border around a blue middle.
@@ -133,7 +134,9 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     EXPECT_EQ(At(frame, 12, 12), kGreen) << "the scene below still shows";
 
     const std::string golden = FixturePath(kGolden);
-    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) ASSERT_TRUE(SaveImagePng(frame, golden));
+    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(SaveImagePng(frame, golden));
+    }
     FILE* file = std::fopen(golden.c_str(), "rb");
     ASSERT_NE(file, nullptr) << "missing golden image " << golden;
     std::string bytes;
