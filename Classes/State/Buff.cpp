@@ -3,16 +3,18 @@
 #include "App/PropertyTree.h"
 #include "State/ReplyReading.h"
 
-#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// "h:m" into hour and minute; a text that is not two numbers leaves both 0.
+// "h:m" split at its first ":" into hour and minute, each the number at the start of its part
+// (0 without digits); a text without ":" gives its one number for both.
 void ReadHourMinute(const std::string& text, int16_t& hour, int16_t& minute) {
-    int h = 0, m = 0;
-    if (std::sscanf(text.c_str(), "%d:%d", &h, &m) != 2) h = m = 0;
-    hour = static_cast<int16_t>(h);
-    minute = static_cast<int16_t>(m);
+    const size_t colon = text.find(':');
+    const std::string before = text.substr(0, colon);
+    const std::string after = colon == std::string::npos ? before : text.substr(colon + 1);
+    hour = static_cast<int16_t>(std::atoi(before.c_str()));
+    minute = static_cast<int16_t>(std::atoi(after.c_str()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "State/DragonData.h"
 
 #include "App/PropertyTree.h"
+#include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 
 #include <cstdio>
@@ -41,6 +42,15 @@ void DragonData::Load(const PropertyTree& row) {
     matingCooldownEndMs = SecondsToMs(row.GetInt("COOLTIME_MATING"));
     LoadMissionInfo(row);
     LoadMatingBuffs(row);
+    const DataManager* store = GetDataManager();
+    partsGrade = store ? store->GetMaxPartsGrade(costume) : 1;
+}
+
+// An unknown ball is not entered into the master table: the server's ids must not grow the store.
+void DragonData::SetBallId(int32_t id) {
+    ballId = id;
+    const DragonBallMasterRecord* ball = FindMasterRow(&DataManager::dragonBalls, id);
+    costume[9] = ball ? ball->breath_costume_index : 0;
 }
 
 void DragonData::LoadMissionInfo(const PropertyTree& row) {

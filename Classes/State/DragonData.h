@@ -52,6 +52,8 @@ public:
     // The grow balloon is switched off for every dragon.
     bool IsReadyToGrow() const { return false; }
     std::string GetSpriteSet() const { return GetDragonSpriteSet(race, IsHatchling()); }
+    // Sets the ball and copies its breath costume into costume part 10 (0 for an unknown ball).
+    void SetBallId(int32_t id);
 
 private:
     void LoadMissionInfo(const PropertyTree& row);

@@ -1,5 +1,108 @@
 #include "State/FieldObjectData.h"
 
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/OBJECT_KIND.h"
+#include "State/ReplyReading.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCurrencyCount = 5;
+constexpr int kSpreadLabFeature = 5;
+
+int64_t NowSeconds() { return GetServerTimeMs() / 1000; }
+
+}  // namespace
+
+void FieldObjectData::Load(const PropertyTree& row) {
+    number = row.GetInt("NO");
+    masterObjectId = row.GetInt("MASTER_FOBJECT_ID");
+    fromServerRow = true;
+    dragonNo = row.GetInt("DRAGON_NO");
+    posX = row.GetInt("POS_X");
+    posY = row.GetInt("POS_Y");
+    direction = row.GetInt("DIR");
+    if (const PropertyTree* treasure = row.GetObject("HAPPEN_TREASURE")) {
+        SetEventReward(treasure->GetInt("EVENT_ID"), treasure->GetInt("END_DATE"), treasure->GetInt("OBJECT_KIND"),
+                       treasure->GetInt("REF_ID"), treasure->GetInt("CNT"));
+    } else {
+        eventRewardKind = eventRewardId = eventRewardCount = -1;
+    }
+    LoadHarvest(row);
+    LoadArbeit(row);
+    LoadMoneyTree(row);
+    if (HasMasterTag("/spread_lab/") && row.HasKey("SPREAD_LAB_COOLTIME")) {
+        const double cooldown = row.GetDouble("SPREAD_LAB_COOLTIME");
+        const bool inRange = std::isfinite(cooldown) && std::fabs(cooldown) < 9.0e18;
+        labCooldownEndSec = inRange ? static_cast<int64_t>(cooldown) : -1;
+    } else {
+        labCooldownEndSec = -1;
+    }
+    workerPicture.clear();
+}
+
+void FieldObjectData::LoadHarvest(const PropertyTree& row) {
+    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, masterObjectId);
+    if (!harvest) {
+        harvestState = -1;
+        return;
+    }
+    const int32_t rates[kCurrencyCount] = {harvest->gold_per_sec, harvest->cash_per_sec, harvest->energy_per_sec,
+                                           harvest->heart_per_sec, harvest->town_xp_per_sec};
+    const int32_t caps[kCurrencyCount] = {harvest->max_gold, harvest->max_cash, harvest->max_energy,
+                                          harvest->max_heart, harvest->max_town_xp};
+    if (harvest->cooltime != 0) {
+        harvestState = 2;
+        harvestCooldownSec = harvest->cooltime;
+        for (int i = 0; i < kCurrencyCount; ++i) {
+            if (caps[i] >= 1) harvestCaps[i] = caps[i];
+        }
+    } else {
+        harvestState = 1;
+        for (int i = 0; i < kCurrencyCount; ++i) {
+            if (rates[i] < 1) continue;
+            harvestCaps[i] = caps[i];
+            hourlyProduction = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(rates[i]) * 3600, INT32_MAX));
+        }
+    }
+    harvestEnergyCost = harvest->use_energy;
+    lastHarvestMs = SecondsToMs(row.GetInt("LAST_HARVEST"));
+}
+
+void FieldObjectData::LoadArbeit(const PropertyTree& row) {
+    if (!FindMasterRow(&DataManager::arbeits, masterObjectId)) {
+        arbeitAccount = -1;
+        arbeitTimeMs = arbeitHarvestTimeMs = -1;
+        return;
+    }
+    const int32_t account = row.GetInt("ARBEIT_ACCOUNT_NO");
+    arbeitAccount = account > 0 ? account : -1;
+    arbeitTimeMs = PositiveSecondsToMs(row.GetInt("ARBEIT_TIME"));
+    arbeitHarvestTimeMs = PositiveSecondsToMs(row.GetInt("ARBEIT_HARVEST_TIME"));
+}
+
+void FieldObjectData::LoadMoneyTree(const PropertyTree& row) {
+    if (!HasMasterTag("/moneytree/")) {
+        moneyTreeAccount = -1;
+        return;
+    }
+    const int32_t account = row.GetInt("MONEYTREE_ACCOUNT_NO");
+    moneyTreeAccount = account > 0 ? account : -1;
+    if (moneyTreeAccount == -1) return;
+    moneyTreeTimeMs = arbeitTimeMs = PositiveSecondsToMs(row.GetInt("MONEYTREE_TIME"));
+    moneyTreeCurrencyType = row.GetInt("MONEYTREE_CURRENCY_TYPE");
+    moneyTreeAmount = row.GetInt("MONEYTREE_CURRENCY_AMOUNT");
+    moneyTreeCount = row.GetInt("MONEYTREE_COUNT");
+    moneyTreeFee = row.GetInt("MONEYTREE_FEE");
+}
+
 void FieldObjectData::SetEventReward(int32_t id, int64_t endSec, int32_t kind, int32_t rewardId, int32_t count) {
     eventId = id;
     eventEndSec = endSec;
@@ -7,3 +110,58 @@ void FieldObjectData::SetEventReward(int32_t id, int64_t endSec, int32_t kind, i
     eventRewardId = rewardId;
     eventRewardCount = count;
 }
+
+void FieldObjectData::ClaimEventReward() {
+    if (eventRewardKind == -1) return;
+    const bool takeable = eventRewardKind != OBJECT_KIND_NO_REWARD && eventRewardKind != OBJECT_KIND_NOT_TAKEN;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (takeable && NowSeconds() < eventEndSec && own) {
+        TownRewardManager::Get().AddRewardForObject(number, eventRewardKind, eventRewardId, eventRewardCount, 1);
+        own->ApplyRewardByKind(eventRewardKind, eventRewardId, eventRewardCount, number);
+    }
+    SetEventReward(-1, -1, -1, -1, -1);
+}
+
+std::string FieldObjectData::GetMasterName() const {
+    const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, masterObjectId);
+    return row ? row->name : std::string();
+}
+
+bool FieldObjectData::HasMasterTag(const std::string& tag) const {
+    const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, masterObjectId);
+    return row && row->stringid.find(tag) != std::string::npos;
+}
+
+bool FieldObjectData::IsHarvestReady() const {
+    if (harvestState != 2) return false;
+    return (GetServerTimeMs() - lastHarvestMs) / 1000 >= harvestCooldownSec;
+}
+
+bool FieldObjectData::CanArbeit() const {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    const TownObject* shown = state.GetCurrentTown();
+    if (!state.visiting || !own || !shown) return false;
+    if (own->arbeitPoints < 1) return false;
+    if (!FindMasterRow(&DataManager::arbeits, masterObjectId)) return false;
+    if (shown->nickname == "VORO" && own->npcTownHelpFlag == 0) return false;
+    if (shown->arbeitRemainCount < 1) return false;
+    return arbeitAccount == -1;
+}
+
+bool FieldObjectData::StartArbeit() {
+    if (!GameStateManager::Get().visiting || !CanArbeit()) return false;
+    arbeitAccount = GameStateManager::Get().GetMyTown()->accountNo;
+    arbeitTimeMs = GetServerTimeMs();
+    return true;
+}
+
+bool FieldObjectData::HasArbeitWorker() const {
+    return !GameStateManager::Get().visiting && FindMasterRow(&DataManager::arbeits, masterObjectId) && arbeitAccount != -1;
+}
+
+bool FieldObjectData::IsSpreadLab() const {
+    return FeatureManager::IsEnable(kSpreadLabFeature) && !GameStateManager::Get().visiting && HasMasterTag("/spread_lab/");
+}
+
+bool FieldObjectData::IsSpreadLabReady() const { return IsSpreadLab() && NowSeconds() >= labCooldownEndSec; }

@@ -43,5 +43,24 @@ public:
     int32_t eventRewardId = -1;
     int32_t eventRewardCount = -1;
 
+    // Overwrites the fields the row and the class's master rows give.
+    void Load(const PropertyTree& row);
     void SetEventReward(int32_t id, int64_t endSec, int32_t kind, int32_t rewardId, int32_t count);
+    // Drops and applies a pending event reward that is still valid, then forgets it.
+    void ClaimEventReward();
+
+    std::string GetMasterName() const;
+    bool HasMasterTag(const std::string& tag) const;
+    bool IsHarvestReady() const;
+    // Help (arbeit) in a visited friend's town.
+    bool CanArbeit() const;
+    bool StartArbeit();
+    bool HasArbeitWorker() const;
+    bool IsSpreadLab() const;
+    bool IsSpreadLabReady() const;
+
+private:
+    void LoadHarvest(const PropertyTree& row);
+    void LoadArbeit(const PropertyTree& row);
+    void LoadMoneyTree(const PropertyTree& row);
 };

@@ -1,5 +1,8 @@
 #include "State/GameStateManager.h"
 
+#include "App/GameRandom.h"
+#include "Data/DataManager.h"
+
 namespace {
 
 std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
@@ -30,6 +33,25 @@ TownObject* GameStateManager::GetTown(int32_t accountNo) const {
 }
 
 void GameStateManager::LoadGameConstants(const GameConstants::Lookup& lookup) { constants.Load(lookup); }
+
+void GameStateManager::LoadGameConstants() {
+    const DataManager* store = GetDataManager();
+    if (!store) return;
+    LoadGameConstants([store](std::string_view key) -> std::optional<int32_t> {
+        const auto found = store->constants.find(key);
+        if (found == store->constants.end()) return std::nullopt;
+        return found->second;
+    });
+}
+
+std::string GameStateManager::PickDragonSound(int32_t dragonNo) const {
+    const TownObject* shown = GetCurrentTown();
+    const DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
+    if (!dragon) return "";
+    const auto found = dragonSounds.find(dragon->GetSpriteSet());
+    if (found == dragonSounds.end() || found->second.empty()) return "";
+    return found->second[GameRand() % found->second.size()];
+}
 
 void GameStateManager::Reset() {
     // Towns are destroyed before the rest so that nothing they touch outlives the state.

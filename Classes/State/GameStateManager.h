@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class PropertyTree;
+
 class GameStateManager {
 public:
     static GameStateManager& Get();
@@ -49,9 +51,37 @@ public:
     // The town on show: the visited town while visiting (never the own town as a fallback).
     TownObject* GetCurrentTown() const { return GetTown(visiting ? visitedAccountNo : ownAccountNo); }
 
-    // Copies the constants table of the master data into the constants.
+    // Copies the master data's constants table into the constants (a missing key is not added
+    // to the table).
+    void LoadGameConstants();
     void LoadGameConstants(const GameConstants::Lookup& lookup);
+
+    // Loaders of reply rows.
+    void LoadTown(const PropertyTree& row, bool clearAll);
+    void LoadDragons(const PropertyTree& tree, int32_t accountNo, bool clearFirst);
+    void LoadFieldObjects(const PropertyTree& tree, int32_t accountNo, bool clearFirst);
+    void LoadSocialTowns(const PropertyTree& tree);
+    // Full form: the whole login reply; otherwise the "Q" object of a notification block.
+    void LoadQuests(const PropertyTree& tree, bool fullForm);
+
+    // The strongest value of a buff of that effect type in force now, with the buff's name.
+    bool FindActiveBuff(const std::string& effectType, int32_t& value, std::string& name) const;
+    // The price of a shop offer now; -1 when a gold dragon slot cannot be bought.
+    int32_t GetShopItemPrice(int32_t shopId) const;
+
+    // A sound name for a tapped dragon of the town on show, picked at random from its sprite set's
+    // list; empty when the dragon or its list is missing.
+    std::string PickDragonSound(int32_t dragonNo) const;
+
+    // The research trail's town slot of the town on show.
+    int32_t TownSlot() const { return visiting ? 1 : 0; }
 
     // Back to the state of a new process (tests, and a full account reset).
     void Reset();
+
+private:
+    void LoadFullQuests(const PropertyTree& reply);
+    void LoadQuestNotifications(const PropertyTree& q);
+    void LoadQuestProgress(const PropertyTree& progress);
+    bool IsQuestComplete(int32_t questId) const;
 };

@@ -3,7 +3,14 @@
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
 #include "State/StatusArray.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
+
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -45,6 +52,7 @@ void TownObject::ApplyStatusArray(const StatusArray& status) {
     energy = status[StatusArray::kEnergy];
     const int32_t nextEnergySec = status[StatusArray::kNextEnergyTime];
     nextEnergyTimeMs = nextEnergySec >= 1 ? static_cast<int64_t>(nextEnergySec) * 1000 : -1;
+    GetCurrentEnergy();
     hearts = status[StatusArray::kHearts];
     ApplyPartsGrade(status);
     fieldWidth = kFieldCells;
@@ -59,6 +67,41 @@ void TownObject::ApplyPartsGrade(const StatusArray& status) {
     }
     partsGrade = status[StatusArray::kPartsGrade];
     partsGradeComplete = status[StatusArray::kPartsGradeComplete] > 0;
+    if (GetSceneNameFromTop(0) == "Title") return;
+    // The stored grade belongs to one player: a town whose settings are not the current ones (the
+    // login reply applies the status array before it loads the player's settings) must neither
+    // read nor overwrite another player's marks.
+    if (UserSettingsStore::Get().CurrentUser() != accountNo) return;
+    CheckPartsGradeChange();
+}
+
+namespace {
+
+int32_t HighestPartsGrade() {
+    const DataManager* store = GetDataManager();
+    if (!store || store->dragonGrades.empty()) return -1;
+    return store->dragonGrades.rbegin()->first;
+}
+
+int32_t StoredSettingInt(const char* key) { return std::atoi(GetUserSetting(key).c_str()); }
+
+}  // namespace
+
+void TownObject::CheckPartsGradeChange() {
+    const int32_t stored = StoredSettingInt("DRAGON_PARTS_GRADE");
+    const int32_t storedComplete = StoredSettingInt("COMPLETE_PARTS_GRADE");
+    SceneDragonPartsGradeInfoPopup& popup = SceneDragonPartsGradeInfoPopup::Get();
+    bool queue = false;
+    if (partsGrade >= 2 && partsGrade != stored) {
+        popup.SetGradeInfo(stored, false);
+        queue = true;
+    } else if (storedComplete <= 0 && stored == partsGrade && partsGrade == HighestPartsGrade() && partsGradeComplete) {
+        popup.SetGradeInfo(partsGrade, true);
+        queue = true;
+    }
+    if (queue) SceneMainField::Get().AddFieldEvent({"parts_grade_up", {}});
+    SetUserSettingInt("DRAGON_PARTS_GRADE", partsGrade);
+    SetUserSettingInt("COMPLETE_PARTS_GRADE", partsGradeComplete ? 1 : 0);
 }
 
 void TownObject::Clear() {

@@ -77,8 +77,46 @@ public:
     // Applies "T" of the tree; a tree without a whole status array changes nothing.
     void ApplyStatusArray(const PropertyTree& tree);
     void ApplyStatusArray(const StatusArray& status);
+    // Prepares the parts-grade popup and queues "parts_grade_up" when the grade rose to 2 or more
+    // or became complete at the highest grade since the player's settings last saw it; then
+    // stores the grade seen in the settings.
+    void CheckPartsGradeChange();
 
     void Clear();
+    // List readers: each takes the reply object that holds its list key.
+    void LoadLairList(const PropertyTree& tree, bool clear);
+    void LoadMatingList(const PropertyTree& tree, bool clear);
+    void LoadInventory(const PropertyTree& tree, bool clear);
+    void LoadDragonBalls(const PropertyTree& tree, bool clear);
+    void LoadCollectionItems(const PropertyTree& tree);
+    void LoadTournament(const PropertyTree& tree);
+
+    // Item counts and rewards (kind codes: OBJECT_KIND).
+    bool AddInventoryItemData(int32_t itemId, int32_t kind, int32_t newMark);
+    bool UseInventoryItemData(int32_t itemId);
+    bool AddDragonBallData(int32_t ballId);
+    bool UseDragonBallData(int32_t ballId);
+    bool AddCollectionData(int32_t itemId);
+    bool UseCollectionData(int32_t itemId);
+    bool ApplyRewardByName(const std::string& name, int32_t value, int32_t extra);
+    bool ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra);
+    bool ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra);
+
+    // Energy regeneration: adds the points already due, one per 180,000 ms, up to the maximum.
+    int32_t GetCurrentEnergy();
+    int32_t GetSecondsToNextEnergy();
+    void SetEnergy(int32_t value, bool allowOverMax);
+    int32_t GetMaxEnergy() const;
+
+    // -1 no such group, 0 unlocked, 1 may be unlocked, 2 town level too low, 3 the preceding
+    // group (out) must be unlocked first, 4 the own town's level is below the group's far level.
+    int32_t CheckTileGroupUnlock(int32_t groupId, int32_t& precedingGroup, int32_t flags) const;
+    void PlaceLockedAreaObjects();
+    int32_t CountFieldObjectsOfClass(int32_t masterObjectId) const;
+    int32_t ListFieldObjectsOfClass(int32_t masterObjectId, std::vector<int32_t>& out) const;
+    int32_t ListFieldObjectsByTag(const std::string& tag, std::vector<int32_t>& out) const;
+    int32_t CountShopBuildings() const;
+
     void ClearItems();
     void ClearDragonBalls();
     void ClearCollectionItems();
@@ -104,6 +142,8 @@ public:
 
 private:
     void ApplyPartsGrade(const StatusArray& status);
+    void RebuildItemIdList();
+    void RebuildDragonBallIdList();
 };
 
 // The tile group of a field cell: x / 9 + (y / 9) × 100, truncating toward zero.

@@ -4,13 +4,15 @@
 
 namespace {
 
+using DragonDataTest = StateTest;
+
 DragonData LoadDragon(const std::string& row) {
     DragonData dragon;
     dragon.Load(*Json(row));
     return dragon;
 }
 
-TEST(DragonDataTest, HatchlingRule) {
+TEST_F(DragonDataTest, HatchlingRule) {
     struct Case {
         const char* row;
         bool hatchling;
@@ -24,7 +26,7 @@ TEST(DragonDataTest, HatchlingRule) {
     for (const Case& c : cases) EXPECT_EQ(LoadDragon(c.row).IsHatchling(), c.hatchling) << c.row;
 }
 
-TEST(DragonDataTest, RowFields) {
+TEST_F(DragonDataTest, RowFields) {
     const DragonData dragon = LoadDragon(R"({"NO":31,"NAME":"Ember","RACE":0,"BALL_ID":105,"IS_MASTER":1,
         "LEVEL":9,"XP":40,"COSTUME06":17,"PRICE_PARTS":300,"BIRTHDAY":1700000000,
         "CASH_ITEM_NO_MATING_RECEIPT":1})");
@@ -42,7 +44,7 @@ TEST(DragonDataTest, RowFields) {
     EXPECT_EQ(LoadDragon(R"({"MATING_ACCOUNT_NO":0})").matingPartnerAccount, 0);
 }
 
-TEST(DragonDataTest, SpriteSets) {
+TEST_F(DragonDataTest, SpriteSets) {
     EXPECT_EQ(GetDragonSpriteSet(0, true), "western_hatchling");
     EXPECT_EQ(GetDragonSpriteSet(1, false), "eastern_dragon");
     EXPECT_EQ(GetDragonSpriteSet(1, true), "eastern_hatchling");
@@ -50,7 +52,7 @@ TEST(DragonDataTest, SpriteSets) {
     EXPECT_EQ(LoadDragon(R"({"RACE":2,"LEVEL":1})").GetSpriteSet(), "");
 }
 
-TEST(DragonDataTest, MissionWinsKeptWithoutNewInfo) {
+TEST_F(DragonDataTest, MissionWinsKeptWithoutNewInfo) {
     DragonData dragon;
     dragon.Load(*Json(R"({"MISSION_INFO":{"7":{"WIN":3},"12":{"WIN":1}}})"));
     EXPECT_EQ(dragon.missionWins, (std::map<int32_t, int32_t>{{7, 3}, {12, 1}}));
@@ -61,7 +63,7 @@ TEST(DragonDataTest, MissionWinsKeptWithoutNewInfo) {
     EXPECT_EQ(dragon.missionWins, (std::map<int32_t, int32_t>{{9, 5}}));
 }
 
-TEST(DragonDataTest, MatingBuffKeysSkipTheirPrefix) {
+TEST_F(DragonDataTest, MatingBuffKeysSkipTheirPrefix) {
     DragonData dragon;
     dragon.Load(*Json(R"({"MATING_BUFF":{"BUFF_NO1":15,"BUFF_NO3":40,"BUFF_NO0":9,"SHORT":7,"":1}})"));
     EXPECT_EQ(dragon.matingBuffs, (std::map<int32_t, int32_t>{{0, 15}, {2, 40}}));

@@ -1,5 +1,8 @@
 #include "StateTestSupport.h"
 
+#include "App/GameRandom.h"
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -41,6 +44,23 @@ TEST_F(GameStateManagerTest, DragonSoundTable) {
     EXPECT_EQ(sounds.at("western_dragon").front(), "Sound_Dragon_013");
     EXPECT_EQ(sounds.at("eastern_dragon").back(), "Sound_Dragon_013");
     EXPECT_EQ(sounds.at("eastern_hatchling").back(), "Sound_Dragon_005");
+}
+
+TEST_F(GameStateManagerTest, DragonSoundComesFromTheSpriteSetList) {
+    TownObject& own = AddOwnTown();
+    own.dragons[3] = std::make_unique<DragonData>();
+    own.dragons[3]->race = 0;
+    own.dragons[3]->hatchlingByLevel = true;
+    own.dragons[4] = std::make_unique<DragonData>();
+    own.dragons[4]->race = 2;
+    const std::vector<std::string>& hatchlingSounds = State().dragonSounds.at("western_hatchling");
+    SeedGameRandom(7);
+    for (int i = 0; i < 20; ++i) {
+        const std::string sound = State().PickDragonSound(3);
+        EXPECT_NE(std::find(hatchlingSounds.begin(), hatchlingSounds.end(), sound), hatchlingSounds.end()) << sound;
+    }
+    EXPECT_EQ(State().PickDragonSound(4), "");  // no sprite set for the race
+    EXPECT_EQ(State().PickDragonSound(99), "");
 }
 
 // Constants --------------------------------------------------------------------------------

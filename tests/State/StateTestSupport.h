@@ -1,12 +1,25 @@
 #pragma once
-// Helpers for the player-state tests: a fresh game state per test and JSON rows.
+// Helpers for the player-state tests: a fresh game state, scenes and settings per test, a
+// master-data store whose tables a test fills, a fixed clock, and JSON rows.
+#include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Platform/TandrelManager.h"
 #include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "support/TempFolders.h"
+#include "Utility/FeatureManager/FeatureManager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Parses a JSON object text; the test fails when it is not one.
 inline std::unique_ptr<PropertyTree> Json(const std::string& text) {
@@ -15,12 +28,44 @@ inline std::unique_ptr<PropertyTree> Json(const std::string& text) {
     return tree;
 }
 
+// The queued field events in their written form.
+inline std::vector<std::string> QueuedEvents() {
+    std::vector<std::string> texts;
+    for (const FieldEvent& event : SceneMainField::Get().fieldEvents) texts.push_back(event.Text());
+    return texts;
+}
+
+inline void ResetPlayerState() {
+    GameStateManager::Get().Reset();
+    SceneMainField::Get().Reset();
+    SceneTitle::Get().Reset();
+    TandrelManager::Get().Reset();
+    ResearchTrailTable::Get().Reset();
+    TownRewardManager::Get().ClearRewards();
+    SceneCalls::Get().Reset();
+    UserSettingsStore::Get().Unload();
+    FeatureManager::ClearLoginFlags();
+}
+
 class StateTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameStateManager::Get().Reset(); }
-    void TearDown() override { GameStateManager::Get().Reset(); }
+    static constexpr int64_t kNowMs = 1700000000000LL;
+
+    void SetUp() override {
+        ResetPlayerState();
+        SetDataManager(&store_);
+        SetTimeSource([] { return kNowMs; });
+        SetServerTimeMs(kNowMs);
+    }
+
+    void TearDown() override {
+        ResetPlayerState();
+        SetDataManager(nullptr);
+        SetTimeSource({});
+    }
 
     GameStateManager& State() { return GameStateManager::Get(); }
+    DataManager& Store() { return store_; }
 
     // Files a new empty town under the account number and returns it.
     TownObject& AddTown(int32_t accountNo) {
@@ -29,4 +74,14 @@ protected:
         slot->accountNo = accountNo;
         return *slot;
     }
+
+    // The own town of account 5001, with its player's settings current.
+    TownObject& AddOwnTown() {
+        State().ownAccountNo = 5001;
+        LoadUserSettings(5001);
+        return AddTown(5001);
+    }
+
+    TempFolders folders_;
+    DataManager store_;
 };

@@ -8,14 +8,16 @@ namespace {
 using TownObjectTest = StateTest;
 
 TEST_F(TownObjectTest, StatusArrayFillsTheTown) {
+    Store().townLevels[5].max_energy = 30;
     TownObject town;
-    town.ApplyStatusArray(*Json(R"({"T":[5,120,5000,50,10,30,1700000000,2,1]})"));
+    town.ApplyStatusArray(*Json(R"({"T":[5,120,5000,50,10,30,1700000060,2,1]})"));
     EXPECT_EQ(town.level, 5);
     EXPECT_EQ(town.townXp, 120);
     EXPECT_EQ(town.gold, 5000);
     EXPECT_EQ(town.cash, 50);
     EXPECT_EQ(town.hearts, 30);
-    EXPECT_EQ(town.nextEnergyTimeMs, 1700000000000LL);
+    EXPECT_EQ(town.energy, 10);
+    EXPECT_EQ(town.nextEnergyTimeMs, 1700000060000LL);
     EXPECT_EQ(town.fieldWidth, 44);
     EXPECT_EQ(town.fieldHeight, 44);
     // The parts grade switch is off by default.

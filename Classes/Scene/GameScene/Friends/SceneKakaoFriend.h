@@ -1,0 +1,20 @@
+#pragma once
+// The friend screen's cached friend, search and invitation lists.
+#include <cstdint>
+#include <vector>
+
+class SceneKakaoFriend {
+public:
+    static SceneKakaoFriend& Get() {
+        static SceneKakaoFriend instance;
+        return instance;
+    }
+
+    std::vector<int32_t> friendAccounts;
+    std::vector<int32_t> searchAccounts;
+    std::vector<int32_t> invitedAccounts;
+    int32_t page = 0;
+    int32_t presentsSent = 0;
+
+    void ClearFriendData() { *this = SceneKakaoFriend(); }
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The research trail: the research buildings of each town slot (0 own town, 1 visited town), the
+// dragons walking at them, and the one-shot research durations the server forces.
+#include <cstdint>
+#include <map>
+#include <set>
+
+class ResearchTrailTable {
+public:
+    static ResearchTrailTable& Get();
+
+    // Forgets the buildings of the slot and the dragons walking there.
+    void ClearTown(int32_t slot);
+    // 1 when added, 0 when the building was registered already.
+    int32_t AddBuilding(int32_t buildingNo, int32_t slot);
+    // Non-zero when the dragon was placed at the building; 0 when it is placed already or the
+    // building is not registered in the slot.
+    int32_t AssignDragon(int32_t dragonNo, int32_t buildingNo, int32_t slot);
+    bool GetDragonBuilding(int32_t dragonNo, int32_t& buildingNo, int32_t slot) const;
+
+    // Research id → duration in seconds, used once by the next start of that research.
+    std::map<int32_t, int32_t> forcedResearchTimes;
+
+    void Reset() { *this = ResearchTrailTable(); }
+
+private:
+    struct Slot {
+        std::set<int32_t> buildings;
+        std::map<int32_t, int32_t> dragonBuildings;  // dragon number → building number
+    };
+    static constexpr int kSlotCount = 2;
+    Slot* SlotOf(int32_t slot);
+    const Slot* SlotOf(int32_t slot) const;
+
+    Slot slots_[kSlotCount];
+};

@@ -1,0 +1,104 @@
+// The loaders that turn reply rows into towns, dragons and field objects.
+#include "App/PropertyTree.h"
+#include "State/GameStateManager.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+
+namespace {
+
+constexpr const char* kNpcTownNickname = "敏特";
+
+// The town filed under the account, created and filed when missing.
+TownObject& FindOrAddTown(std::map<int32_t, std::unique_ptr<TownObject>>& towns, int32_t accountNo) {
+    std::unique_ptr<TownObject>& town = towns[accountNo];
+    if (!town) town = std::make_unique<TownObject>();
+    return *town;
+}
+
+void LoadDragonRows(const PropertyTree& tree, const char* key, std::map<int32_t, std::unique_ptr<DragonData>>& map) {
+    for (int32_t i = 0, size = tree.GetArraySize(key); i < size; ++i) {
+        const PropertyTree* row = tree.GetObject(key, i);
+        if (!row) continue;
+        std::unique_ptr<DragonData>& dragon = map[row->GetInt("NO")];
+        if (!dragon) dragon = std::make_unique<DragonData>();
+        dragon->Load(*row);
+    }
+}
+
+}  // namespace
+
+void GameStateManager::LoadTown(const PropertyTree& row, bool clearAll) {
+    if (clearAll) {
+        for (auto& [accountNo, town] : towns) town->Clear();
+        towns.clear();
+    }
+    const int32_t accountNo = row.GetInt("NO");
+    if (TownObject* town = GetTown(accountNo)) {
+        town->ApplyStatusArray(row);
+        return;
+    }
+    auto town = std::make_unique<TownObject>();
+    town->ApplyStatusArray(row);
+    towns[accountNo] = std::move(town);
+}
+
+void GameStateManager::LoadDragons(const PropertyTree& tree, int32_t accountNo, bool clearFirst) {
+    TownObject* town = GetTown(accountNo);
+    if (!town) return;
+    if (clearFirst) {
+        town->dragons.clear();
+        town->inventoryDragons.clear();
+    }
+    LoadDragonRows(tree, "DRAGON", town->dragons);
+    LoadDragonRows(tree, "DRAGON_IN_INVENTORY", town->inventoryDragons);
+}
+
+void GameStateManager::LoadFieldObjects(const PropertyTree& tree, int32_t accountNo, bool clearFirst) {
+    TownObject* town = GetTown(accountNo);
+    if (!town) return;
+    ResearchTrailTable& trail = ResearchTrailTable::Get();
+    if (clearFirst) {
+        town->fieldObjects.clear();
+        trail.ClearTown(TownSlot());
+    }
+    for (int32_t i = 0, size = tree.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* row = tree.GetObject("FOBJECT", i);
+        if (!row) continue;
+        std::unique_ptr<FieldObjectData>& object = town->fieldObjects[row->GetInt("NO")];
+        if (object) {
+            object->Load(*row);
+            continue;
+        }
+        object = std::make_unique<FieldObjectData>();
+        object->Load(*row);
+        if (object->HasMasterTag("/research/")) trail.AddBuilding(object->number, TownSlot());
+    }
+}
+
+void GameStateManager::LoadSocialTowns(const PropertyTree& tree) {
+    if (const PropertyTree* voro = tree.GetObject("VORO")) {
+        const int32_t accountNo = voro->GetInt("ACCOUNT_NO");
+        TownObject& town = FindOrAddTown(towns, accountNo);
+        town.LoadTownInfo(*voro, true);
+        town.nickname = kNpcTownNickname;
+        npcTowns.insert(accountNo);
+    }
+    for (const char* key : {"NPCS", "FRIEND_LIST"}) {
+        const bool npc = std::string_view(key) == "NPCS";
+        for (int32_t i = 0, size = tree.GetArraySize(key); i < size; ++i) {
+            const PropertyTree* row = tree.GetObject(key, i);
+            if (!row || row->GetInt("ACCOUNT_NO") == ownAccountNo) continue;
+            const int32_t accountNo = row->GetInt("ACCOUNT_NO");
+            FindOrAddTown(towns, accountNo).LoadTownInfo(*row, true);
+            if (npc) npcTowns.insert(accountNo);
+        }
+    }
+    if (!tree.HasKey("VISIT_LIST")) return;
+    visitorTowns.clear();
+    for (int32_t i = 0, size = tree.GetArraySize("VISIT_LIST"); i < size; ++i) {
+        const PropertyTree* row = tree.GetObject("VISIT_LIST", i);
+        if (!row || row->GetInt("ACCOUNT_NO") == ownAccountNo) continue;
+        auto town = std::make_unique<TownObject>();
+        town->LoadTownInfo(*row, GetTown(row->GetInt("ACCOUNT_NO")) != nullptr);
+        visitorTowns.push_back(std::move(town));
+    }
+}

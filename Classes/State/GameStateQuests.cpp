@@ -1,0 +1,136 @@
+// Quest progress: the full form of the login reply and the notification form of "Q".
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/ReplyReading.h"
+#include "State/SharedReplyParts.h"
+#include "State/SceneCalls.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The quest ids of an object's keys, in key text order; keys without a number are skipped.
+std::vector<std::pair<int32_t, const PropertyTree*>> QuestEntries(const PropertyTree& object) {
+    std::vector<std::string> keys;
+    object.GetKeys(keys);
+    std::vector<std::pair<int32_t, const PropertyTree*>> entries;
+    for (const std::string& key : keys) {
+        int32_t questId = 0;
+        if (ParseDecimal(key, questId)) entries.emplace_back(questId, object.GetObject(key));
+    }
+    return entries;
+}
+
+// An unseen quest is marked new.
+void MarkNewQuest(int32_t questId) {
+    if (GetUserSettingIndexed("quest", questId).empty()) SetUserSettingIndexed("quest", questId, "n");
+}
+
+int32_t& Counter(std::vector<int32_t>& counters, size_t index) {
+    if (counters.size() <= index) counters.resize(index + 1, 0);
+    return counters[index];
+}
+
+void ApplyGiftObjects(const PropertyTree& e, TownObject& own) {
+    for (int32_t i = 0, size = e.GetArraySize("GIFT_OBJECTS"); i < size; ++i) {
+        const PropertyTree* gift = e.GetObject("GIFT_OBJECTS", i);
+        if (gift) own.ApplyRewardByKind(gift->GetInt("OBJECT_KIND"), gift->GetInt("REF_ID"), gift->GetInt("CNT"), -1);
+    }
+}
+
+void MakeObjectsHarvestable(const PropertyTree& e, TownObject& own) {
+    for (int32_t i = 0, size = e.GetArraySize("HARVESTABLE_FIELD_OBJECT_NOS"); i < size; ++i) {
+        FieldObjectData* object = own.GetFieldObjectData(e.GetInt("HARVESTABLE_FIELD_OBJECT_NOS", i));
+        if (!object) continue;
+        const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, object->masterObjectId);
+        const int64_t cooldownMs = harvest ? static_cast<int64_t>(harvest->cooltime) * 1000 : 0;
+        object->lastHarvestMs = GetServerTimeMs() - cooldownMs;
+    }
+}
+
+}  // namespace
+
+bool GameStateManager::IsQuestComplete(int32_t questId) const {
+    const auto found = questProgress.find(questId);
+    if (found == questProgress.end()) return false;
+    const std::vector<int32_t>& counters = found->second;
+    const QuestMasterRecord* row = FindMasterRow(&DataManager::quests, questId);
+    const std::string first = row ? row->condition_param1[0] : "";
+    const std::string second = row ? row->condition_param1[1] : "";
+    const int32_t counter0 = counters.size() > 0 ? counters[0] : 0;
+    const int32_t counter1 = counters.size() > 1 ? counters[1] : 0;
+    if (counter0 < std::atoi(first.c_str())) return false;
+    return second.empty() || counter1 >= std::atoi(second.c_str());
+}
+
+void GameStateManager::LoadQuests(const PropertyTree& tree, bool fullForm) {
+    if (fullForm) {
+        LoadFullQuests(tree);
+    } else {
+        LoadQuestNotifications(tree);
+    }
+}
+
+void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
+    questProgress.clear();
+    const PropertyTree* data = reply.GetObject("D");
+    const PropertyTree* quests = data ? data->GetObject("QUEST") : nullptr;
+    if (!quests) return;
+    std::vector<std::string> keys;
+    quests->GetKeys(keys);
+    for (const std::string& key : keys) {
+        int32_t questId = 0;
+        if (!ParseDecimal(key, questId)) continue;
+        questProgress[questId] = {quests->GetInt(key, 0), quests->GetInt(key, 1)};
+        MarkNewQuest(questId);
+        if (!IsQuestComplete(questId)) continue;
+        EndQuestTutorial(questId);
+        SceneMainField::Get().AddFieldEvent({"questcomplete", {std::to_string(questId)}});
+    }
+}
+
+void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
+    SceneMainField& field = SceneMainField::Get();
+    for (int32_t i = 0, size = q.GetArraySize("N"); i < size; ++i) {
+        const int32_t questId = q.GetInt("N", i);
+        std::vector<int32_t>& counters = questProgress[questId];
+        counters.push_back(0);
+        counters.push_back(0);
+        MarkNewQuest(questId);
+        if (i == 0) field.StartQuest(questId);
+    }
+    if (const PropertyTree* progress = q.GetObject("P")) LoadQuestProgress(*progress);
+    TownObject* own = GetMyTown();
+    if (!own) return;
+    const PropertyTree* e = q.GetObject("E");
+    if (e) {
+        ApplyGiftObjects(*e, *own);
+        LoadMatingReceipts(*e, *own);
+        MakeObjectsHarvestable(*e, *own);
+        LoadForcedResearchTimes(*e);
+    }
+    own->npcTownHelpFlag = (e && e->HasKey("IS_ARBEITABLE_VORO_TOWN")) ? e->GetBool("IS_ARBEITABLE_VORO_TOWN") : 1;
+}
+
+// A quest the table does not hold yet starts from counters 0 and 0.
+void GameStateManager::LoadQuestProgress(const PropertyTree& progress) {
+    SceneMainField& field = SceneMainField::Get();
+    for (const auto& [questId, entry] : QuestEntries(progress)) {
+        if (!entry) continue;
+        std::vector<int32_t>& counters = questProgress[questId];
+        const int32_t cond1 = entry->GetInt("COND1");
+        const int32_t cond2 = entry->GetInt("COND2");
+        const bool unlocked = GetUserSettingIndexed("quest", questId) == "unlock";
+        const bool progressed = !unlocked && (cond1 > Counter(counters, 0) || cond2 > Counter(counters, 1));
+        if (progressed) field.ProgressQuest(questId);
+        Counter(counters, 0) = cond1;
+        Counter(counters, 1) = cond2;
+        if (!progressed || !IsQuestComplete(questId)) continue;
+        EndQuestTutorial(questId);
+        field.CompleteQuest(questId);
+    }
+}

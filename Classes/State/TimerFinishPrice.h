@@ -1,0 +1,13 @@
+#pragma once
+// The premium-currency price of finishing a running timer at once: one cash per started unit of
+// the remaining time, (remaining - 1) / unit + 1. The units come from the game constants' unlock
+// weights, which a constants table may lack (weight 0): such a unit costs 1 instead of dividing
+// by zero, the rule the research price has always followed.
+#include <cstdint>
+#include <limits>
+
+inline int32_t CashToFinishTimer(int64_t remainingMs, int64_t unitMs) {
+    if (unitMs <= 0) return 1;
+    const int64_t price = (remainingMs - 1) / unitMs + 1;
+    return price > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(price);
+}

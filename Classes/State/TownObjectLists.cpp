@@ -1,0 +1,155 @@
+// The town's list readers: lairs, mating requests, items, dragon balls, collection items and the
+// tournament entry.
+#include "App/PropertyTree.h"
+#include "Data/DataManager.h"
+#include "State/ReplyReading.h"
+#include "State/TownObject.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+
+#include <string>
+
+namespace {
+
+int32_t MaxPartsGradeOf(const CostumeParts& parts) {
+    const DataManager* store = GetDataManager();
+    return store ? store->GetMaxPartsGrade(parts) : 1;
+}
+
+// The hatchling rule of a dragon row that has no record of its own.
+bool IsHatchlingRow(const PropertyTree& row) {
+    return row.GetInt("LEVEL") < 3 || row.GetInt("CASH_ITEM_FORCE_HATCHLING") == 1;
+}
+
+}  // namespace
+
+LairData LairData::FromRow(const PropertyTree& row) {
+    LairData lair;
+    lair.lairNo = row.GetInt("LAIR_NO");
+    lair.from = row.GetInt("FROM");
+    lair.completeTimeMs = SecondsToMs(row.GetInt("COMPLETE_TIME"));
+    lair.race = row.GetInt("RACE");
+    lair.level = row.GetInt("LEVEL");
+    lair.costume = ReadCostumeParts(row);
+    lair.partsPrice = row.GetInt("PRICE_PARTS");
+    lair.partsGrade = MaxPartsGradeOf(lair.costume);
+    return lair;
+}
+
+MatingData MatingData::FromRow(const PropertyTree& row, const PropertyTree* towns) {
+    MatingData mating;
+    mating.requestNo = row.GetInt("REQUEST_NO");
+    mating.lairNos.push_back(row.GetInt("LAIR_NO"));
+    for (int k = 2;; ++k) {
+        const std::string key = "LAIR" + std::to_string(k) + "_NO";
+        if (!row.HasKey(key)) break;
+        mating.lairNos.push_back(row.GetInt(key));
+    }
+    mating.ownDragonNo = row.GetInt("DRAGON_NO");
+    mating.partnerAccount = row.GetInt("TO_ACCOUNT_NO");
+    mating.partnerTownNo = row.GetInt("TO_TOWN_NO");
+    if (const PropertyTree* partner = row.GetObject("TO_DRAGON_INFO")) {
+        mating.partnerDragonNo = row.GetInt("TO_DRAGON_NO");
+        mating.partnerDragonName = partner->GetString("NAME");
+        mating.partnerDragonRace = partner->GetInt("RACE");
+        mating.partnerDragonHatchling = IsHatchlingRow(*partner);
+        mating.partnerCostume = ReadCostumeParts(*partner);
+    }
+    if (const PropertyTree* own = row.GetObject("MY_DRAGON_INFO")) {
+        mating.ownDragonInfoPresent = true;
+        mating.ownDragonName = own->GetString("NAME");
+        mating.ownDragonRace = own->GetInt("RACE");
+        mating.ownDragonHatchling = IsHatchlingRow(*own);
+        mating.ownCostume = ReadCostumeParts(*own);
+    }
+    if (towns) {
+        if (const PropertyTree* town = towns->GetObject(std::to_string(mating.partnerAccount))) {
+            mating.partnerNickname = town->GetString("NickName");
+        }
+    }
+    return mating;
+}
+
+TournamentRecord TournamentRecord::FromObject(const PropertyTree& tournament) {
+    TournamentRecord record;
+    record.buildingNo = tournament.GetInt("FOBJECT_NO");
+    record.bestDragonRace = tournament.GetInt("BEST_DRAGON_RACE");
+    record.bestDragonBallId = tournament.GetInt("BEST_DRAGON_BALL_ID");
+    record.tryGold = tournament.GetInt("TRY_GOLD");
+    record.endDate = tournament.GetInt("END_DATE");
+    record.enteredDragonNo = tournament.GetInt("DRAGON_NO");
+    record.dragonRank = tournament.GetInt("DRAGON_RANK");
+    return record;
+}
+
+void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
+    if (clear) {
+        lairs.clear();
+        lairNoList.clear();
+    }
+    const int32_t size = tree.GetArraySize("LAIR_LIST");
+    lairCount = size;
+    SceneMatingResult& hatchery = SceneMatingResult::Get();
+    if (hatchery.IsShown()) hatchery.total = tree.GetInt("TOTAL");
+    for (int32_t i = 0; i < size; ++i) {
+        const PropertyTree* row = tree.GetObject("LAIR_LIST", i);
+        if (!row) continue;
+        LairData lair = LairData::FromRow(*row);
+        lairNoList.push_back(lair.lairNo);
+        lairs[lair.lairNo] = lair;
+    }
+}
+
+void TownObject::LoadMatingList(const PropertyTree& tree, bool clear) {
+    if (clear) matings.clear();
+    const PropertyTree* towns = tree.GetObject("TOWN");
+    for (int32_t i = 0, size = tree.GetArraySize("MATING_LIST"); i < size; ++i) {
+        const PropertyTree* row = tree.GetObject("MATING_LIST", i);
+        if (!row) continue;
+        const MatingData mating = MatingData::FromRow(*row, towns);
+        for (int32_t lairNo : mating.lairNos) matings[lairNo] = mating;
+    }
+}
+
+void TownObject::LoadInventory(const PropertyTree& tree, bool clear) {
+    if (clear) ClearItems();
+    for (int32_t i = 0;; ++i) {
+        const PropertyTree* row = tree.GetObject("INVEN", i);
+        if (!row) break;
+        auto item = std::make_unique<InventoryItem>();
+        item->id = row->GetInt("ID");
+        item->kind = row->GetInt("KIND");
+        item->count = row->GetInt("COUNT");
+        itemIdList.push_back(item->id);
+        items[item->id] = std::move(item);
+    }
+}
+
+void TownObject::LoadDragonBalls(const PropertyTree& tree, bool clear) {
+    if (clear) ClearDragonBalls();
+    const PropertyTree* balls = tree.GetObject("DRAGON_BALL");
+    if (!balls) return;
+    std::vector<std::string> keys;
+    balls->GetKeys(keys);
+    for (const std::string& key : keys) {
+        int32_t id = 0;
+        if (!ParseDecimal(key, id)) continue;
+        dragonBalls[id] = std::make_unique<ItemCount>(ItemCount{id, balls->GetInt(key)});
+        dragonBallIdList.push_back(id);
+    }
+}
+
+void TownObject::LoadCollectionItems(const PropertyTree& tree) {
+    ClearCollectionItems();
+    for (int32_t i = 0;; ++i) {
+        const PropertyTree* row = tree.GetObject("COLLECTION_ITEMS", i);
+        if (!row) break;
+        const int32_t id = row->GetInt("COLLECTION_ITEM_ID");
+        collectionItems[id] = std::make_unique<ItemCount>(ItemCount{id, row->GetInt("CNT")});
+        collectionIdList.push_back(id);
+    }
+}
+
+void TownObject::LoadTournament(const PropertyTree& tree) {
+    const PropertyTree* entry = tree.GetObject("TOURNAMENT");
+    tournament = std::make_unique<TournamentRecord>(entry ? TournamentRecord::FromObject(*entry) : TournamentRecord{});
+}

@@ -1,0 +1,251 @@
+#include "StateTestSupport.h"
+
+#include "App/FileData.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
+#include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
+#include "Scene/GameScene/Shop/SceneSpotDiscount.h"
+#include "State/ServerMessageHandlerAuth.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadReplyFixture(const std::string& name) {
+    std::ifstream file(std::string(DT_SOURCE_DIR "/tools/testserver/data/replies/") + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class AuthRepliesTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        Store().quests[4001].condition_param1[0] = "3";
+        Store().quests[4002].condition_param1[0] = "1";
+        Store().fieldObjects[1007].stringid = "/research/";
+        Store().dragonGrades.insert({3, DragonGradeMasterRecord{}});
+        State().constants.dragonPartsGradeEnabled = true;
+        TandrelManager::Get().nickname = "Sample";
+        TandrelManager::Get().memberNo = 10001;
+        SceneCalls::Get().replaceScene = [this](const std::string& scene) { scenes_.push_back(scene); };
+        NetworkUnit::Get().SetLoginKey("");
+    }
+
+    // Runs a reply the way the dispatcher does: its handler, then the notification block.
+    int Dispatch(const std::string& text, int32_t relogin = 0) {
+        PropertyTree reply;
+        reply.Parse(text);
+        const int status = HandleAuthLogin(handler_, reply, relogin);
+        HandleAuth1001(handler_, reply);
+        return status;
+    }
+
+    std::vector<std::string> scenes_;
+    ServerMessageHandler handler_;
+};
+
+TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    EXPECT_EQ(GetServerTimeMs(), 1700000000250LL);
+    EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
+    EXPECT_TRUE(handler_.loginCompleted);
+    EXPECT_EQ(State().ownAccountNo, 10001);
+    const TownObject& own = *State().GetMyTown();
+    EXPECT_EQ(own.accountNo, 10001);
+    EXPECT_EQ(own.nickname, "Sample");
+    EXPECT_EQ(own.level, 5);  // "U" of the notification block
+    EXPECT_EQ(own.gold, 5000);
+    EXPECT_EQ(own.maxDragon, 10);
+    EXPECT_EQ(own.dragonInventoryCount, 6);
+    EXPECT_EQ(own.arbeitPoints, 4);
+    EXPECT_EQ(own.lairExpandStep, 1);
+    EXPECT_EQ(own.messageWallLastNo, 17);
+    EXPECT_EQ(own.unlockedTileGroups, (std::set<int32_t>{101, 102}));
+    EXPECT_EQ(own.dragons.size(), 3u);
+    EXPECT_TRUE(own.GetDragonData(13)->IsHatchling());
+    EXPECT_EQ(own.GetDragonData(13)->costume[4], 3);
+    EXPECT_EQ(own.GetMasterDragonNo(), 11);
+    EXPECT_EQ(own.GetDragonData(11)->receiptHearts, 15);
+    EXPECT_EQ(own.GetInventoryDragonData(14)->name, "Moss");
+    // The dragon at research leaves a placeholder at its lair, and the two point at each other.
+    const DragonData& away = *own.GetDragonData(12);
+    EXPECT_EQ(away.researchId, 2);
+    EXPECT_EQ(away.researchEndMs, 1700003600000LL);
+    const FieldObjectData& lair = *own.GetFieldObjectData(2);
+    ASSERT_LT(lair.placeholderObjectNo, 0);
+    const FieldObjectData& placeholder = *own.GetFieldObjectData(lair.placeholderObjectNo);
+    EXPECT_EQ(placeholder.masterObjectId, 205);
+    EXPECT_EQ(placeholder.placeholderObjectNo, 2);
+    EXPECT_EQ(placeholder.posX, 14);
+    EXPECT_EQ(own.dragonBallIdList, (std::vector<int32_t>{7001, 7003}));
+    EXPECT_EQ(own.items.at(3001)->count, 3);
+    EXPECT_EQ(own.collectionItems.at(8001)->count, 4);
+    EXPECT_EQ(own.tournament->enteredDragonNo, 11);
+    EXPECT_EQ(State().questProgress.at(4002), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(State().questProgress.at(4003), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(State().GetTown(1)->nickname, "敏特");
+    EXPECT_EQ(State().GetTown(20002)->GetDragonData(51)->name, "Dune");
+    EXPECT_EQ(State().visitorTowns.size(), 2u);
+    EXPECT_EQ(State().profiles.at(30003).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
+    EXPECT_TRUE(State().friendListLoaded);
+    EXPECT_EQ(State().buffs.size(), 1u);
+    EXPECT_EQ(SceneDailyEventPopup::Get().data.days.size(), 7u);
+    EXPECT_EQ(SceneDailyEventPopup::Get().data.days[1].id, 3001);
+    EXPECT_TRUE(SceneMainField::Get().dailyEventPopupPending);
+    EXPECT_EQ(SceneSpotDiscount::Get().discountRate, 50);
+    EXPECT_TRUE(SceneMainField::Get().spotDiscountPending);
+    EXPECT_TRUE(SceneMainField::Get().newGiftFlag);
+    EXPECT_TRUE(SceneTitle::Get().readyToEnter);
+    EXPECT_EQ(SceneDragonPartsGradeInfoPopup::Get().Grade(), 1);
+    EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
+    EXPECT_TRUE(scenes_.empty());  // a login for a named town waits for the tap on the title
+}
+
+TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
+    SceneCalls::Get().tutorialHasActionType = [](const std::string& type, int) { return type == "FirstQuestNotComplete"; };
+    SceneCalls::Get().tutorialCurrentId = [] { return 4002; };
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{
+                                  "questcomplete;4001",
+                                  "parts_grade_up",
+                                  "quest;4002",
+                                  "event_reward_no_icon;Welcome;1;5;0;1000",
+                                  "event_reward_no_icon;Spring; fair;2;6;3001;2;3;7002;1",
+                                  "levelup;5",
+                                  "quest;4003",
+                                  "event_reward_no_icon;Starter;2;6;3001;1;4;8002;2",
+                                  "event_reward_no_icon;Level 5;1;5;1;5",
+                                  "popupmsg;Welcome back; have fun",
+                              }));
+    EXPECT_TRUE(State().prologuePending);
+    // A ";" in server text stays inside its field.
+    const FieldEvent& presents = SceneMainField::Get().fieldEvents[4];
+    EXPECT_EQ(presents.fields[0], "Spring; fair");
+    EXPECT_EQ(presents.fields[1], "2");
+    EXPECT_EQ(presents.fields.size(), 8u);
+}
+
+TEST_F(AuthRepliesTest, ReloginOrUnnamedTownEntersTheField) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json"), 1), 0);
+    EXPECT_EQ(scenes_, (std::vector<std::string>{"MainField"}));
+    TandrelManager::Get().nickname.clear();
+    State().prologuePending = false;
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json"), 0), 0);
+    EXPECT_EQ(scenes_, (std::vector<std::string>{"MainField", "MainField"}));
+}
+
+TEST_F(AuthRepliesTest, ReloginWithoutKeyKeepsTheSession) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    ASSERT_EQ(Dispatch(R"({"S":0,"T":5,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0]}})", 1), 0);
+    EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
+    EXPECT_EQ(GetServerTimeMs(), 5000);
+}
+
+TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    const int64_t clock = GetServerTimeMs();
+    const size_t events = SceneMainField::Get().fieldEvents.size();
+    struct Case {
+        const char* reply;
+        int status;
+    };
+    for (const Case& c : {Case{R"({"S":-9993,"T":1,"D":{"NO":7,"LOGIN_KEY":"other"}})", -9993}, Case{"{}", -1},
+                          Case{R"({"T":1,"D":{"NO":7}})", -1}, Case{R"({"S":0,"T":1})", -1},
+                          Case{R"({"S":0,"T":1,"D":[1,2]})", -1}, Case{R"({"S":0,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})", -1}}) {
+        PropertyTree reply;
+        reply.Parse(c.reply);
+        EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), c.status) << c.reply;
+    }
+    PropertyTree failedResume;
+    failedResume.Parse(R"({"S":-9993,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})");
+    EXPECT_EQ(HandleAuthResume(handler_, failedResume), -9993);
+    EXPECT_EQ(State().GetMyTown()->gold, 5000);
+    EXPECT_EQ(GetServerTimeMs(), clock);
+    EXPECT_EQ(State().ownAccountNo, 10001);
+    EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
+    EXPECT_EQ(SceneMainField::Get().fieldEvents.size(), events);
+    // A resume for an account with no town yet is refused rather than dereferenced.
+    ResetPlayerState();
+    PropertyTree earlyResume;
+    earlyResume.Parse(R"({"S":0,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})");
+    EXPECT_EQ(HandleAuthResume(handler_, earlyResume), -1);
+}
+
+TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
+    ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
+    EXPECT_TRUE(QueuedEvents().empty());
+}
+
+TEST_F(AuthRepliesTest, NotificationBlock) {
+    AddOwnTown().level = 3;
+    PropertyTree reply;
+    reply.Parse(R"({"S":0,"REMAIN_MATING_CNT":2,"U":3,
+        "E":{"TOWN_LEVEL_UP":[{"EVENT_ID":4,"NAME":"a","REWARDS":[{"OBJECT_KIND":5,"REF_ID":0,"CNT":10}]},
+                              {"EVENT_ID":4,"NAME":"b","REWARDS":[]},
+                              {"EVENT_ID":6,"NAME":"c"}]},
+        "A":{"IS_NEW_PRESENT":"y","POPUP":""}})");
+    State().buffs.push_back(Buff{});
+    EXPECT_EQ(HandleAuth1001(handler_, reply), 0);
+    EXPECT_EQ(State().GetMyTown()->remainMatingCount, 2);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"levelup;3", "event_reward_no_icon;b;1;5;0;10"}));
+    EXPECT_TRUE(State().buffs.empty());  // an "E" without "BUFF" empties the list
+    EXPECT_FALSE(SceneMainField::Get().newGiftFlag);
+    // Without a town nothing is dereferenced.
+    ResetPlayerState();
+    EXPECT_EQ(HandleAuth1001(handler_, reply), 0);
+}
+
+TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    PropertyTree reply;
+    reply.Parse(ReadReplyFixture("auth_resume.json"));
+    EXPECT_EQ(HandleAuthResume(handler_, reply), 0);
+    const TownObject& own = *State().GetMyTown();
+    EXPECT_EQ(GetServerTimeMs(), 1700000600040LL);
+    EXPECT_EQ(own.gold, 5200);
+    EXPECT_EQ(own.dragons.size(), 3u);  // not cleared first
+    EXPECT_EQ(own.GetDragonData(13)->name, "Sprout");
+    EXPECT_TRUE(own.GetDragonData(13)->npcRequest);
+    EXPECT_EQ(own.GetFieldObjectData(4)->arbeitAccount, -1);  // no master data for help in this store
+    EXPECT_EQ(own.GetFieldObjectData(404), nullptr);
+    EXPECT_EQ(own.npcTownHelpFlag, 0);
+    EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.at(2), 60);
+    EXPECT_EQ(own.messageWallLastNo, 18);
+    EXPECT_EQ(own.dragonInventoryCount, 6);
+    EXPECT_EQ(State().profiles.at(30003).nickname, "Tao2");
+    ASSERT_EQ(State().visitorTowns.size(), 1u);
+}
+
+TEST_F(AuthRepliesTest, Withdrawal) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    PropertyTree noData;
+    noData.Parse(R"({"S":0})");
+    EXPECT_EQ(HandleAuthWithdrawal(handler_, noData), 0);
+    EXPECT_EQ(TandrelManager::Get().memberNo, 10001);
+    EXPECT_TRUE(scenes_.empty());
+    PropertyTree missingStatus;
+    missingStatus.Parse(R"({"D":{}})");
+    EXPECT_EQ(HandleAuthWithdrawal(handler_, missingStatus), -1);
+
+    SceneFriendSearch::Get().listLoaded = true;
+    PropertyTree reply;
+    reply.Parse(ReadReplyFixture("auth_withdrawal.json"));
+    EXPECT_EQ(HandleAuthWithdrawal(handler_, reply), 0);
+    EXPECT_EQ(TandrelManager::Get().memberNo, -1);
+    EXPECT_TRUE(SceneTitle::Get().autoLogin);
+    EXPECT_EQ(State().GetMyTown()->nickname, "");
+    EXPECT_FALSE(SceneFriendSearch::Get().listLoaded);
+    EXPECT_TRUE(QueuedEvents().empty());
+    EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");
+    EXPECT_EQ(scenes_, (std::vector<std::string>{"Title"}));
+}
+
+}  // namespace

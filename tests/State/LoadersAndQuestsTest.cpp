@@ -1,0 +1,132 @@
+#include "StateTestSupport.h"
+
+namespace {
+
+using LoadersTest = StateTest;
+
+TEST_F(LoadersTest, LoadTownWithClearAllKeepsOnlyTheRowsTown) {
+    AddTown(1);
+    AddTown(2);
+    AddTown(3);
+    State().LoadTown(*Json(R"({"NO":2,"T":[4,0,0,0,0,0,0,0,0]})"), true);
+    ASSERT_EQ(State().towns.size(), 1u);
+    EXPECT_EQ(State().GetTown(2)->level, 4);
+}
+
+TEST_F(LoadersTest, DragonsLoadedTwiceUnderOneNumber) {
+    AddTown(5001);
+    State().LoadDragons(*Json(R"({"DRAGON":[{"NO":3,"NAME":"A","LEVEL":4},{"NO":3,"LEVEL":6}],
+        "DRAGON_IN_INVENTORY":[{"NO":8,"LEVEL":1}]})"), 5001, true);
+    const TownObject& town = *State().GetTown(5001);
+    ASSERT_EQ(town.dragons.size(), 1u);
+    EXPECT_EQ(town.GetDragonData(3)->level, 6);
+    EXPECT_EQ(town.GetDragonData(3)->name, "");
+    EXPECT_NE(town.GetInventoryDragonData(8), nullptr);
+    EXPECT_EQ(town.GetDragonData(8), nullptr);
+    State().LoadDragons(*Json(R"({"DRAGON":[{"NO":9}]})"), 4242, true);  // no such town: skipped
+}
+
+TEST_F(LoadersTest, ResearchBuildingsRegisterOnlyWhenCreated) {
+    Store().fieldObjects[20].stringid = "/research/";
+    AddTown(5001);
+    const auto rows = Json(R"({"FOBJECT":[{"NO":4,"MASTER_FOBJECT_ID":20},{"NO":5,"MASTER_FOBJECT_ID":21}]})");
+    State().LoadFieldObjects(*rows, 5001, true);
+    ResearchTrailTable& trail = ResearchTrailTable::Get();
+    EXPECT_EQ(trail.AddBuilding(4, 0), 0);  // already registered by the loader
+    EXPECT_EQ(trail.AddBuilding(5, 0), 1);
+    trail.ClearTown(0);
+    State().LoadFieldObjects(*rows, 5001, false);
+    EXPECT_EQ(trail.AddBuilding(4, 0), 1);  // updated in place: not registered again
+    State().visiting = true;
+    State().LoadFieldObjects(*rows, 5001, true);
+    EXPECT_EQ(trail.AddBuilding(4, 1), 0);  // the slot follows the visiting flag
+}
+
+TEST_F(LoadersTest, SocialTowns) {
+    State().ownAccountNo = 5001;
+    State().LoadSocialTowns(*Json(R"({
+        "VORO":{"ACCOUNT_NO":5001,"TANDREL_INFO":{"NickName":"x"}},
+        "NPCS":[{"ACCOUNT_NO":900}],
+        "FRIEND_LIST":[{"ACCOUNT_NO":5001},{"ACCOUNT_NO":7002}],
+        "VISIT_LIST":[{"ACCOUNT_NO":7002},{"ACCOUNT_NO":8003},{"ACCOUNT_NO":5001}]})"));
+    EXPECT_EQ(State().GetTown(5001)->nickname, "敏特");  // the NPC town row is not compared
+    EXPECT_EQ(State().npcTowns, (std::set<int32_t>{900, 5001}));
+    EXPECT_NE(State().GetTown(7002), nullptr);
+    ASSERT_EQ(State().visitorTowns.size(), 2u);
+    EXPECT_TRUE(State().visitorTowns[0]->isFriend);
+    EXPECT_FALSE(State().visitorTowns[1]->isFriend);
+    State().LoadSocialTowns(*Json(R"({"VISIT_LIST":[]})"));
+    EXPECT_TRUE(State().visitorTowns.empty());
+}
+
+class QuestTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        Store().quests[7].condition_param1[0] = "3";
+        Store().quests[9].condition_param1[0] = "2";
+        Store().quests[9].condition_param1[1] = "1";
+        Store().quests[12].condition_param1[0] = "1";
+        AddOwnTown();
+        SceneCalls::Get().removeTutorialArrows = [this](int32_t id) { tutorialCalls_.push_back("arrows " + std::to_string(id)); };
+        SceneCalls::Get().setTutorialPhase = [this](int phase, bool) { tutorialCalls_.push_back("phase " + std::to_string(phase)); };
+    }
+    std::vector<std::string> tutorialCalls_;
+};
+
+TEST_F(QuestTest, FullFormRebuildsAndAnnouncesCompleteQuests) {
+    State().questProgress[99] = {1, 1};
+    SetUserSettingIndexed("quest", 7, "c");
+    State().LoadQuests(*Json(R"({"D":{"QUEST":{"7":[3,0],"9":[2,0],"12":[0,0]}}})"), true);
+    EXPECT_EQ(State().questProgress.size(), 3u);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"questcomplete;7"}));
+    EXPECT_EQ(tutorialCalls_, (std::vector<std::string>{"arrows 7", "phase 0"}));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 7), "c");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 9), "n");
+}
+
+TEST_F(QuestTest, NotificationsProgressInKeyTextOrder) {
+    State().questProgress[9] = {2, 0};
+    State().questProgress[12] = {0, 0};
+    SetUserSettingIndexed("quest", 9, "n");
+    SetUserSettingIndexed("quest", 12, "n");
+    State().LoadQuests(*Json(R"({"N":[7,8],"P":{"9":{"COND1":2,"COND2":1},"12":{"COND1":1,"COND2":0}},"E":{}})"), false);
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"quest;7", "questprogress;12", "questcomplete;12",
+                                                        "questprogress;9", "questcomplete;9"}));
+    EXPECT_EQ(State().questProgress.at(8), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 8), "n");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 9), "c");
+}
+
+TEST_F(QuestTest, LowerOrUnlockedProgressIsStoredWithoutMoments) {
+    State().questProgress[9] = {3, 1};
+    State().questProgress[12] = {0, 0};
+    SetUserSettingIndexed("quest", 12, "unlock");
+    State().LoadQuests(*Json(R"({"P":{"9":{"COND1":2,"COND2":0},"12":{"COND1":5,"COND2":5}}})"), false);
+    EXPECT_TRUE(QueuedEvents().empty());
+    EXPECT_EQ(State().questProgress.at(9), (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(State().questProgress.at(12), (std::vector<int32_t>{5, 5}));
+}
+
+TEST_F(QuestTest, NotificationStateChanges) {
+    Store().harvests[10].cooltime = 600;
+    TownObject& own = *State().GetMyTown();
+    own.npcTownHelpFlag = 0;
+    own.dragons[3] = std::make_unique<DragonData>();
+    own.inventoryDragons[4] = std::make_unique<DragonData>();
+    own.fieldObjects[6] = std::make_unique<FieldObjectData>();
+    own.fieldObjects[6]->masterObjectId = 10;
+    State().LoadQuests(*Json(R"({"E":{
+        "RECEIPTABLE_MATING_DRAGONS":{"a":{"DRAGON_NO":3,"FROM_ACCOUNT_NO":77,"RECEIPT_CNT":1,"EARNED_HEART":5,"EARNED_GOLD":9},
+                                      "b":{"DRAGON_NO":4,"RECEIPT_CNT":1}},
+        "HARVESTABLE_FIELD_OBJECT_NOS":[6,404],
+        "FORCE_RESEARCH_TIMES":[{"RESEARCH_ID":2,"RESEARCH_TIME":30}]}})"), false);
+    EXPECT_EQ(own.GetDragonData(3)->receiptCount, 1);
+    EXPECT_EQ(own.GetDragonData(3)->matingPartnerAccount, 77);
+    EXPECT_EQ(own.GetInventoryDragonData(4)->receiptCount, 0);
+    EXPECT_EQ(own.fieldObjects[6]->lastHarvestMs, kNowMs - 600000);
+    EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.at(2), 30);
+    EXPECT_EQ(own.npcTownHelpFlag, 1);  // absent flag means the NPC town may be helped
+}
+
+}  // namespace

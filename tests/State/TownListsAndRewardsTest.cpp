@@ -1,0 +1,132 @@
+#include "StateTestSupport.h"
+
+#include "State/OBJECT_KIND.h"
+
+namespace {
+
+using TownListsTest = StateTest;
+
+TEST_F(TownListsTest, DragonBallsFollowKeyTextOrder) {
+    TownObject town;
+    town.LoadDragonBalls(*Json(R"({"DRAGON_BALL":{"12":3,"105":1}})"), true);
+    EXPECT_EQ(town.dragonBallIdList, (std::vector<int32_t>{105, 12}));
+    EXPECT_EQ(town.dragonBalls.at(12)->count, 3);
+}
+
+TEST_F(TownListsTest, LairListSkipsNonObjectsAndAppendsWithoutClear) {
+    TownObject town;
+    const auto reply = Json(R"({"LAIR_LIST":[{"LAIR_NO":1,"COMPLETE_TIME":3000000,"COSTUME02":4},7,{"LAIR_NO":2}]})");
+    town.LoadLairList(*reply, true);
+    EXPECT_EQ(town.lairCount, 3);
+    EXPECT_EQ(town.lairs.size(), 2u);
+    EXPECT_EQ(town.lairs.at(1).completeTimeMs, 3000000000LL);
+    EXPECT_EQ(town.lairs.at(1).costume[1], 4);
+    town.LoadLairList(*reply, false);
+    EXPECT_EQ(town.lairNoList, (std::vector<int32_t>{1, 2, 1, 2}));
+    EXPECT_EQ(town.lairs.size(), 2u);
+}
+
+TEST_F(TownListsTest, MatingRequestIsFiledUnderEachLair) {
+    TownObject town;
+    town.LoadMatingList(*Json(R"({"MATING_LIST":[{"REQUEST_NO":9,"LAIR_NO":5,"LAIR2_NO":6,"LAIR4_NO":8,
+        "TO_ACCOUNT_NO":77,"TO_DRAGON_NO":4,"TO_DRAGON_INFO":{"NAME":"Gale","RACE":1,"LEVEL":2},
+        "MY_DRAGON_INFO":{"NAME":"Ash","LEVEL":5}},{"REQUEST_NO":10,"LAIR_NO":3,"TO_DRAGON_NO":4}],
+        "TOWN":{"77":{"NickName":"Lee"}}})"), true);
+    ASSERT_EQ(town.matings.size(), 3u);
+    const MatingData& first = town.matings.at(5);
+    EXPECT_EQ(first.lairNos, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(town.matings.at(6).requestNo, 9);
+    EXPECT_EQ(first.partnerNickname, "Lee");
+    EXPECT_EQ(first.partnerDragonNo, 4);
+    EXPECT_TRUE(first.partnerDragonHatchling);
+    EXPECT_TRUE(first.ownDragonInfoPresent);
+    EXPECT_FALSE(first.ownDragonHatchling);
+    EXPECT_EQ(town.matings.at(3).partnerDragonNo, -1);
+    EXPECT_EQ(town.matings.at(3).partnerDragonName, "");
+}
+
+TEST_F(TownListsTest, InventoryStopsAtTheFirstMissingElement) {
+    TownObject town;
+    town.LoadInventory(*Json(R"({"INVEN":[{"ID":30,"KIND":6,"COUNT":2},{"ID":10,"KIND":1,"COUNT":1},null,{"ID":40}]})"), true);
+    EXPECT_EQ(town.itemIdList, (std::vector<int32_t>{30, 10}));
+    EXPECT_TRUE(town.items.at(30)->isNew);
+}
+
+TEST_F(TownListsTest, MissingTournamentLeavesAnEmptyEntry) {
+    TownObject town;
+    town.LoadTournament(*Json(R"({"D":1})"));
+    ASSERT_NE(town.tournament, nullptr);
+    EXPECT_EQ(town.tournament->buildingNo, -1);
+    EXPECT_EQ(town.GetTournamentState(), 0);
+    town.LoadTournament(*Json(R"({"TOURNAMENT":{"FOBJECT_NO":8,"DRAGON_NO":3,"END_DATE":1700000100}})"));
+    EXPECT_EQ(town.GetTournamentState(), 2);
+}
+
+class RewardsTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        Store().usableItems[50].effect_type_string = "open_treasure_box_by_key";
+        Store().usableItems[51].effect_type_string = "speed_up";
+        Store().fieldObjects[60].name = "Fountain";
+        Store().dragonBalls[40].breath_costume_index = 3;
+        Store().collectionItems[70];
+        State().constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE = 5;
+        State().constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL = 99;
+        State().constants.MAX_ITEM_CNT_FIELD_OBJECT = 2;
+        State().constants.MAX_ITEM_CNT_DRAGON_BALL = 1;
+        State().constants.MAX_ITEM_CNT_COLLECTION = 3;
+        town_ = &AddOwnTown();
+    }
+    TownObject* town_ = nullptr;
+};
+
+TEST_F(RewardsTest, ItemCapsFollowTheKindArgument) {
+    for (int i = 0; i < 7; ++i) town_->AddInventoryItemData(50, OBJECT_KIND_USABLE_ITEM, 1);
+    EXPECT_EQ(town_->items.at(50)->count, 5);
+    for (int i = 0; i < 120; ++i) town_->AddInventoryItemData(51, OBJECT_KIND_USABLE_ITEM, 1);
+    EXPECT_EQ(town_->items.at(51)->count, 99);
+    // An id held as a usable item and added as a field object is capped as a field object.
+    town_->AddInventoryItemData(51, OBJECT_KIND_FIELD_OBJECT, 1);
+    EXPECT_EQ(town_->items.at(51)->count, 2);
+    EXPECT_EQ(GetUserSetting("NewItemIcon"), "y");
+}
+
+TEST_F(RewardsTest, UsingTheLastItemRebuildsTheListInIdOrder) {
+    town_->LoadInventory(*Json(R"({"INVEN":[{"ID":60,"KIND":1,"COUNT":1},{"ID":51,"KIND":6,"COUNT":2}]})"), true);
+    EXPECT_TRUE(town_->UseInventoryItemData(51));
+    EXPECT_EQ(town_->items.at(51)->count, 1);
+    EXPECT_TRUE(town_->UseInventoryItemData(60));
+    EXPECT_EQ(town_->itemIdList, (std::vector<int32_t>{51}));
+    EXPECT_FALSE(town_->UseInventoryItemData(60));
+    EXPECT_FALSE(town_->UseInventoryItemData(999));
+}
+
+TEST_F(RewardsTest, RewardByKind) {
+    EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_DRAGON_BALL, 40, 2, -1));
+    EXPECT_EQ(town_->dragonBalls.at(40)->count, 1);
+    EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_COLLECTION_ITEM, 70, 5, -1));
+    EXPECT_EQ(town_->collectionItems.at(70)->count, 3);
+    EXPECT_TRUE(town_->ApplyRewardByKind(OBJECT_KIND_CURRENCY, 7, 100, -1));
+    EXPECT_FALSE(town_->ApplyRewardByKind(2, 1, 1, -1));
+    EXPECT_FALSE(town_->ApplyRewardByKind(98, 1, 1, -1));
+    EXPECT_FALSE(town_->AddDragonBallData(41));  // no master row: nothing added, nothing entered
+    EXPECT_EQ(Store().dragonBalls.count(41), 0u);
+    EXPECT_TRUE(QueuedEvents().empty());
+}
+
+TEST_F(RewardsTest, HugeRepeatCountIsRefused) {
+    EXPECT_FALSE(town_->ApplyRewardByKind(OBJECT_KIND_USABLE_ITEM, 51, 2000000000, -1));
+    EXPECT_TRUE(town_->items.empty());
+}
+
+TEST_F(RewardsTest, OnlySpentAmountsAreShown) {
+    town_->ApplyRewardByName("TOWN_XP", -50, 3);
+    town_->ApplyRewardByName("TOWN_XP", 50, 3);
+    town_->ApplyCurrencyReward(1, -20, -1);
+    town_->ApplyRewardByName("SOMETHING", -5, 0);
+    EXPECT_FALSE(town_->ApplyCurrencyReward(4, -1, -1));
+    EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"reward;11;-50;-50;3", "reward;5;1;-20;-1"}));
+}
+
+}  // namespace

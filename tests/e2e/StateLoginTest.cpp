@@ -1,0 +1,96 @@
+// Login, resume and withdrawal replies applied to the player state, against the local test server.
+#include <gtest/gtest.h>
+
+#include "App/ResourceFolders.h"
+#include "Network/NetworkUnit.h"
+#include "Network/RequestBuilders.h"
+#include "State/ServerMessageHandlerAuth.h"
+#include "State/StateTestSupport.h"
+#include "support/NetworkRecorder.h"
+#include "support/TestServer.h"
+
+namespace {
+
+struct StateLoginE2E : ::testing::Test {
+    TempFolders folders;
+    NetworkRecorder recorder;
+    DataManager store;
+    std::vector<std::string> scenes;
+
+    void SetUp() override {
+        ResetPlayerState();
+        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+        ASSERT_TRUE(store.LoadMasterData());
+        SetDataManager(&store);
+        GameStateManager::Get().LoadGameConstants();
+        RegisterAuthReplyHandlers();
+        SceneCalls::Get().replaceScene = [this](const std::string& scene) { scenes.push_back(scene); };
+        TandrelManager::Get().memberNo = 10001;
+        TandrelManager::Get().nickname = "Sample";
+    }
+
+    void TearDown() override {
+        ResetPlayerState();
+        SetDataManager(nullptr);
+    }
+
+    static std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
+        std::vector<std::string> out;
+        for (const ServerLogEntry& entry : log) out.push_back(entry.at("m") + "/" + entry.at("f"));
+        return out;
+    }
+};
+
+TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    GameStateManager& state = GameStateManager::Get();
+
+    ASSERT_EQ(RequestAuthLogin(10001, "", "Sample"), 1);
+    ASSERT_TRUE(PumpNetworkUntil([&] { return state.GetMyTown() != nullptr; }));
+    ASSERT_TRUE(PumpNetworkIdle());
+    const TownObject& own = *state.GetMyTown();
+    EXPECT_EQ(state.ownAccountNo, 10001);
+    EXPECT_EQ(own.nickname, "Sample");
+    EXPECT_EQ(own.gold, 5000);
+    EXPECT_EQ(own.dragons.size(), 3u);
+    EXPECT_EQ(own.inventoryDragons.size(), 1u);
+    EXPECT_TRUE(own.GetDragonData(13)->IsHatchling());
+    EXPECT_EQ(own.GetDragonData(12)->researchId, 2);
+    EXPECT_GE(own.fieldObjects.size(), 12u);
+    EXPECT_TRUE(own.GetFieldObjectData(4)->IsHarvestReady());
+    EXPECT_FALSE(own.GetFieldObjectData(5)->IsHarvestReady());
+    EXPECT_EQ(own.GetFieldObjectData(8)->moneyTreeAccount, 20002);
+    EXPECT_FALSE(NetworkUnit::Get().LoginKey().empty());
+    EXPECT_EQ(state.questProgress.count(4002), 1u);
+    ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
+    EXPECT_EQ(SceneMainField::Get().fieldEvents.front().Text(), "questcomplete;4001");
+    EXPECT_EQ(SceneMainField::Get().fieldEvents.back().Text(), "popupmsg;Welcome back; have fun");
+    EXPECT_TRUE(scenes.empty());
+
+    // A failed relogin changes nothing.
+    server.SetFault("mode=status&status=-9993");
+    ASSERT_EQ(RequestAuthRelogin(10001, "Sample"), 1);
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_EQ(state.GetMyTown(), &own);
+    EXPECT_EQ(own.gold, 5000);
+    EXPECT_TRUE(scenes.empty());
+
+    server.Clear();
+    ASSERT_EQ(RequestAuthResume(), 1);
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_EQ(Actions(server.Log()), (std::vector<std::string>{"auth/resume", "friend/visitlist"}));
+    EXPECT_EQ(own.gold, 5200);
+    EXPECT_EQ(own.GetDragonData(13)->name, "Sprout");
+    EXPECT_EQ(own.GetFieldObjectData(4)->arbeitAccount, 20002);
+
+    ASSERT_EQ(RequestAuthWithdrawal(), 1);
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_EQ(TandrelManager::Get().memberNo, -1);
+    EXPECT_TRUE(SceneTitle::Get().autoLogin);
+    EXPECT_TRUE(SceneMainField::Get().fieldEvents.empty());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Title"}));
+}
+
+}  // namespace
