@@ -19,6 +19,8 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkStartup.h"
+#include "Data/OwnTownDataView.h"
+#include "State/PlayerStateStartup.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -38,7 +40,7 @@ void CreateDataManager() {
     services.setTouchArea = [](const std::string& key, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         return SpriteResourceManager::Get().SetTouchArea(key, x1, y1, x2, y2);
     };
-    // the player's own town (services.myTown): linked here once the game state offers its view
+    services.myTown = [] { return OwnTownDataView::Current(); };
     g_dataManager->SetServices(std::move(services));
     SetDataManager(g_dataManager.get());
     // A table that fails to load leaves its records empty; the title screen still comes up.
@@ -64,6 +66,7 @@ void StartEngine(unsigned int randomSeed) {
     // local-notification manager (PushManager): created here once it exists, then Init
     // profile-image manager: created here once it exists
     StartNetwork();
+    StartPlayerState();
     SceneManager::Get().Init();
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());
