@@ -3,7 +3,6 @@
 // memory without parsing them. The "vs_raw_read" counter is the load's time over the plain read's,
 // measured in the same run.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cctype>

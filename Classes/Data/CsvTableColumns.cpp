@@ -6,7 +6,8 @@
 FileDataPtr LoadTableFile(std::string_view fileName) {
     FileDataPtr file = LoadResourceFile(fileName);
     if (!file || file->size <= 0) {
-        LogPrintf("Error : master table missing or empty - %.*s\n", static_cast<int>(fileName.size()), fileName.data());
+        LogPrintf("Error : master table missing or empty - %.*s\n", static_cast<int>(fileName.size()),
+                  fileName.data());
         return nullptr;
     }
     return file;

@@ -45,12 +45,14 @@ CsvColumn<Record> KeyColumn(std::string name) {
 
 template <class Record>
 CsvColumn<Record> TextKeyColumn(std::string name) {
-    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.textKey = std::string(field); }};
+    return {std::move(name),
+            [](CsvRow<Record>& row, std::string_view field) { row.textKey = std::string(field); }};
 }
 
 template <class Record>
 CsvColumn<Record> IntColumn(std::string name, int32_t Record::*member) {
-    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvInt(field); }};
+    return {std::move(name),
+            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvInt(field); }};
 }
 
 template <class Record>
@@ -61,8 +63,9 @@ CsvColumn<Record> FloatColumn(std::string name, float Record::*member) {
 
 template <class Record>
 CsvColumn<Record> NumberFlagColumn(std::string name, bool Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvNumberFlag(field); }};
+    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
+                row.rec.*member = CsvNumberFlag(field);
+            }};
 }
 
 template <class Record>
@@ -73,8 +76,9 @@ CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
 
 template <class Record>
 CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvLineBreaks(field); }};
+    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
+                row.rec.*member = CsvLineBreaks(field);
+            }};
 }
 
 // The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row.
@@ -90,7 +94,8 @@ FileDataPtr LoadTableFile(std::string_view fileName);
 // row carries, and `store` decides what to keep. Returns false when the file is missing.
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vector<CsvColumnSet<Record>>& sets,
-                  const CsvRow<Record>& fresh, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  const CsvRow<Record>& fresh,
+                  const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
     FileDataPtr file = LoadTableFile(fileName);
     if (!file) return false;
     std::vector<CsvColumnGroup> groups;
@@ -106,8 +111,8 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vecto
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
     while (reader.NextLine()) {
         CsvRow<Record> row = fresh;
-        const int32_t fieldCount =
-            reader.ForEachField([&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
+        const int32_t fieldCount = reader.ForEachField(
+            [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
         store(row, fieldCount);
     }
     return true;
@@ -115,6 +120,7 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vecto
 
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::vector<CsvColumn<Record>> columns,
-                  const CsvRow<Record>& fresh, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  const CsvRow<Record>& fresh,
+                  const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
     return ReadCsvTable<Record>(fileName, rowRule, {CsvColumnSet<Record>{std::move(columns)}}, fresh, store);
 }

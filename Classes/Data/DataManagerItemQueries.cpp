@@ -17,8 +17,9 @@ int32_t DataManager::GetEnemyMedalCount(int32_t dragonNumber, int32_t enemyId) {
     DataTownView* town = MyTown();
     if (!town) return 0;
     const std::vector<DataDragon> dragons = town->PlacedDragons();
-    const auto dragon = std::find_if(dragons.begin(), dragons.end(),
-                                     [dragonNumber](const DataDragon& d) { return d.number == dragonNumber; });
+    const auto dragon = std::find_if(dragons.begin(), dragons.end(), [dragonNumber](const DataDragon& d) {
+        return d.number == dragonNumber;
+    });
     if (dragon == dragons.end()) return 0;
     const auto wins = dragon->winsByEnemy.find(enemyId);
     const int32_t winCount = wins == dragon->winsByEnemy.end() ? 0 : wins->second;
@@ -40,7 +41,8 @@ int32_t DataManager::GetDragonBallBreathIndex(int32_t position) {
 int32_t DataManager::GetMaxPartsGrade(const CostumeSlots& values) const {
     int32_t grade = 1;
     for (const auto& [slot, row] : partsGrades) {
-        if (slot >= 0 && slot < kCostumeSlotCount && row.index == values[slot]) grade = std::max(grade, row.parts_grade);
+        if (slot >= 0 && slot < kCostumeSlotCount && row.index == values[slot])
+            grade = std::max(grade, row.parts_grade);
     }
     return grade;
 }
@@ -56,7 +58,8 @@ int32_t DataManager::GetPartsGrade(int32_t slot, int32_t value) const {
 int32_t DataManager::CountPartsAtTopGrade(const CostumeSlots& values) const {
     std::map<int32_t, int32_t> countByGrade;
     for (const auto& [slot, row] : partsGrades) {
-        if (slot >= 0 && slot < kCostumeSlotCount && row.index == values[slot]) ++countByGrade[row.parts_grade];
+        if (slot >= 0 && slot < kCostumeSlotCount && row.index == values[slot])
+            ++countByGrade[row.parts_grade];
     }
     return countByGrade.empty() ? 0 : countByGrade.rbegin()->second;
 }
@@ -106,14 +109,21 @@ bool DataManager::CanCompleteCollection(int32_t collectionId) {
     for (const CollectionRequirement& item : set->second.items) {
         std::optional<int32_t> held;
         switch (item.object_kind) {
-            case 1: held = town->ItemCount(item.ref_id); break;
-            case 3: held = town->DragonBallCount(item.ref_id); break;
-            case 4: held = town->CollectionItemCount(item.ref_id); break;
+            case 1:
+                held = town->ItemCount(item.ref_id);
+                break;
+            case 3:
+                held = town->DragonBallCount(item.ref_id);
+                break;
+            case 4:
+                held = town->CollectionItemCount(item.ref_id);
+                break;
             case 5:
                 if (item.ref_id < 0 || item.ref_id > 3) continue;
                 held = static_cast<int32_t>(CurrencyHeld(*town, item.ref_id));
                 break;
-            default: continue;
+            default:
+                continue;
         }
         if (!held || *held < item.cnt) return false;
     }

@@ -12,7 +12,8 @@ std::vector<PackageEntry> ReadPackageFromLine(std::string_view line) {
     const size_t open = line.find("{\"");
     if (open == std::string_view::npos) return entries;
     const size_t close = line.find('}', open);
-    std::string text(close == std::string_view::npos ? line.substr(open) : line.substr(open, close - open + 1));
+    std::string text(close == std::string_view::npos ? line.substr(open)
+                                                     : line.substr(open, close - open + 1));
     for (size_t quotes = text.find("\"\""); quotes != std::string::npos; quotes = text.find("\"\"", quotes)) {
         text.erase(quotes, 1);
     }
@@ -36,34 +37,41 @@ bool DataManager::LoadCollection() {
     using R = CollectionMasterRecord;
     collections.clear();
     collectionIds.clear();
-    std::vector<CsvColumn<R>> columns = {
-        KeyColumn<R>("collection_id"), IntColumn("collection_type", &R::collection_type), TextColumn("name", &R::name),
-        TextColumn("reward_res_csv_type", &R::reward_res_csv_type), IntColumn("reward_ref_id", &R::reward_ref_id),
-        IntColumn("reward_cnt", &R::reward_cnt), IntColumn("skip_currency_type", &R::skip_currency_type),
-        IntColumn("skip_currency_amount", &R::skip_currency_amount)};
+    std::vector<CsvColumn<R>> columns = {KeyColumn<R>("collection_id"),
+                                         IntColumn("collection_type", &R::collection_type),
+                                         TextColumn("name", &R::name),
+                                         TextColumn("reward_res_csv_type", &R::reward_res_csv_type),
+                                         IntColumn("reward_ref_id", &R::reward_ref_id),
+                                         IntColumn("reward_cnt", &R::reward_cnt),
+                                         IntColumn("skip_currency_type", &R::skip_currency_type),
+                                         IntColumn("skip_currency_amount", &R::skip_currency_amount)};
     for (int item = 0; item < 3; ++item) {
         const std::string prefix = "item" + std::to_string(item + 1) + "_";
         auto field = [item](int32_t CollectionRequirement::*member) {
-            return [item, member](CsvRow<R>& row, std::string_view text) { row.rec.items[item].*member = CsvInt(text); };
+            return [item, member](CsvRow<R>& row, std::string_view text) {
+                row.rec.items[item].*member = CsvInt(text);
+            };
         };
         columns.push_back({prefix + "object_kind", field(&CollectionRequirement::object_kind)});
         columns.push_back({prefix + "ref_id", field(&CollectionRequirement::ref_id)});
         columns.push_back({prefix + "cnt", field(&CollectionRequirement::cnt)});
     }
-    ReadCsvTable<R>("master_collection.csv", QuoteRule::NextQuote, columns, {}, [this](CsvRow<R>& row, int32_t) {
-        if (row.key == 0) return;
-        collections[row.key] = row.rec;
-        collectionIds.push_back(row.key);
-    });
+    ReadCsvTable<R>("master_collection.csv", QuoteRule::NextQuote, columns, {},
+                    [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == 0) return;
+                        collections[row.key] = row.rec;
+                        collectionIds.push_back(row.key);
+                    });
     return true;
 }
 
 bool DataManager::LoadCollectionItem() {
     using R = CollectionItemMasterRecord;
     collectionItems.clear();
-    ReadCsvTable<R>("master_collection_item.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("collection_item_id"), TextColumn("name", &R::name), TextColumn("image", &R::image)},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(collectionItems, row); });
+    ReadCsvTable<R>(
+        "master_collection_item.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("collection_item_id"), TextColumn("name", &R::name), TextColumn("image", &R::image)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(collectionItems, row); });
     return true;
 }
 
@@ -72,10 +80,14 @@ bool DataManager::LoadUsableItem() {
     usableItems.clear();
     FileDataPtr file = LoadTableFile("master_usable_item.csv");
     if (!file) return true;
-    const std::vector<CsvColumn<R>> columns = {
-        KeyColumn<R>("usable_item_id"), TextColumn("name", &R::name), TextColumn("image", &R::image),
-        TextColumn("sprite", &R::sprite), FloatColumn("scale", &R::scale), IntColumn("offset_y", &R::offset_y),
-        TextColumn("effect_type_string", &R::effect_type_string), TextColumn("stats", &R::stats)};
+    const std::vector<CsvColumn<R>> columns = {KeyColumn<R>("usable_item_id"),
+                                               TextColumn("name", &R::name),
+                                               TextColumn("image", &R::image),
+                                               TextColumn("sprite", &R::sprite),
+                                               FloatColumn("scale", &R::scale),
+                                               IntColumn("offset_y", &R::offset_y),
+                                               TextColumn("effect_type_string", &R::effect_type_string),
+                                               TextColumn("stats", &R::stats)};
     std::vector<std::string> names;
     for (const auto& column : columns) names.push_back(column.name);
     CsvTableReader reader(file->view(), QuoteRule::NextQuote, names);
@@ -97,27 +109,29 @@ bool DataManager::LoadUsableItem() {
 bool DataManager::LoadDragonBall() {
     using R = DragonBallMasterRecord;
     dragonBalls.clear();
-    ReadCsvTable<R>("master_dragon_ball.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("ball_id"), TextColumn("name", &R::name), IntColumn("type", &R::type),
-                     IntColumn("breath_power", &R::breath_power),
-                     IntColumn("breath_costume_index", &R::breath_costume_index), TextColumn("image", &R::image)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        row.rec.ball_id = row.key;
-                        StoreUnderNonZeroKey(dragonBalls, row);
-                    });
+    ReadCsvTable<R>(
+        "master_dragon_ball.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("ball_id"), TextColumn("name", &R::name), IntColumn("type", &R::type),
+         IntColumn("breath_power", &R::breath_power),
+         IntColumn("breath_costume_index", &R::breath_costume_index), TextColumn("image", &R::image)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            row.rec.ball_id = row.key;
+            StoreUnderNonZeroKey(dragonBalls, row);
+        });
     return true;
 }
 
 bool DataManager::LoadDragonGrade() {
     using R = DragonGradeMasterRecord;
     dragonGrades.clear();
-    ReadCsvTable<R>("master_dragon_grade.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("dragon_parts_grade"), IntColumn("dragon_grade", &R::dragon_grade),
-                     IntColumn("max_price", &R::max_price), IntColumn("sell_currency_type", &R::sell_currency_type),
-                     IntColumn("sell_currency_amount", &R::sell_currency_amount)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != 0) dragonGrades.emplace(row.key, row.rec);
-                    });
+    ReadCsvTable<R>(
+        "master_dragon_grade.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("dragon_parts_grade"), IntColumn("dragon_grade", &R::dragon_grade),
+         IntColumn("max_price", &R::max_price), IntColumn("sell_currency_type", &R::sell_currency_type),
+         IntColumn("sell_currency_amount", &R::sell_currency_amount)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            if (row.key != 0) dragonGrades.emplace(row.key, row.rec);
+        });
     return true;
 }
 
@@ -143,13 +157,14 @@ bool DataManager::LoadDragonPartsGrade() {
     dragonPartsGrades.clear();
     CsvRow<R> fresh;
     fresh.key = -1;
-    ReadCsvTable<R>("master_dragon_parts_grade.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_grade_dragon_cnt", &R::max_grade_dragon_cnt),
-                     IntColumn("support_cash", &R::support_cash)},
-                    fresh, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == -1) return;
-                        row.rec.dragon_parts_grade = row.key;
-                        dragonPartsGrades[row.key] = row.rec;
-                    });
+    ReadCsvTable<R>(
+        "master_dragon_parts_grade.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_grade_dragon_cnt", &R::max_grade_dragon_cnt),
+         IntColumn("support_cash", &R::support_cash)},
+        fresh, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == -1) return;
+            row.rec.dragon_parts_grade = row.key;
+            dragonPartsGrades[row.key] = row.rec;
+        });
     return true;
 }

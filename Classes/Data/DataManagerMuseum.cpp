@@ -6,7 +6,7 @@
 namespace {
 
 const char* const kMuseumCostumeColumns[] = {
-    "dragon_costume_body", "dragon_costume_head", "dragon_costume_eye",     "dragon_costume_claw",
+    "dragon_costume_body",  "dragon_costume_head",    "dragon_costume_eye",  "dragon_costume_claw",
     "dragon_costume_cloud", "dragon_costume_pattern", "dragon_costume_tail", "dragon_costume_wing",
     "dragon_costume_mouth", "dragon_costume_breath"};
 
@@ -20,7 +20,8 @@ void AddCostumeCell(MuseumMasterRecord& entry, int32_t slot, std::string_view ce
 void FillDisplayCostume(MuseumMasterRecord& entry) {
     entry.display_costume = kMuseumDisplayDefaults;
     for (const auto& [slot, values] : entry.costume_requirements) {
-        if (!values.empty() && slot >= 0 && slot < kCostumeSlotCount) entry.display_costume[slot] = values.front();
+        if (!values.empty() && slot >= 0 && slot < kCostumeSlotCount)
+            entry.display_costume[slot] = values.front();
     }
 }
 
@@ -30,7 +31,9 @@ std::vector<CsvColumn<Record>> RewardSlotColumns(MuseumRewardSlot (Record::*slot
     for (int i = 0; i < 2; ++i) {
         const std::string suffix = "_" + std::to_string(i);
         auto set = [slots, i](int32_t MuseumRewardSlot::*member) {
-            return [slots, i, member](CsvRow<Record>& row, std::string_view f) { (row.rec.*slots)[i].*member = CsvInt(f); };
+            return [slots, i, member](CsvRow<Record>& row, std::string_view f) {
+                (row.rec.*slots)[i].*member = CsvInt(f);
+            };
         };
         columns.push_back({"reward_type" + suffix, set(&MuseumRewardSlot::type)});
         columns.push_back({"reward_id" + suffix, set(&MuseumRewardSlot::id)});
@@ -52,7 +55,8 @@ void DataManager::ClearMuseumChapters() {
 }
 
 void DataManager::ClearMuseums() {
-    if (museumCostumeColumns.empty()) museumCostumeColumns.assign(std::begin(kMuseumCostumeColumns), std::end(kMuseumCostumeColumns));
+    if (museumCostumeColumns.empty())
+        museumCostumeColumns.assign(std::begin(kMuseumCostumeColumns), std::end(kMuseumCostumeColumns));
     for (auto& [id, entry] : museums) entry.costume_requirements.clear();
     museums.clear();
 }
@@ -61,26 +65,31 @@ bool DataManager::LoadMuseumChapterInfo() {
     using R = MuseumChapterMasterRecord;
     ClearMuseumChapters();
     // Event windows come only from the login reply: a file's dates always read 0.
-    auto ignoredDate = [](const char* name) { return CsvColumn<R>{name, [](CsvRow<R>&, std::string_view) {}}; };
-    ReadCsvTable<R>("museum_chapter_info.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("chapter_id"), IntColumn("min_level", &R::min_level), IntColumn("is_event", &R::is_event),
-                     ignoredDate("event_start_date"), ignoredDate("event_end_date")},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != 0 && row.rec.is_event == 0) museumChapters[row.key] = row.rec;
-                    });
+    auto ignoredDate = [](const char* name) {
+        return CsvColumn<R>{name, [](CsvRow<R>&, std::string_view) {}};
+    };
+    ReadCsvTable<R>(
+        "museum_chapter_info.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("chapter_id"), IntColumn("min_level", &R::min_level),
+         IntColumn("is_event", &R::is_event), ignoredDate("event_start_date"), ignoredDate("event_end_date")},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            if (row.key != 0 && row.rec.is_event == 0) museumChapters[row.key] = row.rec;
+        });
     return LoadMuseumChapterReward();
 }
 
 bool DataManager::LoadMuseumChapterReward() {
     using R = MuseumChapterRewardMasterRecord;
-    std::vector<CsvColumn<R>> columns = {KeyColumn<R>("chapter_id"), IntColumn("clear_count", &R::clear_count)};
+    std::vector<CsvColumn<R>> columns = {KeyColumn<R>("chapter_id"),
+                                         IntColumn("clear_count", &R::clear_count)};
     for (CsvColumn<R>& column : RewardSlotColumns<R>(&R::rewards)) columns.push_back(std::move(column));
-    ReadCsvTable<R>("museum_chapter_reward.csv", QuoteRule::NextQuote, columns, {}, [this](CsvRow<R>& row, int32_t) {
-        const auto chapter = museumChapters.find(row.key);
-        if (row.key == 0 || chapter == museumChapters.end()) return;
-        row.rec.rewarded = false;
-        chapter->second.rewards[row.rec.clear_count] = row.rec;
-    });
+    ReadCsvTable<R>("museum_chapter_reward.csv", QuoteRule::NextQuote, columns, {},
+                    [this](CsvRow<R>& row, int32_t) {
+                        const auto chapter = museumChapters.find(row.key);
+                        if (row.key == 0 || chapter == museumChapters.end()) return;
+                        row.rec.rewarded = false;
+                        chapter->second.rewards[row.rec.clear_count] = row.rec;
+                    });
     return true;
 }
 
@@ -96,16 +105,19 @@ bool DataManager::LoadMuseum() {
     costumes.takeAllMatching = true;
     for (size_t slot = 0; slot < museumCostumeColumns.size(); ++slot) {
         const int32_t costumeSlot = static_cast<int32_t>(slot);
-        costumes.columns.push_back({museumCostumeColumns[slot], [costumeSlot](CsvRow<R>& row, std::string_view cell) {
-                                        AddCostumeCell(row.rec, costumeSlot, cell);
-                                    }});
+        costumes.columns.push_back(
+            {museumCostumeColumns[slot], [costumeSlot](CsvRow<R>& row, std::string_view cell) {
+                 AddCostumeCell(row.rec, costumeSlot, cell);
+             }});
     }
-    ReadCsvTable<R>("museum.csv", QuoteRule::NextQuote, {main, costumes}, {}, [this](CsvRow<R>& row, int32_t) {
-        const auto chapter = museumChapters.find(row.rec.chapter_id);
-        if (row.key == 0 || chapter == museumChapters.end() || chapter->second.is_event != 0) return;
-        FillDisplayCostume(row.rec);
-        museums[row.key] = row.rec;
-    });
+    ReadCsvTable<R>("museum.csv", QuoteRule::NextQuote, {main, costumes}, {},
+                    [this](CsvRow<R>& row, int32_t) {
+                        const auto chapter = museumChapters.find(row.rec.chapter_id);
+                        if (row.key == 0 || chapter == museumChapters.end() || chapter->second.is_event != 0)
+                            return;
+                        FillDisplayCostume(row.rec);
+                        museums[row.key] = row.rec;
+                    });
     return true;
 }
 
@@ -233,18 +245,21 @@ int32_t DataManager::CountRewardedMuseums(int32_t chapterId) const {
 }
 
 int32_t DataManager::CountMuseumsInChapter(int32_t chapterId) const {
-    return static_cast<int32_t>(std::count_if(museums.begin(), museums.end(),
-                                              [chapterId](const auto& item) { return item.second.chapter_id == chapterId; }));
+    return static_cast<int32_t>(std::count_if(museums.begin(), museums.end(), [chapterId](const auto& item) {
+        return item.second.chapter_id == chapterId;
+    }));
 }
 
-const MuseumRewardSlot* DataManager::GetMuseumChapterReward(int32_t chapterId, int32_t clearCount, int32_t slot) const {
+const MuseumRewardSlot* DataManager::GetMuseumChapterReward(int32_t chapterId, int32_t clearCount,
+                                                            int32_t slot) const {
     const auto chapter = museumChapters.find(chapterId);
     if (chapter == museumChapters.end() || slot < 0 || slot > 1) return nullptr;
     const auto reward = chapter->second.rewards.find(clearCount);
     return reward == chapter->second.rewards.end() ? nullptr : &reward->second.rewards[slot];
 }
 
-bool DataManager::IsMuseumRewardable(int32_t museumId, const MuseumMasterRecord& entry, DataTownView& town) const {
+bool DataManager::IsMuseumRewardable(int32_t museumId, const MuseumMasterRecord& entry,
+                                     DataTownView& town) const {
     if (entry.rewarded) return false;
     const auto chapter = museumChapters.find(entry.chapter_id);
     if (chapter == museumChapters.end() || chapter->second.min_level > town.Level()) return false;

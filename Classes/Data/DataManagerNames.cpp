@@ -20,14 +20,22 @@ std::string DataManager::GetCurrencyName(int32_t currencyType) const {
 
 std::string DataManager::GetObjectName(int32_t objectKind, int32_t id) const {
     switch (objectKind) {
-        case 1: return NameIn(fieldObjects, id);
-        case 3: return NameIn(dragonBalls, id);
-        case 4: return NameIn(collectionItems, id);
-        case 5: return GetCurrencyName(id);
-        case 6: return NameIn(usableItems, id);
-        case 11: return Text(9);
-        case 13: return Text(10);
-        default: return {};
+        case 1:
+            return NameIn(fieldObjects, id);
+        case 3:
+            return NameIn(dragonBalls, id);
+        case 4:
+            return NameIn(collectionItems, id);
+        case 5:
+            return GetCurrencyName(id);
+        case 6:
+            return NameIn(usableItems, id);
+        case 11:
+            return Text(9);
+        case 13:
+            return Text(10);
+        default:
+            return {};
     }
 }
 

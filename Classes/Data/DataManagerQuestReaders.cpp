@@ -19,7 +19,7 @@ bool DataManager::LoadQuest() {
     using R = QuestMasterRecord;
     quests.clear();
     auto dropped = [](const char* name) { return CsvColumn<R>{name, [](CsvRow<R>&, std::string_view) {}}; };
-    auto pair = [](const char* name, std::string (R::*member)[2], int index) {
+    auto pair = [](const char* name, std::string(R::*member)[2], int index) {
         return CsvColumn<R>{name, [member, index](CsvRow<R>& row, std::string_view field) {
                                 (row.rec.*member)[index] = std::string(field);
                             }};
@@ -35,27 +35,40 @@ bool DataManager::LoadQuest() {
                               row.rec.reward_fobject_id_list = std::string(field);
                               row.rec.reward_fobject_id = CsvInt(field);
                           }};
-    ReadCsvTable<R>(
-        "master_quest.csv", QuoteRule::NextQuote,
-        {KeyColumn<R>("quest_id"), dropped("quest_title"), dropped("quest_script"), dropped("quest_hint"),
-         pair("condition1_type", &R::condition_type, 0), pair("condition1_param1", &R::condition_param1, 0),
-         pair("condition1_param2", &R::condition_param2, 0), dropped("condition1_text"), isUnlock,
-         IntColumn("unlock_currency_amount", &R::unlock_currency_amount),
-         pair("condition2_type", &R::condition_type, 1), pair("condition2_param1", &R::condition_param1, 1),
-         pair("condition2_param2", &R::condition_param2, 1), dropped("condition2_text"),
-         IntColumn("require_town_level_min", &R::require_town_level_min), levelMax,
-         IntColumn("prev_quest1_id", &R::prev_quest1_id), IntColumn("reward_town_xp", &R::reward_town_xp),
-         IntColumn("reward_gold", &R::reward_gold), IntColumn("reward_cash", &R::reward_cash),
-         IntColumn("reward_heart", &R::reward_heart), IntColumn("reward_energy", &R::reward_energy),
-         TextColumn("quest_reward_items", &R::quest_reward_items),
-         IntColumn("require_quest_npc_id", &R::require_quest_npc_id), fobjects,
-         IntColumn("reward_dragon_ball_id", &R::reward_dragon_ball_id),
-         IntColumn("reward_collection_item_id_list", &R::reward_collection_item_id)},
-        {}, [this](CsvRow<R>& row, int32_t) {
-            // A row without the column has no upper end either.
-            if (row.rec.require_town_level_max == 0) row.rec.require_town_level_max = kOpenLevelMax;
-            StoreUnderNonZeroKey(quests, row);
-        });
+    ReadCsvTable<R>("master_quest.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("quest_id"),
+                     dropped("quest_title"),
+                     dropped("quest_script"),
+                     dropped("quest_hint"),
+                     pair("condition1_type", &R::condition_type, 0),
+                     pair("condition1_param1", &R::condition_param1, 0),
+                     pair("condition1_param2", &R::condition_param2, 0),
+                     dropped("condition1_text"),
+                     isUnlock,
+                     IntColumn("unlock_currency_amount", &R::unlock_currency_amount),
+                     pair("condition2_type", &R::condition_type, 1),
+                     pair("condition2_param1", &R::condition_param1, 1),
+                     pair("condition2_param2", &R::condition_param2, 1),
+                     dropped("condition2_text"),
+                     IntColumn("require_town_level_min", &R::require_town_level_min),
+                     levelMax,
+                     IntColumn("prev_quest1_id", &R::prev_quest1_id),
+                     IntColumn("reward_town_xp", &R::reward_town_xp),
+                     IntColumn("reward_gold", &R::reward_gold),
+                     IntColumn("reward_cash", &R::reward_cash),
+                     IntColumn("reward_heart", &R::reward_heart),
+                     IntColumn("reward_energy", &R::reward_energy),
+                     TextColumn("quest_reward_items", &R::quest_reward_items),
+                     IntColumn("require_quest_npc_id", &R::require_quest_npc_id),
+                     fobjects,
+                     IntColumn("reward_dragon_ball_id", &R::reward_dragon_ball_id),
+                     IntColumn("reward_collection_item_id_list", &R::reward_collection_item_id)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        // A row without the column has no upper end either.
+                        if (row.rec.require_town_level_max == 0)
+                            row.rec.require_town_level_max = kOpenLevelMax;
+                        StoreUnderNonZeroKey(quests, row);
+                    });
     return true;
 }
 
@@ -64,17 +77,18 @@ bool DataManager::LoadQuestClient() {
     // needs quest_id as its first column.
     struct Row {};
     auto write = [this](const char* name, auto apply) {
-        return CsvColumn<Row>{name, [this, apply](CsvRow<Row>& row, std::string_view field) {
-                                  apply(quests[row.key], field);
-                              }};
+        return CsvColumn<Row>{
+            name, [this, apply](CsvRow<Row>& row, std::string_view field) { apply(quests[row.key], field); }};
     };
     auto text = [&write](const char* name, std::string QuestMasterRecord::*member) {
-        return write(name, [member](QuestMasterRecord& q, std::string_view f) { q.*member = std::string(f); });
+        return write(name,
+                     [member](QuestMasterRecord& q, std::string_view f) { q.*member = std::string(f); });
     };
     auto lines = [&write](const char* name, std::string QuestMasterRecord::*member) {
-        return write(name, [member](QuestMasterRecord& q, std::string_view f) { q.*member = CsvLineBreaks(f); });
+        return write(name,
+                     [member](QuestMasterRecord& q, std::string_view f) { q.*member = CsvLineBreaks(f); });
     };
-    auto pair = [&write](const char* name, std::string (QuestMasterRecord::*member)[2], int index) {
+    auto pair = [&write](const char* name, std::string(QuestMasterRecord::*member)[2], int index) {
         return write(name, [member, index](QuestMasterRecord& q, std::string_view f) {
             (q.*member)[index] = std::string(f);
         });
@@ -82,20 +96,20 @@ bool DataManager::LoadQuestClient() {
     auto number = [&write](const char* name, int32_t QuestMasterRecord::*member) {
         return write(name, [member](QuestMasterRecord& q, std::string_view f) { q.*member = CsvInt(f); });
     };
-    ReadCsvTable<Row>(
-        "master_quest_client.csv", QuoteRule::EndTrim,
-        {KeyColumn<Row>("quest_id"), text("quest_title", &QuestMasterRecord::quest_title),
-         lines("quest_desc", &QuestMasterRecord::quest_desc),
-         pair("condition1_title", &QuestMasterRecord::condition_title, 0),
-         pair("condition2_title", &QuestMasterRecord::condition_title, 1),
-         pair("condition1_image", &QuestMasterRecord::condition_image, 0),
-         pair("condition2_image", &QuestMasterRecord::condition_image, 1),
-         lines("start_npc_script", &QuestMasterRecord::start_npc_script),
-         text("start_npc_script_flag", &QuestMasterRecord::start_npc_script_flag),
-         lines("finish_npc_script", &QuestMasterRecord::finish_npc_script),
-         text("finish_npc_script_flag", &QuestMasterRecord::finish_npc_script_flag),
-         number("quest_type", &QuestMasterRecord::quest_type), number("quest_order", &QuestMasterRecord::quest_order)},
-        {}, [](CsvRow<Row>&, int32_t) {});
+    ReadCsvTable<Row>("master_quest_client.csv", QuoteRule::EndTrim,
+                      {KeyColumn<Row>("quest_id"), text("quest_title", &QuestMasterRecord::quest_title),
+                       lines("quest_desc", &QuestMasterRecord::quest_desc),
+                       pair("condition1_title", &QuestMasterRecord::condition_title, 0),
+                       pair("condition2_title", &QuestMasterRecord::condition_title, 1),
+                       pair("condition1_image", &QuestMasterRecord::condition_image, 0),
+                       pair("condition2_image", &QuestMasterRecord::condition_image, 1),
+                       lines("start_npc_script", &QuestMasterRecord::start_npc_script),
+                       text("start_npc_script_flag", &QuestMasterRecord::start_npc_script_flag),
+                       lines("finish_npc_script", &QuestMasterRecord::finish_npc_script),
+                       text("finish_npc_script_flag", &QuestMasterRecord::finish_npc_script_flag),
+                       number("quest_type", &QuestMasterRecord::quest_type),
+                       number("quest_order", &QuestMasterRecord::quest_order)},
+                      {}, [](CsvRow<Row>&, int32_t) {});
     return true;
 }
 
@@ -119,14 +133,15 @@ bool DataManager::LoadTileGroup() {
     CsvColumn<R> refs{"ref_tile_group_ids", [](CsvRow<R>& row, std::string_view field) {
                           row.rec.ref_tile_group_ids = ReadIntList(field);
                       }};
-    ReadCsvTable<R>("master_tile_group.csv", QuoteRule::EndTrim,
-                    {KeyColumn<R>("tile_group_id"), IntColumn("rep_object_id", &R::rep_object_id),
-                     IntColumn("pos_x", &R::pos_x), IntColumn("pos_y", &R::pos_y),
-                     IntColumn("prev_town_level", &R::prev_town_level), IntColumn("currency_type", &R::currency_type),
-                     IntColumn("currency_amount", &R::currency_amount),
-                     IntColumn("cash_unlock_amount", &R::cash_unlock_amount), TextColumn("tile_name", &R::tile_name),
-                     refs},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(tileGroups, row); });
+    ReadCsvTable<R>(
+        "master_tile_group.csv", QuoteRule::EndTrim,
+        {KeyColumn<R>("tile_group_id"), IntColumn("rep_object_id", &R::rep_object_id),
+         IntColumn("pos_x", &R::pos_x), IntColumn("pos_y", &R::pos_y),
+         IntColumn("prev_town_level", &R::prev_town_level), IntColumn("currency_type", &R::currency_type),
+         IntColumn("currency_amount", &R::currency_amount),
+         IntColumn("cash_unlock_amount", &R::cash_unlock_amount), TextColumn("tile_name", &R::tile_name),
+         refs},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(tileGroups, row); });
     return true;
 }
 
@@ -137,14 +152,15 @@ bool DataManager::LoadTileUnlockText() {
                          row.key = CsvInt(field);
                          row.rec = tileGroups[row.key];
                      }};
-    ReadCsvTable<R>("master_tile_unlock_text.csv", QuoteRule::EndTrim,
-                    {key, IntColumn("far_level", &R::far_level), TextColumn("prereq_npc_script", &R::prereq_npc_script),
-                     TextColumn("prereq_npc_script_flag", &R::prereq_npc_script_flag),
-                     TextColumn("level_npc_script", &R::level_npc_script),
-                     TextColumn("level_npc_script_flag", &R::level_npc_script_flag),
-                     TextColumn("far_npc_script", &R::far_npc_script),
-                     TextColumn("far_npc_script_flag", &R::far_npc_script_flag)},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(tileGroups, row); });
+    ReadCsvTable<R>(
+        "master_tile_unlock_text.csv", QuoteRule::EndTrim,
+        {key, IntColumn("far_level", &R::far_level), TextColumn("prereq_npc_script", &R::prereq_npc_script),
+         TextColumn("prereq_npc_script_flag", &R::prereq_npc_script_flag),
+         TextColumn("level_npc_script", &R::level_npc_script),
+         TextColumn("level_npc_script_flag", &R::level_npc_script_flag),
+         TextColumn("far_npc_script", &R::far_npc_script),
+         TextColumn("far_npc_script_flag", &R::far_npc_script_flag)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(tileGroups, row); });
     // A row naming land 0 created it through the lookup; the key stays unset.
     if (const auto found = tileGroups.find(0); found != tileGroups.end()) tileGroups.erase(found);
     return true;
@@ -166,7 +182,8 @@ bool DataManager::LoadTileGroupFObject() {
         if (reader.Line().size() < 2 || reader.Line().front() == '#') continue;
         CsvRow<R> row;
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
-        if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8) tileGroupFObjects.emplace(row.key, row.rec);
+        if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8)
+            tileGroupFObjects.emplace(row.key, row.rec);
     }
     return true;
 }
@@ -174,13 +191,14 @@ bool DataManager::LoadTileGroupFObject() {
 bool DataManager::LoadResearch() {
     using R = ResearchMasterRecord;
     researches.clear();
-    ReadCsvTable<R>("master_research.csv", QuoteRule::EndTrim,
-                    {KeyColumn<R>("research_id"), TextColumn("research_name", &R::research_name),
-                     IntColumn("research_time", &R::research_time),
-                     IntColumn("require_town_level", &R::require_town_level), IntColumn("try_gold", &R::try_gold),
-                     IntColumn("try_energy", &R::try_energy), IntColumn("reward_gold", &R::reward_gold),
-                     IntColumn("reward_heart", &R::reward_heart), IntColumn("reward_town_xp", &R::reward_town_xp)},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(researches, row); });
+    ReadCsvTable<R>(
+        "master_research.csv", QuoteRule::EndTrim,
+        {KeyColumn<R>("research_id"), TextColumn("research_name", &R::research_name),
+         IntColumn("research_time", &R::research_time),
+         IntColumn("require_town_level", &R::require_town_level), IntColumn("try_gold", &R::try_gold),
+         IntColumn("try_energy", &R::try_energy), IntColumn("reward_gold", &R::reward_gold),
+         IntColumn("reward_heart", &R::reward_heart), IntColumn("reward_town_xp", &R::reward_town_xp)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(researches, row); });
     return true;
 }
 
@@ -197,10 +215,10 @@ bool DataManager::LoadNpcTemplate() {
                          }};
     ReadCsvTable<R>(
         "master_npc_template.csv", QuoteRule::EndTrim,
-        {KeyColumn<R>("npc_classid"), TextColumn("sprite", &R::sprite), costume, IntColumn("speed", &R::speed),
-         IntColumn("talk_type", &R::talk_type), TextColumn("talk_interval_sec", &R::talk_interval_sec),
-         TextColumn("script", &R::script), TextColumn("script_touch", &R::script_touch),
-         TextColumn("script_friend", &R::script_friend),
+        {KeyColumn<R>("npc_classid"), TextColumn("sprite", &R::sprite), costume,
+         IntColumn("speed", &R::speed), IntColumn("talk_type", &R::talk_type),
+         TextColumn("talk_interval_sec", &R::talk_interval_sec), TextColumn("script", &R::script),
+         TextColumn("script_touch", &R::script_touch), TextColumn("script_friend", &R::script_friend),
          TextColumn("script_dragon_levelup", &R::script_dragon_levelup)},
         {}, [this](CsvRow<R>& row, int32_t) {
             row.rec.npc_classid = row.key;
@@ -212,12 +230,13 @@ bool DataManager::LoadNpcTemplate() {
 bool DataManager::LoadNpcCondition() {
     using R = NpcConditionMasterRecord;
     npcConditions.clear();
-    ReadCsvTable<R>("master_npc_condition.csv", QuoteRule::EndTrim,
-                    {KeyColumn<R>("id"), IntColumn("npc_classid", &R::npc_classid),
-                     TextColumn("condition_type", &R::condition_type), TextColumn("condition_num", &R::condition_num)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        row.rec.id = row.key;
-                        StoreUnderNonZeroKey(npcConditions, row);
-                    });
+    ReadCsvTable<R>(
+        "master_npc_condition.csv", QuoteRule::EndTrim,
+        {KeyColumn<R>("id"), IntColumn("npc_classid", &R::npc_classid),
+         TextColumn("condition_type", &R::condition_type), TextColumn("condition_num", &R::condition_num)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            row.rec.id = row.key;
+            StoreUnderNonZeroKey(npcConditions, row);
+        });
     return true;
 }

@@ -55,21 +55,31 @@ bool DataManager::IsShopItemUnlocked(int32_t shopId) {
 
 std::optional<int64_t> DataManager::CurrencyCap(DataTownView& town, int32_t currencyCode) {
     switch (currencyCode) {
-        case 0: return kMaxGold;
-        case 1: return kMaxCash;
-        case 2: return townLevels[town.Level()].max_energy;
-        case 3: return kMaxHeart;
-        default: return std::nullopt;
+        case 0:
+            return kMaxGold;
+        case 1:
+            return kMaxCash;
+        case 2:
+            return townLevels[town.Level()].max_energy;
+        case 3:
+            return kMaxHeart;
+        default:
+            return std::nullopt;
     }
 }
 
 int64_t DataManager::CurrencyHeld(DataTownView& town, int32_t currencyCode) {
     switch (currencyCode) {
-        case 0: return town.Gold();
-        case 1: return town.Cash();
-        case 2: return town.CurrentEnergy();
-        case 3: return town.Heart();
-        default: return 0;
+        case 0:
+            return town.Gold();
+        case 1:
+            return town.Cash();
+        case 2:
+            return town.CurrentEnergy();
+        case 3:
+            return town.Heart();
+        default:
+            return 0;
     }
 }
 
@@ -123,7 +133,8 @@ bool DataManager::CheckShopItemRewardOverflow(int32_t usableItemId, std::string&
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     if (found.empty()) return true;
@@ -138,9 +149,12 @@ bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) 
     if (!town) return true;
     const QuestMasterRecord& q = quest->second;
     std::string found;
-    if (q.reward_gold >= 1 && int64_t{town->Gold()} + q.reward_gold > kMaxGold) AppendName(found, kCurrencyWords[0]);
-    if (q.reward_cash >= 1 && int64_t{town->Cash()} + q.reward_cash > kMaxCash) AppendName(found, kCurrencyWords[1]);
-    if (q.reward_heart >= 1 && int64_t{town->Heart()} + q.reward_heart > kMaxHeart) AppendName(found, kCurrencyWords[3]);
+    if (q.reward_gold >= 1 && int64_t{town->Gold()} + q.reward_gold > kMaxGold)
+        AppendName(found, kCurrencyWords[0]);
+    if (q.reward_cash >= 1 && int64_t{town->Cash()} + q.reward_cash > kMaxCash)
+        AppendName(found, kCurrencyWords[1]);
+    if (q.reward_heart >= 1 && int64_t{town->Heart()} + q.reward_heart > kMaxHeart)
+        AppendName(found, kCurrencyWords[3]);
     const std::optional<int32_t> balls = town->DragonBallCount(q.reward_dragon_ball_id);
     if (balls && *balls >= town->GameConstant("MAX_ITEM_CNT_DRAGON_BALL")) {
         AppendName(found, GetObjectName(3, q.reward_dragon_ball_id));
@@ -152,7 +166,8 @@ bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) 
     for (std::string_view piece : SplitCsvList(q.reward_fobject_id_list, ',')) {
         const int32_t id = CsvInt(piece);
         const std::optional<int32_t> held = town->ItemCount(id);
-        if (held && *held >= town->GameConstant("MAX_ITEM_CNT_FIELD_OBJECT")) AppendName(found, GetObjectName(1, id));
+        if (held && *held >= town->GameConstant("MAX_ITEM_CNT_FIELD_OBJECT"))
+            AppendName(found, GetObjectName(1, id));
     }
     if (found.empty()) return true;
     names = found.substr(2);

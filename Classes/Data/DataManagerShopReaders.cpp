@@ -60,8 +60,9 @@ void DecodeBoxDragon(std::string_view stats, TreasureBoxRewardGroupMasterRecord&
 
 int32_t RewardKindOfWord(std::string_view word) {
     static const std::pair<const char*, int32_t> kKinds[] = {
-        {"GOLD", 5}, {"HEART", 5},           {"CASH", 5},        {"ENERGY", 5},      {"FOBJECT", 1},
-        {"COLLECTION_ITEM", 4}, {"BALL2", 3}, {"USABLE_ITEM", 6}, {"DRAGON", 13},
+        {"GOLD", 5},   {"HEART", 5},       {"CASH", 5},
+        {"ENERGY", 5}, {"FOBJECT", 1},     {"COLLECTION_ITEM", 4},
+        {"BALL2", 3},  {"USABLE_ITEM", 6}, {"DRAGON", 13},
     };
     for (const auto& [text, kind] : kKinds) {
         if (word.find(text) != std::string_view::npos) return kind;
@@ -101,26 +102,47 @@ bool DataManager::LoadShop() {
                            const int32_t value = CsvInt(field);
                            row.rec.scale = value < 1 ? 100 : value;
                        }};
-    ReadCsvTable<R>(
-        "master_shop.csv", QuoteRule::NextQuote,
-        {KeyColumn<R>("shop_id"), IntColumn("object_kind", &R::object_kind), IntColumn("object_id", &R::object_id),
-         stats, matingBuff, IntColumn("category", &R::category), NumberFlagColumn("visible", &R::visible),
-         TextColumn("version", &R::version), TextColumn("start_date", &R::start_date),
-         TextColumn("end_date", &R::end_date), directUse, TextColumn("string_id", &R::string_id),
-         IntColumn("sort", &R::sort), TextColumn("script", &R::script), LineBreakColumn("desc", &R::desc),
-         TextColumn("image", &R::image), TextColumn("sprite", &R::sprite),
-         NumberFlagColumn("check_unlockitem", &R::check_unlockitem), IntColumn("currency_type", &R::currency_type),
-         IntColumn("currency_amount", &R::currency_amount), IntColumn("discount_price", &R::discount_price),
-         IntColumn("price_type", &R::price_type), IntColumn("price_modifier", &R::price_modifier),
-         IntColumn("mark_type", &R::mark_type), IntColumn("required_town_level", &R::required_town_level),
-         IntColumn("town_xp", &R::town_xp), IntColumn("gold", &R::gold), IntColumn("heart", &R::heart),
-         IntColumn("energy", &R::energy), IntColumn("cash", &R::cash), IntColumn("npc_id", &R::npc_id), scale,
-         IntColumn("offset_x", &R::offset_x), IntColumn("offset_y", &R::offset_y),
-         IntColumn("limit_buy_count", &R::limit_buy_count), IntColumn("limit_period_day", &R::limit_period_day)},
-        {}, [this](CsvRow<R>& row, int32_t) {
-            row.rec.shop_id = row.key;
-            StoreUnderNonZeroKey(shopItems, row);
-        });
+    ReadCsvTable<R>("master_shop.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("shop_id"),
+                     IntColumn("object_kind", &R::object_kind),
+                     IntColumn("object_id", &R::object_id),
+                     stats,
+                     matingBuff,
+                     IntColumn("category", &R::category),
+                     NumberFlagColumn("visible", &R::visible),
+                     TextColumn("version", &R::version),
+                     TextColumn("start_date", &R::start_date),
+                     TextColumn("end_date", &R::end_date),
+                     directUse,
+                     TextColumn("string_id", &R::string_id),
+                     IntColumn("sort", &R::sort),
+                     TextColumn("script", &R::script),
+                     LineBreakColumn("desc", &R::desc),
+                     TextColumn("image", &R::image),
+                     TextColumn("sprite", &R::sprite),
+                     NumberFlagColumn("check_unlockitem", &R::check_unlockitem),
+                     IntColumn("currency_type", &R::currency_type),
+                     IntColumn("currency_amount", &R::currency_amount),
+                     IntColumn("discount_price", &R::discount_price),
+                     IntColumn("price_type", &R::price_type),
+                     IntColumn("price_modifier", &R::price_modifier),
+                     IntColumn("mark_type", &R::mark_type),
+                     IntColumn("required_town_level", &R::required_town_level),
+                     IntColumn("town_xp", &R::town_xp),
+                     IntColumn("gold", &R::gold),
+                     IntColumn("heart", &R::heart),
+                     IntColumn("energy", &R::energy),
+                     IntColumn("cash", &R::cash),
+                     IntColumn("npc_id", &R::npc_id),
+                     scale,
+                     IntColumn("offset_x", &R::offset_x),
+                     IntColumn("offset_y", &R::offset_y),
+                     IntColumn("limit_buy_count", &R::limit_buy_count),
+                     IntColumn("limit_period_day", &R::limit_period_day)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        row.rec.shop_id = row.key;
+                        StoreUnderNonZeroKey(shopItems, row);
+                    });
     return true;
 }
 
@@ -157,10 +179,12 @@ bool DataManager::LoadBillingItem() {
         {KeyAlone<R>("shop_id"),
          AfterKey<R>({TextColumn("ios_item_id", &R::ios_item_id), TextColumn("aos_item_id", &R::aos_item_id),
                       TextColumn("gift_item_id", &R::gift_item_id), TextColumn("gift_name", &R::gift_name),
-                      TextColumn("gift_icon", &R::gift_icon), TextColumn("ios_price_name", &R::ios_price_name),
+                      TextColumn("gift_icon", &R::gift_icon),
+                      TextColumn("ios_price_name", &R::ios_price_name),
                       TextColumn("aos_price_name", &R::aos_price_name),
                       TextColumn("gift_price_name", &R::gift_price_name),
-                      IntColumn("currency_type", &R::currency_type), IntColumn("currency_amount", &R::currency_amount),
+                      IntColumn("currency_type", &R::currency_type),
+                      IntColumn("currency_amount", &R::currency_amount),
                       IntColumn("currency_gift_amount", &R::currency_gift_amount)})},
         fresh, [this](CsvRow<R>& row, int32_t) {
             if (row.key == -1) return;
@@ -175,17 +199,17 @@ bool DataManager::LoadEventBillingItem() {
     eventBillingItems.clear();
     CsvRow<R> fresh;
     fresh.key = -1;
-    ReadCsvTable<R>("master_event_billing_item.csv", QuoteRule::NextQuote,
-                    {KeyAlone<R>("event_billing_item_id"),
-                     AfterKey<R>({TextColumn("ios_item_id", &R::ios_item_id),
-                                  TextColumn("aos_item_id", &R::aos_item_id),
-                                  TextColumn("ios_price_name", &R::ios_price_name),
-                                  TextColumn("aos_price_name", &R::aos_price_name)})},
-                    fresh, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == -1) return;
-                        row.rec.event_billing_item_id = row.key;
-                        eventBillingItems[row.key] = row.rec;
-                    });
+    ReadCsvTable<R>(
+        "master_event_billing_item.csv", QuoteRule::NextQuote,
+        {KeyAlone<R>("event_billing_item_id"),
+         AfterKey<R>({TextColumn("ios_item_id", &R::ios_item_id), TextColumn("aos_item_id", &R::aos_item_id),
+                      TextColumn("ios_price_name", &R::ios_price_name),
+                      TextColumn("aos_price_name", &R::aos_price_name)})},
+        fresh, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == -1) return;
+            row.rec.event_billing_item_id = row.key;
+            eventBillingItems[row.key] = row.rec;
+        });
     return true;
 }
 
@@ -233,10 +257,11 @@ bool DataManager::LoadTreasureBoxRewardGroup() {
                        }};
     ReadCsvTable<R>("master_treasure_box_reward_group_client.csv", QuoteRule::NextQuote,
                     {KeyAlone<R>("box_type"),
-                     AfterKey<R>({IntColumn("treasure_box_reward_group_id", &R::treasure_box_reward_group_id), kind,
-                                  stats, IntColumn("reward_ref_id", &R::reward_ref_id)})},
+                     AfterKey<R>({IntColumn("treasure_box_reward_group_id", &R::treasure_box_reward_group_id),
+                                  kind, stats, IntColumn("reward_ref_id", &R::reward_ref_id)})},
                     fresh, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != -1 && row.rec.kind != 99) treasureBoxRewardGroups[row.key].push_back(row.rec);
+                        if (row.key != -1 && row.rec.kind != 99)
+                            treasureBoxRewardGroups[row.key].push_back(row.rec);
                     });
     return true;
 }
@@ -245,9 +270,9 @@ bool DataManager::LoadLairExpand() {
     using R = LairExpandMasterRecord;
     lairExpands.clear();
     ReadCsvTable<R>("master_lair_expand.csv", QuoteRule::NextQuote,
-                    {KeyAlone<R>("step"),
-                     AfterKey<R>({IntColumn("plus_num", &R::plus_num), IntColumn("currency_type", &R::currency_type),
-                                  IntColumn("currency_amount", &R::currency_amount)})},
+                    {KeyAlone<R>("step"), AfterKey<R>({IntColumn("plus_num", &R::plus_num),
+                                                       IntColumn("currency_type", &R::currency_type),
+                                                       IntColumn("currency_amount", &R::currency_amount)})},
                     {}, [this](CsvRow<R>& row, int32_t) {
                         if (row.key < 1) return;
                         row.rec.step = row.key;

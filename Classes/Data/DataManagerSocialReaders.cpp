@@ -8,12 +8,13 @@
 bool DataManager::LoadFriendNpc() {
     using R = FriendNpcMasterRecord;
     friendNpcs.clear();
-    ReadCsvTable<R>("master_friend_npc_client.csv", QuoteRule::EndTrim,
-                    {TextKeyColumn<R>("name"), TextColumn("image", &R::image),
-                     TextColumn("large_image", &R::large_image), TextColumn("balloon_image", &R::balloon_image)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (!row.textKey.empty()) friendNpcs[row.textKey] = row.rec;
-                    });
+    ReadCsvTable<R>(
+        "master_friend_npc_client.csv", QuoteRule::EndTrim,
+        {TextKeyColumn<R>("name"), TextColumn("image", &R::image), TextColumn("large_image", &R::large_image),
+         TextColumn("balloon_image", &R::balloon_image)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            if (!row.textKey.empty()) friendNpcs[row.textKey] = row.rec;
+        });
     return true;
 }
 
@@ -21,8 +22,8 @@ bool DataManager::LoadSpriteTouchArea() {
     using R = SpriteTouchAreaMasterRecord;
     spriteTouchAreas.clear();
     ReadCsvTable<R>("master_sprite_touch_area.csv", QuoteRule::EndTrim,
-                    {TextKeyColumn<R>("sprite_key"), IntColumn("-x", &R::minus_x), IntColumn("+x", &R::plus_x),
-                     IntColumn("-y", &R::minus_y), IntColumn("+y", &R::plus_y)},
+                    {TextKeyColumn<R>("sprite_key"), IntColumn("-x", &R::minus_x),
+                     IntColumn("+x", &R::plus_x), IntColumn("-y", &R::minus_y), IntColumn("+y", &R::plus_y)},
                     {}, [this](CsvRow<R>& row, int32_t) {
                         if (!row.textKey.empty()) spriteTouchAreas[row.textKey] = row.rec;
                     });
@@ -35,7 +36,8 @@ bool DataManager::LoadConstants() {
     };
     constants.clear();
     ReadCsvTable<R>("master_constants_client.csv", QuoteRule::NextQuote,
-                    {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {}, [this](CsvRow<R>& row, int32_t) {
+                    {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {},
+                    [this](CsvRow<R>& row, int32_t) {
                         if (!row.textKey.empty()) constants[row.textKey] = row.rec.value;
                     });
     return true;
@@ -87,8 +89,8 @@ bool DataManager::LoadDragonSlot() {
     };
     dragonSlots.clear();
     ReadCsvTable<R>("master_dragon_slot.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("dragon_slot_cnt"), IntColumn("mating_cnt_of_day", &R::mating_cnt_of_day)}, {},
-                    [this](CsvRow<R>& row, int32_t fieldCount) {
+                    {KeyColumn<R>("dragon_slot_cnt"), IntColumn("mating_cnt_of_day", &R::mating_cnt_of_day)},
+                    {}, [this](CsvRow<R>& row, int32_t fieldCount) {
                         if (fieldCount > 0) dragonSlots[row.key] = row.rec.mating_cnt_of_day;
                     });
     return true;
@@ -121,9 +123,10 @@ bool DataManager::LoadDragonPartsSpreadCost() {
         IntColumn("cooltime", &R::cooltime),       IntColumn("retry_cash", &R::retry_cash),
         IntColumn("retry_rate", &R::retry_rate)};
     for (int slot = 0; slot < 10; ++slot) {
-        columns.push_back({"parts_idx_" + std::to_string(slot), [slot](CsvRow<R>& row, std::string_view field) {
-                               row.rec.parts_idx[slot] = ParseIndexList(field);
-                           }});
+        columns.push_back(
+            {"parts_idx_" + std::to_string(slot), [slot](CsvRow<R>& row, std::string_view field) {
+                 row.rec.parts_idx[slot] = ParseIndexList(field);
+             }});
     }
     ReadCsvTable<R>("master_dragon_parts_spread_cost.csv", QuoteRule::NextQuote, columns, {},
                     [this](CsvRow<R>& row, int32_t fieldCount) {

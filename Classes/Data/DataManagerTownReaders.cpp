@@ -24,16 +24,17 @@ bool DataManager::LoadTownLevel() {
 bool DataManager::LoadDragonLevel() {
     using R = DragonLevelMasterRecord;
     dragonLevels.clear();
-    ReadCsvTable<R>("master_dragon_level_client.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("dragon_level"), IntColumn("required_xp", &R::required_xp),
-                     IntColumn("heart_eat_cnt", &R::heart_eat_cnt), IntColumn("heart_earn_xp", &R::heart_earn_xp),
-                     IntColumn("sell_currency_amount", &R::sell_currency_amount),
-                     IntColumn("spread_rate", &R::spread_rate)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == 0) return;
-                        dragonLevels[row.key] = row.rec;
-                        maxDragonLevel = std::max(maxDragonLevel, row.key);
-                    });
+    ReadCsvTable<R>(
+        "master_dragon_level_client.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("dragon_level"), IntColumn("required_xp", &R::required_xp),
+         IntColumn("heart_eat_cnt", &R::heart_eat_cnt), IntColumn("heart_earn_xp", &R::heart_earn_xp),
+         IntColumn("sell_currency_amount", &R::sell_currency_amount),
+         IntColumn("spread_rate", &R::spread_rate)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == 0) return;
+            dragonLevels[row.key] = row.rec;
+            maxDragonLevel = std::max(maxDragonLevel, row.key);
+        });
     return true;
 }
 
@@ -44,51 +45,63 @@ bool DataManager::LoadFieldObject() {
                              if (field.empty()) return;
                              ReadRepeatingCostumeList(ApplyNextQuote(field), row.rec.costume.data());
                          }};
-    ReadCsvTable<R>(
-        "master_field_object.csv", QuoteRule::NextQuote,
-        {KeyColumn<R>("master_fobject_id"), TextColumn("name", &R::name), TextColumn("stringid", &R::stringid),
-         IntColumn("overlap", &R::overlap), TextColumn("image", &R::image),
-         TextColumn("image_for_inven", &R::image_for_inven), TextColumn("image_flip", &R::image_flip),
-         TextColumn("sprite", &R::sprite), FloatColumn("item_scale", &R::item_scale),
-         IntColumn("item_offset_x", &R::item_offset_x), IntColumn("item_offset_y", &R::item_offset_y),
-         IntColumn("width", &R::width), IntColumn("height", &R::height), TextColumn("script", &R::script),
-         TextColumn("picking_sound", &R::picking_sound), IntColumn("sell_currency_type", &R::sell_currency_type),
-         IntColumn("sell_currency_amount", &R::sell_currency_amount), costume,
-         NumberFlagColumn("is_unique", &R::is_unique), IntColumn("is_goto_inventory", &R::is_goto_inventory),
-         NumberFlagColumn("is_limit_building", &R::is_limit_building)},
-        {}, [this](CsvRow<R>& row, int32_t) {
-            row.rec.id = row.key;
-            StoreUnderNonZeroKey(fieldObjects, row);
-        });
+    ReadCsvTable<R>("master_field_object.csv", QuoteRule::NextQuote,
+                    {KeyColumn<R>("master_fobject_id"),
+                     TextColumn("name", &R::name),
+                     TextColumn("stringid", &R::stringid),
+                     IntColumn("overlap", &R::overlap),
+                     TextColumn("image", &R::image),
+                     TextColumn("image_for_inven", &R::image_for_inven),
+                     TextColumn("image_flip", &R::image_flip),
+                     TextColumn("sprite", &R::sprite),
+                     FloatColumn("item_scale", &R::item_scale),
+                     IntColumn("item_offset_x", &R::item_offset_x),
+                     IntColumn("item_offset_y", &R::item_offset_y),
+                     IntColumn("width", &R::width),
+                     IntColumn("height", &R::height),
+                     TextColumn("script", &R::script),
+                     TextColumn("picking_sound", &R::picking_sound),
+                     IntColumn("sell_currency_type", &R::sell_currency_type),
+                     IntColumn("sell_currency_amount", &R::sell_currency_amount),
+                     costume,
+                     NumberFlagColumn("is_unique", &R::is_unique),
+                     IntColumn("is_goto_inventory", &R::is_goto_inventory),
+                     NumberFlagColumn("is_limit_building", &R::is_limit_building)},
+                    {}, [this](CsvRow<R>& row, int32_t) {
+                        row.rec.id = row.key;
+                        StoreUnderNonZeroKey(fieldObjects, row);
+                    });
     return true;
 }
 
 bool DataManager::LoadFObjectUpgrade() {
     using R = FObjectUpgradeMasterRecord;
     fobjectUpgrades.clear();
-    ReadCsvTable<R>("master_fobject_upgrade.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("fobject_id"), IntColumn("next_fobject_id", &R::next_fobject_id),
-                     IntColumn("currency_type", &R::currency_type), IntColumn("currency_amount", &R::currency_amount),
-                     TextColumn("description", &R::description)},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(fobjectUpgrades, row); });
+    ReadCsvTable<R>(
+        "master_fobject_upgrade.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("fobject_id"), IntColumn("next_fobject_id", &R::next_fobject_id),
+         IntColumn("currency_type", &R::currency_type), IntColumn("currency_amount", &R::currency_amount),
+         TextColumn("description", &R::description)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(fobjectUpgrades, row); });
     return true;
 }
 
 bool DataManager::LoadFieldObjectLayer() {
     using R = FieldObjectLayerMasterRecord;
     fieldObjectLayers.clear();
-    ReadCsvTable<R>("master_field_object_layer.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("master_fobject_id"), TextColumn("land_image_name", &R::land_image_name),
-                     TextColumn("land_sprite_name", &R::land_sprite_name), IntColumn("offset_x", &R::offset_x),
-                     IntColumn("offset_y", &R::offset_y), IntColumn("size_x", &R::size_x),
-                     IntColumn("size_y", &R::size_y), NumberFlagColumn("object_build_flag", &R::object_build_flag),
-                     NumberFlagColumn("npc_walk_flag", &R::npc_walk_flag)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == 0) return;
-                        row.rec.id = row.key;
-                        fieldObjectLayers[row.key] = row.rec;
-                        if (!row.rec.land_sprite_name.empty()) LoadSprite(row.rec.land_sprite_name);
-                    });
+    ReadCsvTable<R>(
+        "master_field_object_layer.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("master_fobject_id"), TextColumn("land_image_name", &R::land_image_name),
+         TextColumn("land_sprite_name", &R::land_sprite_name), IntColumn("offset_x", &R::offset_x),
+         IntColumn("offset_y", &R::offset_y), IntColumn("size_x", &R::size_x),
+         IntColumn("size_y", &R::size_y), NumberFlagColumn("object_build_flag", &R::object_build_flag),
+         NumberFlagColumn("npc_walk_flag", &R::npc_walk_flag)},
+        {}, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == 0) return;
+            row.rec.id = row.key;
+            fieldObjectLayers[row.key] = row.rec;
+            if (!row.rec.land_sprite_name.empty()) LoadSprite(row.rec.land_sprite_name);
+        });
     return true;
 }
 
@@ -120,11 +133,15 @@ bool DataManager::LoadArbeit() {
                           }};
     ReadCsvTable<R>(
         "master_arbeit.csv", QuoteRule::EndTrim,
-        {KeyColumn<R>("master_fobject_id"), cooltime, IntColumn("reward_from_town_xp", &R::reward_from_town_xp),
-         IntColumn("reward_from_gold", &R::reward_from_gold), IntColumn("reward_from_cash", &R::reward_from_cash),
-         IntColumn("reward_from_energy", &R::reward_from_energy), IntColumn("reward_from_heart", &R::reward_from_heart),
-         IntColumn("reward_to_town_xp", &R::reward_to_town_xp), IntColumn("reward_to_gold", &R::reward_to_gold),
-         IntColumn("reward_to_cash", &R::reward_to_cash), IntColumn("reward_to_energy", &R::reward_to_energy),
+        {KeyColumn<R>("master_fobject_id"), cooltime,
+         IntColumn("reward_from_town_xp", &R::reward_from_town_xp),
+         IntColumn("reward_from_gold", &R::reward_from_gold),
+         IntColumn("reward_from_cash", &R::reward_from_cash),
+         IntColumn("reward_from_energy", &R::reward_from_energy),
+         IntColumn("reward_from_heart", &R::reward_from_heart),
+         IntColumn("reward_to_town_xp", &R::reward_to_town_xp),
+         IntColumn("reward_to_gold", &R::reward_to_gold), IntColumn("reward_to_cash", &R::reward_to_cash),
+         IntColumn("reward_to_energy", &R::reward_to_energy),
          IntColumn("reward_to_heart", &R::reward_to_heart)},
         {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(arbeits, row); });
     return true;

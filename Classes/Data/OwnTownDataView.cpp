@@ -24,7 +24,8 @@ std::vector<DataDragon> ViewDragons(const std::map<int32_t, std::unique_ptr<Drag
         view.level = dragon->level;
         view.race = dragon->race;
         view.hatchling = dragon->IsHatchling();
-        std::copy_n(dragon->costume.begin(), std::min(dragon->costume.size(), view.costume.size()), view.costume.begin());
+        std::copy_n(dragon->costume.begin(), std::min(dragon->costume.size(), view.costume.size()),
+                    view.costume.begin());
         view.partsGrade = dragon->partsGrade;
         view.priceParts = dragon->partsPrice;
         view.winsByEnemy = dragon->missionWins;
@@ -62,8 +63,12 @@ int32_t OwnTownDataView::CurrentEnergy() {
     return town_.energy;
 }
 
-std::optional<int32_t> OwnTownDataView::ItemCount(int32_t itemId) const { return CountIn(town_.items, itemId); }
-std::optional<int32_t> OwnTownDataView::DragonBallCount(int32_t ballId) const { return CountIn(town_.dragonBalls, ballId); }
+std::optional<int32_t> OwnTownDataView::ItemCount(int32_t itemId) const {
+    return CountIn(town_.items, itemId);
+}
+std::optional<int32_t> OwnTownDataView::DragonBallCount(int32_t ballId) const {
+    return CountIn(town_.dragonBalls, ballId);
+}
 std::optional<int32_t> OwnTownDataView::CollectionItemCount(int32_t itemId) const {
     return CountIn(town_.collectionItems, itemId);
 }
@@ -74,7 +79,9 @@ std::optional<int32_t> OwnTownDataView::HeldBallIdAt(int32_t position) const {
 }
 
 std::vector<DataDragon> OwnTownDataView::PlacedDragons() const { return ViewDragons(town_.dragons); }
-std::vector<DataDragon> OwnTownDataView::InventoryDragons() const { return ViewDragons(town_.inventoryDragons); }
+std::vector<DataDragon> OwnTownDataView::InventoryDragons() const {
+    return ViewDragons(town_.inventoryDragons);
+}
 
 int32_t OwnTownDataView::GameConstant(std::string_view key) const {
     const GameConstants& c = GameStateManager::Get().constants;

@@ -15,9 +15,14 @@ struct QuoteCase {
 
 TEST(CsvFormatTest, QuoteRules) {
     const QuoteCase cases[] = {
-        {"\"abc\"", "abc", "abc"},       {"\"abc\"d", "abc", "abc\""}, {"\"abc", "abc", "ab"},
-        {"\"\"", "", ""},                {"\"", "", ""},               {"abc\"", "abc\"", "abc\""},
-        {"", "", ""},                    {"\"a\"b\"c\"", "a", "a\"b\"c"},
+        {"\"abc\"", "abc", "abc"},
+        {"\"abc\"d", "abc", "abc\""},
+        {"\"abc", "abc", "ab"},
+        {"\"\"", "", ""},
+        {"\"", "", ""},
+        {"abc\"", "abc\"", "abc\""},
+        {"", "", ""},
+        {"\"a\"b\"c\"", "a", "a\"b\"c"},
     };
     for (const QuoteCase& c : cases) {
         EXPECT_EQ(ApplyNextQuote(c.field), c.nextQuote) << c.field;
@@ -27,9 +32,17 @@ TEST(CsvFormatTest, QuoteRules) {
 
 TEST(CsvFormatTest, NumbersReadLikeAtoi) {
     const std::pair<std::string, int32_t> cases[] = {
-        {"12", 12},          {"  -7x", -7},       {"+3", 3},          {"12abc", 12},     {"abc", 0},
-        {"", 0},             {"\t\r 5", 5},       {"- 5", 0},         {"2147483647", 2147483647},
-        {"99999999999", 2147483647},              {"-99999999999", -2147483647 - 1},
+        {"12", 12},
+        {"  -7x", -7},
+        {"+3", 3},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"\t\r 5", 5},
+        {"- 5", 0},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(CsvInt(text), value) << text;
 }
@@ -50,7 +63,8 @@ std::vector<std::map<std::string, std::string>> ReadAll(std::string_view text, s
     std::vector<std::map<std::string, std::string>> rows;
     while (reader.NextLine()) {
         std::map<std::string, std::string> row;
-        reader.ForEachField([&](int32_t column, std::string_view field) { row[names[column]] = std::string(field); });
+        reader.ForEachField(
+            [&](int32_t column, std::string_view field) { row[names[column]] = std::string(field); });
         rows.push_back(row);
     }
     return rows;
@@ -98,8 +112,13 @@ TEST(CsvFormatTest, QuotedHeaderNamesAndRowRules) {
 TEST(CsvFormatTest, IndexListsExpandRanges) {
     using List = std::vector<int32_t>;
     const std::pair<std::string, List> cases[] = {
-        {"3-5,7,9-8", {3, 4, 5, 7}}, {"2,,4", {2, 0, 4}}, {"", {}}, {"-3", {0, 1, 2, 3}},
-        {"\"12\"", {12}},            {"1,", {1}},         {"5-5", {5}},
+        {"3-5,7,9-8", {3, 4, 5, 7}},
+        {"2,,4", {2, 0, 4}},
+        {"", {}},
+        {"-3", {0, 1, 2, 3}},
+        {"\"12\"", {12}},
+        {"1,", {1}},
+        {"5-5", {5}},
     };
     for (const auto& [text, list] : cases) EXPECT_EQ(DataManager::ParseIndexList(text), list) << text;
 }
@@ -107,7 +126,8 @@ TEST(CsvFormatTest, IndexListsExpandRanges) {
 TEST(CsvFormatTest, HugeIndexRangesAreRefusedInsteadOfExhaustingMemory) {
     EXPECT_EQ(DataManager::ParseIndexList("0-2147483647,4"), (std::vector<int32_t>{4}));
     EXPECT_EQ(DataManager::ParseIndexList("-2147483648-2147483647"), (std::vector<int32_t>{}));
-    EXPECT_EQ(DataManager::ParseIndexList("2147483646-2147483647"), (std::vector<int32_t>{2147483646, 2147483647}));
+    EXPECT_EQ(DataManager::ParseIndexList("2147483646-2147483647"),
+              (std::vector<int32_t>{2147483646, 2147483647}));
 }
 
 TEST(CsvFormatTest, RepeatingCostumeList) {

@@ -40,7 +40,8 @@ TEST(DamagedTablesTest, RandomBytesInEveryTableNeverCrashTheStore) {
     store.SetServices(services);
     std::mt19937 random(20261212);
     for (int round = 0; round < 15; ++round) {
-        for (const std::string& name : names) TempFolders::Write(folders.Bundle() + "/" + name, RandomTableText(random));
+        for (const std::string& name : names)
+            TempFolders::Write(folders.Bundle() + "/" + name, RandomTableText(random));
         store.LoadMasterData();
         store.LoadSpriteDescriptions();
         std::string overflow;

@@ -27,7 +27,9 @@ public:
     int32_t CurrentEnergy() override { return energy; }
     std::optional<int32_t> ItemCount(int32_t id) const override { return Find(items, id); }
     std::optional<int32_t> DragonBallCount(int32_t id) const override { return Find(balls, id); }
-    std::optional<int32_t> CollectionItemCount(int32_t id) const override { return Find(collectionItems, id); }
+    std::optional<int32_t> CollectionItemCount(int32_t id) const override {
+        return Find(collectionItems, id);
+    }
     std::optional<int32_t> HeldBallIdAt(int32_t position) const override {
         if (position < 0 || static_cast<size_t>(position) >= ballList.size()) return std::nullopt;
         return ballList[static_cast<size_t>(position)];

@@ -14,7 +14,8 @@ protected:
     // Puts the nasty copies of the named tables into the (otherwise empty) bundle.
     void UseFixtures(std::initializer_list<const char*> names) {
         for (const char* name : names) {
-            std::filesystem::copy_file(FixturePath(std::string("data/nasty/") + name), folders_.Bundle() + "/" + name);
+            std::filesystem::copy_file(FixturePath(std::string("data/nasty/") + name),
+                                       folders_.Bundle() + "/" + name);
         }
     }
 
@@ -56,8 +57,10 @@ TEST_F(ReaderEdgeTest, ShopDragonsFlagsAndScale) {
         bool visible;
         int32_t scale;
     };
-    const Case cases[] = {{1, 3, false, true, false, 100}, {2, 1, true, true, true, 100},
-                          {3, 1, true, false, false, 100}, {4, 4, false, false, false, 250}};
+    const Case cases[] = {{1, 3, false, true, false, 100},
+                          {2, 1, true, true, true, 100},
+                          {3, 1, true, false, false, 100},
+                          {4, 4, false, false, false, 250}};
     for (const Case& c : cases) {
         const ShopMasterRecord& offer = store_.shopItems.at(c.id);
         EXPECT_EQ(offer.dragon.level, c.level) << c.id;
@@ -107,7 +110,8 @@ TEST_F(ReaderEdgeTest, UsablePackagesComeFromTheRawLine) {
     store_.LoadUsableItem();
     auto entries = [this](int32_t id) {
         std::vector<std::tuple<int32_t, int32_t, int32_t>> list;
-        for (const PackageEntry& e : store_.usableItems.at(id).package_list) list.emplace_back(e.object_kind, e.ref_id, e.count);
+        for (const PackageEntry& e : store_.usableItems.at(id).package_list)
+            list.emplace_back(e.object_kind, e.ref_id, e.count);
         return list;
     };
     using List = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
@@ -121,8 +125,8 @@ TEST_F(ReaderEdgeTest, UsablePackagesComeFromTheRawLine) {
 }
 
 TEST_F(ReaderEdgeTest, KeyMinusOneTablesAndTheCopiedKeyField) {
-    UseFixtures({"master_billing_item.csv", "master_event_billing_item.csv", "master_dragon_parts_spread_grade_rate.csv",
-                 "master_partsgrade_client.csv"});
+    UseFixtures({"master_billing_item.csv", "master_event_billing_item.csv",
+                 "master_dragon_parts_spread_grade_rate.csv", "master_partsgrade_client.csv"});
     store_.LoadBillingItem();
     store_.LoadEventBillingItem();
     store_.LoadDragonPartsSpreadGradeRate();
@@ -177,7 +181,8 @@ TEST_F(ReaderEdgeTest, QuestFieldsAndMergedClientTexts) {
     EXPECT_EQ(one.reward_fobject_id, 3001);
     EXPECT_EQ(one.reward_fobject_id_list, "3001,3002");
     EXPECT_EQ(one.reward_collection_item_id, 12);
-    const std::tuple<int32_t, bool, int32_t> cases[] = {{1, true, 99999}, {2, true, 99999}, {3, false, 99999}, {4, false, 8}};
+    const std::tuple<int32_t, bool, int32_t> cases[] = {
+        {1, true, 99999}, {2, true, 99999}, {3, false, 99999}, {4, false, 8}};
     for (const auto& [id, unlock, levelMax] : cases) {
         EXPECT_EQ(store_.quests.at(id).is_unlock, unlock) << id;
         EXPECT_EQ(store_.quests.at(id).require_town_level_max, levelMax) << id;
@@ -222,6 +227,26 @@ TEST_F(ReaderEdgeTest, SmallTablesOfSocialAndSlotData) {
     EXPECT_EQ(store_.kakaoReceiverPresents.size(), 1u);
     EXPECT_EQ(store_.kakaoSenderPresents.size(), 1u);
     EXPECT_EQ(store_.inviteMessages, (std::vector<std::string>{"first line", "second\nline"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReaderEdgeTest, LayerGroundSpritesAreRegisteredWhileReading) {
+    UseFixtures({"master_field_object_layer.csv"});
+    std::vector<std::pair<std::string, std::string>> loads;
+    DataManagerServices services;
+    services.loadSpriteXml = [&loads](const std::string& file, const std::string& key) {
+        loads.emplace_back(file, key);
+    };
+    store_.SetServices(services);
+    store_.LoadFieldObjectLayer();
+    using Loads = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(loads, (Loads{{"land_a_Export.xml", "land_a"}, {"land_a_Export.xml", "land_a"}}))
+        << "the registry skips a key it holds; an empty name asks for nothing";
+    EXPECT_FALSE(store_.fieldObjectLayers.at(1).object_build_flag) << "flags here are numbers";
+    EXPECT_TRUE(store_.fieldObjectLayers.at(3).object_build_flag);
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ protected:
         services.myTown = [this]() -> DataTownView* { return hasTown_ ? &town_ : nullptr; };
         store_.SetServices(services);
         store_.Init();
-        town_.constants = {{"MAX_ITEM_CNT_FIELD_OBJECT", 99}, {"MAX_ITEM_CNT_DRAGON_BALL", 9},
-                           {"MAX_ITEM_CNT_COLLECTION", 50},   {"MAX_ITEM_CNT_USABLE_ITEM_TREASURE", 20},
+        town_.constants = {{"MAX_ITEM_CNT_FIELD_OBJECT", 99},
+                           {"MAX_ITEM_CNT_DRAGON_BALL", 9},
+                           {"MAX_ITEM_CNT_COLLECTION", 50},
+                           {"MAX_ITEM_CNT_USABLE_ITEM_TREASURE", 20},
                            {"MAX_ITEM_CNT_USABLE_ITEM_NORMAL", 99}};
     }
 
@@ -36,12 +38,17 @@ TEST_F(RuleQueryTest, CurrencyCaps) {
         bool allowed;
     };
     const Case cases[] = {
-        {0, 99990, 0, 0, 1, 9, true},          {0, 99990, 0, 0, 1, 10, false},
-        {999999000, 0, 0, 0, 0, 999, true},    {999999000, 0, 0, 0, 0, 1000, false},
+        {0, 99990, 0, 0, 1, 9, true},
+        {0, 99990, 0, 0, 1, 10, false},
+        {999999000, 0, 0, 0, 0, 999, true},
+        {999999000, 0, 0, 0, 0, 1000, false},
         {999999999, 0, 0, 0, 0, 2147483647, false},  // would wrap in 32 bits
-        {0, 0, 9999990, 0, 3, 9, true},        {0, 0, 9999990, 0, 3, 10, false},
-        {0, 0, 0, 30, 2, 5, true},             {0, 0, 0, 30, 2, 6, false},
-        {0, 99999, 0, 0, 1, 0, true},          {0, 99999, 0, 0, 1, -5, true},
+        {0, 0, 9999990, 0, 3, 9, true},
+        {0, 0, 9999990, 0, 3, 10, false},
+        {0, 0, 0, 30, 2, 5, true},
+        {0, 0, 0, 30, 2, 6, false},
+        {0, 99999, 0, 0, 1, 0, true},
+        {0, 99999, 0, 0, 1, -5, true},
         {0, 0, 0, 0, 7, 1000, true},
     };
     for (const Case& c : cases) {
@@ -141,13 +148,15 @@ TEST_F(RuleQueryTest, MedalsCountAgainstThresholds) {
         EXPECT_EQ(store_.GetEnemyMedalCount(7, 6001), medals) << wins;
     }
     EXPECT_EQ(store_.GetEnemyMedalCount(8, 6001), 0) << "a dragon the town does not hold";
-    EXPECT_EQ(store_.GetEnemyMedalCount(7, 4444), 3) << "an enemy without medal thresholds gives every dragon gold";
+    EXPECT_EQ(store_.GetEnemyMedalCount(7, 4444), 3)
+        << "an enemy without medal thresholds gives every dragon gold";
 }
 
 TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
     ASSERT_TRUE(store_.GetBattleEnemyByIndex(1).has_value());
     EXPECT_EQ(store_.GetBattleEnemyByIndex(1)->name, "哥布林");
-    for (int32_t position : {-1, 3, 1000}) EXPECT_FALSE(store_.GetBattleEnemyByIndex(position).has_value()) << position;
+    for (int32_t position : {-1, 3, 1000})
+        EXPECT_FALSE(store_.GetBattleEnemyByIndex(position).has_value()) << position;
     EXPECT_EQ(store_.GetCollectionByIndex(1)->name, "节日套装");
     EXPECT_FALSE(store_.GetCollectionByIndex(2).has_value());
     EXPECT_FALSE(store_.GetAdventureMapByIndex(0).has_value());
@@ -157,7 +166,8 @@ TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
 }
 
 TEST_F(RuleQueryTest, PartsGrades) {
-    // Rows: slot 0 value 1 -> 1, value 2 -> 2; slot 1 value 2 -> 2; slot 3 value 7 -> 2 then 3; slot 9 value 2 -> 3.
+    // Rows: slot 0 value 1 -> 1, value 2 -> 2; slot 1 value 2 -> 2; slot 3 value 7 -> 2 then 3; slot 9 value
+    // 2 -> 3.
     EXPECT_EQ(store_.GetPartsGrade(3, 7), 2) << "the first row of the slot wins";
     EXPECT_EQ(store_.GetPartsGrade(3, 8), 1);
     EXPECT_EQ(store_.GetMaxPartsGrade({0, 0, 0, 7}), 3);
@@ -238,7 +248,10 @@ TEST_F(RuleQueryTest, UsableItemByEffect) {
 TEST_F(RuleQueryTest, MuseumMatchRates) {
     // Entry 101: western grown dragon, body 1 or 2, eye 3 (two required parts).
     const std::tuple<CostumeSlots, int32_t, bool, int32_t> cases[] = {
-        {{1, 0, 3}, 0, false, 100}, {{2, 0, 3}, 1, false, 75}, {{1, 0, 4}, 1, true, 25}, {{9, 0, 9}, 0, false, 50},
+        {{1, 0, 3}, 0, false, 100},
+        {{2, 0, 3}, 1, false, 75},
+        {{1, 0, 4}, 1, true, 25},
+        {{9, 0, 9}, 0, false, 50},
     };
     for (const auto& [costume, race, hatchling, rate] : cases) {
         EXPECT_EQ(store_.GetMuseumMatchRate(MakeDragon(1, costume, race, hatchling), 101), rate);
@@ -251,8 +264,9 @@ TEST_F(RuleQueryTest, MuseumMatchRates) {
 
 TEST_F(RuleQueryTest, MuseumProgressReplacesEveryFlag) {
     PropertyTree reply;
-    ASSERT_TRUE(reply.Parse(R"({"M":{"REWARD_MUSEUM_IDS":[101,555],"CHAPTERS":[{"CHAPTER_ID":9,"REWARD_CNTS":[1]},)"
-                            R"({"CHAPTER_ID":1,"REWARD_CNTS":[1,2]}]}})"));
+    ASSERT_TRUE(
+        reply.Parse(R"({"M":{"REWARD_MUSEUM_IDS":[101,555],"CHAPTERS":[{"CHAPTER_ID":9,"REWARD_CNTS":[1]},)"
+                    R"({"CHAPTER_ID":1,"REWARD_CNTS":[1,2]}]}})"));
     store_.museums.at(102).rewarded = true;
     store_.LoadMuseumProgress(reply);
     EXPECT_TRUE(store_.museums.at(101).rewarded);
@@ -295,12 +309,13 @@ TEST_F(RuleQueryTest, RewardableMuseumsNeedLevelAndAMatchingDragon) {
 
 TEST_F(RuleQueryTest, EventChaptersOfTheLoginReply) {
     PropertyTree reply;
-    ASSERT_TRUE(reply.Parse(R"({"D":{"EVENT_MUSEUM_CHAPTERS":[{"CHAPTER_ID":7,"MIN_LEVEL":1,)"
-                            R"("EVENT_START_DATE":1700000000,"EVENT_END_DATE":1800000000,)"
-                            R"("REWARDS":[{"CLEAR_COUNT":1,"REWARD1_TYPE":5,"REWARD1_ID":1,"REWARD1_AMOUNT":3}],)"
-                            R"("MUSEUMS":[{"MUSEUM_ID":700,"NAME":"event","IS_HATCHLING":1,"RACE":1,)"
-                            R"("COSTUME01":"4,5","COSTUME11":"6","COSTUME02":"-1"}]}]},)"
-                            R"("M":{"REWARD_MUSEUM_IDS":[700]}})"));
+    ASSERT_TRUE(
+        reply.Parse(R"({"D":{"EVENT_MUSEUM_CHAPTERS":[{"CHAPTER_ID":7,"MIN_LEVEL":1,)"
+                    R"("EVENT_START_DATE":1700000000,"EVENT_END_DATE":1800000000,)"
+                    R"("REWARDS":[{"CLEAR_COUNT":1,"REWARD1_TYPE":5,"REWARD1_ID":1,"REWARD1_AMOUNT":3}],)"
+                    R"("MUSEUMS":[{"MUSEUM_ID":700,"NAME":"event","IS_HATCHLING":1,"RACE":1,)"
+                    R"("COSTUME01":"4,5","COSTUME11":"6","COSTUME02":"-1"}]}]},)"
+                    R"("M":{"REWARD_MUSEUM_IDS":[700]}})"));
     store_.LoadEventMuseumChapters(*reply.GetObject("D"), reply);
     const MuseumChapterMasterRecord& chapter = store_.museumChapters.at(7);
     EXPECT_EQ(chapter.is_event, 1);
@@ -321,19 +336,32 @@ TEST_F(RuleQueryTest, DisplayNames) {
         std::string name;
     };
     const Case cases[] = {
-        {5, 0, "<DataManager.0002>"}, {5, 1, "<DataManager.0000>"}, {5, 2, "<DataManager.0001>"},
-        {5, 3, "<DataManager.0003>"}, {5, 4, ""},                   {5, -1, ""},
-        {1, 1004, "樱花树"},           {1, 4242, ""},                {3, 7002, "冰霜珠"},
-        {4, 8003, "种子"},             {6, 3001, "能量包"},           {11, 0, "<DataManager.0009>"},
-        {13, 0, "<DataManager.0010>"}, {2, 1, ""},                   {12, 1, ""},
+        {5, 0, "<DataManager.0002>"},
+        {5, 1, "<DataManager.0000>"},
+        {5, 2, "<DataManager.0001>"},
+        {5, 3, "<DataManager.0003>"},
+        {5, 4, ""},
+        {5, -1, ""},
+        {1, 1004, "樱花树"},
+        {1, 4242, ""},
+        {3, 7002, "冰霜珠"},
+        {4, 8003, "种子"},
+        {6, 3001, "能量包"},
+        {11, 0, "<DataManager.0009>"},
+        {13, 0, "<DataManager.0010>"},
+        {2, 1, ""},
+        {12, 1, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(store_.GetObjectName(c.kind, c.id), c.name) << c.kind << "/" << c.id;
+    for (const Case& c : cases)
+        EXPECT_EQ(store_.GetObjectName(c.kind, c.id), c.name) << c.kind << "/" << c.id;
     EXPECT_FALSE(store_.fieldObjects.contains(4242)) << "a name lookup adds no row";
 }
 
 TEST_F(RuleQueryTest, PriceTextsShorterThanTheirSignReadZero) {
-    const std::pair<std::string, double> cases[] = {{"", 0.0}, {"$", 0.0}, {"$1", 0.0}, {"¥6", 6.0}, {"¥30.5", 30.5}};
-    for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(DataManager::ReadPriceNumber(text), value) << text;
+    const std::pair<std::string, double> cases[] = {
+        {"", 0.0}, {"$", 0.0}, {"$1", 0.0}, {"¥6", 6.0}, {"¥30.5", 30.5}};
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(DataManager::ReadPriceNumber(text), value) << text;
 }
 
 TEST_F(RuleQueryTest, SpriteDescriptionsLoadOnceWithTouchAreasForObjectsAndEnemies) {
@@ -353,15 +381,15 @@ TEST_F(RuleQueryTest, SpriteDescriptionsLoadOnceWithTouchAreasForObjectsAndEnemi
     store_.spriteTouchAreas["npc_villager"] = {1, 1, 1, 1};
     store_.LoadSpriteDescriptions();
     EXPECT_EQ(loads, (std::map<std::string, int>{{"lair_01", 1},
-                                                  {"gold_mine", 2},
-                                                  {"research_lab", 1},
-                                                  {"money_tree", 1},
-                                                  {"monster_slime", 1},
-                                                  {"monster_goblin", 1},
-                                                  {"npc_villager", 1},
-                                                  {"npc_merchant", 1}}));
+                                                 {"gold_mine", 2},
+                                                 {"research_lab", 1},
+                                                 {"money_tree", 1},
+                                                 {"monster_slime", 1},
+                                                 {"monster_goblin", 1},
+                                                 {"npc_villager", 1},
+                                                 {"npc_merchant", 1}}));
     EXPECT_EQ(areas, (std::map<std::string, std::array<int32_t, 4>>{{"lair_01", {-40, -60, 40, 10}},
-                                                                     {"monster_slime", {-30, -40, 30, 0}}}));
+                                                                    {"monster_slime", {-30, -40, 30, 0}}}));
 }
 
 }  // namespace

@@ -38,28 +38,50 @@ TEST_F(SampleStoreTest, WholeStoreMatchesGoldenDump) {
 TEST_F(SampleStoreTest, EveryTableOfTheSampleHasRows) {
     DataManager store;
     store.Init();
-    const size_t sizes[] = {store.townLevels.size(),       store.dragonLevels.size(),
-                            store.fieldObjects.size(),     store.fobjectUpgrades.size(),
-                            store.fieldObjectLayers.size(), store.harvests.size(),
-                            store.shopItems.size(),        store.quests.size(),
-                            store.questNpcs.size(),        store.arbeits.size(),
-                            store.tileGroups.size(),       store.tileGroupFObjects.size(),
-                            store.researches.size(),       store.npcTemplates.size(),
-                            store.npcConditions.size(),    store.friendNpcs.size(),
-                            store.spriteTouchAreas.size(), store.collections.size(),
-                            store.collectionItems.size(),  store.usableItems.size(),
-                            store.battleEnemies.size(),    store.battleMedalRewards.size(),
-                            store.battleStartItems.size(), store.battleBreaths.size(),
-                            store.dragonBalls.size(),      store.dragonGrades.size(),
-                            store.partsGrades.size(),      store.dragonPartsGrades.size(),
-                            store.billingItems.size(),     store.eventBillingItems.size(),
-                            store.constants.size(),        store.inviteMessages.size(),
-                            store.presentMessages.size(),  store.kakaoReceiverPresents.size(),
-                            store.kakaoSenderPresents.size(), store.dragonSlots.size(),
-                            store.museumChapters.size(),   store.museums.size(),
-                            store.dragonGoldSlotPrices.size(), store.partsSpreadCosts.size(),
-                            store.partsSpreadGradeRates.size(), store.treasureBoxes.size(),
-                            store.treasureBoxRewardGroups.size(), store.lairExpands.size()};
+    const size_t sizes[] = {store.townLevels.size(),
+                            store.dragonLevels.size(),
+                            store.fieldObjects.size(),
+                            store.fobjectUpgrades.size(),
+                            store.fieldObjectLayers.size(),
+                            store.harvests.size(),
+                            store.shopItems.size(),
+                            store.quests.size(),
+                            store.questNpcs.size(),
+                            store.arbeits.size(),
+                            store.tileGroups.size(),
+                            store.tileGroupFObjects.size(),
+                            store.researches.size(),
+                            store.npcTemplates.size(),
+                            store.npcConditions.size(),
+                            store.friendNpcs.size(),
+                            store.spriteTouchAreas.size(),
+                            store.collections.size(),
+                            store.collectionItems.size(),
+                            store.usableItems.size(),
+                            store.battleEnemies.size(),
+                            store.battleMedalRewards.size(),
+                            store.battleStartItems.size(),
+                            store.battleBreaths.size(),
+                            store.dragonBalls.size(),
+                            store.dragonGrades.size(),
+                            store.partsGrades.size(),
+                            store.dragonPartsGrades.size(),
+                            store.billingItems.size(),
+                            store.eventBillingItems.size(),
+                            store.constants.size(),
+                            store.inviteMessages.size(),
+                            store.presentMessages.size(),
+                            store.kakaoReceiverPresents.size(),
+                            store.kakaoSenderPresents.size(),
+                            store.dragonSlots.size(),
+                            store.museumChapters.size(),
+                            store.museums.size(),
+                            store.dragonGoldSlotPrices.size(),
+                            store.partsSpreadCosts.size(),
+                            store.partsSpreadGradeRates.size(),
+                            store.treasureBoxes.size(),
+                            store.treasureBoxRewardGroups.size(),
+                            store.lairExpands.size()};
     for (size_t i = 0; i < std::size(sizes); ++i) EXPECT_GT(sizes[i], 0u) << "table " << i;
     EXPECT_FALSE(store.museumChapters.at(1).rewards.empty());
     EXPECT_FALSE(store.shopItems.at(2001).required_costumes.empty());
@@ -70,12 +92,13 @@ TEST_F(SampleStoreTest, EveryTableOfTheSampleHasRows) {
 TEST_F(SampleStoreTest, ReloadFromCachesReplacesEveryRow) {
     DataManager store;
     store.Init();
-    store.shopItems[777];          // a row added by a lookup
+    store.shopItems[777];  // a row added by a lookup
     store.museums.at(101).rewarded = true;
     TempFolders::Write(folders_.Caches() + "/master_town_level.csv",
                        "town_level;required_xp;max_energy\n2;10;20\n");
     TempFolders::Write(folders_.Caches() + "/master_shop.csv", "shop_id;script\n5;patched\n");
-    TempFolders::Write(folders_.Caches() + "/master_dragon_level_client.csv", "dragon_level;required_xp\n1;7\n");
+    TempFolders::Write(folders_.Caches() + "/master_dragon_level_client.csv",
+                       "dragon_level;required_xp\n1;7\n");
 
     store.LoadMasterData();
 
@@ -103,7 +126,8 @@ TEST_F(SampleStoreTest, MissingFilesLeaveEmptyTablesAndDefaultMessages) {
     EXPECT_TRUE(store.townLevels.empty());
     EXPECT_TRUE(store.museums.empty());
     EXPECT_EQ(store.maxTownLevel, -1);
-    EXPECT_EQ(store.inviteMessages, (std::vector<std::string>{"text DataManager.0004", "text DataManager.0005"}));
+    EXPECT_EQ(store.inviteMessages,
+              (std::vector<std::string>{"text DataManager.0004", "text DataManager.0005"}));
     EXPECT_EQ(store.presentMessages, (std::vector<std::string>{"text DataManager.0008"}));
 }
 
