@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "App/Clock.h"
 #include "Data/DataManager.h"
 #include "State/GameStateManager.h"
 
@@ -49,19 +48,7 @@ int32_t OwnTownDataView::Gold() const { return town_.gold; }
 int32_t OwnTownDataView::Cash() const { return town_.cash; }
 int32_t OwnTownDataView::Heart() const { return town_.hearts; }
 
-int32_t OwnTownDataView::CurrentEnergy() {
-    DataManager* store = GetDataManager();
-    if (!store) return town_.energy;
-    const auto row = store->townLevels.find(town_.level);
-    const int32_t maxEnergy = row == store->townLevels.end() ? -1 : row->second.max_energy;
-    const int64_t now = GetServerTimeMs();
-    while (town_.nextEnergyTimeMs >= 0 && town_.energy < maxEnergy && town_.nextEnergyTimeMs <= now) {
-        ++town_.energy;
-        town_.nextEnergyTimeMs += TownObject::kEnergyPeriodMs;
-    }
-    if (town_.energy >= maxEnergy) town_.nextEnergyTimeMs = -1;
-    return town_.energy;
-}
+int32_t OwnTownDataView::CurrentEnergy() { return town_.GetCurrentEnergy(); }
 
 std::optional<int32_t> OwnTownDataView::ItemCount(int32_t itemId) const {
     return CountIn(town_.items, itemId);
