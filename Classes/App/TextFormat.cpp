@@ -122,20 +122,20 @@ bool PiecesFit(const std::vector<Piece>& pieces, std::span<const FormatArgKind> 
 }
 
 std::string PrintfSpec(const Conversion& conversion, std::string_view length) {
-    std::string spec = "%" + conversion.flags;
-    if (conversion.width >= 0) spec += std::to_string(conversion.width);
-    if (conversion.precision >= 0) spec += "." + std::to_string(conversion.precision);
-    spec.append(length).push_back(conversion.type);
-    return spec;
+    std::string directive = "%" + conversion.flags;
+    if (conversion.width >= 0) directive += std::to_string(conversion.width);
+    if (conversion.precision >= 0) directive += "." + std::to_string(conversion.precision);
+    directive.append(length).push_back(conversion.type);
+    return directive;
 }
 
-// Formats one number through the C library, the spec having been checked against its argument.
+// Formats one number through the C library, the directive having been checked against its argument.
 template <typename T>
-std::string PrintNumber(const std::string& spec, T value) {
-    const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::string PrintNumber(const std::string& directive, T value) {
+    const int size = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (size <= 0) return "";
     std::string out(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), directive.c_str(), value);
     out.resize(static_cast<size_t>(size));
     return out;
 }

@@ -17,7 +17,7 @@ void ReadMatingBuffs(std::string_view text, std::set<int32_t>& buffs) {
 }
 
 // A shop dragon: "level|race|hatchling|c1,...,c10"; the level is made to fit the stage.
-void DecodeShopDragon(std::string_view stats, DragonSpec& dragon) {
+void DecodeShopDragon(std::string_view stats, DragonMakeup& dragon) {
     const std::vector<std::string_view> parts = SplitCsvList(stats, '|');
     auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string_view{}; };
     dragon.level = CsvInt(part(0));

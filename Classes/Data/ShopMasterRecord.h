@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "Data/DragonSpec.h"
+#include "Data/DragonMakeup.h"
 
 // One offer of the in-game shop ("master_shop.csv", costume locks from
 // "master_shop_required_costume.csv").
@@ -20,7 +20,7 @@ struct ShopMasterRecord {
     std::string end_date;
     bool is_direct_use = false;
     std::string string_id;
-    DragonSpec dragon;
+    DragonMakeup dragon;
     std::set<int32_t> mating_buff;
     // Costume slot -> the values that satisfy it; empty when the offer has no lock.
     std::map<int32_t, std::set<int32_t>> required_costumes;

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "Data/DragonSpec.h"
+#include "Data/DragonMakeup.h"
 
 // One possible content of a treasure box ("master_treasure_box_reward_group_client.csv").
 struct TreasureBoxRewardGroupMasterRecord {
@@ -13,6 +13,6 @@ struct TreasureBoxRewardGroupMasterRecord {
     int32_t reward_ref_id = 0;
     std::string stats;
     std::string dragon_name;
-    DragonSpec dragon;
+    DragonMakeup dragon;
     std::set<int32_t> mating_buffs;
 };
