@@ -100,13 +100,18 @@ const RC_TEXTURE* GraphicFont::GetGlyph(uint32_t codepoint) const {
     return found != glyphs_.end() ? &found->second : nullptr;
 }
 
+int GraphicFont::GlyphAdvance(uint32_t codepoint, const RC_TEXTURE* glyph) const {
+    if (glyph != nullptr) return glyph->GetWidth();
+    return codepoint == ' ' ? spaceWidth_ : -1;
+}
+
 int GraphicFont::MeasureWidth(std::string_view text, float scale) const {
     float width = 0.0f;
     bool first = true;
     for (size_t offset = 0; offset < text.size();) {
         const uint32_t codepoint = NextCodepoint(text, offset);
         const RC_TEXTURE* glyph = GetGlyph(codepoint);
-        const int advance = glyph != nullptr ? glyph->GetWidth() : (codepoint == ' ' ? spaceWidth_ : -1);
+        const int advance = GlyphAdvance(codepoint, glyph);
         if (advance < 0) {
             continue;
         }
@@ -124,7 +129,7 @@ void GraphicFont::DrawText(std::string_view text, int x, int y, float scale, int
     for (size_t offset = 0; offset < text.size();) {
         const uint32_t codepoint = NextCodepoint(text, offset);
         const RC_TEXTURE* glyph = GetGlyph(codepoint);
-        const int advance = glyph != nullptr ? glyph->GetWidth() : (codepoint == ' ' ? spaceWidth_ : -1);
+        const int advance = GlyphAdvance(codepoint, glyph);
         if (advance < 0) {
             continue;
         }

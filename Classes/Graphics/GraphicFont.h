@@ -42,6 +42,9 @@ public:
     void DrawText(std::string_view text, int x, int y, float scale = 1.0f, int align = 0) const;
 
 private:
+    // A glyph's width, the space width for an unmapped space, or -1 for a character the font lacks.
+    int GlyphAdvance(uint32_t codepoint, const RC_TEXTURE* glyph) const;
+
     std::string name_;
     std::map<uint32_t, RC_TEXTURE> glyphs_;
     int spacing_ = 0;
