@@ -2,12 +2,10 @@
 
 #include <GLES/gl.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <vector>
 
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
@@ -56,24 +54,6 @@ void RequestGles11() {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
-// PNG from the current back buffer, rows turned top-down.
-bool SaveFramebufferPng(const std::string& path, int width, int height) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    if (glGetError() != GL_NO_ERROR) return false;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> flipped(pixels.size());
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(pixels.data() + (height - 1 - y) * rowBytes, rowBytes, flipped.data() + y * rowBytes);
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        flipped.data(), width, height, 32, static_cast<int>(rowBytes), SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) return false;
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    return saved;
-}
 }  // namespace
 
 AppShell::~AppShell() {
@@ -255,5 +235,6 @@ void AppShell::Present() {
 
 bool AppShell::CaptureFrame() {
     FlushQuadBatch();
-    return SaveFramebufferPng(settings_.screenshotPath, ScreenWidth(), ScreenHeight());
+    const RgbaImage frame = ReadFramebufferPixels(ScreenWidth(), ScreenHeight());
+    return !frame.Empty() && SaveImagePng(frame, settings_.screenshotPath);
 }

@@ -19,22 +19,6 @@ std::string ReplaceAll(std::string_view text, std::string_view search, std::stri
 
 namespace {
 
-// The '|'-separated pieces; a trailing '|' closes the last piece rather than opening an empty one.
-std::vector<std::string_view> SplitAlternatives(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t bar = text.find('|', from);
-        if (bar == std::string_view::npos) {
-            pieces.push_back(text.substr(from));
-            break;
-        }
-        pieces.push_back(text.substr(from, bar - from));
-        from = bar + 1;
-    }
-    return pieces;
-}
-
 bool IsUnreservedUrlByte(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.' || c == '~';
@@ -42,8 +26,23 @@ bool IsUnreservedUrlByte(unsigned char c) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitText(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = text.find(separator, from);
+        if (end == std::string_view::npos) {
+            pieces.push_back(text.substr(from));
+            break;
+        }
+        pieces.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return pieces;
+}
+
 std::string PickRandomAlternative(std::string_view text) {
-    const std::vector<std::string_view> pieces = SplitAlternatives(text);
+    const std::vector<std::string_view> pieces = SplitText(text, '|');
     if (pieces.empty()) return "";
     return std::string(pieces[static_cast<size_t>(GameRand()) % pieces.size()]);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A copy of the text with every occurrence of `search`, found left to right without overlap,
 // replaced; the search goes on after each inserted replacement, so the replacement is never
@@ -13,6 +14,10 @@ std::string ReplaceAll(std::string_view text, std::string_view search, std::stri
 // Splits the text on '|' (an empty piece between two '|' counts, a trailing '|' adds none) and
 // returns the piece at GameRand() modulo the number of pieces; "" when there is no piece.
 std::string PickRandomAlternative(std::string_view text);
+
+// Splits on the separator: an empty text gives no piece, a separator at the very end adds none,
+// two adjacent separators give an empty piece. The pieces point into the text.
+std::vector<std::string_view> SplitText(std::string_view text, char separator);
 
 // Percent-encodes the text's bytes: ASCII letters, digits and "-", "_", ".", "~" stay as they are,
 // every other byte becomes "%" and two upper-case hexadecimal digits.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "App/StringUtil.h"
+
 CsvTableReader::CsvTableReader(std::string_view text, QuoteRule rowRule, std::vector<CsvColumnGroup> groups)
     : rowRule_(rowRule) {
     const size_t nul = text.find('\0');
@@ -26,20 +28,7 @@ bool CsvTableReader::NextLine() {
     return true;
 }
 
-std::vector<std::string_view> CsvTableReader::SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    while (start < line.size()) {
-        const size_t end = line.find(';', start);
-        if (end == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            break;
-        }
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return fields;
-}
+std::vector<std::string_view> CsvTableReader::SplitFields(std::string_view line) { return SplitText(line, ';'); }
 
 void CsvTableReader::ReadHeader() {
     if (!NextLine()) return;

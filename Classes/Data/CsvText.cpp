@@ -1,4 +1,5 @@
 #include "Data/CsvText.h"
+#include "App/StringUtil.h"
 
 #include <cstdlib>
 #include <limits>
@@ -63,20 +64,6 @@ std::string CsvLineBreaks(std::string_view text) {
     return out;
 }
 
-std::vector<std::string_view> SplitCsvList(std::string_view text, char separator) {
-    std::vector<std::string_view> items;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            items.push_back(text.substr(start));
-            break;
-        }
-        items.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
 
 void ReadRepeatingCostumeList(std::string_view text, int32_t* slots) {
     size_t position = 0;
@@ -89,6 +76,6 @@ void ReadRepeatingCostumeList(std::string_view text, int32_t* slots) {
 }
 
 void ReadTenItems(std::string_view text, int32_t* items) {
-    const std::vector<std::string_view> parts = SplitCsvList(text, ',');
+    const std::vector<std::string_view> parts = SplitText(text, ',');
     for (size_t i = 0; i < 10; ++i) items[i] = i < parts.size() ? CsvInt(parts[i]) : 0;
 }

@@ -25,9 +25,6 @@ bool CsvNumberFlag(std::string_view text);
 // Every backslash-n pair becomes a newline.
 std::string CsvLineBreaks(std::string_view text);
 
-// Splits on the separator; an empty text gives no item, a separator at the very end gives no
-// further item, two adjacent separators give an empty item.
-std::vector<std::string_view> SplitCsvList(std::string_view text, char separator);
 
 // The eleven-slot costume list: ten items up to the next ',' (the last one repeating once no ','
 // is left), then the rest of the text into slot 10.

@@ -1,5 +1,6 @@
 // The museum tables, the museum progress the server sends and the museum queries.
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
 
@@ -14,7 +15,7 @@ const char* const kMuseumCostumeColumns[] = {
 void AddCostumeCell(MuseumMasterRecord& entry, int32_t slot, std::string_view cell) {
     if (cell.empty() || cell == "-1") return;
     std::vector<int32_t>& values = entry.costume_requirements[slot];
-    for (std::string_view item : SplitCsvList(cell, ',')) values.push_back(CsvInt(item));
+    for (std::string_view item : SplitText(cell, ',')) values.push_back(CsvInt(item));
 }
 
 void FillDisplayCostume(MuseumMasterRecord& entry) {

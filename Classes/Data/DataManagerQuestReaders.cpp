@@ -1,5 +1,6 @@
 // Readers of the quest, quest NPC, land, locked-land object, research and walking NPC tables.
 #include "Data/CsvTableColumns.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr int32_t kOpenLevelMax = 99999;
 
 std::vector<int32_t> ReadIntList(std::string_view field) {
     std::vector<int32_t> values;
-    for (std::string_view item : SplitCsvList(field, ',')) values.push_back(CsvInt(item));
+    for (std::string_view item : SplitText(field, ',')) values.push_back(CsvInt(item));
     return values;
 }
 
@@ -207,7 +208,7 @@ bool DataManager::LoadNpcTemplate() {
     npcTemplates.clear();
     CsvColumn<R> costume{"costume", [](CsvRow<R>& row, std::string_view field) {
                              row.rec.costume = {};
-                             const std::vector<std::string_view> pieces = SplitCsvList(field, ',');
+                             const std::vector<std::string_view> pieces = SplitText(field, ',');
                              // Pieces past the twelfth slot have no place in the record.
                              for (size_t i = 0; i < pieces.size() && i < row.rec.costume.size(); ++i) {
                                  row.rec.costume[i] = CsvInt(pieces[i]);

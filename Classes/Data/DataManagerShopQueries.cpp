@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "App/Log.h"
+#include "App/StringUtil.h"
 #include "Data/CsvText.h"
 #include "Data/DataManager.h"
 
@@ -163,7 +164,7 @@ bool DataManager::CheckQuestRewardOverflow(int32_t questId, std::string& names) 
     if (items && *items >= town->GameConstant("MAX_ITEM_CNT_COLLECTION")) {
         AppendName(found, GetObjectName(4, q.reward_collection_item_id));
     }
-    for (std::string_view piece : SplitCsvList(q.reward_fobject_id_list, ',')) {
+    for (std::string_view piece : SplitText(q.reward_fobject_id_list, ',')) {
         const int32_t id = CsvInt(piece);
         const std::optional<int32_t> held = town->ItemCount(id);
         if (held && *held >= town->GameConstant("MAX_ITEM_CNT_FIELD_OBJECT"))

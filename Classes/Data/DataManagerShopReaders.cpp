@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Data/CsvTableColumns.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 
 namespace {
@@ -18,7 +19,7 @@ void ReadMatingBuffs(std::string_view text, std::set<int32_t>& buffs) {
 
 // A shop dragon: "level|race|hatchling|c1,...,c10"; the level is made to fit the stage.
 void DecodeShopDragon(std::string_view stats, DragonMakeup& dragon) {
-    const std::vector<std::string_view> parts = SplitCsvList(stats, '|');
+    const std::vector<std::string_view> parts = SplitText(stats, '|');
     auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string_view{}; };
     dragon.level = CsvInt(part(0));
     dragon.race = CsvInt(part(1));
@@ -158,7 +159,7 @@ bool DataManager::LoadShopRequiredCostume() {
         std::snprintf(name, sizeof name, "costume%02d", static_cast<int>(slot + 1));
         slots.columns.push_back({name, [this, slot](CsvRow<Row>& row, std::string_view field) {
                                      // An empty cell adds no item, and so no lock on the slot.
-                                     const std::vector<std::string_view> items = SplitCsvList(field, ',');
+                                     const std::vector<std::string_view> items = SplitText(field, ',');
                                      if (items.empty()) return;
                                      std::set<int32_t>& values = shopItems[row.key].required_costumes[slot];
                                      for (std::string_view item : items) values.insert(CsvInt(item));

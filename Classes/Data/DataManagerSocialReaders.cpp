@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Data/CsvTableColumns.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 
 bool DataManager::LoadFriendNpc() {
@@ -49,7 +50,7 @@ bool DataManager::LoadMessageList(std::string_view fileName, std::vector<std::st
     if (!file) return false;
     std::string_view text = file->view();
     text = text.substr(0, text.find('\0'));
-    for (std::string_view line : SplitCsvList(text, '\n')) {
+    for (std::string_view line : SplitText(text, '\n')) {
         if (!line.empty()) list.push_back(CsvLineBreaks(line));
     }
     return true;
@@ -98,7 +99,7 @@ bool DataManager::LoadDragonSlot() {
 
 std::vector<int32_t> DataManager::ParseIndexList(std::string_view text) {
     std::vector<int32_t> values;
-    for (std::string_view item : SplitCsvList(text, ',')) {
+    for (std::string_view item : SplitText(text, ',')) {
         item = ApplyNextQuote(item);
         const size_t dash = item.find('-');
         if (dash == std::string_view::npos) {

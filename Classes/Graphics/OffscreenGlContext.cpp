@@ -3,10 +3,10 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include <cstring>
 #include <vector>
 
 #include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
 
 OffscreenGlContext::~OffscreenGlContext() {
     if (context_ != nullptr) {
@@ -83,16 +83,5 @@ bool OffscreenGlContext::BindFramebuffer() {
 
 RgbaImage OffscreenGlContext::ReadPixels() const {
     FlushQuadBatch();
-    RgbaImage frame;
-    frame.width = width_;
-    frame.height = height_;
-    frame.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
-    std::vector<uint8_t> bottomUp(frame.pixels.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const size_t rowBytes = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(frame.Row(y), bottomUp.data() + (height_ - 1 - y) * rowBytes, rowBytes);
-    }
-    return frame;
+    return ReadFramebufferPixels(width_, height_);
 }

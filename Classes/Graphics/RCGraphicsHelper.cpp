@@ -120,3 +120,19 @@ int ClipDepth() { return static_cast<int>(ClipStack().size()); }
 ScopedDrawColor::ScopedDrawColor(uint32_t rgba) : previous_(GetDrawColor()) { SetDrawColor(rgba); }
 
 ScopedDrawColor::~ScopedDrawColor() { SetDrawColor(previous_); }
+
+RgbaImage ReadFramebufferPixels(int width, int height) {
+    RgbaImage frame;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(bottomUp.size());
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.data() + (height - 1 - y) * rowBytes, rowBytes, frame.Row(y));
+    }
+    return frame;
+}

@@ -3,6 +3,8 @@
 // tinting and scissor clipping for panels.
 #include <cstdint>
 
+#include "Graphics/RgbaImage.h"
+
 class Camera;
 
 struct ScreenRect {
@@ -20,6 +22,10 @@ void InitGraphics(int screenWidth, int screenHeight);
 // Releases the GL textures the helpers own and drops queued quads; called before the GL context
 // is destroyed (the texture manager and fonts are cleared by their own Clear calls).
 void ShutdownGraphicsHelpers();
+
+// The current framebuffer's pixels, rows turned top-down (screenshots, pixel tests). Empty when GL
+// reports an error.
+RgbaImage ReadFramebufferPixels(int width, int height);
 
 // Starts a frame's drawing: resets the draw-call count and the clipping stack.
 void BeginFrameDrawing();
