@@ -5,40 +5,13 @@
 #include <vector>
 
 #include "App/ScreenMetrics.h"
+#include "App/Utf8.h"
 
 namespace {
 constexpr const char* kDragonNamePlaceholder = "请输入至少2字符";
 constexpr size_t kMessageUnitsBelow = 41;
 constexpr size_t kFriendSearchUnitsBelow = 31;
 constexpr size_t kDragonNameMaxWidth = 18;
-
-// Code points of a UTF-8 text; a malformed byte reads as U+FFFD so it can never pass as ASCII.
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-    std::vector<char32_t> points;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || i + length > text.size()) {
-            points.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next & 0xC0) == 0x80;
-            point = (point << 6) | (next & 0x3F);
-        }
-        points.push_back(valid ? point : 0xFFFD);
-        i += valid ? length : 1;
-    }
-    return points;
-}
 
 size_t Utf16Units(std::string_view text) {
     size_t units = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/Log.h"
+#include "App/Utf8.h"
 #include "Graphics/TDXmlUtil.h"
 #include "Graphics/TextureManager.h"
 
@@ -14,37 +15,7 @@ std::map<std::string, std::unique_ptr<GraphicFont>, std::less<>>& Fonts() {
     return fonts;
 }
 
-constexpr uint32_t kReplacement = 0xFFFD;
-
 }  // namespace
-
-uint32_t NextCodepoint(std::string_view text, size_t& offset) {
-    const auto first = static_cast<unsigned char>(text[offset++]);
-    if (first < 0x80) {
-        return first;
-    }
-    int extra = 0;
-    uint32_t codepoint = 0;
-    if ((first & 0xE0) == 0xC0) {
-        extra = 1;
-        codepoint = first & 0x1F;
-    } else if ((first & 0xF0) == 0xE0) {
-        extra = 2;
-        codepoint = first & 0x0F;
-    } else if ((first & 0xF8) == 0xF0) {
-        extra = 3;
-        codepoint = first & 0x07;
-    } else {
-        return kReplacement;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (offset >= text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80) {
-            return kReplacement;
-        }
-        codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[offset++]) & 0x3F);
-    }
-    return codepoint;
-}
 
 std::unique_ptr<GraphicFont> GraphicFont::FromXml(xmlNode* node) {
     auto font = std::make_unique<GraphicFont>();

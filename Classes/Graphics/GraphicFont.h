@@ -52,9 +52,6 @@ private:
     int lineHeight_ = 0;
 };
 
-// Decodes the next UTF-8 character of text at *offset and advances it; invalid bytes give U+FFFD.
-uint32_t NextCodepoint(std::string_view text, size_t& offset);
-
 // Loads "ui.xml" (its texture sets) and builds every bitmap font it describes. Returns the number
 // of fonts built.
 int LoadGameFonts();

@@ -1,0 +1,14 @@
+#pragma once
+// UTF-8 decoding shared by text drawing and text input. A malformed sequence reads as U+FFFD, so
+// it can never pass as plain ASCII.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+constexpr uint32_t kUtf8Replacement = 0xFFFD;
+
+// Decodes the character at offset and advances past it; invalid bytes give U+FFFD.
+uint32_t NextCodepoint(std::string_view text, size_t& offset);
+
+// Every code point of the text.
+std::vector<char32_t> DecodeUtf8(std::string_view text);
