@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class SampleStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { ResourceFolders::Get().SetBundle(SourceAssetsFolder()); }
@@ -32,7 +25,7 @@ TEST_F(SampleStoreTest, WholeStoreMatchesGoldenDump) {
     const std::string dump = DumpStore(store);
     const std::string goldenPath = FixturePath("data/sample_store.golden.txt");
     if (std::getenv("DT_UPDATE_GOLDEN")) std::ofstream(goldenPath, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadText(goldenPath)) << "set DT_UPDATE_GOLDEN=1 to rewrite after a deliberate change";
+    EXPECT_EQ(dump, ReadWholeFile(goldenPath)) << "set DT_UPDATE_GOLDEN=1 to rewrite after a deliberate change";
 }
 
 TEST_F(SampleStoreTest, EveryTableOfTheSampleHasRows) {

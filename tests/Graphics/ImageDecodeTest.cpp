@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "Graphics/RgbaImage.h"
 #include "GraphicsTestUtil.h"
 #include "support/TempFolders.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void PutBigEndian(std::string& bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (24 - 8 * i));
@@ -23,7 +14,7 @@ void PutBigEndian(std::string& bytes, size_t offset, uint32_t value) {
 TEST(ImageDecodeTest, SizesAreReadFromHeadersAndBounded) {
     TempFolders folders;
     WritePng(folders.Bundle(), "p.png", SolidImage(7, 5, 0xFF102030u));
-    const std::string png = ReadAll(folders.Bundle() + "/p.png");
+    const std::string png = ReadWholeFile(folders.Bundle() + "/p.png");
     std::string huge = png;
     PutBigEndian(huge, 16, 100000);
     std::string zero = png;

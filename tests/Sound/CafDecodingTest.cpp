@@ -3,10 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 
 #include "App/Sound/Ima4Decoder.h"
 #include "App/Sound/SoundStream.h"
@@ -28,14 +26,7 @@ constexpr size_t kImaPaktPriming = 80;
 constexpr size_t kImaDataSize = 92;
 constexpr size_t kPcmDataSize = 56;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string ReadFixture(const std::string& name) { return ReadBytes(FixturePath("sound/" + name)); }
+std::string ReadFixture(const std::string& name) { return ReadWholeFile(FixturePath("sound/" + name)); }
 
 void PutBigEndian(std::string& bytes, size_t offset, uint64_t value, int width) {
     for (int i = width - 1; i >= 0; --i, value >>= 8) bytes[offset + i] = static_cast<char>(value & 0xFF);
@@ -254,7 +245,7 @@ TEST(SoundStream, RefusesEffectsLongerThanTheLimit) {
 TEST(SoundStream, BundleSoundsDecode) {
     for (const char* name : {"Sound_UI_005.caf", "main_bgm_01.caf"}) {
         std::string error;
-        auto stream = Open(ReadBytes(SourceAssetsFolder() + "/" + name), error);
+        auto stream = Open(ReadWholeFile(SourceAssetsFolder() + "/" + name), error);
         ASSERT_TRUE(stream) << name << ": " << error;
         std::vector<int16_t> samples;
         EXPECT_TRUE(stream->ReadAll(1 << 20, samples, error)) << name;

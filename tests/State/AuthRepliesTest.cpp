@@ -10,16 +10,12 @@
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/ServerMessageHandlerAuth.h"
 
-#include <fstream>
-#include <sstream>
+#include "support/TempFolders.h"
 
 namespace {
 
 std::string ReadReplyFixture(const std::string& name) {
-    std::ifstream file(std::string(DT_SOURCE_DIR "/tools/testserver/data/replies/") + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return ReadWholeFile(std::string(DT_SOURCE_DIR "/tools/testserver/data/replies/") + name);
 }
 
 class AuthRepliesTest : public StateTest {

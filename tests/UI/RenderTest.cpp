@@ -137,12 +137,8 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) {
         ASSERT_TRUE(SaveImagePng(frame, golden));
     }
-    FILE* file = std::fopen(golden.c_str(), "rb");
-    ASSERT_NE(file, nullptr) << "missing golden image " << golden;
-    std::string bytes;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-    std::fclose(file);
+    const std::string bytes = ReadWholeFile(golden);
+    ASSERT_FALSE(bytes.empty()) << "missing golden image " << golden;
     const RgbaImage expected = DecodeImage(bytes, golden);
     ASSERT_EQ(expected.width, frame.width);
     ASSERT_EQ(expected.height, frame.height);

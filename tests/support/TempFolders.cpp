@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
 
 namespace fs = std::filesystem;
@@ -32,3 +33,8 @@ void TempFolders::Write(const std::string& path, const std::string& contents) {
 std::string SourceAssetsFolder() { return DT_SOURCE_DIR "/assets"; }
 
 std::string FixturePath(const std::string& name) { return std::string(DT_SOURCE_DIR "/tests/fixtures/").append(name); }
+
+std::string ReadWholeFile(const std::string& path) {
+    const FileDataPtr file = LoadFileAtPath(path);
+    return file ? std::string(file->view()) : std::string();
+}

@@ -23,5 +23,8 @@ private:
 
 // The repository's sample bundle (assets/).
 std::string SourceAssetsFolder();
+// The whole file at the path; "" when it is missing or unreadable.
+std::string ReadWholeFile(const std::string& path);
+
 // A file under tests/fixtures/.
 std::string FixturePath(const std::string& name);
