@@ -7,6 +7,7 @@
 // Began, then any number of Moved, then Ended or Cancelled. Several fingers can be down at once;
 // their events interleave in the order they happened. The mouse counts as the finger kMouseFinger
 // while its left button is held.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "App/GameAppDelegate.h"
+#include "Game/GameAppDelegate.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "App/GameAppDelegate.h"
+#include "Game/GameAppDelegate.h"
 #include "App/LaunchOptions.h"
 
 int main(int argc, char** argv) {
