@@ -1,5 +1,6 @@
 #include "Platform/TandrelManager.h"
 
+#include "Network/RequestBuilders.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -8,6 +9,15 @@ TandrelManager& TandrelManager::Get() {
     static TandrelManager instance;
     return instance;
 }
+
+std::string TandrelManager::GetConfigInfo(const std::string& key) const {
+    const auto found = configInfo.find(key);
+    return found == configInfo.end() ? std::string() : found->second;
+}
+
+// Until the platform account layer exists, the member known from the last login goes straight to
+// the game server.
+void TandrelManager::ProcessLogin() { RequestAuthLogin(memberNo, "", nickname); }
 
 void TandrelManager::LoadFriendsList() {
     friendPlayerIds.clear();

@@ -2,6 +2,7 @@
 // The engine's one entry to the account platform: who is logged in, and the friend lists the
 // platform layer loaded.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ public:
     std::vector<PlatformFriend> platformFriends;
     std::vector<std::string> friendPlayerIds;
     std::vector<int32_t> friendMemberNos;
+
+    // The publisher configuration's values (server addresses, download host, data versions) as the
+    // platform layer fetched them; "" for a key it does not hold.
+    std::map<std::string, std::string> configInfo;
+    std::string GetConfigInfo(const std::string& key) const;
+
+    // Logs the player in to the platform and then hands the login to the game server.
+    void ProcessLogin();
 
     // Copies the platform layer's friend list into the two lists.
     void LoadFriendsList();
