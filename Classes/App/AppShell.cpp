@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "App/ApplicationExit.h"
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
 #include "App/EngineLifecycle.h"
@@ -71,6 +72,7 @@ AppShell::~AppShell() {
 bool AppShell::Open(const Settings& settings) {
     settings_ = settings;
     InstallQuitSignals();
+    ClearExitRequest();
     if (settings_.headless || (!HasDisplay() && !std::getenv("SDL_VIDEODRIVER"))) UseOffscreenDriver();
     if (!CreateWindowAndContext()) {
         const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -137,7 +139,7 @@ bool AppShell::CreateWindowAndContext() {
 int AppShell::Run() {
     FrameLoop& loop = FrameLoop::Main();
     int64_t nextFiringMs = NextFiringTime();
-    while (!quitRequested_ && !g_quitSignalled && !FrameLimitReached()) {
+    while (!quitRequested_ && !g_quitSignalled && !ExitRequested() && !FrameLimitReached()) {
         if (settings_.fixedStep) {
             PumpEvents(loop.IsSuspended() ? static_cast<int>(FrameLoop::kTimerIntervalMs) : 0);
             virtualNowMs_ += FrameLoop::kStepMs;
@@ -164,7 +166,7 @@ int AppShell::Run() {
         LogPrintf("Could not write the screenshot %s\n", settings_.screenshotPath.c_str());
         return 1;
     }
-    return 0;
+    return ExitRequested() ? RequestedExitStatus() : 0;
 }
 
 int64_t AppShell::NextFiringTime() { return GetTimeMs() + FrameLoop::kTimerIntervalMs; }

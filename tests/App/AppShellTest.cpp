@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/AppShell.h"
+#include "App/ApplicationExit.h"
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
 #include "App/FrameLoop.h"
@@ -82,6 +83,27 @@ TEST_F(AppShellTest, QuitEventAndWindowCloseEndTheRun) {
         EXPECT_EQ(shell->Run(), 0);
         EXPECT_LE(FrameLoop::Main().FramesDrawn(), 1);
     }
+}
+
+TEST_F(AppShellTest, TheGameLeavingEndsTheRunWithItsStatus) {
+    Open(0);
+    int frames = 0;
+    EngineHooks::Get().drawScenes = [&frames] {
+        if (++frames == 2) ExitApplication(7);
+    };
+    EXPECT_EQ(shell->Run(), 7);
+    EXPECT_EQ(frames, 2);
+}
+
+TEST_F(AppShellTest, AnInstalledExitHandlerObservesTheExitInsteadOfEndingTheRun) {
+    Open(3);
+    std::vector<int> exits;
+    SetExitHandler([&exits](int status) { exits.push_back(status); });
+    EngineHooks::Get().drawScenes = [] { ExitApplication(4); };
+    EXPECT_EQ(shell->Run(), 0);
+    SetExitHandler(nullptr);
+    EXPECT_EQ(exits, (std::vector<int>{4, 4, 4}));
+    EXPECT_FALSE(ExitRequested());
 }
 
 TEST_F(AppShellTest, MouseEventsReachTheTouchQueue) {
