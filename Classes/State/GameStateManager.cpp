@@ -17,7 +17,11 @@ std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
 }  // namespace
 
 std::string MakeProfileImageKey(const std::string& platformUserId) {
-    return "url://tandrel/game/gc/profimg/" + (platformUserId.empty() ? std::string("null") : platformUserId) + "_prof.jpg";
+    return "url://tandrel/game/gc/profimg/" + platformUserId + "_prof.jpg";
+}
+
+std::string MakeServerProfileImageKey(const std::string& platformUserId) {
+    return MakeProfileImageKey(platformUserId.empty() ? std::string("null") : platformUserId);
 }
 
 GameStateManager& GameStateManager::Get() {

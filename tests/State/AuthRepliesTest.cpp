@@ -12,6 +12,8 @@
 
 #include "support/TempFolders.h"
 
+#include <utility>
+
 namespace {
 
 std::string ReadReplyFixture(const std::string& name) {
@@ -178,6 +180,26 @@ TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
     ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
     EXPECT_TRUE(QueuedEvents().empty());
+}
+
+// The own profile, stored when the reply brings no profile list, spells the platform user id as
+// it stands; only server rows write an empty id as "null".
+TEST_F(AuthRepliesTest, OwnProfileKeyUsesThePlatformUserIdAsItStands) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "url://tandrel/game/gc/profimg/_prof.jpg"},
+        {"g-own", "url://tandrel/game/gc/profimg/g-own_prof.jpg"},
+    };
+    for (const auto& [userId, key] : cases) {
+        State().platformUserId = userId;
+        ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
+        EXPECT_EQ(State().profiles.at(777).memberNo, 0);
+        EXPECT_EQ(State().profiles.at(777).profileImageKey, key) << userId;
+    }
+    ASSERT_EQ(
+        Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0],)"
+                 R"("TANDREL_INFO_LIST":{"777":{"MemberNo":5,"NickName":"Me","ThirdPartyUserId":""}}}})"),
+        0);
+    EXPECT_EQ(State().profiles.at(777).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
 }
 
 TEST_F(AuthRepliesTest, NotificationBlock) {
