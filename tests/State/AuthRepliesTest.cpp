@@ -103,6 +103,15 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(SceneDragonPartsGradeInfoPopup::Get().Grade(), 1);
     EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
     EXPECT_TRUE(scenes_.empty());  // a login for a named town waits for the tap on the title
+    // The event chapter: its museum's quoted costume text gives the parts, the first one shown.
+    EXPECT_EQ(Store().museumChapters.at(9).is_event, 1);
+    EXPECT_TRUE(Store().museumChapters.at(9).rewards.at(1).rewarded);
+    const MuseumMasterRecord& museum = Store().museums.at(901);
+    EXPECT_EQ(museum.chapter_id, 9);
+    EXPECT_EQ(museum.costume_requirements, (std::map<int32_t, std::vector<int32_t>>{{0, {12, 13}}}));
+    EXPECT_EQ(museum.display_costume[0], 12);
+    EXPECT_EQ(museum.display_costume[1], 39);
+    EXPECT_EQ(museum.display_costume[6], 18);
 }
 
 TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
@@ -200,6 +209,37 @@ TEST_F(AuthRepliesTest, OwnProfileKeyUsesThePlatformUserIdAsItStands) {
                  R"("TANDREL_INFO_LIST":{"777":{"MemberNo":5,"NickName":"Me","ThirdPartyUserId":""}}}})"),
         0);
     EXPECT_EQ(State().profiles.at(777).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
+}
+
+// A costume text of an event museum may come enclosed in double quotes.
+TEST_F(AuthRepliesTest, EventMuseumCostumeTexts) {
+    const struct {
+        const char* text;  // JSON string of COSTUME01
+        std::vector<int32_t> parts;
+        int32_t firstPart;
+    } cases[] = {
+        {R"("\"12,13\"")", {12, 13}, 12},
+        {R"("12,13")", {12, 13}, 12},
+        {R"("\"7")", {7}, 7},
+        {R"("\"4,,9\"")", {4, 0, 9}, 4},
+        {R"("4,9,")", {4, 9}, 4},
+        {R"("\"\"")", {}, 50},
+        {R"("-1")", {}, 50},
+        {R"("")", {}, 50},
+    };
+    for (const auto& c : cases) {
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(std::string(R"({"D":{"EVENT_MUSEUM_CHAPTERS":[{"CHAPTER_ID":9,"MUSEUMS":[)") +
+                                R"({"MUSEUM_ID":901,"COSTUME01":)" + c.text + "}]}]}}"))
+            << c.text;
+        Store().LoadEventMuseumChapters(*reply.GetObject("D"), reply);
+        const MuseumMasterRecord& museum = Store().museums.at(901);
+        const auto parts = museum.costume_requirements.find(0);
+        EXPECT_EQ(parts == museum.costume_requirements.end() ? std::vector<int32_t>{} : parts->second,
+                  c.parts)
+            << c.text;
+        EXPECT_EQ(museum.display_costume[0], c.firstPart) << c.text;
+    }
 }
 
 TEST_F(AuthRepliesTest, NotificationBlock) {
