@@ -63,3 +63,12 @@ void GameStateManager::Reset() {
     visitorTowns.clear();
     *this = GameStateManager();
 }
+
+void GameStateManager::ForgetAccount() {
+    GameStateManager fresh;
+    fresh.ownAccountNo = ownAccountNo;
+    fresh.platformUserId = std::move(platformUserId);
+    fresh.towns = std::move(towns);
+    fresh.constants = constants;
+    *this = std::move(fresh);
+}

@@ -12,6 +12,7 @@
 
 #include "support/TempFolders.h"
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -24,6 +25,11 @@ class AuthRepliesTest : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
+        PrepareLogin();
+    }
+
+    // The master rows, platform player and scene recorder that the sample login reply expects.
+    void PrepareLogin() {
         Store().quests[4001].condition_param1[0] = "3";
         Store().quests[4002].condition_param1[0] = "1";
         Store().fieldObjects[1007].stringid = "/research/";
@@ -189,6 +195,73 @@ TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
     ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
     EXPECT_TRUE(QueuedEvents().empty());
+}
+
+// Every field that belongs to the logged-in player is gone once another player logs in, the
+// player logs out or gives up the account; the own town and the game's constants stay.
+TEST_F(AuthRepliesTest, NoPerAccountFieldOutlivesTheAccount) {
+    const struct {
+        const char* name;
+        std::function<void()> set;  // for what the sample login does not set itself
+        std::function<bool()> isSet;
+    } fields[] = {
+        {"buffs", [] {}, [] { return !GameStateManager::Get().buffs.empty(); }},
+        {"visitor towns", [] {}, [] { return !GameStateManager::Get().visitorTowns.empty(); }},
+        {"NPC towns", [] {}, [] { return !GameStateManager::Get().npcTowns.empty(); }},
+        {"profiles", [] {}, [] { return GameStateManager::Get().profiles.contains(30003); }},
+        {"quest progress", [] {}, [] { return !GameStateManager::Get().questProgress.empty(); }},
+        {"friend list loaded", [] {}, [] { return GameStateManager::Get().friendListLoaded; }},
+        {"inventory loaded", [] {}, [] { return GameStateManager::Get().inventoryLoaded; }},
+        {"dragon-ball list loaded", [] {}, [] { return GameStateManager::Get().dragonBallListLoaded; }},
+        {"visitor list loaded", [] { GameStateManager::Get().visitorListLoaded = true; },
+         [] { return GameStateManager::Get().visitorListLoaded; }},
+        {"prologue pending", [] { GameStateManager::Get().prologuePending = true; },
+         [] { return GameStateManager::Get().prologuePending; }},
+        {"visiting", [] { GameStateManager::Get().visiting = true; },
+         [] { return GameStateManager::Get().visiting; }},
+        {"forced research times", [] { ResearchTrailTable::Get().forcedResearchTimes[2] = 60; },
+         [] { return !ResearchTrailTable::Get().forcedResearchTimes.empty(); }},
+        {"field events", [] {}, [] { return !SceneMainField::Get().fieldEvents.empty(); }},
+        {"new-present mark", [] {}, [] { return SceneMainField::Get().newGiftFlag; }},
+        {"notice popup", [] { SceneMainField::Get().noticePopupPending = true; },
+         [] { return SceneMainField::Get().noticePopupPending; }},
+        {"intro", [] { SceneMainField::Get().introPending = true; },
+         [] { return SceneMainField::Get().introPending; }},
+        {"daily bonus popup", [] {}, [] { return SceneMainField::Get().dailyEventPopupPending; }},
+        {"discount offer", [] {}, [] { return SceneMainField::Get().spotDiscountPending; }},
+        {"kakao inventory switch", [] {},
+         [] { return FeatureManager::GetLoginFlags().includeKakaoInventory > 0; }},
+        {"mating count switch", [] {},
+         [] { return FeatureManager::GetLoginFlags().includeRemainMatingCntOfDay > 0; }},
+        {"present inventory switch", [] { FeatureManager::SetLoginFlags(LoginFeatureFlags{1, 1, 1, 1}); },
+         [] { return FeatureManager::GetLoginFlags().includePresentInventory > 0; }},
+        {"ruby present switch", [] {}, [] { return FeatureManager::GetLoginFlags().includeRubyPresent > 0; }},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } changes[] = {
+        {"another player", [this] { Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"); }},
+        {"logout", [] { TandrelManager::Get().OnLogout(); }},
+        {"withdrawal",
+         [this] {
+             PropertyTree reply;
+             reply.Parse(ReadReplyFixture("auth_withdrawal.json"));
+             HandleAuthWithdrawal(handler_, reply);
+         }},
+    };
+    for (const auto& change : changes) {
+        ResetPlayerState();
+        PrepareLogin();
+        ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0) << change.name;
+        for (const auto& field : fields) field.set();
+        for (const auto& field : fields) ASSERT_TRUE(field.isSet()) << field.name;
+        change.run();
+        for (const auto& field : fields)
+            EXPECT_FALSE(field.isSet()) << field.name << " after " << change.name;
+        EXPECT_NE(State().GetMyTown(), nullptr) << change.name;
+        EXPECT_TRUE(State().constants.dragonPartsGradeEnabled) << change.name;
+    }
 }
 
 // The own profile, stored when the reply brings no profile list, spells the platform user id as
