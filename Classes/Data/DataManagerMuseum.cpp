@@ -2,6 +2,7 @@
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
 #include "Data/CsvTableColumns.h"
+#include "Data/CsvText.h"
 #include "Data/DataManager.h"
 
 namespace {
@@ -11,9 +12,12 @@ const char* const kMuseumCostumeColumns[] = {
     "dragon_costume_cloud", "dragon_costume_pattern", "dragon_costume_tail", "dragon_costume_wing",
     "dragon_costume_mouth", "dragon_costume_breath"};
 
-// A costume cell: "-1" or nothing leaves the part free; otherwise the values that match.
+// A costume cell: "-1" or nothing leaves the part free; otherwise the values that match. A reply's
+// text may come enclosed in double quotes (table cells lost theirs when the row was split).
 void AddCostumeCell(MuseumMasterRecord& entry, int32_t slot, std::string_view cell) {
     if (cell.empty() || cell == "-1") return;
+    cell = ApplyNextQuote(cell);
+    if (cell.empty()) return;
     std::vector<int32_t>& values = entry.costume_requirements[slot];
     for (std::string_view item : SplitText(cell, ',')) values.push_back(CsvInt(item));
 }

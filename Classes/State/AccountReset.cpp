@@ -5,10 +5,16 @@
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/GameStateManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 void ForgetAccountState() {
-    SceneMainField::Get().ClearFieldEvents();
+    GameStateManager::Get().ForgetAccount();
+    SceneMainField::Get().ForgetAccount();
+    // The trail's buildings follow the towns, which the next login replaces; the forced
+    // durations are the server's word for this player only.
+    ResearchTrailTable::Get().forcedResearchTimes.clear();
     TownRewardManager::Get().ClearRewards();
     SceneGiftbox::Get().ResetGiftLists();
     SceneKakaoFriend::Get().ClearFriendData();

@@ -1,5 +1,6 @@
 #pragma once
 // What must be forgotten when the account changes (logout, withdrawal, another user logging in):
-// the town field's deferred events, dropped rewards, the screens' cached friend and gift lists,
-// and the login reply's feature switches.
+// the player's part of the game state (lists, flags, quests, buffs, profiles), the town field's
+// deferred events and start-of-field marks, forced research durations, dropped rewards, the
+// screens' cached friend and gift lists, and the login reply's server switches.
 void ForgetAccountState();

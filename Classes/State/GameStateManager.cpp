@@ -17,7 +17,11 @@ std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
 }  // namespace
 
 std::string MakeProfileImageKey(const std::string& platformUserId) {
-    return "url://tandrel/game/gc/profimg/" + (platformUserId.empty() ? std::string("null") : platformUserId) + "_prof.jpg";
+    return "url://tandrel/game/gc/profimg/" + platformUserId + "_prof.jpg";
+}
+
+std::string MakeServerProfileImageKey(const std::string& platformUserId) {
+    return MakeProfileImageKey(platformUserId.empty() ? std::string("null") : platformUserId);
 }
 
 GameStateManager& GameStateManager::Get() {
@@ -58,4 +62,13 @@ void GameStateManager::Reset() {
     towns.clear();
     visitorTowns.clear();
     *this = GameStateManager();
+}
+
+void GameStateManager::ForgetAccount() {
+    GameStateManager fresh;
+    fresh.ownAccountNo = ownAccountNo;
+    fresh.platformUserId = std::move(platformUserId);
+    fresh.towns = std::move(towns);
+    fresh.constants = constants;
+    *this = std::move(fresh);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The root of the client's game state: who the player is, every town the client knows, the game
-// constants, list flags and feature switches, quest progress, buffs and platform profiles.
+// constants, list flags, quest progress, buffs and platform profiles. The login reply's server
+// switches live in FeatureManager's login flags, the one place that gates features by them.
 // One instance for the process; fields are read and written directly by the features.
 #include "State/Buff.h"
 #include "State/GameConstants.h"
@@ -36,10 +37,6 @@ public:
     bool visitorListLoaded = false;
     bool inventoryLoaded = false;
     bool dragonBallListLoaded = false;
-    bool includePresentInventory = false;
-    bool includeKakaoInventory = false;
-    bool includeRubyPresent = false;
-    bool includeRemainMatingCntOfDay = false;
     bool prologuePending = false;
     std::map<int32_t, std::vector<int32_t>> questProgress;
     std::map<std::string, std::vector<std::string>> dragonSounds;
@@ -78,6 +75,11 @@ public:
 
     // Back to the state of a new process (tests, and a full account reset).
     void Reset();
+    // Forgets everything that belongs to the logged-in player (logout, withdrawal, another player
+    // logging in). Kept: the own account number and the town table, which the next login reply
+    // replaces whole (logout and withdrawal still reach the own town), the platform user id, which
+    // the platform layer sets before that reply, and the game's constants.
+    void ForgetAccount();
 
 private:
     void LoadFullQuests(const PropertyTree& reply);

@@ -159,14 +159,11 @@ void LoadLoginFeatureFlags(const PropertyTree& data) {
     state.friendListLoaded = data.GetInt("INCLUDE_FRIEND") > 0;
     state.inventoryLoaded = data.GetInt("INCLUDE_INVENTORY") > 0;
     state.dragonBallListLoaded = data.GetInt("INCLUDE_DRAGON_BALL") > 0;
-    state.includePresentInventory = data.GetInt("INCLUDE_PRESENT_INVENTORY") > 0;
-    state.includeKakaoInventory = data.GetInt("INCLUDE_KAKAO_INVENTORY") > 0;
-    state.includeRubyPresent = data.GetInt("INCLUDE_RUBY_PRESENT") > 0;
-    state.includeRemainMatingCntOfDay = data.GetInt("INCLUDE_REMAIN_MATING_CNT_OF_DAY") > 0;
     LoginFeatureFlags flags;
     flags.includeKakaoInventory = data.GetInt("INCLUDE_KAKAO_INVENTORY");
     flags.includePresentInventory = data.GetInt("INCLUDE_PRESENT_INVENTORY");
     flags.includeRemainMatingCntOfDay = data.GetInt("INCLUDE_REMAIN_MATING_CNT_OF_DAY");
+    flags.includeRubyPresent = data.GetInt("INCLUDE_RUBY_PRESENT");
     FeatureManager::SetLoginFlags(flags);
     if (TownObject* own = state.GetMyTown()) {
         own->lairExpandStep = data.HasKey("LAIR_EXPAND_STEP") ? data.GetInt("LAIR_EXPAND_STEP") : 0;

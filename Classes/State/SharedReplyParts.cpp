@@ -41,7 +41,7 @@ bool LoadProfileList(const PropertyTree& tree) {
         const PropertyTree* row = list->GetObject(key);
         if (!row || !ParseDecimal(key, accountNo)) continue;
         profiles[accountNo] = TandrelInfo{row->GetInt("MemberNo"), row->GetString("NickName"),
-                                          MakeProfileImageKey(row->GetString("ThirdPartyUserId"))};
+                                          MakeServerProfileImageKey(row->GetString("ThirdPartyUserId"))};
     }
     return true;
 }

@@ -24,7 +24,8 @@ struct StatusArray {
 
     int32_t operator[](Index index) const { return values[index]; }
 
-    // Reads "T" of the tree. False when the key is missing or the array is not a whole status
-    // array (too short, or an element that is not a 32-bit number); out is then left untouched.
+    // Reads "T" of the tree: elements convert as the tree's integer reader does (numeric text
+    // reads as its number), and a missing element or one that is no 32-bit number reads -1.
+    // False, with out untouched, when the key is missing or its value is not an array.
     static bool Read(const PropertyTree& tree, StatusArray& out);
 };

@@ -9,5 +9,7 @@ struct TandrelInfo {
     std::string profileImageKey;
 };
 
-// The profile-image key of a platform user id; an empty id is written as "null".
+// The profile-image key of a platform user id, the id written as it stands (the own profile).
 std::string MakeProfileImageKey(const std::string& platformUserId);
+// The key of a user id that a server row sent: there an empty id is written as "null".
+std::string MakeServerProfileImageKey(const std::string& platformUserId);

@@ -25,7 +25,7 @@ void TownObject::LoadTownInfo(const PropertyTree& row, bool friendFlag) {
     if (const PropertyTree* info = row.GetObject("TANDREL_INFO")) {
         nickname = info->GetString("NickName");
         memberNo = info->GetInt("MemberNo");
-        profileImageKey = MakeProfileImageKey(info->GetString("ThirdPartyUserId"));
+        profileImageKey = MakeServerProfileImageKey(info->GetString("ThirdPartyUserId"));
         GameStateManager::Get().profiles[accountNo] = TandrelInfo{memberNo, nickname, profileImageKey};
     }
     if (row.HasKey("TOWN_LEVEL")) level = row.GetInt("TOWN_LEVEL");

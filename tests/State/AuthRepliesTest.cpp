@@ -12,6 +12,9 @@
 
 #include "support/TempFolders.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 std::string ReadReplyFixture(const std::string& name) {
@@ -22,6 +25,11 @@ class AuthRepliesTest : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
+        PrepareLogin();
+    }
+
+    // The master rows, platform player and scene recorder that the sample login reply expects.
+    void PrepareLogin() {
         Store().quests[4001].condition_param1[0] = "3";
         Store().quests[4002].condition_param1[0] = "1";
         Store().fieldObjects[1007].stringid = "/research/";
@@ -101,6 +109,15 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(SceneDragonPartsGradeInfoPopup::Get().Grade(), 1);
     EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
     EXPECT_TRUE(scenes_.empty());  // a login for a named town waits for the tap on the title
+    // The event chapter: its museum's quoted costume text gives the parts, the first one shown.
+    EXPECT_EQ(Store().museumChapters.at(9).is_event, 1);
+    EXPECT_TRUE(Store().museumChapters.at(9).rewards.at(1).rewarded);
+    const MuseumMasterRecord& museum = Store().museums.at(901);
+    EXPECT_EQ(museum.chapter_id, 9);
+    EXPECT_EQ(museum.costume_requirements, (std::map<int32_t, std::vector<int32_t>>{{0, {12, 13}}}));
+    EXPECT_EQ(museum.display_costume[0], 12);
+    EXPECT_EQ(museum.display_costume[1], 39);
+    EXPECT_EQ(museum.display_costume[6], 18);
 }
 
 TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
@@ -178,6 +195,124 @@ TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
     ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
     EXPECT_TRUE(QueuedEvents().empty());
+}
+
+// Every field that belongs to the logged-in player is gone once another player logs in, the
+// player logs out or gives up the account; the own town and the game's constants stay.
+TEST_F(AuthRepliesTest, NoPerAccountFieldOutlivesTheAccount) {
+    const struct {
+        const char* name;
+        std::function<void()> set;  // for what the sample login does not set itself
+        std::function<bool()> isSet;
+    } fields[] = {
+        {"buffs", [] {}, [] { return !GameStateManager::Get().buffs.empty(); }},
+        {"visitor towns", [] {}, [] { return !GameStateManager::Get().visitorTowns.empty(); }},
+        {"NPC towns", [] {}, [] { return !GameStateManager::Get().npcTowns.empty(); }},
+        {"profiles", [] {}, [] { return GameStateManager::Get().profiles.contains(30003); }},
+        {"quest progress", [] {}, [] { return !GameStateManager::Get().questProgress.empty(); }},
+        {"friend list loaded", [] {}, [] { return GameStateManager::Get().friendListLoaded; }},
+        {"inventory loaded", [] {}, [] { return GameStateManager::Get().inventoryLoaded; }},
+        {"dragon-ball list loaded", [] {}, [] { return GameStateManager::Get().dragonBallListLoaded; }},
+        {"visitor list loaded", [] { GameStateManager::Get().visitorListLoaded = true; },
+         [] { return GameStateManager::Get().visitorListLoaded; }},
+        {"prologue pending", [] { GameStateManager::Get().prologuePending = true; },
+         [] { return GameStateManager::Get().prologuePending; }},
+        {"visiting", [] { GameStateManager::Get().visiting = true; },
+         [] { return GameStateManager::Get().visiting; }},
+        {"forced research times", [] { ResearchTrailTable::Get().forcedResearchTimes[2] = 60; },
+         [] { return !ResearchTrailTable::Get().forcedResearchTimes.empty(); }},
+        {"field events", [] {}, [] { return !SceneMainField::Get().fieldEvents.empty(); }},
+        {"new-present mark", [] {}, [] { return SceneMainField::Get().newGiftFlag; }},
+        {"notice popup", [] { SceneMainField::Get().noticePopupPending = true; },
+         [] { return SceneMainField::Get().noticePopupPending; }},
+        {"intro", [] { SceneMainField::Get().introPending = true; },
+         [] { return SceneMainField::Get().introPending; }},
+        {"daily bonus popup", [] {}, [] { return SceneMainField::Get().dailyEventPopupPending; }},
+        {"discount offer", [] {}, [] { return SceneMainField::Get().spotDiscountPending; }},
+        {"kakao inventory switch", [] {},
+         [] { return FeatureManager::GetLoginFlags().includeKakaoInventory > 0; }},
+        {"mating count switch", [] {},
+         [] { return FeatureManager::GetLoginFlags().includeRemainMatingCntOfDay > 0; }},
+        {"present inventory switch", [] { FeatureManager::SetLoginFlags(LoginFeatureFlags{1, 1, 1, 1}); },
+         [] { return FeatureManager::GetLoginFlags().includePresentInventory > 0; }},
+        {"ruby present switch", [] {}, [] { return FeatureManager::GetLoginFlags().includeRubyPresent > 0; }},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } changes[] = {
+        {"another player", [this] { Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"); }},
+        {"logout", [] { TandrelManager::Get().OnLogout(); }},
+        {"withdrawal",
+         [this] {
+             PropertyTree reply;
+             reply.Parse(ReadReplyFixture("auth_withdrawal.json"));
+             HandleAuthWithdrawal(handler_, reply);
+         }},
+    };
+    for (const auto& change : changes) {
+        ResetPlayerState();
+        PrepareLogin();
+        ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0) << change.name;
+        for (const auto& field : fields) field.set();
+        for (const auto& field : fields) ASSERT_TRUE(field.isSet()) << field.name;
+        change.run();
+        for (const auto& field : fields)
+            EXPECT_FALSE(field.isSet()) << field.name << " after " << change.name;
+        EXPECT_NE(State().GetMyTown(), nullptr) << change.name;
+        EXPECT_TRUE(State().constants.dragonPartsGradeEnabled) << change.name;
+    }
+}
+
+// The own profile, stored when the reply brings no profile list, spells the platform user id as
+// it stands; only server rows write an empty id as "null".
+TEST_F(AuthRepliesTest, OwnProfileKeyUsesThePlatformUserIdAsItStands) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "url://tandrel/game/gc/profimg/_prof.jpg"},
+        {"g-own", "url://tandrel/game/gc/profimg/g-own_prof.jpg"},
+    };
+    for (const auto& [userId, key] : cases) {
+        State().platformUserId = userId;
+        ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
+        EXPECT_EQ(State().profiles.at(777).memberNo, 0);
+        EXPECT_EQ(State().profiles.at(777).profileImageKey, key) << userId;
+    }
+    ASSERT_EQ(
+        Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0],)"
+                 R"("TANDREL_INFO_LIST":{"777":{"MemberNo":5,"NickName":"Me","ThirdPartyUserId":""}}}})"),
+        0);
+    EXPECT_EQ(State().profiles.at(777).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
+}
+
+// A costume text of an event museum may come enclosed in double quotes.
+TEST_F(AuthRepliesTest, EventMuseumCostumeTexts) {
+    const struct {
+        const char* text;  // JSON string of COSTUME01
+        std::vector<int32_t> parts;
+        int32_t firstPart;
+    } cases[] = {
+        {R"("\"12,13\"")", {12, 13}, 12},
+        {R"("12,13")", {12, 13}, 12},
+        {R"("\"7")", {7}, 7},
+        {R"("\"4,,9\"")", {4, 0, 9}, 4},
+        {R"("4,9,")", {4, 9}, 4},
+        {R"("\"\"")", {}, 50},
+        {R"("-1")", {}, 50},
+        {R"("")", {}, 50},
+    };
+    for (const auto& c : cases) {
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(std::string(R"({"D":{"EVENT_MUSEUM_CHAPTERS":[{"CHAPTER_ID":9,"MUSEUMS":[)") +
+                                R"({"MUSEUM_ID":901,"COSTUME01":)" + c.text + "}]}]}}"))
+            << c.text;
+        Store().LoadEventMuseumChapters(*reply.GetObject("D"), reply);
+        const MuseumMasterRecord& museum = Store().museums.at(901);
+        const auto parts = museum.costume_requirements.find(0);
+        EXPECT_EQ(parts == museum.costume_requirements.end() ? std::vector<int32_t>{} : parts->second,
+                  c.parts)
+            << c.text;
+        EXPECT_EQ(museum.display_costume[0], c.firstPart) << c.text;
+    }
 }
 
 TEST_F(AuthRepliesTest, NotificationBlock) {

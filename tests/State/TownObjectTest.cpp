@@ -25,13 +25,12 @@ TEST_F(TownObjectTest, StatusArrayFillsTheTown) {
     EXPECT_FALSE(town.partsGradeComplete);
 }
 
-TEST_F(TownObjectTest, DamagedStatusArrayChangesNothing) {
+TEST_F(TownObjectTest, StatusArrayThatIsNoArrayChangesNothing) {
     const char* cases[] = {
         R"({"D":{}})",
-        R"({"T":[1,2,3]})",
         R"({"T":"5,120"})",
-        R"({"T":[5,120,5000,50,"x",30,0,2,1]})",
-        R"({"T":[5,120,5000,50,1e300,30,0,2,1]})",
+        R"({"T":7})",
+        R"({"T":{"0":5}})",
     };
     for (const char* text : cases) {
         TownObject town;
@@ -40,6 +39,37 @@ TEST_F(TownObjectTest, DamagedStatusArrayChangesNothing) {
         EXPECT_EQ(town.level, 9) << text;
         EXPECT_EQ(town.fieldWidth, 0) << text;
     }
+}
+
+TEST_F(TownObjectTest, StatusArrayElementsReadLikeAnyReplyInteger) {
+    using Values = std::array<int32_t, StatusArray::kCount>;
+    const struct {
+        const char* text;
+        Values expected;
+    } cases[] = {
+        {R"({"T":[1,2,3]})", {1, 2, 3, -1, -1, -1, -1, -1, -1}},
+        {R"({"T":[]})", {-1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {R"({"T":["5","120",5000,50," 10","30","1700000060","2","1"]})",
+         {5, 120, 5000, 50, 10, 30, 1700000060, 2, 1}},
+        {R"({"T":[5,120,5000,50,"x",30,"",null,true]})", {5, 120, 5000, 50, -1, 30, -1, -1, -1}},
+        {R"({"T":[1e300,-1e300,3000000000,-2147483649,2147483647,-2147483648,2.9,"-7.5","1e400"]})",
+         {-1, -1, -1, -1, 2147483647, -2147483648, 2, -7, -1}},
+        {R"({"T":[1,2,3,4,5,6,7,8,9,10]})", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const auto& c : cases) {
+        StatusArray status;
+        status.values.fill(99);
+        ASSERT_TRUE(StatusArray::Read(*Json(c.text), status)) << c.text;
+        EXPECT_EQ(status.values, c.expected) << c.text;
+    }
+    // A short array still updates the town, with the missing elements as -1.
+    TownObject town;
+    town.ApplyStatusArray(*Json(R"({"T":[7,"40"]})"));
+    EXPECT_EQ(town.level, 7);
+    EXPECT_EQ(town.townXp, 40);
+    EXPECT_EQ(town.gold, -1);
+    EXPECT_EQ(town.nextEnergyTimeMs, -1);
+    EXPECT_EQ(town.fieldWidth, 44);
 }
 
 TEST_F(TownObjectTest, NoEnergyTimerBelowOneSecond) {

@@ -64,6 +64,10 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     EXPECT_EQ(own.GetFieldObjectData(8)->moneyTreeAccount, 20002);
     EXPECT_FALSE(NetworkUnit::Get().LoginKey().empty());
     EXPECT_EQ(state.questProgress.count(4002), 1u);
+    // The reply's event museum chapter reaches the master store, its quoted costume text read.
+    ASSERT_TRUE(store.museums.contains(901));
+    EXPECT_EQ(store.museums.at(901).costume_requirements.at(0), (std::vector<int32_t>{12, 13}));
+    EXPECT_EQ(store.museumChapters.at(9).is_event, 1);
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
     EXPECT_EQ(SceneMainField::Get().fieldEvents.front().Text(), "questcomplete;4001");
     EXPECT_EQ(SceneMainField::Get().fieldEvents.back().Text(), "popupmsg;Welcome back; have fun");

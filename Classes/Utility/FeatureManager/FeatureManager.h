@@ -12,11 +12,13 @@
 // Numbers outside 0 to 7 are a programming error: they report an assertion and read as off.
 #include <cstdint>
 
-// The login reply's switches; all 0 until a login reply set them.
+// The login reply's server switches, as the server sent them (on when greater than 0); all 0 until
+// a login reply set them. This is the one copy: the game reads the switches here.
 struct LoginFeatureFlags {
     int32_t includeKakaoInventory = 0;        // INCLUDE_KAKAO_INVENTORY
     int32_t includePresentInventory = 0;      // INCLUDE_PRESENT_INVENTORY
     int32_t includeRemainMatingCntOfDay = 0;  // INCLUDE_REMAIN_MATING_CNT_OF_DAY
+    int32_t includeRubyPresent = 0;           // INCLUDE_RUBY_PRESENT
 };
 
 class FeatureManager {

@@ -21,6 +21,15 @@ SceneMainField& SceneMainField::Get() {
     return instance;
 }
 
+void SceneMainField::ForgetAccount() {
+    ClearFieldEvents();
+    noticePopupPending = false;
+    introPending = false;
+    dailyEventPopupPending = false;
+    spotDiscountPending = false;
+    newGiftFlag = false;
+}
+
 void SceneMainField::PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
     const bool shownKind = kind == 5 || kind == 11 || kind == 12;
     if (amount >= 0 || !shownKind) return;

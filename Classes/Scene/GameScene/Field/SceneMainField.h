@@ -25,6 +25,9 @@ public:
     void AddFieldEvent(FieldEvent event) { fieldEvents.push_back(std::move(event)); }
     // Forgets every queued event: one account's events must never play for another.
     void ClearFieldEvents() { fieldEvents.clear(); }
+    // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
+    // player logging in). The stored "NewGiftIcon" mark stays in that player's own settings.
+    void ForgetAccount();
     // Queues a "reward" display event, only for spent amounts of currencies and XP.
     void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra);
 
