@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,7 +51,8 @@ protected:
         UITest::SetUp();
         REQUIRE_GL_CONTEXT();
         // The sample bundle's settings name the system font.
-        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json", folders_.Bundle() + "/app_config.json");
+        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json",
+                                   folders_.Bundle() + "/app_config.json");
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
         ASSERT_TRUE(SaveImagePng(FrameImage(), folders_.Bundle() + "/frame.png"));
         ASSERT_NE(TextureManager::LoadImageTexture("frame.png"), nullptr);
@@ -116,12 +118,41 @@ TEST_F(RenderTest, NinePiecePanelTextAndClippedScrollPanel) {
         uint32_t expected;
         const char* what;
     } cases[] = {
-        {12, 12, kGreen, "corner"},          {127, 47, kGreen, "far corner"},   {70, 13, kGreen, "top edge"},
-        {70, 30, kBlue, "stretched middle"}, {15, 30, kGreen, "left edge"},      {70, 52, kBlack, "below the panel"},
-        {280, 20, kRed, "scroll content"},   {280, 49, kRed, "last visible row"}, {280, 55, kBlack, "clipped"},
+        {12, 12, kGreen, "corner"},        {127, 47, kGreen, "far corner"},
+        {70, 13, kGreen, "top edge"},      {70, 30, kBlue, "stretched middle"},
+        {15, 30, kGreen, "left edge"},     {70, 52, kBlack, "below the panel"},
+        {280, 20, kRed, "scroll content"}, {280, 49, kRed, "last visible row"},
+        {280, 55, kBlack, "clipped"},
     };
     for (const auto& c : cases) EXPECT_EQ(At(frame, c.x, c.y), c.expected) << c.what;
     EXPECT_TRUE(TextPixelsIn(frame, 10, 200, 120, 230)) << "the text is drawn";
+}
+
+// Every pixel of the rectangle has the colour; reports the first that does not.
+::testing::AssertionResult AllPixels(const RgbaImage& frame, int left, int top, int right, int bottom,
+                                     uint32_t expected) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t pixel = GlTestContext::PixelAt(frame, x, y);
+            if (pixel != expected) {
+                char colour[16];
+                std::snprintf(colour, sizeof colour, "%08X", pixel);
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is 0x" << colour;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderTest, StretchedNinePieceTakesNoColourAcrossItsBorderLines) {
+    // The panel at (10, 10), 120 x 40, border 6 stretches a 4-texel middle to 108 x 28 pixels.
+    const RgbaImage frame = DrawFrame();
+    EXPECT_TRUE(AllPixels(frame, 16, 16, 124, 44, kBlue)) << "the middle";
+    EXPECT_TRUE(AllPixels(frame, 16, 10, 124, 16, kGreen)) << "the top edge";
+    EXPECT_TRUE(AllPixels(frame, 16, 44, 124, 50, kGreen)) << "the bottom edge";
+    EXPECT_TRUE(AllPixels(frame, 10, 16, 16, 44, kGreen)) << "the left edge";
+    EXPECT_TRUE(AllPixels(frame, 124, 16, 130, 44, kGreen)) << "the right edge";
+    EXPECT_TRUE(AllPixels(frame, 10, 10, 16, 16, kGreen)) << "a corner";
 }
 
 TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
