@@ -11,6 +11,7 @@
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
@@ -45,7 +46,24 @@ RgbaImage FrameImage() {
     return image;
 }
 
-class RenderTest : public UITest {
+// A UI test that draws its scene stack headless and reads the frame back.
+class DrawnUITest : public UITest {
+protected:
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        UITest::TearDown();
+    }
+    RgbaImage DrawFrame() {
+        GlTestContext::ClearFrame(kBlack);
+        SceneManager::Get().DrawStack();
+        QuadBatch::Get().Flush();
+        return GlTestContext::ReadFrame();
+    }
+};
+
+class RenderTest : public DrawnUITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
@@ -85,18 +103,6 @@ protected:
         };
         SceneManager::Get().OpenScene("Field");
         Frame();
-    }
-    void TearDown() override {
-        SceneManager::Get().Shutdown();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
-        UITest::TearDown();
-    }
-    RgbaImage DrawFrame() {
-        GlTestContext::ClearFrame(kBlack);
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        return GlTestContext::ReadFrame();
     }
     static uint32_t At(const RgbaImage& frame, int x, int y) { return GlTestContext::PixelAt(frame, x, y); }
 };
@@ -155,6 +161,34 @@ TEST_F(RenderTest, StretchedNinePieceTakesNoColourAcrossItsBorderLines) {
     EXPECT_TRUE(AllPixels(frame, 10, 10, 16, 16, kGreen)) << "a corner";
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(RenderTest, MissingPictureIsLoggedOncePerNameHoweverOftenItIsDrawn) {
+    UIPanelImage9Pieces frame("pnl_missing");
+    frame.SetImageName("gone_frame");
+    frame.SetSize(40, 40);
+    UIPanelImage icon("img_missing");
+    icon.SetImageName("gone_icon");
+    icon.SetSize(20, 20);
+    UIPanelImage again("img_missing_again");
+    again.SetImageName("gone_frame");
+    again.SetSize(20, 20);
+    ::testing::internal::CaptureStdout();
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber) {
+        DrawFrame();
+        for (UIPanelImage* widget : {static_cast<UIPanelImage*>(&frame), &icon, &again}) widget->Draw({0, 0});
+        QuadBatch::Get().Flush();
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOf(log, "\"gone_frame\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "\"gone_icon\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "frame.png"), 0u) << "a loaded picture is not reported";
+}
+
 TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     EXPECT_EQ(At(DrawFrame(), 160, 100), kBlack) << "nothing there before the popup";
     SceneManager::Get().ShowOkPopup("确定?", "OK", "", "");
@@ -175,3 +209,4 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     ASSERT_EQ(expected.height, frame.height);
     EXPECT_TRUE(expected.pixels == frame.pixels) << "rendering differs from " << golden;
 }
+
