@@ -3,13 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "App/AppConfig.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
+#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIPanelImage9Pieces.h"
@@ -17,6 +22,7 @@
 #include "UI/UIStatic.h"
 #include "UI/UIStaticGraphicFont.h"
 #include "UI/UIStaticSystemFont.h"
+#include "UI/UITemplateStore.h"
 #include "UITestSupport.h"
 #include "support/GlTestContext.h"
 
@@ -210,3 +216,92 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     EXPECT_TRUE(expected.pixels == frame.pixels) << "rendering differs from " << golden;
 }
 
+namespace {
+// The size the bundle's templates are laid out for.
+constexpr int kLayoutWidth = 1136;
+constexpr int kLayoutHeight = 640;
+constexpr UIColor kBackground{70, 110, 90, 255};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ColourAt(const RgbaImage& frame, int x, int y) {
+    const uint8_t* p = frame.Row(y) + static_cast<size_t>(x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+class StockPopupShotTest : public DrawnUITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        if (!GlTestContext::Ensure(kLayoutWidth, kLayoutHeight)) GTEST_SKIP() << GlTestContext::Error();
+        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+        LocalizedTextTable::Get().Reload();
+        UITemplateStore::Get().Load();
+        AnimationLibrary::Get().Load();
+        ASSERT_EQ(PreloadStartupImages(), 7);
+        RegisterRecordingScene("Field");
+        SceneManager::Get().Init();
+        Recording("Field")->build = [](RecordingScene& scene) {
+            auto ground = std::make_unique<UIPanel>("pnl_ground");
+            ground->SetSize(kLayoutWidth, kLayoutHeight);
+            ground->SetFill(true);
+            ground->SetColor(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+            scene.AddChild(std::move(ground));
+        };
+        SceneManager::Get().OpenScene("Field");
+        Frame();
+    }
+
+    // Lets the popup's opening animations run out, then draws the stack.
+    RgbaImage SettledFrame() {
+        for (int step = 0; step < 40; ++step) {
+            AdvanceMs(16);
+            SceneManager::Get().Update();
+        }
+        return DrawFrame();
+    }
+
+    static void SaveShot(const RgbaImage& frame) {
+        const std::string folder = DT_BUILD_DIR "/test-shots";
+        std::filesystem::create_directories(folder);
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        EXPECT_TRUE(SaveImagePng(frame, folder + "/" + name + ".png"));
+    }
+};
+}  // namespace
+
+// A stock popup drawn from the sample bundle's own templates and art, at the layout's size, saved to
+// build/test-shots/ so a person can look at the frame, the button and the text.
+TEST_F(StockPopupShotTest, OkPopupShowsItsFrameButtonAndText) {
+    SceneManager::Get().ShowOkPopup("欢迎来到龙之城镇！", "确定", "", "");
+    Frame();
+    ASSERT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Popup");
+    const RgbaImage frame = SettledFrame();
+    ASSERT_EQ(frame.width, kLayoutWidth);
+    SaveShot(frame);
+
+    // Outside the popup: the plain ground under the half-black back screen.
+    const Rgb dimmed = ColourAt(frame, 100, 100);
+    EXPECT_NEAR(dimmed.g, kBackground.g / 2, 2);
+    // The frame's gold rim at the popup's left edge, its dark blue middle, the green button.
+    const Rgb rim = ColourAt(frame, 318 + 4, 320);
+    EXPECT_TRUE(rim.r > 150 && rim.g > 100 && rim.b < rim.g) << rim.r << "," << rim.g << "," << rim.b;
+    const Rgb middle = ColourAt(frame, 340, 400);
+    EXPECT_TRUE(middle.b > middle.r + 30 && middle.b > middle.g + 20 && middle.b < 140)
+        << middle.r << "," << middle.g << "," << middle.b;
+    const Rgb button = ColourAt(frame, 568 - 60, 420);
+    EXPECT_TRUE(button.g > button.r + 40 && button.g > button.b + 40)
+        << button.r << "," << button.g << "," << button.b;
+    // Text: the message's line (the popup's top + 50, 22-point font) holds light pixels.
+    int light = 0;
+    for (int y = 220; y < 250; ++y) {
+        for (int x = 348; x < 788; ++x) {
+            const Rgb p = ColourAt(frame, x, y);
+            light += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 100) << "the message is drawn";
+}
