@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the sample bundle's generated art into assets/: a tile atlas, a UI sheet with the bitmap
-number fonts, an animated effect sprite with two motions, dragon part sprites and the title screen's
-images. Only the standard library is used (zlib for PNG). Run from anywhere:
+number fonts and the stock screens' frames, buttons and icons, an animated effect sprite with two
+motions, dragon part sprites, the title screen's images, one texture set per picture folder the
+master tables name (shop, item, npc ...), and the battle's monster sprites. Only the standard
+library is used (zlib for PNG). Run from anywhere:
     python3 tools/make_sample_art.py [output folder]
 """
 import math
@@ -44,6 +46,38 @@ class Canvas:
             for xx in range(other.width):
                 self.set(x + xx, y + yy, other.pixels[yy * other.width + xx])
 
+    def blend(self, x, y, colour, coverage=1.0):
+        """Draws the colour over the pixel (straight alpha), weighted by how much of it is covered."""
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return
+        sa = colour[3] / 255.0 * coverage
+        if sa <= 0.0:
+            return
+        dst = self.pixels[y * self.width + x]
+        da = dst[3] / 255.0 * (1.0 - sa)
+        oa = sa + da
+        self.pixels[y * self.width + x] = [int(round((colour[i] * sa + dst[i] * da) / oa)) for i in range(3)] + \
+            [int(round(oa * 255))]
+
+    def paint(self, shape, colour, samples=4):
+        """Fills the shape anti-aliased. `colour` is an RGBA tuple or a function of (x, y) giving one."""
+        inside, (bx0, by0, bx1, by1) = shape
+        paint_at = colour if callable(colour) else (lambda _x, _y: colour)
+        step = 1.0 / samples
+        for y in range(max(0, int(by0) - 1), min(self.height, int(math.ceil(by1)) + 1)):
+            for x in range(max(0, int(bx0) - 1), min(self.width, int(math.ceil(bx1)) + 1)):
+                probes = [inside(x + 0.5, y + 0.5), inside(x + 0.02, y + 0.02), inside(x + 0.98, y + 0.02),
+                          inside(x + 0.02, y + 0.98), inside(x + 0.98, y + 0.98)]
+                if all(probes):
+                    coverage = 1.0
+                elif not any(probes):
+                    continue
+                else:
+                    hits = sum(inside(x + (i + 0.5) * step, y + (j + 0.5) * step)
+                               for i in range(samples) for j in range(samples))
+                    coverage = hits / float(samples * samples)
+                self.blend(x, y, paint_at(x + 0.5, y + 0.5), coverage)
+
     def png(self):
         raw = bytearray()
         for y in range(self.height):
@@ -58,6 +92,92 @@ class Canvas:
         header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+# Shapes for Canvas.paint: an inside(x, y) test and a bounding box (x0, y0, x1, y1).
+def rounded_box(x0, y0, x1, y1, r):
+    r = max(0.0, min(r, (x1 - x0) / 2.0, (y1 - y0) / 2.0))
+
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        dx = max(x0 + r - x, 0.0, x - (x1 - r))
+        dy = max(y0 + r - y, 0.0, y - (y1 - r))
+        return dx * dx + dy * dy <= r * r
+    return inside, (x0, y0, x1, y1)
+
+
+def ellipse(cx, cy, rx, ry, angle=0.0):
+    ca, sa = math.cos(angle), math.sin(angle)
+    reach = max(rx, ry)
+
+    def inside(x, y):
+        u = (x - cx) * ca + (y - cy) * sa
+        v = -(x - cx) * sa + (y - cy) * ca
+        return (u / rx) ** 2 + (v / ry) ** 2 <= 1.0
+    return inside, (cx - reach, cy - reach, cx + reach, cy + reach)
+
+
+def polygon(points):
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+
+    def inside(x, y):
+        hit = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            (xi, yi), (xj, yj) = points[i], points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+    return inside, (min(xs), min(ys), max(xs), max(ys))
+
+
+def capsule(x0, y0, x1, y1, width):
+    """A thick line with round ends."""
+    r = width / 2.0
+    lx, ly = x1 - x0, y1 - y0
+    length2 = lx * lx + ly * ly or 1.0
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x0) * lx + (y - y0) * ly) / length2))
+        px, py = x0 + t * lx - x, y0 + t * ly - y
+        return px * px + py * py <= r * r
+    return inside, (min(x0, x1) - r, min(y0, y1) - r, max(x0, x1) + r, max(y0, y1) + r)
+
+
+def union(*shapes):
+    boxes = [box for _, box in shapes]
+    return (lambda x, y: any(inside(x, y) for inside, _ in shapes),
+            (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes)))
+
+
+def minus(shape, cut):
+    return (lambda x, y: shape[0](x, y) and not cut[0](x, y)), shape[1]
+
+
+def grown(shape, by):
+    """The shape widened by about `by` pixels all round (for outlines)."""
+    inside, (x0, y0, x1, y1) = shape
+    d = by * 0.7071
+    offsets = [(0, 0), (by, 0), (-by, 0), (0, by), (0, -by), (d, d), (-d, d), (d, -d), (-d, -d)]
+    return (lambda x, y: any(inside(x + ox, y + oy) for ox, oy in offsets)), (x0 - by, y0 - by, x1 + by, y1 + by)
+
+
+def vertical(top, bottom, y0, y1):
+    """A colour function: `top` at y0 fading to `bottom` at y1."""
+    def colour(_x, y):
+        t = max(0.0, min(1.0, (y - y0) / float(max(1, y1 - y0))))
+        return tuple(int(round(top[i] + (bottom[i] - top[i]) * t)) for i in range(4))
+    return colour
+
+
+def shade(colour, factor):
+    """The colour made lighter (factor above 1) or darker (below 1), alpha kept."""
+    if factor >= 1.0:
+        t = factor - 1.0
+        return tuple(int(round(c + (255 - c) * t)) for c in colour[:3]) + (colour[3],)
+    return tuple(int(round(c * factor)) for c in colour[:3]) + (colour[3],)
 
 
 # Seven-segment digits: segments a b c d e f g.
@@ -127,7 +247,7 @@ def glyph_image_name(prefix, ch, index):
 
 
 def build_ui_sheet(out):
-    sheet = Canvas(512, 256)
+    sheet = Canvas(512, 512)
     images = []
     x, y, row = 0, 0, 0
 
@@ -160,6 +280,8 @@ def build_ui_sheet(out):
     panel.rect(0, 0, 64, 64, (90, 60, 30, 255))
     panel.rect(4, 4, 56, 56, (240, 220, 170, 255))
     place(panel, "ui\\panel_paper.png")
+    for picture, name in ui_pictures():
+        place(picture, name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -269,6 +391,474 @@ def build_startup_images(out):
     write(out, "loginplatform.png", login.png())
 
 
+def intersect(shape, clip):
+    return (lambda x, y: shape[0](x, y) and clip[0](x, y)), shape[1]
+
+
+# The stock screens' pictures, named by the bundle's UI templates. The frames are drawn for
+# nine-piece stretching: their rounded corners and rims lie within the template's border, so every
+# row of the middle is flat across and every column flat down.
+def nine_frame(size, radius, rim_width, outline, rim, fill):
+    c = Canvas(size, size)
+    c.paint(rounded_box(0, 0, size, size, radius), outline)
+    c.paint(rounded_box(2, 2, size - 2, size - 2, radius - 2), shade(rim, 1.4))  # a lit top line
+    c.paint(rounded_box(2, 3, size - 2, size - 2, radius - 2), vertical(rim, shade(rim, 0.65), 2, size - 2))
+    i = rim_width
+    c.paint(rounded_box(i - 1, i - 1, size - i + 1, size - i + 1, radius - i + 1), outline)
+    c.paint(rounded_box(i, i, size - i, size - i, max(2, radius - i)), vertical(fill, shade(fill, 0.7), i, size - i))
+    return c
+
+
+def button_frame():
+    c = Canvas(48, 48)
+    c.paint(rounded_box(0, 0, 48, 48, 10), (20, 70, 30, 255))
+    c.paint(rounded_box(2, 2, 46, 46, 8), vertical((100, 190, 80, 255), (35, 115, 45, 255), 2, 46))
+    c.paint(rounded_box(4, 4, 44, 22, 6), (255, 255, 255, 45))  # gloss over the upper half
+    return c
+
+
+def close_button():
+    c = Canvas(64, 64)
+    c.paint(ellipse(32, 32, 28, 28), (70, 15, 10, 255))
+    c.paint(ellipse(32, 32, 25.5, 25.5), vertical((240, 95, 70, 255), (165, 30, 25, 255), 6, 58))
+    c.paint(ellipse(32, 21, 15, 8), (255, 255, 255, 55))
+    for x0, y0, x1, y1 in ((22, 22, 42, 42), (42, 22, 22, 42)):
+        c.paint(capsule(x0, y0, x1, y1, 8), (255, 255, 255, 255))
+    return c
+
+
+def loading_icon():
+    # Eight dots round a circle, brighter each step: a spinner caught mid-turn.
+    c = Canvas(64, 64)
+    for i in range(8):
+        a = i * math.pi / 4 - math.pi / 2
+        dot = ellipse(32 + 22 * math.cos(a), 32 + 22 * math.sin(a), 5.5, 5.5)
+        alpha = 70 + 185 * i // 7
+        c.paint(grown(dot, 1.5), (40, 25, 0, alpha // 2))
+        c.paint(dot, (255, 225, 140, alpha))
+    return c
+
+
+def loading_visit():
+    # A dragon flying to a friend's house: shown while a friend's town loads.
+    c = Canvas(200, 128)
+    frame = rounded_box(3, 3, 197, 125, 15)
+    c.paint(rounded_box(0, 0, 200, 128, 18), (40, 28, 14, 255))
+    c.paint(frame, vertical((110, 170, 235, 255), (205, 230, 250, 255), 3, 96))
+    c.paint(intersect(ellipse(55, 150, 105, 55), frame), (95, 175, 85, 255))
+    c.paint(intersect(ellipse(165, 152, 95, 58), frame), (70, 150, 70, 255))
+    c.paint(polygon([(134, 96), (142, 96), (150, 125), (126, 125)]), (215, 195, 140, 255))
+    c.paint(rounded_box(118, 62, 158, 96, 2), (245, 228, 190, 255))
+    c.paint(polygon([(112, 65), (138, 40), (164, 65)]), (200, 70, 50, 255))
+    c.paint(rounded_box(134, 78, 142, 96, 1), (120, 70, 35, 255))
+    c.paint(rounded_box(122, 70, 130, 78, 1), (120, 180, 230, 255))
+    body = (150, 90, 205, 255)
+    c.paint(polygon([(44, 50), (26, 60), (46, 55)]), body)
+    c.paint(ellipse(58, 48, 18, 8, -0.2), body)
+    c.paint(ellipse(78, 40, 8, 6.5), body)
+    c.paint(polygon([(50, 44), (60, 18), (70, 42)]), shade(body, 1.3))
+    c.paint(ellipse(81, 38, 1.6, 1.6), (20, 10, 30, 255))
+    return c
+
+
+def tutorial_arrow():
+    c = Canvas(48, 64)
+    points = [(16, 3), (32, 3), (32, 32), (44, 32), (24, 59), (4, 32), (16, 32)]
+    c.paint(grown(polygon(points), 2.5), (95, 55, 0, 255))
+    c.paint(polygon(points), vertical((255, 245, 130, 255), (250, 165, 25, 255), 3, 59))
+    return c
+
+
+def scroll_piece(outline, top, bottom):
+    c = Canvas(12, 24)
+    c.paint(rounded_box(0, 0, 12, 24, 4), outline)
+    c.paint(rounded_box(1.5, 1.5, 10.5, 22.5, 3), vertical(top, bottom, 1, 23))
+    return c
+
+
+def ui_pictures():
+    return [
+        (nine_frame(64, 12, 8, (40, 26, 12, 255), (235, 190, 90, 255), (46, 64, 108, 255)), "ui\\popup_frame"),
+        (nine_frame(64, 12, 8, (55, 12, 8, 255), (245, 130, 60, 255), (92, 32, 34, 255)), "ui\\warning_frame"),
+        (nine_frame(64, 12, 8, (10, 32, 52, 255), (125, 210, 240, 255), (26, 68, 88, 255)), "ui\\transfer_frame"),
+        (button_frame(), "ui\\button_frame"),
+        (close_button(), "ui\\close_button"),
+        (loading_icon(), "ui\\loading_icon"),
+        (loading_visit(), "ui\\loading_visit"),
+        (tutorial_arrow(), "ui\\tutorial_arrow"),
+        (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
+        (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
+    ]
+
+
+# Icons and pictures the master tables name, one texture set per folder ("shop\item_2001.png" is
+# in shop.xml), since the screens load the set named by a picture's folder on first use. Glyphs are
+# drawn in a 64-unit square scaled by k.
+def icon_tile(size, base):
+    c = Canvas(size, size)
+    c.paint(rounded_box(0, 0, size, size, size * 0.19), shade(base, 0.45))
+    c.paint(rounded_box(2, 2, size - 2, size - 2, size * 0.16), vertical(shade(base, 1.35), base, 2, size - 2))
+    return c
+
+
+def outlined(c, shape, colour, k, fill=None):
+    c.paint(grown(shape, 1.6 * k), shade(colour, 0.4))
+    c.paint(shape, fill or colour)
+
+
+def egg(c, k, colour):
+    outlined(c, ellipse(32 * k, 35 * k, 16 * k, 21 * k), colour, k,
+             vertical(shade(colour, 1.4), colour, 14 * k, 56 * k))
+    for x, y, r in ((26, 30, 3.5), (38, 40, 4.5), (30, 47, 3)):
+        c.paint(ellipse(x * k, y * k, r * k, r * k), shade(colour, 1.6))
+
+
+def house(c, k, wall, roof):
+    outlined(c, rounded_box(17 * k, 30 * k, 47 * k, 53 * k, 2 * k), wall, k)
+    outlined(c, polygon([(10 * k, 33 * k), (32 * k, 11 * k), (54 * k, 33 * k)]), roof, k)
+    c.paint(rounded_box(28 * k, 40 * k, 36 * k, 53 * k, 1 * k), (110, 65, 30, 255))
+
+
+def tree(c, k, leaves):
+    c.paint(rounded_box(28 * k, 34 * k, 36 * k, 55 * k, 2 * k), (120, 75, 35, 255))
+    outlined(c, union(ellipse(32 * k, 26 * k, 15 * k, 15 * k), ellipse(21 * k, 34 * k, 10 * k, 9 * k),
+                      ellipse(43 * k, 34 * k, 10 * k, 9 * k)), leaves, k)
+
+
+def bolt(c, k, colour):
+    points = [(37, 7), (17, 36), (30, 36), (25, 57), (47, 26), (34, 26), (41, 7)]
+    outlined(c, polygon([(x * k, y * k) for x, y in points]), colour, k)
+
+
+def gift(c, k, box, ribbon):
+    outlined(c, rounded_box(14 * k, 27 * k, 50 * k, 53 * k, 2 * k), box, k)
+    outlined(c, rounded_box(11 * k, 20 * k, 53 * k, 29 * k, 2 * k), shade(box, 1.2), k)
+    c.paint(rounded_box(29 * k, 20 * k, 35 * k, 53 * k, 0), ribbon)
+    outlined(c, union(ellipse(25 * k, 15 * k, 7 * k, 5 * k, 0.4), ellipse(39 * k, 15 * k, 7 * k, 5 * k, -0.4)),
+             ribbon, k)
+
+
+def chest(c, k, wood, band):
+    outlined(c, rounded_box(11 * k, 27 * k, 53 * k, 53 * k, 3 * k), wood, k)
+    outlined(c, rounded_box(11 * k, 15 * k, 53 * k, 30 * k, 6 * k), shade(wood, 1.25), k)
+    c.paint(rounded_box(11 * k, 28 * k, 53 * k, 32 * k, 0), band)
+    outlined(c, rounded_box(28 * k, 25 * k, 36 * k, 37 * k, 1.5 * k), band, k)
+
+
+def coins(c, k, colour):
+    for y in (45, 38, 31):
+        outlined(c, ellipse(32 * k, y * k, 17 * k, 7 * k), shade(colour, 0.8), k)
+        c.paint(ellipse(32 * k, (y - 1.5) * k, 15 * k, 5.5 * k), colour)
+    c.paint(ellipse(26 * k, 28 * k, 4 * k, 1.5 * k), shade(colour, 1.6))
+
+
+def gem(c, k, colour):
+    outlined(c, polygon([(20 * k, 20 * k), (44 * k, 20 * k), (55 * k, 31 * k), (32 * k, 56 * k), (9 * k, 31 * k)]),
+             colour, k)
+    c.paint(polygon([(20 * k, 20 * k), (44 * k, 20 * k), (50 * k, 30 * k), (14 * k, 30 * k)]), shade(colour, 1.45))
+    c.paint(polygon([(24 * k, 31 * k), (40 * k, 31 * k), (32 * k, 50 * k)]), shade(colour, 1.2))
+
+
+def key(c, k, colour):
+    shape = union(minus(ellipse(20 * k, 32 * k, 12 * k, 12 * k), ellipse(20 * k, 32 * k, 5 * k, 5 * k)),
+                  rounded_box(30 * k, 29 * k, 55 * k, 35 * k, 1 * k), rounded_box(43 * k, 34 * k, 47 * k, 43 * k, 0),
+                  rounded_box(50 * k, 34 * k, 54 * k, 41 * k, 0))
+    outlined(c, shape, colour, k)
+
+
+def potion(c, k, liquid):
+    glass = union(ellipse(32 * k, 41 * k, 16 * k, 16 * k), rounded_box(26 * k, 14 * k, 38 * k, 30 * k, 1 * k))
+    outlined(c, glass, (200, 230, 245, 255), k, (215, 235, 250, 255))
+    c.paint(intersect(ellipse(32 * k, 41 * k, 14 * k, 14 * k), rounded_box(0, 37 * k, 64 * k, 64 * k, 0)), liquid)
+    c.paint(rounded_box(24 * k, 9 * k, 40 * k, 16 * k, 2 * k), (140, 90, 45, 255))
+    c.paint(ellipse(25 * k, 36 * k, 3 * k, 5 * k, 0.4), (255, 255, 255, 170))
+
+
+def ticket(c, k, colour):
+    shape = minus(rounded_box(7 * k, 18 * k, 57 * k, 46 * k, 4 * k),
+                  union(ellipse(7 * k, 32 * k, 5 * k, 5 * k), ellipse(57 * k, 32 * k, 5 * k, 5 * k)))
+    outlined(c, shape, colour, k)
+    star(c, k, 32, 32, 10, shade(colour, 1.6))
+
+
+def star(c, k, cx, cy, r, colour):
+    points = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * 0.45
+        points.append(((cx + rr * math.cos(a)) * k, (cy + rr * math.sin(a)) * k))
+    c.paint(polygon(points), colour)
+
+
+def card(c, k, colour):
+    outlined(c, rounded_box(13 * k, 12 * k, 51 * k, 52 * k, 3 * k), (250, 248, 240, 255), k)
+    for y in (22, 30, 38):
+        c.paint(rounded_box(19 * k, y * k, 45 * k, (y + 3) * k, 1 * k), colour)
+    c.paint(capsule(34 * k, 50 * k, 50 * k, 34 * k, 5 * k), (240, 190, 60, 255))
+
+
+def flask(c, k, liquid):
+    glass = polygon([(26 * k, 10 * k), (38 * k, 10 * k), (38 * k, 25 * k), (53 * k, 53 * k), (11 * k, 53 * k),
+                     (26 * k, 25 * k)])
+    outlined(c, glass, (200, 230, 245, 255), k, (215, 235, 250, 255))
+    c.paint(intersect(glass, rounded_box(0, 38 * k, 64 * k, 54 * k, 0)), liquid)
+    for x, y, r in ((30, 33, 2.5), (35, 27, 1.8)):
+        c.paint(ellipse(x * k, y * k, r * k, r * k), shade(liquid, 1.5))
+
+
+def leaf(c, k, colour):
+    outlined(c, ellipse(32 * k, 32 * k, 22 * k, 11 * k, -0.75), colour, k,
+             vertical(shade(colour, 1.3), colour, 12 * k, 52 * k))
+    c.paint(capsule(17 * k, 47 * k, 46 * k, 18 * k, 1.8 * k), shade(colour, 0.6))
+
+
+def petal(c, k, colour):
+    outlined(c, union(ellipse(32 * k, 38 * k, 14 * k, 14 * k),
+                      polygon([(32 * k, 10 * k), (19.5 * k, 33 * k), (44.5 * k, 33 * k)])), colour, k,
+             vertical(shade(colour, 1.4), colour, 10 * k, 52 * k))
+
+
+def seed(c, k, colour):
+    outlined(c, ellipse(32 * k, 33 * k, 11 * k, 16 * k, 0.3), colour, k)
+    c.paint(ellipse(29 * k, 28 * k, 3 * k, 7 * k, 0.3), shade(colour, 1.5))
+
+
+def ball(c, k, colour):
+    outlined(c, ellipse(32 * k, 32 * k, 22 * k, 22 * k), colour, k,
+             vertical(shade(colour, 1.5), shade(colour, 0.75), 10 * k, 54 * k))
+    c.paint(ellipse(24 * k, 23 * k, 7 * k, 4.5 * k, -0.6), (255, 255, 255, 180))
+
+
+def face(c, k, cx, cy, r, skin, hair, hat=None, beard=None):
+    outlined(c, ellipse(cx * k, cy * k, r * k, r * 1.05 * k), skin, k)
+    c.paint(intersect(ellipse(cx * k, cy * k, r * k, r * 1.05 * k), rounded_box(0, 0, 999, (cy - r * 0.45) * k, 0)),
+            hair)
+    for side in (-1, 1):
+        c.paint(ellipse((cx + side * r * 0.36) * k, (cy + r * 0.05) * k, r * 0.1 * k, r * 0.14 * k), (30, 20, 20, 255))
+        c.paint(ellipse((cx + side * r * 0.55) * k, (cy + r * 0.35) * k, r * 0.14 * k, r * 0.08 * k), (240, 140, 130, 120))
+    if beard:
+        outlined(c, intersect(ellipse(cx * k, (cy + r * 0.6) * k, r * 0.75 * k, r * 0.6 * k),
+                              rounded_box(0, (cy + r * 0.45) * k, 999, 999, 0)), beard, k)
+    else:
+        c.paint(capsule((cx - r * 0.2) * k, (cy + r * 0.5) * k, (cx + r * 0.2) * k, (cy + r * 0.5) * k, r * 0.08 * k),
+                (120, 50, 40, 255))
+    if hat:
+        outlined(c, union(ellipse(cx * k, (cy - r * 0.75) * k, r * 1.2 * k, r * 0.25 * k),
+                          rounded_box((cx - r * 0.7) * k, (cy - r * 1.5) * k, (cx + r * 0.7) * k, (cy - r * 0.75) * k,
+                                      r * 0.3 * k)), hat, k)
+
+
+def portrait(c, k, size_w, size_h, person, body_colour, clip):
+    skin, hair, hat, beard = person
+    w, h = size_w / k, size_h / k
+    body = rounded_box(w * 0.15 * k, h * 0.62 * k, w * 0.85 * k, h * k + 20, w * 0.25 * k)
+    c.paint(intersect(grown(body, 1.6 * k), clip), shade(body_colour, 0.4))
+    c.paint(intersect(body, clip), body_colour)
+    face(c, k, w / 2, h * 0.42, w * 0.26, skin, hair, hat, beard)
+
+
+def balloon(c, w, h, colour):
+    outlined(c, union(ellipse(w / 2, h * 0.42, w * 0.46, h * 0.38),
+                      polygon([(w * 0.2, h * 0.6), (w * 0.12, h * 0.97), (w * 0.4, h * 0.7)])), colour, 1.0)
+    for i in (-1, 0, 1):
+        c.paint(ellipse(w / 2 + i * w * 0.16, h * 0.42, h * 0.07, h * 0.07), (90, 90, 110, 255))
+
+
+def swords(c, k, blade):
+    for x0, x1 in ((14, 50), (50, 14)):
+        c.paint(grown(capsule(x0 * k, 12 * k, x1 * k, 48 * k, 6 * k), 1.5 * k), shade(blade, 0.4))
+        c.paint(capsule(x0 * k, 12 * k, x1 * k, 48 * k, 6 * k), blade)
+    for x in (19, 45):
+        c.paint(capsule((x - 8) * k, 44 * k, (x + 8) * k, 44 * k, 5 * k), (150, 100, 40, 255))
+        c.paint(ellipse(x * k, 53 * k, 4 * k, 4 * k), (200, 160, 60, 255))
+
+
+def greyed(canvas):
+    for p in canvas.pixels:
+        g = int(p[0] * 0.3 + p[1] * 0.59 + p[2] * 0.11)
+        p[0] = p[1] = p[2] = (g + 128) // 2
+    return canvas
+
+
+def tile_icon(base, draw, *args):
+    c = icon_tile(64, base)
+    draw(c, 1.0, *args)
+    return c
+
+
+def portrait_icon(base, person, body, size=64, greyed_out=False):
+    c = icon_tile(size, base)
+    portrait(c, size / 64.0, size, size, person, body, rounded_box(2, 2, size - 2, size - 2, size * 0.16))
+    return greyed(c) if greyed_out else c
+
+
+def talk_portrait(person, body):
+    c = Canvas(128, 160)
+    portrait(c, 2.0, 128, 160, person, body, rounded_box(0, 0, 128, 160, 0))
+    return c
+
+
+def battle_background(sky_top, sky_bottom, far, near, cave):
+    w, h = 256, 160
+    c = Canvas(w, h)
+    c.paint(rounded_box(0, 0, w, h, 0), vertical(sky_top, sky_bottom, 0, h * 0.7))
+    ridge = [(0, h)] + [(x, h * 0.55 + 10 * math.sin(x / 23.0) + 6 * math.sin(x / 9.0)) for x in range(0, w + 1, 8)]
+    c.paint(polygon(ridge + [(w, h)]), far)
+    if cave:
+        for x in range(6, w, 22):
+            length = 22 + (x * 37) % 30
+            c.paint(polygon([(x, 0), (x + 14, 0), (x + 7, length)]), shade(far, 0.8))
+    else:
+        for x in range(-10, w + 10, 26):
+            top = h * 0.38 + (x * 13) % 20
+            c.paint(polygon([(x, h * 0.8), (x + 13, top), (x + 26, h * 0.8)]), shade(near, 0.8))
+    c.paint(rounded_box(0, h * 0.8, w, h, 0), vertical(near, shade(near, 0.6), h * 0.8, h))
+    return c
+
+
+PEOPLE = {
+    # skin, hair, hat, beard
+    "chief": ((245, 205, 170, 255), (225, 225, 230, 255), (150, 60, 60, 255), (240, 240, 245, 255)),
+    "gardener": ((240, 195, 150, 255), (120, 70, 30, 255), (90, 160, 70, 255), None),
+    "voro": ((250, 215, 185, 255), (150, 80, 200, 255), None, None),
+}
+
+RED, BLUE, GREEN, GOLD = (220, 60, 50, 255), (70, 120, 220, 255), (80, 170, 80, 255), (245, 190, 50, 255)
+WOOD, PURPLE, TEAL = (170, 110, 60, 255), (150, 90, 210, 255), (60, 170, 170, 255)
+
+
+def picture_sets():
+    """(folder, [(name, picture)]): names as the tables spell them after the folder."""
+    usable = {
+        "energy": (TEAL, bolt, GOLD), "package": (PURPLE, gift, (240, 90, 120, 255), GOLD),
+        "box": (BLUE, chest, WOOD, (200, 200, 210, 255)), "key": (BLUE, key, GOLD),
+        "potion": (PURPLE, potion, (240, 110, 170, 255)), "slot": (GREEN, ticket, (240, 150, 60, 255)),
+        "gold_box": (RED, chest, GOLD, (140, 80, 30, 255)),
+    }
+    shop = {
+        2001: (BLUE, egg, RED), 2002: (GREEN, egg, BLUE), 2003: (TEAL, house, (230, 210, 170, 255), PURPLE),
+        2004: (TEAL, house, (200, 190, 170, 255), GOLD), 2005: (BLUE, tree, (245, 160, 190, 255)),
+        2006: usable["energy"], 2007: usable["package"], 2008: usable["box"], 2009: (GREEN, coins, GOLD),
+        2010: (RED, chest, GOLD, (140, 80, 30, 255)), 2011: (BLUE, gem, PURPLE), 2012: (PURPLE, gem, RED),
+        2013: (GOLD, gem, RED), 2014: usable["slot"], 2015: (GREEN, ticket, GOLD), 2016: usable["potion"],
+        2017: (TEAL, card, (120, 140, 170, 255)), 2018: (GREEN, flask, (90, 200, 120, 255)),
+        2019: (BLUE, flask, (240, 120, 60, 255)), 2020: (GOLD, tree, RED), 2021: usable["key"],
+    }
+    people = {"chief": (RED, (150, 60, 60, 255)), "gardener": (GREEN, (90, 140, 70, 255))}
+    npc = []
+    for name, (base, body) in people.items():
+        npc += [(name + "_talk", talk_portrait(PEOPLE[name], body)),
+                (name + "_icon", portrait_icon(base, PEOPLE[name], body)),
+                (name + "_off", portrait_icon(base, PEOPLE[name], body, greyed_out=True))]
+    voro = (PURPLE, PEOPLE["voro"], (240, 180, 60, 255))
+    balloon_picture = Canvas(96, 48)
+    balloon(balloon_picture, 96, 48, (252, 250, 240, 255))
+    return [
+        ("gift", [("ruby60.png", tile_icon(GOLD, gem, RED)), ("ruby300.png", tile_icon(PURPLE, gem, RED))]),
+        ("collection", [("petal", tile_icon(GREEN, petal, (245, 150, 190, 255))),
+                        ("leaf", tile_icon(GOLD, leaf, (90, 180, 70, 255))),
+                        ("seed", tile_icon(GREEN, seed, (160, 100, 50, 255)))]),
+        ("ball", [("fire", tile_icon(RED, ball, (250, 120, 40, 255))),
+                  ("ice", tile_icon(BLUE, ball, (150, 220, 250, 255))),
+                  ("thunder", tile_icon(PURPLE, ball, (250, 220, 60, 255)))]),
+        ("friend", [("voro", portrait_icon(*voro)), ("voro_large", portrait_icon(*voro, size=128)),
+                    ("voro_balloon", balloon_picture)]),
+        ("quest", [("battle.png", tile_icon(RED, swords, (215, 225, 235, 255)))]),
+        ("npc", npc),
+        ("shop", [("item_%d.png" % sid, tile_icon(spec[0], spec[1], *spec[2:])) for sid, spec in sorted(shop.items())]),
+        ("item", [(name + ".png", tile_icon(spec[0], spec[1], *spec[2:])) for name, spec in usable.items()]),
+        ("battle", [("bg_forest.png", battle_background((120, 180, 240, 255), (210, 235, 250, 255),
+                                                        (90, 150, 110, 255), (60, 130, 60, 255), False)),
+                    ("bg_cave.png", battle_background((40, 30, 30, 255), (90, 70, 60, 255), (70, 55, 45, 255),
+                                                      (100, 80, 60, 255), True))]),
+    ]
+
+
+def pack(pictures, width):
+    """Places the pictures in rows on one sheet, 2 pixels apart; returns the sheet and the places."""
+    places, x, y, row = [], 0, 0, 0
+    for picture, name in pictures:
+        if x + picture.width > width:
+            x, y, row = 0, y + row + 2, 0
+        places.append((name, x, y, picture.width, picture.height))
+        x += picture.width + 2
+        row = max(row, picture.height)
+    sheet = Canvas(width, y + row)
+    for (picture, _), (_, px, py, _, _) in zip(pictures, places):
+        sheet.blit(picture, px, py)
+    return sheet, places
+
+
+def texture_list_xml(texture, places):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<textures FILE="%s">' % texture]
+    lines += ['  <image NAME="%s" X="%d" Y="%d" WIDTH="%d" HEIGHT="%d"/>' % place for place in places]
+    lines += ["</textures>", ""]
+    return "\n".join(lines).encode()
+
+
+def build_picture_sets(out):
+    for folder, pictures in picture_sets():
+        sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], 512)
+        write(out, folder + "_sheet.png", sheet.png())
+        write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
+
+
+# The battle's monsters and the usable items' animation set, as exported sprites with motions.
+def slime(squash):
+    c = Canvas(64, 48)
+    body = union(ellipse(32, 28 + squash, 24 + squash, 17 - squash), ellipse(32, 38, 27, 9))
+    outlined(c, body, (90, 200, 90, 255), 1.0, vertical((150, 235, 130, 255), (50, 150, 60, 255), 10, 47))
+    for x in (24, 40):
+        c.paint(ellipse(x, 28 + squash, 4, 5), (255, 255, 255, 255))
+        c.paint(ellipse(x + 1, 29 + squash, 2, 3), (20, 30, 20, 255))
+    c.paint(ellipse(22, 17 + squash, 6, 3, -0.4), (255, 255, 255, 150))
+    return c
+
+
+def goblin(step):
+    c = Canvas(48, 64)
+    skin = (120, 170, 70, 255)
+    for x in (16, 26):
+        outlined(c, rounded_box(x, 52, x + 6, 62, 2), skin, 1.0)
+    outlined(c, rounded_box(13, 34, 35, 56, 5), (140, 90, 50, 255), 1.0)
+    outlined(c, union(ellipse(24, 22, 13, 12), polygon([(7, 12), (13, 22), (17, 17)]),
+                      polygon([(41, 12), (35, 22), (31, 17)])), skin, 1.0)
+    for x in (19, 29):
+        c.paint(ellipse(x, 22, 2.5, 3), (250, 230, 60, 255))
+    c.paint(capsule(38, 46, 43, 28 + step * 2, 6), (150, 100, 50, 255))
+    return c
+
+
+def golem(step):
+    c = Canvas(64, 72)
+    stone = (150, 145, 135, 255)
+    for shape in (rounded_box(14, 48, 27, 71, 4), rounded_box(37, 48, 50, 71, 4), ellipse(32, 38, 22, 16),
+                  rounded_box(4, 28 + step, 16, 54 + step, 5), rounded_box(48, 28 - step, 60, 54 - step, 5),
+                  ellipse(32, 16, 12, 11)):
+        outlined(c, shape, stone, 1.0, vertical(shade(stone, 1.2), shade(stone, 0.8), 0, 72))
+    for x in (27, 37):
+        c.paint(ellipse(x, 16, 2.5, 2.5), (120, 220, 255, 255))
+    return c
+
+
+def build_sprites(out):
+    box = Canvas(64, 64)
+    chest(box, 1.0, WOOD, (200, 200, 210, 255))
+    sprites = [
+        # name, frames, piece offset, lift per frame, touch rectangle, motion
+        ("monster_slime", [slime(0), slime(2)], (-32, -48), 0, (-30, -40, 30, 0), "stand_00"),
+        ("monster_goblin", [goblin(0), goblin(2)], (-24, -64), 0, (-20, -60, 20, 0), "stand_00"),
+        ("monster_golem", [golem(0), golem(2)], (-32, -72), 0, (-28, -70, 28, 0), "stand_00"),
+        ("effect_general", [box, box], (-32, -64), 3, None, "box_wood"),
+    ]
+    for name, frames, (ox, oy), lift, touch, motion in sprites:
+        pieces = [(frame, "%s\\%d" % (name, i)) for i, frame in enumerate(frames)]
+        sheet, places = pack(pieces, sum(frame.width + 2 for frame in frames))
+        write(out, name + ".png", sheet.png())
+        steps = [[(piece_name, ox, oy - lift * i)] for i, (_, piece_name) in enumerate(pieces)]
+        write(out, name + "_Export.xml", sprite_xml(name + ".png", places, touch, [(motion, steps)]))
+
+
 def write(out, name, data):
     with open(os.path.join(out, name), "wb") as f:
         f.write(data)
@@ -282,6 +872,8 @@ def main():
     build_effect(out)
     build_dragon_parts(out)
     build_startup_images(out)
+    build_picture_sets(out)
+    build_sprites(out)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,8 @@ namespace {
 constexpr const char* kStartupImages[] = {"bg_title.png",    "black.png",      "touchscreen.png",
                                           "bg_title_02.png", "loadingres.png", "loginplatform.png"};
 constexpr std::string_view kExportSuffix = "_Export.xml";
+// The UI sheet's texture list: the stock screens' frames, buttons and icons and the number fonts.
+constexpr const char* kUiTextureList = "ui.xml";
 }  // namespace
 
 int PreloadStartupImages() {
@@ -17,6 +19,8 @@ int PreloadStartupImages() {
     for (const char* name : kStartupImages) {
         loaded += TextureManager::LoadImageTexture(name) != nullptr ? 1 : 0;
     }
+    // The stock screens (popups, "Loading", alerts) can open before the title has loaded anything.
+    loaded += TextureManager::LoadSpriteTextures(kUiTextureList, "") ? 1 : 0;
     return loaded;
 }
 

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// The title screen's images, loaded as textures of their own so that TextureManager::GetTexture
-// finds them when the title is built. Returns how many loaded.
+// The title screen's images, loaded as textures of their own, and the UI sheet's pieces, so that
+// TextureManager::GetTexture finds them when the title or a stock popup is built. Returns how many
+// files loaded (six images and the UI texture list).
 int PreloadStartupImages();
 
 // Registers sprite description files ("..._Export.xml") under their names without the suffix,

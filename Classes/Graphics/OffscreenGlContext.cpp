@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <string>
 #include <vector>
 
 #include "Graphics/QuadBatch.h"
@@ -72,12 +73,34 @@ bool OffscreenGlContext::BindFramebuffer() {
     genFramebuffers(1, &framebuffer);
     bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
     genRenderbuffers(1, &colour);
+    colour_ = colour;
     bindRenderbuffer(GL_RENDERBUFFER_OES, colour);
     storage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, width_, height_);
     attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, colour);
     if (status(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
         return Fail("framebuffer incomplete");
     }
+    return true;
+}
+
+bool OffscreenGlContext::Resize(int width, int height) {
+    auto bindRenderbuffer =
+        reinterpret_cast<PFNGLBINDRENDERBUFFEROESPROC>(SDL_GL_GetProcAddress("glBindRenderbufferOES"));
+    auto storage =
+        reinterpret_cast<PFNGLRENDERBUFFERSTORAGEOESPROC>(SDL_GL_GetProcAddress("glRenderbufferStorageOES"));
+    if (context_ == nullptr || colour_ == 0 || !bindRenderbuffer || !storage) {
+        error_ = "no framebuffer to resize";
+        return false;
+    }
+    FlushQuadBatch();  // queued quads belong to the old size
+    bindRenderbuffer(GL_RENDERBUFFER_OES, colour_);
+    storage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, width, height);
+    if (glGetError() != GL_NO_ERROR) {
+        error_ = "framebuffer of " + std::to_string(width) + " x " + std::to_string(height) + " refused";
+        return false;
+    }
+    width_ = width;
+    height_ = height;
     return true;
 }
 

@@ -16,6 +16,8 @@ public:
 
     // Creates the context and framebuffer and makes them current; false with Error() on failure.
     bool Create(int width, int height);
+    // Gives the framebuffer another size (its contents are lost); false with Error() on failure.
+    bool Resize(int width, int height);
     const std::string& Error() const { return error_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -32,4 +34,5 @@ private:
     std::string error_;
     int width_ = 0;
     int height_ = 0;
+    unsigned int colour_ = 0;  // the framebuffer's colour renderbuffer
 };

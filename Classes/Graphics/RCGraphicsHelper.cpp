@@ -134,5 +134,10 @@ RgbaImage ReadFramebufferPixels(int width, int height) {
     for (int y = 0; y < height; ++y) {
         std::copy_n(bottomUp.data() + (height - 1 - y) * rowBytes, rowBytes, frame.Row(y));
     }
+    // Blending writes the mix of the alphas into the framebuffer too, but the window shows colour
+    // only: what the player sees, and so every screenshot and pixel test, is opaque.
+    for (size_t alpha = 3; alpha < frame.pixels.size(); alpha += 4) {
+        frame.pixels[alpha] = 255;
+    }
     return frame;
 }

@@ -23,8 +23,8 @@ void InitGraphics(int screenWidth, int screenHeight);
 // is destroyed (the texture manager and fonts are cleared by their own Clear calls).
 void ShutdownGraphicsHelpers();
 
-// The current framebuffer's pixels, rows turned top-down (screenshots, pixel tests). Empty when GL
-// reports an error.
+// The current framebuffer's pixels, rows turned top-down, opaque as the screen shows them
+// (screenshots, pixel tests). Empty when GL reports an error.
 RgbaImage ReadFramebufferPixels(int width, int height);
 
 // Starts a frame's drawing: resets the draw-call count and the clipping stack.

@@ -74,6 +74,14 @@ RC_TEXTURE* TextureManager::GetTexture(std::string_view name) {
     return self.Find("ui\\" + key);
 }
 
+RC_TEXTURE* TextureManager::GetTextureToDraw(std::string_view name) {
+    RC_TEXTURE* piece = GetTexture(name);
+    if (piece == nullptr && Get().reportedMissing_.insert(MakeKey(name)).second) {
+        LogPrintf("Texture error : image \"%s\" is not loaded\n", std::string(name).c_str());
+    }
+    return piece;
+}
+
 GlTexturePtr TextureManager::LoadSharedTexture(const std::string& fileName) {
     const auto found = textures_.find(fileName);
     if (found != textures_.end() && found->second->IsLoaded()) {
@@ -316,4 +324,5 @@ void TextureManager::Clear() {
     self.entries_.clear();
     self.textures_.clear();
     self.packed_.clear();
+    self.reportedMissing_.clear();
 }

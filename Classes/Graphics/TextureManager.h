@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ public:
 
     // The piece filed under the name, else under "ui\" + name; null when neither is loaded.
     static RC_TEXTURE* GetTexture(std::string_view name);
+    // GetTexture for a picture about to be drawn. A name that finds nothing is logged once: the
+    // widget asks again every frame, and one line per missing picture is what helps.
+    static RC_TEXTURE* GetTextureToDraw(std::string_view name);
     // Loads the image file into a texture of its own when it is not loaded (or was released) and
     // files it under the name. Null when the file is missing or not a readable image.
     static RC_TEXTURE* LoadImageTexture(std::string_view fileName);
@@ -93,4 +97,5 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, GlTexturePtr, std::less<>> textures_;  // by image file name
     std::vector<PackedAtlas> packed_;
+    std::set<std::string, std::less<>> reportedMissing_;  // names GetTextureToDraw has logged
 };

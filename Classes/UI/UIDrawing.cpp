@@ -1,6 +1,7 @@
 #include "UI/UIDrawing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
@@ -17,6 +18,31 @@ namespace {
 void AddQuad(int glId, float x0, float y0, float x1, float y1, const TexRect& uv) {
     const QuadCorners corners{{x0, x1, x1, x0}, {y0, y0, y1, y1}};
     QuadBatch::Get().AddQuad(glId, corners, uv);
+}
+
+// Texture coordinates of one axis of a nine-piece: outer edge, the two border lines, outer edge,
+// and how far the stretched middle is inset from the border lines. A stretched (or shrunk) middle is
+// sampled from the centre of its first texel to the centre of its last, so linear filtering never
+// mixes the border's texels into it. A middle drawn at its own size keeps the exact lines: there
+// every pixel lands on one texel's centre.
+struct NineAxis {
+    float line[4];
+    float inset = 0.0f;
+
+    std::pair<float, float> Span(int i) const {
+        return i == 1 ? std::pair{line[1] + inset, line[2] - inset} : std::pair{line[i], line[i + 1]};
+    }
+};
+
+NineAxis NineAxisCoordinates(float low, float high, int32_t texels, int32_t border, int32_t drawnMiddle) {
+    const float texel = (high - low) / static_cast<float>(texels);
+    const float lineOffset = texel * static_cast<float>(border);
+    NineAxis axis{{low, low + lineOffset, high - lineOffset, high}};
+    const int32_t middleTexels = texels - 2 * border;
+    if (drawnMiddle != middleTexels) {
+        axis.inset = texel * std::min(0.5f, static_cast<float>(middleTexels) * 0.5f);
+    }
+    return axis;
 }
 }  // namespace
 
@@ -35,23 +61,24 @@ void DrawNinePiece(const RC_TEXTURE& piece, const UIRect& rect, int32_t border, 
         piece.GetHeight() <= 0) {
         return;
     }
-    const int32_t b = std::max(0, std::min({border, rect.width / 2, rect.height / 2, piece.GetWidth() / 2,
-                                            piece.GetHeight() / 2}));
+    const int32_t b = std::max(
+        0, std::min({border, rect.width / 2, rect.height / 2, piece.GetWidth() / 2, piece.GetHeight() / 2}));
     const TexRect& uv = piece.GetRect();
-    const float du = (uv.right - uv.left) * static_cast<float>(b) / static_cast<float>(piece.GetWidth());
-    const float dv = (uv.bottom - uv.top) * static_cast<float>(b) / static_cast<float>(piece.GetHeight());
+    const NineAxis across = NineAxisCoordinates(uv.left, uv.right, piece.GetWidth(), b, rect.width - 2 * b);
+    const NineAxis down = NineAxisCoordinates(uv.top, uv.bottom, piece.GetHeight(), b, rect.height - 2 * b);
     const float xs[4] = {static_cast<float>(rect.x), static_cast<float>(rect.x + b),
-                         static_cast<float>(rect.x + rect.width - b), static_cast<float>(rect.x + rect.width)};
+                         static_cast<float>(rect.x + rect.width - b),
+                         static_cast<float>(rect.x + rect.width)};
     const float ys[4] = {static_cast<float>(rect.y), static_cast<float>(rect.y + b),
-                         static_cast<float>(rect.y + rect.height - b), static_cast<float>(rect.y + rect.height)};
-    const float us[4] = {uv.left, uv.left + du, uv.right - du, uv.right};
-    const float vs[4] = {uv.top, uv.top + dv, uv.bottom - dv, uv.bottom};
+                         static_cast<float>(rect.y + rect.height - b),
+                         static_cast<float>(rect.y + rect.height)};
     ScopedDrawColor colour(ToRgba(tint));
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            AddQuad(piece.GetGlId(), xs[col], ys[row], xs[col + 1], ys[row + 1],
-                    TexRect{us[col], vs[row], us[col + 1], vs[row + 1]});
+            const auto [u0, u1] = across.Span(col);
+            const auto [v0, v1] = down.Span(row);
+            AddQuad(piece.GetGlId(), xs[col], ys[row], xs[col + 1], ys[row + 1], TexRect{u0, v0, u1, v1});
         }
     }
 }

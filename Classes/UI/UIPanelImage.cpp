@@ -15,7 +15,7 @@ void UIPanelImage::SetTexture(const RC_TEXTURE* piece, bool flipX, bool flipY, b
 
 const RC_TEXTURE* UIPanelImage::GetTexture() const {
     if (texture_ != nullptr) return texture_;
-    return imageName_.empty() ? nullptr : TextureManager::GetTexture(imageName_);
+    return imageName_.empty() ? nullptr : TextureManager::GetTextureToDraw(imageName_);
 }
 
 UIColor UIPanelImage::DrawTint() const {
@@ -31,6 +31,7 @@ UIColor UIPanelImage::DrawTint() const {
 
 void UIPanelImage::DrawSelf(UIPoint at) {
     if (const RC_TEXTURE* piece = GetTexture()) {
-        UIDrawing::DrawPiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, DrawTint(), MirrorX(), MirrorY());
+        UIDrawing::DrawPiece(*piece, {at.x, at.y, GetSize().width, GetSize().height}, DrawTint(), MirrorX(),
+                             MirrorY());
     }
 }

@@ -19,7 +19,7 @@ public:
     // Shows the piece, its texture coordinates swapped by the flips; with takeSize the widget takes
     // the piece's size. A null piece changes nothing.
     void SetTexture(const RC_TEXTURE* piece, bool flipX = false, bool flipY = false, bool takeSize = false);
-    // The piece drawn now; null when there is none.
+    // The piece drawn now; null when there is none (an image name that finds none is logged once).
     const RC_TEXTURE* GetTexture() const;
 
 protected:

@@ -117,6 +117,27 @@ TEST_F(DrawingTest, DrawColourTintsAndScopedColourRestores) {
     EXPECT_EQ(GlTestContext::PixelAt(frame, 55, 15), kWhite);
 }
 
+TEST_F(DrawingTest, TranslucentDrawingReadsBackAndSavesOpaque) {
+    GetUICamera().ApplyProjection();
+    DrawSolidRect(10, 10, 20, 20, MakeRgba(255, 0, 0, 128));  // blending would leave alpha 191 here
+    FlushQuadBatch();
+    const RgbaImage frame = ReadFramebufferPixels(Camera::ScreenWidth(), Camera::ScreenHeight());
+    ASSERT_FALSE(frame.Empty());
+    const uint32_t mixed = GlTestContext::PixelAt(frame, 20, 20);
+    EXPECT_EQ(mixed >> 24, 255u) << std::hex << mixed;
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 1) << "the colour is still the blend";
+    EXPECT_EQ(mixed & 0xFFFF00u, 0u);
+
+    // The screenshot writer saves what the read-back gives: no pixel of the PNG is see-through.
+    const std::string png = folders_.Root() + "/shot.png";
+    ASSERT_TRUE(SaveImagePng(frame, png));
+    const RgbaImage saved = DecodeImage(ReadWholeFile(png), png);
+    ASSERT_EQ(saved.pixels.size(), frame.pixels.size());
+    for (size_t alpha = 3; alpha < saved.pixels.size(); alpha += 4) {
+        ASSERT_EQ(saved.pixels[alpha], 255) << "pixel " << alpha / 4;
+    }
+}
+
 TEST_F(DrawingTest, ScissorClipsToNestedPanels) {
     GetUICamera().ApplyProjection();
     PushClipRect({100, 50, 60, 60});

@@ -1,20 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "App/AppConfig.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
+#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
 #include "UI/UIPanelImage9Pieces.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
 #include "UI/UIStaticGraphicFont.h"
 #include "UI/UIStaticSystemFont.h"
+#include "UI/UITemplateStore.h"
 #include "UITestSupport.h"
 #include "support/GlTestContext.h"
 
@@ -44,13 +52,31 @@ RgbaImage FrameImage() {
     return image;
 }
 
-class RenderTest : public UITest {
+// A UI test that draws its scene stack headless and reads the frame back.
+class DrawnUITest : public UITest {
+protected:
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        UITest::TearDown();
+    }
+    RgbaImage DrawFrame() {
+        GlTestContext::ClearFrame(kBlack);
+        SceneManager::Get().DrawStack();
+        QuadBatch::Get().Flush();
+        return GlTestContext::ReadFrame();
+    }
+};
+
+class RenderTest : public DrawnUITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
         REQUIRE_GL_CONTEXT();
         // The sample bundle's settings name the system font.
-        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json", folders_.Bundle() + "/app_config.json");
+        std::filesystem::copy_file(SourceAssetsFolder() + "/app_config.json",
+                                   folders_.Bundle() + "/app_config.json");
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
         ASSERT_TRUE(SaveImagePng(FrameImage(), folders_.Bundle() + "/frame.png"));
         ASSERT_NE(TextureManager::LoadImageTexture("frame.png"), nullptr);
@@ -84,18 +110,6 @@ protected:
         SceneManager::Get().OpenScene("Field");
         Frame();
     }
-    void TearDown() override {
-        SceneManager::Get().Shutdown();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
-        UITest::TearDown();
-    }
-    RgbaImage DrawFrame() {
-        GlTestContext::ClearFrame(kBlack);
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        return GlTestContext::ReadFrame();
-    }
     static uint32_t At(const RgbaImage& frame, int x, int y) { return GlTestContext::PixelAt(frame, x, y); }
 };
 
@@ -116,12 +130,69 @@ TEST_F(RenderTest, NinePiecePanelTextAndClippedScrollPanel) {
         uint32_t expected;
         const char* what;
     } cases[] = {
-        {12, 12, kGreen, "corner"},          {127, 47, kGreen, "far corner"},   {70, 13, kGreen, "top edge"},
-        {70, 30, kBlue, "stretched middle"}, {15, 30, kGreen, "left edge"},      {70, 52, kBlack, "below the panel"},
-        {280, 20, kRed, "scroll content"},   {280, 49, kRed, "last visible row"}, {280, 55, kBlack, "clipped"},
+        {12, 12, kGreen, "corner"},        {127, 47, kGreen, "far corner"},
+        {70, 13, kGreen, "top edge"},      {70, 30, kBlue, "stretched middle"},
+        {15, 30, kGreen, "left edge"},     {70, 52, kBlack, "below the panel"},
+        {280, 20, kRed, "scroll content"}, {280, 49, kRed, "last visible row"},
+        {280, 55, kBlack, "clipped"},
     };
     for (const auto& c : cases) EXPECT_EQ(At(frame, c.x, c.y), c.expected) << c.what;
     EXPECT_TRUE(TextPixelsIn(frame, 10, 200, 120, 230)) << "the text is drawn";
+}
+
+// Every pixel of the rectangle has the colour; reports the first that does not.
+::testing::AssertionResult AllPixels(const RgbaImage& frame, int left, int top, int right, int bottom,
+                                     uint32_t expected) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t pixel = GlTestContext::PixelAt(frame, x, y);
+            if (pixel != expected) {
+                char colour[16];
+                std::snprintf(colour, sizeof colour, "%08X", pixel);
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is 0x" << colour;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderTest, StretchedNinePieceTakesNoColourAcrossItsBorderLines) {
+    // The panel at (10, 10), 120 x 40, border 6 stretches a 4-texel middle to 108 x 28 pixels.
+    const RgbaImage frame = DrawFrame();
+    EXPECT_TRUE(AllPixels(frame, 16, 16, 124, 44, kBlue)) << "the middle";
+    EXPECT_TRUE(AllPixels(frame, 16, 10, 124, 16, kGreen)) << "the top edge";
+    EXPECT_TRUE(AllPixels(frame, 16, 44, 124, 50, kGreen)) << "the bottom edge";
+    EXPECT_TRUE(AllPixels(frame, 10, 16, 16, 44, kGreen)) << "the left edge";
+    EXPECT_TRUE(AllPixels(frame, 124, 16, 130, 44, kGreen)) << "the right edge";
+    EXPECT_TRUE(AllPixels(frame, 10, 10, 16, 16, kGreen)) << "a corner";
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(RenderTest, MissingPictureIsLoggedOncePerNameHoweverOftenItIsDrawn) {
+    UIPanelImage9Pieces frame("pnl_missing");
+    frame.SetImageName("gone_frame");
+    frame.SetSize(40, 40);
+    UIPanelImage icon("img_missing");
+    icon.SetImageName("gone_icon");
+    icon.SetSize(20, 20);
+    UIPanelImage again("img_missing_again");
+    again.SetImageName("gone_frame");
+    again.SetSize(20, 20);
+    ::testing::internal::CaptureStdout();
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber) {
+        DrawFrame();
+        for (UIPanelImage* widget : {static_cast<UIPanelImage*>(&frame), &icon, &again}) widget->Draw({0, 0});
+        QuadBatch::Get().Flush();
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOf(log, "\"gone_frame\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "\"gone_icon\""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "frame.png"), 0u) << "a loaded picture is not reported";
 }
 
 TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
@@ -143,4 +214,94 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     ASSERT_EQ(expected.width, frame.width);
     ASSERT_EQ(expected.height, frame.height);
     EXPECT_TRUE(expected.pixels == frame.pixels) << "rendering differs from " << golden;
+}
+
+namespace {
+// The size the bundle's templates are laid out for.
+constexpr int kLayoutWidth = 1136;
+constexpr int kLayoutHeight = 640;
+constexpr UIColor kBackground{70, 110, 90, 255};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ColourAt(const RgbaImage& frame, int x, int y) {
+    const uint8_t* p = frame.Row(y) + static_cast<size_t>(x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+class StockPopupShotTest : public DrawnUITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        if (!GlTestContext::Ensure(kLayoutWidth, kLayoutHeight)) GTEST_SKIP() << GlTestContext::Error();
+        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+        LocalizedTextTable::Get().Reload();
+        UITemplateStore::Get().Load();
+        AnimationLibrary::Get().Load();
+        ASSERT_EQ(PreloadStartupImages(), 7);
+        RegisterRecordingScene("Field");
+        SceneManager::Get().Init();
+        Recording("Field")->build = [](RecordingScene& scene) {
+            auto ground = std::make_unique<UIPanel>("pnl_ground");
+            ground->SetSize(kLayoutWidth, kLayoutHeight);
+            ground->SetFill(true);
+            ground->SetColor(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+            scene.AddChild(std::move(ground));
+        };
+        SceneManager::Get().OpenScene("Field");
+        Frame();
+    }
+
+    // Lets the popup's opening animations run out, then draws the stack.
+    RgbaImage SettledFrame() {
+        for (int step = 0; step < 40; ++step) {
+            AdvanceMs(16);
+            SceneManager::Get().Update();
+        }
+        return DrawFrame();
+    }
+
+    static void SaveShot(const RgbaImage& frame) {
+        const std::string folder = DT_BUILD_DIR "/test-shots";
+        std::filesystem::create_directories(folder);
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        EXPECT_TRUE(SaveImagePng(frame, folder + "/" + name + ".png"));
+    }
+};
+}  // namespace
+
+// A stock popup drawn from the sample bundle's own templates and art, at the layout's size, saved to
+// build/test-shots/ so a person can look at the frame, the button and the text.
+TEST_F(StockPopupShotTest, OkPopupShowsItsFrameButtonAndText) {
+    SceneManager::Get().ShowOkPopup("欢迎来到龙之城镇！", "确定", "", "");
+    Frame();
+    ASSERT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Popup");
+    const RgbaImage frame = SettledFrame();
+    ASSERT_EQ(frame.width, kLayoutWidth);
+    SaveShot(frame);
+
+    // Outside the popup: the plain ground under the half-black back screen.
+    const Rgb dimmed = ColourAt(frame, 100, 100);
+    EXPECT_NEAR(dimmed.g, kBackground.g / 2, 2);
+    // The frame's gold rim at the popup's left edge, its dark blue middle, the green button.
+    const Rgb rim = ColourAt(frame, 318 + 4, 320);
+    EXPECT_TRUE(rim.r > 150 && rim.g > 100 && rim.b < rim.g) << rim.r << "," << rim.g << "," << rim.b;
+    const Rgb middle = ColourAt(frame, 340, 400);
+    EXPECT_TRUE(middle.b > middle.r + 30 && middle.b > middle.g + 20 && middle.b < 140)
+        << middle.r << "," << middle.g << "," << middle.b;
+    const Rgb button = ColourAt(frame, 568 - 60, 420);
+    EXPECT_TRUE(button.g > button.r + 40 && button.g > button.b + 40)
+        << button.r << "," << button.g << "," << button.b;
+    // Text: the message's line (the popup's top + 50, 22-point font) holds light pixels.
+    int light = 0;
+    for (int y = 220; y < 250; ++y) {
+        for (int x = 348; x < 788; ++x) {
+            const Rgb p = ColourAt(frame, x, y);
+            light += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 100) << "the message is drawn";
 }

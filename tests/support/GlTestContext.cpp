@@ -36,7 +36,15 @@ bool GlTestContext::Ensure(int width, int height) {
             state.error = context->Error();
         }
     }
-    return state.context != nullptr;
+    if (state.context == nullptr) return false;
+    if (state.context->Width() != width || state.context->Height() != height) {
+        if (!state.context->Resize(width, height)) {
+            state.error = state.context->Error();
+            return false;
+        }
+        InitGraphics(width, height);
+    }
+    return true;
 }
 
 const std::string& GlTestContext::Error() { return State().error; }

@@ -1,6 +1,6 @@
 #pragma once
 // A headless OpenGL ES 1.1 context for tests (SDL offscreen driver, hidden window, Mesa llvmpipe),
-// drawing into an offscreen framebuffer object of a fixed size so pixels read back are exact.
+// drawing into an offscreen framebuffer object of the asked size so pixels read back are exact.
 // One context lives for the whole test program; each test clears what it loaded.
 #include <cstdint>
 #include <string>
@@ -9,7 +9,8 @@
 
 class GlTestContext {
 public:
-    // Creates the context on first use; false (with a reason in Error()) when GL is unavailable.
+    // Creates the context on first use; a later call asking another size resizes its framebuffer.
+    // False (with a reason in Error()) when GL is unavailable.
     static bool Ensure(int width = 320, int height = 240);
     static const std::string& Error();
 
