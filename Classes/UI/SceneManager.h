@@ -129,8 +129,8 @@ public:
                            const std::string& extra = {});
 
     // A dragon grade as a row of full, half and black stars under the panel. The grade source (set
-    // by the master-data side) gives, for a parts grade and price, the rank and the number of half
-    // stars of the first grade row whose max_price reaches the price; false when none does.
+    // by the player-state start-up from the dragon grade table) gives, for a parts grade and price,
+    // the rank and the number of half stars to show; false when it knows no grade for them.
     struct RankStars {
         int32_t rank = 0;
         int32_t halfStars = 0;
