@@ -139,11 +139,9 @@ bool AppShell::CreateWindowAndContext() {
 int AppShell::Run() {
     FrameLoop& loop = FrameLoop::Main();
     int64_t nextFiringMs = NextFiringTime();
-    while (!quitRequested_ && !g_quitSignalled && !ExitRequested() && !FrameLimitReached()) {
+    while (!RunEnded() && !FrameLimitReached()) {
         if (settings_.fixedStep) {
-            PumpEvents(loop.IsSuspended() ? static_cast<int>(FrameLoop::kTimerIntervalMs) : 0);
-            virtualNowMs_ += FrameLoop::kStepMs;
-            loop.OnFrameTimer(virtualNowMs_);
+            FireOnce();
             continue;
         }
         int64_t waitMs = nextFiringMs - GetTimeMs();
@@ -168,6 +166,20 @@ int AppShell::Run() {
     }
     return ExitRequested() ? RequestedExitStatus() : 0;
 }
+
+bool AppShell::FireOnce() {
+    FrameLoop& loop = FrameLoop::Main();
+    PumpEvents(loop.IsSuspended() ? static_cast<int>(FrameLoop::kTimerIntervalMs) : 0);
+    virtualNowMs_ += FrameLoop::kStepMs;
+    return loop.OnFrameTimer(virtualNowMs_);
+}
+
+bool AppShell::IsHeadless() const {
+    const char* driver = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver != nullptr && std::string_view(driver) == "offscreen";
+}
+
+bool AppShell::RunEnded() const { return quitRequested_ || g_quitSignalled || ExitRequested(); }
 
 int64_t AppShell::NextFiringTime() { return GetTimeMs() + FrameLoop::kTimerIntervalMs; }
 

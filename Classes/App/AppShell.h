@@ -32,6 +32,14 @@ public:
     // reached; then writes the screenshot. Returns the process exit status.
     int Run();
 
+    // Fixed-step mode, for drivers that run the loop themselves: one timer firing now (the queued
+    // events, then one virtual step of the clock). True when it drew a frame.
+    bool FireOnce();
+    // A quit request, a quit signal or the game leaving ends the run.
+    bool RunEnded() const;
+    // Whether the view renders off screen (asked for, or no display); valid after Open.
+    bool IsHeadless() const;
+
     // Asks the loop to end after the current firing.
     void RequestQuit() { quitRequested_ = true; }
 

@@ -157,6 +157,9 @@ public:
     int32_t CountPartsAtTopGrade(const CostumeSlots& values) const;
     int32_t CountTopGradeDragons(int32_t partsGrade);
     int32_t GetTopGradePriceFloor(int32_t partsGrade) const;
+    // A dragon's rank within its parts grade: 1 + the grade rows whose max_price is below the price,
+    // 0 when every row is below it; none when the table has no row of that parts grade.
+    std::optional<int32_t> GetDragonGradeRank(int32_t partsGrade, int32_t price) const;
     int32_t GetMaxGradeDragonCount(int32_t partsGrade) const;
     int32_t GetPartsGradeSupportCash(int32_t partsGrade) const;
 

@@ -73,6 +73,17 @@ int32_t DataManager::GetTopGradePriceFloor(int32_t partsGrade) const {
     return prices[prices.size() - 2];
 }
 
+std::optional<int32_t> DataManager::GetDragonGradeRank(int32_t partsGrade, int32_t price) const {
+    const auto [first, last] = dragonGrades.equal_range(partsGrade);
+    if (first == last) return std::nullopt;
+    int32_t below = 0;
+    int32_t rows = 0;
+    for (auto row = first; row != last; ++row, ++rows) {
+        if (row->second.max_price < price) ++below;
+    }
+    return below == rows ? 0 : below + 1;
+}
+
 int32_t DataManager::CountTopGradeDragons(int32_t partsGrade) {
     DataTownView* town = MyTown();
     if (!town) return 0;

@@ -1,5 +1,6 @@
 #include "Game/GameAppDelegate.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "App/AppConfig.h"
@@ -27,6 +28,11 @@
 #include "UI/UITemplateStore.h"
 
 namespace {
+// A headless run plays its sound into OpenAL's null output: the sound code runs as usual, nothing
+// probes for hardware (whose absence the sound libraries report at length) and nothing is heard.
+// A driver list the user set wins.
+void UseNullSoundOutput() { setenv("ALSOFT_DRIVERS", "null", 0); }
+
 // Engine singletons created by the start-up live until the process ends.
 std::unique_ptr<DataManager> g_dataManager;
 
@@ -75,29 +81,36 @@ void StartEngine(unsigned int randomSeed) {
 }
 
 int GameAppDelegate::Run(const LaunchOptions& options, const std::string& executablePath) {
-    if (!PrepareFolders(options, executablePath) || !LoadConfiguration(options)) return 1;
     AppShell shell;
-    AppShell::Settings view;
-    view.headless = options.headless;
-    view.fixedStep = options.fixedStep;
-    view.frameLimit = options.frameLimit;
-    view.screenshotPath = options.screenshotPath;
-    if (!shell.Open(view)) return 1;
-    DidFinishLaunching(options);
+    if (!Launch(options, executablePath, shell)) return 1;
     const int status = shell.Run();
-    StopEngine();
-    TouchInput::Main().Clear();
+    Shutdown();
     const FrameLoop& loop = FrameLoop::Main();
     LogPrintf("dragontown stopped after %lld frames in %lld ms\n", static_cast<long long>(loop.FramesDrawn()),
               static_cast<long long>(GetTimeMs() - loop.StartTimeMs()));
     return status;
 }
 
-void GameAppDelegate::StopEngine() {
+bool GameAppDelegate::Launch(const LaunchOptions& options, const std::string& executablePath,
+                             AppShell& shell) {
+    if (!PrepareFolders(options, executablePath) || !LoadConfiguration(options)) return false;
+    AppShell::Settings view;
+    view.headless = options.headless;
+    view.fixedStep = options.fixedStep;
+    view.frameLimit = options.frameLimit;
+    view.screenshotPath = options.screenshotPath;
+    if (!shell.Open(view)) return false;
+    if (shell.IsHeadless()) UseNullSoundOutput();
+    DidFinishLaunching(options);
+    return true;
+}
+
+void GameAppDelegate::Shutdown() {
     SceneManager::Get().Shutdown();  // scenes hold widgets that point at textures
     vesk::SoundManager::DestroyGlobal();
     ReleaseAllGraphics();  // while the GL context still exists
     EngineHooks::Get().Reset();
+    TouchInput::Main().Clear();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {

@@ -2,9 +2,11 @@
 
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
 #include "State/ServerMessageHandlerAuth.h"
+#include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 
@@ -35,6 +37,26 @@ void ConnectTutorialQuests() {
     TutorialManager::Get().SetQuestSource(std::move(quests));
 }
 
+// The engine's questions that the player state and the master data answer.
+void ConnectEngineSources() {
+    SceneManager& scenes = SceneManager::Get();
+    // Coming back to the foreground refreshes the town from the server, once there is a town.
+    scenes.SetResumeRequestHook([] {
+        if (GameStateManager::Get().GetMyTown() != nullptr) RequestAuthResume();
+    });
+    SceneLoading::SetVisitWaitSource(
+        [] { return int64_t{GameStateManager::Get().constants.FRIEND_VISIT_T_VALUE}; });
+    // Each rank is half a star more than the one below it, drawn in the stars of its rank.
+    scenes.SetRankStarSource([](int32_t partsGrade, int32_t price, SceneManager::RankStars& out) {
+        const DataManager* store = GetDataManager();
+        const std::optional<int32_t> rank =
+            store ? store->GetDragonGradeRank(partsGrade, price) : std::nullopt;
+        if (!rank) return false;
+        out = {*rank, *rank};
+        return true;
+    });
+}
+
 }  // namespace
 
 void StartPlayerState() {
@@ -42,4 +64,5 @@ void StartPlayerState() {
     RegisterAuthReplyHandlers();
     ConnectSceneCalls();
     ConnectTutorialQuests();
+    ConnectEngineSources();
 }

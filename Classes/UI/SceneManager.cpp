@@ -58,6 +58,8 @@ void SceneManager::RegisterScene(const std::string& name, SceneFactory factory) 
 
 void SceneManager::ClearRegisteredScenes() { Registry().clear(); }
 
+bool SceneManager::IsSceneRegistered(std::string_view name) { return Registry().contains(std::string(name)); }
+
 void SceneManager::Init() {
     if (initialised_) return;
     const std::pair<const char*, SceneFactory> generic[] = {
@@ -97,7 +99,6 @@ void SceneManager::Shutdown() {
     commands_.clear();
     pendingUnloads_.clear();
     touches_.clear();
-    previousTouches_.clear();
     scenes_.clear();
     resumeRequest_ = nullptr;
     rankStarSource_ = nullptr;
@@ -209,19 +210,6 @@ bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& to
     return true;
 }
 
-void SceneManager::ProcessTouches() {
-    BusyScope busy(*this);
-    const std::map<int32_t, SceneTouch> previous = std::move(previousTouches_);
-    previousTouches_ = touches_;
-    // Each dispatch goes to the scene on top at that moment: a handler may close or open scenes.
-    for (const auto& [id, touch] : touches_) {
-        if (!DispatchTouch(previous.contains(id) ? kTouchMove : kTouchPress, id, touch)) return;
-    }
-    for (const auto& [id, touch] : previous) {
-        if (!touches_.contains(id) && !DispatchTouch(kTouchRelease, id, touch)) return;
-    }
-}
-
 void SceneManager::ProcessTouchInput() {
     BusyScope busy(*this);
     std::map<int32_t, bool> movedThisFrame;
@@ -250,7 +238,6 @@ void SceneManager::ProcessTouchInput() {
     for (const auto& [id, touch] : touches_) {
         if (!movedThisFrame.contains(id)) DispatchTouch(kTouchMove, id, touch);
     }
-    previousTouches_ = touches_;
 }
 
 void SceneManager::Update() {

@@ -38,6 +38,7 @@ public:
     // registration of the same name replaces the earlier one.
     static void RegisterScene(const std::string& name, SceneFactory factory);
     static void ClearRegisteredScenes();
+    static bool IsSceneRegistered(std::string_view name);
 
     // Constructs the generic screens and every registered scene, once, and wires the frame hooks.
     void Init();
@@ -71,13 +72,10 @@ public:
     bool IsOnStack(std::string_view name) const;
     size_t StackSize() const { return stack_.size(); }
 
-    // The frame's touches by touch id. Emptying the map ends every touch.
-    void SetTouches(std::map<int32_t, SceneTouch> touches) { touches_ = std::move(touches); }
-    // Compares the touches with the previous frame's and gives the top scene press, move and release.
-    void ProcessTouches();
-    // The shell's touch queue: each event in order (a press and release within one frame still
-    // make a click), then a move for every touch still held that did not move this frame. A
-    // cancelled touch ends without a click. Keeps the touch map in step.
+    // The frame's touches, the one touch path: takes the shell's queue (TouchInput::Main()) and
+    // gives the top scene each event in order (a press and release within one frame still make a
+    // click), then a move for every touch still held that did not move this frame. A cancelled
+    // touch ends without a click. The frame input hook runs it before the commands.
     void ProcessTouchInput();
     // Converts a screen point to the UI space through the UI camera.
     static UIPoint ScreenToUI(UIPoint screen);
@@ -131,8 +129,8 @@ public:
                            const std::string& extra = {});
 
     // A dragon grade as a row of full, half and black stars under the panel. The grade source (set
-    // by the master-data side) gives, for a parts grade and price, the rank and the number of half
-    // stars of the first grade row whose max_price reaches the price; false when none does.
+    // by the player-state start-up from the dragon grade table) gives, for a parts grade and price,
+    // the rank and the number of half stars to show; false when it knows no grade for them.
     struct RankStars {
         int32_t rank = 0;
         int32_t halfStars = 0;
@@ -172,8 +170,7 @@ private:
     std::vector<Command> commands_;
     std::vector<Scene*> pendingUnloads_;
     int32_t busyDepth_ = 0;
-    std::map<int32_t, SceneTouch> touches_;
-    std::map<int32_t, SceneTouch> previousTouches_;
+    std::map<int32_t, SceneTouch> touches_;  // held touches by id
     std::function<void()> resumeRequest_;
     RankStarSource rankStarSource_;
 };

@@ -1,8 +1,7 @@
 #pragma once
 // One action of a tutorial phase (an entry of Tutorial.json). `scene` names the screen it acts on;
-// `type` says what it does ("UIArrow", "ScrollTo", "CloseScene" are run by the guide itself; the
-// others, such as "DisableUI", "DelayPopup", "CameraMove", "AutoAdvanceQuest", "ShowReviewPopup",
-// "VisitLairFirst", "DropItemArrow", "DragonUIArrow", are read by the screens they concern).
+// `type` is its kind, one of TutorialManager's known kinds: some the guide runs itself when the
+// scene opens, the others the screens they concern read through the guide.
 #include <cstdint>
 #include <string>
 

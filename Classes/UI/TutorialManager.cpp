@@ -1,14 +1,26 @@
 #include "UI/TutorialManager.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <set>
 
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
 #include "UI/SceneManager.h"
 #include "UI/Scene.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace {
+constexpr std::array<std::string_view, 19> kKnownKinds = {
+    // run by the guide when their scene opens
+    "UIArrow", "ScrollTo", "CloseScene",
+    // read by the screens
+    "DisableUI", "CameraMove", "DelayPopup", "AutoAdvanceQuest", "ShowReviewPopup", "VisitLairFirst",
+    "FirstQuestNotComplete", "JumpToEndQuest", "DragonUIArrow", "EditModeUIArrow", "DropItemArrow",
+    "DragonArrow", "ObjectArrow", "FriendObjectArrow", "ObjectEditModeArrow", "HarvestArrow"};
+
 TutorialAction ReadAction(const PropertyTree& tree) {
     TutorialAction action;
     action.scene = tree.GetString("scene");
@@ -28,6 +40,10 @@ bool ParseId(const std::string& key, int32_t& id) {
     return ec == std::errc() && ptr == end;
 }
 }  // namespace
+
+bool TutorialManager::IsKnownActionKind(std::string_view kind) {
+    return std::find(kKnownKinds.begin(), kKnownKinds.end(), kind) != kKnownKinds.end();
+}
 
 TutorialManager& TutorialManager::Get() {
     static TutorialManager manager;
@@ -53,6 +69,7 @@ bool TutorialManager::LoadFromText(std::string_view text) {
     }
     std::vector<std::string> keys;
     tree.GetKeys(keys);
+    std::set<std::string> unknownKinds;
     for (const std::string& key : keys) {
         int32_t id = 0;
         const PropertyTree* entryTree = tree.GetObject(key);
@@ -68,7 +85,14 @@ bool TutorialManager::LoadFromText(std::string_view text) {
             if (const PropertyTree* phase = entryTree->GetObject("phases", p)) {
                 const int32_t count = phase->GetArraySize("actions");
                 for (int32_t a = 0; a < count; ++a) {
-                    if (const PropertyTree* action = phase->GetObject("actions", a)) actions.push_back(ReadAction(*action));
+                    const PropertyTree* action = phase->GetObject("actions", a);
+                    if (action == nullptr) continue;
+                    actions.push_back(ReadAction(*action));
+                    // Kept, so HasActionType still answers for it, but nothing will act on it.
+                    if (!IsKnownActionKind(actions.back().type) &&
+                        unknownKinds.insert(actions.back().type).second)
+                        LogPrintf("Error : tutorial %s uses the unknown action kind \"%s\"\n", key.c_str(),
+                                  actions.back().type.c_str());
                 }
             }
             entry.phases.push_back(std::move(actions));
@@ -162,15 +186,34 @@ void TutorialManager::RunAction(const TutorialAction& action) {
     }
 }
 
+bool TutorialManager::TakeCameraMove(UIPoint& target) {
+    if (!script_.contains(id_)) return false;
+    std::vector<TutorialAction> actions;
+    GetActiveActions(actions);
+    for (const TutorialAction& action : actions) {
+        if (action.type != "CameraMove" || !GetUserSettingIndexed(kCameraMark, id_).empty()) continue;
+        SetUserSettingIndexed(kCameraMark, id_, "c");
+        target = {action.offsetX, action.offsetY};
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<UIElement> TutorialManager::CreateArrow(const TutorialAction& action) {
+    std::unique_ptr<UIElement> arrow = SceneManager::Get().CreateUIElement(kArrowGroup, action.arrow);
+    if (!arrow) return nullptr;
+    arrow->SetName(kArrowName);
+    arrow->SetPosition(action.offsetX, action.offsetY);
+    arrow->SetTouchable(false);
+    return arrow;
+}
+
 void TutorialManager::PlaceArrow(const TutorialAction& action) {
     Scene* scene = SceneManager::Get().FindScene(action.scene);
     auto* target = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(scene, action.uiUnit, true));
     if (target == nullptr || target->GetChild(kArrowName) != nullptr) return;
-    std::unique_ptr<UIElement> arrow = SceneManager::Get().CreateUIElement(kArrowGroup, action.arrow);
+    std::unique_ptr<UIElement> arrow = CreateArrow(action);
     if (!arrow) return;
-    arrow->SetName(kArrowName);
-    arrow->SetPosition(action.offsetX, action.offsetY);
-    arrow->SetTouchable(false);
     target->AddChild(std::move(arrow));
     // A scene opened again gets its arrow again; it is remembered once.
     std::erase_if(arrows_, [&](const PlacedArrow& p) {

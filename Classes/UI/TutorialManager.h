@@ -3,22 +3,39 @@
 // actions; the guide keeps the current id (-1 when none) and phase, places arrows on the widgets
 // of every scene that opens, and answers the screens' questions about the current phase.
 //
+// Action kinds. Run by the guide when their scene opens: "UIArrow" (an arrow on the widget
+// ui_unit), "ScrollTo" (the scrollable panel ui_unit scrolled to offsetX, offsetY), "CloseScene"
+// (closes ui_unit, or the scene itself). Read by the screens through the guide: "DisableUI"
+// (IsUIDisabled), "CameraMove" (TakeCameraMove), "DelayPopup", "AutoAdvanceQuest",
+// "ShowReviewPopup", "VisitLairFirst", "FirstQuestNotComplete", "JumpToEndQuest" (HasActionType)
+// and the arrows the screens hang on things of their own with CreateArrow: "DragonUIArrow",
+// "EditModeUIArrow", "DropItemArrow", "DragonArrow", "ObjectArrow", "FriendObjectArrow",
+// "ObjectEditModeArrow", "HarvestArrow". A script naming any other kind is logged when it loads.
+//
 // Tutorial.json: { "<id>": { "tutorial_icon_disable": bool, "phases": [ { "actions": [ {
 //   "scene", "type", "subtype", "ui_unit", "arrow", "offsetX", "offsetY", "text" } ] } ] } }
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "UI/TutorialAction.h"
+#include "UI/UIGeometry.h"
+
+class UIElement;
 
 class TutorialManager {
 public:
     static constexpr const char* kFile = "Tutorial.json";
     static constexpr const char* kArrowName = "TutorialArrow";
     static constexpr const char* kArrowGroup = "TutorialUI";
+    // The per-user mark (indexed by tutorial id) saying that tutorial's camera move has run.
+    static constexpr const char* kCameraMark = "camera_move";
+
+    static bool IsKnownActionKind(std::string_view kind);
 
     // What the guide needs of the quests, filled by the quest side: whether an id is a master
     // quest, whether it is an open quest, and its mark (the user setting "quest_" + id).
@@ -53,6 +70,13 @@ public:
     bool IsUIDisabled(std::string_view widget, std::string& text) const;
     // When the widget is disabled, shows its message in an OK box and returns true.
     bool BlockDisabledUI(std::string_view widget, const std::string& buttonText) const;
+
+    // The field camera's target of the current phase's "CameraMove" action, once per tutorial and
+    // user: true (and the mark set) only while the tutorial's camera mark is still empty.
+    bool TakeCameraMove(UIPoint& target);
+    // The arrow of an action: its "arrow" element of "TutorialUI", named "TutorialArrow", at the
+    // action's offset, not touchable; null when the template has no such element.
+    static std::unique_ptr<UIElement> CreateArrow(const TutorialAction& action);
 
     // Runs the current phase's actions that name the scene (called whenever a scene opens).
     void ShowTutorial(std::string_view scene);

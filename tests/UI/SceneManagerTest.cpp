@@ -131,7 +131,7 @@ TEST_F(SceneManagerTest, TouchesGoToTheTopSceneOnly) {
     Tap(10, 10);
     Tap(10, 10, 31);
     EXPECT_EQ(Recording("Field")->events.size(), 2u) << "the covered scene gets nothing";
-    EXPECT_EQ(Recording("Shop")->events, (Names{"btn_Shop:0", "btn_Shop:2", "btn_Shop:0"}))
+    EXPECT_EQ(Recording("Shop")->events, (Names{"btn_Shop:0", "btn_Shop:2", "btn_Shop:0", "btn_Shop:1"}))
         << "a release after more than 30 points of travel is no click";
 }
 
@@ -143,9 +143,9 @@ TEST_F(SceneManagerTest, TouchDiffGivesPressMoveAndReleaseAtTheLastPosition) {
     };
     manager().OpenScene("Field");
     Frame();
-    Frame({{1, {{10, 10}, 0}}, {2, {{60, 10}, 0}}});
-    Frame({{1, {{12, 10}, 2}}, {2, {{60, 10}, 0}}});
-    Frame({{2, {{61, 10}, 1}}});
+    Frame({{1, {10, 10}}, {2, {60, 10}}});
+    Frame({{1, {12, 10}}, {2, {60, 10}}});
+    Frame({{2, {61, 10}}});
     Frame({});
     EXPECT_EQ(field->events,
               (Names{"left:0", "right:0", "left:1", "right:1", "right:1", "left:2", "right:2"}));

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "App/UserSettingsStore.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/TutorialManager.h"
@@ -145,4 +146,52 @@ TEST_F(TutorialTest, OpeningASceneHangsItsArrowsAndPhasesMoveThem) {
     Frame();
     tutorial().RemoveTutorialArrows(500);
     EXPECT_EQ(tutorial().PlacedArrowCount(), 0u) << "arrows of a closed scene are forgotten safely";
+}
+
+TEST_F(TutorialTest, EveryKindOfTheSampleScriptIsKnownAndAnUnknownKindIsLoggedOnce) {
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(tutorial().LoadFromText(ReadWholeFile(SourceAssetsFolder() + "/Tutorial.json")));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().find("unknown action kind"), std::string::npos);
+    masterQuests_ = openQuests_ = {500, 1001, 1002};
+    tutorial().SetTutorial(1001, 0);
+    EXPECT_TRUE(tutorial().HasActionType("DelayPopup")) << "the field holds its start popups back";
+    tutorial().SetTutorial(1002, 0);
+    EXPECT_TRUE(tutorial().HasActionType("CameraMove"));
+
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(tutorial().LoadFromText(R"({"500":{"phases":[{"actions":[
+        {"scene":"Field","type":"Spin"},{"scene":"Field","type":"UIArrow","ui_unit":"ShopButton_Field"}]},
+        {"actions":[{"scene":"Field","type":"Spin"}]}]}})"));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("tutorial 500 uses the unknown action kind \"Spin\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("Spin"), log.rfind("Spin")) << "one line per kind: " << log;
+    EXPECT_FALSE(TutorialManager::IsKnownActionKind("Spin"));
+    tutorial().SetTutorial(500, 0);
+    SceneManager::Get().OpenScene("Field");
+    Frame();
+    EXPECT_NE(ArrowOn("ShopButton_Field"), nullptr) << "the known kinds of the phase still run";
+}
+
+TEST_F(TutorialTest, CameraMoveIsTakenOncePerTutorialAndUser) {
+    ASSERT_TRUE(tutorial().LoadFromText(R"({"600":{"phases":[{"actions":[
+        {"scene":"MainField","type":"UIArrow","ui_unit":"x"},
+        {"scene":"MainField","type":"CameraMove","offsetX":320,"offsetY":-40}]}]}})"));
+    masterQuests_ = openQuests_ = {600};
+    tutorial().SetTutorial(600, 0);
+    LoadUserSettings(7);
+    UIPoint target;
+    mark_ = "n";
+    EXPECT_FALSE(tutorial().TakeCameraMove(target)) << "not while the quest is new";
+    mark_ = "p";
+    ASSERT_TRUE(tutorial().TakeCameraMove(target));
+    EXPECT_EQ(target, (UIPoint{320, -40}));
+    EXPECT_EQ(GetUserSettingIndexed(TutorialManager::kCameraMark, 600), "c");
+    EXPECT_FALSE(tutorial().TakeCameraMove(target)) << "once per tutorial";
+    LoadUserSettings(8);
+    EXPECT_TRUE(tutorial().TakeCameraMove(target)) << "another user sees it too";
+    LoadUserSettings(7);
+    EXPECT_FALSE(tutorial().TakeCameraMove(target)) << "the mark is kept in the user's settings";
+    tutorial().SetPhase(1);
+    EXPECT_FALSE(tutorial().TakeCameraMove(target));
+    UserSettingsStore::Get().Unload();
 }

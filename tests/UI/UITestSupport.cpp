@@ -5,6 +5,7 @@
 
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
+#include "App/TouchInput.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "UI/AnimationLibrary.h"
@@ -26,6 +27,7 @@ void ResetUI() {
     SceneCustomPopup::ClearKinds();
     UIItemBox::SetIconFactory(nullptr);
     EngineHooks::Get().Reset();
+    TouchInput::Main().Clear();
     gLog.clear();
 }
 }  // namespace
@@ -46,14 +48,28 @@ void UITest::TearDown() {
     SetTimeSource({});
 }
 
-void UITest::Frame(std::map<int32_t, SceneTouch> touches) {
-    SceneManager::Get().SetTouches(std::move(touches));
-    SceneManager::Get().ProcessTouches();
-    SceneManager::Get().ProcessCommands();
+void UITest::Frame(std::map<int64_t, UIPoint> held) {
+    TouchInput& input = TouchInput::Main();
+    for (const auto& [finger, point] : held) {
+        auto before = held_.find(finger);
+        if (before == held_.end()) {
+            input.Begin(finger, point.x, point.y, GetTimeMs());
+        } else if (before->second != point) {
+            input.Move(finger, point.x, point.y);
+        }
+    }
+    for (const auto& [finger, point] : held_) {
+        if (!held.contains(finger)) input.End(finger, point.x, point.y);
+    }
+    held_ = std::move(held);
+    const auto& frameInput = EngineHooks::Get().handleFrameInput;
+    ASSERT_TRUE(frameInput) << "the scene manager is not initialised";
+    frameInput();
 }
 
 void UITest::Tap(int32_t x, int32_t y, int32_t travel) {
-    Frame({{1, SceneTouch{{x, y}, travel}}});
+    Frame({{1, UIPoint{x, y}}});
+    if (travel != 0) Frame({{1, UIPoint{x + travel, y}}});
     Frame({});
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "UI/Scene.h"
+#include "UI/UIGeometry.h"
 #include "support/TempFolders.h"
 
 class UITest : public ::testing::Test {
@@ -16,14 +18,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs one frame's input step: the touches given, then the queued commands.
-    void Frame(std::map<int32_t, struct SceneTouch> touches = {});
-    // A press and a release at the point over two frames (a click when the travel is small).
+    // Runs one frame's input as the shell's frame does: the touches held this frame (finger ->
+    // screen point) become press, move and release events of TouchInput::Main() (new fingers, moved
+    // ones, then the lifted ones at their last point), and the scene manager's frame input hook
+    // takes them and runs the queued commands.
+    void Frame(std::map<int64_t, UIPoint> held = {});
+    // A press at the point and its release, over two frames (a click); with a travel the touch
+    // first moves that far to the right in a frame of its own (no click beyond 30 points).
     void Tap(int32_t x, int32_t y, int32_t travel = 0);
     void AdvanceMs(int64_t ms) { now_ += ms; }
 
     TempFolders folders_;
     int64_t now_ = 1000000;
+
+private:
+    std::map<int64_t, UIPoint> held_;
 };
 
 class RecordingScene : public Scene {

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,7 +29,10 @@ std::string BuildDir() {
 // Starts build/dragontown headless with its own Caches and Documents and the repository's bundle.
 class GameProcess {
 public:
-    GameProcess(const TempFolders& folders, std::vector<std::string> extra) {
+    // dropEnv: environment variables the program does not inherit. Its standard error goes to the
+    // log as well.
+    GameProcess(const TempFolders& folders, std::vector<std::string> extra,
+                const std::vector<std::string>& dropEnv = {}) {
         std::vector<std::string> args = {
             BuildDir() + "/dragontown", "--headless",  "--assets",         SourceAssetsFolder(), "--caches",
             folders.Caches(),           "--documents", folders.Documents()};
@@ -40,7 +45,17 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        std::vector<char*> env;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string_view entry(*variable);
+            const bool dropped = std::any_of(dropEnv.begin(), dropEnv.end(), [&](const std::string& name) {
+                return entry.starts_with(name + "=");
+            });
+            if (!dropped) env.push_back(*variable);
+        }
+        env.push_back(nullptr);
+        started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -57,6 +72,7 @@ public:
         return false;
     }
 
+    std::string Log() const { return ReadWholeFile(logPath_); }
     bool Started() const { return started_; }
     void Signal(int signal) const { kill(pid_, signal); }
 
@@ -132,5 +148,18 @@ TEST(ShellRun, RefusesBadOptionsAndMissingBundle) {
     GameProcess noBundle(folders, {"--assets", folders.Root() + "/missing", "--frames", "1"});
     ASSERT_TRUE(noBundle.Started());
     EXPECT_EQ(noBundle.Wait(), 1);
+}
+
+TEST(ShellRun, HeadlessRunWithoutASoundDevicePrintsNoSoundLibraryMessages) {
+    TempFolders folders;
+    // As a player's shell would start it: no sound settings from the test environment.
+    GameProcess game(folders, {"--fixed-step", "--frames", "30"},
+                     {"ALSOFT_DRIVERS", "ALSOFT_LOGLEVEL", "SDL_AUDIODRIVER"});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    const std::string log = game.Log();
+    ASSERT_NE(log.find("stopped after 30 frames"), std::string::npos) << log;
+    for (const char* noise : {"ALSA lib", "AL lib", "Sound:"})
+        EXPECT_EQ(log.find(noise), std::string::npos) << log;
 }
 }  // namespace

@@ -1,0 +1,202 @@
+#include "support/ScenarioDriver.h"
+
+#include <GLES/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "App/AppShell.h"
+#include "App/EngineHooks.h"
+#include "App/FrameLoop.h"
+#include "App/LaunchOptions.h"
+#include "App/ScreenMetrics.h"
+#include "Game/GameAppDelegate.h"
+#include "Graphics/Camera.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/RgbaImage.h"
+#include "UI/Scene.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+
+namespace {
+// Firings allowed per wanted frame: a frame takes one or two firings of the fixed-step clock.
+constexpr int kFiringsPerFrame = 10;
+// The virtual clock runs far ahead of the wall clock; waits pause this long per frame so the test
+// server and the HTTP transfers (real time) can answer within a frame bound.
+constexpr auto kWaitPausePerFrame = std::chrono::milliseconds(1);
+
+std::string CurrentTestName() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return "scenario";
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';  // parameterised tests
+    }
+    return name;
+}
+
+// Whether the widget and every panel above it are drawn.
+bool IsOnScreen(const UIElement* widget) {
+    for (const UIElement* w = widget; w != nullptr; w = w->GetParent()) {
+        if (!w->IsRender()) return false;
+    }
+    return true;
+}
+}  // namespace
+
+ScenarioDriver::ScenarioDriver() : ScenarioDriver(Options{}) {}
+
+ScenarioDriver::ScenarioDriver(Options options) {
+    LaunchOptions launch;
+    launch.headless = true;
+    launch.fixedStep = true;
+    launch.randomSeed = options.seed;
+    launch.assetsFolder = SourceAssetsFolder();
+    launch.cachesFolder = folders_.Caches();
+    launch.documentsFolder = folders_.Documents();
+    if (options.withServer) {
+        server_ = std::make_unique<TestServer>();
+        if (!server_->Running()) {
+            ADD_FAILURE() << "the local test server did not start";
+            return;
+        }
+        launch.serverUrl = server_->HttpBase();
+    }
+    shell_ = std::make_unique<AppShell>();
+    started_ = GameAppDelegate::Launch(launch, DT_BUILD_DIR "/dragontown", *shell_);
+    if (!started_) ADD_FAILURE() << "the game did not launch";
+}
+
+ScenarioDriver::~ScenarioDriver() {
+    if (started_) GameAppDelegate::Shutdown();
+    shell_.reset();
+}
+
+bool ScenarioDriver::StepFrames(int frames) {
+    if (!started_) return false;
+    const int64_t target = FrameLoop::Main().FramesDrawn() + frames;
+    for (int firing = 0; firing < frames * kFiringsPerFrame; ++firing) {
+        if (shell_->RunEnded()) {
+            ADD_FAILURE() << "the game ended the run";
+            return false;
+        }
+        shell_->FireOnce();
+        if (FrameLoop::Main().FramesDrawn() >= target) return true;
+    }
+    ADD_FAILURE() << "no frame was drawn in " << frames * kFiringsPerFrame << " firings (suspended?)";
+    return false;
+}
+
+bool ScenarioDriver::WaitUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (done()) return true;
+        std::this_thread::sleep_for(kWaitPausePerFrame);
+        if (!StepFrames(1)) return false;
+    }
+    if (done()) return true;
+    ADD_FAILURE() << "the condition did not hold within " << maxFrames << " frames";
+    return false;
+}
+
+bool ScenarioDriver::WaitForScene(std::string_view scene, int maxFrames) {
+    SceneManager& scenes = SceneManager::Get();
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (scenes.GetSceneNameFromTop(0) == scene) return true;
+        std::this_thread::sleep_for(kWaitPausePerFrame);
+        if (!StepFrames(1)) return false;
+    }
+    if (scenes.GetSceneNameFromTop(0) == scene) return true;
+    ADD_FAILURE() << "\"" << scene << "\" was not on top within " << maxFrames << " frames; the top is \""
+                  << scenes.GetSceneNameFromTop(0) << "\"";
+    return false;
+}
+
+UIElement* ScenarioDriver::FindWidget(std::string_view name) const {
+    UIElement* widget = SceneManager::FindChildByName(SceneManager::Get().GetTopScene(), name, true);
+    return widget != nullptr && IsOnScreen(widget) ? widget : nullptr;
+}
+
+bool ScenarioDriver::Tap(std::string_view name) {
+    const UIElement* widget = FindWidget(name);
+    if (widget == nullptr) {
+        ADD_FAILURE() << "the top scene \"" << SceneManager::Get().GetSceneNameFromTop(0)
+                      << "\" shows no widget \"" << name << "\"";
+        return false;
+    }
+    const UIPoint corner = widget->GetAbsolutePosition();
+    const UISize size = widget->GetSize();
+    const FloatPoint centre =
+        GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
+    return TapAt(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
+}
+
+bool ScenarioDriver::TapAt(int x, int y) {
+    if (!started_) return false;
+    PushMouseButton(true, x, y);
+    if (!StepFrames(1)) return false;
+    PushMouseButton(false, x, y);
+    return StepFrames(1);
+}
+
+void ScenarioDriver::PushMouseButton(bool down, int x, int y) {
+    // Engine pixels to window points, the inverse of the shell's conversion.
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int width = ScreenWidth();
+    int height = ScreenHeight();
+    if (window != nullptr) SDL_GetWindowSize(window, &width, &height);
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x * width / ScreenWidth();
+    event.button.y = y * height / ScreenHeight();
+    if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+}
+
+void ScenarioDriver::PushWindowEvent(uint8_t id) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.window.event = id;
+    if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+}
+
+void ScenarioDriver::Suspend() {
+    if (!started_) return;
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    shell_->FireOnce();
+}
+
+void ScenarioDriver::Resume() {
+    if (!started_) return;
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    shell_->FireOnce();
+}
+
+std::string ScenarioDriver::SaveShot(const std::string& name) {
+    if (!started_) return {};
+    const std::string folder = DT_BUILD_DIR "/test-shots";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string path = folder + "/" + (name.empty() ? CurrentTestName() : name) + ".png";
+    // The presented frame is gone after the swap: the stack draws once more into the back buffer.
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (const auto& draw = EngineHooks::Get().drawScenes) draw();
+    FinishFrameDrawing();
+    const RgbaImage frame = ReadFramebufferPixels(ScreenWidth(), ScreenHeight());
+    if (frame.Empty() || !SaveImagePng(frame, path)) {
+        ADD_FAILURE() << "could not write " << path;
+        return {};
+    }
+    return path;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Runs the whole game inside a test, as a player meets it: the real launch (GameAppDelegate::Launch,
+// so StartEngine and every start-up step) on a headless view of 960x640, on the fixed-step clock
+// (every timer firing advances it by one 16 ms step), with silent sound (the headless run's null
+// output), against its own local test server. The test then steps frames, taps widgets through the production
+// touch path (SDL mouse events -> AppShell -> TouchInput -> the scene manager's frame input), waits for
+// scenes and saves frames. One driver per test; it shuts the engine down when it goes.
+//
+//     ScenarioDriver game;                        // launches; the first frame is not drawn yet
+//     ASSERT_TRUE(game.Started());
+//     ASSERT_TRUE(game.WaitForScene("Title"));    // steps until "Title" is the top scene
+//     ASSERT_TRUE(game.Tap("TouchToStart"));      // press and release on the widget's centre
+//     game.SaveShot();                            // build/test-shots/<Suite>.<Test>.png
+//
+// Failures of the calls below are reported with gtest (ADD_FAILURE) and returned as false, so a
+// test can ASSERT on them or go on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+class AppShell;
+class UIElement;
+
+class ScenarioDriver {
+public:
+    struct Options {
+        bool withServer = true;  // start the local test server and point the game at it
+        unsigned int seed = 1;   // the random seed of the run
+    };
+
+    ScenarioDriver();
+    explicit ScenarioDriver(Options options);
+    ~ScenarioDriver();
+    ScenarioDriver(const ScenarioDriver&) = delete;
+    ScenarioDriver& operator=(const ScenarioDriver&) = delete;
+
+    bool Started() const { return started_; }
+    // The run's test server (null without one).
+    TestServer* Server() { return server_.get(); }
+
+    // Fires the timer until `frames` more frames are drawn. False when the game ended the run or
+    // no frame came within 10 firings per frame (a suspended engine draws none).
+    bool StepFrames(int frames = 1);
+    // Steps until the named scene is the top scene (its opening is a queued command, so at least one
+    // frame runs when it is not on top yet); false after maxFrames frames. Waits pause 1 ms of wall
+    // time per frame, so replies of the test server arrive within a few frames.
+    bool WaitForScene(std::string_view scene, int maxFrames = 600);
+    // Steps until the condition holds; false after maxFrames frames.
+    bool WaitUntil(const std::function<bool()>& done, int maxFrames = 600);
+
+    // The shown widget of that exact name in the top scene, or null.
+    UIElement* FindWidget(std::string_view name) const;
+    // Presses the left mouse button on the centre of the widget's screen rectangle, draws a frame,
+    // releases it there and draws another. False when the top scene has no such shown widget.
+    bool Tap(std::string_view widget);
+    // The same at a screen point (engine pixels).
+    bool TapAt(int x, int y);
+
+    // The window is minimised (the engine suspends) or restored (it resumes), as SDL reports it;
+    // one timer firing handles the event.
+    void Suspend();
+    void Resume();
+
+    // Draws the scene stack once more and writes it to build/test-shots/<name>.png; the name is
+    // "<Suite>.<Test>" of the running test when empty. Returns the file's path, "" on failure.
+    std::string SaveShot(const std::string& name = {});
+
+private:
+    void PushWindowEvent(uint8_t event);
+    void PushMouseButton(bool down, int x, int y);
+
+    TempFolders folders_;
+    std::unique_ptr<TestServer> server_;
+    std::unique_ptr<AppShell> shell_;
+    bool started_ = false;
+};
