@@ -1,5 +1,6 @@
 #include "Platform/TandrelManager.h"
 
+#include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -33,5 +34,7 @@ void TandrelManager::OnLogout() {
     nickname.clear();
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->nickname.clear();
     ForgetAccountState();
+    // A logged-out session signs nothing more, so a resume on the title cannot revive it.
+    NetworkUnit::Get().SetLoginKey("");
     ReplaceScene("Title");
 }

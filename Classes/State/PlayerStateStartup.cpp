@@ -2,6 +2,7 @@
 
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -40,9 +41,11 @@ void ConnectTutorialQuests() {
 // The engine's questions that the player state and the master data answer.
 void ConnectEngineSources() {
     SceneManager& scenes = SceneManager::Get();
-    // Coming back to the foreground refreshes the town from the server, once there is a town.
+    // Coming back to the foreground refreshes the town from the server, once there is a town and
+    // a session to resume (logout and withdrawal end the session but keep the town's records).
     scenes.SetResumeRequestHook([] {
-        if (GameStateManager::Get().GetMyTown() != nullptr) RequestAuthResume();
+        if (GameStateManager::Get().GetMyTown() != nullptr && !NetworkUnit::Get().LoginKey().empty())
+            RequestAuthResume();
     });
     SceneLoading::SetVisitWaitSource(
         [] { return int64_t{GameStateManager::Get().constants.FRIEND_VISIT_T_VALUE}; });

@@ -45,17 +45,23 @@ TEST_F(PlayerStateStartupTest, RegistersHandlersAndAnswersTutorialQuestions) {
     EXPECT_FALSE(TutorialHasActionType("FirstQuestNotComplete", 0));  // a new quest's mark counts
 }
 
-TEST_F(PlayerStateStartupTest, ResumeAsksTheServerOnlyOnceATownExists) {
+TEST_F(PlayerStateStartupTest, ResumeAsksTheServerOnlyWithATownAndASession) {
     StartPlayerState();
     SceneManager::Get().Init();
     NetworkUnit& unit = NetworkUnit::Get();
     unit.Clear();
+    unit.SetLoginKey("session");
     SceneManager::Get().Resume();
     EXPECT_TRUE(unit.Queued().empty()) << "no town yet: nothing to refresh";
     AddOwnTown();
+    unit.SetLoginKey("");
+    SceneManager::Get().Resume();
+    EXPECT_TRUE(unit.Queued().empty()) << "logged out: no session to resume";
+    unit.SetLoginKey("session");
     SceneManager::Get().Resume();
     ASSERT_EQ(unit.Queued().size(), 1u);
     EXPECT_EQ(unit.Queued()[0].messageId, ProtocolId::AuthResume);
+    unit.SetLoginKey("");
 }
 
 TEST_F(PlayerStateStartupTest, ArmedLoadingWaitsTheFriendVisitTimeBeforeTheField) {

@@ -1,4 +1,5 @@
 #include "StateTestSupport.h"
+#include "Network/NetworkUnit.h"
 
 namespace {
 
@@ -12,7 +13,9 @@ TEST_F(TandrelManagerTest, LogoutForgetsTheAccountAndItsPendingEvents) {
     platform.nickname = "Sample";
     AddOwnTown().nickname = "Sample";
     SceneMainField::Get().AddFieldEvent({"levelup", {"5"}});
+    NetworkUnit::Get().SetLoginKey("session-of-sample");
     platform.OnLogout();
+    EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");
     EXPECT_EQ(platform.memberNo, -1);
     EXPECT_EQ(platform.nickname, "");
     EXPECT_EQ(State().GetMyTown()->nickname, "");
