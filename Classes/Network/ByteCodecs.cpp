@@ -105,9 +105,11 @@ bool GrowWithinBudget(Bytes& out, size_t needed, size_t budget) {
     return true;
 }
 
-// The first buffer: room for a typical ratio of JSON text to its stream.
+// The first buffer: room for JSON text that inflates up to 16 times its stream (replies inflate 8 to
+// 12 times), so a reply rarely needs a copy into a larger buffer. Room reserved and never written
+// costs no memory pages.
 size_t FirstCapacity(size_t length, size_t budget) {
-    constexpr size_t kTypicalRatio = 8;
+    constexpr size_t kTypicalRatio = 16;
     return std::min(budget / 2, std::max(kInflateRound, length * kTypicalRatio));
 }
 
@@ -148,14 +150,15 @@ int AesEcbProcess(const uint8_t* key, const uint8_t* in, uint8_t* out, int32_t l
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1)
         return 0;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    std::array<uint8_t, kAesBlockSize> block{};
-    for (size_t i = 0; i < blocks; ++i) {
-        const size_t offset = i * kAesBlockSize;
-        const size_t take = std::min(kAesBlockSize, static_cast<size_t>(length) - offset);
-        block.fill(0);
-        std::memcpy(block.data(), in + offset, take);
-        int written = 0;
-        EVP_CipherUpdate(ctx.get(), out + offset, &written, block.data(), static_cast<int>(kAesBlockSize));
+    // ECB treats every block alone, so the whole blocks go through in one call; only a last partial
+    // block needs its zero fill.
+    const size_t whole = static_cast<size_t>(length) / kAesBlockSize * kAesBlockSize;
+    int written = 0;
+    if (whole > 0) EVP_CipherUpdate(ctx.get(), out, &written, in, static_cast<int>(whole));
+    if (whole < blocks * kAesBlockSize) {
+        std::array<uint8_t, kAesBlockSize> block{};
+        std::memcpy(block.data(), in + whole, static_cast<size_t>(length) - whole);
+        EVP_CipherUpdate(ctx.get(), out + whole, &written, block.data(), static_cast<int>(kAesBlockSize));
     }
     return 0;
 }
