@@ -30,7 +30,8 @@ bool XU_HasAttribute(xmlNode* node, const char* name);
 // The attribute's text; fallback when absent.
 std::string XU_GetStringAttribute(xmlNode* node, const char* name, std::string_view fallback = "");
 // The attribute converted with the standard C decimal conversion (strtod: leading number, 0 when
-// none). A missing attribute is reported in the log and gives 0: data never stops the game.
+// none). A missing attribute is reported in the log and gives 0: data never stops the game. A
+// value that ends up in an int or a float is read with the checked readers below instead.
 double XU_ParseNumberAttributeFromXmlElement(xmlNode* node, const char* name);
 // True when the attribute's text begins with "t" or "T"; a missing attribute is reported, false.
 bool XU_ParseBoolAttributeFromXmlElement(xmlNode* node, const char* name);
