@@ -45,8 +45,7 @@ CsvColumn<Record> KeyColumn(std::string name) {
 
 template <class Record>
 CsvColumn<Record> TextKeyColumn(std::string name) {
-    return {std::move(name),
-            [](CsvRow<Record>& row, std::string_view field) { row.textKey = std::string(field); }};
+    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.textKey.assign(field); }};
 }
 
 template <class Record>
@@ -71,7 +70,7 @@ CsvColumn<Record> NumberFlagColumn(std::string name, bool Record::*member) {
 template <class Record>
 CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
     return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = std::string(field); }};
+            [member](CsvRow<Record>& row, std::string_view field) { (row.rec.*member).assign(field); }};
 }
 
 template <class Record>
@@ -109,8 +108,11 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vecto
         groups.push_back(std::move(group));
     }
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
-    while (reader.NextLine()) {
-        CsvRow<Record> row = fresh;
+    // One row, reset from `fresh` for every line: assigning into it reuses the room its texts and
+    // lists already have, where a new copy per line would allocate it again.
+    CsvRow<Record> row = fresh;
+    for (bool first = true; reader.NextLine(); first = false) {
+        if (!first) row = fresh;
         const int32_t fieldCount = reader.ForEachField(
             [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
         store(row, fieldCount);

@@ -2,6 +2,7 @@
 // The shared reading procedure of the master tables: the header names columns by position, every
 // further line is a row split on ';', and each field is handed to the reader's column that the
 // header puts at the field's position.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,15 +38,21 @@ public:
 
     // Calls visit(columnIndex, field) for every field of the current line that a column takes, in
     // field order, after the quote rule. Returns the number of fields the line has.
+    // The line is split as SplitFields splits it, but in place: the tables are read field by field,
+    // and a vector of fields for every line cost more than the reading itself.
     template <class Visit>
     int32_t ForEachField(Visit&& visit) const {
-        const std::vector<std::string_view> fields = SplitFields(line_);
-        for (size_t position = 0; position < fields.size(); ++position) {
-            if (position >= takers_.size()) break;
-            const std::string_view field = ApplyQuoteRule(fields[position], rowRule_);
-            for (int32_t column : takers_[position]) visit(column, field);
+        size_t position = 0;
+        for (size_t start = 0; start < line_.size(); ++position) {
+            const size_t separator = std::min(line_.find(';', start), line_.size());
+            if (position < takers_.size()) {
+                const std::string_view field =
+                    ApplyQuoteRule(line_.substr(start, separator - start), rowRule_);
+                for (int32_t column : takers_[position]) visit(column, field);
+            }
+            start = separator + 1;
         }
-        return static_cast<int32_t>(fields.size());
+        return static_cast<int32_t>(position);
     }
 
     // Splits a line on ';': adjacent separators give an empty field, a separator at the end (and an

@@ -61,6 +61,10 @@ constexpr int32_t kMaxHeart = 9999999;
 
 // A range item of an index list ("a-b") longer than this is refused: it can only be damage.
 constexpr int32_t kMaxIndexRange = 10000;
+// The most values one index list may expand to. Real lists name a few dozen costume values; a
+// field of many long ranges could otherwise expand a few kilobytes of text into millions of values.
+// An item that would take the list past this is refused like an over-long range.
+constexpr size_t kMaxIndexListValues = 10000;
 
 class DataManager {
 public:

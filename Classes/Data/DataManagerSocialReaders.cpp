@@ -103,13 +103,16 @@ std::vector<int32_t> DataManager::ParseIndexList(std::string_view text) {
         item = ApplyNextQuote(item);
         const size_t dash = item.find('-');
         if (dash == std::string_view::npos) {
-            values.push_back(CsvInt(item));
+            if (values.size() < kMaxIndexListValues) values.push_back(CsvInt(item));
             continue;
         }
         const int64_t first = CsvInt(item.substr(0, dash));
         const int64_t last = CsvInt(item.substr(dash + 1));
-        // A range this long is damage, not a list of costume values: it would only exhaust memory.
+        // A range this long, or one the list has no room left for, is damage, not a list of costume
+        // values: it would only exhaust memory.
         if (last - first >= kMaxIndexRange) continue;
+        if (last >= first && values.size() + static_cast<size_t>(last - first + 1) > kMaxIndexListValues)
+            continue;
         for (int64_t value = first; value <= last; ++value) values.push_back(static_cast<int32_t>(value));
     }
     return values;

@@ -20,7 +20,7 @@ std::map<std::string, std::unique_ptr<GraphicFont>, std::less<>>& Fonts() {
 std::unique_ptr<GraphicFont> GraphicFont::FromXml(xmlNode* node) {
     auto font = std::make_unique<GraphicFont>();
     font->name_ = XU_GetStringAttribute(node, "NAME");
-    font->spacing_ = std::clamp(static_cast<int>(XU_GetNumberAttribute(node, "SPACING", 0.0)), -100, 100);
+    XU_GetIntInRange(node, "SPACING", -kMaxSpacing, kMaxSpacing, font->spacing_, XmlPresence::Optional);
     if (font->name_.empty()) {
         LogPrintf("Font error : font without NAME\n");
         return nullptr;
@@ -47,8 +47,8 @@ std::unique_ptr<GraphicFont> GraphicFont::FromXml(xmlNode* node) {
     }
     const RC_TEXTURE* zero = font->GetGlyph('0');
     const int defaultSpace = zero != nullptr ? zero->GetWidth() : font->lineHeight_ / 2;
-    font->spaceWidth_ =
-        std::clamp(static_cast<int>(XU_GetNumberAttribute(node, "SPACE", defaultSpace)), 0, 1000);
+    font->spaceWidth_ = defaultSpace;
+    XU_GetIntInRange(node, "SPACE", 0, kMaxSpaceWidth, font->spaceWidth_, XmlPresence::Optional);
     return font;
 }
 

@@ -20,6 +20,10 @@
 class GraphicFont {
 public:
     static constexpr int kMaxGlyphs = 512;
+    // Pixel bounds of the SPACING and SPACE attributes; a value outside them is damage and the
+    // font keeps its default (no extra spacing; the width of "0" for a blank).
+    static constexpr int kMaxSpacing = 100;
+    static constexpr int kMaxSpaceWidth = 1000;
 
     // Builds a font from a "font" element; null when it has no name or no usable glyph.
     static std::unique_ptr<GraphicFont> FromXml(xmlNode* node);

@@ -11,6 +11,20 @@ namespace {
 
 // Offsets and sizes in sprite files are pixels; anything past this is damaged data.
 constexpr int kMaxOffset = 100000;
+// A piece scaled or turned past these (degrees) is damaged data too.
+constexpr float kMaxScale = 100.0f;
+constexpr float kMaxAngle = 36000.0f;
+
+// The touch rectangle's four corners; a missing or damaged corner reads as 0 (and is logged), as
+// a missing one always did.
+SpriteRect ReadTouchArea(xmlNode* node) {
+    SpriteRect area{};
+    XU_GetIntInRange(node, "x1", -kMaxOffset, kMaxOffset, area.left);
+    XU_GetIntInRange(node, "y1", -kMaxOffset, kMaxOffset, area.top);
+    XU_GetIntInRange(node, "x2", -kMaxOffset, kMaxOffset, area.right);
+    XU_GetIntInRange(node, "y2", -kMaxOffset, kMaxOffset, area.bottom);
+    return area;
+}
 
 bool ReadPiece(xmlNode* node, FramePiece& piece) {
     const std::string image = XU_GetStringAttribute(node, "IMAGE");
@@ -24,11 +38,13 @@ bool ReadPiece(xmlNode* node, FramePiece& piece) {
         return false;
     }
     piece.piece = *texture;
-    piece.scaleX = static_cast<float>(XU_GetNumberAttribute(node, "SX", 1.0));
-    piece.scaleY = static_cast<float>(XU_GetNumberAttribute(node, "SY", 1.0));
-    piece.angle = static_cast<float>(XU_GetNumberAttribute(node, "ANGLE", 0.0));
+    piece.scaleX = 1.0f;
+    piece.scaleY = 1.0f;
+    piece.angle = 0.0f;
     piece.mirrored = XU_GetBoolAttribute(node, "FLIP", false);
-    return std::abs(piece.scaleX) <= 100.0f && std::abs(piece.scaleY) <= 100.0f;
+    return XU_GetFloatInRange(node, "SX", -kMaxScale, kMaxScale, piece.scaleX, XmlPresence::Optional) &&
+           XU_GetFloatInRange(node, "SY", -kMaxScale, kMaxScale, piece.scaleY, XmlPresence::Optional) &&
+           XU_GetFloatInRange(node, "ANGLE", -kMaxAngle, kMaxAngle, piece.angle, XmlPresence::Optional);
 }
 
 bool ReadFrame(xmlNode* node, MotionFrame& frame) {
@@ -109,10 +125,7 @@ std::unique_ptr<MotionSprite> MotionSprite::FromXml(xmlNode* root, std::string_v
     int motionElements = 0;
     for (xmlNode* child = XU_FirstChildElement(root); child != nullptr; child = XU_NextElement(child)) {
         if (XU_IsNamed(child, "TouchArea")) {
-            sprite->touchArea_ = {static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "x1")),
-                                  static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "y1")),
-                                  static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "x2")),
-                                  static_cast<int>(XU_ParseNumberAttributeFromXmlElement(child, "y2"))};
+            sprite->touchArea_ = ReadTouchArea(child);
         } else if (XU_IsNamed(child, "Motion")) {
             if (++motionElements > kMaxMotions) {
                 LogPrintf("Sprite error : %s - more than %d motions\n", std::string(nameForLog).c_str(),

@@ -2,9 +2,9 @@
 
 #include <libxml/parser.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
@@ -124,19 +124,38 @@ bool XU_ParseBoolAttributeFromXmlElement(xmlNode* node, const char* name) {
     return XU_GetBoolAttribute(node, name, false);
 }
 
-bool XU_GetIntInRange(xmlNode* node, const char* name, int low, int high, int& value) {
+namespace {
+// The one conversion behind both checked readers; nothing when the attribute is absent or refused.
+std::optional<double> ReadNumberInRange(xmlNode* node, const char* name, double low, double high,
+                                        XmlPresence presence, bool& absent) {
     XmlCharPtr text = GetProperty(node, name);
-    if (!text) {
-        ReportMissing(node, name);
-        return false;
+    absent = !text;
+    if (absent) {
+        if (presence == XmlPresence::Required) ReportMissing(node, name);
+        return std::nullopt;
     }
     char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(AsText(text), &end, 10);
-    if (end == AsText(text) || errno == ERANGE || parsed < low || parsed > high) {
-        LogPrintf("XML error : attribute %s = \"%s\" out of range [%d, %d]\n", name, AsText(text), low, high);
-        return false;
+    const double parsed = std::strtod(AsText(text), &end);
+    // NaN fails both comparisons, infinities fail one: only finite values in range pass.
+    if (end == AsText(text) || !(parsed >= low && parsed <= high)) {
+        LogPrintf("XML error : attribute %s = \"%s\" out of range [%g, %g]\n", name, AsText(text), low, high);
+        return std::nullopt;
     }
-    value = static_cast<int>(parsed);
-    return true;
+    return parsed;
+}
+}  // namespace
+
+bool XU_GetIntInRange(xmlNode* node, const char* name, int low, int high, int& value, XmlPresence presence) {
+    bool absent = false;
+    const std::optional<double> parsed = ReadNumberInRange(node, name, low, high, presence, absent);
+    if (parsed) value = static_cast<int>(*parsed);
+    return parsed.has_value() || (absent && presence == XmlPresence::Optional);
+}
+
+bool XU_GetFloatInRange(xmlNode* node, const char* name, float low, float high, float& value,
+                        XmlPresence presence) {
+    bool absent = false;
+    const std::optional<double> parsed = ReadNumberInRange(node, name, low, high, presence, absent);
+    if (parsed) value = static_cast<float>(*parsed);
+    return parsed.has_value() || (absent && presence == XmlPresence::Optional);
 }

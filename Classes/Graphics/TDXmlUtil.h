@@ -30,13 +30,23 @@ bool XU_HasAttribute(xmlNode* node, const char* name);
 // The attribute's text; fallback when absent.
 std::string XU_GetStringAttribute(xmlNode* node, const char* name, std::string_view fallback = "");
 // The attribute converted with the standard C decimal conversion (strtod: leading number, 0 when
-// none). A missing attribute is reported in the log and gives 0: data never stops the game.
+// none). A missing attribute is reported in the log and gives 0: data never stops the game. A
+// value that ends up in an int or a float is read with the checked readers below instead.
 double XU_ParseNumberAttributeFromXmlElement(xmlNode* node, const char* name);
 // True when the attribute's text begins with "t" or "T"; a missing attribute is reported, false.
 bool XU_ParseBoolAttributeFromXmlElement(xmlNode* node, const char* name);
 // Optional attributes with a default when absent.
 double XU_GetNumberAttribute(xmlNode* node, const char* name, double fallback);
 bool XU_GetBoolAttribute(xmlNode* node, const char* name, bool fallback);
-// Integer attribute checked against [low, high]; false (value untouched) when absent, not a
-// number or out of range. Used for sizes and counts that drive loops and allocations.
-bool XU_GetIntInRange(xmlNode* node, const char* name, int low, int high, int& value);
+// The checked readers every numeric attribute that ends up in an int or a float goes through. The
+// text is read with the same C decimal conversion, and the value must be finite and lie in
+// [low, high] before it is converted, so damaged data ("9e9" for a pixel offset) can never reach an
+// out-of-range conversion. True with the value set when it passes; false, the value untouched and
+// a log line when the text is not a number or lies outside the range. An absent attribute is
+// reported and false when required; an optional one leaves the value (the caller's default) and
+// gives true.
+enum class XmlPresence { Required, Optional };
+bool XU_GetIntInRange(xmlNode* node, const char* name, int low, int high, int& value,
+                      XmlPresence presence = XmlPresence::Required);
+bool XU_GetFloatInRange(xmlNode* node, const char* name, float low, float high, float& value,
+                        XmlPresence presence = XmlPresence::Required);

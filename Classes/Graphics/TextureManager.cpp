@@ -10,6 +10,8 @@ namespace {
 
 // One transparent pixel between packed images keeps linear filtering from bleeding neighbours in.
 constexpr int kPackPadding = 1;
+// A pivot this far (in pixels) from its piece can only be damaged data.
+constexpr float kMaxPivot = 100000.0f;
 
 RgbaImage LoadImageCachesFirst(std::string_view fileName) {
     FileDataPtr file = LoadFileFromCaches(fileName);
@@ -146,8 +148,12 @@ RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view 
                            (y + height) / textureHeight};
         auto piece = std::make_unique<RC_TEXTURE>(texture, rect, width, height);
         if (XU_HasAttribute(image, "PIVOTX") || XU_HasAttribute(image, "PIVOTY")) {
-            piece->SetPivot(static_cast<float>(XU_GetNumberAttribute(image, "PIVOTX", width * 0.5)),
-                            static_cast<float>(XU_GetNumberAttribute(image, "PIVOTY", height * 0.5)));
+            float pivotX = width * 0.5f, pivotY = height * 0.5f;
+            // A damaged pivot leaves the piece turning around its centre.
+            if (XU_GetFloatInRange(image, "PIVOTX", -kMaxPivot, kMaxPivot, pivotX, XmlPresence::Optional) &&
+                XU_GetFloatInRange(image, "PIVOTY", -kMaxPivot, kMaxPivot, pivotY, XmlPresence::Optional)) {
+                piece->SetPivot(pivotX, pivotY);
+            }
         }
         File(MakeKey(name), std::move(piece), kind);
     }

@@ -3,7 +3,10 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -16,7 +19,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 constexpr size_t kDeflateStep = 16384;
 
 // zlib window bits: 15 is a zlib wrapper, +16 gzip only, +32 gzip or zlib detected.
-constexpr int kZlibWindow = 15;
+constexpr int kZlibWindow = kZlibWindowBits;
 constexpr int kGzipWindow = 31;
 constexpr int kAutoWindow = 47;
 
@@ -48,30 +51,95 @@ std::optional<Bytes> Deflate(const Bytes& input, int windowBits) {
     return out;
 }
 
-std::optional<Bytes> Inflate(const Bytes& input, int windowBits, size_t maxOutput) {
-    if (input.empty()) return Bytes{};
-    z_stream stream{};
-    if (inflateInit2(&stream, windowBits) != Z_OK) return std::nullopt;
-    stream.next_in = const_cast<Bytef*>(input.data());
-    stream.avail_in = static_cast<uInt>(input.size());
-    const size_t step = std::max<size_t>(input.size() / 2, 1);
-    Bytes out;
-    GrowOutput(stream, out, std::min(input.size() + input.size() / 2, maxOutput));
-    bool ended = false;
-    while (true) {
-        const int result = inflate(&stream, Z_SYNC_FLUSH);
-        if (result == Z_STREAM_END) {
-            ended = true;
-            break;
-        }
-        if (result != Z_OK && result != Z_BUF_ERROR) break;  // damaged, or a dictionary is needed
-        if (stream.avail_out != 0) break;                    // input ran out before the stream ended
-        if (stream.total_out >= maxOutput) break;            // would pass the size limit
-        GrowOutput(stream, out, std::min(step, maxOutput - stream.total_out));
+// One zlib inflate stream over a fixed input, which can be run again from its start.
+class InflateStream {
+public:
+    InflateStream(const uint8_t* data, size_t length, int windowBits) : data_(data), length_(length) {
+        ready_ = length <= UINT_MAX && inflateInit2(&stream_, windowBits) == Z_OK;
+        Rewind();
     }
-    out.resize(stream.total_out);
-    if (inflateEnd(&stream) != Z_OK || !ended) return std::nullopt;
-    return out;
+    ~InflateStream() {
+        if (ready_) inflateEnd(&stream_);
+    }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    bool Ready() const { return ready_; }
+    void Rewind() {
+        if (ready_) inflateReset(&stream_);
+        stream_.next_in = const_cast<Bytef*>(data_);
+        stream_.avail_in = static_cast<uInt>(length_);
+    }
+    // One round into out[0, room). Nothing while the stream goes on (the round filled up), else how
+    // it ended; `produced` is what the round adds to the result (nothing for a failing round).
+    std::optional<InflateEnd> Round(uint8_t* out, size_t room, size_t& produced) {
+        stream_.next_out = out;
+        stream_.avail_out = static_cast<uInt>(room);
+        const int answer = inflate(&stream_, Z_NO_FLUSH);
+        produced = room - stream_.avail_out;
+        if (answer == Z_STREAM_END) return InflateEnd::Complete;
+        if (answer != Z_OK) {
+            produced = 0;
+            return InflateEnd::Damaged;
+        }
+        if (produced < room) return InflateEnd::Truncated;
+        return std::nullopt;
+    }
+
+private:
+    z_stream stream_{};
+    const uint8_t* data_;
+    size_t length_;
+    bool ready_ = false;
+};
+
+// Makes room for `needed` bytes: doubles the capacity (at least to `needed`) as far as the old and
+// the new buffer, which both exist while the bytes move, fit in the budget. False when not even
+// `needed` fits.
+bool GrowWithinBudget(Bytes& out, size_t needed, size_t budget) {
+    const size_t held = out.capacity();
+    if (held >= budget) return false;
+    const size_t capacity = std::min(std::max(needed, held * 2), budget - held);
+    if (capacity < needed) return false;
+    out.reserve(capacity);
+    return true;
+}
+
+// The first buffer: room for JSON text that inflates up to 16 times its stream (replies inflate 8 to
+// 12 times), so a reply rarely needs a copy into a larger buffer. Room reserved and never written
+// costs no memory pages.
+size_t FirstCapacity(size_t length, size_t budget) {
+    constexpr size_t kTypicalRatio = 16;
+    return std::min(budget / 2, std::max(kInflateRound, length * kTypicalRatio));
+}
+
+// Runs the whole stream through one round-sized scratch buffer, keeping nothing: how it ends and
+// the size of the result.
+InflateEnd MeasureOutput(InflateStream& stream, size_t maxOutput, size_t& kept) {
+    const std::unique_ptr<uint8_t[]> scratch = std::make_unique_for_overwrite<uint8_t[]>(kInflateRound);
+    kept = 0;
+    while (true) {
+        size_t produced = 0;
+        const std::optional<InflateEnd> end = stream.Round(scratch.get(), kInflateRound, produced);
+        kept += produced;
+        if (kept > maxOutput) return InflateEnd::TooLarge;
+        if (end) return *end;
+    }
+}
+
+// Inflates the first `size` bytes of the stream into `out`, which holds exactly that many.
+void FillExactly(InflateStream& stream, Bytes& out, size_t size) {
+    out.reserve(size);
+    out.resize(size);
+    size_t filled = 0;
+    while (filled < size) {
+        size_t produced = 0;
+        const std::optional<InflateEnd> end =
+            stream.Round(out.data() + filled, std::min(kInflateRound, size - filled), produced);
+        filled += produced;
+        if (end && filled < size) break;  // cannot happen: the measuring pass saw these bytes
+    }
+    out.resize(filled);
 }
 }  // namespace
 
@@ -82,14 +150,15 @@ int AesEcbProcess(const uint8_t* key, const uint8_t* in, uint8_t* out, int32_t l
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1)
         return 0;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    std::array<uint8_t, kAesBlockSize> block{};
-    for (size_t i = 0; i < blocks; ++i) {
-        const size_t offset = i * kAesBlockSize;
-        const size_t take = std::min(kAesBlockSize, static_cast<size_t>(length) - offset);
-        block.fill(0);
-        std::memcpy(block.data(), in + offset, take);
-        int written = 0;
-        EVP_CipherUpdate(ctx.get(), out + offset, &written, block.data(), static_cast<int>(kAesBlockSize));
+    // ECB treats every block alone, so the whole blocks go through in one call; only a last partial
+    // block needs its zero fill.
+    const size_t whole = static_cast<size_t>(length) / kAesBlockSize * kAesBlockSize;
+    int written = 0;
+    if (whole > 0) EVP_CipherUpdate(ctx.get(), out, &written, in, static_cast<int>(whole));
+    if (whole < blocks * kAesBlockSize) {
+        std::array<uint8_t, kAesBlockSize> block{};
+        std::memcpy(block.data(), in + whole, static_cast<size_t>(length) - whole);
+        EVP_CipherUpdate(ctx.get(), out + whole, &written, block.data(), static_cast<int>(kAesBlockSize));
     }
     return 0;
 }
@@ -157,13 +226,59 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
     return out;
 }
 
+InflateResult InflateWithinLimit(const uint8_t* data, size_t length, int windowBits, size_t maxOutput) {
+    InflateResult result;
+    InflateStream stream(data, length, windowBits);
+    if (!stream.Ready()) return result;
+    const size_t budget = maxOutput + std::min(kInflateRound, SIZE_MAX - maxOutput);
+    Bytes& out = result.bytes;
+    out.reserve(FirstCapacity(length, budget));
+    // Fast path: inflate into a buffer that grows within the budget.
+    while (out.size() + kInflateRound <= out.capacity() ||
+           GrowWithinBudget(out, out.size() + kInflateRound, budget)) {
+        const size_t used = out.size();
+        out.resize(used + kInflateRound);
+        size_t produced = 0;
+        const std::optional<InflateEnd> end = stream.Round(out.data() + used, kInflateRound, produced);
+        out.resize(used + produced);
+        if (out.size() > maxOutput) {
+            result = InflateResult{InflateEnd::TooLarge, {}};
+            return result;
+        }
+        if (end) {
+            result.end = *end;
+            return result;
+        }
+    }
+    // Too large to grow any further: measure the output first, then inflate it again into a buffer
+    // of exactly its size.
+    out = Bytes();
+    stream.Rewind();
+    size_t size = 0;
+    result.end = MeasureOutput(stream, maxOutput, size);
+    if (result.end == InflateEnd::TooLarge) return result;
+    stream.Rewind();
+    FillExactly(stream, out, size);
+    return result;
+}
+
+namespace {
+// The byte-buffer inflaters give a result only for a stream that ended within the limit.
+std::optional<Bytes> InflateComplete(const Bytes& input, int windowBits, size_t maxOutput) {
+    if (input.empty()) return Bytes{};
+    InflateResult result = InflateWithinLimit(input.data(), input.size(), windowBits, maxOutput);
+    if (result.end != InflateEnd::Complete) return std::nullopt;
+    return std::move(result.bytes);
+}
+}  // namespace
+
 std::optional<Bytes> gzipDeflate(const Bytes& input) { return Deflate(input, kGzipWindow); }
 std::optional<Bytes> zlibDeflate(const Bytes& input) { return Deflate(input, kZlibWindow); }
 std::optional<Bytes> zlibInflate(const Bytes& input, size_t maxOutput) {
-    return Inflate(input, kZlibWindow, maxOutput);
+    return InflateComplete(input, kZlibWindow, maxOutput);
 }
 std::optional<Bytes> gzipInflate(const Bytes& input, size_t maxOutput) {
-    return Inflate(input, kAutoWindow, maxOutput);
+    return InflateComplete(input, kAutoWindow, maxOutput);
 }
 
 std::string Md5Hex(std::string_view bytes) {

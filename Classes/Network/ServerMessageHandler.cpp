@@ -1,7 +1,5 @@
 #include "Network/ServerMessageHandler.h"
 
-#include <zlib.h>
-
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
@@ -12,37 +10,6 @@
 #include "Network/ServerStatus.h"
 
 namespace {
-// Inflates the zlib stream in rounds of kInflateRound bytes. Empty when the total would pass
-// maxOutput: a decompression bomb fails instead of exhausting memory.
-Bytes InflateInRounds(const uint8_t* data, size_t length, size_t maxOutput) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return {};
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = static_cast<uInt>(length);
-    Bytes result;
-    bool tooLarge = false;
-    while (true) {
-        const size_t used = result.size();
-        result.resize(used + ServerMessageHandler::kInflateRound);
-        stream.next_out = result.data() + used;
-        stream.avail_out = static_cast<uInt>(ServerMessageHandler::kInflateRound);
-        const int answer = inflate(&stream, Z_NO_FLUSH);
-        if (answer != Z_OK && answer != Z_STREAM_END) {
-            result.resize(used);
-            break;
-        }
-        result.resize(used + ServerMessageHandler::kInflateRound - stream.avail_out);
-        if (result.size() > maxOutput) {
-            tooLarge = true;
-            break;
-        }
-        if (stream.avail_out != 0) break;
-    }
-    inflateEnd(&stream);
-    if (tooLarge) return {};
-    return result;
-}
-
 const std::string kLoading = "Loading";
 }  // namespace
 
@@ -52,7 +19,9 @@ Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size
     const auto pad = static_cast<int8_t>(plain[length - 1]);
     // The pad count must lie in 1..16 and leave the body's bytes: anything else is not our format.
     if (pad < 1 || pad > 16 || static_cast<size_t>(pad) >= length) return {};
-    return InflateInRounds(plain.data(), length - static_cast<size_t>(pad), maxOutput);
+    InflateResult inflated =
+        InflateWithinLimit(plain.data(), length - static_cast<size_t>(pad), kZlibWindowBits, maxOutput);
+    return std::move(inflated.bytes);
 }
 
 ServerMessageHandler& ServerMessageHandler::Get() {

@@ -19,16 +19,15 @@ struct ReceivedResponse {
 };
 
 // Undoes the reply encoding: AES-128-ECB, then a zlib stream over the first length - p bytes,
-// where p (1..16) is the last decrypted byte. Inflates in 128 KiB rounds while a round fills up;
-// a failing round keeps what earlier rounds produced. Empty when nothing could be decoded: a pad
-// byte out of range, a damaged stream, or output past maxOutput.
+// where p (1..16) is the last decrypted byte. Inflates in kInflateRound rounds while a round fills
+// up; a failing round keeps what earlier rounds produced. Empty when nothing could be decoded: a pad
+// byte out of range, a damaged stream, or output past maxOutput. Memory stays within maxOutput plus
+// one round beside the decrypted body, whatever the stream claims.
 Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput = kMaxInflatedSize);
 
 class ServerMessageHandler {
 public:
     static ServerMessageHandler& Get();
-
-    static constexpr size_t kInflateRound = 131072;
 
     // Transport success: decodes the body and stores it under its packet id.
     void StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body, size_t length);

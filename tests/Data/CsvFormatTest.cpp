@@ -130,6 +130,25 @@ TEST(CsvFormatTest, HugeIndexRangesAreRefusedInsteadOfExhaustingMemory) {
               (std::vector<int32_t>{2147483646, 2147483647}));
 }
 
+TEST(CsvFormatTest, IndexListsStopAtTheirValueBound) {
+    // A 7,000-byte field of ranges that are each allowed on their own.
+    std::string field;
+    while (field.size() < 7000) field += "1-9999,";
+    const std::vector<int32_t> many = DataManager::ParseIndexList(field);
+    EXPECT_LE(many.size(), kMaxIndexListValues);
+    ASSERT_EQ(many.size(), 9999u);  // the first range fits; every later one would pass the bound
+    EXPECT_EQ(many.front(), 1);
+    EXPECT_EQ(many.back(), 9999);
+
+    // Items that still fit after a refused one are kept; single values stop at the bound too.
+    const std::vector<int32_t> mixed = DataManager::ParseIndexList("1-9999,1-9999,5,6");
+    EXPECT_EQ(mixed.size(), kMaxIndexListValues);
+    EXPECT_EQ(mixed.back(), 5);
+    std::string singles;
+    for (size_t i = 0; i <= kMaxIndexListValues; ++i) singles += "7,";
+    EXPECT_EQ(DataManager::ParseIndexList(singles).size(), kMaxIndexListValues);
+}
+
 TEST(CsvFormatTest, RepeatingCostumeList) {
     const std::pair<std::string, std::vector<int32_t>> cases[] = {
         {"3,5,7", {3, 5, 7, 7, 7, 7, 7, 7, 7, 7, 7}},

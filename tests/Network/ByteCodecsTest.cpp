@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
+#include "AllocationCounter.h"
 #include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ServerMessageHandler.h"
@@ -35,6 +38,27 @@ AesKey Key() {
     ParseAesKey(kKey, key);
     return key;
 }
+
+// A zlib stream as a reply body: padded with p bytes of value p, then encrypted.
+Bytes SealReply(Bytes stream) {
+    const size_t pad = 16 - stream.size() % 16;
+    stream.insert(stream.end(), pad, static_cast<uint8_t>(pad));
+    return wire::EncryptBlocks(stream, kKey);
+}
+
+// Text that compresses well but whose every round differs, so a misplaced round shows.
+Bytes CountingText(size_t size) {
+    Bytes text;
+    text.reserve(size);
+    for (int i = 0; text.size() < size; ++i) {
+        const std::string item = std::to_string(i % 100000) + ",";
+        text.insert(text.end(), item.begin(), item.end());
+    }
+    text.resize(size);
+    return text;
+}
+
+constexpr size_t kMiB = 1024 * 1024;
 }  // namespace
 
 TEST(ByteCodecs, AesMatchesTheFips197Examples) {
@@ -162,4 +186,74 @@ TEST(DecodeResponse, ReadsMultipleRoundsAndStopsBombs) {
     EXPECT_TRUE(DecodeResponse(nullptr, 0, Key()).empty());
     const std::string plain = R"({"S":0})";
     EXPECT_TRUE(DecodeResponse(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), Key()).empty());
+}
+
+TEST(InflateMemory, PeakStaysWithinTheLimitPlusOneRound) {
+    const struct Case {
+        size_t output;  // what the stream inflates to
+        size_t limit;
+        bool varied;  // counting text; else blanks, whose tiny stream makes the buffer grow from one round
+    } cases[] = {
+        {100 * kMiB, kMaxInflatedSize, false},  // a bomb far past the limit
+        {kMaxInflatedSize + 1, kMaxInflatedSize, false},
+        {3 * kMiB, 4 * kMiB, false},     // grows round by round
+        {4 * kMiB, 4 * kMiB, true},      // exactly the limit: measured first, then inflated into its size
+        {3 * kMiB + 7, 4 * kMiB, true},  // not a whole number of rounds
+    };
+    for (const Case& c : cases) {
+        const auto content = [&c] { return c.varied ? CountingText(c.output) : Bytes(c.output, ' '); };
+        const bool accepted = c.output <= c.limit;
+        const Bytes packed = wire::Zlib(content());
+        const Bytes body = SealReply(packed);
+        size_t peak = 0;
+        Bytes decoded;
+        {
+            const AllocationCounter counter;
+            decoded = DecodeResponse(body.data(), body.size(), Key(), c.limit);
+            peak = counter.PeakAboveStart();
+        }
+        // The decrypted body is held beside the inflater; nothing else may come near the limit.
+        EXPECT_LE(peak, c.limit + kInflateRound + body.size()) << c.output;
+        EXPECT_EQ(decoded.size(), accepted ? c.output : 0u) << c.output;
+        if (accepted) {
+            EXPECT_TRUE(decoded == content()) << c.output;
+        }
+        decoded = Bytes();
+
+        std::optional<Bytes> inflated;
+        {
+            const AllocationCounter counter;
+            inflated = zlibInflate(packed, c.limit);
+            peak = counter.PeakAboveStart();
+        }
+        EXPECT_LE(peak, c.limit + kInflateRound) << c.output;
+        EXPECT_EQ(inflated.has_value(), accepted) << c.output;
+        if (accepted && inflated) {
+            EXPECT_TRUE(*inflated == content()) << c.output;
+        }
+    }
+}
+
+TEST(InflateMemory, AFailingRoundKeepsTheWholeRoundsBeforeIt) {
+    const Bytes text = CountingText(2 * kInflateRound + 5000);
+    Bytes stream = wire::Zlib(text);
+    stream.back() ^= 0xFF;  // the check value at the end fails: the last round reports damage
+    const Bytes body = SealReply(stream);
+    const Bytes good(text.begin(), text.begin() + 2 * kInflateRound);
+    // The default limit grows one buffer; a limit just above the text takes the measuring way.
+    for (size_t limit : {kMaxInflatedSize, text.size()}) {
+        EXPECT_TRUE(DecodeResponse(body.data(), body.size(), Key(), limit) == good) << limit;
+        const InflateResult result = InflateWithinLimit(stream.data(), stream.size(), kZlibWindowBits, limit);
+        EXPECT_EQ(result.end, InflateEnd::Damaged) << limit;
+        EXPECT_EQ(result.bytes.size(), good.size()) << limit;
+        EXPECT_FALSE(zlibInflate(stream, limit).has_value()) << limit;
+    }
+    // A stream cut short keeps everything it produced.
+    Bytes cut = wire::Zlib(text);
+    cut.resize(cut.size() - 40);
+    const InflateResult truncated =
+        InflateWithinLimit(cut.data(), cut.size(), kZlibWindowBits, kMaxInflatedSize);
+    EXPECT_EQ(truncated.end, InflateEnd::Truncated);
+    ASSERT_GT(truncated.bytes.size(), 2 * kInflateRound);
+    EXPECT_TRUE(std::equal(truncated.bytes.begin(), truncated.bytes.end(), text.begin()));
 }

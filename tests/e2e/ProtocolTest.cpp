@@ -10,6 +10,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "State/GameStateManager.h"
 #include "support/NetworkRecorder.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -36,7 +37,7 @@ struct ProtocolE2E : ::testing::Test {
 
     static std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
         std::vector<std::string> out;
-        for (const ServerLogEntry& entry : log) out.push_back(entry.at("m") + "/" + entry.at("f"));
+        for (const ServerLogEntry& entry : log) out.push_back(entry.Field("m") + "/" + entry.Field("f"));
         return out;
     }
 };
@@ -66,9 +67,9 @@ TEST_F(ProtocolE2E, OneRequestInFlightInQueueOrder) {
     const std::vector<ServerLogEntry> log = server.Log();
     EXPECT_EQ(Actions(log), (std::vector<std::string>{"friend/list", "friend/recommend", "auth/resume"}));
     for (const ServerLogEntry& entry : log) {
-        EXPECT_EQ(entry.at("signature_ok"), "1");
-        EXPECT_EQ(entry.at("channel"), "http");
-        EXPECT_EQ(entry.at("av"), GetAppVersion());
+        EXPECT_TRUE(entry.signatureOk);
+        EXPECT_EQ(entry.channel, "http");
+        EXPECT_EQ(entry.Field("av"), GetAppVersion());
     }
     ASSERT_EQ(handled.size(), 3u);
     EXPECT_EQ(handled[0].first, ProtocolId::FriendList);
@@ -84,12 +85,18 @@ TEST_F(ProtocolE2E, PlatformLoginGoesToTheSecureAddressAndItsKeySignsLaterReques
     ASSERT_TRUE(server.Running());
     server.ConfigureClient();
     std::string loginKey;
-    RegisterReplyHandler(ProtocolId::AuthLogin, [&loginKey](ServerMessageHandler& handler, PropertyTree& tree) {
-        if (const PropertyTree* data = tree.GetObject("D")) loginKey = data->GetString("LOGIN_KEY");
-        NetworkUnit::Get().SetLoginKey(loginKey);
-        handler.loginCompleted = true;
-        return tree.GetInt("S");
-    });
+    RegisterReplyHandler(ProtocolId::AuthLogin,
+                         [&loginKey](ServerMessageHandler& handler, PropertyTree& tree) {
+                             if (const PropertyTree* data = tree.GetObject("D")) {
+                                 loginKey = data->GetString("LOGIN_KEY");
+                                 // As the login handler does: later requests are signed by the account the
+                                 // key belongs to.
+                                 GameStateManager::Get().ownAccountNo = data->GetInt("NO");
+                             }
+                             NetworkUnit::Get().SetLoginKey(loginKey);
+                             handler.loginCompleted = true;
+                             return tree.GetInt("S");
+                         });
     Record(ProtocolId::FriendList);
 
     ASSERT_EQ(RequestAuthLogin(10001, "", "Sample"), 1);
@@ -106,13 +113,14 @@ TEST_F(ProtocolE2E, PlatformLoginGoesToTheSecureAddressAndItsKeySignsLaterReques
 
     const std::vector<ServerLogEntry> log = server.Log();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].at("channel"), "https");
-    EXPECT_EQ(log[0].at("m") + "/" + log[0].at("f"), "auth/login");
-    EXPECT_EQ(log[0].at("k"), "");
-    EXPECT_EQ(log[1].at("channel"), "http");
-    EXPECT_EQ(log[1].at("k"), loginKey);
-    EXPECT_EQ(log[1].at("signature_ok"), "1");
+    EXPECT_EQ(log[0].channel, "https");
+    EXPECT_EQ(log[0].Field("m") + "/" + log[0].Field("f"), "auth/login");
+    EXPECT_EQ(log[0].Field("k"), "");
+    EXPECT_EQ(log[1].channel, "http");
+    EXPECT_EQ(log[1].Field("k"), loginKey);
+    EXPECT_TRUE(log[1].signatureOk);
     ASSERT_EQ(handled.size(), 1u);
+    GameStateManager::Get().ownAccountNo = -1;
 }
 
 TEST_F(ProtocolE2E, SecureAddressRefusesAnUntrustedCertificate) {

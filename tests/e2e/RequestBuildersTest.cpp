@@ -20,6 +20,9 @@
 namespace {
 using namespace ProtocolId;
 
+// The account of the test server's sample login reply.
+constexpr int32_t kAccount = 10001;
+
 struct BuilderCase {
     const char* name;
     std::function<int()> send;
@@ -199,13 +202,23 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
     server.ConfigureClient();
     SetTimeSource([] { return int64_t{1700000000000}; });
     SetServerTimeMs(1700000000000);
+    // A session first: the server takes a keyed request only with its account's signature.
+    std::string loginKey;
+    RegisterReplyHandler(AuthLogin, [&loginKey](ServerMessageHandler&, PropertyTree& tree) {
+        if (const PropertyTree* data = tree.GetObject("D")) loginKey = data->GetString("LOGIN_KEY");
+        return 0;
+    });
+    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    ASSERT_TRUE(PumpNetworkIdle());
+    ASSERT_FALSE(loginKey.empty());
+    NetworkUnit::Get().SetLoginKey(loginKey);
     GameStateManager& state = GameStateManager::Get();
-    state.ownAccountNo = 4242;
+    state.ownAccountNo = kAccount;
     auto town = std::make_unique<TownObject>();
-    town->accountNo = 4242;
+    town->accountNo = kAccount;
     town->tournament = std::make_unique<TournamentRecord>();
     town->tournament->buildingNo = 77;
-    state.towns[4242] = std::move(town);
+    state.towns[kAccount] = std::move(town);
     LoginFeatureFlags flags;
     flags.includePresentInventory = flags.includeKakaoInventory = 1;
     FeatureManager::SetLoginFlags(flags);
@@ -230,11 +243,12 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
         const std::vector<ServerLogEntry> log = server.Log();
         ASSERT_EQ(log.size(), 1u) << c.name;
         const ServerLogEntry& got = log[0];
-        EXPECT_EQ(got.at("m") + "/" + got.at("f"), c.action) << c.name;
-        EXPECT_EQ(got.count("j") ? got.at("j") : "", c.body) << c.name;
-        EXPECT_EQ(got.count("j") > 0, !c.body.empty()) << c.name;
-        EXPECT_EQ(got.at("a"), "4242") << c.name;
-        EXPECT_EQ(got.at("signature_ok"), "1") << c.name;
+        EXPECT_EQ(got.Field("m") + "/" + got.Field("f"), c.action) << c.name;
+        EXPECT_EQ(got.Field("j"), c.body) << c.name;
+        EXPECT_EQ(got.fields.count("j") > 0, !c.body.empty()) << c.name;
+        EXPECT_EQ(got.Field("a"), std::to_string(kAccount)) << c.name;
+        EXPECT_EQ(got.Field("k"), loginKey) << c.name;
+        EXPECT_TRUE(got.signatureOk) << c.name;
         EXPECT_EQ(routed, std::vector<int32_t>{c.id}) << c.name;
     }
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->tournament->enteredDragonNo, 33);

@@ -124,17 +124,24 @@ std::vector<ServerLogEntry> TestServer::Log() const {
     for (int i = 0; i < root.GetArraySize("log"); ++i) {
         const PropertyTree* item = root.GetObject("log", i);
         if (!item) continue;
-        ServerLogEntry entry;
-        std::vector<std::string> keys;
-        item->GetKeys(keys);
-        for (const std::string& key : keys) {
-            entry[key] = item->GetString(key);
+        ServerLogEntry entry{item->GetString("channel"),
+                             item->GetString("path"),
+                             item->GetBool("decoded"),
+                             item->GetBool("signature_ok"),
+                             {}};
+        if (const PropertyTree* fields = item->GetObject("fields")) {
+            std::vector<std::string> keys;
+            fields->GetKeys(keys);
+            for (const std::string& key : keys) entry.fields[key] = fields->GetString(key);
         }
-        entry["signature_ok"] = item->GetBool("signature_ok") ? "1" : "0";
-        entry["decoded"] = item->GetBool("decoded") ? "1" : "0";
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::string ServerLogEntry::Field(const std::string& key) const {
+    const auto found = fields.find(key);
+    return found != fields.end() ? found->second : std::string();
 }
 
 void TestServer::Clear() const { Control("clear"); }

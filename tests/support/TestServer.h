@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
-using ServerLogEntry = std::map<std::string, std::string>;  // channel, path, m, f, j, k, a, ..., signature_ok
+// One request the server received: what it observed, apart from the request's own members.
+struct ServerLogEntry {
+    std::string channel;  // "http", "https" or "account"
+    std::string path;
+    bool decoded = false;
+    bool signatureOk = false;
+    std::map<std::string, std::string> fields;  // m, f, j, k, a, ... as decoded
+
+    // The member's value; "" when the request did not carry it.
+    std::string Field(const std::string& key) const;
+};
 
 class TestServer {
 public:

@@ -1,7 +1,5 @@
 #include "AccountServer.h"
 
-#include <httplib.h>
-
 #include "ServerJson.h"
 
 namespace server {
@@ -96,7 +94,7 @@ std::string AccountServer::FindUsers(const cJSON* body) {
     return PrintJson(reply.get());
 }
 
-void AccountServer::Handle(const httplib::Request& request, httplib::Response& response) {
+void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
     const size_t marker = request.target.find("&c=");
     const std::string payload = marker == std::string::npos ? "" : PercentDecode(request.target.substr(marker + 3));
     const std::optional<std::string> text = codec_.DecodeRequest(payload);
@@ -119,6 +117,6 @@ void AccountServer::Handle(const httplib::Request& request, httplib::Response& r
         else reply = FindUsers(body.get());
     }
     const Bytes encoded = codec_.EncodeReply(reply);
-    response.set_content(std::string(encoded.begin(), encoded.end()), "application/octet-stream");
+    response.SetContent(std::string(encoded.begin(), encoded.end()), "application/octet-stream");
 }
 }  // namespace server

@@ -6,15 +6,11 @@
 #include <mutex>
 #include <string>
 
+#include "HttpListener.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
 
 struct cJSON;
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace server {
 class AccountServer {
@@ -22,7 +18,7 @@ public:
     AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log);
 
     // GET "/<endpoint>?p=1&g=1&c=<Base64>".
-    void Handle(const httplib::Request& request, httplib::Response& response);
+    void Handle(const HttpRequest& request, HttpResponse& response);
 
 private:
     struct Account {

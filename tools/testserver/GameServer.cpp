@@ -1,7 +1,5 @@
 #include "GameServer.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <ctime>
 #include <random>
@@ -15,9 +13,8 @@ constexpr int kLoginExpired = -9993;
 constexpr int kGeneralError = -1;
 
 // Login keys travel unescaped in the query, so they are made of letters and digits only.
-std::string NewLoginKey() {
+std::string NewLoginKey(std::mt19937& random) {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random(std::random_device{}());
     std::string key;
     for (int i = 0; i < 24; ++i) key += kChars[random() % (sizeof(kChars) - 1)];
     return key;
@@ -71,26 +68,27 @@ GameServer::Fields GameServer::SplitQuery(const std::string& text) {
     return fields;
 }
 
+std::optional<std::string> GameServer::Signer(const Fields& fields) const {
+    const auto key = fields.find("k");
+    if (key == fields.end() || key->second.empty()) return "0";
+    std::lock_guard lock(mutex_);
+    const auto session = sessions_.find(key->second);
+    if (session == sessions_.end()) return std::nullopt;
+    return std::to_string(session->second);
+}
+
 bool GameServer::SignatureMatches(const Fields& fields) const {
     auto get = [&](const char* key) {
         auto it = fields.find(key);
         return it == fields.end() ? std::string() : it->second;
     };
+    // Only the account the login key was issued to signs its requests; a request without a key
+    // (the login itself) is signed as account 0. An unknown key has no signer.
+    const std::optional<std::string> signer = Signer(fields);
+    if (!signer) return false;
     const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" + get("t") +
                              "|" + settings_.salt;
-    // The signer is the player's account once known (the "a" key, or the session of the login
-    // key), else 0.
-    std::vector<std::string> uids = {"0"};
-    if (fields.count("a")) uids.push_back(get("a"));
-    {
-        std::lock_guard lock(mutex_);
-        auto session = sessions_.find(get("k"));
-        if (session != sessions_.end()) uids.push_back(std::to_string(session->second));
-    }
-    for (const std::string& uid : uids) {
-        if (ServerCodec::Md5Hex(uid + tail) == get("e")) return true;
-    }
-    return false;
+    return ServerCodec::Md5Hex(*signer + tail) == get("e");
 }
 
 std::string GameServer::FixtureReply(const std::string& category, const std::string& action) const {
@@ -103,35 +101,43 @@ std::string GameServer::LoginReply() {
     if (!reply) return StatusReply(kGeneralError);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
-    const std::string key = NewLoginKey();
+    const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
+    const std::string key = OpenSession(cJSON_IsNumber(account) ? account->valueint : 0);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
     cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
     cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(std::time(nullptr)));
-    const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
-    std::lock_guard lock(mutex_);
-    sessions_[key] = cJSON_IsNumber(account) ? account->valueint : 0;
     return PrintJson(reply.get());
 }
 
-std::string GameServer::ReplyFor(const Fields& fields) {
+std::string GameServer::OpenSession(int account) {
+    // Logins arrive on several connection threads at once: the generator is shared state too.
+    std::lock_guard lock(mutex_);
+    std::string key;
+    do {
+        key = NewLoginKey(random_);
+    } while (sessions_.count(key) > 0);
+    sessions_[key] = account;
+    return key;
+}
+
+std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
+    // A key the server does not know (a session from before a restart) has no signer to check:
+    // the client is told to log in again, whatever it asked.
+    if (!Signer(fields)) return StatusReply(kLoginExpired);
+    if (!signatureOk) return StatusReply(kGeneralError);
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
     if (category == "auth" && (action == "login" || action == "relogin")) return LoginReply();
-    const std::string key = fields.count("k") ? fields.at("k") : "";
-    {
-        std::lock_guard lock(mutex_);
-        if (!key.empty() && !sessions_.count(key)) return StatusReply(kLoginExpired);
-    }
     return FixtureReply(category, action);
 }
 
-void GameServer::Send(const std::string& json, httplib::Response& response) {
+void GameServer::Send(const std::string& json, HttpResponse& response) {
     const Bytes body = codec_.EncodeReply(json);
-    response.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+    response.SetContent(std::string(body.begin(), body.end()), "application/octet-stream");
 }
 
-void GameServer::Handle(const httplib::Request& request, httplib::Response& response, const std::string& channel) {
+void GameServer::Handle(const HttpRequest& request, HttpResponse& response, const std::string& channel) {
     const size_t question = request.target.find('?');
     const std::string query = question == std::string::npos ? "" : request.target.substr(question + 1);
     LoggedRequest entry{channel, request.path, {}, false, false};
@@ -142,13 +148,13 @@ void GameServer::Handle(const httplib::Request& request, httplib::Response& resp
         entry.signatureOk = SignatureMatches(entry.fields);
     }
     const Fields fields = entry.fields;
-    const bool usable = entry.decoded && entry.signatureOk;
+    const bool signatureOk = entry.signatureOk;
     log_.Add(std::move(entry));
     if (!text) {
         response.status = 400;
         return;
     }
-    std::string json = usable ? ReplyFor(fields) : StatusReply(kGeneralError);
+    std::string json = ReplyFor(fields, signatureOk);
 
     const std::optional<Fault> fault = faults_.Take();
     if (!fault) return Send(json, response);
@@ -161,12 +167,12 @@ void GameServer::Handle(const httplib::Request& request, httplib::Response& resp
     }
     if (mode == "close") {
         // Promise a body and send none: the client sees the connection end mid-reply.
-        response.set_content_provider(1024, "application/octet-stream",
-                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        response.contentType = "application/octet-stream";
+        response.promisedButNotSent = 1024;
         return;
     }
-    if (mode == "plain") return response.set_content(json, "application/json");
-    if (mode == "garbage") return response.set_content(std::string(64, '\x7f'), "application/octet-stream");
+    if (mode == "plain") return response.SetContent(json, "application/json");
+    if (mode == "garbage") return response.SetContent(std::string(64, '\x7f'), "application/octet-stream");
     if (mode == "status") return Send(FaultStatusReply(*fault), response);
     if (mode == "large") {
         json = "{\"S\":0,\"PADDING\":\"" + std::string(200 * 1024, 'a') + "\"}";
@@ -178,6 +184,6 @@ void GameServer::Handle(const httplib::Request& request, httplib::Response& resp
     }
     const int pad = mode == "pad0" ? 0 : mode == "padneg" ? 0xF0 : mode == "padlarge" ? 17 : -1;
     const Bytes body = codec_.EncodeReply(json, pad, mode == "truncated");
-    response.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+    response.SetContent(std::string(body.begin(), body.end()), "application/octet-stream");
 }
 }  // namespace server

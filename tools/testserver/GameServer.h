@@ -4,16 +4,14 @@
 // it through the fault plan and read what it received from the request log.
 #include <map>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "FaultPlan.h"
+#include "HttpListener.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace server {
 struct ServerSettings {
@@ -27,7 +25,7 @@ public:
     GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults);
 
     // GET "/?<Base64>" on the plain or the TLS listener.
-    void Handle(const httplib::Request& request, httplib::Response& response, const std::string& channel);
+    void Handle(const HttpRequest& request, HttpResponse& response, const std::string& channel);
 
     // The addresses the server answers on, for templated static files.
     void SetBaseAddresses(std::string http, std::string https);
@@ -40,11 +38,16 @@ private:
     using Fields = std::map<std::string, std::string>;
 
     static Fields SplitQuery(const std::string& text);
+    // The account whose signature the request must carry: the login key's, or "0" without a key;
+    // nothing for a key the server never issued.
+    std::optional<std::string> Signer(const Fields& fields) const;
     bool SignatureMatches(const Fields& fields) const;
-    std::string ReplyFor(const Fields& fields);
+    std::string ReplyFor(const Fields& fields, bool signatureOk);
     std::string LoginReply();
+    // A fresh login key filed for the account.
+    std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
-    void Send(const std::string& json, httplib::Response& response);
+    void Send(const std::string& json, HttpResponse& response);
 
     ServerSettings settings_;
     ServerCodec codec_;
@@ -52,6 +55,7 @@ private:
     FaultPlan& faults_;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
+    std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions
     std::string httpBase_, httpsBase_;
 };
 }  // namespace server

@@ -25,7 +25,11 @@ std::string RequestLog::ToJson() const {
         cJSON_AddStringToObject(item, "path", entry.path.c_str());
         cJSON_AddBoolToObject(item, "decoded", entry.decoded);
         cJSON_AddBoolToObject(item, "signature_ok", entry.signatureOk);
-        for (const auto& [key, value] : entry.fields) cJSON_AddStringToObject(item, key.c_str(), value.c_str());
+        // The request's own members stay under one key, apart from what the server observed: a
+        // request may name a member "channel" or "signature_ok" too.
+        cJSON* fields = cJSON_AddObjectToObject(item, "fields");
+        for (const auto& [key, value] : entry.fields)
+            cJSON_AddStringToObject(fields, key.c_str(), value.c_str());
         cJSON_AddItemToArray(array.get(), item);
     }
     return PrintJson(array.get());

@@ -17,7 +17,8 @@ struct LoggedRequest {
 class RequestLog {
 public:
     void Add(LoggedRequest request);
-    // A JSON array of every entry, oldest first.
+    // A JSON array of every entry, oldest first: {"channel", "path", "decoded", "signature_ok",
+    // "fields": {the request's members}}.
     std::string ToJson() const;
     void Clear();
 

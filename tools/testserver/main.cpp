@@ -3,17 +3,17 @@
 //   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]
 // A port of 0 takes a free port, written to the port file once the server listens.
-#include <httplib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "AccountServer.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
+#include "HttpListener.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
 
@@ -59,8 +59,8 @@ bool IsSafeStaticPath(const std::string& path) {
     return !path.empty() && path.find("..") == std::string::npos && path.find('\0') == std::string::npos;
 }
 
-void ServeStatic(const server::GameServer& game, const std::string& root, const httplib::Request& request,
-                 httplib::Response& response) {
+void ServeStatic(const server::GameServer& game, const std::string& root, const server::HttpRequest& request,
+                 server::HttpResponse& response) {
     const std::string name = request.path.substr(1);
     std::string content = IsSafeStaticPath(name) ? server::ReadFile(root + "/static/" + name) : "";
     if (content.empty()) {
@@ -75,41 +75,45 @@ void ServeStatic(const server::GameServer& game, const std::string& root, const 
                 content.replace(at, marker.size(), value);
         }
     }
-    response.set_content(content, json ? "application/json" : "application/octet-stream");
+    response.SetContent(content, json ? "application/json" : "application/octet-stream");
 }
 
-void SetFault(server::FaultPlan& faults, const httplib::Request& request) {
+void SetFault(server::FaultPlan& faults, const server::HttpRequest& request) {
     server::Fault fault;
-    fault.mode = request.get_param_value("mode");
-    if (request.has_param("count")) fault.count = std::atoi(request.get_param_value("count").c_str());
-    if (request.has_param("delay_ms")) fault.delayMs = std::atoi(request.get_param_value("delay_ms").c_str());
-    if (request.has_param("status")) fault.status = std::atoi(request.get_param_value("status").c_str());
-    fault.message = request.get_param_value("msg");
+    fault.mode = request.Param("mode");
+    if (request.HasParam("count")) fault.count = std::atoi(request.Param("count").c_str());
+    if (request.HasParam("delay_ms")) fault.delayMs = std::atoi(request.Param("delay_ms").c_str());
+    if (request.HasParam("status")) fault.status = std::atoi(request.Param("status").c_str());
+    fault.message = request.Param("msg");
     faults.Set(fault);
 }
 
-void InstallRoutes(httplib::Server& http, const std::string& channel, server::GameServer& game,
+server::HttpListener::PathMatcher Exactly(std::set<std::string> paths) {
+    return [paths = std::move(paths)](const std::string& path) { return paths.count(path) > 0; };
+}
+
+void InstallRoutes(server::HttpListener& http, const std::string& channel, server::GameServer& game,
                    server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
                    const std::string& root) {
-    // Replies go out as header and body writes: without this, delayed acknowledgements hold each
-    // reply back for tens of milliseconds on a kept-alive connection.
-    http.set_tcp_nodelay(true);
-    http.Get("/", [&game, channel](const httplib::Request& q, httplib::Response& r) { game.Handle(q, r, channel); });
-    http.Get("/_control/log", [&log](const httplib::Request&, httplib::Response& r) {
-        r.set_content(log.ToJson(), "application/json");
+    using server::HttpRequest, server::HttpResponse;
+    http.Route(Exactly({"/"}),
+               [&game, channel](const HttpRequest& q, HttpResponse& r) { game.Handle(q, r, channel); });
+    http.Route(Exactly({"/_control/log"}), [&log](const HttpRequest&, HttpResponse& r) {
+        r.SetContent(log.ToJson(), "application/json");
     });
-    http.Get("/_control/clear", [&log, &faults](const httplib::Request&, httplib::Response& r) {
+    http.Route(Exactly({"/_control/clear"}), [&log, &faults](const HttpRequest&, HttpResponse& r) {
         log.Clear();
         faults.Clear();
-        r.set_content("{}", "application/json");
+        r.SetContent("{}", "application/json");
     });
-    http.Get("/_control/fault", [&faults](const httplib::Request& q, httplib::Response& r) {
+    http.Route(Exactly({"/_control/fault"}), [&faults](const HttpRequest& q, HttpResponse& r) {
         SetFault(faults, q);
-        r.set_content("{}", "application/json");
+        r.SetContent("{}", "application/json");
     });
-    http.Get(R"(/(auth/(exist|login|create|bind)|user/findUserByUids))",
-             [&accounts](const httplib::Request& q, httplib::Response& r) { accounts.Handle(q, r); });
-    http.Get(R"(/.+)", [&game, root](const httplib::Request& q, httplib::Response& r) { ServeStatic(game, root, q, r); });
+    http.Route(Exactly({"/auth/exist", "/auth/login", "/auth/create", "/auth/bind", "/user/findUserByUids"}),
+               [&accounts](const HttpRequest& q, HttpResponse& r) { accounts.Handle(q, r); });
+    http.Route([](const std::string& path) { return path.size() > 1; },
+               [&game, root](const HttpRequest& q, HttpResponse& r) { ServeStatic(game, root, q, r); });
 }
 
 bool LoadSettings(const Options& options, server::ServerSettings& settings) {
@@ -140,42 +144,36 @@ int main(int argc, char** argv) {
     server::GameServer game(settings, log, faults);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log);
 
-    httplib::Server http;
+    server::HttpListener http;
     InstallRoutes(http, "http", game, accounts, log, faults, options.root);
-    const int port = options.port == 0 ? http.bind_to_any_port("127.0.0.1") : options.port;
-    if (port <= 0 || (options.port != 0 && !http.bind_to_port("127.0.0.1", port))) {
+    const int port = http.Bind(options.port);
+    if (port <= 0) {
         std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
         return 1;
     }
     std::string httpsBase;
-    std::unique_ptr<httplib::SSLServer> https;
+    server::HttpListener https;
     std::thread tlsThread;
     if (!options.tlsCert.empty()) {
-        https = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-        if (!https->is_valid()) {
+        if (!https.UseTls(options.tlsCert, options.tlsKey)) {
             std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
             return 1;
         }
-        InstallRoutes(*https, "https", game, accounts, log, faults, options.root);
-        const int tlsPort =
-            options.tlsPort == 0 ? https->bind_to_any_port("127.0.0.1")
-                                 : (https->bind_to_port("127.0.0.1", options.tlsPort) ? options.tlsPort : -1);
+        InstallRoutes(https, "https", game, accounts, log, faults, options.root);
+        const int tlsPort = https.Bind(options.tlsPort);
         if (tlsPort <= 0) {
             std::fprintf(stderr, "testserver: cannot listen with TLS\n");
             return 1;
         }
         httpsBase = "https://127.0.0.1:" + std::to_string(tlsPort) + "/";
-        tlsThread = std::thread([&https] { https->listen_after_bind(); });
+        tlsThread = std::thread([&https] { https.Serve(); });
         WritePortFile(options.tlsPortFile, tlsPort);
     }
     game.SetBaseAddresses("http://127.0.0.1:" + std::to_string(port) + "/", httpsBase);
     std::printf("testserver: listening on 127.0.0.1:%d\n", port);
     std::fflush(stdout);
     WritePortFile(options.portFile, port);
-    http.listen_after_bind();
-    if (https) {
-        https->stop();
-        tlsThread.join();
-    }
+    http.Serve();
+    if (tlsThread.joinable()) tlsThread.detach();
     return 0;
 }

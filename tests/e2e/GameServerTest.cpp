@@ -1,0 +1,159 @@
+// The local test server's game side, spoken to as the client speaks: who may sign a request, login
+// keys under concurrent logins, the request log's shape, and request URLs as long as the client's.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <thread>
+
+#include "App/PropertyTree.h"
+#include "Network/ByteCodecs.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/RequestBuilders.h"
+#include "Network/ServerMessageHandler.h"
+#include "Network/SocialNetworkDelegate.h"
+#include "support/NetworkRecorder.h"
+#include "support/TestServer.h"
+
+namespace {
+// The sample configuration's key and salt, and the account of its login reply.
+const std::string kKey = "dragontown-key16";
+const std::string kSalt = "sample-salt0";
+constexpr int32_t kAccount = 10001;
+
+AesKey Key() {
+    AesKey key{};
+    ParseAesKey(kKey, key);
+    return key;
+}
+
+struct Reply {
+    int status = 999;
+    std::string loginKey;
+};
+
+// One game-server request built as the client builds it, signed by `signer`; `extra` is appended
+// to the signed text.
+Reply Send(const TestServer& server, const std::string& category, const std::string& action,
+           const std::string& loginKey, int32_t signer, const std::string& extra = "") {
+    const std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
+                             "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, "", 0, kSalt) +
+                             extra;
+    const std::string body =
+        HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, Key()));
+    const AesKey key = Key();
+    PropertyTree tree;
+    Reply reply;
+    if (!tree.Parse(
+            ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(body.data()), body.size(), key)))) {
+        return reply;
+    }
+    reply.status = tree.GetInt("S");
+    if (const PropertyTree* data = tree.GetObject("D")) reply.loginKey = data->GetString("LOGIN_KEY");
+    return reply;
+}
+}  // namespace
+
+TEST(GameServer, OnlyTheLoginKeysAccountSignsItsRequests) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const Reply login = Send(server, "auth", "login", "", 0);
+    ASSERT_EQ(login.status, 0);
+    ASSERT_FALSE(login.loginKey.empty());
+    server.Clear();
+
+    const struct Case {
+        const char* name;
+        std::string loginKey;
+        int32_t signer;
+        std::string extra;
+        bool signatureOk;
+        int status;
+    } cases[] = {
+        {"the key's account", login.loginKey, kAccount, "&a=10001", true, 0},
+        {"account 0 with a key", login.loginKey, 0, "", false, -1},
+        {"an account named in the request", login.loginKey, 4242, "&a=4242", false, -1},
+        {"account 0 without a key", "", 0, "", true, 0},
+        {"an account without a key", "", kAccount, "&a=10001", false, -1},
+        {"a key the server never issued", "NoSuchKey", 0, "", false, -9993},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Send(server, "friend", "list", c.loginKey, c.signer, c.extra).status, c.status) << c.name;
+    }
+    const std::vector<ServerLogEntry> log = server.Log();
+    ASSERT_EQ(log.size(), std::size(cases));
+    for (size_t i = 0; i < log.size(); ++i)
+        EXPECT_EQ(log[i].signatureOk, cases[i].signatureOk) << cases[i].name;
+}
+
+TEST(GameServer, ConcurrentLoginsGetDistinctWorkingKeys) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    constexpr int kThreads = 8, kLoginsEach = 25;
+    std::vector<std::vector<std::string>> keys(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&server, &keys, t] {
+            for (int i = 0; i < kLoginsEach; ++i)
+                keys[t].push_back(Send(server, "auth", "login", "", 0).loginKey);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::set<std::string> distinct;
+    for (const auto& list : keys) distinct.insert(list.begin(), list.end());
+    distinct.erase("");
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads * kLoginsEach));
+    for (const std::string& key : distinct)
+        EXPECT_EQ(Send(server, "friend", "list", key, kAccount).status, 0);
+}
+
+TEST(GameServer, LogKeepsTheRequestsMembersApartFromItsOwn) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    // A request that names members after the log's own keys, with a signature that fails.
+    Send(server, "friend", "list", "", 4242, "&signature_ok=1&channel=forged&path=/x&decoded=1&fields=1");
+    const std::vector<ServerLogEntry> log = server.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_FALSE(log[0].signatureOk);
+    EXPECT_TRUE(log[0].decoded);
+    EXPECT_EQ(log[0].channel, "http");
+    EXPECT_EQ(log[0].path, "/");
+    EXPECT_EQ(log[0].Field("signature_ok"), "1");
+    EXPECT_EQ(log[0].Field("channel"), "forged");
+    EXPECT_EQ(log[0].Field("fields"), "1");
+    EXPECT_EQ(log[0].Field("m") + "/" + log[0].Field("f"), "friend/list");
+}
+
+TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    NetworkRecorder recorder;
+    server.ConfigureClient();
+    int handled = 0;
+    RegisterReplyHandler(ProtocolId::FieldMoveBatch, [&handled](ServerMessageHandler&, PropertyTree& tree) {
+        ++handled;
+        return tree.GetInt("S");
+    });
+    // Random letters and digits barely compress, so the encoded URL grows with the text. libcurl,
+    // the client's transport, sends no request whose head passes 1 MiB: the longer text comes close.
+    std::mt19937 random(7);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (size_t length : {size_t{12000}, size_t{1040000}}) {
+        std::string list(length, ' ');
+        for (char& c : list) c = alphabet[random() % alphabet.size()];
+        const size_t encoded = SocialNetworkDelegate::EncodeQuery("j=" + list, Key()).size();
+        EXPECT_GT(encoded, length < 100000 ? 8192u : 1000000u) << length;
+        EXPECT_LT(encoded, 1048000u) << length;
+        server.Clear();
+        handled = 0;
+        ASSERT_EQ(RequestFieldMoveBatch(list), 1);
+        ASSERT_TRUE(PumpNetworkIdle(60000)) << length;
+        EXPECT_EQ(handled, 1) << length;
+        EXPECT_TRUE(recorder.popups.empty()) << length;
+        const std::vector<ServerLogEntry> log = server.Log();
+        ASSERT_EQ(log.size(), 1u) << length;
+        EXPECT_TRUE(log[0].Field("j") == R"({"l":")" + list + "\"}") << length;
+    }
+}

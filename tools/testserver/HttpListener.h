@@ -1,0 +1,72 @@
+#pragma once
+// The test server's HTTP/1.1 listener on 127.0.0.1: GET requests on kept-alive connections, plain or
+// over TLS, one thread per connection. It exists because the client's request URLs carry the whole
+// encoded request: they reach far past the 8 KB request line that HTTP libraries accept, up to the
+// longest request libcurl (the client's transport) sends at all.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace server {
+struct HttpRequest {
+    std::string method;
+    std::string target;                         // as sent: the path and its query
+    std::string path;                           // percent-decoded, without the query
+    std::map<std::string, std::string> params;  // the query's name=value pairs, percent-decoded
+
+    std::string Param(const std::string& name) const;
+    bool HasParam(const std::string& name) const { return params.count(name) > 0; }
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "text/plain";
+    std::string body;
+    // Promises this many body bytes, then ends the connection without them (a fault mode).
+    size_t promisedButNotSent = 0;
+
+    void SetContent(std::string content, std::string type) {
+        body = std::move(content);
+        contentType = std::move(type);
+    }
+};
+
+class HttpListener {
+public:
+    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    using PathMatcher = std::function<bool(const std::string& path)>;
+
+    // libcurl builds a request's head (request line and header lines) in a buffer of at most
+    // 1 MiB and fails longer requests, so no request target of the client is longer than this
+    // (its longest URL to this server is 1,048,544 bytes).
+    static constexpr size_t kMaxTarget = 1024 * 1024;
+    // The header lines after the request line; curl sends a few hundred bytes.
+    static constexpr size_t kMaxHeaders = 64 * 1024;
+
+    HttpListener() = default;
+    ~HttpListener();
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    // Serves TLS with the PEM certificate and key; false when they cannot be used.
+    bool UseTls(const std::string& certFile, const std::string& keyFile);
+    // Routes are tried in the order added; a request no route takes gets 404.
+    void Route(PathMatcher matches, Handler handler);
+    // Binds 127.0.0.1:port (0 takes a free port); the bound port, or -1.
+    int Bind(int port);
+    // Accepts connections until the process ends.
+    void Serve();
+
+private:
+    // One connection's exchanges, on its own thread.
+    void Converse(int socket);
+    void Dispatch(const HttpRequest& request, HttpResponse& response) const;
+
+    int socket_ = -1;
+    SSL_CTX* tls_ = nullptr;
+    std::vector<std::pair<PathMatcher, Handler>> routes_;
+};
+}  // namespace server
