@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
     std::vector<std::string> out;
-    for (const ServerLogEntry& entry : log) out.push_back(entry.at("m") + "/" + entry.at("f"));
+    for (const ServerLogEntry& entry : log) out.push_back(entry.Field("m") + "/" + entry.Field("f"));
     return out;
 }
 
