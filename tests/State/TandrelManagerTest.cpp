@@ -1,5 +1,7 @@
 #include "StateTestSupport.h"
 
+#include "Platform/TandrelPlatformIOS.h"
+
 namespace {
 
 using TandrelManagerTest = StateTest;
@@ -22,10 +24,20 @@ TEST_F(TandrelManagerTest, LogoutForgetsTheAccountAndItsPendingEvents) {
 
 TEST_F(TandrelManagerTest, FriendListCopiesThePlatformList) {
     TandrelManager& platform = TandrelManager::Get();
-    platform.platformFriends = {{"g-mira", 220}, {"g-tao", 330}};
+    // Member numbers past 32 bits keep their low 32 bits, which the friend screens compare.
+    TandrelPlatformIOS::sharedInstance().setFriendsData({{"g-mira", 220}, {"g-tao", (int64_t{1} << 32) + 330}});
     platform.LoadFriendsList();
     EXPECT_EQ(platform.friendPlayerIds, (std::vector<std::string>{"g-mira", "g-tao"}));
     EXPECT_EQ(platform.friendMemberNos, (std::vector<int32_t>{220, 330}));
+    TandrelPlatformIOS::sharedInstance().setFriendsData({});
+    platform.LoadFriendsList();
+    EXPECT_TRUE(platform.friendPlayerIds.empty());
+    EXPECT_TRUE(platform.platformFriends.empty());
+}
+
+TEST_F(TandrelManagerTest, LogoutMakesTheTitleLogInAgain) {
+    TandrelManager::Get().OnLogout();
+    EXPECT_TRUE(SceneTitle::Get().autoLogin);
 }
 
 }  // namespace

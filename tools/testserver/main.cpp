@@ -90,7 +90,7 @@ void SetFault(server::FaultPlan& faults, const httplib::Request& request) {
 
 void InstallRoutes(httplib::Server& http, const std::string& channel, server::GameServer& game,
                    server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
-                   const std::string& root) {
+                   server::FaultPlan& accountFaults, const std::string& root) {
     // Replies go out as header and body writes: without this, delayed acknowledgements hold each
     // reply back for tens of milliseconds on a kept-alive connection.
     http.set_tcp_nodelay(true);
@@ -98,13 +98,19 @@ void InstallRoutes(httplib::Server& http, const std::string& channel, server::Ga
     http.Get("/_control/log", [&log](const httplib::Request&, httplib::Response& r) {
         r.set_content(log.ToJson(), "application/json");
     });
-    http.Get("/_control/clear", [&log, &faults](const httplib::Request&, httplib::Response& r) {
+    http.Get("/_control/clear", [&log, &faults, &accountFaults](const httplib::Request&, httplib::Response& r) {
         log.Clear();
         faults.Clear();
+        accountFaults.Clear();
         r.set_content("{}", "application/json");
     });
     http.Get("/_control/fault", [&faults](const httplib::Request& q, httplib::Response& r) {
         SetFault(faults, q);
+        r.set_content("{}", "application/json");
+    });
+    // Faults of the account endpoints, planned apart from the game server's.
+    http.Get("/_control/account_fault", [&accountFaults](const httplib::Request& q, httplib::Response& r) {
+        SetFault(accountFaults, q);
         r.set_content("{}", "application/json");
     });
     http.Get(R"(/(auth/(exist|login|create|bind)|user/findUserByUids))",
@@ -136,12 +142,12 @@ int main(int argc, char** argv) {
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
     server::RequestLog log;
-    server::FaultPlan faults;
+    server::FaultPlan faults, accountFaults;
     server::GameServer game(settings, log, faults);
-    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log);
+    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, accountFaults);
 
     httplib::Server http;
-    InstallRoutes(http, "http", game, accounts, log, faults, options.root);
+    InstallRoutes(http, "http", game, accounts, log, faults, accountFaults, options.root);
     const int port = options.port == 0 ? http.bind_to_any_port("127.0.0.1") : options.port;
     if (port <= 0 || (options.port != 0 && !http.bind_to_port("127.0.0.1", port))) {
         std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
             return 1;
         }
-        InstallRoutes(*https, "https", game, accounts, log, faults, options.root);
+        InstallRoutes(*https, "https", game, accounts, log, faults, accountFaults, options.root);
         const int tlsPort =
             options.tlsPort == 0 ? https->bind_to_any_port("127.0.0.1")
                                  : (https->bind_to_port("127.0.0.1", options.tlsPort) ? options.tlsPort : -1);
