@@ -15,6 +15,7 @@
 #include "Network/NetworkServices.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformStartup.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Platform/SceneLoginPopup.h"
 #include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
@@ -102,6 +103,23 @@ TEST_F(PlatformScreensRender, LoginPopupShowsTheTypedNickname) {
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(TextInputBridge::Get().IsKeyboardShown());
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "");
+}
+
+TEST_F(PlatformScreensRender, EnteringTheNicknameStartsTheLoginAgain) {
+    SceneManager::Get().OpenScene(SceneLoginPopup::kName);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_TRUE(TextInputBridge::Get().TypeText("Ava"));
+    SceneManager::Get()
+        .GetScene<SceneLoginPopup>(SceneLoginPopup::kName)
+        ->MsgProc("LoginButton_LoginPopup", 2, nullptr);
+    SceneManager::Get().Update();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "");
+    EXPECT_EQ(SceneTitle::Get().AccountName(), "Ava");
+    EXPECT_EQ(TandrelPlatformIOS::sharedInstance().NickName(), "Ava");
+    // The login ran again: with no configuration it ends in the configuration error.
+    ASSERT_EQ(bed_->recorder.popups.size(), 1u);
+    EXPECT_EQ(bed_->recorder.popups[0].message, "服务器配置错误");
 }
 
 TEST_F(PlatformScreensRender, SwitchUserAlertAsksAboutTheOtherTown) {

@@ -36,7 +36,7 @@ std::string Encrypt(Bytes plain, int padByte) {
 
 TEST(PlatformWire, BodyIsGzipInWholeBlocksWithNothingAdded) {
     const AesKey key = TestKey();
-    for (const std::string json : {std::string(R"({"u":"A"})"), std::string(300, 'x')}) {
+    for (const std::string& json : {std::string(R"({"u":"A"})"), std::string(300, 'x')}) {
         const std::string encoded = EncryptPlatformBody(json, key);
         const Bytes cipher = Base64Decode(encoded).value();
         const size_t packed = gzipDeflate(ToBytes(json))->size();

@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 
+#include "App/AppConfig.h"
 #include "Platform/TandrelPlatformIOS.h"
 
 namespace {
@@ -33,6 +34,20 @@ TEST_F(TandrelManagerTest, FriendListCopiesThePlatformList) {
     platform.LoadFriendsList();
     EXPECT_TRUE(platform.friendPlayerIds.empty());
     EXPECT_TRUE(platform.platformFriends.empty());
+}
+
+TEST_F(TandrelManagerTest, PagesAreRecordedNotOpened) {
+    TandrelManager& platform = TandrelManager::Get();
+    AppConfig::Get().Set("store_review_url", "https://store.example/review?id=1");
+    AppConfig::Get().Set("store_page_url", "https://store.example/app");
+    platform.OpenStoreReview(true);
+    EXPECT_EQ(platform.lastOpenedUrl, "https://store.example/review?id=1");
+    platform.OpenStoreReview(false);
+    EXPECT_EQ(platform.lastOpenedUrl, "https://store.example/app");
+    platform.configInfo["ACTIVITY_IP"] = "http://events.example/";
+    EXPECT_EQ(platform.ShowEvent(), 0);
+    EXPECT_EQ(platform.lastOpenedUrl, "http://events.example/");
+    EXPECT_EQ(platform.GetConfigInfo("MISSING"), "");
 }
 
 TEST_F(TandrelManagerTest, LogoutMakesTheTitleLogInAgain) {
