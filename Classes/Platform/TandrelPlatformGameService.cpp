@@ -59,7 +59,7 @@ void TandrelPlatformIOS::onLoginGameCenterComplete(const GameServicePlayer& play
             const PropertyTree* content = bound ? exist->GetObject("c") : nullptr;
             PostSwitchOffer(content ? content->GetString("n") : player.alias);
         }
-        LoadFriendsOfLocalPlayer();
+        loadFriendsData();
         return;
     }
     std::unique_ptr<PropertyTree> exist = isUserExists(player.playerId);
@@ -73,7 +73,7 @@ void TandrelPlatformIOS::onLoginGameCenterComplete(const GameServicePlayer& play
         const PropertyTree* content = exist->GetObject("c");
         PostSwitchOffer(content ? content->GetString("n") : "");
     }
-    LoadFriendsOfLocalPlayer();
+    loadFriendsData();
 }
 
 void TandrelPlatformIOS::switchToAnotherGameCenterUser() {
@@ -81,10 +81,8 @@ void TandrelPlatformIOS::switchToAnotherGameCenterUser() {
     // Without a signed-in candidate there is nothing to switch to; the identity stays.
     if (candidate.empty() || !StoreIdentity(candidate, "GC")) return;
     resetLocalVars();
-    LoadFriendsOfLocalPlayer();
+    loadFriendsData();
 }
-
-void TandrelPlatformIOS::LoadFriendsOfLocalPlayer() { loadFriendsData(); }
 
 std::vector<TandrelPlayer> TandrelPlatformIOS::loadFriendsData() {
     std::shared_ptr<GameService> service;

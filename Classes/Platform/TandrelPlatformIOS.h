@@ -96,7 +96,6 @@ private:
     // The keychain holds the identity in use.
     bool IdentityStored() const;
     int32_t TakeUserInfo(const PropertyTree& reply);
-    void LoadFriendsOfLocalPlayer();
     void PostSwitchOffer(const std::string& name);
 
     mutable std::mutex mutex_;

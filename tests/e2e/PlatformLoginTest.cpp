@@ -279,6 +279,10 @@ TEST_F(PlatformLoginE2E, NoAnswerAboutTheGameServicePlayerChangesNothing) {
     bed->recorder.calls.clear();
     NotificationCenter::Default().DeliverPending();
     EXPECT_TRUE(bed->recorder.calls.empty());
+    // A switch without a signed-in candidate keeps the identity too.
+    Platform().Reset();
+    Platform().switchToAnotherGameCenterUser();
+    EXPECT_EQ(bed->KeychainItem("LoginId"), own);
 }
 
 TEST_F(PlatformLoginE2E, FriendsAreResolvedAndAnnouncedOncePerChangeOnTheMainThread) {
