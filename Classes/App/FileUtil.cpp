@@ -152,7 +152,7 @@ int RenameCachesFile(std::string_view from, std::string_view to) {
     return ec ? -1 : 0;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode) {
     if (path.empty()) return false;
     std::error_code ec;
     const fs::path target(path);
@@ -161,6 +161,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
+        if (mode >= 0) {
+            fs::permissions(temporary, static_cast<fs::perms>(mode), fs::perm_options::replace, ec);
+            if (ec) {
+                out.close();
+                fs::remove(temporary, ec);
+                return false;
+            }
+        }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {

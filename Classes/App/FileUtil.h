@@ -50,8 +50,9 @@ bool RemoveCachesFile(std::string_view name);
 int RenameCachesFile(std::string_view from, std::string_view to);
 
 // Writes the whole text to a temporary file beside the target and renames it over the target, so
-// a crash never leaves half a file. Creates missing parent folders.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// a crash never leaves half a file. Creates missing parent folders. A mode (such as 0600 for a
+// file holding an identity) is applied to the temporary file before any byte is written.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
 bool WriteTextFile(const std::string& path, std::string_view text);
 bool WriteTextToCaches(std::string_view name, std::string_view text);
 bool WriteTextToDocuments(std::string_view name, std::string_view text);

@@ -20,6 +20,7 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkStartup.h"
+#include "Platform/PlatformStartup.h"
 #include "Data/OwnTownDataView.h"
 #include "State/PlayerStateStartup.h"
 #include "UI/AnimationLibrary.h"
@@ -61,7 +62,7 @@ void StartEngine(unsigned int randomSeed) {
     // patch manager with the server addresses and data versions: created here once it exists
     // notice list: created here once it exists (it loads notices.dat), then DownloadImages at once
     CreateDataManager();
-    // platform facade (TandrelManager): created here once it exists, then Init
+    StartPlatform();
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
@@ -141,6 +142,7 @@ bool GameAppDelegate::LoadConfiguration(const LaunchOptions& options) {
     if (!options.serverUrl.empty()) {
         config.Set("server_http", options.serverUrl);
         config.Set("server_https", options.serverUrl);
+        config.Set("platform_config_host", options.serverUrl);
     }
     LogPrintf("dragontown %s\n", config.GetString("app_version", "0.0.0").c_str());
     return true;
@@ -152,7 +154,6 @@ void GameAppDelegate::DidFinishLaunching(const LaunchOptions& options) {
     // reachability changes: registered here once the network layer exists
     // badge cleared and local notifications reset: here once the notification stand-in exists
     // orientation changes: the desktop window stays landscape, so nothing to register
-    // account view controller: created here once the platform layer exists
-    // publisher configuration (loadConfig): fetched here, synchronously, once the platform layer exists
+    FinishPlatformLaunch();
     TextInputBridge::Get().InitTextFields();
 }

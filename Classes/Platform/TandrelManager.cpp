@@ -1,7 +1,13 @@
 #include "Platform/TandrelManager.h"
 
 #include "Network/NetworkUnit.h"
+#include "App/AppConfig.h"
+#include "App/Log.h"
+#include "Network/HttpClient.h"
+#include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
+#include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -16,25 +22,70 @@ std::string TandrelManager::GetConfigInfo(const std::string& key) const {
     return found == configInfo.end() ? std::string() : found->second;
 }
 
-// Until the platform account layer exists, the member known from the last login goes straight to
-// the game server.
-void TandrelManager::ProcessLogin() { RequestAuthLogin(memberNo, "", nickname); }
+void TandrelManager::FetchConfiguration() {
+    TandrelPlatformIOS& platform = TandrelPlatformIOS::sharedInstance();
+    platform.loadConfig(TandrelPlatformIOS::ConfigAddress());
+    configInfo = platform.AllConfigValues();
+}
+
+void TandrelManager::ProcessLogin() { TandrelPlatformIOS::sharedInstance().loginPlatform(); }
+
+void TandrelManager::OnLoginPlatform(int32_t member, const std::string& account, const std::string& name,
+                                     const std::string& profileUrl, const std::string& platformName,
+                                     int32_t type) {
+    if (memberNo != -1) return;
+    memberNo = member;
+    accountText = account;
+    nickname = name;
+    profileImageUrl = profileUrl;
+    platformNickname = platformName;
+    loginType = type;
+    Net::CloseScene("Loading");
+    RequestAuthLogin(memberNo, accountText, nickname);
+}
 
 void TandrelManager::LoadFriendsList() {
+    const std::vector<TandrelPlayer> players = TandrelPlatformIOS::sharedInstance().friendsData();
+    LogPrintf("friendsList : %zu\n", players.size());
+    platformFriends.clear();
     friendPlayerIds.clear();
     friendMemberNos.clear();
-    for (const PlatformFriend& entry : platformFriends) {
-        friendPlayerIds.push_back(entry.playerId);
-        friendMemberNos.push_back(entry.memberNo);
+    for (const TandrelPlayer& player : players) {
+        // The friend screens compare the low 32 bits with account numbers.
+        const auto low = static_cast<int32_t>(static_cast<uint32_t>(player.memberNO));
+        platformFriends.push_back({player.playerId, low});
+        friendPlayerIds.push_back(player.playerId);
+        friendMemberNos.push_back(low);
     }
 }
 
-void TandrelManager::OnLogout() {
+int TandrelManager::OnLogout() {
+    LogPrintf("OnLogout!\n");
     memberNo = -1;
     nickname.clear();
+    SceneTitle::Get().autoLogin = true;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->nickname.clear();
     ForgetAccountState();
     // A logged-out session signs nothing more, so a resume on the title cannot revive it.
     NetworkUnit::Get().SetLoginKey("");
     ReplaceScene("Title");
+    return 1;
+}
+
+void TandrelManager::SwitchToAnotherGameCenterUser() {
+    TandrelPlatformIOS::sharedInstance().switchToAnotherGameCenterUser();
+}
+
+void TandrelManager::OpenStoreReview(bool review) {
+    OpenUrl(AppConfig::Get().GetString(review ? "store_review_url" : "store_page_url"));
+}
+
+int TandrelManager::ShowEvent() {
+    OpenUrl(GetConfigInfo("ACTIVITY_IP"));
+    return 0;
+}
+
+void TandrelManager::OpenUrl(const std::string& url) {
+    lastOpenedUrl = url;
+    LogPrintf("open url: %s (not opened on this system)\n", StripQuery(url).c_str());
 }

@@ -1,6 +1,9 @@
 #include "StateTestSupport.h"
 #include "Network/NetworkUnit.h"
 
+#include "App/AppConfig.h"
+#include "Platform/TandrelPlatformIOS.h"
+
 namespace {
 
 using TandrelManagerTest = StateTest;
@@ -25,10 +28,34 @@ TEST_F(TandrelManagerTest, LogoutForgetsTheAccountAndItsPendingEvents) {
 
 TEST_F(TandrelManagerTest, FriendListCopiesThePlatformList) {
     TandrelManager& platform = TandrelManager::Get();
-    platform.platformFriends = {{"g-mira", 220}, {"g-tao", 330}};
+    // Member numbers past 32 bits keep their low 32 bits, which the friend screens compare.
+    TandrelPlatformIOS::sharedInstance().setFriendsData({{"g-mira", 220}, {"g-tao", (int64_t{1} << 32) + 330}});
     platform.LoadFriendsList();
     EXPECT_EQ(platform.friendPlayerIds, (std::vector<std::string>{"g-mira", "g-tao"}));
     EXPECT_EQ(platform.friendMemberNos, (std::vector<int32_t>{220, 330}));
+    TandrelPlatformIOS::sharedInstance().setFriendsData({});
+    platform.LoadFriendsList();
+    EXPECT_TRUE(platform.friendPlayerIds.empty());
+    EXPECT_TRUE(platform.platformFriends.empty());
+}
+
+TEST_F(TandrelManagerTest, PagesAreRecordedNotOpened) {
+    TandrelManager& platform = TandrelManager::Get();
+    AppConfig::Get().Set("store_review_url", "https://store.example/review?id=1");
+    AppConfig::Get().Set("store_page_url", "https://store.example/app");
+    platform.OpenStoreReview(true);
+    EXPECT_EQ(platform.lastOpenedUrl, "https://store.example/review?id=1");
+    platform.OpenStoreReview(false);
+    EXPECT_EQ(platform.lastOpenedUrl, "https://store.example/app");
+    platform.configInfo["ACTIVITY_IP"] = "http://events.example/";
+    EXPECT_EQ(platform.ShowEvent(), 0);
+    EXPECT_EQ(platform.lastOpenedUrl, "http://events.example/");
+    EXPECT_EQ(platform.GetConfigInfo("MISSING"), "");
+}
+
+TEST_F(TandrelManagerTest, LogoutMakesTheTitleLogInAgain) {
+    TandrelManager::Get().OnLogout();
+    EXPECT_TRUE(SceneTitle::Get().autoLogin);
 }
 
 }  // namespace

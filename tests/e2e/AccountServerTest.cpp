@@ -65,8 +65,12 @@ TEST(AccountServer, ServesStaticFilesWithItsOwnAddresses) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     PropertyTree config;
-    ASSERT_TRUE(config.Parse(HttpGetText(server.HttpBase() + "config.json")));
-    EXPECT_EQ(config.GetString("SERVER_IP_HTTP"), server.HttpBase());
+    ASSERT_TRUE(config.Parse(
+        HttpGetText(server.HttpBase() + "sdk_config-ios/org.dragontown.client/1.1.2/sdkconfig.json")));
+    const PropertyTree* info = config.GetObject("CONFIG_INFO");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetString("SERVER_IP_HTTP"), server.HttpBase());
+    EXPECT_EQ(info->GetString("PLATFORM_SERVER_IP_HTTPS"), server.HttpBase());
     EXPECT_EQ(HttpGetText(server.HttpBase() + "../server_config.json"), "");
     EXPECT_EQ(HttpGetText(server.HttpBase() + "missing.json"), "");
 }

@@ -4,9 +4,11 @@
 #include "App/ResourceFolders.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
+#include "Platform/FileKeychain.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "State/StateTestSupport.h"
 #include "support/NetworkRecorder.h"
+#include "support/PlatformTestBed.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -95,6 +97,27 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     EXPECT_TRUE(SceneTitle::Get().autoLogin);
     EXPECT_TRUE(SceneMainField::Get().fieldEvents.empty());
     EXPECT_EQ(scenes, (std::vector<std::string>{"Title"}));
+    EXPECT_TRUE(NetworkUnit::Get().LoginKey().empty());
+
+    // The title's automatic login after the withdrawal: the platform login of the stored identity
+    // reaches the game server again, which gives a new session.
+    PlatformTestBed platform(&server);
+    ASSERT_TRUE(
+        FileKeychain(platform.KeychainPath(), PlatformTestBed::kBundleId).Store("LoginId", "sample-device"));
+    TandrelManager::Get().FetchConfiguration();
+    server.Clear();
+    TandrelManager::Get().ProcessLogin();
+    ASSERT_TRUE(PumpNetworkUntil([&] { return state.GetMyTown() != nullptr; }));
+    const std::vector<ServerLogEntry> log = server.Log();
+    const auto login = std::find_if(log.begin(), log.end(), [](const ServerLogEntry& entry) {
+        return entry.Field("m") == "auth" && entry.Field("f") == "login";
+    });
+    ASSERT_NE(login, log.end());
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(login->Field("j")));
+    EXPECT_EQ(body.GetInt("m"), 10001);
+    EXPECT_EQ(TandrelManager::Get().memberNo, 10001);
+    EXPECT_FALSE(NetworkUnit::Get().LoginKey().empty());
 }
 
 }  // namespace

@@ -148,6 +148,8 @@ void TestServer::Clear() const { Control("clear"); }
 
 void TestServer::SetFault(const std::string& query) const { Control("fault?" + query); }
 
+void TestServer::SetAccountFault(const std::string& query) const { Control("account_fault?" + query); }
+
 bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {

@@ -39,6 +39,8 @@ public:
     void Clear() const;
     // Plans a fault for the next replies: "mode=http500", "mode=status&status=-7500&msg=Full" ...
     void SetFault(const std::string& query) const;
+    // The same for the account-server endpoints: "mode=delay&delay_ms=6000", "mode=close", "mode=padpast".
+    void SetAccountFault(const std::string& query) const;
 
 private:
     std::string Control(const std::string& pathAndQuery) const;

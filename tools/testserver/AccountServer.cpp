@@ -1,5 +1,8 @@
 #include "AccountServer.h"
 
+#include <chrono>
+#include <thread>
+
 #include "ServerJson.h"
 
 namespace server {
@@ -7,21 +10,26 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kNoAccount = -100;
 constexpr int kIllegalNickname = -101;
+constexpr int kControlInNickname = -102;
 constexpr int kNicknameTaken = -103;
 constexpr int kFailed = -1;
 
-// Nicknames of 2..24 bytes without blanks, quotes or control characters.
-bool IsAcceptableNickname(const std::string& name) {
-    if (name.size() < 2 || name.size() > 24) return false;
+// Nicknames of 2..24 bytes without blanks or quotes (-101) and without control characters (-102).
+int NicknameStatus(const std::string& name) {
     for (unsigned char c : name) {
-        if (c < 0x21 || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>' || c == 0x7f) return false;
+        if (c < 0x20 || c == 0x7f) return kControlInNickname;
     }
-    return true;
+    if (name.size() < 2 || name.size() > 24) return kIllegalNickname;
+    for (unsigned char c : name) {
+        if (c == ' ' || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>') return kIllegalNickname;
+    }
+    return kOk;
 }
 }  // namespace
 
-AccountServer::AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log)
-    : codec_(key), log_(log) {
+AccountServer::AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log,
+                             FaultPlan& faults)
+    : codec_(key), log_(log), faults_(faults) {
     Json list = ParseJson(ReadFile(accountsFile));
     const cJSON* item = nullptr;
     cJSON_ArrayForEach(item, list.get()) {
@@ -56,7 +64,7 @@ std::string AccountServer::Login(const cJSON* body) {
 std::string AccountServer::Create(const cJSON* body) {
     const std::string id = JsonText(body, "u"), nickname = JsonText(body, "n");
     if (id.empty()) return AccountReply(kFailed, nullptr);
-    if (!IsAcceptableNickname(nickname)) return AccountReply(kIllegalNickname, nullptr);
+    if (const int status = NicknameStatus(nickname); status != kOk) return AccountReply(status, nullptr);
     for (const auto& [known, account] : accounts_) {
         if (account.nickname == nickname) return AccountReply(kNicknameTaken, nullptr);
     }
@@ -116,7 +124,20 @@ void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
         else if (path == "/auth/bind") reply = Bind(body.get());
         else reply = FindUsers(body.get());
     }
-    const Bytes encoded = codec_.EncodeReply(reply);
+    Send(reply, response);
+}
+
+void AccountServer::Send(const std::string& reply, HttpResponse& response) {
+    const std::optional<Fault> fault = faults_.Take();
+    if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    const std::string mode = fault ? fault->mode : "";
+    if (mode == "close") {
+        response.contentType = "application/octet-stream";
+        response.promisedButNotSent = 1024;
+        return;
+    }
+    const std::string text = mode == "status" ? AccountReply(fault->status, nullptr) : reply;
+    const Bytes encoded = codec_.EncodeReply(text, mode == "padpast" ? 0xFF : -1, mode == "truncated");
     response.SetContent(std::string(encoded.begin(), encoded.end()), "application/octet-stream");
 }
 }  // namespace server

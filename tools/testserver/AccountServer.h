@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "FaultPlan.h"
 #include "HttpListener.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
@@ -15,9 +16,11 @@ struct cJSON;
 namespace server {
 class AccountServer {
 public:
-    AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log);
+    AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log, FaultPlan& faults);
 
-    // GET "/<endpoint>?p=1&g=1&c=<Base64>".
+    // GET "/<endpoint>?p=1&g=1&c=<Base64>". A planned fault changes the reply: "delay" (delay_ms,
+    // then the reply), "close" (the connection ends mid-reply), "padpast" (a pad count past the
+    // body's length), "truncated" (a stream that does not inflate), "status" (the chosen "s").
     void Handle(const HttpRequest& request, HttpResponse& response);
 
 private:
@@ -32,9 +35,11 @@ private:
     std::string Bind(const cJSON* body);
     std::string FindUsers(const cJSON* body);
     static std::string AccountReply(int status, const Account* account);
+    void Send(const std::string& reply, HttpResponse& response);
 
     ServerCodec codec_;
     RequestLog& log_;
+    FaultPlan& faults_;
     std::mutex mutex_;
     std::map<std::string, Account> accounts_;  // login id or game-service id -> account
     int nextMemberNo_ = 20001;

@@ -94,20 +94,26 @@ server::HttpListener::PathMatcher Exactly(std::set<std::string> paths) {
 
 void InstallRoutes(server::HttpListener& http, const std::string& channel, server::GameServer& game,
                    server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
-                   const std::string& root) {
+                   server::FaultPlan& accountFaults, const std::string& root) {
     using server::HttpRequest, server::HttpResponse;
     http.Route(Exactly({"/"}),
                [&game, channel](const HttpRequest& q, HttpResponse& r) { game.Handle(q, r, channel); });
     http.Route(Exactly({"/_control/log"}), [&log](const HttpRequest&, HttpResponse& r) {
         r.SetContent(log.ToJson(), "application/json");
     });
-    http.Route(Exactly({"/_control/clear"}), [&log, &faults](const HttpRequest&, HttpResponse& r) {
+    http.Route(Exactly({"/_control/clear"}), [&log, &faults, &accountFaults](const HttpRequest&, HttpResponse& r) {
         log.Clear();
         faults.Clear();
+        accountFaults.Clear();
         r.SetContent("{}", "application/json");
     });
     http.Route(Exactly({"/_control/fault"}), [&faults](const HttpRequest& q, HttpResponse& r) {
         SetFault(faults, q);
+        r.SetContent("{}", "application/json");
+    });
+    // Faults of the account endpoints, planned apart from the game server's.
+    http.Route(Exactly({"/_control/account_fault"}), [&accountFaults](const HttpRequest& q, HttpResponse& r) {
+        SetFault(accountFaults, q);
         r.SetContent("{}", "application/json");
     });
     http.Route(Exactly({"/auth/exist", "/auth/login", "/auth/create", "/auth/bind", "/user/findUserByUids"}),
@@ -140,12 +146,12 @@ int main(int argc, char** argv) {
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
     server::RequestLog log;
-    server::FaultPlan faults;
+    server::FaultPlan faults, accountFaults;
     server::GameServer game(settings, log, faults);
-    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log);
+    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, accountFaults);
 
     server::HttpListener http;
-    InstallRoutes(http, "http", game, accounts, log, faults, options.root);
+    InstallRoutes(http, "http", game, accounts, log, faults, accountFaults, options.root);
     const int port = http.Bind(options.port);
     if (port <= 0) {
         std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
             return 1;
         }
-        InstallRoutes(https, "https", game, accounts, log, faults, options.root);
+        InstallRoutes(https, "https", game, accounts, log, faults, accountFaults, options.root);
         const int tlsPort = https.Bind(options.tlsPort);
         if (tlsPort <= 0) {
             std::fprintf(stderr, "testserver: cannot listen with TLS\n");

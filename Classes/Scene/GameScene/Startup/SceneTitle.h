@@ -12,6 +12,9 @@ public:
     bool autoLogin = false;
 
     void SetAccountName(std::string name) { accountName_ = std::move(name); }
+    // The player accepted the switch to another game-service account: it becomes the identity,
+    // the player is logged out, and the title logs in again with it.
+    void SwitchUser();
     const std::string& AccountName() const { return accountName_; }
 
     void Reset() { *this = SceneTitle(); }

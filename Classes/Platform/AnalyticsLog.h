@@ -1,0 +1,39 @@
+#pragma once
+// Where analytics reports go on this system: JSON lines in a local log file (Caches/analytics.jsonl,
+// the newest kMaxLines kept, rewritten atomically). Nothing leaves the machine. Values that could
+// identify a player (member, transaction and login ids, reply and request texts) are written as
+// "[redacted]", and addresses without their query.
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class AnalyticsLog {
+public:
+    using Fields = std::map<std::string, std::string>;
+
+    static AnalyticsLog& Get();
+    static constexpr size_t kMaxLines = 500;
+    static constexpr const char* kFileName = "analytics.jsonl";
+    static constexpr const char* kRedacted = "[redacted]";
+
+    // One line {"report": report, <fields>, "data": {<data>}}; data is left out when null.
+    void Record(const std::string& report, const Fields& fields, const Fields* data = nullptr);
+
+    // The log's file; "" uses Caches/analytics.jsonl (looked up at the next write).
+    void SetPath(std::string path);
+    std::vector<std::string> Lines() const;
+    void Clear();
+
+    // The value as it may be written under that key.
+    static std::string Redact(const std::string& key, const std::string& value);
+
+private:
+    void LoadOnce();
+
+    mutable std::mutex mutex_;
+    std::string path_;
+    bool loaded_ = false;
+    std::vector<std::string> lines_;
+};

@@ -1,0 +1,106 @@
+#include "Platform/TandrelViewController.h"
+
+#include <any>
+
+#include "App/Log.h"
+#include "App/TextFormat.h"
+#include "Network/NetworkServices.h"
+#include "Platform/Analytics.h"
+#include "Platform/LoginResultCode.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
+#include "Platform/UserInfoModel.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+
+namespace {
+constexpr size_t kQuestionBufferSize = 300;
+const std::string kTitle = "Title";
+
+// The object of a notification as text ("" when it is none).
+std::string ObjectText(const PlatformNotification& notification) {
+    const auto* text = std::any_cast<std::string>(&notification.object);
+    return text ? *text : std::string();
+}
+
+void ReportLoginFailure(int64_t code) {
+    AnalyticsEvent("登录失败", AnalyticsData{{"ErrorNo", std::to_string(code)}});
+}
+
+// The failures after which the player can type another nickname.
+void ShowNicknameFailure(const char* message, int64_t code) {
+    Net::ShowOkPopup(message, "确定", kTitle, "ReEnterNickName");
+    ReportLoginFailure(code);
+}
+
+// The failures that end the application once the player read them.
+void ShowFatalLoginFailure(const char* message, int64_t code) {
+    Net::CloseScene("Loading");
+    Net::ShowOkPopup(message, "确定", kTitle, "QuitApplication");
+    ReportLoginFailure(code);
+}
+}  // namespace
+
+void TandrelViewController::Create() {
+    NotificationCenter& center = NotificationCenter::Default();
+    center.AddObserver(kNotifyPlatformLogin, afterLoginPlatformDid);
+    center.AddObserver(kNotifySwitchUserAlert, switchUserAlert);
+    center.AddObserver(kNotifyFriendsDataLoaded, afterLoadFriendsData);
+}
+
+void TandrelViewController::afterLoginPlatformDid(const PlatformNotification& notification) {
+    const auto found = notification.userInfo.find("Error");
+    const int64_t code = found == notification.userInfo.end() ? int64_t{kLoginNoReply} : found->second;
+    switch (code) {
+        case kLoginOk: {
+            const auto* model = std::any_cast<UserInfoModel>(&notification.object);
+            if (!model) return ShowFatalLoginFailure("登录错误", kLoginNoReply);
+            // The member, nickname and login id identify the player: they are not logged.
+            LogPrintf("afterLoginPlatformDid Call - LoginType : %d\n", model->loginType);
+            GameStateManager::Get().platformUserId = model->kakaoUserId;
+            TandrelManager::Get().OnLoginPlatform(model->memberNo, "", model->nickName, "", model->nickName,
+                                                  model->loginType);
+            TandrelPlatformIOS::sharedInstance().loginGameCenter();
+            return;
+        }
+        case kLoginNicknameNeeded:
+            return Net::OpenScene(kLoginPopupScene);
+        case kLoginCreateFailed:
+            return ShowNicknameFailure("创建昵称失败，昵称已存在。", code);
+        case kLoginIllegalNickname:
+            return ShowNicknameFailure("创建昵称失败，昵称包含非法字符。", code);
+        case kLoginNoServer:
+            return ShowFatalLoginFailure("服务器配置错误", code);
+        default:
+            return ShowFatalLoginFailure("登录错误", code);
+    }
+}
+
+std::string TandrelViewController::SwitchQuestion(const std::string& name) {
+    return FormatTextLimited(kQuestionBufferSize - 1, "是否切换到%s的家园?", name);
+}
+
+void TandrelViewController::switchUserAlert(const PlatformNotification& notification) {
+    const std::string question = SwitchQuestion(ObjectText(notification));
+    if (auto* alert = SceneManager::Get().GetScene<SceneSwitchUserAlert>(kSwitchUserAlertScene)) {
+        alert->message = question;
+    } else {
+        LogPrintf("Error : no switch-user alert to ask with\n");
+    }
+    Net::OpenScene(kSwitchUserAlertScene);
+}
+
+void TandrelViewController::afterLoadFriendsData(const PlatformNotification& notification) {
+    const std::string playerId = ObjectText(notification);
+    GameStateManager& state = GameStateManager::Get();
+    state.platformUserId = playerId;
+    if (state.ownAccountNo != 0 && state.ownAccountNo != -1) {
+        state.profiles[state.ownAccountNo] = {0, "",
+                                              "url://tandrel/game/gc/profimg/" + playerId + "_prof.jpg"};
+    }
+    SceneKakaoFriend::Get().ClearFriendData();
+    TandrelManager::Get().LoadFriendsList();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The account view controller: observes the platform layer's notifications and turns them into
+// engine actions (the game login, the nickname popup, the error popups, the switch offer and the
+// refresh after the game-service friends were loaded). Its handlers run on the main thread.
+#include <string>
+
+struct PlatformNotification;
+
+class TandrelViewController {
+public:
+    // Subscribes the handlers to the default notification centre (once per process; again after
+    // the centre was emptied).
+    static void Create();
+
+    static void afterLoginPlatformDid(const PlatformNotification& notification);
+    static void switchUserAlert(const PlatformNotification& notification);
+    static void afterLoadFriendsData(const PlatformNotification& notification);
+
+    // The switch question for the other account's name, cut to 299 bytes on a character boundary.
+    static std::string SwitchQuestion(const std::string& name);
+
+    static constexpr const char* kSwitchUserAlertScene = "SwitchUserAlert";
+    static constexpr const char* kLoginPopupScene = "LoginPopup";
+};

@@ -1,0 +1,92 @@
+// The analytics layer writes its reports to the local log, skipping what the catalogue skips and
+// never writing an id, a reply or a request.
+#include <gtest/gtest.h>
+
+#include "App/PropertyTree.h"
+#include "Platform/Analytics.h"
+#include "Platform/AnalyticsLog.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override { AnalyticsLog::Get().SetPath(folders.Caches() + "/analytics.jsonl"); }
+    void TearDown() override { AnalyticsLog::Get().SetPath(""); }
+
+    std::string Everything() const {
+        std::string all;
+        for (const std::string& line : AnalyticsLog::Get().Lines()) all += line + "\n";
+        return all;
+    }
+
+    TempFolders folders;
+};
+
+TEST_F(AnalyticsTest, ReportsLandInTheLogWithIdsRedacted) {
+    AnalyticsStart("0123456789ABCDEF0123456789ABCDEF", "IOS APP Store");
+    AnalyticsAccountHandle account = AnalyticsAccount("10001");
+    AnalyticsSetAccountName(account, "Ava");
+    AnalyticsSetLevel(account, 7);
+    AnalyticsEvent("购买失败", AnalyticsData{{"MemberID", "10001"},
+                                             {"TransactionID", "tx-998877"},
+                                             {"ProductID", "ruby_60"},
+                                             {"ErrorCode", "-2000"}});
+    AnalyticsEvent("网络交互出错", AnalyticsData{{"ErrorUrl", "http://h/?k=session-key-123"},
+                                                 {"request", "m=auth&k=session-key-123"}});
+    AnalyticsEvent("数据请求失败",
+                   AnalyticsData{{"ErrorNo", "-5"}, {"Json", "{\"LOGIN_KEY\":\"session-key-123\"}"}});
+    TrackChargeRequest("tx-998877", "ruby_60", "CNY", "IOS APP Store", 6, 60);
+    TrackChargeSuccess("tx-998877");
+
+    const std::string all = Everything();
+    for (const char* secret : {"10001", "tx-998877", "session-key-123", "0123456789ABCDEF"})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in\n" << all;
+    for (const char* kept :
+         {"ruby_60", "\"level\":\"7\"", "\"ErrorUrl\":\"http://h/\"", "\"ErrorNo\":\"-5\"", "Ava"})
+        EXPECT_NE(all.find(kept), std::string::npos) << kept << " missing from\n" << all;
+
+    // Every line is one JSON object; the log file holds the same lines.
+    for (const std::string& line : AnalyticsLog::Get().Lines()) {
+        PropertyTree tree;
+        EXPECT_TRUE(tree.Parse(line)) << line;
+    }
+    EXPECT_EQ(ReadWholeFile(folders.Caches() + "/analytics.jsonl"), all);
+}
+
+TEST_F(AnalyticsTest, SkippedCallsWriteNothing) {
+    AnalyticsSetAccountName(nullptr, "Ava");
+    AnalyticsStart("", "channel");
+    AnalyticsEvent("", AnalyticsData{});
+    EXPECT_EQ(AnalyticsAccount(""), nullptr);
+    TrackChargeRequest("", "p", "CNY", "x", 1, 1);
+    TrackChargeSuccess("");
+    TrackVirtualPurchase("", 1, 5);
+    TrackMissionBegin("");
+    TrackMissionCompleted("");
+    TrackPatchEvent("PatchStatus", "PATCH_ERROR_UNKNOWN", "1", "", true);
+    EXPECT_TRUE(AnalyticsLog::Get().Lines().empty()) << Everything();
+}
+
+TEST_F(AnalyticsTest, EventDataAndRewardsAsTheCatalogueSays) {
+    AnalyticsEvent("no data", nullptr);
+    AnalyticsEvent("empty data", AnalyticsData{});
+    TrackReward("", 30);
+    TrackVirtualPurchase("立即孵化龙蛋", 1, 12);
+    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].find("\"data\""), std::string::npos);
+    EXPECT_NE(lines[1].find("\"data\":{}"), std::string::npos);
+    EXPECT_NE(lines[2].find("\"amount\":\"30.00\""), std::string::npos);
+    EXPECT_EQ(lines[2].find("reason"), std::string::npos);
+    EXPECT_NE(lines[3].find("立即孵化龙蛋"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, TheLogKeepsItsNewestLines) {
+    for (size_t i = 0; i < AnalyticsLog::kMaxLines + 5; ++i) TrackMissionBegin("任务：" + std::to_string(i));
+    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+    ASSERT_EQ(lines.size(), AnalyticsLog::kMaxLines);
+    EXPECT_NE(lines.front().find("任务：5\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The keychain file: items survive a new reader, the file is the owner's alone, and a damaged
+// file reads as empty.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "Platform/FileKeychain.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+TEST(FileKeychain, StoresItemsInAnOwnerOnlyFile) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/keychain.json";
+    FileKeychain keychain(path, "org.dragontown.client");
+    EXPECT_EQ(keychain.Read("LoginId"), std::nullopt);
+    ASSERT_TRUE(keychain.Store("LoginId", "0A1B-\"quoted\""));
+    ASSERT_TRUE(keychain.Store("LoginIdType", "RAND"));
+    ASSERT_TRUE(keychain.Store("LoginIdType", "GC"));
+
+    FileKeychain again(path, "org.dragontown.client");
+    EXPECT_EQ(again.Read("LoginId"), "0A1B-\"quoted\"");
+    EXPECT_EQ(again.Read("LoginIdType"), "GC");
+    EXPECT_EQ(FileKeychain(path, "another.service").Read("LoginId"), std::nullopt);
+
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(FileKeychain, DamagedFileReadsAsEmpty) {
+    TempFolders folders;
+    const std::string path = folders.Documents() + "/keychain.json";
+    TempFolders::Write(path, "{\"org.dragontown.client\":{\"LoginId\":");
+    FileKeychain keychain(path, "org.dragontown.client");
+    EXPECT_EQ(keychain.Read("LoginId"), std::nullopt);
+    ASSERT_TRUE(keychain.Store("LoginId", "X"));
+    EXPECT_EQ(keychain.Read("LoginId"), "X");
+}
+
+}  // namespace
