@@ -257,7 +257,7 @@ def gradient(w, h, top, bottom):
 
 def build_startup_images(out):
     write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
-    write(out, "bg_title_02.png", gradient(960, 640, (20, 30, 60), (80, 60, 120)).png())
+    write(out, "bg_title_02.png", title_logo().png())
     write(out, "black.png", Canvas(8, 8, (0, 0, 0, 255)).png())
     touch = gradient(256, 32, (255, 255, 255), (200, 200, 200))
     write(out, "touchscreen.png", touch.png())
@@ -282,6 +282,54 @@ def main():
     build_effect(out)
     build_dragon_parts(out)
     build_startup_images(out)
+    build_patch_screen_images(out)
+
+
+def title_logo():
+    """The title's emblem: a gold plaque holding a dragon egg."""
+    logo = Canvas(320, 140)
+    logo.rect(0, 20, 320, 100, (90, 50, 20, 230))
+    logo.rect(4, 24, 312, 92, (200, 150, 50, 255))
+    logo.rect(10, 30, 300, 80, (120, 70, 30, 255))
+    for yy in range(8, 132):
+        half = int(34 * math.sqrt(max(0.0, 1 - ((yy - 76) / 62.0) ** 2)) * (1.0 - (76 - yy) / 250.0))
+        for xx in range(160 - half, 160 + half):
+            spot = (xx // 9 + yy // 11) % 3 == 0
+            logo.set(xx, yy, (90, 170, 110, 255) if spot else (150, 220, 150, 255))
+    logo.ring(160, 76, 66, 4, (250, 220, 120, 255))
+    return logo
+
+
+def stage_image(kind):
+    """One stage pictogram of the patch progress panel, 48 x 32, white on a dark pill."""
+    c = Canvas(48, 32)
+    c.rect(2, 2, 44, 28, (30, 30, 40, 200))
+    white = (255, 255, 255, 255)
+    if kind == "update":  # a magnifier: checking
+        c.ring(20, 14, 9, 3, white)
+        for i in range(8):
+            c.rect(26 + i, 20 + i, 3, 3, white)
+    elif kind == "downloading":  # an arrow into a tray
+        c.rect(22, 5, 4, 12, white)
+        for i in range(7):
+            c.rect(17 + i, 14 + i, 14 - 2 * i, 1, white)
+        c.rect(10, 24, 28, 3, white)
+    elif kind == "zip":  # a box with a zipper
+        c.rect(12, 6, 24, 20, white)
+        for i in range(5):
+            c.rect(22, 7 + 4 * i, 4, 2, (30, 30, 40, 255))
+    else:  # loading: a ring
+        c.ring(24, 16, 11, 3, white)
+        c.rect(22, 3, 4, 6, (30, 30, 40, 200))
+    return c
+
+
+def build_patch_screen_images(out):
+    for kind in ("update", "downloading", "zip", "loading"):
+        write(out, kind + ".png", stage_image(kind).png())
+    dot = Canvas(8, 8)
+    dot.disc(4, 4, 3.5, (255, 255, 255, 255))
+    write(out, "loading_11.png", dot.png())
 
 
 if __name__ == "__main__":

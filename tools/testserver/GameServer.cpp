@@ -76,8 +76,8 @@ bool GameServer::SignatureMatches(const Fields& fields) const {
         auto it = fields.find(key);
         return it == fields.end() ? std::string() : it->second;
     };
-    const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" + get("t") +
-                             "|" + settings_.salt;
+    const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" +
+                             get("t") + "|" + settings_.salt;
     // The signer is the player's account once known (the "a" key, or the session of the login
     // key), else 0.
     std::vector<std::string> uids = {"0"};
@@ -117,6 +117,10 @@ std::string GameServer::LoginReply() {
 std::string GameServer::ReplyFor(const Fields& fields) {
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
+    if (queue_) {
+        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action)))
+            return *queued;
+    }
     if (category == "auth" && (action == "login" || action == "relogin")) return LoginReply();
     const std::string key = fields.count("k") ? fields.at("k") : "";
     {
@@ -131,7 +135,8 @@ void GameServer::Send(const std::string& json, httplib::Response& response) {
     response.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
 }
 
-void GameServer::Handle(const httplib::Request& request, httplib::Response& response, const std::string& channel) {
+void GameServer::Handle(const httplib::Request& request, httplib::Response& response,
+                        const std::string& channel) {
     const size_t question = request.target.find('?');
     const std::string query = question == std::string::npos ? "" : request.target.substr(question + 1);
     LoggedRequest entry{channel, request.path, {}, false, false};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FaultPlan.h"
+#include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
 
@@ -31,6 +32,8 @@ public:
 
     // The addresses the server answers on, for templated static files.
     void SetBaseAddresses(std::string http, std::string https);
+    // Replies queued by the tests take precedence over the fixtures.
+    void SetReplyQueue(ReplyQueue* queue) { queue_ = queue; }
     std::string HttpBase() const;
     std::string HttpsBase() const;
 
@@ -50,6 +53,7 @@ private:
     ServerCodec codec_;
     RequestLog& log_;
     FaultPlan& faults_;
+    ReplyQueue* queue_ = nullptr;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::string httpBase_, httpsBase_;

@@ -5,15 +5,18 @@
 // A port of 0 takes a free port, written to the port file once the server listens.
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "AccountServer.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
+#include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
 
@@ -33,15 +36,24 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const std::string name = argv[i];
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
-        if (name == "--port") options.port = std::atoi(value.c_str());
-        else if (name == "--port-file") options.portFile = value;
-        else if (name == "--root") options.root = value;
-        else if (name == "--config") options.config = value;
-        else if (name == "--tls-cert") options.tlsCert = value;
-        else if (name == "--tls-key") options.tlsKey = value;
-        else if (name == "--tls-port") options.tlsPort = std::atoi(value.c_str());
-        else if (name == "--tls-port-file") options.tlsPortFile = value;
-        else return false;
+        if (name == "--port")
+            options.port = std::atoi(value.c_str());
+        else if (name == "--port-file")
+            options.portFile = value;
+        else if (name == "--root")
+            options.root = value;
+        else if (name == "--config")
+            options.config = value;
+        else if (name == "--tls-cert")
+            options.tlsCert = value;
+        else if (name == "--tls-key")
+            options.tlsKey = value;
+        else if (name == "--tls-port")
+            options.tlsPort = std::atoi(value.c_str());
+        else if (name == "--tls-port-file")
+            options.tlsPortFile = value;
+        else
+            return false;
     }
     return true;
 }
@@ -59,9 +71,37 @@ bool IsSafeStaticPath(const std::string& path) {
     return !path.empty() && path.find("..") == std::string::npos && path.find('\0') == std::string::npos;
 }
 
-void ServeStatic(const server::GameServer& game, const std::string& root, const httplib::Request& request,
-                 httplib::Response& response) {
+// What the test servers share besides the game and account servers: faults for the static files
+// and the one-shot replies.
+struct TestControls {
+    server::FaultPlan staticFaults;
+    server::ReplyQueue replies;
+};
+
+// A planned static-file fault; true when it has answered the request.
+bool ApplyStaticFault(server::FaultPlan& faults, const std::string& name, httplib::Response& response) {
+    const std::optional<server::Fault> fault = faults.TakeFor(name);
+    if (!fault) return false;
+    if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault->mode == "http500") {
+        response.status = 500;
+        return true;
+    }
+    if (fault->mode == "close") {
+        response.set_content_provider(1024, "application/octet-stream",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return true;
+    }
+    return false;  // "delay": the file follows
+}
+
+void ServeStatic(const server::GameServer& game, const std::string& root, TestControls& controls,
+                 const httplib::Request& request, httplib::Response& response) {
     const std::string name = request.path.substr(1);
+    if (ApplyStaticFault(controls.staticFaults, name, response)) return;
+    if (std::optional<std::string> queued = controls.replies.Take(server::ReplyQueue::StaticKey(name))) {
+        return response.set_content(*queued, "application/octet-stream");
+    }
     std::string content = IsSafeStaticPath(name) ? server::ReadFile(root + "/static/" + name) : "";
     if (content.empty()) {
         response.status = 404;
@@ -70,8 +110,10 @@ void ServeStatic(const server::GameServer& game, const std::string& root, const 
     const bool json = name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
     if (json) {
         for (const auto& [marker, value] :
-             {std::pair<std::string, std::string>{"{{HTTP_BASE}}", game.HttpBase()}, {"{{HTTPS_BASE}}", game.HttpsBase()}}) {
-            for (size_t at = content.find(marker); at != std::string::npos; at = content.find(marker, at + value.size()))
+             {std::pair<std::string, std::string>{"{{HTTP_BASE}}", game.HttpBase()},
+              {"{{HTTPS_BASE}}", game.HttpsBase()}}) {
+            for (size_t at = content.find(marker); at != std::string::npos;
+                 at = content.find(marker, at + value.size()))
                 content.replace(at, marker.size(), value);
         }
     }
@@ -80,6 +122,7 @@ void ServeStatic(const server::GameServer& game, const std::string& root, const 
 
 void SetFault(server::FaultPlan& faults, const httplib::Request& request) {
     server::Fault fault;
+    fault.path = request.get_param_value("path");
     fault.mode = request.get_param_value("mode");
     if (request.has_param("count")) fault.count = std::atoi(request.get_param_value("count").c_str());
     if (request.has_param("delay_ms")) fault.delayMs = std::atoi(request.get_param_value("delay_ms").c_str());
@@ -88,28 +131,47 @@ void SetFault(server::FaultPlan& faults, const httplib::Request& request) {
     faults.Set(fault);
 }
 
+// POST /_control/queue?m=CATEGORY&f=ACTION or ?path=STATIC_PATH: the body is the next reply.
+void QueueReply(server::ReplyQueue& replies, const httplib::Request& request) {
+    const std::string key =
+        request.has_param("path")
+            ? server::ReplyQueue::StaticKey(request.get_param_value("path"))
+            : server::ReplyQueue::GameKey(request.get_param_value("m"), request.get_param_value("f"));
+    replies.Push(key, request.body);
+}
+
 void InstallRoutes(httplib::Server& http, const std::string& channel, server::GameServer& game,
                    server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
-                   const std::string& root) {
+                   TestControls& controls, const std::string& root) {
     // Replies go out as header and body writes: without this, delayed acknowledgements hold each
     // reply back for tens of milliseconds on a kept-alive connection.
     http.set_tcp_nodelay(true);
-    http.Get("/", [&game, channel](const httplib::Request& q, httplib::Response& r) { game.Handle(q, r, channel); });
+    http.Get("/", [&game, channel](const httplib::Request& q, httplib::Response& r) {
+        game.Handle(q, r, channel);
+    });
     http.Get("/_control/log", [&log](const httplib::Request&, httplib::Response& r) {
         r.set_content(log.ToJson(), "application/json");
     });
-    http.Get("/_control/clear", [&log, &faults](const httplib::Request&, httplib::Response& r) {
+    http.Get("/_control/clear", [&log, &faults, &controls](const httplib::Request&, httplib::Response& r) {
         log.Clear();
         faults.Clear();
+        controls.staticFaults.Clear();
+        controls.replies.Clear();
         r.set_content("{}", "application/json");
     });
-    http.Get("/_control/fault", [&faults](const httplib::Request& q, httplib::Response& r) {
-        SetFault(faults, q);
+    http.Get("/_control/fault", [&faults, &controls](const httplib::Request& q, httplib::Response& r) {
+        SetFault(q.get_param_value("target") == "static" ? controls.staticFaults : faults, q);
+        r.set_content("{}", "application/json");
+    });
+    http.Post("/_control/queue", [&controls](const httplib::Request& q, httplib::Response& r) {
+        QueueReply(controls.replies, q);
         r.set_content("{}", "application/json");
     });
     http.Get(R"(/(auth/(exist|login|create|bind)|user/findUserByUids))",
              [&accounts](const httplib::Request& q, httplib::Response& r) { accounts.Handle(q, r); });
-    http.Get(R"(/.+)", [&game, root](const httplib::Request& q, httplib::Response& r) { ServeStatic(game, root, q, r); });
+    http.Get(R"(/.+)", [&game, &controls, root](const httplib::Request& q, httplib::Response& r) {
+        ServeStatic(game, root, controls, q, r);
+    });
 }
 
 bool LoadSettings(const Options& options, server::ServerSettings& settings) {
@@ -129,8 +191,10 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] "
-                             "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --port N --port-file FILE --root DIR [--config FILE] "
+                     "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]\n",
+                     argv[0]);
         return 2;
     }
     server::ServerSettings settings;
@@ -138,10 +202,12 @@ int main(int argc, char** argv) {
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults);
+    TestControls controls;
+    game.SetReplyQueue(&controls.replies);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log);
 
     httplib::Server http;
-    InstallRoutes(http, "http", game, accounts, log, faults, options.root);
+    InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);
     const int port = options.port == 0 ? http.bind_to_any_port("127.0.0.1") : options.port;
     if (port <= 0 || (options.port != 0 && !http.bind_to_port("127.0.0.1", port))) {
         std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
@@ -156,10 +222,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
             return 1;
         }
-        InstallRoutes(*https, "https", game, accounts, log, faults, options.root);
-        const int tlsPort =
-            options.tlsPort == 0 ? https->bind_to_any_port("127.0.0.1")
-                                 : (https->bind_to_port("127.0.0.1", options.tlsPort) ? options.tlsPort : -1);
+        InstallRoutes(*https, "https", game, accounts, log, faults, controls, options.root);
+        const int tlsPort = options.tlsPort == 0
+                                ? https->bind_to_any_port("127.0.0.1")
+                                : (https->bind_to_port("127.0.0.1", options.tlsPort) ? options.tlsPort : -1);
         if (tlsPort <= 0) {
             std::fprintf(stderr, "testserver: cannot listen with TLS\n");
             return 1;
