@@ -259,8 +259,7 @@ def build_startup_images(out):
     write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
     write(out, "bg_title_02.png", title_logo().png())
     write(out, "black.png", Canvas(8, 8, (0, 0, 0, 255)).png())
-    touch = gradient(256, 32, (255, 255, 255), (200, 200, 200))
-    write(out, "touchscreen.png", touch.png())
+    write(out, "touchscreen.png", tap_message().png())
     loading = Canvas(64, 64)
     loading.ring(32, 32, 30, 6, (255, 255, 255, 255))
     write(out, "loadingres.png", loading.png())
@@ -298,6 +297,41 @@ def title_logo():
             logo.set(xx, yy, (90, 170, 110, 255) if spot else (150, 220, 150, 255))
     logo.ring(160, 76, 66, 4, (250, 220, 120, 255))
     return logo
+
+
+# A 5 x 7 pixel font for the few words the sample art spells.
+PIXEL_FONT = {
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    " ": ["00000"] * 7,
+}
+
+
+def pixel_text(canvas, x, y, text, scale, colour):
+    for ch in text:
+        for row, bits in enumerate(PIXEL_FONT[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    canvas.rect(x + col * scale, y + row * scale, scale, scale, colour)
+        x += 6 * scale
+
+
+def tap_message():
+    """The title's "touch to start" prompt."""
+    c = Canvas(256, 32)
+    c.rect(0, 0, 256, 32, (20, 30, 60, 170))
+    text = "TOUCH TO START"
+    scale = 3
+    width = len(text) * 6 * scale - scale
+    pixel_text(c, (256 - width) // 2 + 2, 7, text, scale, (20, 20, 40, 255))
+    pixel_text(c, (256 - width) // 2, 5, text, scale, (255, 240, 160, 255))
+    return c
 
 
 def stage_image(kind):

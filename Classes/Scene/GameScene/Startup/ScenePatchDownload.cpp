@@ -2,6 +2,7 @@
 
 #include "App/Clock.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Startup/StartupWidgets.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 
@@ -9,13 +10,6 @@ namespace {
 constexpr int kDots = 4;
 
 std::string DotName(int index) { return "img_loading_dot_" + std::to_string(index); }
-
-std::unique_ptr<UIPanelImage> MakeImage(const std::string& name, const std::string& image) {
-    auto widget = std::make_unique<UIPanelImage>(name);
-    widget->SetImageName(image);
-    widget->SetTexture(TextureManager::GetTexture(image), false, false, true);
-    return widget;
-}
 
 int32_t PhaseOf(float percent) {
     if (percent <= 0.0f) return 0;
@@ -52,14 +46,14 @@ void ScenePatchDownload::BuildProgressPanel() {
     dotImage = "loading_11.png";
     TextureManager::LoadImageTexture(dotImage);
     for (int i = 0; i < kDots; ++i) {
-        auto dot = MakeImage(DotName(i), dotImage);
+        auto dot = MakeImageWidget(DotName(i), dotImage);
         dot->SetTag(DotName(i));
         dot->SetPosition(p.x + 120 + 10 * i, p.y + (textHeight - 3) - dot->GetSize().height);
         AddChild(std::move(dot));
     }
     phase = 0;
     for (const std::string& image : messageImages) TextureManager::LoadImageTexture(image);
-    AddChild(MakeImage("img_message", messageImages[0]));
+    AddChild(MakeImageWidget("img_message", messageImages[0]));
     PlaceMessageBesideDots();
     dotClock = GetTimeMs();
     built = true;

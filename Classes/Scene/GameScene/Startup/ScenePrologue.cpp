@@ -5,6 +5,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Startup/StartupWidgets.h"
 #include "State/GameStateManager.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -40,19 +41,6 @@ void PlaceSkipButton(UIElement* widget) {
     PlaceSpriteBox(widget, 745 + HalfExtraWidth(), 580 + HalfExtraHeight(), 215, 65, {80, 50});
 }
 
-// Covers the screen at 3:2, centred.
-void CoverScreen(Drawable& widget) {
-    const int32_t w = ScreenWidth(), h = ScreenHeight();
-    const int32_t a = h * 3 / 2;
-    if (a >= w) {
-        widget.SetSize(a, h);
-        widget.SetPosition(-((a - w) / 2), 0);
-    } else {
-        const int32_t b = 2 * w / 3;
-        widget.SetSize(w, b);
-        widget.SetPosition(0, -((b - h) / 2));
-    }
-}
 }  // namespace
 
 ScenePrologue::ScenePrologue() : Scene(kName) {}

@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
+#include "Scene/GameScene/Startup/StartupWidgets.h"
 #include "State/GameStateManager.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -25,13 +26,6 @@
 
 namespace {
 constexpr int32_t kClick = 2;
-
-std::unique_ptr<UIPanelImage> ImageWidget(const std::string& image) {
-    auto widget = std::make_unique<UIPanelImage>(image);
-    widget->SetImageName(image);
-    widget->SetTexture(TextureManager::GetTexture(image), false, false, true);
-    return widget;
-}
 
 // The fixed test account comes from the bundle's settings only; without one its buttons are absent.
 std::string TestAccount() { return AppConfig::Get().GetString("test_login_account"); }
@@ -75,24 +69,14 @@ void SceneTitle::OnInit() {
     }
 }
 
-// Covers the screen at 3:2, centred.
 void SceneTitle::AddCoverImage(const std::string& image) {
-    const int32_t w = ScreenWidth(), h = ScreenHeight();
-    auto widget = ImageWidget(image);
-    const int32_t a = h * 3 / 2;
-    if (a >= w) {
-        widget->SetSize(a, h);
-        widget->SetPosition(-((a - w) / 2), 0);
-    } else {
-        const int32_t b = 2 * w / 3;
-        widget->SetSize(w, b);
-        widget->SetPosition(0, -((b - h) / 2));
-    }
+    auto widget = MakeImageWidget(image, image);
+    CoverScreen(*widget);
     AddChild(std::move(widget));
 }
 
 void SceneTitle::AddBottomStrip() {
-    auto widget = ImageWidget(bottomImage);
+    auto widget = MakeImageWidget(bottomImage, bottomImage);
     const int32_t stripHeight = widget->GetSize().height;
     widget->SetPosition(0, ScreenHeight() - stripHeight);
     widget->SetSize(ScreenWidth(), stripHeight);
@@ -100,7 +84,7 @@ void SceneTitle::AddBottomStrip() {
 }
 
 void SceneTitle::AddLogo() {
-    auto widget = ImageWidget(logoImage);
+    auto widget = MakeImageWidget(logoImage, logoImage);
     if (const UIElement* mark = GetChild("Logo_Template")) {
         const UIPoint at = mark->GetAbsolutePosition();
         widget->SetPosition(at.x, at.y);
