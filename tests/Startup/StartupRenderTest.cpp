@@ -3,6 +3,7 @@
 
 #include "App/AppConfig.h"
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/ScreenMetrics.h"
 #include "Graphics/Camera.h"
@@ -11,10 +12,13 @@
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
+#include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "Scene/GameScene/Startup/StartupScenes.h"
 #include "StartupTestSupport.h"
+#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
+#include "UI/UISpriteBox.h"
 #include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
 
@@ -28,6 +32,8 @@ protected:
         if (!GlTestContext::Ensure(kWidth, kHeight)) GTEST_SKIP() << GlTestContext::Error();
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+        LocalizedTextTable::Get().Reload();
+        AnimationLibrary::Get().Load();
         SetTimeSource([this] { return now_; });
         SetScreenSize(kWidth, kHeight);
         Camera::SetScreenSize(kWidth, kHeight);
@@ -45,6 +51,7 @@ protected:
         SceneManager::Get().Shutdown();
         SceneManager::ClearRegisteredScenes();
         UITemplateStore::Get().Clear();
+        AnimationLibrary::Get().Clear();
         GlTestContext::ResetGraphics();
         SystemFontText::Clear();
         SetTimeSource({});
@@ -117,5 +124,34 @@ TEST_F(StartupRenderTest, Title) {
     EXPECT_TRUE(AnyPixelDiffers(frame, 12, 10, 300, 34, sky)) << "the version line";
     EXPECT_TRUE(AnyPixelDiffers(frame, 352, 500, 608, 532, sky)) << "the tap message";
     EXPECT_TRUE(AnyPixelDiffers(frame, 320, 120, 640, 260, sky)) << "the logo";
+}
+// Step 4's second page; the picture switched to its second motion when the first ended.
+TEST_F(StartupRenderTest, Prologue) {
+    SceneManager::Get().ReplaceScene("Prologue");
+    Step(0);
+    auto* prologue = SceneManager::Get().GetScene<ScenePrologue>("Prologue");
+    ASSERT_NE(prologue, nullptr);
+    Step(1000);
+    prologue->OnDraw({0, 0});
+    auto* box = dynamic_cast<UISpriteBox*>(prologue->GetChild("Main_Sprite"));
+    ASSERT_NE(box, nullptr);
+    prologue->OnAnimationEnd(&box->GetSprite());
+    EXPECT_EQ(box->GetSprite().GetCurrentMotion().name, "stand_01");
+    prologue->GotoStep(2);
+    prologue->OnAnimationEnd(&box->GetSprite());
+    EXPECT_EQ(box->GetSprite().GetCurrentMotion().name, "stand_00");  // only steps 1 and 4 switch
+    prologue->GotoStep(4);
+    Step(1000);
+    prologue->OnTouchRelease(1, {0, 0}, 0);
+    EXPECT_EQ(prologue->Page(), 1);
+    for (int i = 0; i < 60; ++i) {  // the fades run their course
+        now_ += 16;
+        SceneManager::Get().Update();
+    }
+    const RgbaImage frame = Shot();
+    const uint32_t paper = GlTestContext::PixelAt(frame, 20, 320);
+    EXPECT_NE(paper, 0xFF000000u) << "the background covers the screen";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 260, 90, 700, 390, paper)) << "the picture";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 100, 560, 860, 600, paper)) << "the story text";
 }
 }  // namespace

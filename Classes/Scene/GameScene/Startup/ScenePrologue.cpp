@@ -4,6 +4,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
+#include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Startup/StartupWidgets.h"
 #include "State/GameStateManager.h"
@@ -20,7 +21,13 @@ constexpr const char* kMusic = "prologue_bgm";
 // Text key indexes by entry; -1 marks the entries that are never shown.
 constexpr int kStoryKeys[] = {0, -1, 1, -1, 2, 3, 4, 5, 6, -1};
 
+constexpr const char* kSkipSet = "opening_skip";
+
 std::string PictureSet(int32_t s) { return "opening_animation" + std::to_string(s); }
+
+void LoadSpriteSet(const std::string& set) {
+    SpriteResourceManager::Get().LoadSpriteXml(set + "_Export.xml", set);
+}
 
 int32_t HalfExtraWidth() { return GetExtraScreenWidth() / 2; }
 int32_t HalfExtraHeight() { return GetExtraScreenHeight() / 2; }
@@ -58,8 +65,8 @@ void ScenePrologue::OnInit() {
     background->SetImageName(backgroundImageName);
     background->SetTexture(TextureManager::LoadImageTexture(backgroundImageName));
     CoverScreen(*background);
-    AnimationLibrary::ApplyNamedAnimation(background.get(), "PrologueFadeIn");
     AddChild(std::move(background));
+    FadeWidget("Opening_Background", true);
 
     auto text = std::make_unique<UIStaticSystemFont>("Main_Text");
     text->SetFontSize(30);
@@ -70,14 +77,12 @@ void ScenePrologue::OnInit() {
     text->SetSize(920, 200);
     AddChild(std::move(text));
 
-    // Each picture's set once, so that the pictures do not wait for their files.
-    for (int s = 1; s <= kPictures; ++s) {
-        UISpriteBox preload;
-        preload.GetSprite().SetSpriteSet(PictureSet(s));
-    }
+    // Every picture's set now, so that the pictures do not wait for their files.
+    for (int s = 1; s <= kPictures; ++s) LoadSpriteSet(PictureSet(s));
+    LoadSpriteSet(kSkipSet);
 
     auto skip = std::make_unique<UISpriteBox>("SkipButton");
-    skip->GetSprite().SetSpriteSet("opening_skip");
+    skip->GetSprite().SetSpriteSet(kSkipSet);
     skip->GetSprite().SetMotion("skip_00");
     skip->SetColor(0, 0, 0, 0);
     PlaceSkipButton(skip.get());

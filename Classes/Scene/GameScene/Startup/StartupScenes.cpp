@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Scene/GameScene/Startup/SceneLogo.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -12,4 +13,6 @@ void RegisterStartupScenes() {
     SceneManager::RegisterScene(ScenePatchDownload::kName,
                                 [] { return std::make_unique<ScenePatchDownload>(); });
     SceneManager::RegisterScene(ScenePrologue::kName, [] { return std::make_unique<ScenePrologue>(); });
+    // Registered for a build that starts with the logos; nothing in the game opens it.
+    SceneManager::RegisterScene(SceneLogo::kName, [] { return std::make_unique<SceneLogo>(); });
 }
