@@ -2,7 +2,9 @@
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/Sound/SoundManager.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/SceneLogo.h"
+#include "Scene/GameScene/Startup/SceneNoticePopup.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/StartupScenes.h"
 #include "StartupTestSupport.h"
@@ -129,5 +131,49 @@ TEST_F(StartupSceneTest, LogosShowForTheirTimeAndTapsAfterASecond) {
     At(1000);
     again.MsgProc("Title1", 2, nullptr);
     EXPECT_EQ(again.Step(), 2);
+}
+// Three due notices chain through the popup; the toggle closes one for the day.
+TEST_F(StartupSceneTest, NoticePopupShowsDueNoticesOneAfterAnother) {
+    NoticeManager::Create();
+    for (int32_t id : {1, 2, 3}) {
+        NoticeEntry e;
+        e.id = id;
+        e.displayOrder = id;
+        e.type = id == 3 ? 7 : 1;  // an unknown layout closes at once
+        e.isListed = true;
+        e.displayEndDate = now_ / 1000 + 100;
+        e.text = "notice " + std::to_string(id);
+        NoticeManager::Get().AddIfNew(e);
+        TempFolders::Write(folders_.Caches() + "/" + e.ImageName(), "\x89PNG\r\n\x1a\n");
+    }
+    SceneManager::Get().ReplaceScene("MainField");
+    SceneManager::Get().OpenScene("NoticePopup");
+    SceneManager::Get().ProcessCommands();
+    auto* popup = SceneManager::Get().GetScene<SceneNoticePopup>("NoticePopup");
+    ASSERT_EQ(popup->Notice().id, 1);
+    UIElement* layout = popup->GetChild("TypeA_NoticePopup");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(popup->GetChild("TypeB_NoticePopup")->IsRender());
+    EXPECT_EQ(layout->GetChild("Message_NoticePopup")->GetText(), "notice 1");
+    UIElement* mark = layout->GetChild("ToggleTodayClose_NoticePopup")->GetChild("Notice_On");
+    EXPECT_FALSE(mark->IsRender());
+    popup->MsgProc("ToggleTodayClose_NoticePopup", 2, nullptr);
+    popup->MsgProc("ToggleTodayClose_NoticePopup", 2, nullptr);
+    EXPECT_FALSE(popup->IsTodayCloseOn());  // twice: off again
+    popup->MsgProc("ToggleTodayClose_NoticePopup", 2, nullptr);
+    EXPECT_TRUE(mark->IsRender());
+    popup->MsgProc("btn_exit", 2, nullptr);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_TRUE(SceneManager::Get().IsOnStack("NoticePopup"));
+    EXPECT_EQ(popup->Notice().id, 2);
+    popup->MsgProc("btn_exit2", 2, nullptr);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_TRUE(SceneManager::Get().IsOnStack("NoticePopup"));
+    EXPECT_EQ(popup->Notice().id, 3);
+    SceneManager::Get().ProcessCommands();  // the unknown layout closed itself
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("NoticePopup"));
+    EXPECT_EQ(NoticeManager::Get().GetNextNotice().id, -1);
+    EXPECT_EQ(NoticeManager::Get().Entries()[0].closedDate, NoticeDay(now_ / 1000));
+    EXPECT_EQ(NoticeManager::Get().Entries()[1].closedDate, 0);  // only shown
 }
 }  // namespace

@@ -10,7 +10,9 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/SceneNoticePopup.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -153,5 +155,33 @@ TEST_F(StartupRenderTest, Prologue) {
     EXPECT_NE(paper, 0xFF000000u) << "the background covers the screen";
     EXPECT_TRUE(AnyPixelDiffers(frame, 260, 90, 700, 390, paper)) << "the picture";
     EXPECT_TRUE(AnyPixelDiffers(frame, 100, 560, 860, 600, paper)) << "the story text";
+}
+// A bottom-centred notice with its period over a backdrop.
+TEST_F(StartupRenderTest, NoticePopup) {
+    NoticeManager::Create();
+    NoticeEntry e;
+    e.id = 1;
+    e.displayOrder = 1;
+    e.type = SceneNoticePopup::kTypeBottomCentred;
+    e.isListed = e.isDisplayDate = true;
+    e.startDate = now_ / 1000 - 3600;
+    e.endDate = now_ / 1000 + 7 * 86400;
+    e.displayEndDate = now_ / 1000 + 100;
+    e.text = "新的龙蛋活动开始了！";
+    NoticeManager::Get().AddIfNew(e);
+    std::filesystem::copy_file(SourceAssetsFolder() + "/opening_animation_bg.png",
+                               folders_.Caches() + "/notice_1.png");
+    SceneManager::Get().ReplaceScene("NoticePopup");
+    Step(0);
+    auto* popup = SceneManager::Get().GetScene<SceneNoticePopup>("NoticePopup");
+    ASSERT_EQ(popup->Notice().id, 1);
+    UIElement* image = popup->GetChild("TypeB_NoticePopup")->GetChild("NoticeImage_NoticePopup");
+    // 480 x 320 in a 560 x 310 frame at (30, 30): centred across, bottom on the frame's bottom.
+    EXPECT_EQ(image->GetPosition().x, 70);
+    EXPECT_EQ(image->GetPosition().y, 20);
+    const RgbaImage frame = Shot();
+    const uint32_t paper = GlTestContext::PixelAt(frame, 180, 500);
+    EXPECT_TRUE(AnyPixelDiffers(frame, 210, 410, 750, 440, paper)) << "the period text";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 210, 444, 750, 500, paper)) << "the message";
 }
 }  // namespace
