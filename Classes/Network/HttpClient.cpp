@@ -190,7 +190,8 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     if (code != CURLE_OK) {
         result.errorCode = code;
         result.errorText = curl_easy_strerror(code);
-    } else if (status >= 400) {
+    } else if (status >= 400 || (!job.path.empty() && (status < 200 || status > 299))) {
+        // A download keeps only a 2xx body: a redirect page is not the file.
         result.errorCode = status;
         result.errorText = "HTTP status " + std::to_string(status);
     } else if (file && std::fflush(file.get()) != 0) {

@@ -29,7 +29,7 @@ public:
     void Clear() const;
     // Plans a fault for the next replies: "mode=http500", "mode=status&status=-7500&msg=Full" ...
     void SetFault(const std::string& query) const;
-    // Plans a fault for the next static-file replies: "mode=close", "mode=http500",
+    // Plans a fault for the next static-file replies: "mode=close", "mode=http500", "mode=redirect",
     // "mode=delay&delay_ms=300"; "&path=patches/1.1.2/latest.cfg" waits for that file.
     void SetStaticFault(const std::string& query) const;
     // One-shot replies: the next request for the game category/action gets this JSON (encoded as

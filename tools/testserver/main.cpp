@@ -92,6 +92,10 @@ bool ApplyStaticFault(server::FaultPlan& faults, const std::string& name, httpli
                                       [](size_t, size_t, httplib::DataSink&) { return false; });
         return true;
     }
+    if (fault->mode == "redirect") {
+        response.set_redirect("/" + name + ".moved");
+        return true;
+    }
     return false;  // "delay": the file follows
 }
 
