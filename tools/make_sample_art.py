@@ -379,10 +379,9 @@ def gradient(w, h, top, bottom):
 
 def build_startup_images(out):
     write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
-    write(out, "bg_title_02.png", gradient(960, 640, (20, 30, 60), (80, 60, 120)).png())
+    write(out, "bg_title_02.png", title_logo().png())
     write(out, "black.png", Canvas(8, 8, (0, 0, 0, 255)).png())
-    touch = gradient(256, 32, (255, 255, 255), (200, 200, 200))
-    write(out, "touchscreen.png", touch.png())
+    write(out, "touchscreen.png", tap_message().png())
     loading = Canvas(64, 64)
     loading.ring(32, 32, 30, 6, (255, 255, 255, 255))
     write(out, "loadingres.png", loading.png())
@@ -874,6 +873,149 @@ def main():
     build_startup_images(out)
     build_picture_sets(out)
     build_sprites(out)
+    build_patch_screen_images(out)
+    build_prologue_images(out)
+
+
+def title_logo():
+    """The title's emblem: a gold plaque holding a dragon egg."""
+    logo = Canvas(320, 140)
+    logo.rect(0, 20, 320, 100, (90, 50, 20, 230))
+    logo.rect(4, 24, 312, 92, (200, 150, 50, 255))
+    logo.rect(10, 30, 300, 80, (120, 70, 30, 255))
+    for yy in range(8, 132):
+        half = int(34 * math.sqrt(max(0.0, 1 - ((yy - 76) / 62.0) ** 2)) * (1.0 - (76 - yy) / 250.0))
+        for xx in range(160 - half, 160 + half):
+            spot = (xx // 9 + yy // 11) % 3 == 0
+            logo.set(xx, yy, (90, 170, 110, 255) if spot else (150, 220, 150, 255))
+    logo.ring(160, 76, 66, 4, (250, 220, 120, 255))
+    return logo
+
+
+# A 5 x 7 pixel font for the few words the sample art spells.
+PIXEL_FONT = {
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    " ": ["00000"] * 7,
+}
+
+
+def pixel_text(canvas, x, y, text, scale, colour):
+    for ch in text:
+        for row, bits in enumerate(PIXEL_FONT[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    canvas.rect(x + col * scale, y + row * scale, scale, scale, colour)
+        x += 6 * scale
+
+
+def tap_message():
+    """The title's "touch to start" prompt."""
+    c = Canvas(256, 32)
+    c.rect(0, 0, 256, 32, (20, 30, 60, 170))
+    text = "TOUCH TO START"
+    scale = 3
+    width = len(text) * 6 * scale - scale
+    pixel_text(c, (256 - width) // 2 + 2, 7, text, scale, (20, 20, 40, 255))
+    pixel_text(c, (256 - width) // 2, 5, text, scale, (255, 240, 160, 255))
+    return c
+
+
+def stage_image(kind):
+    """One stage pictogram of the patch progress panel, 48 x 32, white on a dark pill."""
+    c = Canvas(48, 32)
+    c.rect(2, 2, 44, 28, (30, 30, 40, 200))
+    white = (255, 255, 255, 255)
+    if kind == "update":  # a magnifier: checking
+        c.ring(20, 14, 9, 3, white)
+        for i in range(8):
+            c.rect(26 + i, 20 + i, 3, 3, white)
+    elif kind == "downloading":  # an arrow into a tray
+        c.rect(22, 5, 4, 12, white)
+        for i in range(7):
+            c.rect(17 + i, 14 + i, 14 - 2 * i, 1, white)
+        c.rect(10, 24, 28, 3, white)
+    elif kind == "zip":  # a box with a zipper
+        c.rect(12, 6, 24, 20, white)
+        for i in range(5):
+            c.rect(22, 7 + 4 * i, 4, 2, (30, 30, 40, 255))
+    else:  # loading: a ring
+        c.ring(24, 16, 11, 3, white)
+        c.rect(22, 3, 4, 6, (30, 30, 40, 200))
+    return c
+
+
+def build_patch_screen_images(out):
+    for kind in ("update", "downloading", "zip", "loading"):
+        write(out, kind + ".png", stage_image(kind).png())
+    dot = Canvas(8, 8)
+    dot.disc(4, 4, 3.5, (255, 255, 255, 255))
+    write(out, "loading_11.png", dot.png())
+
+
+def story_picture(step, frame):
+    """One 440 x 300 picture of the opening story: a sky, hills and a dragon egg that hatches."""
+    skies = [(250, 200, 150), (160, 200, 240), (90, 90, 150), (240, 170, 120), (150, 210, 250)]
+    c = gradient(440, 300, skies[step - 1], (250, 240, 220))
+    for x in range(440):
+        hill = int(220 + 25 * math.sin(x / 50.0 + step))
+        c.rect(x, hill, 1, 300 - hill, (90, 150, 80, 255))
+    c.ring(220, 150, 140, 4, (120, 80, 40, 255))
+    cx, cy = 220, 190 - 4 * (frame % 2)
+    if step < 4 or frame == 0:  # the egg, rocking
+        for yy in range(-45, 46):
+            half = int(32 * math.sqrt(max(0.0, 1 - (yy / 45.0) ** 2)))
+            c.rect(cx - half + (frame % 2) * 2, cy + yy, 2 * half, 1, (240, 235, 210, 255))
+        for i in range(step):
+            c.disc(cx - 15 + 10 * i, cy - 10 + 8 * (i % 2), 5, (120, 180, 120, 255))
+    else:  # the hatchling
+        c.disc(cx, cy, 30, (120, 190, 120, 255))
+        c.disc(cx + 25, cy - 30, 16, (120, 190, 120, 255))
+        c.disc(cx + 30, cy - 34, 4, (20, 20, 20, 255))
+        c.rect(cx - 60, cy - 20, 40, 8, (100, 170, 100, 255))
+    return c
+
+
+def build_prologue_images(out):
+    bg = gradient(480, 320, (250, 235, 200), (220, 190, 150))
+    write(out, "opening_animation_bg.png", bg.png())
+    white = Canvas(8, 8, (255, 255, 255, 255))
+    os.makedirs(os.path.join(out, "2_base"), exist_ok=True)
+    write(out, "2_base/p_06-2.png", white.png())
+    for step in range(1, 6):
+        name = "opening_animation%d" % step
+        strip = Canvas(880, 300)
+        images = []
+        for frame in range(2):
+            strip.blit(story_picture(step, frame + (2 if step in (1, 4) else 0)), frame * 440, 0)
+            images.append(("%s\\%d" % (name, frame), frame * 440, 0, 440, 300))
+        write(out, name + ".png", strip.png())
+        stand = [[("%s\\%d" % (name, i % 2), -220, -450)] for i in range(8)]
+        motions = [("stand_00", stand)]
+        if step in (1, 4):
+            motions.append(("stand_01", [[("%s\\1" % name, -220, -450)], [("%s\\0" % name, -220, -450)]]))
+        write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
+    skip = Canvas(120, 40, (60, 40, 20, 200))
+    pixel_text(skip, 12, 8, "SKIP", 4, (255, 240, 200, 255))
+    write(out, "opening_skip.png", skip.png())
+    write(out, "opening_skip_Export.xml",
+          sprite_xml("opening_skip.png", [("opening_skip\\0", 0, 0, 120, 40)], None,
+                     [("skip_00", [[("opening_skip\\0", -60, -45)]])]))
+    for name, colours in (("quintarro.png", ((30, 20, 60), (90, 60, 140))),
+                          ("vesk studio.png", ((20, 60, 40), (60, 140, 90)))):
+        logo = gradient(480, 320, colours[0], colours[1])
+        logo.ring(240, 160, 90, 10, (255, 230, 150, 255))
+        logo.disc(240, 160, 40, (255, 230, 150, 255))
+        write(out, name, logo.png())
 
 
 if __name__ == "__main__":

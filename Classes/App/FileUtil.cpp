@@ -55,6 +55,10 @@ bool IsSafeResourceName(std::string_view name) {
     return true;
 }
 
+bool IsFlatResourceName(std::string_view name) {
+    return IsSafeResourceName(name) && NormaliseResourceName(name).find('/') == std::string::npos;
+}
+
 std::string JoinInFolder(const std::string& folder, std::string_view name) {
     if (folder.empty()) return "";
     if (!IsSafeResourceName(name)) {
@@ -70,14 +74,19 @@ FileDataPtr LoadResourceFile(std::string_view name) {
         return nullptr;
     }
     const ResourceFolders& folders = ResourceFolders::Get();
-    for (const std::string* folder : {&folders.Caches(), &folders.Documents(), &folders.Bundle()}) {
+    const std::string patches = folders.Caches().empty() ? "" : folders.Caches() + "/" + kPatchFolderName;
+    for (const std::string* folder : {&patches, &folders.Caches(), &folders.Documents(), &folders.Bundle()}) {
         if (FileDataPtr file = LoadFromFolder(*folder, name)) return file;
     }
     return nullptr;
 }
 
-FileDataPtr LoadFileFromBundle(std::string_view name) { return LoadFromFolder(ResourceFolders::Get().Bundle(), name); }
-FileDataPtr LoadFileFromCaches(std::string_view name) { return LoadFromFolder(ResourceFolders::Get().Caches(), name); }
+FileDataPtr LoadFileFromBundle(std::string_view name) {
+    return LoadFromFolder(ResourceFolders::Get().Bundle(), name);
+}
+FileDataPtr LoadFileFromCaches(std::string_view name) {
+    return LoadFromFolder(ResourceFolders::Get().Caches(), name);
+}
 FileDataPtr LoadFileFromDocuments(std::string_view name) {
     return LoadFromFolder(ResourceFolders::Get().Documents(), name);
 }
@@ -97,9 +106,15 @@ FileDataPtr LoadFileAtPath(const std::string& path) {
     return file;
 }
 
-std::string GetCachesPath(std::string_view name) { return JoinInFolder(ResourceFolders::Get().Caches(), name); }
-std::string GetDocumentsPath(std::string_view name) { return JoinInFolder(ResourceFolders::Get().Documents(), name); }
-std::string GetBundlePath(std::string_view name) { return JoinInFolder(ResourceFolders::Get().Bundle(), name); }
+std::string GetCachesPath(std::string_view name) {
+    return JoinInFolder(ResourceFolders::Get().Caches(), name);
+}
+std::string GetDocumentsPath(std::string_view name) {
+    return JoinInFolder(ResourceFolders::Get().Documents(), name);
+}
+std::string GetBundlePath(std::string_view name) {
+    return JoinInFolder(ResourceFolders::Get().Bundle(), name);
+}
 
 bool IsReadableFile(const std::string& path) {
     std::error_code ec;

@@ -12,11 +12,17 @@ std::string NormaliseResourceName(std::string_view name);
 
 // True when the (normalised) name is a non-empty relative path without "..", NUL or a leading '/'.
 bool IsSafeResourceName(std::string_view name);
+// A safe name with no folder part: what downloads (patch entries, list lines) may name.
+bool IsFlatResourceName(std::string_view name);
+
+// The Caches sub-folder that holds installed patch files; the resource lookup tries it first, and
+// the version purge empties only it.
+inline constexpr const char* kPatchFolderName = "patch";
 
 // folder + "/" + normalised name, or "" when the name is refused or the folder is unset.
 std::string JoinInFolder(const std::string& folder, std::string_view name);
 
-// Looks the name up in Caches, then Documents, then the bundle, so patched files win. Null when
+// Looks the name up in the patch folder, Caches, Documents, then the bundle, so patched files win. Null when
 // the name is refused or no folder has a readable file of that name.
 FileDataPtr LoadResourceFile(std::string_view name);
 FileDataPtr LoadFileFromBundle(std::string_view name);

@@ -17,11 +17,16 @@
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
 #include "Data/DataManager.h"
+#include "Data/OwnTownDataView.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
+#include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
 #include "Platform/PlatformStartup.h"
-#include "Data/OwnTownDataView.h"
+#include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/StartupScenes.h"
 #include "State/PlayerStateStartup.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -58,9 +63,10 @@ void CreateDataManager() {
 void StartEngine(unsigned int randomSeed) {
     SeedGameRandom(randomSeed);
     // global reward-item list: created here, before every other singleton, once it exists
-    // local version file (InitCurrentVersion): read here once it exists
-    // patch manager with the server addresses and data versions: created here once it exists
-    // notice list: created here once it exists (it loads notices.dat), then DownloadImages at once
+    InitCurrentVersion();
+    NetworkServices::Get().currentVersions = GetCurrentVersions;
+    PatchManager::Create();   // the addresses and versions are read when the title starts the check
+    NoticeManager::Create();  // loads notices.dat, then fetches the missing images
     CreateDataManager();
     StartPlatform();
     LocalizedTextTable::Get().Reload();
@@ -74,6 +80,7 @@ void StartEngine(unsigned int randomSeed) {
     // profile-image manager: created here once it exists
     StartNetwork();
     StartPlayerState();
+    RegisterStartupScenes();
     SceneManager::Get().Init();
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());

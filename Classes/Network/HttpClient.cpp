@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -59,9 +60,45 @@ void HttpClient::SetCaFile(const std::string& path) {
 void HttpClient::Get(const std::string& url, int timeoutSeconds, Callback callback) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({url, timeoutSeconds, std::move(callback)});
+        jobs_.push_back({url, timeoutSeconds, std::move(callback), {}, 0, {}});
     }
     wake_.notify_all();
+}
+
+void HttpClient::Download(const std::string& url, const std::string& path, int timeoutSeconds,
+                          int64_t maxBytes, ProgressCallback progress, Callback callback) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({url, timeoutSeconds, std::move(callback), path, maxBytes, std::move(progress)});
+    }
+    wake_.notify_all();
+}
+
+struct HttpClient::FileSink {
+    HttpClient* client;
+    std::FILE* file;
+    const Job* job;
+    int64_t written = 0;
+    int64_t reported = 0;
+};
+
+size_t HttpClient::WriteToFile(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<FileSink*>(user);
+    const size_t bytes = size * count;
+    if (sink->written + static_cast<int64_t>(bytes) > sink->job->maxBytes) return 0;
+    if (std::fwrite(data, 1, bytes, sink->file) != bytes) return 0;
+    sink->written += static_cast<int64_t>(bytes);
+    // A note per 16 KiB keeps the main thread's queue short on large archives.
+    if (sink->job->progress && sink->written - sink->reported >= 16 * 1024) {
+        sink->reported = sink->written;
+        sink->client->QueueProgress(sink->job->progress, sink->written);
+    }
+    return bytes;
+}
+
+void HttpClient::QueueProgress(const ProgressCallback& progress, int64_t received) {
+    std::lock_guard lock(mutex_);
+    done_.push_back({{}, {}, [progress, received] { progress(received); }});
 }
 
 int HttpClient::DeliverResults() {
@@ -71,7 +108,10 @@ int HttpClient::DeliverResults() {
         finished.swap(done_);
     }
     for (Done& done : finished) {
-        if (done.callback) done.callback(done.result);
+        if (done.progress)
+            done.progress();
+        else if (done.callback)
+            done.callback(done.result);
     }
     return static_cast<int>(finished.size());
 }
@@ -99,12 +139,12 @@ void HttpClient::WorkerLoop() {
         HttpResult result = Perform(curl.get(), job);
         lock.lock();
         --running_;
-        done_.push_back({std::move(result), std::move(job.callback)});
+        done_.push_back({std::move(result), std::move(job.callback), {}});
         wake_.notify_all();
     }
 }
 
-HttpResult HttpClient::Perform(void* handle, const Job& job) const {
+HttpResult HttpClient::Perform(void* handle, const Job& job) {
     HttpResult result;
     result.failingAddress = StripQuery(job.url);
     CURL* c = static_cast<CURL*>(handle);
@@ -124,8 +164,22 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) const {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(job.timeoutSeconds));
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
+    FileSink sink{this, nullptr, &job};
+    if (job.path.empty()) {
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+    } else {
+        file.reset(std::fopen(job.path.c_str(), "wb"));
+        if (!file) {
+            result.errorCode = CURLE_WRITE_ERROR;
+            result.errorText = "cannot create the download file";
+            return result;
+        }
+        sink.file = file.get();
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFile);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    }
     if (!caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
@@ -136,13 +190,24 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) const {
     if (code != CURLE_OK) {
         result.errorCode = code;
         result.errorText = curl_easy_strerror(code);
-    } else if (status >= 400) {
+    } else if (status >= 400 || (!job.path.empty() && (status < 200 || status > 299))) {
+        // A download keeps only a 2xx body: a redirect page is not the file.
         result.errorCode = status;
         result.errorText = "HTTP status " + std::to_string(status);
+    } else if (file && std::fflush(file.get()) != 0) {
+        result.errorCode = CURLE_WRITE_ERROR;
+        result.errorText = "cannot write the download file";
     } else {
+        if (file && job.progress && sink.written != sink.reported) {
+            QueueProgress(job.progress, sink.written);
+        }
         result.ok = true;
         return result;
     }
     result.body.clear();
+    if (file) {
+        file.reset();
+        std::remove(job.path.c_str());
+    }
     return result;
 }

@@ -23,6 +23,8 @@ struct HttpResult {
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResult&)>;
+    // Bytes of the body received so far.
+    using ProgressCallback = std::function<void(int64_t received)>;
 
     static HttpClient& Get();
     HttpClient();
@@ -34,7 +36,12 @@ public:
     void SetCaFile(const std::string& path);
     // Starts a GET; the callback runs later on the thread that calls DeliverResults.
     void Get(const std::string& url, int timeoutSeconds, Callback callback);
-    // Runs the callbacks of finished requests; returns how many ran. Main thread.
+    // Starts a GET whose body is streamed into the file at the path (truncated first). A body past
+    // maxBytes fails the request; a failed download's file is removed. Progress and the outcome run
+    // on the thread that calls DeliverResults; result.body stays empty.
+    void Download(const std::string& url, const std::string& path, int timeoutSeconds, int64_t maxBytes,
+                  ProgressCallback progress, Callback callback);
+    // Runs the callbacks of finished requests and of download progress; returns how many ran. Main thread.
     int DeliverResults();
     // True while a request is queued, running, or finished and not yet delivered.
     bool Busy() const;
@@ -49,15 +56,22 @@ private:
         std::string url;
         int timeoutSeconds;
         Callback callback;
+        std::string path;  // download target, "" for a body kept in memory
+        int64_t maxBytes = 0;
+        ProgressCallback progress;
     };
     struct Done {
         HttpResult result;
         Callback callback;
+        std::function<void()> progress;  // set for a progress note instead of an outcome
     };
+    struct FileSink;
+    static size_t WriteToFile(char* data, size_t size, size_t count, void* user);
+    void QueueProgress(const ProgressCallback& progress, int64_t received);
 
     void WorkerLoop();
     // One request on the worker's handle, which keeps its connections open for the next one.
-    HttpResult Perform(void* curl, const Job& job) const;
+    HttpResult Perform(void* curl, const Job& job);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable wake_;

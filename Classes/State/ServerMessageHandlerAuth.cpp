@@ -1,5 +1,8 @@
 #include "State/ServerMessageHandlerAuth.h"
 
+#include <string>
+#include <vector>
+
 #include "App/Clock.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
@@ -11,21 +14,19 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyParts.h"
 #include "State/RewardEventText.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/SceneFriendSearch.h"
-#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
-#include "Scene/GameScene/Gifts/SceneGiftbox.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Startup/SceneTitle.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -73,13 +74,15 @@ void DecidePrologue(int32_t isSignup) {
     if (TutorialHasActionType("FirstQuestNotComplete", 1)) state.prologuePending = true;
     SceneMainField::Get().introPending = state.prologuePending;
     SceneNPCTalk::Get().firstEntry = state.prologuePending;
-    if (TutorialHasActionType("FirstQuestNotComplete", 1)) SceneMainField::Get().StartQuest(TutorialCurrentId());
+    if (TutorialHasActionType("FirstQuestNotComplete", 1))
+        SceneMainField::Get().StartQuest(TutorialCurrentId());
 }
 
 void EnterGameIfNeeded(int32_t relogin) {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
-    if ((own && own->nickname.empty()) || relogin != 0) ReplaceScene(state.prologuePending ? "Prologue" : "MainField");
+    if ((own && own->nickname.empty()) || relogin != 0)
+        ReplaceScene(state.prologuePending ? "Prologue" : "MainField");
 }
 
 void ApplyTownLevelUp(const PropertyTree& e) {
@@ -121,17 +124,20 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     state.LoadDragons(data, state.ownAccountNo, false);
     for (int32_t i = 0, size = data.GetArraySize("FOBJECT_FOR_ARBEIT"); i < size; ++i) {
         const PropertyTree* row = data.GetObject("FOBJECT_FOR_ARBEIT", i);
-        if (FieldObjectData* object = row ? own.GetFieldObjectData(row->GetInt("NO")) : nullptr) object->Load(*row);
+        if (FieldObjectData* object = row ? own.GetFieldObjectData(row->GetInt("NO")) : nullptr)
+            object->Load(*row);
     }
     LoadMatingReceipts(data, own);
     const PropertyTree* e = reply.GetObject("E");
-    own.npcTownHelpFlag = (e && e->HasKey("IS_ARBEITABLE_VORO_TOWN")) ? e->GetBool("IS_ARBEITABLE_VORO_TOWN") : 1;
+    own.npcTownHelpFlag =
+        (e && e->HasKey("IS_ARBEITABLE_VORO_TOWN")) ? e->GetBool("IS_ARBEITABLE_VORO_TOWN") : 1;
     if (e) LoadForcedResearchTimes(*e);
     own.messageWallLastNo = data.GetInt("MESSAGE_WALL_LAST_NO");
     state.LoadSocialTowns(data);
     LoadProfileList(data);
     if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y") MarkNewPresent();
-    if (data.HasKey("DRAGON_INVENTORY_COUNT")) own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
+    if (data.HasKey("DRAGON_INVENTORY_COUNT"))
+        own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
 }
 
 }  // namespace
@@ -152,6 +158,7 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     TakeOwnAccountNumber(data->GetInt("NO"));
     const int32_t isSignup = data->GetInt("IS_SIGNUP");
     SceneMainField::Get().noticePopupPending = false;
+    NoticeManager::Get().ParseNoticeList(*data);
     LoadEventMuseumChapters(reply, *data);
     TakeSessionKey(*data);
     LoadLoginAccountState(reply, *data);
@@ -162,7 +169,7 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     TandrelManager::Get().LoadFriendsList();
     DecidePrologue(isSignup);
     handler.loginCompleted = true;
-    SceneTitle::Get().readyToEnter = true;
+    SceneTitle::Get().waitingForTap = true;
     EnterGameIfNeeded(relogin);
     SceneGiftbox::Get().ResetGiftLists();
     LoadLoginEventPresents(*data);
@@ -217,9 +224,12 @@ int HandleAuthWithdrawal(ServerMessageHandler&, PropertyTree& reply) {
 }
 
 void RegisterAuthReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::AuthLoginAccount, [](ServerMessageHandler& h, PropertyTree& t) { return HandleAuthLogin(h, t, 0); });
-    RegisterReplyHandler(ProtocolId::AuthLogin, [](ServerMessageHandler& h, PropertyTree& t) { return HandleAuthLogin(h, t, 0); });
-    RegisterReplyHandler(ProtocolId::AuthRelogin, [](ServerMessageHandler& h, PropertyTree& t) { return HandleAuthLogin(h, t, 1); });
+    RegisterReplyHandler(ProtocolId::AuthLoginAccount,
+                         [](ServerMessageHandler& h, PropertyTree& t) { return HandleAuthLogin(h, t, 0); });
+    RegisterReplyHandler(ProtocolId::AuthLogin,
+                         [](ServerMessageHandler& h, PropertyTree& t) { return HandleAuthLogin(h, t, 0); });
+    RegisterReplyHandler(ProtocolId::AuthRelogin,
+                         [](ServerMessageHandler& h, PropertyTree& t) { return HandleAuthLogin(h, t, 1); });
     RegisterReplyHandler(ProtocolId::Auth1001, HandleAuth1001);
     RegisterReplyHandler(ProtocolId::AuthResume, HandleAuthResume);
     RegisterReplyHandler(ProtocolId::AuthWithdrawal, HandleAuthWithdrawal);

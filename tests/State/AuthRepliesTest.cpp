@@ -1,5 +1,3 @@
-#include "StateTestSupport.h"
-
 #include "App/FileData.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ServerMessageHandler.h"
@@ -9,7 +7,7 @@
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/ServerMessageHandlerAuth.h"
-
+#include "StateTestSupport.h"
 #include "support/TempFolders.h"
 
 #include <functional>
@@ -105,7 +103,7 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(SceneSpotDiscount::Get().discountRate, 50);
     EXPECT_TRUE(SceneMainField::Get().spotDiscountPending);
     EXPECT_TRUE(SceneMainField::Get().newGiftFlag);
-    EXPECT_TRUE(SceneTitle::Get().readyToEnter);
+    EXPECT_TRUE(SceneTitle::Get().waitingForTap);
     EXPECT_EQ(SceneDragonPartsGradeInfoPopup::Get().Grade(), 1);
     EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
     EXPECT_TRUE(scenes_.empty());  // a login for a named town waits for the tap on the title
@@ -121,7 +119,9 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
 }
 
 TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
-    SceneCalls::Get().tutorialHasActionType = [](const std::string& type, int) { return type == "FirstQuestNotComplete"; };
+    SceneCalls::Get().tutorialHasActionType = [](const std::string& type, int) {
+        return type == "FirstQuestNotComplete";
+    };
     SceneCalls::Get().tutorialCurrentId = [] { return 4002; };
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{
@@ -168,9 +168,10 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
         const char* reply;
         int status;
     };
-    for (const Case& c : {Case{R"({"S":-9993,"T":1,"D":{"NO":7,"LOGIN_KEY":"other"}})", -9993}, Case{"{}", -1},
-                          Case{R"({"T":1,"D":{"NO":7}})", -1}, Case{R"({"S":0,"T":1})", -1},
-                          Case{R"({"S":0,"T":1,"D":[1,2]})", -1}, Case{R"({"S":0,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})", -1}}) {
+    for (const Case& c : {Case{R"({"S":-9993,"T":1,"D":{"NO":7,"LOGIN_KEY":"other"}})", -9993},
+                          Case{"{}", -1}, Case{R"({"T":1,"D":{"NO":7}})", -1}, Case{R"({"S":0,"T":1})", -1},
+                          Case{R"({"S":0,"T":1,"D":[1,2]})", -1},
+                          Case{R"({"S":0,"T":1,"D":{"T":[1,0,0,0,0,0,0,0,0]}})", -1}}) {
         PropertyTree reply;
         reply.Parse(c.reply);
         EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), c.status) << c.reply;

@@ -78,7 +78,7 @@ struct PlatformLoginE2E : ::testing::Test {
 
 TEST_F(PlatformLoginE2E, FirstStartAsksForANicknameCreatesTheAccountAndLogsIntoTheGame) {
     EXPECT_EQ(TandrelManager::Get().GetConfigInfo("SERVER_IP_HTTP"), server.HttpBase());
-    EXPECT_EQ(TandrelManager::Get().GetConfigInfo("PATCH_VERSION"), "0");
+    EXPECT_EQ(TandrelManager::Get().GetConfigInfo("PATCH_VERSION"), "2");
     EXPECT_EQ(TandrelManager::Get().GetConfigInfo("NO_SUCH_KEY"), "");
 
     EXPECT_EQ(Login(), kLoginNicknameNeeded);

@@ -21,7 +21,10 @@ TEST(ShellTouch, SdlMouseEventsThroughTheShellClickTheWidgetUnderThePointer) {
     });
     ScenarioDriver game({.withServer = false});
     ASSERT_TRUE(game.Started());
-    SceneManager::Get().ReplaceScene("TouchProbe");
+    // Over whatever the start-up shows once it has settled.
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsOnStack("Title"); }));
+    ASSERT_TRUE(game.StepFrames(30));
+    SceneManager::Get().OpenScene("TouchProbe");
     ASSERT_TRUE(game.WaitForScene("TouchProbe"));
     std::vector<std::string>& messages = SceneManager::Get().GetScene<ProbeScene>("TouchProbe")->messages;
 

@@ -43,9 +43,10 @@ size_t AppendText(char* data, size_t size, size_t count, void* user) {
 }
 
 bool MakeCertificate(const std::string& cert, const std::string& key) {
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 }  // namespace
@@ -62,16 +63,50 @@ std::string HttpGetText(const std::string& url) {
     return code == CURLE_OK ? body : std::string();
 }
 
+namespace {
+// A POST of raw bytes; false on a transport failure or an error status.
+bool HttpPostBytes(const std::string& url, const std::string& bytes) {
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bytes.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendText);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    // Raw bytes: a form type would have the server read the body as parameters.
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/octet-stream");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return code == CURLE_OK && status == 200;
+}
+
+std::string EscapeQueryValue(const std::string& value) {
+    CURL* curl = curl_easy_init();
+    char* escaped = curl_easy_escape(curl, value.c_str(), static_cast<int>(value.size()));
+    std::string text = escaped ? escaped : "";
+    curl_free(escaped);
+    curl_easy_cleanup(curl);
+    return text;
+}
+}  // namespace
+
 TestServer::TestServer(bool withTls) {
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
-    std::vector<std::string> args = {kServerBinary, "--port", "0", "--port-file", portFile, "--root", kServerData};
+    std::vector<std::string> args = {kServerBinary, "--port", "0",        "--port-file",
+                                     portFile,      "--root", kServerData};
     if (withTls) {
         certFile_ = folder_ + "/cert.pem";
         keyFile_ = folder_ + "/key.pem";
         if (!MakeCertificate(certFile_, keyFile_)) return;
-        args.insert(args.end(), {"--tls-cert", certFile_, "--tls-key", keyFile_, "--tls-port-file", tlsPortFile});
+        args.insert(args.end(),
+                    {"--tls-cert", certFile_, "--tls-key", keyFile_, "--tls-port-file", tlsPortFile});
     }
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -150,6 +185,19 @@ void TestServer::SetFault(const std::string& query) const { Control("fault?" + q
 
 void TestServer::SetAccountFault(const std::string& query) const { Control("account_fault?" + query); }
 
+void TestServer::SetStaticFault(const std::string& query) const { Control("fault?target=static&" + query); }
+
+void TestServer::QueueReply(const std::string& category, const std::string& action,
+                            const std::string& json) const {
+    HttpPostBytes(
+        HttpBase() + "_control/queue?m=" + EscapeQueryValue(category) + "&f=" + EscapeQueryValue(action),
+        json);
+}
+
+void TestServer::QueueStaticFile(const std::string& path, const std::string& bytes) const {
+    HttpPostBytes(HttpBase() + "_control/queue?path=" + EscapeQueryValue(path), bytes);
+}
+
 bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
@@ -163,5 +211,6 @@ bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
 bool PumpNetworkIdle(int timeoutMs) {
     const NetworkUnit& unit = NetworkUnit::Get();
     return PumpNetworkUntil(
-        [&unit] { return unit.Queued().empty() && !unit.HasPending() && !HttpClient::Get().Busy(); }, timeoutMs);
+        [&unit] { return unit.Queued().empty() && !unit.HasPending() && !HttpClient::Get().Busy(); },
+        timeoutMs);
 }

@@ -41,6 +41,13 @@ public:
     void SetFault(const std::string& query) const;
     // The same for the account-server endpoints: "mode=delay&delay_ms=6000", "mode=close", "mode=padpast".
     void SetAccountFault(const std::string& query) const;
+    // Plans a fault for the next static-file replies: "mode=close", "mode=http500", "mode=redirect",
+    // "mode=delay&delay_ms=300"; "&path=patches/1.1.2/latest.cfg" waits for that file.
+    void SetStaticFault(const std::string& query) const;
+    // One-shot replies: the next request for the game category/action gets this JSON (encoded as
+    // usual), the next GET of the static path gets these bytes. Queued replies go oldest first.
+    void QueueReply(const std::string& category, const std::string& action, const std::string& json) const;
+    void QueueStaticFile(const std::string& path, const std::string& bytes) const;
 
 private:
     std::string Control(const std::string& pathAndQuery) const;

@@ -22,4 +22,11 @@ std::optional<Fault> FaultPlan::Take() {
     if (--fault_->count <= 0) fault_.reset();
     return taken;
 }
+std::optional<Fault> FaultPlan::TakeFor(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!fault_ || (!fault_->path.empty() && fault_->path != path)) return std::nullopt;
+    }
+    return Take();
+}
 }  // namespace server

@@ -15,6 +15,8 @@ struct Fault {
     int delayMs = 0;
     int status = 0;
     std::string message;
+    // Static files only: the fault waits for this path ("" for any).
+    std::string path;
 };
 
 class FaultPlan {
@@ -23,6 +25,8 @@ public:
     void Clear();
     // The fault for this reply, if one is planned; counts it down.
     std::optional<Fault> Take();
+    // As Take, for a fault planned for this path or for any path.
+    std::optional<Fault> TakeFor(const std::string& path);
 
 private:
     std::mutex mutex_;

@@ -128,6 +128,10 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     if (!signatureOk) return StatusReply(kGeneralError);
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
+    if (queue_) {
+        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action)))
+            return *queued;
+    }
     if (category == "auth" && (action == "login" || action == "relogin")) return LoginReply();
     return FixtureReply(category, action);
 }

@@ -10,6 +10,7 @@
 
 #include "FaultPlan.h"
 #include "HttpListener.h"
+#include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
 
@@ -29,6 +30,8 @@ public:
 
     // The addresses the server answers on, for templated static files.
     void SetBaseAddresses(std::string http, std::string https);
+    // Replies queued by the tests take precedence over the fixtures.
+    void SetReplyQueue(ReplyQueue* queue) { queue_ = queue; }
     std::string HttpBase() const;
     std::string HttpsBase() const;
 
@@ -53,6 +56,7 @@ private:
     ServerCodec codec_;
     RequestLog& log_;
     FaultPlan& faults_;
+    ReplyQueue* queue_ = nullptr;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

@@ -23,7 +23,8 @@ namespace {
 // "GET " and " HTTP/1.1" around the target.
 constexpr size_t kMaxRequestLine = HttpListener::kMaxTarget + 32;
 // Requests are GETs; a body is read past, up to this size.
-constexpr size_t kMaxBody = 1024 * 1024;
+// Control requests carry whole patch archives to queue as one-shot files.
+constexpr size_t kMaxBody = 64 * 1024 * 1024;
 // A kept-alive connection nobody uses for this long is closed.
 constexpr int kIdleSeconds = 60;
 
@@ -156,6 +157,8 @@ const char* Reason(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 302:
+            return "Found";
         case 400:
             return "Bad Request";
         case 404:
@@ -179,6 +182,7 @@ bool Send(Connection& connection, const HttpResponse& response, bool keepAlive) 
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
                        "\r\nContent-Type: " + response.contentType +
                        "\r\nContent-Length: " + std::to_string(length) + "\r\n" +
+                       (response.location.empty() ? "" : "Location: " + response.location + "\r\n") +
                        (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
     if (response.promisedButNotSent > 0) return connection.WriteAll(head);
     return connection.WriteAll(head + response.body);
@@ -208,8 +212,8 @@ bool HttpListener::UseTls(const std::string& certFile, const std::string& keyFil
            SSL_CTX_check_private_key(tls_) == 1;
 }
 
-void HttpListener::Route(PathMatcher matches, Handler handler) {
-    routes_.emplace_back(std::move(matches), std::move(handler));
+void HttpListener::Route(PathMatcher matches, Handler handler, std::string method) {
+    routes_.push_back({std::move(method), std::move(matches), std::move(handler)});
 }
 
 int HttpListener::Bind(int port) {
@@ -266,6 +270,7 @@ void HttpListener::Converse(int socket) {
         while (buffer.size() < bodyLength) {
             if (!connection.ReadMore(buffer)) return;
         }
+        request.body = buffer.substr(0, bodyLength);
         buffer.erase(0, bodyLength);
         HttpResponse response;
         Dispatch(request, response);
@@ -274,10 +279,8 @@ void HttpListener::Converse(int socket) {
 }
 
 void HttpListener::Dispatch(const HttpRequest& request, HttpResponse& response) const {
-    if (request.method == "GET") {
-        for (const auto& [matches, handler] : routes_) {
-            if (matches(request.path)) return handler(request, response);
-        }
+    for (const RouteEntry& route : routes_) {
+        if (route.method == request.method && route.matches(request.path)) return route.handler(request, response);
     }
     response.status = 404;
 }

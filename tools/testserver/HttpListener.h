@@ -16,6 +16,7 @@ struct HttpRequest {
     std::string target;                         // as sent: the path and its query
     std::string path;                           // percent-decoded, without the query
     std::map<std::string, std::string> params;  // the query's name=value pairs, percent-decoded
+    std::string body;                           // what a POST carried
 
     std::string Param(const std::string& name) const;
     bool HasParam(const std::string& name) const { return params.count(name) > 0; }
@@ -25,6 +26,7 @@ struct HttpResponse {
     int status = 200;
     std::string contentType = "text/plain";
     std::string body;
+    std::string location;  // where a redirect (3xx) points
     // Promises this many body bytes, then ends the connection without them (a fault mode).
     size_t promisedButNotSent = 0;
 
@@ -54,7 +56,7 @@ public:
     // Serves TLS with the PEM certificate and key; false when they cannot be used.
     bool UseTls(const std::string& certFile, const std::string& keyFile);
     // Routes are tried in the order added; a request no route takes gets 404.
-    void Route(PathMatcher matches, Handler handler);
+    void Route(PathMatcher matches, Handler handler, std::string method = "GET");
     // Binds 127.0.0.1:port (0 takes a free port); the bound port, or -1.
     int Bind(int port);
     // Accepts connections until the process ends.
@@ -67,6 +69,11 @@ private:
 
     int socket_ = -1;
     SSL_CTX* tls_ = nullptr;
-    std::vector<std::pair<PathMatcher, Handler>> routes_;
+    struct RouteEntry {
+        std::string method;
+        PathMatcher matches;
+        Handler handler;
+    };
+    std::vector<RouteEntry> routes_;
 };
 }  // namespace server

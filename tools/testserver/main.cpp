@@ -3,9 +3,14 @@
 //   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]
 // A port of 0 takes a free port, written to the port file once the server listens.
+#include <sys/prctl.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +19,7 @@
 #include "FaultPlan.h"
 #include "GameServer.h"
 #include "HttpListener.h"
+#include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
 
@@ -59,9 +65,43 @@ bool IsSafeStaticPath(const std::string& path) {
     return !path.empty() && path.find("..") == std::string::npos && path.find('\0') == std::string::npos;
 }
 
-void ServeStatic(const server::GameServer& game, const std::string& root, const server::HttpRequest& request,
-                 server::HttpResponse& response) {
+// What the test servers share besides the game and account servers: faults for the account
+// endpoints and the static files, and the one-shot replies.
+struct TestControls {
+    server::FaultPlan accountFaults;
+    server::FaultPlan staticFaults;
+    server::ReplyQueue replies;
+};
+
+// A planned static-file fault; true when it has answered the request.
+bool ApplyStaticFault(server::FaultPlan& faults, const std::string& name, server::HttpResponse& response) {
+    const std::optional<server::Fault> fault = faults.TakeFor(name);
+    if (!fault) return false;
+    if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault->mode == "http500") {
+        response.status = 500;
+        return true;
+    }
+    if (fault->mode == "close") {
+        response.contentType = "application/octet-stream";
+        response.promisedButNotSent = 1024;
+        return true;
+    }
+    if (fault->mode == "redirect") {
+        response.status = 302;
+        response.location = "/" + name + ".moved";
+        return true;
+    }
+    return false;  // "delay": the file follows
+}
+
+void ServeStatic(const server::GameServer& game, const std::string& root, TestControls& controls,
+                 const server::HttpRequest& request, server::HttpResponse& response) {
     const std::string name = request.path.substr(1);
+    if (ApplyStaticFault(controls.staticFaults, name, response)) return;
+    if (std::optional<std::string> queued = controls.replies.Take(server::ReplyQueue::StaticKey(name))) {
+        return response.SetContent(*queued, "application/octet-stream");
+    }
     std::string content = IsSafeStaticPath(name) ? server::ReadFile(root + "/static/" + name) : "";
     if (content.empty()) {
         response.status = 404;
@@ -80,6 +120,7 @@ void ServeStatic(const server::GameServer& game, const std::string& root, const 
 
 void SetFault(server::FaultPlan& faults, const server::HttpRequest& request) {
     server::Fault fault;
+    fault.path = request.Param("path");
     fault.mode = request.Param("mode");
     if (request.HasParam("count")) fault.count = std::atoi(request.Param("count").c_str());
     if (request.HasParam("delay_ms")) fault.delayMs = std::atoi(request.Param("delay_ms").c_str());
@@ -88,38 +129,57 @@ void SetFault(server::FaultPlan& faults, const server::HttpRequest& request) {
     faults.Set(fault);
 }
 
+// POST /_control/queue?m=CATEGORY&f=ACTION or ?path=STATIC_PATH: the body is the next reply.
+void QueueReply(server::ReplyQueue& replies, const server::HttpRequest& request) {
+    const std::string key = request.HasParam("path")
+                                ? server::ReplyQueue::StaticKey(request.Param("path"))
+                                : server::ReplyQueue::GameKey(request.Param("m"), request.Param("f"));
+    replies.Push(key, request.body);
+}
+
 server::HttpListener::PathMatcher Exactly(std::set<std::string> paths) {
     return [paths = std::move(paths)](const std::string& path) { return paths.count(path) > 0; };
 }
 
 void InstallRoutes(server::HttpListener& http, const std::string& channel, server::GameServer& game,
                    server::AccountServer& accounts, server::RequestLog& log, server::FaultPlan& faults,
-                   server::FaultPlan& accountFaults, const std::string& root) {
+                   TestControls& controls, const std::string& root) {
     using server::HttpRequest, server::HttpResponse;
     http.Route(Exactly({"/"}),
                [&game, channel](const HttpRequest& q, HttpResponse& r) { game.Handle(q, r, channel); });
     http.Route(Exactly({"/_control/log"}), [&log](const HttpRequest&, HttpResponse& r) {
         r.SetContent(log.ToJson(), "application/json");
     });
-    http.Route(Exactly({"/_control/clear"}), [&log, &faults, &accountFaults](const HttpRequest&, HttpResponse& r) {
+    http.Route(Exactly({"/_control/clear"}), [&log, &faults, &controls](const HttpRequest&, HttpResponse& r) {
         log.Clear();
         faults.Clear();
-        accountFaults.Clear();
+        controls.accountFaults.Clear();
+        controls.staticFaults.Clear();
+        controls.replies.Clear();
         r.SetContent("{}", "application/json");
     });
-    http.Route(Exactly({"/_control/fault"}), [&faults](const HttpRequest& q, HttpResponse& r) {
-        SetFault(faults, q);
+    http.Route(Exactly({"/_control/fault"}), [&faults, &controls](const HttpRequest& q, HttpResponse& r) {
+        SetFault(q.Param("target") == "static" ? controls.staticFaults : faults, q);
         r.SetContent("{}", "application/json");
     });
     // Faults of the account endpoints, planned apart from the game server's.
-    http.Route(Exactly({"/_control/account_fault"}), [&accountFaults](const HttpRequest& q, HttpResponse& r) {
-        SetFault(accountFaults, q);
+    http.Route(Exactly({"/_control/account_fault"}), [&controls](const HttpRequest& q, HttpResponse& r) {
+        SetFault(controls.accountFaults, q);
         r.SetContent("{}", "application/json");
     });
+    http.Route(
+        Exactly({"/_control/queue"}),
+        [&controls](const HttpRequest& q, HttpResponse& r) {
+            QueueReply(controls.replies, q);
+            r.SetContent("{}", "application/json");
+        },
+        "POST");
     http.Route(Exactly({"/auth/exist", "/auth/login", "/auth/create", "/auth/bind", "/user/findUserByUids"}),
                [&accounts](const HttpRequest& q, HttpResponse& r) { accounts.Handle(q, r); });
     http.Route([](const std::string& path) { return path.size() > 1; },
-               [&game, root](const HttpRequest& q, HttpResponse& r) { ServeStatic(game, root, q, r); });
+               [&game, &controls, root](const HttpRequest& q, HttpResponse& r) {
+                   ServeStatic(game, root, controls, q, r);
+               });
 }
 
 bool LoadSettings(const Options& options, server::ServerSettings& settings) {
@@ -137,6 +197,8 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A test that crashes must not leave its server behind (holding the test runner's output pipe).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] "
@@ -146,12 +208,14 @@ int main(int argc, char** argv) {
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
     server::RequestLog log;
-    server::FaultPlan faults, accountFaults;
+    server::FaultPlan faults;
     server::GameServer game(settings, log, faults);
-    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, accountFaults);
+    TestControls controls;
+    game.SetReplyQueue(&controls.replies);
+    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 
     server::HttpListener http;
-    InstallRoutes(http, "http", game, accounts, log, faults, accountFaults, options.root);
+    InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);
     const int port = http.Bind(options.port);
     if (port <= 0) {
         std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
@@ -165,7 +229,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
             return 1;
         }
-        InstallRoutes(https, "https", game, accounts, log, faults, accountFaults, options.root);
+        InstallRoutes(https, "https", game, accounts, log, faults, controls, options.root);
         const int tlsPort = https.Bind(options.tlsPort);
         if (tlsPort <= 0) {
             std::fprintf(stderr, "testserver: cannot listen with TLS\n");

@@ -1,0 +1,71 @@
+#include "Scene/GameScene/Startup/CurrentVersion.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "App/FileUtil.h"
+#include "App/StringUtil.h"
+
+namespace {
+DataVersions ReadFile(FileDataPtr file) {
+    if (!file || file->size <= 0) return {};
+    return ParseVersionsText(std::string(file->bytes.get(), static_cast<size_t>(file->size)));
+}
+}  // namespace
+
+uint64_t DataVersions::Pack() const {
+    return static_cast<uint64_t>(static_cast<uint32_t>(csv)) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(patch)) << 32);
+}
+
+DataVersions DataVersions::Unpack(uint64_t packed) {
+    return {static_cast<int32_t>(static_cast<uint32_t>(packed & 0xFFFFFFFFu)),
+            static_cast<int32_t>(static_cast<uint32_t>(packed >> 32))};
+}
+
+DataVersions ParseVersionsText(const std::string& text) {
+    DataVersions versions;
+    for (const std::string_view piece : SplitText(text, '\n')) {
+        const std::string line(piece);
+        if (line.empty()) break;  // nothing after an empty line counts
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos && colon + 1 < line.size()) {
+            const std::string key = line.substr(0, colon);
+            const int32_t value = std::atoi(line.c_str() + colon + 1);
+            if (key == "CSV-Version")
+                versions.csv = value;
+            else if (key == "Patch-Version")
+                versions.patch = value;
+        }
+    }
+    return versions;
+}
+
+uint64_t ReadBundleVersions() { return ReadFile(LoadFileFromBundle(kCurrentVersionFileName)).Pack(); }
+
+uint64_t ReadCachesVersions() { return ReadVersionsFileAt(GetCachesPath(kCurrentVersionFileName)); }
+
+uint64_t ReadVersionsFileAt(const std::string& path) {
+    return path.empty() ? 0 : ReadFile(LoadFileAtPath(path)).Pack();
+}
+
+void WriteCurrentVersion(int32_t csv, int32_t patch) {
+    std::ostringstream text;
+    text << "CSV-Version:" << csv << "\nPatch-Version:" << patch << "\n";
+    WriteTextToCaches(kCurrentVersionFileName, text.str());
+}
+
+void InitCurrentVersion() {
+    const DataVersions bundle = DataVersions::Unpack(ReadBundleVersions());
+    const DataVersions caches = DataVersions::Unpack(ReadCachesVersions());
+    if (caches.csv >= bundle.csv && caches.patch >= bundle.patch) return;
+    if (caches.csv == 0 && caches.patch == 0) return;
+    ClearDirectory(GetCachesPath(kPatchFolderName), false);
+    WriteCurrentVersion(bundle.csv, bundle.patch);
+}
+
+uint64_t GetCurrentVersions() {
+    const DataVersions caches = DataVersions::Unpack(ReadCachesVersions());
+    if (caches.csv != 0 && caches.patch != 0) return caches.Pack();
+    return ReadBundleVersions();
+}

@@ -1,0 +1,99 @@
+#include "Scene/GameScene/Startup/NoticeEntry.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "App/FileUtil.h"
+#include "App/PropertyTree.h"
+
+namespace {
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == ';')
+            out += "\\;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Splits at unescaped ";" and undoes the escapes.
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            fields.back() += next == 'n' ? '\n' : next;
+        } else if (c == ';') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+int64_t Number(const std::vector<std::string>& fields, size_t index) {
+    return index < fields.size() ? std::atoll(fields[index].c_str()) : 0;
+}
+
+bool Flag(const std::vector<std::string>& fields, size_t index) {
+    return index < fields.size() && fields[index] == "1";
+}
+}  // namespace
+
+NoticeEntry::NoticeEntry(const std::string& line) {
+    const std::vector<std::string> f = SplitFields(line);
+    id = static_cast<int32_t>(Number(f, 0));
+    displayOrder = static_cast<int32_t>(Number(f, 1));
+    type = static_cast<int32_t>(Number(f, 2));
+    startDate = Number(f, 3);
+    endDate = Number(f, 4);
+    displayStartDate = Number(f, 5);
+    displayEndDate = Number(f, 6);
+    isListed = Flag(f, 7);
+    closedDate = static_cast<int32_t>(Number(f, 8));
+    isDisplayDate = Flag(f, 9);
+    // Field 11 held an image path in older files; the path now always follows from the id.
+    imageUrl = f.size() > 11 ? f[11] : "";
+    text = f.size() > 12 ? f[12] : "";
+}
+
+NoticeEntry NoticeEntry::FromReply(const PropertyTree& element) {
+    NoticeEntry entry;
+    entry.id = element.GetInt("ID");
+    entry.displayOrder = element.GetInt("DISPLAY_ORDER");
+    entry.type = element.GetInt("TYPE");
+    entry.startDate = element.GetInt64("START_DATE");
+    entry.endDate = element.GetInt64("END_DATE");
+    entry.displayStartDate = element.GetInt64("DISPLAY_START_DATE");
+    entry.displayEndDate = element.GetInt64("DISPLAY_END_DATE");
+    entry.isListed = entry.displayOrder != 0;
+    entry.isDisplayDate = element.GetInt("IS_DISPLAY_DATE") != 0;
+    entry.imageUrl = element.GetString("IMAGE_URL");
+    entry.text = element.GetString("TEXT");
+    return entry;
+}
+
+std::string NoticeEntry::WriteLine() const {
+    std::string line;
+    for (const int64_t n : {int64_t{id}, int64_t{displayOrder}, int64_t{type}, startDate, endDate,
+                            displayStartDate, displayEndDate}) {
+        line += std::to_string(n) + ";";
+    }
+    line += std::string(isListed ? "1" : "0") + ";" + std::to_string(closedDate) + ";" +
+            (isDisplayDate ? "1" : "0") + ";;" + Escape(imageUrl) + ";" + Escape(text) + ";\n";
+    return line;
+}
+
+std::string NoticeEntry::ImageName() const { return "notice_" + std::to_string(id) + ".png"; }
+
+std::string NoticeEntry::ImagePath() const { return GetCachesPath(ImageName()); }
+
+bool NoticeEntry::HasImage() const { return IsReadableFile(ImagePath()); }

@@ -1,0 +1,165 @@
+#include "Scene/GameScene/Startup/NoticeManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "App/Clock.h"
+#include "App/DateUtil.h"
+#include "App/FileUtil.h"
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "Network/HttpClient.h"
+
+namespace {
+std::unique_ptr<NoticeManager> g_noticeManager;
+
+// Game-server lists are short; anything longer is a damaged reply.
+constexpr int32_t kMaxNotices = 100;
+
+int64_t NowSeconds() { return GetTimeMs() / 1000; }
+
+bool IsWebAddress(const std::string& url) {
+    auto startsWith = [&url](const char* prefix) {
+        const size_t n = std::strlen(prefix);
+        if (url.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+bool IsPngFile(const std::string& path) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    FileDataPtr file = LoadFileAtPath(path);
+    return file && file->size >= 8 && std::memcmp(file->bytes.get(), kSignature, 8) == 0;
+}
+}  // namespace
+
+int32_t NoticeDay(int64_t unixSeconds) { return DateToYmd(unixSeconds - NoticeManager::kDayStartSeconds); }
+
+NoticeManager& NoticeManager::Get() {
+    if (!g_noticeManager) g_noticeManager = std::make_unique<NoticeManager>();
+    return *g_noticeManager;
+}
+
+void NoticeManager::Create() {
+    g_noticeManager = std::make_unique<NoticeManager>();
+    g_noticeManager->DownloadImages();
+}
+
+NoticeManager::NoticeManager() { Load(); }
+
+void NoticeManager::Load() {
+    list_.clear();
+    FileDataPtr file = LoadFileFromCaches(kFileName);
+    if (!file || file->size <= 0) {
+        WriteTextToCaches(kFileName, "");
+        return;
+    }
+    const std::string text(file->bytes.get(), static_cast<size_t>(file->size));
+    const int64_t now = NowSeconds();
+    std::string kept;
+    for (const std::string_view line : SplitText(text, '\n')) {
+        if (line.empty()) break;
+        const NoticeEntry entry{std::string(line)};
+        if (entry.displayEndDate < now) {
+            RemoveCachesFile(entry.ImageName());
+            continue;
+        }
+        AddIfNew(entry);
+        kept += entry.WriteLine();
+    }
+    WriteTextToCaches(kFileName, kept);
+}
+
+void NoticeManager::Save() const {
+    std::string text;
+    for (const NoticeEntry& entry : list_) text += entry.WriteLine();
+    WriteTextToCaches(kFileName, text);
+}
+
+void NoticeManager::ParseNoticeList(const PropertyTree& data) {
+    const int32_t count = std::min(data.GetArraySize("NOTICE_POPUP_LIST"), kMaxNotices);
+    std::vector<NoticeEntry> next;
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* element = data.GetObject("NOTICE_POPUP_LIST", i);
+        if (!element) continue;
+        NoticeEntry entry = NoticeEntry::FromReply(*element);
+        if (const NoticeEntry* old = Find(entry.id)) {
+            entry.closedDate = old->closedDate;
+            if (old->imageUrl != entry.imageUrl) RemoveCachesFile(old->ImageName());
+        }
+        next.push_back(std::move(entry));
+    }
+    list_ = std::move(next);
+    std::stable_sort(list_.begin(), list_.end(), [](const NoticeEntry& a, const NoticeEntry& b) {
+        return a.displayOrder < b.displayOrder;
+    });
+    Save();
+    DownloadImages();
+}
+
+// One fetch at a time: a running chain takes up every missing image itself.
+void NoticeManager::DownloadImages() {
+    if (fetching_) return;
+    const auto missing = std::find_if(list_.begin(), list_.end(), [](const NoticeEntry& e) {
+        return !e.HasImage() && IsWebAddress(e.imageUrl);
+    });
+    if (missing == list_.end()) {
+        Save();
+        return;
+    }
+    fetching_ = true;
+    // The image arrives under a temporary name, so a partial or refused file never counts as present.
+    const std::string name = missing->ImageName();
+    HttpClient::Get().Download(missing->imageUrl, GetCachesPath(name + ".part"), kImageTimeoutSeconds,
+                               kMaxImageBytes, nullptr,
+                               [this, name](const HttpResult& result) { OnImageFetched(name, result.ok); });
+}
+
+void NoticeManager::OnImageFetched(const std::string& name, bool ok) {
+    fetching_ = false;
+    const std::string part = name + ".part";
+    const bool png = ok && IsPngFile(GetCachesPath(part));
+    if (ok && !png) LogPrintf("Notice image refused: not a PNG\n");
+    if (!png || RenameCachesFile(part, name) != 0) {
+        RemoveCachesFile(part);
+        return;  // the chain ends; the next start or login reply tries again
+    }
+    DownloadImages();
+}
+
+NoticeEntry NoticeManager::GetNextNotice() {
+    const int64_t now = NowSeconds();
+    const int32_t today = NoticeDay(now);
+    for (const NoticeEntry& entry : list_) {
+        if (entry.isListed && entry.HasImage() && entry.closedDate != today && !entry.isShown &&
+            entry.displayStartDate <= now && entry.displayEndDate >= now) {
+            return entry;
+        }
+    }
+    return {};
+}
+
+void NoticeManager::MarkShown(int32_t id) {
+    if (NoticeEntry* entry = Find(id)) entry->isShown = true;
+    Save();
+}
+
+void NoticeManager::CloseForToday(int32_t id) {
+    if (NoticeEntry* entry = Find(id)) entry->closedDate = NoticeDay(NowSeconds());
+    Save();
+}
+
+void NoticeManager::AddIfNew(const NoticeEntry& entry) {
+    if (!Find(entry.id)) list_.push_back(entry);
+}
+
+NoticeEntry* NoticeManager::Find(int32_t id) {
+    const auto found =
+        std::find_if(list_.begin(), list_.end(), [id](const NoticeEntry& e) { return e.id == id; });
+    return found == list_.end() ? nullptr : &*found;
+}

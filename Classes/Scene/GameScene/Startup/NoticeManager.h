@@ -1,0 +1,50 @@
+#pragma once
+// The start-up notices: the list the login reply announces, cached in notices.dat with each
+// notice's "closed for today" date, their images fetched one at a time into Caches, and the choice
+// of the next notice due on the town field.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scene/GameScene/Startup/NoticeEntry.h"
+
+class PropertyTree;
+
+class NoticeManager {
+public:
+    static constexpr const char* kFileName = "notices.dat";
+    static constexpr int64_t kMaxImageBytes = 4 * 1024 * 1024;
+    // The notice day turns at 07:00 local time, for closing and for choosing alike.
+    static constexpr int64_t kDayStartSeconds = 7 * 3600;
+    static constexpr int kImageTimeoutSeconds = 30;
+
+    static NoticeManager& Get();
+    // Made by the start-up: loads the cache and starts fetching missing images.
+    static void Create();
+
+    NoticeManager();
+
+    void Load();
+    void Save() const;
+    // Rebuilds the list from the login reply's data object.
+    void ParseNoticeList(const PropertyTree& data);
+    void DownloadImages();
+    NoticeEntry GetNextNotice();
+    void MarkShown(int32_t id);
+    void CloseForToday(int32_t id);
+    void AddIfNew(const NoticeEntry& entry);
+
+    const std::vector<NoticeEntry>& Entries() const { return list_; }
+    bool Fetching() const { return fetching_; }
+
+private:
+    NoticeEntry* Find(int32_t id);
+    void OnImageFetched(const std::string& name, bool ok);
+
+    std::vector<NoticeEntry> list_;
+    bool fetching_ = false;
+};
+
+// Today's notice date: the local date of now minus seven hours.
+int32_t NoticeDay(int64_t unixSeconds);

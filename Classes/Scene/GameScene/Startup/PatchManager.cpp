@@ -1,0 +1,329 @@
+#include "Scene/GameScene/Startup/PatchManager.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "App/DeviceInfo.h"
+#include "App/FileUtil.h"
+#include "App/Log.h"
+#include "App/StringUtil.h"
+#include "Network/HttpClient.h"
+#include "Network/NetworkServices.h"
+#include "Network/NetworkUnit.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/ScenePatchDownload.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "UI/SceneManager.h"
+
+namespace {
+std::unique_ptr<PatchManager> g_patchManager;
+
+constexpr const char* kListFiles[] = {"csv-files.txt", "patch-files.txt"};
+
+int32_t ConfigNumber(const char* key) { return std::atoi(TandrelManager::Get().GetConfigInfo(key).c_str()); }
+
+std::string StagedPath(const std::string& name) {
+    return std::string(PatchManager::kStageFolder) + "/" + name;
+}
+std::string PatchPath(const std::string& name) { return std::string(kPatchFolderName) + "/" + name; }
+
+bool IsListFile(const std::string& name) { return name == kListFiles[0] || name == kListFiles[1]; }
+
+// Usable lines: "D:", "U:" or "A:" and a name. False when a usable line names anything but a flat
+// file name: such a list is damaged or hostile and nothing of the patch is installed.
+bool CollectListLines(const std::string& text, std::vector<std::pair<char, std::string>>& lines) {
+    for (const std::string_view piece : SplitText(text, '\n')) {
+        const std::string line(piece);
+        if (line.size() < 3 || line[1] != ':' || (line[0] != 'D' && line[0] != 'U' && line[0] != 'A'))
+            continue;
+        const std::string name = line.substr(2);
+        if (!IsFlatResourceName(name)) return false;
+        lines.emplace_back(line[0], name);
+    }
+    return true;
+}
+}  // namespace
+
+const char* PatchErrorName(int32_t code) {
+    switch (code) {
+        case 901:
+            return "PATCH_ERROR_DOWNLOAD_INFO";
+        case 902:
+            return "PATCH_ERROR_DOWNLOAD_FILES";
+        case 903:
+            return "PATCH_ERROR_DOWNLOAD_NOSPACE";
+        case 904:
+            return "PATCH_ERROR_EMPTY_TASK";
+        case 905:
+            return "PATCH_ERROR_CHECKSUM";
+        case 911:
+            return "PATCH_ERROR_UNZIP_COUNT";
+        case 912:
+            return "PATCH_ERROR_UNZIP_ZIPOPEN";
+        case 913:
+            return "PATCH_ERROR_UNZIP_INDEX";
+        case 914:
+            return "PATCH_ERROR_UNZIP_OPEN";
+        case 915:
+            return "PATCH_ERROR_UNZIP_WRITE_1";
+        case 916:
+            return "PATCH_ERROR_UNZIP_WRITE_2";
+        default:
+            return "PATCH_ERROR_UNKNOWN";
+    }
+}
+
+PatchManager& PatchManager::Get() {
+    if (!g_patchManager) Create();
+    return *g_patchManager;
+}
+
+void PatchManager::Create() { g_patchManager = std::make_unique<PatchManager>(); }
+
+PatchManager::~PatchManager() { JoinWorker(); }
+
+void PatchManager::JoinWorker() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void PatchManager::SetPercentObserver(std::function<void(int32_t)> observer) {
+    std::lock_guard lock(observerMutex_);
+    percentObserver_ = std::move(observer);
+}
+
+int PatchManager::CheckPatch() {
+    if (running_) return 0;  // a second check would clear the folder under the running one
+    JoinWorker();
+    const TandrelManager& platform = TandrelManager::Get();
+    NetworkUnit::Get().SetHttpAddress(platform.GetConfigInfo("SERVER_IP_HTTP"));
+    NetworkUnit::Get().SetHttpsAddress(platform.GetConfigInfo("SERVER_IP_HTTPS"));
+    if (const std::string download = platform.GetConfigInfo("DOWNLOAD_IP"); !download.empty()) {
+        downloadAddress_ = download;
+    }
+    tasks_.clear();
+    totalBytes_ = bytesDone_ = 0;
+    taskIndex_ = 0;
+    ClearTmpFolder();
+    MakeDirectory(GetTmpPath());
+    const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
+    if (!NeedsPatch(local.csv, local.patch)) {
+        SetProgress(100);
+        Poll();
+        return 0;
+    }
+    StorePercent(0);
+    running_ = true;
+    pollerActive_ = true;
+    shownPercent_ = 0;
+    tmpFolder_ = GetTmpPath();
+    if (tmpFolder_.empty() || downloadAddress_.empty()) {
+        Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
+        return 0;
+    }
+    const std::string url = downloadAddress_ + "/" + GetAppVersion() + "/latest.cfg";
+    HttpClient::Get().Download(url, tmpFolder_ + "/latest.cfg", kDownloadTimeoutSeconds, kMaxListBytes,
+                               nullptr, [this](const HttpResult& result) {
+                                   if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
+                                   SetPatchState(1, 0, 0, 0);
+                                   BuildTasks();
+                               });
+    return 0;
+}
+
+bool PatchManager::NeedsPatch(int32_t localCsv, int32_t localPatch) const {
+    return ConfigNumber("PATCH_VERSION") > localPatch || ConfigNumber("CSV_VERSION") > localCsv;
+}
+
+void PatchManager::BuildTasks() {
+    const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
+    patchList_.Read();
+    bool usable = true;
+    auto add = [this, &usable](const PatchTask& task) {
+        if (!task.valid) {
+            usable = false;
+            return;
+        }
+        tasks_.push_back(task);
+        totalBytes_ += task.size;
+    };
+    if (local.csv < patchList_.latestCsvVersion) add(patchList_.csvEntry);
+    if (usable && local.patch < patchList_.latestPatchVersion) add(patchList_.GetPatchEntry(local.patch));
+    if (!usable || tasks_.empty()) {
+        tasks_.clear();
+        SetProgress(100);
+        running_ = false;
+        return;
+    }
+    for (const PatchTask& task : tasks_) {
+        // The name becomes part of the address and of a local path.
+        if (!IsFlatResourceName(task.fileName)) return Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
+    }
+    if (auto* scene = SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload"))
+        scene->SetProgress(0.0f);
+    DownloadTask();
+}
+
+void PatchManager::DownloadTask() {
+    tmpFolder_ = GetTmpPath();
+    const PatchTask& task = tasks_[static_cast<size_t>(taskIndex_)];
+    const std::string url = downloadAddress_ + "/" + GetAppVersion() + "/" + task.fileName;
+    HttpClient::Get().Download(
+        url, tmpFolder_ + "/" + task.fileName, kDownloadTimeoutSeconds, kMaxArchiveBytes,
+        [this](int64_t received) { SetPatchState(2, 1, bytesDone_ + received, totalBytes_); },
+        [this](const HttpResult& result) {
+            if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_FILES, 2);
+            ApplyPatches();
+        });
+}
+
+bool PatchManager::AdvanceTask() {
+    if (taskIndex_ < static_cast<int32_t>(tasks_.size())) {
+        bytesDone_ += tasks_[static_cast<size_t>(taskIndex_)].size;
+        ++taskIndex_;
+    }
+    return taskIndex_ < static_cast<int32_t>(tasks_.size());
+}
+
+int PatchManager::ApplyPatches() {
+    if (AdvanceTask()) {
+        DownloadTask();
+        return 0;
+    }
+    JoinWorker();
+    worker_ = std::thread([this] { InstallPatches(); });
+    return 0;
+}
+
+void PatchManager::InstallPatches() {
+    entriesTotal_ = 0;
+    for (const PatchTask& task : tasks_) {
+        const int64_t count = ZipFileCount(tmpFolder_ + "/" + task.fileName);
+        if (count < 0 || entriesTotal_ + count > kMaxZipEntries) return Fail(PATCH_ERROR_UNZIP_COUNT, 3);
+        entriesTotal_ += static_cast<int32_t>(count);
+    }
+    const std::string stage = GetCachesPath(kStageFolder);
+    ClearDirectory(stage, false);
+    if (!MakeDirectory(stage)) return Fail(PATCH_ERROR_UNKNOWN, 3);
+    stagedNames_.clear();
+    entriesDone_ = 0;
+    for (const PatchTask& task : tasks_) {
+        const std::string archive = tmpFolder_ + "/" + task.fileName;
+        const int32_t before = static_cast<int32_t>(stagedNames_.size());
+        if (ExtractZipToFolder(archive, stage, this) != 0) return Fail(-1, 3);
+        RemoveFile(archive);
+        entriesDone_ += static_cast<int32_t>(stagedNames_.size()) - before;
+    }
+    if (ProcessFileLists() != 0) return Fail(PATCH_ERROR_EMPTY_TASK, 4);
+    if (!InstallStagedFiles()) return Fail(-1, 4);
+    // The versions are written before the percent reaches 100, so the title reloads the data only
+    // once they describe it. A header number the list could not give keeps the local one.
+    const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
+    WriteCurrentVersion(patchList_.latestCsvVersion >= 0 ? patchList_.latestCsvVersion : local.csv,
+                        patchList_.latestPatchVersion >= 0 ? patchList_.latestPatchVersion : local.patch);
+    const auto lines = static_cast<int64_t>(listLines_.size());
+    SetPatchState(4, 0, lines, lines);
+    ClearTmpFolder();
+    running_ = false;
+}
+
+void PatchManager::OnUnzipProgress(int32_t /*archive*/, int32_t index, const std::string& name,
+                                   int32_t /*status*/) {
+    SetPatchState(3, 0, entriesDone_ + index, entriesTotal_);
+    stagedNames_.push_back(name);
+}
+
+int PatchManager::ProcessFileLists() {
+    std::vector<std::pair<char, std::string>> lines;
+    for (const char* list : kListFiles) {
+        FileDataPtr file = LoadFileFromCaches(StagedPath(list));
+        if (!file || file->size <= 0) continue;
+        if (!CollectListLines(std::string(file->bytes.get(), static_cast<size_t>(file->size)), lines)) {
+            LogPrintf("Error : patch file list names a path; the patch is refused\n");
+            return -1;
+        }
+    }
+    listLines_.clear();
+    for (auto& [kind, name] : lines) listLines_.push_back({kind, std::move(name)});
+    return listLines_.empty() ? -1 : 0;
+}
+
+// Every entry is complete in the stage folder before the first one replaces an installed file;
+// each replacement is one rename, so no installed file is ever missing.
+bool PatchManager::InstallStagedFiles() {
+    if (!MakeDirectory(GetCachesPath(kPatchFolderName))) return false;
+    for (const std::string& name : stagedNames_) {
+        if (IsListFile(name)) continue;
+        if (RenameCachesFile(StagedPath(name), PatchPath(name)) != 0) return false;
+    }
+    const auto total = static_cast<int64_t>(listLines_.size());
+    for (int64_t k = 1; k <= total; ++k) {
+        const ListLine& line = listLines_[static_cast<size_t>(k - 1)];
+        // A "D" line removes one installed file, never a folder.
+        if (line.kind == 'D' && IsReadableFile(GetCachesPath(PatchPath(line.name))))
+            RemoveCachesFile(PatchPath(line.name));
+        if (k < total) SetPatchState(4, 0, k, total);
+    }
+    return true;
+}
+
+void PatchManager::Fail(int32_t code, int phase) {
+    errorCode_ = code;
+    SetPatchState(phase, -1, 0, 0);
+    if (phase >= 3) ClearTmpFolder();
+}
+
+void PatchManager::SetPatchState(int phase, int step, int64_t current, int64_t total) {
+    double fraction = total == 0 ? 0.0 : static_cast<double>(current) / static_cast<double>(total);
+    if (fraction > 1.0) fraction = 1.0;  // size fields that understate an archive must not pass 33
+    fraction *= 33.0;
+    if (phase == 2 && step == 1) SetProgress(static_cast<int32_t>(fraction));
+    if (phase == 3 && step == 0) SetProgress(33 + static_cast<int32_t>(fraction));
+    if (phase == 4) SetProgress(67 + static_cast<int32_t>(fraction));
+    if (step != -1) return;
+    const int32_t patch = DataVersions::Unpack(GetCurrentVersions()).patch;
+    LogPrintf("Patch failed: %s\n", PatchErrorName(errorCode_));
+    Net::ReportAnalytics("PatchStatus",
+                         {{"status", PatchErrorName(errorCode_)}, {"patch", std::to_string(patch)}});
+    if (percent_ != 0) StorePercent(0);
+    SetProgress(100);
+    running_ = false;
+}
+
+void PatchManager::SetProgress(int32_t percent) {
+    if (percent == percent_) return;
+    StorePercent(percent);
+    if (percent >= 100) finishPending_ = true;
+}
+
+void PatchManager::StorePercent(int32_t percent) {
+    percent_ = percent;
+    std::lock_guard lock(observerMutex_);
+    if (percentObserver_) percentObserver_(percent);
+}
+
+std::string PatchManager::GetTmpPath() const { return GetCachesPath(kTmpFolder); }
+
+void PatchManager::ClearTmpFolder() {
+    ClearDirectory(GetCachesPath(kStageFolder), false);
+    ClearDirectory(GetTmpPath(), false);
+}
+
+void PatchManager::Poll() {
+    auto* download = SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    if (pollerActive_) {
+        const int32_t target = percent_;
+        while (shownPercent_ < target && shownPercent_ <= 99) {
+            ++shownPercent_;
+            if (download) download->SetProgress(static_cast<float>(shownPercent_) * 0.01f);
+        }
+        if (shownPercent_ > 99) {
+            pollerActive_ = false;
+            if (download) download->SetProgress(1.0f);
+        }
+    }
+    if (finishPending_.exchange(false)) {
+        if (auto* title = SceneManager::Get().GetScene<SceneTitle>("Title")) title->SetPatchFinished(true);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Reading patch archives (zip through minizip). Entries must be flat file names; counts and sizes
+// are bounded so a damaged or hostile archive fails instead of filling memory or disk.
+#include <cstdint>
+#include <string>
+
+// Told about every entry written by the extraction.
+class UnzipObserver {
+public:
+    virtual ~UnzipObserver() = default;
+    virtual void OnUnzipProgress(int32_t archive, int32_t index, const std::string& name, int32_t status) = 0;
+};
+
+inline constexpr int64_t kMaxZipEntries = 4096;
+inline constexpr uint64_t kMaxZipEntrySize = 64ull * 1024 * 1024;
+inline constexpr uint64_t kMaxZipTotalSize = 256ull * 1024 * 1024;
+
+// Number of entries; -1 when the archive cannot be opened or read, or holds more than the cap.
+int64_t ZipFileCount(const std::string& archivePath);
+// Writes every entry as folder + "/" + name. 0 when all were written whole (length and CRC as
+// recorded), -1 at the first refused name, oversized or damaged entry; entries written before stay.
+int ExtractZipToFolder(const std::string& archivePath, const std::string& folder, UnzipObserver* observer);

@@ -1,0 +1,64 @@
+// Downloads into a file through the one HTTP worker: body, progress and size cap.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "Network/HttpClient.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace {
+struct Outcome {
+    bool done = false;
+    bool ok = false;
+    std::vector<int64_t> progress;
+};
+
+Outcome Download(const std::string& url, const std::string& path, int64_t maxBytes) {
+    Outcome outcome;
+    HttpClient::Get().Download(
+        url, path, 10, maxBytes, [&outcome](int64_t received) { outcome.progress.push_back(received); },
+        [&outcome](const HttpResult& result) {
+            outcome.done = true;
+            outcome.ok = result.ok;
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!outcome.done && std::chrono::steady_clock::now() < deadline) {
+        HttpClient::Get().DeliverResults();
+        HttpClient::Get().WaitForResults(1);
+    }
+    return outcome;
+}
+
+TEST(HttpDownload, BodyGoesToTheFileWithProgressAndACap) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    TempFolders folders;
+    const std::string body(100 * 1024, 'x');
+    server.QueueStaticFile("big.bin", body);
+    const std::string path = folders.Root() + "/big.bin";
+    const Outcome whole = Download(server.HttpBase() + "big.bin", path, 1024 * 1024);
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(ReadWholeFile(path), body);
+    ASSERT_FALSE(whole.progress.empty());
+    EXPECT_EQ(whole.progress.back(), static_cast<int64_t>(body.size()));
+    EXPECT_TRUE(std::is_sorted(whole.progress.begin(), whole.progress.end()));
+
+    server.QueueStaticFile("big.bin", body);
+    const Outcome capped = Download(server.HttpBase() + "big.bin", path, 10 * 1024);
+    EXPECT_TRUE(capped.done);
+    EXPECT_FALSE(capped.ok);
+    EXPECT_FALSE(std::filesystem::exists(path));  // a failed download leaves no file
+
+    const Outcome missing = Download(server.HttpBase() + "no-such-file", path, 1024);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    server.SetStaticFault("mode=redirect&path=big.bin");  // a redirect page is not the file
+    const Outcome moved = Download(server.HttpBase() + "big.bin", path, 1024 * 1024);
+    EXPECT_TRUE(moved.done);
+    EXPECT_FALSE(moved.ok);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+}  // namespace

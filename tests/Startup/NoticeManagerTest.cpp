@@ -1,0 +1,163 @@
+#include <chrono>
+#include <filesystem>
+
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "Network/HttpClient.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "StartupTestSupport.h"
+#include "support/TestServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int64_t kNow = 1700000000;  // Unix seconds
+
+class NoticeManagerTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        SetTimeSource([] { return kNow * 1000; });
+    }
+    void TearDown() override {
+        SetTimeSource({});
+        StartupTest::TearDown();
+    }
+
+    static NoticeEntry Notice(int32_t id, int32_t order, int64_t from, int64_t to) {
+        NoticeEntry e;
+        e.id = id;
+        e.displayOrder = order;
+        e.type = 1;
+        e.isListed = order != 0;
+        e.displayStartDate = from;
+        e.displayEndDate = to;
+        e.imageUrl = "http://127.0.0.1:9/notice.png";
+        return e;
+    }
+
+    void WriteImage(int32_t id) {
+        TempFolders::Write(folders_.Caches() + "/notice_" + std::to_string(id) + ".png", "\x89PNG\r\n\x1a\n");
+    }
+
+    // The login reply's data object with these notices.
+    static std::unique_ptr<PropertyTree> Reply(const std::string& elements) {
+        auto tree = std::make_unique<PropertyTree>();
+        EXPECT_TRUE(tree->Parse("{\"NOTICE_POPUP_LIST\":[" + elements + "]}"));
+        return tree;
+    }
+
+    static void PumpUntilIdle(const NoticeManager& notices) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (notices.Fetching() && std::chrono::steady_clock::now() < deadline) {
+            HttpClient::Get().DeliverResults();
+            HttpClient::Get().WaitForResults(1);
+        }
+    }
+};
+
+TEST_F(NoticeManagerTest, CacheRoundTripKeepsTextsAndStoresNoPath) {
+    NoticeEntry e = Notice(7, 1, kNow - 10, kNow + 10);
+    e.text = "first line\nsecond; with \\ and \\n";
+    e.imageUrl = "https://img.example/a;b.png";
+    e.closedDate = 20231114;
+    e.isDisplayDate = true;
+    {
+        NoticeManager notices;
+        notices.AddIfNew(e);
+        notices.Save();
+    }
+    const std::string file = CachesFile("notices.dat");
+    EXPECT_EQ(file.find(folders_.Caches()), std::string::npos);
+    EXPECT_EQ(file.find('\n'), file.size() - 1);  // one line
+    NoticeManager reloaded;
+    ASSERT_EQ(reloaded.Entries().size(), 1u);
+    const NoticeEntry& back = reloaded.Entries()[0];
+    EXPECT_EQ(back.text, e.text);
+    EXPECT_EQ(back.imageUrl, e.imageUrl);
+    EXPECT_EQ(back.closedDate, e.closedDate);
+    EXPECT_TRUE(back.isDisplayDate);
+    EXPECT_EQ(back.displayEndDate, kNow + 10);
+}
+
+TEST_F(NoticeManagerTest, StartupDropsExpiredLinesAndTheirImagesOnly) {
+    // An old line naming an outside path in its path field deletes nothing but its own image.
+    TempFolders::Write(folders_.Documents() + "/keep.txt", "keep");
+    const std::string oldLine = "3;1;1;0;0;0;5;1;0;0;" + folders_.Documents() + ";http://x/a.png;t;\n";
+    TempFolders::Write(folders_.Caches() + "/notices.dat", oldLine + Notice(4, 1, 0, kNow + 50).WriteLine());
+    WriteImage(3);
+    WriteImage(4);
+    NoticeManager notices;
+    ASSERT_EQ(notices.Entries().size(), 1u);
+    EXPECT_EQ(notices.Entries()[0].id, 4);
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_3.png"));
+    EXPECT_TRUE(fs::exists(folders_.Caches() + "/notice_4.png"));
+    EXPECT_EQ(ReadWholeFile(folders_.Documents() + "/keep.txt"), "keep");
+    EXPECT_EQ(CachesFile("notices.dat"), Notice(4, 1, 0, kNow + 50).WriteLine());
+}
+
+TEST_F(NoticeManagerTest, NextNoticeFollowsOrderWindowImageAndMarks) {
+    NoticeManager notices;
+    notices.AddIfNew(Notice(1, 0, kNow, kNow));          // not listed
+    notices.AddIfNew(Notice(2, 1, kNow + 1, kNow + 9));  // not yet
+    notices.AddIfNew(Notice(3, 2, kNow, kNow));          // both edges are inside
+    notices.AddIfNew(Notice(4, 3, kNow - 9, kNow + 9));  // image missing
+    notices.AddIfNew(Notice(5, 4, kNow - 9, kNow + 9));
+    for (int id : {1, 2, 3, 5}) WriteImage(id);
+    EXPECT_EQ(notices.GetNextNotice().id, 3);
+    notices.MarkShown(3);
+    EXPECT_EQ(notices.GetNextNotice().id, 5);
+    notices.CloseForToday(5);
+    EXPECT_EQ(notices.GetNextNotice().id, -1);
+    WriteImage(4);
+    EXPECT_EQ(notices.GetNextNotice().id, 4);
+    notices.MarkShown(99);  // unknown: only saves
+    EXPECT_EQ(notices.Entries().size(), 5u);
+}
+
+TEST_F(NoticeManagerTest, LoginReplyRebuildsKeepsClosedDayAndRefetchesChangedImages) {
+    NoticeManager notices;
+    NoticeEntry closed = Notice(5, 1, kNow - 9, kNow + 9);
+    closed.closedDate = NoticeDay(kNow);
+    notices.AddIfNew(closed);
+    notices.AddIfNew(Notice(6, 2, kNow - 9, kNow + 9));
+    notices.MarkShown(6);
+    WriteImage(5);
+    WriteImage(6);
+    const std::string window = ",\"DISPLAY_START_DATE\":" + std::to_string(kNow - 9) +
+                               ",\"DISPLAY_END_DATE\":" + std::to_string(kNow + 9) + ",\"TYPE\":1}";
+    notices.ParseNoticeList(
+        *Reply("{\"ID\":6,\"DISPLAY_ORDER\":2,\"IMAGE_URL\":\"http://127.0.0.1:9/notice.png\"" + window +
+               ",{\"ID\":5,\"DISPLAY_ORDER\":1,\"IMAGE_URL\":\"http://127.0.0.1:9/new.png\"" + window));
+    ASSERT_EQ(notices.Entries().size(), 2u);
+    EXPECT_EQ(notices.Entries()[0].id, 5);  // sorted by order
+    EXPECT_EQ(notices.Entries()[0].closedDate, NoticeDay(kNow));
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_5.png"));  // its address changed
+    EXPECT_EQ(notices.GetNextNotice().id, 6);                       // shown before the relogin, offered again
+    PumpUntilIdle(notices);
+    notices.ParseNoticeList(*Reply(""));
+    EXPECT_TRUE(notices.Entries().empty());
+    EXPECT_EQ(CachesFile("notices.dat"), "");
+}
+
+TEST_F(NoticeManagerTest, ImagesComeOverHttpAndMustBePng) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.QueueStaticFile("notices/fake.png", "<html>not an image</html>");
+    const std::string window =
+        ",\"DISPLAY_START_DATE\":0,\"DISPLAY_END_DATE\":" + std::to_string(kNow + 9) + "}";
+    NoticeManager notices;
+    notices.ParseNoticeList(*Reply(
+        "{\"ID\":1,\"DISPLAY_ORDER\":1,\"IMAGE_URL\":\"" + server.HttpBase() + "notices/sample_notice.png\"" +
+        window + ",{\"ID\":2,\"DISPLAY_ORDER\":2," + "\"IMAGE_URL\":\"file:///etc/hostname\"" + window));
+    PumpUntilIdle(notices);
+    EXPECT_TRUE(notices.Entries()[0].HasImage());
+    EXPECT_FALSE(notices.Entries()[1].HasImage());  // not a web address: never fetched
+
+    notices.ParseNoticeList(*Reply("{\"ID\":3,\"DISPLAY_ORDER\":1,\"IMAGE_URL\":\"" + server.HttpBase() +
+                                   "notices/fake.png\"" + window));
+    PumpUntilIdle(notices);
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_3.png"));
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_3.png.part"));
+}
+}  // namespace

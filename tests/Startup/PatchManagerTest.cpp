@@ -1,0 +1,279 @@
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "Network/HttpClient.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
+#include "StartupTestSupport.h"
+#include "support/TestServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kList = "patches/1.1.2/latest.cfg";
+
+std::string ListLine(const std::string& name, const std::string& bytes, int base) {
+    return name + ":n:" + std::to_string(bytes.size()) + ":" + std::to_string(base) + ":ios\n";
+}
+
+class PatchManagerTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        ASSERT_TRUE(server_.Running());
+        WriteBundleVersions(1, 1);
+        Announce(2, 2);
+        TempFolders::Write(folders_.Documents() + "/billOrder", "pending");
+        TempFolders::Write(folders_.Root() + "/outside.txt", "outside");
+        TempFolders::Write(folders_.Caches() + "/patch/installed.txt", "old");
+        manager_.SetPercentObserver([this](int32_t p) {
+            std::lock_guard lock(mutex_);
+            percents_.push_back(p);
+        });
+    }
+
+    void Announce(int csv, int patch) {
+        auto& config = TandrelManager::Get().configInfo;
+        config["DOWNLOAD_IP"] = server_.HttpBase() + "patches";
+        config["CSV_VERSION"] = std::to_string(csv);
+        config["PATCH_VERSION"] = std::to_string(patch);
+    }
+
+    // Runs a check to its end: the HTTP callbacks on this thread, then the worker joined.
+    void RunCheck() {
+        manager_.CheckPatch();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (manager_.Running() && std::chrono::steady_clock::now() < deadline) {
+            HttpClient::Get().DeliverResults();
+            HttpClient::Get().WaitForResults(1);
+        }
+        manager_.JoinWorker();
+        HttpClient::Get().DeliverResults();
+    }
+
+    void ServePatch(const std::string& list, const ZipEntries& entries) {
+        server_.QueueStaticFile(kList, list);
+        server_.QueueStaticFile("patches/1.1.2/patch_9.zip", MakeZip(entries));
+    }
+
+    std::vector<int32_t> Percents() {
+        std::lock_guard lock(mutex_);
+        return percents_;
+    }
+
+    DataVersions InForce() const { return DataVersions::Unpack(GetCurrentVersions()); }
+
+    // A failed check: percent 100 at the end, versions and every file outside the stage untouched.
+    void ExpectCleanFailure(const std::string& label) {
+        EXPECT_EQ(manager_.Percent(), 100) << label;
+        EXPECT_FALSE(manager_.Running()) << label;
+        EXPECT_EQ(InForce().csv, 1) << label;
+        EXPECT_EQ(InForce().patch, 1) << label;
+        EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/installed.txt"), "old") << label;
+        EXPECT_EQ(ReadWholeFile(folders_.Documents() + "/billOrder"), "pending") << label;
+        EXPECT_EQ(ReadWholeFile(folders_.Root() + "/outside.txt"), "outside") << label;
+        EXPECT_FALSE(fs::exists(folders_.Root() + "/x")) << label;
+        EXPECT_FALSE(fs::exists(folders_.Caches() + "/x")) << label;
+        EXPECT_FALSE(fs::exists(folders_.Caches() + "/patch/new.txt")) << label;
+        EXPECT_FALSE(fs::exists(folders_.Caches() + "/current_version.cfg")) << label;
+        const std::vector<int32_t> seen = Percents();
+        ASSERT_GE(seen.size(), 2u) << label;
+        EXPECT_EQ(seen.back(), 100) << label;
+    }
+
+    TestServer server_;
+    PatchManager manager_;
+    std::mutex mutex_;
+    std::vector<int32_t> percents_;
+};
+
+// The sample set the test server keeps on disk: a CSV archive and a data archive.
+TEST_F(PatchManagerTest, SamplePatchFromTheServerInstallsBothArchives) {
+    TempFolders::Write(folders_.Caches() + "/patch/patch_retired_note.txt", "retired");
+    RunCheck();
+    EXPECT_EQ(manager_.Percent(), 100);
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN);  // never set on success
+    ASSERT_EQ(manager_.Tasks().size(), 2u);
+    EXPECT_EQ(manager_.Tasks()[0].fileName, "csv_2.zip");  // the CSV archive first
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/patch_sample_table.csv"), "id,name\n1,sample\n");
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/patch_sample_note.txt"),
+              "Installed by the sample patch.\n");
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/patch/patch_retired_note.txt"));
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/patch/patch-files.txt"));  // lists are not installed
+    EXPECT_EQ(CachesFile("current_version.cfg"), "CSV-Version:2\nPatch-Version:2\n");
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/installed.txt"), "old");
+    const std::vector<int32_t> seen = Percents();
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));  // never backwards on success
+}
+
+TEST_F(PatchManagerTest, PercentFollowsEntriesAndLines) {
+    Announce(5, 9);
+    const std::string csvZip =
+        MakeZip({{"csv-files.txt", "U:a.csv\nD:gone.csv\n"}, {"a.csv", "1"}, {"b.csv", "2"}});
+    const std::string patchZip =
+        MakeZip({{"patch-files.txt", "A:new.txt\nX:ignored\nU:new.txt\n"}, {"new.txt", "n"}});
+    server_.QueueStaticFile(
+        kList, "patch:9:csv:5\n" + ListLine("csv_5.zip", csvZip, 0) + ListLine("patch_9.zip", patchZip, 1));
+    server_.QueueStaticFile("patches/1.1.2/csv_5.zip", csvZip);
+    server_.QueueStaticFile("patches/1.1.2/patch_9.zip", patchZip);
+    TempFolders::Write(folders_.Caches() + "/patch/gone.csv", "old");
+    TempFolders::Write(folders_.Caches() + "/patch/a.csv", "old");
+    RunCheck();
+    const std::vector<int32_t> seen = Percents();
+    std::vector<int32_t> tail;
+    for (int32_t p : seen) {
+        if (p > 33) tail.push_back(p);
+    }
+    // 3 + 2 entries, then 4 usable lines.
+    EXPECT_EQ(tail, (std::vector<int32_t>{39, 46, 52, 59, 66, 75, 83, 91, 100}));
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/a.csv"), "1");  // replaced
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/patch/gone.csv"));
+    EXPECT_EQ(CachesFile("current_version.cfg"), "CSV-Version:5\nPatch-Version:9\n");
+}
+
+TEST_F(PatchManagerTest, ProgressShareFollowsTheStages) {
+    struct Case {
+        int phase, step;
+        int64_t current, total;
+        int32_t percent;
+    } cases[] = {
+        {2, 1, 250, 1000, 8},    // 33 x 0.25 = 8.25
+        {2, 1, 5000, 1000, 33},  // sizes that understate the archive stop at 33
+        {2, 1, 10, 0, 0},        // no sizes
+        {3, 0, 1, 5, 39},       {4, 0, 4, 4, 100}, {4, 0, 1, 4, 75},
+    };
+    for (const Case& c : cases) {
+        manager_.SetPatchState(c.phase, c.step, c.current, c.total);
+        EXPECT_EQ(manager_.Percent(), c.percent) << c.phase << " " << c.current << "/" << c.total;
+    }
+}
+
+TEST_F(PatchManagerTest, NothingAnnouncedEndsAtOnceWithoutRequests) {
+    Announce(1, 1);
+    manager_.CheckPatch();
+    EXPECT_EQ(manager_.Percent(), 100);
+    EXPECT_FALSE(manager_.Running());
+    EXPECT_TRUE(server_.Log().empty());
+}
+
+TEST_F(PatchManagerTest, ListWithoutNewerVersionsEndsWithoutError) {
+    server_.QueueStaticFile(kList, "patch:1:csv:1\n");
+    RunCheck();
+    EXPECT_EQ(manager_.Percent(), 100);
+    EXPECT_TRUE(manager_.Tasks().empty());
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN);
+}
+
+TEST_F(PatchManagerTest, EachFailureEndsAtHundredWithVersionsUnchanged) {
+    const std::string goodZip = MakeZip({{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}});
+    std::string damaged = MakeZip({{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "payload-bytes"}}, true);
+    damaged[damaged.find("payload-bytes")] = 'P';  // the stored bytes no longer match their CRC
+    struct Case {
+        const char* label;
+        int32_t code;
+        std::function<void()> serve;
+    } cases[] = {
+        {"list connection closed", 901, [&] { server_.SetStaticFault("mode=close&path=" + kList); }},
+        {"list missing", 901, [&] { server_.SetStaticFault("mode=http500&path=" + kList); }},
+        {"archive refused", 902,
+         [&] {
+             server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", goodZip, 1));
+             server_.SetStaticFault("mode=http500&path=patches/1.1.2/patch_9.zip");
+         }},
+        {"truncated archive", 911,
+         [&] {
+             const std::string cut = goodZip.substr(0, goodZip.size() / 2);
+             server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", cut, 1));
+             server_.QueueStaticFile("patches/1.1.2/patch_9.zip", cut);
+         }},
+        {"no file list", 904,
+         [&] {
+             const std::string zip = MakeZip({{"new.txt", "n"}});
+             ServePatch("patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1), {{"new.txt", "n"}});
+         }},
+        {"damaged entry", -1,
+         [&] {
+             server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", damaged, 1));
+             server_.QueueStaticFile("patches/1.1.2/patch_9.zip", damaged);
+         }},
+    };
+    for (const Case& c : cases) {
+        server_.Clear();
+        {
+            std::lock_guard lock(mutex_);
+            percents_.clear();
+        }
+        Announce(1, 9);
+        c.serve();
+        RunCheck();
+        EXPECT_EQ(manager_.ErrorCode(), c.code) << c.label;
+        ExpectCleanFailure(c.label);
+        const std::string stage = folders_.Caches() + "/tmp/files";
+        EXPECT_TRUE(!fs::exists(stage) || fs::is_empty(stage)) << c.label;
+    }
+}
+
+// Archives and lists that name paths: each fails the whole patch before anything is installed.
+TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
+    struct Case {
+        const char* label;
+        ZipEntries entries;
+    } cases[] = {
+        {"parent entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"../x", "evil"}}},
+        {"absolute entry",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"/tmp/dt-evil-x", "evil"}}},
+        {"nested parent entry",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"a/../../x", "evil"}}},
+        {"folder entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"sub/x", "evil"}}},
+        {"delete parent", {{"patch-files.txt", "A:new.txt\nD:..\n"}, {"new.txt", "n"}}},
+        {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}},
+        {"delete folder path", {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}}},
+    };
+    for (const Case& c : cases) {
+        server_.Clear();
+        Announce(1, 9);
+        const std::string zip = MakeZip(c.entries);
+        server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+        server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
+        RunCheck();
+        EXPECT_NE(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN) << c.label;
+        ExpectCleanFailure(c.label);
+        EXPECT_FALSE(fs::exists("/tmp/dt-evil-x")) << c.label;
+        EXPECT_TRUE(fs::exists(folders_.Documents())) << c.label;
+    }
+}
+
+TEST_F(PatchManagerTest, OversizedEntryAndPathNamedArchiveAreRefused) {
+    const std::string bomb = MakeZeroZip("big.bin", kMaxZipEntrySize + 1);
+    server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", bomb, 1));
+    server_.QueueStaticFile("patches/1.1.2/patch_9.zip", bomb);
+    Announce(1, 9);
+    RunCheck();
+    EXPECT_EQ(manager_.ErrorCode(), -1);
+    ExpectCleanFailure("bomb");
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/tmp/files/big.bin"));
+
+    server_.Clear();
+    // A patch entry (its name begins with "patch") whose name leaves the folder.
+    server_.QueueStaticFile(kList, "patch:9:csv:1\npatch/../../evil.zip:n:10:1:ios\n");
+    RunCheck();
+    EXPECT_EQ(manager_.ErrorCode(), PATCH_ERROR_DOWNLOAD_INFO);
+    ExpectCleanFailure("path-named archive");
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/evil.zip"));
+    EXPECT_FALSE(fs::exists(folders_.Root() + "/evil.zip"));
+}
+
+TEST_F(PatchManagerTest, SecondCheckWhileRunningIsIgnored) {
+    server_.SetStaticFault("mode=delay&delay_ms=300&path=" + kList);
+    manager_.CheckPatch();
+    EXPECT_TRUE(manager_.Running());
+    TempFolders::Write(folders_.Caches() + "/tmp/marker", "x");
+    manager_.CheckPatch();  // would clear the folder under the running check
+    EXPECT_TRUE(fs::exists(folders_.Caches() + "/tmp/marker"));
+    RunCheck();
+    EXPECT_EQ(manager_.Percent(), 100);
+}
+}  // namespace

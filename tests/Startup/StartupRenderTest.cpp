@@ -1,0 +1,187 @@
+// The start-up screens drawn headless, each frame saved to build/test-shots/<test>.png.
+#include <filesystem>
+
+#include "App/AppConfig.h"
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/SceneNoticePopup.h"
+#include "Scene/GameScene/Startup/ScenePatchDownload.h"
+#include "Scene/GameScene/Startup/ScenePrologue.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "Scene/GameScene/Startup/StartupScenes.h"
+#include "StartupTestSupport.h"
+#include "UI/AnimationLibrary.h"
+#include "UI/SceneManager.h"
+#include "UI/UISpriteBox.h"
+#include "UI/UITemplateStore.h"
+#include "support/GlTestContext.h"
+
+namespace {
+constexpr int kWidth = 960, kHeight = 640;
+
+class StartupRenderTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        if (!GlTestContext::Ensure(kWidth, kHeight)) GTEST_SKIP() << GlTestContext::Error();
+        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+        LocalizedTextTable::Get().Reload();
+        AnimationLibrary::Get().Load();
+        SetTimeSource([this] { return now_; });
+        SetScreenSize(kWidth, kHeight);
+        Camera::SetScreenSize(kWidth, kHeight);
+        GetUICamera().SetPosition({kWidth / 2, kHeight / 2}, true);
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        UITemplateStore::Get().Clear();
+        PreloadStartupImages();
+        RegisterStartupScenes();
+        SceneManager::Get().Init();
+        PatchManager::Create();
+    }
+
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        UITemplateStore::Get().Clear();
+        AnimationLibrary::Get().Clear();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        SetTimeSource({});
+        StartupTest::TearDown();
+    }
+
+    // Draws the stack and saves the frame under the test's name.
+    RgbaImage Shot() {
+        GlTestContext::ClearFrame(0xFF000000u);
+        SceneManager::Get().DrawStack();
+        QuadBatch::Get().Flush();
+        RgbaImage frame = GlTestContext::ReadFrame();
+        const std::string folder = std::string(DT_BUILD_DIR) + "/test-shots";
+        std::filesystem::create_directories(folder);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        EXPECT_TRUE(SaveImagePng(frame, folder + "/" + info->name() + ".png"));
+        return frame;
+    }
+
+    void Step(int64_t ms) {
+        now_ += ms;
+        SceneManager::Get().ProcessCommands();
+    }
+
+    static bool AnyPixelDiffers(const RgbaImage& frame, int left, int top, int right, int bottom,
+                                uint32_t from) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (GlTestContext::PixelAt(frame, x, y) != from) return true;
+            }
+        }
+        return false;
+    }
+
+    int64_t now_ = 7000000;
+};
+
+TEST_F(StartupRenderTest, PatchDownload) {
+    SceneManager::Get().ReplaceScene("Title");
+    Step(0);
+    Step(16);
+    auto* download = SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    ASSERT_NE(download, nullptr);
+    for (int k = 1; k <= 45; ++k)
+        download->SetProgress(static_cast<float>(k) * 0.01f);  // as the poller climbs
+    const RgbaImage frame = Shot();
+    EXPECT_EQ(download->Phase(), 2);
+    // The panel's dark strip with the percent text on it.
+    const uint32_t strip = GlTestContext::PixelAt(frame, 335, 600);
+    EXPECT_TRUE(AnyPixelDiffers(frame, 560, 566, 610, 598, strip)) << "the percent text is drawn";
+}
+
+TEST_F(StartupRenderTest, Title) {
+    SceneManager::Get().ReplaceScene("Title");
+    Step(0);
+    Step(16);
+    auto* title = SceneManager::Get().GetScene<SceneTitle>("Title");
+    title->OnDraw({0, 0});
+    Step(1001);
+    title->OnDraw({0, 0});  // the post-patch sequence: the download panel goes
+    Step(16);
+    ASSERT_TRUE(title->PatchApplied());
+    SceneManager::Get().CloseScene("Loading", true);
+    title->waitingForTap = true;
+    now_ = 7000000 + 500;  // the tap message's visible half
+    title->OnDraw({0, 0});
+    const RgbaImage frame = Shot();
+    const uint32_t sky = GlTestContext::PixelAt(frame, 900, 300);
+    EXPECT_NE(sky, 0xFF000000u) << "the background covers the screen";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 12, 10, 300, 34, sky)) << "the version line";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 352, 500, 608, 532, sky)) << "the tap message";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 320, 120, 640, 260, sky)) << "the logo";
+}
+// Step 4's second page; the picture switched to its second motion when the first ended.
+TEST_F(StartupRenderTest, Prologue) {
+    SceneManager::Get().ReplaceScene("Prologue");
+    Step(0);
+    auto* prologue = SceneManager::Get().GetScene<ScenePrologue>("Prologue");
+    ASSERT_NE(prologue, nullptr);
+    Step(1000);
+    prologue->OnDraw({0, 0});
+    auto* box = dynamic_cast<UISpriteBox*>(prologue->GetChild("Main_Sprite"));
+    ASSERT_NE(box, nullptr);
+    prologue->OnAnimationEnd(&box->GetSprite());
+    EXPECT_EQ(box->GetSprite().GetCurrentMotion().name, "stand_01");
+    prologue->GotoStep(2);
+    prologue->OnAnimationEnd(&box->GetSprite());
+    EXPECT_EQ(box->GetSprite().GetCurrentMotion().name, "stand_00");  // only steps 1 and 4 switch
+    prologue->GotoStep(4);
+    Step(1000);
+    prologue->OnTouchRelease(1, {0, 0}, 0);
+    EXPECT_EQ(prologue->Page(), 1);
+    for (int i = 0; i < 60; ++i) {  // the fades run their course
+        now_ += 16;
+        SceneManager::Get().Update();
+    }
+    const RgbaImage frame = Shot();
+    const uint32_t paper = GlTestContext::PixelAt(frame, 20, 320);
+    EXPECT_NE(paper, 0xFF000000u) << "the background covers the screen";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 260, 90, 700, 390, paper)) << "the picture";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 100, 560, 860, 600, paper)) << "the story text";
+}
+// A bottom-centred notice with its period over a backdrop.
+TEST_F(StartupRenderTest, NoticePopup) {
+    NoticeManager::Create();
+    NoticeEntry e;
+    e.id = 1;
+    e.displayOrder = 1;
+    e.type = SceneNoticePopup::kTypeBottomCentred;
+    e.isListed = e.isDisplayDate = true;
+    e.startDate = now_ / 1000 - 3600;
+    e.endDate = now_ / 1000 + 7 * 86400;
+    e.displayEndDate = now_ / 1000 + 100;
+    e.text = "新的龙蛋活动开始了！";
+    NoticeManager::Get().AddIfNew(e);
+    std::filesystem::copy_file(SourceAssetsFolder() + "/opening_animation_bg.png",
+                               folders_.Caches() + "/notice_1.png");
+    SceneManager::Get().ReplaceScene("NoticePopup");
+    Step(0);
+    auto* popup = SceneManager::Get().GetScene<SceneNoticePopup>("NoticePopup");
+    ASSERT_EQ(popup->Notice().id, 1);
+    UIElement* image = popup->GetChild("TypeB_NoticePopup")->GetChild("NoticeImage_NoticePopup");
+    // 480 x 320 in a 560 x 310 frame at (30, 30): centred across, bottom on the frame's bottom.
+    EXPECT_EQ(image->GetPosition().x, 70);
+    EXPECT_EQ(image->GetPosition().y, 20);
+    const RgbaImage frame = Shot();
+    const uint32_t paper = GlTestContext::PixelAt(frame, 180, 500);
+    EXPECT_TRUE(AnyPixelDiffers(frame, 210, 410, 750, 440, paper)) << "the period text";
+    EXPECT_TRUE(AnyPixelDiffers(frame, 210, 444, 750, 500, paper)) << "the message";
+}
+}  // namespace

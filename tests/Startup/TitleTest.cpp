@@ -1,0 +1,201 @@
+#include "App/AppConfig.h"
+#include "App/ApplicationExit.h"
+#include "App/Clock.h"
+#include "App/ResourceFolders.h"
+#include "Network/NetworkUnit.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/ScenePatchDownload.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "Scene/GameScene/Startup/StartupScenes.h"
+#include "StartupTestSupport.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UITemplateStore.h"
+
+namespace {
+class TitleTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+        WriteCachesVersions("CSV-Version:12\nPatch-Version:3\n");
+        SetTimeSource([this] { return now_; });
+        SetExitHandler([this](int status) { exits_.push_back(status); });
+        AppConfig::Get().Set("test_login_account", "");
+        GameStateManager::Get().prologuePending = false;
+        ResetScenes();
+        RegisterStartupScenes();
+        for (const char* name : {"Prologue", "MainField", "Option"}) {
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        }
+        SceneManager::Get().Init();
+        PatchManager::Create();
+        NetworkUnit::Get().ResetNetwork();
+        SceneCalls::Get().replaceScene = [](const std::string& scene) {
+            SceneManager::Get().ReplaceScene(scene);
+        };
+    }
+
+    void TearDown() override {
+        ResetScenes();
+        SceneCalls::Get().Reset();
+        NetworkUnit::Get().ResetNetwork();
+        SetExitHandler({});
+        SetTimeSource({});
+        StartupTest::TearDown();
+    }
+
+    static void ResetScenes() {
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        UITemplateStore::Get().Clear();
+    }
+
+    SceneTitle& Title() { return *SceneManager::Get().GetScene<SceneTitle>("Title"); }
+    ScenePatchDownload& Download() {
+        return *SceneManager::Get().GetScene<ScenePatchDownload>("PatchDownload");
+    }
+
+    // Opens the title and runs its first frame's commands, at the time `openedAt`.
+    void OpenTitle() {
+        openedAt_ = now_;
+        SceneManager::Get().ReplaceScene("Title");
+        SceneManager::Get().ProcessCommands();
+        SceneManager::Get().ProcessCommands();
+    }
+
+    // One frame at `ms` after the opening: the title's draw hook, then the queued commands.
+    void FrameAt(int64_t ms) {
+        now_ = openedAt_ + ms;
+        if (SceneManager::Get().IsOnStack("Title")) Title().OnDraw({0, 0});
+        SceneManager::Get().ProcessCommands();
+    }
+
+    std::string MessageImage() {
+        auto* image = dynamic_cast<UIPanelImage*>(Download().GetChild("img_message"));
+        return image ? image->GetImageName() : "";
+    }
+
+    int64_t now_ = 5000000;
+    int64_t openedAt_ = 0;
+    std::vector<int> exits_;
+};
+
+TEST_F(TitleTest, VersionLineShowsTheVersionsInForce) {
+    OpenTitle();
+    UIElement* panel = Title().GetChild("VersionPanel_Title");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetChild("version")->GetText(), "Ver. 1.1.2 - [csv:12,patch:3] Live");
+}
+
+// Nothing to patch: the check ends inside the opening, yet the reload waits for the resources.
+TEST_F(TitleTest, PostPatchSequenceWaitsForTheResourceMarks) {
+    OpenTitle();
+    EXPECT_TRUE(SceneManager::Get().IsOnStack("PatchDownload"));
+    FrameAt(0);
+    EXPECT_TRUE(Title().PatchFinished());
+    FrameAt(800);
+    EXPECT_EQ(MessageImage(), "update.png");
+    FrameAt(801);
+    EXPECT_EQ(MessageImage(), "loadingres.png");
+    FrameAt(1000);
+    EXPECT_FALSE(Title().ResourcesStarted());
+    EXPECT_FALSE(Title().PatchApplied());
+    FrameAt(1001);
+    EXPECT_TRUE(Title().ResourcesStarted());
+    EXPECT_TRUE(Title().PatchApplied());
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
+    EXPECT_TRUE(SceneManager::Get().IsOnStack("Loading"));  // the login started by itself
+    EXPECT_TRUE(Title().GetChild("pnl_title_message")->IsRender());
+}
+
+TEST_F(TitleTest, TapMessageBlinksAndTheTapLeadsOn) {
+    OpenTitle();
+    FrameAt(1001);
+    Title().waitingForTap = true;
+    UIElement* image = Title().GetChild("pnl_title_message")->GetChild("img_message");
+    now_ = 8000000;  // a multiple of 800
+    Title().OnDraw({0, 0});
+    EXPECT_FALSE(image->IsRender());
+    now_ += 399;
+    Title().OnDraw({0, 0});
+    EXPECT_FALSE(image->IsRender());
+    now_ += 1;
+    Title().OnDraw({0, 0});
+    EXPECT_TRUE(image->IsRender());
+
+    EXPECT_EQ(Title().MsgProc("LoginButton_Title", 0, nullptr), 1);  // a press does nothing
+    EXPECT_TRUE(Title().waitingForTap);
+    GameStateManager::Get().prologuePending = true;
+    EXPECT_EQ(Title().MsgProc("OptionButton_Title", 2, nullptr), 1);  // any widget leads on
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Prologue");
+}
+
+TEST_F(TitleTest, ExitCommandsLeaveThroughTheExitHook) {
+    OpenTitle();
+    for (const char* command : {"QuitApplication", "ReloginForPatch", "GotoUpdate"}) {
+        exits_.clear();
+        Title().OnPopupResult(command);
+        EXPECT_EQ(exits_, std::vector<int>{0}) << command;
+    }
+}
+
+TEST_F(TitleTest, RetryAndSessionExpiryLogInOnceThroughTheRebuiltTitle) {
+    OpenTitle();
+    FrameAt(1001);
+    for (const char* command : {"NetworkRetry;1000", "NetworkRetry", "SessionExpireRelogin"}) {
+        SceneManager::Get().CloseScene("Loading", true);
+        TandrelManager::Get().memberNo = 10001;
+        Title().OnPopupResult(command);
+        EXPECT_EQ(TandrelManager::Get().memberNo, -1) << command;  // logged out
+        EXPECT_TRUE(Title().autoLogin) << command;
+        FrameAt(2000);
+        FrameAt(2016);
+        EXPECT_FALSE(Title().autoLogin) << command;  // the rebuilt title pressed login itself
+        EXPECT_TRUE(SceneManager::Get().IsOnStack("Loading")) << command;
+    }
+}
+
+TEST_F(TitleTest, RetryWhileTheTownIsShownSendsARelogin) {
+    AppConfig& config = AppConfig::Get();
+    config.Set("server_aes_key", "dragontown-key16");
+    config.Set("signature_salt", "sample-salt0");
+    config.Set("server_http", "http://127.0.0.1:9/");
+    NetworkUnit::Get().LoadSettings();
+    OpenTitle();
+    SceneManager::Get().ReplaceScene("MainField");
+    SceneManager::Get().ProcessCommands();
+    TandrelManager::Get().memberNo = 10001;
+    TandrelManager::Get().nickname = "Nick";
+    const size_t before = NetworkUnit::Get().Queued().size();
+    Title().OnPopupResult("NetworkRetry;1000");
+    ASSERT_EQ(NetworkUnit::Get().Queued().size(), before + 1);
+    EXPECT_EQ(NetworkUnit::Get().Queued().back().action, "relogin");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsOnStack("Loading"));
+    EXPECT_EQ(TandrelManager::Get().memberNo, 10001);  // no logout
+    Title().OnPopupResult("NetworkRetr");              // eleven characters: not the command
+    EXPECT_EQ(NetworkUnit::Get().Queued().size(), before + 1);
+}
+
+TEST_F(TitleTest, TestButtonsNeedAnAccountFromTheSettings) {
+    OpenTitle();
+    EXPECT_EQ(Title().GetChild("TestButton_Title"), nullptr);
+    EXPECT_EQ(Title().GetChild("VoroLoginButton_Title"), nullptr);
+    EXPECT_EQ(Title().MsgProc("TestButton_Title", 2, nullptr), 1);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_NE(SceneManager::Get().GetSceneNameFromTop(0), "Prologue");
+
+    AppConfig::Get().Set("test_login_account", "tester");
+    SceneManager::Get().ReplaceScene("Title");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_NE(Title().GetChild("TestButton_Title"), nullptr);
+    Title().MsgProc("TestButton_Title", 2, nullptr);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Prologue");
+}
+}  // namespace
