@@ -16,8 +16,8 @@ CloseFunction RealClose() {
     return real;
 }
 
-// Marks an already loaded library so that no dlclose unmaps it (and takes no further reference
-// that a caller would have to give back: the library is loaded once for good).
+// Marks an already loaded library so that no dlclose unmaps it. The reference this takes is never
+// given back: the library stays for the rest of the run, which is the point.
 void KeepLoaded(void* handle) {
     link_map* map = nullptr;
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr ||
