@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures and builds the sanitizer build in build-asan/ (AddressSanitizer + UndefinedBehavior-
+# Sanitizer; clang when present, which also builds the fuzz targets). Arguments name the targets
+# to build; none builds everything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+compilers=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+cmake -S . -B build-asan -G Ninja -DDT_SANITIZE=ON "${compilers[@]}" >/dev/null
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build-asan -j "$(nproc)" "${targets[@]}"

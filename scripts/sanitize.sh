@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
+# the whole test suite there; any finding (a leak, a bad access, undefined behaviour) fails its
+# test. ctest's summary is the last line. Arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build-asan.sh
+source scripts/sanitizer-env.sh
+cd build-asan
+ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 600 "$@"
