@@ -121,14 +121,15 @@ TEST_F(AppShellTest, MouseEventsReachTheTouchQueue) {
     EXPECT_EQ(events[0].touch.X(), 100);
     EXPECT_EQ(events[0].touch.Y(), 50);
 }
+
 TEST_F(AppShellTest, WallClockSetBackDoesNotStallTheTimer) {
     Open(3, false);
     // Real time, but an hour earlier once the loop has started.
-    const int64_t hour = 3600 * 1000;
+    constexpr int64_t kHour = 3600 * 1000;
     int readings = 0;
-    SetTimeSource([&readings, hour] {
+    SetTimeSource([&readings] {
         const int64_t now = static_cast<int64_t>(SDL_GetTicks64());
-        return ++readings > 2 ? now - hour : now;
+        return ++readings > 2 ? now - kHour : now;
     });
     FrameLoop::Main().Start(GetTimeMs());
     const uint64_t startTicks = SDL_GetTicks64();
