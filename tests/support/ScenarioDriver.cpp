@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -60,6 +61,7 @@ ScenarioDriver::ScenarioDriver(Options options) {
     launch.assetsFolder = SourceAssetsFolder();
     launch.cachesFolder = folders_.Caches();
     launch.documentsFolder = folders_.Documents();
+    if (options.prepareDocuments) options.prepareDocuments(folders_.Documents());
     if (options.withServer) {
         server_ = std::make_unique<TestServer>();
         if (!server_->Running()) {
@@ -141,6 +143,27 @@ bool ScenarioDriver::TapAt(int x, int y) {
     PushMouseButton(true, x, y);
     if (!StepFrames(1)) return false;
     PushMouseButton(false, x, y);
+    return StepFrames(1);
+}
+
+bool ScenarioDriver::TypeText(std::string_view utf8) {
+    if (!started_) return false;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    // An event carries less than its buffer's size; longer texts go in pieces cut between characters.
+    constexpr size_t kMaxBytes = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    while (!utf8.empty()) {
+        size_t length = std::min(utf8.size(), kMaxBytes);
+        while (length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+        utf8.copy(event.text.text, length);
+        if (SDL_PushEvent(&event) != 1) {
+            ADD_FAILURE() << "the text input was refused (no text field has the focus)";
+            return false;
+        }
+        utf8.remove_prefix(length);
+    }
     return StepFrames(1);
 }
 

@@ -31,6 +31,9 @@ public:
     struct Options {
         bool withServer = true;  // start the local test server and point the game at it
         unsigned int seed = 1;   // the random seed of the run
+        // Called with the run's empty Documents folder before the launch: what a returning
+        // player's earlier runs left there.
+        std::function<void(const std::string& documents)> prepareDocuments;
     };
 
     ScenarioDriver();
@@ -60,6 +63,11 @@ public:
     bool Tap(std::string_view widget);
     // The same at a screen point (engine pixels).
     bool TapAt(int x, int y);
+
+    // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
+    // text field that has the focus, then draws a frame. False when no field has the focus (the
+    // shell's text input is off, so the events are refused).
+    bool TypeText(std::string_view utf8);
 
     // The window is minimised (the engine suspends) or restored (it resumes), as SDL reports it;
     // one timer firing handles the event.
