@@ -144,6 +144,24 @@ bool ScenarioDriver::TapAt(int x, int y) {
     return StepFrames(1);
 }
 
+bool ScenarioDriver::TypeText(std::string_view text) {
+    if (!started_) return false;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    for (size_t at = 0; at < text.size();) {
+        // A UTF-8 lead byte and its continuation bytes make one event.
+        size_t units = 1;
+        while (at + units < text.size() && (static_cast<unsigned char>(text[at + units]) & 0xC0) == 0x80)
+            ++units;
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+        text.copy(event.text.text, units, at);
+        if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+        at += units;
+    }
+    return StepFrames(1);
+}
+
 void ScenarioDriver::PushMouseButton(bool down, int x, int y) {
     // Engine pixels to window points, the inverse of the shell's conversion.
     SDL_Window* window = SDL_GL_GetCurrentWindow();

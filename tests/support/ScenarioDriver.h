@@ -60,6 +60,9 @@ public:
     bool Tap(std::string_view widget);
     // The same at a screen point (engine pixels).
     bool TapAt(int x, int y);
+    // Types UTF-8 text as the keyboard does (one SDL text event per code point) into the text field
+    // that has the focus, and draws a frame.
+    bool TypeText(std::string_view text);
 
     // The window is minimised (the engine suspends) or restored (it resumes), as SDL reports it;
     // one timer firing handles the event.
