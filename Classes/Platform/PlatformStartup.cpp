@@ -7,12 +7,15 @@
 #include "Platform/Analytics.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Platform/SceneLoginPopup.h"
 #include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
 #include "UI/SceneManager.h"
 
 void StartPlatform() {
+    // The identity lives in this launch's Documents, not in the folder of an earlier launch.
+    TandrelPlatformIOS::sharedInstance().UseDocumentsKeychain();
     TandrelManager::Get().Init();
     SceneManager::RegisterScene(SceneLoginPopup::kName, [] { return std::make_unique<SceneLoginPopup>(); });
     SceneManager::RegisterScene(SceneSwitchUserAlert::kName,

@@ -82,10 +82,8 @@ TandrelPlatformIOS& TandrelPlatformIOS::sharedInstance() {
     return instance;
 }
 
-TandrelPlatformIOS::TandrelPlatformIOS()
-    : keychain_(std::make_unique<FileKeychain>(GetDocumentsPath(kKeychainFile),
-                                               AppConfig::Get().GetString("bundle_id"))),
-      gameService_(std::make_shared<LocalGameService>()) {
+TandrelPlatformIOS::TandrelPlatformIOS() : gameService_(std::make_shared<LocalGameService>()) {
+    UseDocumentsKeychain();
     resetLocalVars();
     gameCenterAvailable_ = gameService_->IsAvailable();
     connection_.LoadSettings();
@@ -97,6 +95,11 @@ TandrelPlatformIOS::~TandrelPlatformIOS() = default;
 void TandrelPlatformIOS::SetKeychain(std::unique_ptr<Keychain> keychain) {
     std::lock_guard lock(mutex_);
     keychain_ = std::move(keychain);
+}
+
+void TandrelPlatformIOS::UseDocumentsKeychain() {
+    SetKeychain(std::make_unique<FileKeychain>(GetDocumentsPath(kKeychainFile),
+                                               AppConfig::Get().GetString("bundle_id")));
 }
 
 void TandrelPlatformIOS::SetGameService(std::shared_ptr<GameService> service) {

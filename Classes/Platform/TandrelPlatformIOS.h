@@ -31,6 +31,8 @@ public:
     // The stand-ins of the platform services; the defaults are the Linux ones (keychain file
     // under Documents, no game service). Tests put doubles in.
     void SetKeychain(std::unique_ptr<Keychain> keychain);
+    // The keychain file of the Documents folder in use; every launch binds it once its folders are set.
+    void UseDocumentsKeychain();
     void SetGameService(std::shared_ptr<GameService> service);
     AccountServerConnection& Connection() { return connection_; }
     // Back to the state of a fresh process: no configuration, no identity in memory, no friends.

@@ -3,11 +3,7 @@
 // art, run the test with DT_UPDATE_GOLDEN=1 to rewrite the image, and look at it before committing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "App/AppConfig.h"
-#include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicFont.h"
@@ -17,6 +13,7 @@
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
 #include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -100,26 +97,7 @@ protected:
 TEST_F(GoldenSceneTest, SceneMatchesGoldenImage) {
     const RgbaImage frame = RenderScene();
     ASSERT_FALSE(frame.Empty());
-    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(SaveImagePng(frame, FixturePath(kGoldenName)));
-        GTEST_SKIP() << "golden image rewritten";
-    }
-    FileDataPtr file = LoadFileAtPath(FixturePath(kGoldenName));
-    ASSERT_NE(file, nullptr) << "missing " << FixturePath(kGoldenName);
-    const RgbaImage expected = DecodeImage(file->view(), kGoldenName);
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    int differing = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        differing +=
-            std::equal(frame.pixels.begin() + i, frame.pixels.begin() + i + 4, expected.pixels.begin() + i)
-                ? 0
-                : 1;
-    }
-    if (differing != 0) {
-        SaveImagePng(frame, DT_BUILD_DIR "/golden_scene_actual.png");
-    }
-    EXPECT_EQ(differing, 0) << "see " DT_BUILD_DIR "/golden_scene_actual.png";
+    EXPECT_TRUE(MatchesGoldenImage(frame, kGoldenName));
 }
 
 TEST_F(GoldenSceneTest, RenderingIsRepeatable) {

@@ -23,6 +23,7 @@
 #include "UI/UISpriteBox.h"
 #include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
 
 namespace {
 constexpr int kWidth = 960, kHeight = 640;
@@ -78,6 +79,24 @@ protected:
         SceneManager::Get().ProcessCommands();
     }
 
+    // The title after its patch check and the login, waiting for the tap, its tap message in the
+    // visible half of the blink.
+    void ShowTitleWaitingForTap() {
+        SceneManager::Get().ReplaceScene("Title");
+        Step(0);
+        Step(16);
+        auto* title = SceneManager::Get().GetScene<SceneTitle>("Title");
+        title->OnDraw({0, 0});
+        Step(1001);
+        title->OnDraw({0, 0});  // the post-patch sequence: the download panel goes
+        Step(16);
+        ASSERT_TRUE(title->PatchApplied());
+        SceneManager::Get().CloseScene("Loading", true);
+        title->waitingForTap = true;
+        now_ = 7000000 + 500;
+        title->OnDraw({0, 0});
+    }
+
     static bool AnyPixelDiffers(const RgbaImage& frame, int left, int top, int right, int bottom,
                                 uint32_t from) {
         for (int y = top; y < bottom; ++y) {
@@ -107,25 +126,19 @@ TEST_F(StartupRenderTest, PatchDownload) {
 }
 
 TEST_F(StartupRenderTest, Title) {
-    SceneManager::Get().ReplaceScene("Title");
-    Step(0);
-    Step(16);
-    auto* title = SceneManager::Get().GetScene<SceneTitle>("Title");
-    title->OnDraw({0, 0});
-    Step(1001);
-    title->OnDraw({0, 0});  // the post-patch sequence: the download panel goes
-    Step(16);
-    ASSERT_TRUE(title->PatchApplied());
-    SceneManager::Get().CloseScene("Loading", true);
-    title->waitingForTap = true;
-    now_ = 7000000 + 500;  // the tap message's visible half
-    title->OnDraw({0, 0});
+    ASSERT_NO_FATAL_FAILURE(ShowTitleWaitingForTap());
     const RgbaImage frame = Shot();
     const uint32_t sky = GlTestContext::PixelAt(frame, 900, 300);
     EXPECT_NE(sky, 0xFF000000u) << "the background covers the screen";
     EXPECT_TRUE(AnyPixelDiffers(frame, 12, 10, 300, 34, sky)) << "the version line";
     EXPECT_TRUE(AnyPixelDiffers(frame, 352, 500, 608, 532, sky)) << "the tap message";
     EXPECT_TRUE(AnyPixelDiffers(frame, 320, 120, 640, 260, sky)) << "the logo";
+}
+
+// The whole title screen against its golden image: fixed clock and versions, the tap message shown.
+TEST_F(StartupRenderTest, TitleMatchesGoldenImage) {
+    ASSERT_NO_FATAL_FAILURE(ShowTitleWaitingForTap());
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "startup/golden_title.png"));
 }
 // Step 4's second page; the picture switched to its second motion when the first ended.
 TEST_F(StartupRenderTest, Prologue) {

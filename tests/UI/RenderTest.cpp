@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +24,7 @@
 #include "UI/UITemplateStore.h"
 #include "UITestSupport.h"
 #include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -204,16 +204,7 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
     EXPECT_EQ(At(frame, 62, 177), kGreen) << "the popup's corner";
     EXPECT_EQ(At(frame, 12, 12), kGreen) << "the scene below still shows";
 
-    const std::string golden = FixturePath(kGolden);
-    if (std::getenv("DT_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(SaveImagePng(frame, golden));
-    }
-    const std::string bytes = ReadWholeFile(golden);
-    ASSERT_FALSE(bytes.empty()) << "missing golden image " << golden;
-    const RgbaImage expected = DecodeImage(bytes, golden);
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    EXPECT_TRUE(expected.pixels == frame.pixels) << "rendering differs from " << golden;
+    EXPECT_TRUE(MatchesGoldenImage(frame, kGolden));
 }
 
 namespace {

@@ -63,7 +63,6 @@ public:
     bool Tap(std::string_view widget);
     // The same at a screen point (engine pixels).
     bool TapAt(int x, int y);
-
     // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
     // text field that has the focus, then draws a frame. False when no field has the focus (the
     // shell's text input is off, so the events are refused).
