@@ -123,7 +123,7 @@ TEST(GameServer, LogKeepsTheRequestsMembersApartFromItsOwn) {
     EXPECT_EQ(log[0].Field("signature_ok"), "1");
     EXPECT_EQ(log[0].Field("channel"), "forged");
     EXPECT_EQ(log[0].Field("fields"), "1");
-    EXPECT_EQ(log[0].Field("m") + "/" + log[0].Field("f"), "friend/list");
+    EXPECT_EQ(log[0].Action(), "friend/list");
 }
 
 TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {

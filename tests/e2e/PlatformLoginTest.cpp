@@ -116,7 +116,7 @@ TEST_F(PlatformLoginE2E, FirstStartAsksForANicknameCreatesTheAccountAndLogsIntoT
     ASSERT_TRUE(PumpNetworkIdle());
     const std::vector<ServerLogEntry> game = server.Log();
     ASSERT_FALSE(game.empty());
-    EXPECT_EQ(game[0].Field("m") + "/" + game[0].Field("f"), "auth/login");
+    EXPECT_EQ(game[0].Action(), "auth/login");
     PropertyTree body;
     ASSERT_TRUE(body.Parse(game[0].Field("j")));
     EXPECT_EQ(body.GetInt("m"), member);

@@ -34,12 +34,6 @@ struct ProtocolE2E : ::testing::Test {
             return tree.GetInt("S");
         });
     }
-
-    static std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
-        std::vector<std::string> out;
-        for (const ServerLogEntry& entry : log) out.push_back(entry.Field("m") + "/" + entry.Field("f"));
-        return out;
-    }
 };
 }  // namespace
 
@@ -114,7 +108,7 @@ TEST_F(ProtocolE2E, PlatformLoginGoesToTheSecureAddressAndItsKeySignsLaterReques
     const std::vector<ServerLogEntry> log = server.Log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].channel, "https");
-    EXPECT_EQ(log[0].Field("m") + "/" + log[0].Field("f"), "auth/login");
+    EXPECT_EQ(log[0].Action(), "auth/login");
     EXPECT_EQ(log[0].Field("k"), "");
     EXPECT_EQ(log[1].channel, "http");
     EXPECT_EQ(log[1].Field("k"), loginKey);

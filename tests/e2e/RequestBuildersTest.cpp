@@ -243,7 +243,7 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
         const std::vector<ServerLogEntry> log = server.Log();
         ASSERT_EQ(log.size(), 1u) << c.name;
         const ServerLogEntry& got = log[0];
-        EXPECT_EQ(got.Field("m") + "/" + got.Field("f"), c.action) << c.name;
+        EXPECT_EQ(got.Action(), c.action) << c.name;
         EXPECT_EQ(got.Field("j"), c.body) << c.name;
         EXPECT_EQ(got.fields.count("j") > 0, !c.body.empty()) << c.name;
         EXPECT_EQ(got.Field("a"), std::to_string(kAccount)) << c.name;

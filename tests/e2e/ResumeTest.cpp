@@ -13,12 +13,6 @@
 
 namespace {
 
-std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
-    std::vector<std::string> out;
-    for (const ServerLogEntry& entry : log) out.push_back(entry.Field("m") + "/" + entry.Field("f"));
-    return out;
-}
-
 bool Received(TestServer& server, const std::string& action) {
     const std::vector<std::string> actions = Actions(server.Log());
     return std::find(actions.begin(), actions.end(), action) != actions.end();

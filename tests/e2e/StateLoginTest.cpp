@@ -35,12 +35,6 @@ struct StateLoginE2E : ::testing::Test {
         ResetPlayerState();
         SetDataManager(nullptr);
     }
-
-    static std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
-        std::vector<std::string> out;
-        for (const ServerLogEntry& entry : log) out.push_back(entry.Field("m") + "/" + entry.Field("f"));
-        return out;
-    }
 };
 
 TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {

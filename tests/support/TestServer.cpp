@@ -174,6 +174,12 @@ std::vector<ServerLogEntry> TestServer::Log() const {
     return entries;
 }
 
+std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log) {
+    std::vector<std::string> out;
+    for (const ServerLogEntry& entry : log) out.push_back(entry.Action());
+    return out;
+}
+
 std::string ServerLogEntry::Field(const std::string& key) const {
     const auto found = fields.find(key);
     return found != fields.end() ? found->second : std::string();

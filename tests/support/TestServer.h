@@ -17,7 +17,12 @@ struct ServerLogEntry {
 
     // The member's value; "" when the request did not carry it.
     std::string Field(const std::string& key) const;
+    // "category/action" of a game-server request ("auth/login").
+    std::string Action() const { return Field("m") + "/" + Field("f"); }
 };
+
+// The actions of the logged requests, oldest first.
+std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log);
 
 class TestServer {
 public:
