@@ -167,12 +167,23 @@ int RenameCachesFile(std::string_view from, std::string_view to) {
     return ec ? -1 : 0;
 }
 
+namespace {
+std::function<void(const std::string&)>& AtomicWriteObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+}  // namespace
+
+void SetAtomicWriteObserver(std::function<void(const std::string& target)> observer) {
+    AtomicWriteObserver() = std::move(observer);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode) {
     if (path.empty()) return false;
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    const std::string temporary = path + kAtomicTempInfix + std::to_string(getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -191,6 +202,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mo
             return false;
         }
     }
+    if (AtomicWriteObserver()) AtomicWriteObserver()(path);
     fs::rename(temporary, target, ec);
     if (ec) {
         fs::remove(temporary, ec);

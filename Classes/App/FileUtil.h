@@ -2,6 +2,7 @@
 // File helpers over the three resource folders. Every name that may come from data (tables, XML,
 // replies, patch lists) goes through the checked path functions here: a name with "..", an absolute
 // path, a NUL byte or no text at all is refused, so it can never reach outside its folder.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,11 @@ int RenameCachesFile(std::string_view from, std::string_view to);
 // a crash never leaves half a file. Creates missing parent folders. A mode (such as 0600 for a
 // file holding an identity) is applied to the temporary file before any byte is written.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
+// The temporary file name WriteFileAtomically uses beside the target: target + kAtomicTempInfix + pid.
+inline constexpr const char* kAtomicTempInfix = ".tmp";
+// Called with the target's path once its temporary file is complete and before the rename (tests
+// that end the process there); empty by default.
+void SetAtomicWriteObserver(std::function<void(const std::string& target)> observer);
 bool WriteTextFile(const std::string& path, std::string_view text);
 bool WriteTextToCaches(std::string_view name, std::string_view text);
 bool WriteTextToDocuments(std::string_view name, std::string_view text);

@@ -22,7 +22,9 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
+#include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
+#include "Platform/PushManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -76,7 +78,10 @@ void StartEngine(unsigned int randomSeed) {
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
     // research trail: created here once it exists
     TutorialManager::Get().Load();
-    // local-notification manager (PushManager): created here once it exists, then Init
+    PushManager::Get().Init();
+    // The reminders are scheduled before the scenes pause, and cancelled on the way back.
+    EngineHooks::Get().onSuspend.push_back([] { PushManager::Get().OnSuspend(); });
+    EngineHooks::Get().onResume.push_back([] { PushManager::Get().OnResume(); });
     // profile-image manager: created here once it exists
     StartNetwork();
     StartPlayerState();
@@ -159,7 +164,7 @@ void GameAppDelegate::DidFinishLaunching(const LaunchOptions& options) {
     const unsigned int seed = options.randomSeed.value_or(static_cast<unsigned int>(GetTimeMs()));
     StartEngine(seed);
     // reachability changes: registered here once the network layer exists
-    // badge cleared and local notifications reset: here once the notification stand-in exists
+    ResetLocalNotifications();
     // orientation changes: the desktop window stays landscape, so nothing to register
     FinishPlatformLaunch();
     TextInputBridge::Get().InitTextFields();

@@ -140,3 +140,26 @@ bool SaveImagePng(const RgbaImage& image, const std::string& path) {
         const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4, format));
     return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
 }
+
+RgbaImage ShrinkImageOpaque(const RgbaImage& image, int factor) {
+    RgbaImage out;
+    if (factor < 1 || image.Empty() || image.width / factor < 1 || image.height / factor < 1) return out;
+    out.width = image.width / factor;
+    out.height = image.height / factor;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    const unsigned area = static_cast<unsigned>(factor * factor);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                const uint8_t* source = image.Row(y * factor + dy) + static_cast<size_t>(x) * factor * 4;
+                for (int dx = 0; dx < factor; ++dx)
+                    for (int c = 0; c < 3; ++c) sum[c] += source[dx * 4 + c];
+            }
+            uint8_t* target = out.Row(y) + static_cast<size_t>(x) * 4;
+            for (int c = 0; c < 3; ++c) target[c] = static_cast<uint8_t>(sum[c] / area);
+            target[3] = 255;
+        }
+    }
+    return out;
+}

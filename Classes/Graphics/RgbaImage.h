@@ -31,3 +31,7 @@ RgbaImage LoadImageResource(std::string_view name);
 
 // Writes the image as a PNG file (screenshots, golden images). False on failure.
 bool SaveImagePng(const RgbaImage& image, const std::string& path);
+
+// The image at 1/factor of its width and height (each pixel the average of its factor x factor
+// block), opaque: the alpha channel is ignored. Empty when the result would have no pixels.
+RgbaImage ShrinkImageOpaque(const RgbaImage& image, int factor);

@@ -72,6 +72,10 @@ int TandrelManager::OnLogout() {
     return 1;
 }
 
+bool TandrelManager::PostWXShare(int target, const std::string& shareId) {
+    return TandrelPlatformIOS::sharedInstance().postWXShare(target, shareId);
+}
+
 void TandrelManager::SwitchToAnotherGameCenterUser() {
     TandrelPlatformIOS::sharedInstance().switchToAnotherGameCenterUser();
 }

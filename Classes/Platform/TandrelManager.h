@@ -2,9 +2,18 @@
 // The engine's one entry to the platform layer: who is logged in, the configuration values, the
 // platform login and logout, the game-service friend lists, and the platform's pages.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "Platform/PendingPurchase.h"
+#include "Platform/PendingPurchaseFolder.h"
+
+struct PurchaseResult;
 
 class TandrelManager {
 public:
@@ -35,7 +44,8 @@ public:
     // The last address handed to the system's URL opener (nothing is opened on this system).
     std::string lastOpenedUrl;
 
-    int Init() { return 1; }
+    // Binds the pending-purchase folder of this launch's Documents and starts the rescan clock.
+    int Init();
     // Fetches the publisher's configuration (once, at launch, synchronously) into configInfo.
     void FetchConfiguration();
 
@@ -63,8 +73,62 @@ public:
     // Invitations go through no platform service: nothing is sent.
     void SendInviteMessage(const std::string&) {}
 
+    // Shares a picture of the screen to the messaging service: target 0 chat, 1 timeline; the share
+    // id "家园快照" (town) or "幼龙诞生" (newborn dragon). True when the picture was made.
+    bool PostWXShare(int target, const std::string& shareId);
+
+    // In-app purchase through the platform's store; returns 0 always. A purchase while another
+    // is under way starts nothing.
+    int PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash);
+    // The purchase's completion handler: the failure popup, or the paid purchase made a record.
+    // Returns whether the record is on disk (the store's transaction may then be finished).
+    bool OnPurchaseResult(const std::string& productId, const PurchaseResult& result);
+
+    // Pending purchase records (Documents/billOrder), sent only while a player is logged in.
+    bool AddPendingPurchase(const std::string& productId, const std::string& orderId,
+                            const std::string& receipt, bool gift, int32_t eventId, int32_t recipientNo,
+                            const std::string& giftMessage);
+    bool WritePendingPurchase(const PendingPurchase& record);
+    std::optional<PendingPurchase> ReadPendingPurchase(const std::string& orderId);
+    bool DeletePendingPurchase(const std::string& orderId);
+    // Queues the record's billing request; 1 when queued.
+    int SendPendingPurchase(const PendingPurchase& record);
+    // Once per frame step: the 30 s folder rescan, then at most one record sent.
+    void ResendPendingPurchases();
+    // A billing reply for the message arrived: the order it answers (the reply's own ORDER_ID when
+    // it names one, else the one order of that message in flight), and the order is no longer in flight.
+    std::string TakeAnsweredOrder(int32_t messageId, const std::string& replyOrderId);
+    size_t QueuedPurchaseCount() const { return sendQueue_.size(); }
+
+    // Drops a share reward on the town field at a screen point; the town field fills it.
+    std::function<void(int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x, int32_t y)>
+        dropFieldReward;
+
+    static constexpr int64_t kScanIntervalSeconds = 30;
+    static constexpr int64_t kResendAgeSeconds = 31;
+    // A request that got no reply for this long (a transport failure) no longer counts as in flight.
+    static constexpr int64_t kInFlightSeconds = 90;
+
     void Reset() { *this = TandrelManager(); }
 
 private:
+    struct InFlightOrder {
+        std::string orderId;
+        int32_t messageId = 0;
+        int64_t sentAt = 0;
+    };
+
+    bool RecordPaidPurchase(const PurchaseResult& result);
+    void ReportChargeRequest(const std::string& productId, const PurchaseResult& result) const;
+    PendingPurchaseFolder& Records();
+    void ScanRecords(int64_t now);
+    bool IsBusy(const std::string& orderId, int64_t now);
+    bool IsSendable(const PendingPurchase& record) const;
+
+    std::unique_ptr<PendingPurchaseFolder> records_;
+    int64_t lastScanTime_ = 0;
+    std::deque<PendingPurchase> sendQueue_;
+    std::vector<InFlightOrder> inFlight_;
+
     void OpenUrl(const std::string& url);
 };

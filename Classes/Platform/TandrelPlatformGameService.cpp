@@ -81,6 +81,7 @@ void TandrelPlatformIOS::switchToAnotherGameCenterUser() {
     // Without a signed-in candidate there is nothing to switch to; the identity stays.
     if (candidate.empty() || !StoreIdentity(candidate, "GC")) return;
     resetLocalVars();
+    resetPurchaseState();
     loadFriendsData();
 }
 

@@ -18,15 +18,18 @@
 #include "Platform/AccountServerConnection.h"
 #include "Platform/GameService.h"
 #include "Platform/Keychain.h"
+#include "Platform/PaymentStore.h"
+#include "Platform/PurchaseResult.h"
+#include "Platform/SocialShare.h"
 #include "Platform/TandrelPlayer.h"
 
 class PropertyTree;
 
-class TandrelPlatformIOS {
+class TandrelPlatformIOS : public PaymentStoreObserver, public SocialShareDelegate {
 public:
     static TandrelPlatformIOS& sharedInstance();
     TandrelPlatformIOS();
-    ~TandrelPlatformIOS();
+    ~TandrelPlatformIOS() override;
 
     // The stand-ins of the platform services; the defaults are the Linux ones (keychain file
     // under Documents, no game service). Tests put doubles in.
@@ -88,6 +91,43 @@ public:
     std::string LoginIdType() const;
     std::string SwitchCandidateId() const;
 
+    // In-app purchase (main thread). One purchase at a time: a second one while another is under
+    // way starts nothing and returns false. The purchase under way (product, event id, cash, gift)
+    // is saved before the store is asked, so that a transaction the store reports after a restart
+    // still becomes the right record.
+    void SetPaymentStore(std::unique_ptr<PaymentStore> store);
+    PaymentStore* Store() const { return store_.get(); }
+    bool purchaseByProductID(const std::string& productId, bool isGift, int64_t cash, int64_t eventId,
+                             int32_t recipientNo, const std::string& giftMessage,
+                             PurchaseCompletionHandler completionHandler);
+    void requestProductsList(const std::string& productIds);
+    bool PurchaseUnderWay() const { return purchaseUnderWay_; }
+    // Takes the store's answers; called once per frame step.
+    void DeliverStoreEvents();
+    // Receives paid transactions that no purchase of this run waits for (an earlier run's, or one
+    // left over a user switch), so they become records too.
+    void SetUnclaimedTransactionHandler(PurchaseCompletionHandler handler);
+    // No handler, cash 0, event id -1, no gift (creation and game-service user switch).
+    void resetPurchaseState();
+
+    void ProductsReceived(const StoreProductsResponse& response) override;
+    void ProductsFailed(int errorCode, const std::string& errorText) override;
+    void TransactionsUpdated(const std::vector<StoreTransaction>& transactions) override;
+
+    // Sharing to the messaging service (main thread).
+    void SetSocialShare(std::unique_ptr<SocialShare> share);
+    SocialShare* Share() const { return share_.get(); }
+    // Captures the frame, makes the 1/5 thumbnail and sends it; true when the picture was made.
+    bool postWXShare(int target, const std::string& shareId);
+    void sendContent(const RgbaImage& thumbnail, const std::string& shareId, int target);
+    bool handleUrl(const std::string& url);
+    void onReq(int type) override;
+    void onResp(int type, int errCode) override;
+    int ShareTarget() const { return scene_; }
+    // Takes the messaging service's answers; called once per frame step.
+    void DeliverShareEvents();
+
+    static constexpr const char* kPurchaseUnderWayFile = "purchase_underway.json";
     static constexpr const char* kItemLoginId = "LoginId";
     static constexpr const char* kItemLoginIdType = "LoginIdType";
     static constexpr size_t kMaxInvitationRecipients = 3;
@@ -99,6 +139,41 @@ private:
     bool IdentityStored() const;
     int32_t TakeUserInfo(const PropertyTree& reply);
     void PostSwitchOffer(const std::string& name);
+
+    // The purchase fields handed to the handler with each result.
+    struct PurchaseFields {
+        std::string productId;
+        int64_t cash = 0;
+        int64_t eventId = -1;
+        bool gift = false;
+        int32_t recipientNo = -1;
+        std::string giftMessage;
+    };
+    void completeTransaction(const StoreTransaction& transaction);
+    void failedTranaction(const StoreTransaction& transaction);
+    void restoreTransaction(const StoreTransaction& transaction);
+    // Builds the result and hands it to the waiting purchase's handler, or, for a paid transaction
+    // no purchase waits for, to the unclaimed handler. Returns whether the transaction may be finished.
+    bool callCallback(const std::string& productId, const std::string& transactionId,
+                      const std::string& receipt, int64_t errorNo, const std::string& errorDesc);
+    bool DeliverResult(PurchaseResult result, bool paid);
+    void ReportPurchaseFailure(const PurchaseResult& result) const;
+    bool SaveUnderWay() const;
+    void LoadUnderWay();
+    void EndPurchase();
+
+    // Main-thread purchase state.
+    std::unique_ptr<PaymentStore> store_;
+    PurchaseCompletionHandler purchaseCompletionHandler_;
+    PurchaseCompletionHandler unclaimedHandler_;
+    PurchaseFields purchase_;
+    bool purchaseUnderWay_ = false;
+    // What an earlier run had under way, for its transaction replayed after a restart.
+    std::optional<PurchaseFields> earlierPurchase_;
+    bool storeDelivered_ = false;
+
+    std::unique_ptr<SocialShare> share_;
+    int scene_ = 0;  // share target: 0 chat, 1 timeline, 2 favourites
 
     mutable std::mutex mutex_;
     std::unique_ptr<Keychain> keychain_;

@@ -148,6 +148,8 @@ void TestServer::ConfigureClient(int timeoutSeconds) const {
     NetworkUnit::Get().SetTimeoutSeconds(timeoutSeconds);
 }
 
+std::string TestServer::BillingState() const { return Control("billing"); }
+
 std::string TestServer::Control(const std::string& pathAndQuery) const {
     return HttpGetText(HttpBase() + "_control/" + pathAndQuery);
 }

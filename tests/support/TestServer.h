@@ -53,6 +53,8 @@ public:
     // usual), the next GET of the static path gets these bytes. Queued replies go oldest first.
     void QueueReply(const std::string& category, const std::string& action, const std::string& json) const;
     void QueueStaticFile(const std::string& path, const std::string& bytes) const;
+    // What the server's billing credited: {"orders": {id: times}, "cash": {account: cash}, "refused": n}.
+    std::string BillingState() const;
 
 private:
     std::string Control(const std::string& pathAndQuery) const;

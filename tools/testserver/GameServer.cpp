@@ -1,6 +1,7 @@
 #include "GameServer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <thread>
@@ -102,12 +103,22 @@ std::string GameServer::LoginReply() {
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
     const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
-    const std::string key = OpenSession(cJSON_IsNumber(account) ? account->valueint : 0);
+    const int accountNo = cJSON_IsNumber(account) ? account->valueint : 0;
+    const std::string key = OpenSession(accountNo);
+    PutStatusOf(accountNo, data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
     cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
     cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(std::time(nullptr)));
     return PrintJson(reply.get());
+}
+
+void GameServer::PutStatusOf(int account, cJSON* data) const {
+    if (!billing_) return;
+    cJSON* status = cJSON_CreateArray();
+    for (const int value : billing_->StatusOf(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
+    cJSON_AddItemToObject(data, "T", status);
 }
 
 std::string GameServer::OpenSession(int account) {
@@ -133,6 +144,10 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
             return *queued;
     }
     if (category == "auth" && (action == "login" || action == "relogin")) return LoginReply();
+    if (category == "billing" && billing_) {
+        const auto body = fields.find("j");
+        return billing_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second);
+    }
     return FixtureReply(category, action);
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "BillingDesk.h"
 #include "FaultPlan.h"
 #include "HttpListener.h"
 #include "ReplyQueue.h"
@@ -32,6 +33,8 @@ public:
     void SetBaseAddresses(std::string http, std::string https);
     // Replies queued by the tests take precedence over the fixtures.
     void SetReplyQueue(ReplyQueue* queue) { queue_ = queue; }
+    // Billing requests go to the desk, whose credited cash the login reply reports too.
+    void SetBillingDesk(BillingDesk* desk) { billing_ = desk; }
     std::string HttpBase() const;
     std::string HttpsBase() const;
 
@@ -47,6 +50,7 @@ private:
     bool SignatureMatches(const Fields& fields) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
     std::string LoginReply();
+    void PutStatusOf(int account, cJSON* data) const;
     // A fresh login key filed for the account.
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
@@ -57,6 +61,7 @@ private:
     RequestLog& log_;
     FaultPlan& faults_;
     ReplyQueue* queue_ = nullptr;
+    BillingDesk* billing_ = nullptr;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

@@ -25,7 +25,7 @@ Bytes ServerCodec::Cipher(const Bytes& in, bool encrypt) const {
     return out;
 }
 
-std::optional<std::string> ServerCodec::DecodeRequest(const std::string& base64) const {
+std::optional<Bytes> ServerCodec::Base64Decode(const std::string& base64) {
     if (base64.empty() || base64.size() % 4 != 0) return std::nullopt;
     Bytes raw(base64.size() / 4 * 3);
     const int decoded = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(base64.data()),
@@ -35,6 +35,13 @@ std::optional<std::string> ServerCodec::DecodeRequest(const std::string& base64)
     if (base64.back() == '=') --size;
     if (base64.size() > 1 && base64[base64.size() - 2] == '=') --size;
     raw.resize(size);
+    return raw;
+}
+
+std::optional<std::string> ServerCodec::DecodeRequest(const std::string& base64) const {
+    const std::optional<Bytes> decoded = Base64Decode(base64);
+    if (!decoded) return std::nullopt;
+    const Bytes& raw = *decoded;
     if (raw.empty() || raw.size() % 16 != 0) return std::nullopt;
     const Bytes plain = Cipher(raw, false);
     if (plain.empty()) return std::nullopt;

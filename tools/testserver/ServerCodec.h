@@ -26,6 +26,8 @@ public:
     std::string EncodeRequest(const std::string& text) const;
 
     static std::string Md5Hex(const std::string& text);
+    // Standard Base64 with "=" padding; nothing when the text is not Base64.
+    static std::optional<Bytes> Base64Decode(const std::string& base64);
     static Bytes Zlib(const std::string& text);
 
 private:

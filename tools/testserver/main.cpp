@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "AccountServer.h"
+#include "BillingDesk.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
 #include "HttpListener.h"
@@ -68,9 +69,11 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
+    explicit TestControls(const std::string& root) : billing(root) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
+    server::BillingDesk billing;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -162,6 +165,10 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
         SetFault(q.Param("target") == "static" ? controls.staticFaults : faults, q);
         r.SetContent("{}", "application/json");
     });
+    // What the billing desk credited: {"orders", "cash", "refused"}.
+    http.Route(Exactly({"/_control/billing"}), [&controls](const HttpRequest&, HttpResponse& r) {
+        r.SetContent(controls.billing.StateJson(), "application/json");
+    });
     // Faults of the account endpoints, planned apart from the game server's.
     http.Route(Exactly({"/_control/account_fault"}), [&controls](const HttpRequest& q, HttpResponse& r) {
         SetFault(controls.accountFaults, q);
@@ -210,8 +217,9 @@ int main(int argc, char** argv) {
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults);
-    TestControls controls;
+    TestControls controls(options.root);
     game.SetReplyQueue(&controls.replies);
+    game.SetBillingDesk(&controls.billing);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 
     server::HttpListener http;

@@ -1,0 +1,54 @@
+#include "Platform/LinuxLocalNotifications.h"
+
+#include <cjson/cJSON.h>
+
+#include <fstream>
+
+#include "App/FileUtil.h"
+
+namespace {
+std::string PrintLine(cJSON* root) {
+    char* text = cJSON_PrintUnformatted(root);
+    std::string line = text ? text : "";
+    cJSON_free(text);
+    cJSON_Delete(root);
+    return line;
+}
+}  // namespace
+
+LinuxLocalNotifications::LinuxLocalNotifications(std::string path, bool supported)
+    : path_(std::move(path)), supported_(supported) {}
+
+void LinuxLocalNotifications::Append(const std::string& line) const {
+    if (!supported_ || line.empty()) return;
+    const std::string path = path_.empty() ? GetCachesPath(kFileName) : path_;
+    if (path.empty()) return;
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << line << '\n';
+}
+
+void LinuxLocalNotifications::Schedule(const LocalNotification& n) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "op", "schedule");
+    cJSON_AddStringToObject(root, "body", n.body.c_str());
+    cJSON_AddStringToObject(root, "action", n.action.c_str());
+    cJSON_AddNumberToObject(root, "delay", n.delaySeconds);
+    cJSON_AddStringToObject(root, "sound", n.sound.c_str());
+    cJSON_AddNumberToObject(root, "badge", n.badge);
+    cJSON_AddStringToObject(root, "idType", n.idType.c_str());
+    Append(PrintLine(root));
+}
+
+void LinuxLocalNotifications::CancelAll(const std::string& idType) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "op", "cancel");
+    cJSON_AddStringToObject(root, "idType", idType.c_str());
+    Append(PrintLine(root));
+}
+
+void LinuxLocalNotifications::SetBadge(int32_t badge) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "op", "badge");
+    cJSON_AddNumberToObject(root, "badge", badge);
+    Append(PrintLine(root));
+}

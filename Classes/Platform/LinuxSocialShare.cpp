@@ -1,0 +1,49 @@
+#include "Platform/LinuxSocialShare.h"
+
+#include <cjson/cJSON.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "App/FileUtil.h"
+
+bool LinuxSocialShare::Register(const std::string& appId, const std::string& /*description*/) {
+    appId_ = appId;
+    return !appId_.empty();
+}
+
+bool LinuxSocialShare::Send(const ShareMessage& message) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "title", message.title.c_str());
+    cJSON_AddStringToObject(root, "description", message.description.c_str());
+    cJSON_AddStringToObject(root, "url", message.url.c_str());
+    cJSON_AddNumberToObject(root, "target", message.target);
+    cJSON_AddNumberToObject(root, "thumbnail_width", message.thumbnail.width);
+    cJSON_AddNumberToObject(root, "thumbnail_height", message.thumbnail.height);
+    char* text = cJSON_PrintUnformatted(root);
+    const std::string line = text ? text : "";
+    cJSON_free(text);
+    cJSON_Delete(root);
+    const std::string logPath = GetCachesPath(kLogFile);
+    if (!logPath.empty()) std::ofstream(logPath, std::ios::app | std::ios::binary) << line << '\n';
+    if (!message.thumbnail.Empty()) SaveImagePng(message.thumbnail, GetCachesPath(kThumbnailFile));
+    sendResults_.push_back(0);
+    return true;
+}
+
+bool LinuxSocialShare::HandleOpenUrl(const std::string& url, SocialShareDelegate& /*delegate*/) {
+    const std::string prefix = appId_ + "://resp?errCode=";
+    if (appId_.empty() || url.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string number = url.substr(prefix.size());
+    if (number.empty() || number.find_first_not_of("-0123456789") != std::string::npos) return false;
+    sendResults_.push_back(std::atoi(number.c_str()));
+    return true;
+}
+
+void LinuxSocialShare::DeliverPending(SocialShareDelegate& delegate) {
+    while (!sendResults_.empty()) {
+        const int errCode = sendResults_.front();
+        sendResults_.pop_front();
+        delegate.onResp(kShareRespSendMessage, errCode);
+    }
+}

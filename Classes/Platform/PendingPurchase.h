@@ -1,0 +1,18 @@
+#pragma once
+// A paid store purchase the game server has not confirmed yet; one file per order in
+// Documents/billOrder.
+#include <cstdint>
+#include <string>
+
+struct PendingPurchase {
+    std::string orderId;  // the store transaction id; names the file
+    std::string pid;      // store product id
+    std::string tr;       // Base64 receipt (may be empty)
+    bool gift = false;
+    int32_t idEvent = -1;
+    int64_t recentSendTime = 0;  // seconds since 1970 of the last (re)queueing
+    // A gift's recipient (account number, -1 none) and message, fixed when the gift was confirmed.
+    int32_t recipientNo = -1;
+    std::string giftMessage;
+    bool loaded = false;  // read back from its file rather than made by a purchase just now; not written
+};

@@ -1,0 +1,138 @@
+#include "Platform/PendingPurchaseFolder.h"
+
+#include <cjson/cJSON.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "App/FileUtil.h"
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kPrivateFileMode = 0600;
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+// The process id at the end of a temporary name, 0 when the tail is no number.
+pid_t TemporaryOwner(const std::string& tail) {
+    if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<pid_t>(std::strtol(tail.c_str(), nullptr, 10));
+}
+}  // namespace
+
+PendingPurchaseFolder::PendingPurchaseFolder(std::string folder) : folder_(std::move(folder)) {
+    if (!folder_.empty() && !MakeDirectory(folder_)) LogPrintf("billOrder: cannot create the folder\n");
+}
+
+bool PendingPurchaseFolder::IsValidOrderId(const std::string& orderId) {
+    return IsFlatResourceName(orderId) && orderId.find('\\') == std::string::npos;
+}
+
+std::string PendingPurchaseFolder::PathOf(const std::string& orderId) const {
+    return IsValidOrderId(orderId) ? JoinInFolder(folder_, orderId + kExtension) : std::string();
+}
+
+std::string PendingPurchaseFolder::ToJson(const PendingPurchase& record) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "orderId", record.orderId.c_str());
+    cJSON_AddStringToObject(root, "pid", record.pid.c_str());
+    cJSON_AddStringToObject(root, "tr", record.tr.c_str());
+    cJSON_AddBoolToObject(root, "gift", record.gift);
+    cJSON_AddNumberToObject(root, "idEvent", record.idEvent);
+    cJSON_AddNumberToObject(root, "recentSendTime", static_cast<double>(record.recentSendTime));
+    if (record.gift) {
+        cJSON_AddNumberToObject(root, "recipient", record.recipientNo);
+        cJSON_AddStringToObject(root, "message", record.giftMessage.c_str());
+    }
+    char* text = cJSON_PrintUnformatted(root);
+    std::string json = text ? text : "";
+    cJSON_free(text);
+    cJSON_Delete(root);
+    return json;
+}
+
+bool PendingPurchaseFolder::Write(const PendingPurchase& record) const {
+    const std::string path = PathOf(record.orderId);
+    if (path.empty()) {
+        LogPrintf("billOrder: refused to write a record under an unusable order id\n");
+        return false;
+    }
+    const std::string json = ToJson(record);
+    return !json.empty() && WriteFileAtomically(path, json, kPrivateFileMode);
+}
+
+std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& orderId) const {
+    const std::string path = PathOf(orderId);
+    FileDataPtr data = path.empty() || !IsRegularFile(path) ? nullptr : LoadFileAtPath(path);
+    PropertyTree tree;
+    if (!data || data->size <= 0 || !tree.Parse(data->view())) {
+        LogPrintf("billOrder: %s%s cannot be read; it is left as it is\n", orderId.c_str(), kExtension);
+        return std::nullopt;
+    }
+    PendingPurchase record;
+    record.orderId = tree.GetString("orderId");
+    if (record.orderId != orderId) {
+        LogPrintf("billOrder: %s%s names another order; it is left as it is\n", orderId.c_str(), kExtension);
+        return std::nullopt;
+    }
+    record.pid = tree.GetString("pid");
+    record.tr = tree.GetString("tr");
+    record.gift = tree.GetBool("gift");
+    record.idEvent = tree.HasKey("idEvent") ? tree.GetInt("idEvent") : -1;
+    record.recentSendTime = tree.HasKey("recentSendTime") ? tree.GetInt64("recentSendTime") : 0;
+    record.recipientNo = tree.HasKey("recipient") ? tree.GetInt("recipient") : -1;
+    record.giftMessage = tree.GetString("message");
+    record.loaded = true;
+    return record;
+}
+
+bool PendingPurchaseFolder::Delete(const std::string& orderId) const {
+    const std::string path = PathOf(orderId);
+    if (path.empty() || !IsRegularFile(path)) {
+        LogPrintf("billOrder: no record file for the order named; nothing deleted\n");
+        return false;
+    }
+    std::error_code ec;
+    return fs::remove(path, ec) && !ec;
+}
+
+void PendingPurchaseFolder::RemoveDeadTemporary(const std::string& name) const {
+    const size_t infix = name.rfind(std::string(kExtension) + kAtomicTempInfix);
+    if (infix == std::string::npos) return;
+    const pid_t owner = TemporaryOwner(
+        name.substr(infix + std::string(kExtension).size() + std::string(kAtomicTempInfix).size()));
+    if (owner <= 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) return;
+    std::error_code ec;
+    fs::remove(fs::path(folder_) / name, ec);
+}
+
+std::vector<std::string> PendingPurchaseFolder::ListOrderIds() const {
+    std::vector<std::string> ids;
+    std::error_code ec;
+    fs::directory_iterator it(folder_, ec);
+    if (ec) return ids;
+    for (const fs::directory_entry& entry : it) {
+        if (!IsRegularFile(entry.path())) continue;
+        const std::string name = entry.path().filename().string();
+        if (!EndsWith(name, kExtension)) {
+            RemoveDeadTemporary(name);
+            continue;
+        }
+        const std::string id = name.substr(0, name.size() - std::string(kExtension).size());
+        if (IsValidOrderId(id)) ids.push_back(id);
+    }
+    return ids;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The record files of pending purchases: "<orderId>.dat" in one folder, each a JSON object with the
+// keys "orderId", "pid", "tr", "gift", "idEvent", "recentSendTime" in this order (a gift adds
+// "recipient" and "message"), written atomically with mode 0600 because it holds a receipt.
+//
+// File names come from store transaction ids and server replies, so every name is checked: an
+// order id must be a flat resource name, only "<id>.dat" files are read, a file must name its own
+// order, and deleting touches one regular file of the folder, never a folder or anything outside.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/PendingPurchase.h"
+
+class PendingPurchaseFolder {
+public:
+    static constexpr const char* kFolderName = "billOrder";
+    static constexpr const char* kExtension = ".dat";
+
+    // The folder is made (with its parents) when missing.
+    explicit PendingPurchaseFolder(std::string folder);
+    const std::string& Path() const { return folder_; }
+
+    static bool IsValidOrderId(const std::string& orderId);
+    static std::string ToJson(const PendingPurchase& record);
+
+    bool Write(const PendingPurchase& record) const;
+    // The record of "<orderId>.dat"; nothing (logged) when the file is missing, unreadable,
+    // damaged or names another order.
+    std::optional<PendingPurchase> Read(const std::string& orderId) const;
+    // Deletes "<orderId>.dat" when it is a regular file of the folder. True when it was deleted.
+    bool Delete(const std::string& orderId) const;
+    // The order ids of the "<id>.dat" regular files, in the order the file system gives them.
+    // Temporary files left by a writer that died before its rename are removed on the way.
+    std::vector<std::string> ListOrderIds() const;
+
+private:
+    std::string PathOf(const std::string& orderId) const;
+    void RemoveDeadTemporary(const std::string& name) const;
+
+    std::string folder_;
+};

@@ -1,0 +1,52 @@
+#include "Platform/ServerMessageHandlerShare.h"
+
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
+#include "Platform/TandrelManager.h"
+#include "State/GameStateManager.h"
+
+namespace {
+constexpr int32_t kStatusStandardPopup = -404;
+// Kinds the share reward lists that the client does not grant.
+constexpr int32_t kSkippedKindA = 98;
+constexpr int32_t kSkippedKindB = 99;
+// A share grants a handful of rewards; a longer list is a damaged reply.
+constexpr int32_t kMaxShareRewards = 32;
+constexpr int32_t kCashRefId = 1;
+
+void GrantReward(int32_t kind, int32_t refId, int32_t count) {
+    TandrelManager& platform = TandrelManager::Get();
+    // The landscape screen's centre.
+    if (platform.dropFieldReward)
+        platform.dropFieldReward(kind, refId, count, 1, ScreenWidth() / 2, ScreenHeight() / 2);
+    if (refId == kCashRefId && count >= 1) TrackReward("微信分享获得礼品", count);
+    if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyRewardByKind(kind, refId, count, -1);
+}
+}  // namespace
+
+int HandleEventShareToWeixin(ServerMessageHandler&, PropertyTree& reply) {
+    if (!reply.HasKey("S") || reply.GetInt("S") != 0) return kStatusStandardPopup;
+    const PropertyTree* events = reply.GetObject("E");
+    const int32_t count = events ? events->GetArraySize("WEIXIN") : 0;
+    if (count > kMaxShareRewards) {
+        LogPrintf("share reward: %d rewards is past the bound; the reply is damaged\n", count);
+        return kStatusStandardPopup;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* entry = events->GetObject("WEIXIN", i);
+        const PropertyTree* reward = entry ? entry->GetObject("REWARD") : nullptr;
+        if (!reward) continue;
+        const int32_t kind = reward->GetInt("OBJECT_KIND");
+        if (kind == kSkippedKindA || kind == kSkippedKindB) continue;
+        GrantReward(kind, reward->GetInt("REF_ID"), reward->GetInt("CNT"));
+    }
+    return 0;
+}
+
+void RegisterShareReplyHandler() {
+    RegisterReplyHandler(ProtocolId::EventShareToWeixin, HandleEventShareToWeixin);
+}

@@ -1,0 +1,231 @@
+// Pending purchase records: the rescan's timing, the billing replies' statuses per handler, the
+// ruby gift's recipient, and record folders holding what they should not.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "App/TextFormat.h"
+#include "Network/ProtocolId.h"
+#include "PurchaseTestSupport.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
+
+namespace {
+namespace fs = std::filesystem;
+using PendingPurchaseTest = PurchaseTest;
+
+std::string Record(const std::string& orderId, int32_t idEvent, int64_t sentAt, bool gift = false,
+                   const std::string& extra = "") {
+    return "{\"orderId\":\"" + orderId +
+           "\",\"pid\":\"town.ruby.60\",\"tr\":\"cmVjZWlwdA==\",\"gift\":" + (gift ? "true" : "false") +
+           ",\"idEvent\":" + std::to_string(idEvent) + ",\"recentSendTime\":" + std::to_string(sentAt) +
+           extra + "}";
+}
+
+TEST_F(PendingPurchaseTest, ARecordIsSentAtOnceThenSilentlyAtTheFirstScanFindingIt31SecondsOld) {
+    TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
+    Step();
+    Step();
+    ASSERT_EQ(TakeQueued().size(), 1u);
+    EXPECT_EQ(Recorder().calls.back(), "open Loading");
+    const int64_t boughtAt = NowSeconds();
+    Recorder().calls.clear();
+
+    // The server fails the first sends: one step per second; record each (re)send.
+    Reply(ProtocolId::BillingOrder, R"({"S":-3})");
+    std::vector<int64_t> sends;
+    for (int second = 1; second <= 150; ++second) {
+        AdvanceSeconds(1);
+        Step();
+        if (TakeQueued().empty()) continue;
+        sends.push_back(NowSeconds() - boughtAt);
+        Reply(ProtocolId::BillingOrder, R"({"S":-3})");
+    }
+    // Scans at 30, 60, 90, 120, 150: the record is 30 s old at 30 (not yet), 60 s at 60 (sent,
+    // re-stamped), 30 s at 90, 60 s at 120 ... about once a minute.
+    EXPECT_EQ(sends, (std::vector<int64_t>{60, 120}));
+    for (const std::string& call : Recorder().calls) EXPECT_NE(call, "open Loading") << "re-sends are silent";
+    EXPECT_TRUE(fs::exists(RecordPath("TX1"))) << "a failed send keeps the record";
+    EXPECT_NE(RecordText("TX1").find("\"recentSendTime\":" + std::to_string(boughtAt + 120)),
+              std::string::npos);
+
+    // Answered: the file is gone and nothing more is sent.
+    EXPECT_EQ(Reply(ProtocolId::BillingOrder,
+                    R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"TX1"}})"),
+              0);
+    EXPECT_FALSE(fs::exists(RecordPath("TX1")));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 110);
+    AdvanceSeconds(120);
+    Step();
+    EXPECT_TRUE(TakeQueued().empty());
+}
+
+TEST_F(PendingPurchaseTest, NothingIsSentBeforeALoginAndARecordInFlightIsNotQueuedTwice) {
+    TempFolders::Write(RecordPath("A1"), Record("A1", -1, 0));
+    ServerMessageHandler::Get().loginCompleted = false;
+    AdvanceSeconds(40);
+    Step();
+    EXPECT_TRUE(TakeQueued().empty());
+    ServerMessageHandler::Get().loginCompleted = true;
+    Step();
+    ASSERT_EQ(TakeQueued().size(), 1u) << "sent at the first scan after the login";
+    // The request waits for its answer past the next scans: no second copy while it is in flight.
+    AdvanceSeconds(31);
+    Step();
+    AdvanceSeconds(31);
+    Step();
+    EXPECT_TRUE(TakeQueued().empty());
+    // A request unanswered for long (a lost connection) is no longer in flight.
+    AdvanceSeconds(TandrelManager::kInFlightSeconds);
+    Step();
+    EXPECT_EQ(TakeQueued().size(), 1u);
+}
+
+struct ReplyCase {
+    const char* name;
+    int32_t messageId;
+    std::string reply;
+    bool fileKept;
+    std::string popupKey;  // "" for none
+    int32_t cash;          // the own town's cash afterwards (50 before)
+    bool chargeReported;
+};
+
+TEST_F(PendingPurchaseTest, ReplyStatusesPerHandler) {
+    const std::string status0 = R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})";
+    const std::vector<ReplyCase> cases = {
+        {"order 0", ProtocolId::BillingOrder, status0, false, "ServerMessageHandlerBilling.0000", 110, true},
+        {"order -404", ProtocolId::BillingOrder, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", false, "", 50, false},
+        {"order -12", ProtocolId::BillingOrder, R"({"S":-12,"D":{"ORDER_ID":"R1"}})", false, "", 50, false},
+        {"order other", ProtocolId::BillingOrder, R"({"S":-3,"D":{"ORDER_ID":"R1"}})", true,
+         "ServerMessageHandlerBilling.0001", 50, false},
+        {"order 0 without D", ProtocolId::BillingOrder, R"({"S":0})", false,
+         "ServerMessageHandlerBilling.0000", 50, true},
+        {"order 0 without ORDER_ID", ProtocolId::BillingOrder,
+         R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0]}})", false, "ServerMessageHandlerBilling.0000",
+         110, true},
+        {"present 0", ProtocolId::BillingPresent, status0, false, "ServerMessageHandlerBilling.0002", 110,
+         false},
+        {"present -404", ProtocolId::BillingPresent, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", true,
+         "ServerMessageHandlerBilling.0003", 50, false},
+        {"present -12", ProtocolId::BillingPresent, R"({"S":-12,"D":{"ORDER_ID":"R1"}})", false, "", 50,
+         false},
+        {"event 0", ProtocolId::BillingEventOrder, status0, false, "ServerMessageHandlerBilling.0004", 110,
+         true},
+        {"event -404", ProtocolId::BillingEventOrder, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", false, "", 50,
+         false},
+        {"event other", ProtocolId::BillingEventOrder, R"({"S":-7})", true,
+         "ServerMessageHandlerBilling.0005", 50, false},
+    };
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const bool present = c.messageId == ProtocolId::BillingPresent;
+        const int32_t idEvent = c.messageId == ProtocolId::BillingEventOrder ? 1 : -1;
+        AddTown(6001);
+        TempFolders::Write(RecordPath("R1"), Record("R1", idEvent, 0, present,
+                                                    present ? ",\"recipient\":6001,\"message\":\"hi\"" : ""));
+        AdvanceSeconds(30);
+        Step();
+        ASSERT_EQ(TakeQueued().size(), 1u);
+        EXPECT_EQ(Reply(c.messageId, c.reply), 0);
+        EXPECT_EQ(fs::exists(RecordPath("R1")), c.fileKept);
+        if (c.popupKey.empty()) {
+            EXPECT_TRUE(Recorder().popups.empty());
+        } else {
+            ASSERT_EQ(Recorder().popups.size(), 1u);
+            PropertyTree reply;
+            ASSERT_TRUE(reply.Parse(c.reply));
+            // Error texts are formats of the status; success texts stand as they are.
+            const std::string expected =
+                c.fileKept ? FormatText(GetText(c.popupKey), reply.GetInt("S")) : GetText(c.popupKey);
+            EXPECT_EQ(Recorder().popups[0].message, expected);
+            EXPECT_EQ(Recorder().popups[0].message.find('%'), std::string::npos) << "formatted";
+        }
+        EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, c.cash);
+        EXPECT_EQ(AnalyticsWith("chargeSuccess").size(), c.chargeReported ? 1u : 0u);
+        EXPECT_EQ(Recorder().calls.front(), "close Loading");
+    }
+}
+
+TEST_F(PendingPurchaseTest, StatusZeroBeforeALoginAppliesNoStatusArray) {
+    TempFolders::Write(RecordPath("R1"), Record("R1", -1, 0));
+    GameStateManager::Get().towns.clear();
+    EXPECT_EQ(Reply(ProtocolId::BillingOrder,
+                    R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})"),
+              0);
+    EXPECT_FALSE(fs::exists(RecordPath("R1")));
+}
+
+TEST_F(PendingPurchaseTest, AGiftRecordCarriesItsRecordedRecipientWhateverTownIsShown) {
+    AddTown(6001);
+    AddTown(7001);
+    TempFolders::Write(RecordPath("G1"),
+                       Record("G1", -1, 0, true, ",\"recipient\":6001,\"message\":\"生日快乐\""));
+    TempFolders::Write(RecordPath("G2"), Record("G2", -1, 0, true));  // no recipient
+    TempFolders::Write(RecordPath("G3"), Record("G3", -1, 0, true, ",\"recipient\":5001,\"message\":\"x\""));
+    SceneRubyGiftMessage::Get().messageText = "another message";
+    GameStateManager& state = GameStateManager::Get();
+    for (const int32_t shown : {kOwnAccount, 7001}) {
+        SCOPED_TRACE(shown);
+        state.visiting = shown != kOwnAccount;
+        state.visitedAccountNo = shown;
+        AdvanceSeconds(31);
+        for (int i = 0; i < 4; ++i) Step();
+        const std::vector<std::string> sent = TakeQueued();
+        ASSERT_EQ(sent.size(), 1u) << "the gifts without a recipient or to the buyer are kept, never sent";
+        EXPECT_EQ(
+            sent[0],
+            "billing/present {\"a\":6001,\"m\":\"生日快乐\",\"i\":\"town.ruby.60\",\"o\":\"cmVjZWlwdA==\"}");
+        TandrelManager::Get().TakeAnsweredOrder(ProtocolId::BillingPresent, "G1");
+        AdvanceSeconds(TandrelManager::kInFlightSeconds);
+    }
+    EXPECT_TRUE(fs::exists(RecordPath("G2")));
+    EXPECT_TRUE(fs::exists(RecordPath("G3")));
+}
+
+TEST_F(PendingPurchaseTest, HostileFolderContentsAreReadOnlyAsTheirOwnRecordsAndNeverDeletedByAReply) {
+    fs::create_directories(Folder() + "/sub.dat");
+    TempFolders::Write(Folder() + "/sub.dat/inner.dat", Record("inner", -1, 0));
+    TempFolders::Write(bed_->folders.Documents() + "/x.dat", Record("x", -1, 0));
+    TempFolders::Write(RecordPath("damaged"), "{not json");
+    TempFolders::Write(RecordPath("empty"), "");
+    TempFolders::Write(RecordPath("other"), Record("someone", -1, 0));
+    TempFolders::Write(Folder() + "/notes.txt", Record("notes", -1, 0));
+    TempFolders::Write(Folder() + "/.dat", Record("", -1, 0));
+    TempFolders::Write(RecordPath("good"), Record("good", -1, 0));
+    AdvanceSeconds(31);
+    for (int i = 0; i < 10; ++i) Step();
+    const std::vector<std::string> sent = TakeQueued();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("\"o\":\"good\""), std::string::npos);
+    // Unreadable files are left as they are: not rewritten, not renamed.
+    EXPECT_EQ(RecordText("damaged"), "{not json");
+    EXPECT_EQ(RecordText("other"), Record("someone", -1, 0));
+    EXPECT_FALSE(fs::exists(RecordPath("someone")));
+    EXPECT_EQ(ReadWholeFile(Folder() + "/.dat"), Record("", -1, 0));
+
+    // Replies naming paths outside the folder, a folder or nothing delete nothing.
+    for (const char* orderId : {"../x", "sub", "/etc/passwd", "", "..", "sub/inner"}) {
+        SCOPED_TRACE(orderId);
+        Reply(ProtocolId::BillingOrder, std::string(R"({"S":-12,"D":{"ORDER_ID":")") + orderId + "\"}}");
+    }
+    EXPECT_TRUE(fs::exists(bed_->folders.Documents() + "/x.dat"));
+    EXPECT_TRUE(fs::is_directory(Folder() + "/sub.dat"));
+    EXPECT_TRUE(fs::exists(Folder() + "/sub.dat/inner.dat"));
+    PendingPurchase escaping;
+    escaping.orderId = "../escape";
+    EXPECT_FALSE(TandrelManager::Get().WritePendingPurchase(escaping));
+    EXPECT_FALSE(fs::exists(bed_->folders.Documents() + "/escape.dat"));
+}
+
+TEST_F(PendingPurchaseTest, ATemporaryFileOfADeadWriterIsRemovedAndOneOfALiveWriterKept) {
+    TempFolders::Write(RecordPath("T1") + ".tmp999999", "{");
+    TempFolders::Write(RecordPath("T2") + ".tmp" + std::to_string(getpid()), "{");
+    AdvanceSeconds(31);
+    Step();
+    EXPECT_FALSE(fs::exists(RecordPath("T1") + ".tmp999999"));
+    EXPECT_TRUE(fs::exists(RecordPath("T2") + ".tmp" + std::to_string(getpid())));
+}
+
+}  // namespace
