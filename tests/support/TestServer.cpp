@@ -137,13 +137,18 @@ std::string TestServer::HttpBase() const { return "http://127.0.0.1:" + std::to_
 std::string TestServer::HttpsBase() const { return "https://127.0.0.1:" + std::to_string(tlsPort_) + "/"; }
 
 void TestServer::ConfigureClient(int timeoutSeconds) const {
+    ConfigureClientFor(HttpBase(), tlsPort_ > 0 ? HttpsBase() : HttpBase(), certFile_, timeoutSeconds);
+}
+
+void TestServer::ConfigureClientFor(const std::string& httpBase, const std::string& httpsBase,
+                                    const std::string& caFile, int timeoutSeconds) {
     std::ifstream in(kServerData + "/server_config.json");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     AppConfig& app = AppConfig::Get();
     app.LoadFromText(text);
-    app.Set("server_http", HttpBase());
-    app.Set("server_https", tlsPort_ > 0 ? HttpsBase() : HttpBase());
-    app.Set("ca_file", certFile_);
+    app.Set("server_http", httpBase);
+    app.Set("server_https", httpsBase);
+    app.Set("ca_file", caFile);
     NetworkUnit::Get().LoadSettings();
     NetworkUnit::Get().SetTimeoutSeconds(timeoutSeconds);
 }

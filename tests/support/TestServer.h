@@ -38,6 +38,9 @@ public:
 
     // Key, salt, addresses and CA file of the client set for this server; the timeout in seconds.
     void ConfigureClient(int timeoutSeconds = 30) const;
+    // The same for a server of another process (a child test process is handed the address).
+    static void ConfigureClientFor(const std::string& httpBase, const std::string& httpsBase,
+                                   const std::string& caFile = {}, int timeoutSeconds = 30);
 
     // The requests decoded so far, oldest first.
     std::vector<ServerLogEntry> Log() const;
