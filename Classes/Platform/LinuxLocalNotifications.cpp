@@ -5,16 +5,7 @@
 #include <fstream>
 
 #include "App/FileUtil.h"
-
-namespace {
-std::string PrintLine(cJSON* root) {
-    char* text = cJSON_PrintUnformatted(root);
-    std::string line = text ? text : "";
-    cJSON_free(text);
-    cJSON_Delete(root);
-    return line;
-}
-}  // namespace
+#include "Platform/PlatformJson.h"
 
 LinuxLocalNotifications::LinuxLocalNotifications(std::string path, bool supported)
     : path_(std::move(path)), supported_(supported) {}
@@ -36,19 +27,19 @@ void LinuxLocalNotifications::Schedule(const LocalNotification& n) {
     cJSON_AddStringToObject(root, "sound", n.sound.c_str());
     cJSON_AddNumberToObject(root, "badge", n.badge);
     cJSON_AddStringToObject(root, "idType", n.idType.c_str());
-    Append(PrintLine(root));
+    Append(PrintJsonAndFree(root));
 }
 
 void LinuxLocalNotifications::CancelAll(const std::string& idType) {
     cJSON* root = cJSON_CreateObject();
     cJSON_AddStringToObject(root, "op", "cancel");
     cJSON_AddStringToObject(root, "idType", idType.c_str());
-    Append(PrintLine(root));
+    Append(PrintJsonAndFree(root));
 }
 
 void LinuxLocalNotifications::SetBadge(int32_t badge) {
     cJSON* root = cJSON_CreateObject();
     cJSON_AddStringToObject(root, "op", "badge");
     cJSON_AddNumberToObject(root, "badge", badge);
-    Append(PrintLine(root));
+    Append(PrintJsonAndFree(root));
 }

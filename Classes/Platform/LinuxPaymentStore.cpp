@@ -8,20 +8,13 @@
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "Platform/PlatformJson.h"
 #include "Platform/PurchaseCheckpoint.h"
 
 namespace {
 constexpr int kPrivateFileMode = 0600;
 // A damaged file must not make the store report thousands of transactions.
 constexpr int32_t kMaxKeptTransactions = 256;
-
-std::string PrintUnformatted(cJSON* root) {
-    char* text = cJSON_PrintUnformatted(root);
-    std::string out = text ? text : "";
-    cJSON_free(text);
-    cJSON_Delete(root);
-    return out;
-}
 }  // namespace
 
 LinuxPaymentStore::LinuxPaymentStore(std::string transactionsFile, std::set<std::string> products)
@@ -35,7 +28,7 @@ std::string LinuxPaymentStore::MakeReceipt(const std::string& transactionId, con
     cJSON* root = cJSON_CreateObject();
     cJSON_AddStringToObject(root, "transaction_id", transactionId.c_str());
     cJSON_AddStringToObject(root, "product_id", productId.c_str());
-    return PrintUnformatted(root);
+    return PrintJsonAndFree(root);
 }
 
 void LinuxPaymentStore::RequestProducts(const std::vector<std::string>& productIds) {
@@ -122,5 +115,5 @@ bool LinuxPaymentStore::SaveUnfinished() const {
         cJSON_AddStringToObject(row, "product_id", t.productId.c_str());
         cJSON_AddItemToArray(list, row);
     }
-    return WriteFileAtomically(file_, PrintUnformatted(root), kPrivateFileMode);
+    return WriteFileAtomically(file_, PrintJsonAndFree(root), kPrivateFileMode);
 }

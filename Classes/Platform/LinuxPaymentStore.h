@@ -14,7 +14,8 @@ class LinuxPaymentStore : public PaymentStore {
 public:
     LinuxPaymentStore(std::string transactionsFile, std::set<std::string> products);
 
-    // The receipt of a transaction of this store: Base64 of {"transaction_id","product_id"}.
+    // The receipt bytes of a transaction of this store: {"transaction_id","product_id"} (the
+    // purchase sends them in Base64).
     static std::string MakeReceipt(const std::string& transactionId, const std::string& productId);
 
     bool CanMakePayments() const override { return true; }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "App/FileUtil.h"
+#include "Platform/PlatformJson.h"
 
 bool LinuxSocialShare::Register(const std::string& appId, const std::string& /*description*/) {
     appId_ = appId;
@@ -20,10 +21,7 @@ bool LinuxSocialShare::Send(const ShareMessage& message) {
     cJSON_AddNumberToObject(root, "target", message.target);
     cJSON_AddNumberToObject(root, "thumbnail_width", message.thumbnail.width);
     cJSON_AddNumberToObject(root, "thumbnail_height", message.thumbnail.height);
-    char* text = cJSON_PrintUnformatted(root);
-    const std::string line = text ? text : "";
-    cJSON_free(text);
-    cJSON_Delete(root);
+    const std::string line = PrintJsonAndFree(root);
     const std::string logPath = GetCachesPath(kLogFile);
     if (!logPath.empty()) std::ofstream(logPath, std::ios::app | std::ios::binary) << line << '\n';
     if (!message.thumbnail.Empty()) SaveImagePng(message.thumbnail, GetCachesPath(kThumbnailFile));

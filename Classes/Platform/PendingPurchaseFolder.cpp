@@ -11,6 +11,7 @@
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "Platform/PlatformJson.h"
 
 namespace fs = std::filesystem;
 
@@ -57,11 +58,7 @@ std::string PendingPurchaseFolder::ToJson(const PendingPurchase& record) {
         cJSON_AddNumberToObject(root, "recipient", record.recipientNo);
         cJSON_AddStringToObject(root, "message", record.giftMessage.c_str());
     }
-    char* text = cJSON_PrintUnformatted(root);
-    std::string json = text ? text : "";
-    cJSON_free(text);
-    cJSON_Delete(root);
-    return json;
+    return PrintJsonAndFree(root);
 }
 
 bool PendingPurchaseFolder::Write(const PendingPurchase& record) const {

@@ -2,25 +2,23 @@
 
 #include <cjson/cJSON.h>
 
-namespace {
-std::string PrintAndFree(cJSON* root) {
+std::string PrintJsonAndFree(cJSON* root) {
     char* printed = root ? cJSON_PrintUnformatted(root) : nullptr;
     std::string text = printed ? printed : "";
     cJSON_free(printed);
     cJSON_Delete(root);
     return text;
 }
-}  // namespace
 
 std::string PrintJsonTexts(std::initializer_list<std::pair<const char*, std::string>> members) {
     cJSON* root = cJSON_CreateObject();
     for (const auto& [key, value] : members) cJSON_AddStringToObject(root, key, value.c_str());
-    return PrintAndFree(root);
+    return PrintJsonAndFree(root);
 }
 
 std::string PrintJsonTextArray(const char* key, const std::vector<std::string>& texts) {
     cJSON* root = cJSON_CreateObject();
     cJSON* array = cJSON_AddArrayToObject(root, key);
     for (const std::string& text : texts) cJSON_AddItemToArray(array, cJSON_CreateString(text.c_str()));
-    return PrintAndFree(root);
+    return PrintJsonAndFree(root);
 }

@@ -11,6 +11,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/Analytics.h"
+#include "Platform/PlatformJson.h"
 #include "Platform/PurchaseCheckpoint.h"
 #include "Platform/TandrelPlatformIOS.h"
 
@@ -229,11 +230,8 @@ bool TandrelPlatformIOS::SaveUnderWay() const {
     cJSON_AddBoolToObject(root, "gift", purchase_.gift);
     cJSON_AddNumberToObject(root, "recipient", purchase_.recipientNo);
     cJSON_AddStringToObject(root, "message", purchase_.giftMessage.c_str());
-    char* text = cJSON_PrintUnformatted(root);
-    const bool written = text && WriteFileAtomically(UnderWayPath(), text, kPrivateFileMode);
-    cJSON_free(text);
-    cJSON_Delete(root);
-    return written;
+    const std::string text = PrintJsonAndFree(root);
+    return !text.empty() && WriteFileAtomically(UnderWayPath(), text, kPrivateFileMode);
 }
 
 void TandrelPlatformIOS::LoadUnderWay() {
