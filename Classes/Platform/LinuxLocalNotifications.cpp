@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "App/FileUtil.h"
@@ -14,7 +15,10 @@ void LinuxLocalNotifications::Append(const std::string& line) const {
     if (!supported_ || line.empty()) return;
     const std::string path = path_.empty() ? GetCachesPath(kFileName) : path_;
     if (path.empty()) return;
-    std::ofstream out(path, std::ios::app | std::ios::binary);
+    // The record is for a look at what a phone would show, not a history: past its size cap it starts anew.
+    std::error_code ec;
+    const bool full = std::filesystem::file_size(path, ec) > kMaxBytes && !ec;
+    std::ofstream out(path, (full ? std::ios::trunc : std::ios::app) | std::ios::binary);
     out << line << '\n';
 }
 

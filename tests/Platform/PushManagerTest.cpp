@@ -170,6 +170,10 @@ TEST_F(PushManagerTest, TheLinuxServiceRecordsLinesAndTheUnsupportedModeNothing)
         std::string::npos)
         << text;
     EXPECT_NE(text.find(R"({"op":"cancel","idType":"quellmoorCB"})"), std::string::npos);
+    // A record past its cap starts anew rather than growing with every suspend.
+    TempFolders::Write(path, std::string(LinuxLocalNotifications::kMaxBytes + 1, 'x'));
+    recorder.SetBadge(0);
+    EXPECT_EQ(ReadWholeFile(path), "{\"op\":\"badge\",\"badge\":0}\n");
     const std::string off = folders_.Caches() + "/off.jsonl";
     LinuxLocalNotifications unsupported(off, false);
     unsupported.Schedule({"x", "y", 1});

@@ -50,6 +50,7 @@ protected:
     void TearDown() override {
         TandrelPlatformIOS::sharedInstance().SetSocialShare(nullptr);
         TandrelManager::Get().dropFieldReward = nullptr;
+        SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
         if (sceneManagerStarted_) {
             SceneManager::Get().Shutdown();
             SceneManager::ClearRegisteredScenes();
