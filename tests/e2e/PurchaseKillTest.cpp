@@ -221,7 +221,7 @@ TEST(PurchaseKill, EveryOrderIsCreditedOnceWhereverTheProcessEnds) {
     std::vector<KillCase> cases;
     for (const Order& order : orders) {
         for (const std::string& step : steps) {
-            KillCase c{order, step, std::make_unique<TestServer>()};
+            KillCase c{order, step, std::make_unique<TestServer>(), {}, {}};
             ASSERT_TRUE(c.server->Running());
             c.documents = folders.Root() + "/run" + std::to_string(cases.size()) + "/documents";
             fs::create_directories(c.documents);

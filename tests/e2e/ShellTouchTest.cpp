@@ -19,7 +19,9 @@ TEST(ShellTouch, SdlMouseEventsThroughTheShellClickTheWidgetUnderThePointer) {
         button->SetSize(120, 60);
         scene.AddChild(std::move(button));
     });
-    ScenarioDriver game({.withServer = false});
+    ScenarioDriver::Options options;
+    options.withServer = false;
+    ScenarioDriver game(options);
     ASSERT_TRUE(game.Started());
     // Over whatever the start-up shows once it has settled.
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsOnStack("Title"); }));
