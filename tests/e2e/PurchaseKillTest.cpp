@@ -153,15 +153,24 @@ private:
     DataManager data_;
 };
 
-TEST(PurchaseKillChild, Buy) {
-    if (std::string(Env("DT_PURCHASE_CHILD")) != "buy") GTEST_SKIP() << "run by PurchaseKill only";
-    Child().Run(true);
-}
+class PurchaseKillChildTest : public ::testing::Test {
+public:
+    explicit PurchaseKillChildTest(bool buy) : buy_(buy) {}
+    void TestBody() override { Child().Run(buy_); }
 
-TEST(PurchaseKillChild, Resume) {
-    if (std::string(Env("DT_PURCHASE_CHILD")) != "resume") GTEST_SKIP() << "run by PurchaseKill only";
-    Child().Run(false);
-}
+private:
+    bool buy_;
+};
+
+// The child's run exists only in the processes the parent starts, so no test list shows it.
+[[maybe_unused]] const bool kChildRegistered = [] {
+    const std::string mode = Env("DT_PURCHASE_CHILD");
+    if (mode != "buy" && mode != "resume") return false;
+    const bool buy = mode == "buy";
+    ::testing::RegisterTest("PurchaseKillChild", buy ? "Buy" : "Resume", nullptr, nullptr, __FILE__, __LINE__,
+                            [buy]() -> PurchaseKillChildTest* { return new PurchaseKillChildTest(buy); });
+    return true;
+}();
 
 // ---- the parent ----
 
