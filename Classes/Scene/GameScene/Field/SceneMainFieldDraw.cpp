@@ -1,0 +1,3 @@
+#include "Scene/GameScene/Field/SceneMainField.h"
+
+void SceneMainField::OnDraw(UIPoint /*offset*/) {}
