@@ -2,6 +2,13 @@
 
 #include "Scene/GameScene/Field/TileMapGrid.h"
 
+// PLACEHOLDER: filled by the world branch.
 RanchZeus::RanchZeus() = default;
 RanchZeus::~RanchZeus() = default;
-void RanchZeus::Draw(int32_t /*layer*/) {}
+bool RanchZeus::LoadMap(int32_t, int32_t, int32_t, int32_t) { return false; }
+void RanchZeus::Draw(int32_t) {}
+UISize RanchZeus::GetMapPixelSize() const { return {}; }
+void RanchZeus::Clear() {}
+const TileMapGrid* RanchZeus::GetGrid(size_t) const { return nullptr; }
+int32_t RanchZeus::TileWidth() { return 48; }
+int32_t RanchZeus::TileHeight() { return 48; }

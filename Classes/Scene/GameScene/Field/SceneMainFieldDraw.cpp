@@ -1,3 +1,4 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
-void SceneMainField::OnDraw(UIPoint /*offset*/) {}
+// PLACEHOLDER: filled by the fieldscene branch.
+void SceneMainField::OnDraw(UIPoint) {}
