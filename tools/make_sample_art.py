@@ -487,7 +487,7 @@ def ui_pictures():
         (tutorial_arrow(), "ui\\tutorial_arrow"),
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
-    ]
+    ] + field_balloon_pictures()
 
 
 # Icons and pictures the master tables name, one texture set per folder ("shop\item_2001.png" is
@@ -875,6 +875,7 @@ def main():
     build_sprites(out)
     build_patch_screen_images(out)
     build_prologue_images(out)
+    build_field_balloon_art(out)
 
 
 def title_logo():
@@ -1016,6 +1017,61 @@ def build_prologue_images(out):
         logo.ring(240, 160, 90, 10, (255, 230, 150, 255))
         logo.disc(240, 160, 40, (255, 230, 150, 255))
         write(out, name, logo.png())
+
+
+
+# The town field's balloons: a speech bubble, the currency and help icons drawn on it, and the
+# plate behind a worker's name. They join the UI sheet, which is loaded at start-up.
+def bubble(w, h, fill):
+    c = Canvas(w, h)
+    tip = [(w / 2 - 8, h - 12), (w / 2 + 8, h - 12), (w / 2, h - 1)]
+    c.paint(union(rounded_box(0, 0, w, h - 10, 10), polygon(tip)), (60, 40, 20, 255))
+    c.paint(union(rounded_box(2, 2, w - 2, h - 12, 8), polygon([(x, y - 2) for x, y in tip])),
+            vertical(shade(fill, 1.15), fill, 2, h - 12))
+    return c
+
+
+def small_icon(draw, *args):
+    c = Canvas(32, 32)
+    draw(c, 0.5, *args)
+    return c
+
+
+def field_balloon_pictures():
+    cup = Canvas(32, 32)
+    cup.paint(union(rounded_box(8, 4, 24, 18, 6), rounded_box(14, 16, 18, 26, 1), rounded_box(9, 25, 23, 29, 1)),
+              (240, 190, 50, 255))
+    book = Canvas(32, 32)
+    book.paint(rounded_box(5, 5, 27, 28, 2), (150, 60, 40, 255))
+    book.paint(rounded_box(8, 7, 25, 26, 1), (250, 235, 200, 255))
+    plate = Canvas(32, 16)
+    plate.paint(rounded_box(0, 0, 32, 16, 7), (40, 30, 20, 200))
+    return [
+        (bubble(64, 64, (255, 250, 235, 255)), "ui\\balloon_bubble"),
+        (bubble(64, 64, (255, 225, 150, 255)), "ui\\balloon_bubble_new"),
+        (small_icon(coins, (250, 200, 40, 255)), "ui\\icon_gold"),
+        (small_icon(gem, (230, 40, 70, 255)), "ui\\icon_cash"),
+        (small_icon(bolt, (90, 200, 250, 255)), "ui\\icon_energy"),
+        (small_icon(egg, (200, 170, 230, 255)), "ui\\icon_egg"),
+        (small_icon(flask, (120, 220, 140, 255)), "ui\\icon_transfer"),
+        (cup, "ui\\icon_cup"),
+        (book, "ui\\icon_collection"),
+        (plate, "ui\\name_plate"),
+    ]
+
+
+def build_field_balloon_art(out):
+    """The balloons' pictures are on the UI sheet; the stand-in worker pictures form the set
+    "2_friend", loaded on first use."""
+    pictures = []
+    for name, person in (("picture.png", (230, 190, 150, 255)), ("voro_sample.png", (120, 200, 120, 255))):
+        c = icon_tile(73, (90, 130, 180, 255))
+        c.paint(ellipse(36, 30, 16, 18), person)
+        c.paint(ellipse(36, 70, 28, 18), shade(person, 0.8))
+        pictures.append((c, "2_friend\\" + name))
+    sheet, places = pack(pictures, 256)
+    write(out, "2_friend_sheet.png", sheet.png())
+    write(out, "2_friend.xml", texture_list_xml("2_friend_sheet.png", places))
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
 #include "Platform/PlatformStartup.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -76,6 +77,7 @@ void StartEngine(unsigned int randomSeed) {
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
     // research trail: created here once it exists
     TutorialManager::Get().Load();
+    TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().RemoveObjectArrows(); });
     // local-notification manager (PushManager): created here once it exists, then Init
     // profile-image manager: created here once it exists
     StartNetwork();

@@ -100,6 +100,9 @@ protected:
     // The balloons that follow the town record (harvest, transfer, help), and the edit-mode
     // visibility pass.
     void UpdateRecordBalloons();
+    void UpdateOwnTownBalloons();
+    void UpdateFriendTownBalloons();
+    void UpdateChildVisibility();
 
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;

@@ -23,6 +23,8 @@
 class EffectSprite;
 class FieldObjectData;
 class NPCSprite;
+class TownObject;
+struct TutorialAction;
 class UIPanel;
 class UIScrollablePanel;
 
@@ -114,6 +116,8 @@ public:
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.
     void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
+    // The floor pieces of the same class next to a piece take their connected images again.
+    void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
 
     // ---- Placement -------------------------------------------------------------------------------
     void SetPendingPlacement(const PendingPlacement& order);
@@ -124,10 +128,15 @@ public:
     void UpdateEnergyReadout();
     void UpdateResearchCountdown();
     void UpdateObjectCountdown();
+    void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);
+    void UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon);
     void UpdateDragonArrows();
     void UpdateObjectArrows();
     // Removes the arrow hung on every on-tile object (the tutorial's phase changed).
     void RemoveObjectArrows();
+    // Hangs the action's arrow on the object unless it carries one.
+    void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
+    void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
 
     // ---- HUD (the town field's buttons and panels) -----------------------------------------------
     void BuildUI();

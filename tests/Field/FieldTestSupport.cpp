@@ -1,0 +1,77 @@
+#include "Field/FieldTestSupport.h"
+
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UITemplateStore.h"
+
+void FieldSceneTest::SetUp() {
+    StateTest::SetUp();
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    UITemplateStore::Get().Clear();
+    LocalizedTextTable::Get().Reload();
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    SceneMainField::Register();
+    SceneManager::Get().Init();
+    field_ = GetSceneMainField();
+    ASSERT_NE(field_, nullptr);
+    field_->objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+}
+
+void FieldSceneTest::TearDown() {
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    UITemplateStore::Get().Clear();
+    StateTest::TearDown();
+}
+
+void FieldSceneTest::AddClass(int32_t classId, const std::string& tags) {
+    FieldObjectMasterRecord row;
+    row.id = classId;
+    row.name = "class " + std::to_string(classId);
+    row.stringid = tags;
+    row.width = 1;
+    row.height = 1;
+    Store().fieldObjects[classId] = row;
+}
+
+FieldObjectData& FieldSceneTest::AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
+    if (!Store().fieldObjects.contains(classId)) AddClass(classId);
+    auto record = std::make_unique<FieldObjectData>();
+    record->number = number;
+    record->masterObjectId = classId;
+    record->posX = cell.x;
+    record->posY = cell.y;
+    FieldObjectData& kept = *record;
+    town.fieldObjects[number] = std::move(record);
+    return kept;
+}
+
+RanchOnTileObjectInstance* FieldSceneTest::Place(int32_t classId, GridCell cell, FieldObjectData* record) {
+    if (!Store().fieldObjects.contains(classId)) AddClass(classId);
+    const uint32_t id = field_->objects.AddObject(classId, cell, false, false, false);
+    RanchOnTileObjectInstance* object = field_->objects.GetObjectById(id);
+    EXPECT_NE(object, nullptr) << "class " << classId;
+    if (object != nullptr) object->record = record;
+    return object;
+}
+
+UIElement* FieldSceneTest::Child(const RanchOnTileObjectInstance* object, std::string_view name) {
+    return object ? object->GetChildElement(name) : nullptr;
+}
+
+bool FieldSceneTest::HasKeptChild(const RanchOnTileObjectInstance* object, std::string_view name) {
+    const UIElement* child = Child(object, name);
+    return child != nullptr && !child->IsMarkedForRemoval();
+}
+
+UIElement* FieldSceneTest::AddPanelChild(RanchOnTileObjectInstance& object, std::string_view name) {
+    std::unique_ptr<UIElement> panel = std::make_unique<UIPanel>(name);
+    UIElement* added = panel.get();
+    EXPECT_TRUE(object.AddChildElement(panel)) << name;
+    return added;
+}
+
+void FieldSceneTest::ShowField() { field_->Show(); }
