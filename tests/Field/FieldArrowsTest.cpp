@@ -138,7 +138,7 @@ TEST_F(FieldArrowsTest, HarvestArrowFollowsTheProducersReadiness) {
 }
 
 TEST_F(FieldArrowsTest, ObjectArrowPointsAtTheLowestNumberedTaggedObject) {
-    AddClass(600, "/lair/");
+    AddTaggedClass(600, "/lair/");
     FieldObjectData& later = AddRecord(*own_, 12, 600, {2, 2});
     FieldObjectData& first = AddRecord(*own_, 4, 600, {6, 6});
     RanchOnTileObjectInstance* laterObject = Place(600, {2, 2}, &later);
@@ -154,7 +154,7 @@ TEST_F(FieldArrowsTest, ObjectArrowPointsAtTheLowestNumberedTaggedObject) {
 }
 
 TEST_F(FieldArrowsTest, EditModeArrowLeavesWithTheTownEditMode) {
-    AddClass(600, "/lair/");
+    AddTaggedClass(600, "/lair/");
     FieldObjectData& record = AddRecord(*own_, 4, 600, {6, 6});
     RanchOnTileObjectInstance* object = Place(600, {6, 6}, &record);
     ASSERT_NE(object, nullptr);

@@ -123,7 +123,7 @@ TEST_F(FieldCountdownsTest, ConstantsWithoutAnUnlockWeightPriceOneCash) {
 }
 
 TEST_F(FieldCountdownsTest, HarvestWithoutCashUnlockShowsNoPrice) {
-    AddClass(kProducer, "/harvest_unlock_disable/");
+    AddTaggedClass(kProducer, "/harvest_unlock_disable/");
     Produces(200, 0);
     DueIn(60000);
     Field().UpdateObjectCountdown();

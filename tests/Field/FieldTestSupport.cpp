@@ -1,13 +1,35 @@
 #include "Field/FieldTestSupport.h"
 
+#include <filesystem>
+
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
 
+RgbaImage HalfOpaqueImage(int width, int height, int opaqueColumns) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < opaqueColumns && x < width; ++x) {
+            uint8_t* pixel = image.Row(y) + x * 4;
+            pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+        }
+    }
+    return image;
+}
+
+void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image) {
+    const std::filesystem::path path = std::filesystem::path(bundle) / name;
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(SaveImagePng(image, path.string())) << path;
+}
+
 void FieldSceneTest::SetUp() {
-    StateTest::SetUp();
+    FieldWorldTest::SetUp();
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     UITemplateStore::Get().Clear();
     LocalizedTextTable::Get().Reload();
@@ -24,21 +46,15 @@ void FieldSceneTest::TearDown() {
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
     UITemplateStore::Get().Clear();
-    StateTest::TearDown();
+    FieldWorldTest::TearDown();
 }
 
-void FieldSceneTest::AddClass(int32_t classId, const std::string& tags) {
-    FieldObjectMasterRecord row;
-    row.id = classId;
-    row.name = "class " + std::to_string(classId);
-    row.stringid = tags;
-    row.width = 1;
-    row.height = 1;
-    Store().fieldObjects[classId] = row;
+void FieldSceneTest::AddTaggedClass(int32_t classId, const std::string& tags) {
+    AddClass(classId, 1, 1).stringid = tags;
 }
 
 FieldObjectData& FieldSceneTest::AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
-    if (!Store().fieldObjects.contains(classId)) AddClass(classId);
+    if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
     auto record = std::make_unique<FieldObjectData>();
     record->number = number;
     record->masterObjectId = classId;
@@ -50,7 +66,7 @@ FieldObjectData& FieldSceneTest::AddRecord(TownObject& town, int32_t number, int
 }
 
 RanchOnTileObjectInstance* FieldSceneTest::Place(int32_t classId, GridCell cell, FieldObjectData* record) {
-    if (!Store().fieldObjects.contains(classId)) AddClass(classId);
+    if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
     const uint32_t id = field_->objects.AddObject(classId, cell, false, false, false);
     RanchOnTileObjectInstance* object = field_->objects.GetObjectById(id);
     EXPECT_NE(object, nullptr) << "class " << classId;

@@ -1,27 +1,61 @@
 #pragma once
-// The town field's test bed: a fresh player state with a master-data store the test fills (from
-// the player-state tests), the sample bundle's UI templates and texts, and the field scene
-// registered with the scene manager, so that GetSceneMainField() finds it.
-#include <memory>
+// Helpers for the town field tests: a fresh player state and master-data store (StateTest), the
+// field's object classes a test files, the 44 x 44 grid, and pictures written into the bundle.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
+#include "Data/DataManager.h"
+#include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/StateTestSupport.h"
 
 class UIElement;
-class UIPanel;
 
-class FieldSceneTest : public StateTest {
+class FieldWorldTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        manager_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+    }
+
+    void TearDown() override {
+        manager_.RemoveAllObjects();
+        SceneMainField& field = SceneMainField::Get();
+        field.fieldMode = kFieldNormal;
+        field.selectedObjectId = kNoObjectId;
+        StateTest::TearDown();
+    }
+
+    // Files a field-object class: footprint, placement type ("overlap") and picture names.
+    FieldObjectMasterRecord& AddClass(int32_t id, int32_t width, int32_t height, int32_t overlap = 0,
+                                      const std::string& image = "") {
+        FieldObjectMasterRecord& row = Store().fieldObjects[id];
+        row.id = id;
+        row.width = width;
+        row.height = height;
+        row.overlap = overlap;
+        row.image = image;
+        return row;
+    }
+
+    RanchOnTileObjectManager manager_;
+};
+
+// The field scene itself: the sample bundle's UI templates and texts, and the scene registered
+// with the scene manager, so that GetSceneMainField() finds it; objects stand in its manager.
+class FieldSceneTest : public FieldWorldTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     SceneMainField& Field() { return *field_; }
 
-    // A master row of a 1 x 1 class with the path tags (e.g. "/lair/").
-    void AddClass(int32_t classId, const std::string& tags = {});
+    // A 1 x 1 class with the path tags (e.g. "/lair/").
+    void AddTaggedClass(int32_t classId, const std::string& tags = {});
     // A record of the town at a cell; the class gets a master row when it has none.
     FieldObjectData& AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell = {});
     // An object of the class standing on the field, bound to the record when one is given.
@@ -38,3 +72,8 @@ protected:
 private:
     SceneMainField* field_ = nullptr;
 };
+
+// An image whose columns left of `opaqueColumns` are opaque white and the rest fully transparent.
+RgbaImage HalfOpaqueImage(int width, int height, int opaqueColumns);
+// Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
+void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);

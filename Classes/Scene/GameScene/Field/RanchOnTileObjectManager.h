@@ -53,11 +53,11 @@ public:
     const std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>>& Objects() const { return objects_; }
 
     static std::unique_ptr<DragonSprite> CreateDragonSprite(int32_t race, bool hatchling, bool cloud);
-    DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1, bool unused2,
-                                  bool mirrored, bool skipPlacing);
+    DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1,
+                                  bool unused2, bool mirrored, bool skipPlacing);
     NPCSprite* AddNPCSprite(int32_t npcClassId);
-    EffectSprite* AddEffectSprite(std::string_view spriteSet, std::string_view motion, UIPoint position, bool loop,
-                                  bool mirrored, float scale);
+    EffectSprite* AddEffectSprite(std::string_view spriteSet, std::string_view motion, UIPoint position,
+                                  bool loop, bool mirrored, float scale);
 
     // Drawing and picking.
     void RebuildDrawOrder();
@@ -67,9 +67,28 @@ public:
     uint32_t TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase);
 
 private:
+    // What one object marked, so that unmarking takes away exactly its own marks even when its
+    // record, direction or class changed since.
+    struct Marking {
+        GridCell cell;
+        GridSize size;
+        bool anchored = false;  // placement type 1: footprint blocking, centre occupied
+        bool standing = false;
+    };
+
     uint32_t Enter(std::unique_ptr<RanchOnTileObjectInstance> object);
-    void Unmark(RanchOnTileObjectInstance* object);
-    void Mark(RanchOnTileObjectInstance* object, bool set);
+    void Unmark(const RanchOnTileObjectInstance* object);
+    // Marks the object at its cell, replacing what it marked before.
+    void Mark(const RanchOnTileObjectInstance* object);
+    void ApplyMarking(const Marking& marking, bool set);
+    // The main picture of the direction (the mirror picture when mirrored) and the flip.
+    static void TurnMainImage(RanchOnTileObjectInstance* object, bool mirrored);
+    void EraseObject(uint32_t id);
+    // Whether the dragon filter of picking skips the object (a dragon away at research while
+    // the town is edited).
+    static bool SkipsDragonAtResearch(const RanchOnTileObjectInstance* object);
+    uint32_t PickFromList(const std::multimap<float, uint32_t>& list, UIPoint world, bool land,
+                          bool exact) const;
 
     std::multimap<float, uint32_t> objectDrawList_;
     std::multimap<float, uint32_t> landDrawList_;
@@ -79,6 +98,7 @@ private:
     std::map<GridCell, int32_t> occupied_;
     std::map<GridCell, int32_t> blocking_;
     std::map<GridCell, int32_t> standing_;
+    std::map<const RanchOnTileObjectInstance*, Marking> marks_;
     std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>> objects_;
     mutable std::set<uint32_t> drawnIds_;
     uint32_t nextId_ = 0;
