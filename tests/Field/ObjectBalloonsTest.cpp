@@ -188,7 +188,7 @@ TEST_F(ObjectBalloonsTest, NamePlateGrowsAroundALongNameAndNeverShrinks) {
 
 TEST_F(ObjectBalloonsTest, EditModesHideTheChildrenExceptTheEditPanelAndArrow) {
     ShowField();
-    UIElement* balloon = AddPanelChild(*object_, "Harvest");
+    UIElement* balloon = AddPanelChild(*object_, "SimpleObjectBalloon");
     UIElement* editPanel = AddPanelChild(*object_, "EditModePanel_MainField");
     UIElement* arrow = AddPanelChild(*object_, "TutorialArrow");
     UIElement* timed = AddPanelChild(*object_, "Timed");

@@ -177,7 +177,7 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
     const int64_t remaining = record.lastHarvestMs + cooldownMs - GetServerTimeMs();
     UIElement* timeText = Child(&balloon, "remain_time");
     UIElement* unlock = Child(&balloon, "HarvestUnlock_UtilityUI");
-    // Ready exactly when the harvest may be taken: a part second left still counts as a second.
+    // The button shows exactly when the harvest may be taken; the last part second reads 00:00.
     if (remaining <= 0) {
         ShowWidget(timeText, false);
         ShowWidget(unlock, false);
@@ -186,7 +186,7 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
     }
     ShowWidget(unlock, true);
     ShowWidget(button, false);
-    const int64_t seconds = (remaining + kMsPerSecond - 1) / kMsPerSecond;
+    const int64_t seconds = remaining / kMsPerSecond;
     PutText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));
     const bool payable = !record.HasMasterTag("/harvest_unlock_disable/");
     for (const char* part : {"icon_cash", "txt_amount", "unlock_text"})
