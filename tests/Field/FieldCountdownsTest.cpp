@@ -3,6 +3,8 @@
 
 #include "Field/FieldTestSupport.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UIStatic.h"
 
 namespace {
 
@@ -95,9 +97,12 @@ TEST_F(FieldCountdownsTest, HarvestWaitShowsTimeAndPriceUntilTheHarvestIsAllowed
         const char* price;
     };
     const Case cases[] = {
-        {0, true, nullptr, nullptr},      {999, false, "00:00", "1"},  // the button waits for the harvest to
-                                                                       // be allowed
-        {600000, false, "10:00", "1"},    {600001, false, "10:00", "2"}, {3599999, false, "59:59", "6"},
+        {0, true, nullptr, nullptr},
+        {999, false, "00:00", "1"},  // the button waits for the harvest to
+                                     // be allowed
+        {600000, false, "10:00", "1"},
+        {600001, false, "10:00", "2"},
+        {3599999, false, "59:59", "6"},
         {3600000, false, "1:00:00", "6"},
     };
     for (const Case& c : cases) {
@@ -200,6 +205,69 @@ TEST_F(ResearchCountdownTest, AFriendsTownLeavesTheBalloonAlone) {
     dragon_->researchEndMs = kNowMs;
     Field().UpdateResearchCountdown();
     EXPECT_FALSE(Research("ResearchFinishPanel_DragonPanel")->IsRender());
+}
+
+class EnergyReadoutTest : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        own_ = &AddOwnTown();
+        own_->level = 4;
+        Store().townLevels[4] = TownLevelMasterRecord{.max_energy = 10};
+        taskbar_ = std::make_unique<UIPanel>("Taskbar");
+        auto resources = std::make_unique<UIPanel>("ResourcePanel_MainField");
+        resources->AddChild(std::make_unique<UIStatic>("energy_count"));
+        taskbar_->AddChild(std::move(resources));
+        auto timeTip = std::make_unique<UIPanel>("EnergyToolTip_MainField");
+        timeTip->AddChild(std::make_unique<UIStatic>("remain_time"));
+        taskbar_->AddChild(std::move(timeTip));
+        taskbar_->AddChild(std::make_unique<UIPanel>("EnergyFullToolTip_MainField"));
+        taskbar_->AddChild(std::make_unique<UIPanel>("EnergyEmptyToolTip_MainField"));
+        Field().subPanels[EUGTaskbar] = taskbar_.get();
+    }
+
+    void TearDown() override {
+        Field().subPanels[EUGTaskbar] = nullptr;
+        FieldSceneTest::TearDown();
+    }
+
+    UIElement* Widget(const char* name) const {
+        return SceneManager::FindChildByName(taskbar_.get(), name, true);
+    }
+
+    TownObject* own_ = nullptr;
+    std::unique_ptr<UIPanel> taskbar_;
+};
+
+TEST_F(EnergyReadoutTest, TooltipsAndCountFollowTheEnergy) {
+    struct Case {
+        int32_t energy;
+        bool timeTip, fullTip, emptyTip;  // render flags after the update; all start shown
+        const char* count;                // null: left as it was
+        const char* remain;
+    };
+    const Case cases[] = {
+        {2, false, false, true, "2", ""},
+        {10, false, true, false, nullptr, ""},
+        {5, true, false, false, "5", "62:05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.energy);
+        for (const char* tip :
+             {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"}) {
+            Widget(tip)->SetRender(true);
+        }
+        Widget("energy_count")->SetText("-");
+        Widget("remain_time")->SetText("");
+        own_->energy = c.energy;
+        own_->nextEnergyTimeMs = kNowMs + 3725000;
+        Field().UpdateEnergyReadout();
+        EXPECT_EQ(Widget("EnergyToolTip_MainField")->IsRender(), c.timeTip);
+        EXPECT_EQ(Widget("EnergyFullToolTip_MainField")->IsRender(), c.fullTip);
+        EXPECT_EQ(Widget("EnergyEmptyToolTip_MainField")->IsRender(), c.emptyTip);
+        EXPECT_EQ(Widget("energy_count")->GetText(), c.count ? c.count : "-");
+        EXPECT_EQ(Widget("remain_time")->GetText(), c.remain);
+    }
 }
 
 }  // namespace
