@@ -69,20 +69,19 @@ TEST_F(FieldArrowsTest, DragonArrowPointsAtAnIdleDragonOfTheRace) {
     EXPECT_EQ(arrow->GetPosition().y, -30);
     EXPECT_FALSE(arrow->IsTouchable());
 
-    own_->dragons[7]->researchId = 12;  // dragon 7 leaves for a research: the other one is pointed at
-    Field().UpdateDragonArrows();
-    EXPECT_TRUE(HasArrow(eastern3));
-    EXPECT_TRUE(HasArrow(western7));
-}
-
-TEST_F(FieldArrowsTest, EasternDragonArrowPointsAtTheEasternDragon) {
-    RanchOnTileObjectInstance* eastern3 = AddDragon(3, 1);
-    RanchOnTileObjectInstance* western7 = AddDragon(7, 0);
-    ASSERT_TRUE(eastern3 && western7);
+    western7->DeleteAllChildren();
     Phase("DragonArrow", "eastern");
     Field().UpdateDragonArrows();
     EXPECT_TRUE(HasArrow(eastern3));
     EXPECT_FALSE(HasArrow(western7));
+
+    eastern3->DeleteAllChildren();
+    Phase("DragonArrow", "western");
+    Field().UpdateDragonArrows();
+    own_->dragons[7]->researchId = 12;  // dragon 7 leaves for a research: the other one is pointed at
+    Field().UpdateDragonArrows();
+    EXPECT_TRUE(HasArrow(eastern3));
+    EXPECT_TRUE(HasArrow(western7));
 }
 
 TEST_F(FieldArrowsTest, ResearchFinishArrowWaitsForAnEndedResearch) {
