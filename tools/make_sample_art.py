@@ -875,6 +875,9 @@ def main():
     build_sprites(out)
     build_patch_screen_images(out)
     build_prologue_images(out)
+    build_field_ground(out)
+    build_field_scenery(out)
+    build_field_ui_sets(out)
 
 
 def title_logo():
@@ -1016,6 +1019,390 @@ def build_prologue_images(out):
         logo.ring(240, 160, 90, 10, (255, 230, 150, 255))
         logo.disc(240, 160, 40, (255, 230, 150, 255))
         write(out, name, logo.png())
+
+
+
+# ---------------------------------------------------------------------------------------------
+# Town field: the ground map, its scenery and the town's buildings.
+#
+# The field's isometric grid has 44 x 44 diamonds of 72 x 36 pixels; with the grid origin (31, -10)
+# a cell (x, y) has its top vertex at (36 (a - b), 18 (a + b)) with a = x + 31, b = y - 10. In cell
+# units u = px / 72 + py / 36 and v = py / 36 - px / 72 a world point lies in the cell
+# (floor(u) - 31, floor(v) + 10), so the grid is the square 31 <= u <= 75, -10 <= v <= 34: a diamond
+# from x = -108 to 3060 and y = 378 to 1962. Lines of constant u or v run along the diagonals of
+# 72 x 36 tiles, so a ground of such tiles, each cut by its two diagonals into four triangles,
+# draws the island's edges exactly.
+FIELD_TILE = (72, 36)
+FIELD_MAP_SIZE = (43, 56)  # 3096 x 2016 pixels: the island's diamond and the camera's margins
+ISLAND_U = (31, 75)
+ISLAND_V = (-10, 34)
+CLIFF_DEPTH = 3            # in cells: the earth under the island's two lower edges
+HAZE_FIRST_ROW = 33        # from this tile row down, open air is the sky's lowest colour
+HAZE = (206, 228, 240, 255)
+SKY_IMAGE_HEIGHT = 1000    # the field draws the sky 1.2 times as high: down to y = 1200
+
+
+def noise(x, y, seed=0):
+    """A repeatable value in [0, 1) for an integer point."""
+    h = (x * 374761393 + y * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
+
+
+def ground_material(px, py):
+    """What lies at a world point: grass of one of the two cell shades, one of the cliff's earth
+    bands ("l" left face, "r" right face), the haze below the island, or "." (open sky)."""
+    u = px / 72.0 + py / 36.0
+    v = py / 36.0 - px / 72.0
+    if ISLAND_U[0] <= u <= ISLAND_U[1] and ISLAND_V[0] <= v <= ISLAND_V[1]:
+        return "g%d" % ((math.floor(u) + math.floor(v)) % 2)
+    depth = max(u - ISLAND_U[1], v - ISLAND_V[1])
+    reach = min(u - ISLAND_U[0], v - ISLAND_V[0], CLIFF_DEPTH)
+    if 0 < depth <= reach:
+        face = "l" if v - ISLAND_V[1] >= u - ISLAND_U[1] else "r"
+        return "c%s%d" % (face, min(CLIFF_DEPTH, int(math.ceil(depth))))
+    if py >= HAZE_FIRST_ROW * FIELD_TILE[1]:
+        return "h"
+    return "."
+
+
+def tile_quarter(x, y):
+    """Which of a tile's four triangles (0 top, 1 right, 2 bottom, 3 left) holds a point of it."""
+    dx = (x - FIELD_TILE[0] / 2.0) / (FIELD_TILE[0] / 2.0)
+    dy = (y - FIELD_TILE[1] / 2.0) / (FIELD_TILE[1] / 2.0)
+    if abs(dy) >= abs(dx):
+        return 0 if dy < 0 else 2
+    return 3 if dx < 0 else 1
+
+
+QUARTER_CENTRES = ((36, 6), (60, 18), (36, 30), (12, 18))
+GRASS = ((108, 174, 70), (116, 182, 76))
+CLIFF = {1: (160, 112, 66), 2: (136, 92, 54), 3: (112, 74, 44)}
+
+
+def ground_colour(material, x, y, variant):
+    grain = noise(x, y, variant) - 0.5
+    if material.startswith("g"):
+        r, g, b = GRASS[int(material[1])]
+        k = 1.0 + grain * 0.12
+        return (int(r * k), int(g * k), int(b * k), 255)
+    if material.startswith("c"):
+        r, g, b = CLIFF[int(material[2])]
+        k = (1.0 if material[1] == "l" else 0.78) * (1.0 + grain * 0.16)
+        return (int(r * k), int(g * k), int(b * k), 255)
+    if material == "h":
+        return HAZE
+    return (0, 0, 0, 0)
+
+
+def ground_tile(key):
+    """One tile of the ground: the materials of its four triangles and a look variant."""
+    quarters, variant = key[:4], key[4]
+    w, h = FIELD_TILE
+    c = Canvas(w, h)
+
+    def material_at(x, y):
+        return quarters[tile_quarter(min(max(x, 0.01), w - 0.01), min(max(y, 0.01), h - 0.01))]
+
+    for y in range(h):
+        for x in range(w):
+            samples = [(x + (i + 0.5) / 4.0, y + (j + 0.5) / 4.0) for i in range(4) for j in range(4)]
+            found = [material_at(sx, sy) for sx, sy in samples]
+            if len(set(found)) == 1:
+                found, samples = found[:1], [(x + 0.5, y + 0.5)]
+            total = [0.0, 0.0, 0.0, 0.0]
+            for material, (sx, sy) in zip(found, samples):
+                colour = ground_colour(material, x, y, variant)
+                if material.startswith("g"):
+                    # A darker line where the grass ends against the sky, a lighter lip over the cliff.
+                    around = [material_at(sx + ox, sy + oy) for ox, oy in ((-3, 0), (3, 0), (0, -2), (0, 2))]
+                    if any(m == "." or m == "h" for m in around):
+                        colour = shade(colour, 0.62)
+                    elif any(m.startswith("c") for m in around):
+                        colour = shade(colour, 1.25)
+                elif material.startswith("c"):
+                    above = material_at(sx, sy - 3)
+                    if above.startswith("g"):
+                        colour = shade(colour, 0.55)  # the grass's shadow on the earth
+                for i in range(3):
+                    total[i] += colour[i] * colour[3]
+                total[3] += colour[3]
+            if total[3] > 0:
+                c.set(x, y, [int(round(total[i] / total[3])) for i in range(3)] + [int(round(total[3] / len(found)))])
+    if any(q.startswith("g") for q in quarters):
+        # Tufts of darker grass, kept inside grass triangles and away from the tile's border.
+        for n in range(3):
+            tx = 8 + int(noise(variant, n, 7) * (w - 16))
+            ty = 6 + int(noise(variant, n, 8) * (h - 12))
+            if not all(material_at(tx + ox, ty + oy).startswith("g") for ox in (-4, 4) for oy in (-4, 2)):
+                continue
+            for ox in (-2, 0, 2):
+                for step in range(3):
+                    c.blend(tx + ox + (ox // 2) * step // 2, ty - step, (70, 130, 50, 255), 0.8)
+    return c
+
+
+def ground_keys():
+    """The tile key of every map cell, row by row."""
+    cols, rows = FIELD_MAP_SIZE
+    w, h = FIELD_TILE
+    keys = []
+    for j in range(rows):
+        row = []
+        for i in range(cols):
+            quarters = tuple(ground_material(i * w + qx, j * h + qy) for qx, qy in QUARTER_CENTRES)
+            variant = int(noise(i, j, 3) * 3) if any(q.startswith("g") for q in quarters) else 0
+            row.append(quarters + (variant,))
+        keys.append(row)
+    return keys
+
+
+def build_field_ground(out):
+    keys = ground_keys()
+    unique = sorted({key for row in keys for key in row if any(q != "." for q in key[:4])})
+    index = {key: n for n, key in enumerate(unique)}
+    xnum = 8
+    ynum = (len(unique) + xnum - 1) // xnum
+    w, h = FIELD_TILE
+    atlas = Canvas(xnum * w, ynum * h)
+    for key, n in index.items():
+        atlas.blit(ground_tile(key), (n % xnum) * w, (n // xnum) * h)
+    write(out, "field_tiles.png", atlas.png())
+    cols, rows = FIELD_MAP_SIZE
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<TOWNMAP>",
+             '  <SETUP TILEWIDTH="%d" TILEHEIGHT="%d"/>' % FIELD_TILE,
+             "  <RESOURCES>", "    <TILESET>",
+             '      <RESOURCE FILE="field_tiles.png" XNUM="%d" YNUM="%d" WIDTH="%d" HEIGHT="%d"/>' % (xnum, ynum, w, h),
+             "    </TILESET>", "  </RESOURCES>",
+             '  <MAP X="%d" Y="%d">' % (cols, rows), '    <LAYER SHOW="true">', "      <TILES>"]
+    for row in keys:
+        tiles = []
+        for key in row:
+            n = index.get(key, -1)
+            tu, tv = (n % xnum, n // xnum) if n >= 0 else (0, 0)
+            tiles.append('<T TU="%d" TV="%d" TEXTURE_ID="%d"/>' % (tu, tv, 0 if n >= 0 else -1))
+        lines.append("        " + "".join(tiles))
+    lines += ["      </TILES>", "    </LAYER>", "  </MAP>", "</TOWNMAP>", ""]
+    write(out, "Kestrune_TestMap.xml", "\n".join(lines).encode())
+
+
+def overlay(dst, src, x, y):
+    """Draws src over dst with its top-left corner at (x, y), blending by src's alpha."""
+    for yy in range(src.height):
+        for xx in range(src.width):
+            p = src.pixels[yy * src.width + xx]
+            if p[3]:
+                dst.blend(x + xx, y + yy, p)
+
+
+def mirrored(src):
+    c = Canvas(src.width, src.height)
+    for y in range(src.height):
+        c.pixels[y * src.width:(y + 1) * src.width] = [list(p) for p in reversed(src.pixels[y * src.width:(y + 1) * src.width])]
+    return c
+
+
+def scaled_down(src, factor):
+    """The picture shrunk by an integer factor, averaging each block (premultiplied by alpha)."""
+    w, h = src.width // factor, src.height // factor
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            total = [0.0, 0.0, 0.0, 0.0]
+            for yy in range(y * factor, (y + 1) * factor):
+                for xx in range(x * factor, (x + 1) * factor):
+                    p = src.pixels[yy * src.width + xx]
+                    for i in range(3):
+                        total[i] += p[i] * p[3]
+                    total[3] += p[3]
+            if total[3] > 0:
+                c.set(x, y, [int(total[i] / total[3]) for i in range(3)] + [int(total[3] / factor / factor)])
+    return c
+
+
+def ridge_picture(w, h, peaks, rock, snow, seed):
+    """A mountain range: peaks (x, height) joined by a jagged ridge, lit from the left, snow on top."""
+    c = Canvas(w, h)
+    tops = []
+    for x in range(w):
+        top = h
+        for px, ph in peaks:
+            top = min(top, h - ph + abs(x - px) * (1.1 + 0.25 * math.sin(px)))
+        top += 5 * math.sin(x / 7.0 + seed) + 3 * math.sin(x / 3.1 + seed * 2)
+        tops.append(max(0.0, top))
+    for x in range(w):
+        nearest = min(peaks, key=lambda p: abs(x - p[0]))
+        lit = 1.12 if x < nearest[0] else 0.86
+        for y in range(int(tops[x]), h):
+            depth = (y - tops[x]) / float(h)
+            if depth < 0.09 and y < h - nearest[1] * 0.55:
+                colour = shade(snow, 1.0 - depth)
+            else:
+                colour = shade(rock, lit * (1.0 - 0.25 * (y / float(h))) * (0.95 + 0.1 * noise(x // 3, y // 3, seed)))
+            # The foot of the range fades into the haze.
+            alpha = 255 if y < h * 0.8 else int(255 * (h - y) / (h * 0.2))
+            c.set(x, y, colour[:3] + (alpha,))
+        if tops[x] < h:
+            frac = 1.0 - (tops[x] - int(tops[x]))
+            c.blend(x, int(tops[x]) - 1, shade(rock, lit), frac * 0.8)
+    return c
+
+
+def cloud_picture(w, h, seed):
+    c = Canvas(w, h)
+    puffs = [(w * (0.2 + 0.6 * noise(i, 1, seed)), h * (0.45 + 0.2 * noise(i, 2, seed)),
+              h * (0.22 + 0.2 * noise(i, 3, seed))) for i in range(7)]
+    body = union(*[ellipse(x, y, r * 1.3, r) for x, y, r in puffs] + [ellipse(w / 2, h * 0.62, w * 0.42, h * 0.2)])
+    c.paint(body, vertical((255, 255, 255, 235), (214, 226, 240, 225), h * 0.2, h * 0.85))
+    return c
+
+
+def rock_picture(w, h, stone, seed, moss=True):
+    """A heap of angular boulders with lit top faces and a little moss."""
+    c = Canvas(w, h)
+    boulders = [(w * 0.34, h * 0.62, w * 0.3, h * 0.36), (w * 0.68, h * 0.7, w * 0.26, h * 0.28),
+                (w * 0.52, h * 0.44, w * 0.24, h * 0.36)]
+    for i, (x, y, rx, ry) in enumerate(boulders):
+        corners = []
+        for k in range(7):
+            a = math.pi * 2 * k / 7 + noise(i, seed, k) * 0.5
+            r = 0.8 + 0.25 * noise(k, i, seed)
+            corners.append((x + math.cos(a) * rx * r, min(h - 1.0, y + math.sin(a) * ry * r)))
+        shape = polygon(corners)
+        outlined(c, shape, stone, 1.0, vertical(shade(stone, 1.15), shade(stone, 0.62), y - ry, y + ry))
+        top = [(x - rx * 0.7, y - ry * 0.2), (x - rx * 0.25, y - ry * 0.85), (x + rx * 0.5, y - ry * 0.7),
+               (x + rx * 0.6, y - ry * 0.1), (x, y + ry * 0.05)]
+        c.paint(intersect(polygon(top), shape), shade(stone, 1.35))
+        if moss:
+            c.paint(intersect(ellipse(x - rx * 0.1, y - ry * 0.75, rx * 0.55, ry * 0.22), shape), (104, 168, 72, 255))
+    return c
+
+
+def tuft_picture(w, h, blade, seed, flowers=None):
+    c = Canvas(w, h)
+    for i in range(int(w / 3)):
+        x = 3 + (w - 6) * noise(i, seed, 1)
+        lean = (noise(i, seed, 2) - 0.5) * w * 0.3
+        top = h * (0.15 + 0.5 * noise(i, seed, 3))
+        c.paint(polygon([(x - 2.5, h), (x + lean, top), (x + 2.5, h)]),
+                vertical(shade(blade, 1.25), shade(blade, 0.7), top, h))
+    for i in range(len(flowers or ())):
+        x, y = w * (0.2 + 0.6 * noise(i, seed, 4)), h * (0.2 + 0.4 * noise(i, seed, 5))
+        outlined(c, ellipse(x, y, 3, 3), flowers[i], 0.6)
+        c.paint(ellipse(x, y, 1.2, 1.2), (255, 230, 90, 255))
+    return c
+
+
+def bush_picture(w, h, leaves, seed):
+    c = Canvas(w, h)
+    for i in range(9):
+        x = w * (0.15 + 0.7 * noise(i, seed, 1))
+        y = h * (0.45 + 0.3 * noise(i, seed, 2))
+        r = h * (0.22 + 0.12 * noise(i, seed, 3))
+        outlined(c, ellipse(x, y, r * 1.2, r), leaves, 0.8, vertical(shade(leaves, 1.3), shade(leaves, 0.75), y - r, y + r))
+    return c
+
+
+def diamond_picture(w, h, fill, edge, edge_width=2.0):
+    c = Canvas(w, h)
+    outer = polygon([(w / 2.0, 0), (w, h / 2.0), (w / 2.0, h), (0, h / 2.0)])
+    c.paint(outer, edge)
+    k = edge_width * 2.0
+    c.paint(polygon([(w / 2.0, k / 2), (w - k, h / 2.0), (w / 2.0, h - k / 2), (k, h / 2.0)]), fill)
+    return c
+
+
+def selection_square(size, fill, border):
+    c = Canvas(size, size)
+    c.paint(rounded_box(0, 0, size, size, 6), border)
+    c.paint(rounded_box(10, 10, size - 10, size - 10, 4), fill)
+    return c
+
+
+def field_scenery():
+    """The 21 pictures the town field loads once by file name, with their look."""
+    sky = Canvas(4, SKY_IMAGE_HEIGHT)
+    stops = [(0, (64, 128, 214)), (420, (122, 184, 238)), (760, (180, 214, 240)), (900, HAZE[:3])]
+    for y in range(SKY_IMAGE_HEIGHT):
+        for (y0, c0), (y1, c1) in zip(stops, stops[1:] + [(SKY_IMAGE_HEIGHT, HAZE[:3])]):
+            if y0 <= y <= y1:
+                t = (y - y0) / float(max(1, y1 - y0))
+                colour = tuple(int(c0[i] + (c1[i] - c0[i]) * t) for i in range(3)) + (255,)
+                break
+        for x in range(4):
+            sky.set(x, y, colour)
+    rock = (128, 122, 112, 255)
+    far = (150, 170, 196, 255)
+    return [
+        ("sky_01.png", sky),
+        ("mountain_01.png", ridge_picture(420, 260, [(150, 250), (300, 180)], (104, 128, 132, 255), (246, 248, 252, 255), 1)),
+        ("mountain_02.png", ridge_picture(500, 300, [(120, 210), (280, 290), (420, 200)], (96, 120, 126, 255),
+                                         (246, 248, 252, 255), 2)),
+        ("mountain_03.png", ridge_picture(380, 220, [(110, 150), (250, 210)], (112, 136, 128, 255), (240, 244, 250, 255), 3)),
+        ("sky_m_01.png", ridge_picture(520, 220, [(140, 200), (380, 160)], far, (236, 242, 250, 255), 4)),
+        ("sky_m_02.png", ridge_picture(640, 280, [(160, 230), (360, 270), (540, 210)], far, (236, 242, 250, 255), 5)),
+        ("rock_01.png", rock_picture(130, 110, rock, 1)),
+        ("rock_02.png", rock_picture(110, 80, shade(rock, 1.1), 2)),
+        ("rock_03.png", rock_picture(150, 120, shade(rock, 0.95), 3)),
+        ("rock_04.png", rock_picture(100, 70, shade(rock, 1.05), 4, moss=False)),
+        ("grass_01.png", tuft_picture(36, 26, (86, 160, 62, 255), 1)),
+        ("grass_02.png", bush_picture(70, 46, (78, 150, 60, 255), 2)),
+        ("grass_03.png", tuft_picture(50, 40, (96, 170, 66, 255), 3)),
+        ("grass_04.png", tuft_picture(40, 28, (90, 166, 64, 255), 4,
+                                      [(250, 250, 250, 255), (250, 170, 200, 255), (250, 250, 250, 255)])),
+        ("alphatex.png", Canvas(16, 16, (255, 255, 255, 255))),
+        ("land_selected.png", selection_square(264, (255, 255, 255, 150), (255, 255, 255, 255))),
+        ("land_selected_02.png", selection_square(264, (255, 250, 200, 150), (255, 240, 160, 255))),
+        ("vine_00.png", bush_picture(90, 56, (70, 140, 58, 255), 7)),
+        ("cloud_01.png", cloud_picture(240, 100, 1)),
+        ("cloud_02.png", cloud_picture(300, 120, 2)),
+        ("top_00.png", floating_rock_picture(180, 150)),
+    ]
+
+
+def floating_rock_picture(w, h):
+    """A small far island: grass on top, rock hanging below."""
+    c = Canvas(w, h)
+    c.paint(polygon([(w * 0.08, h * 0.32), (w * 0.92, h * 0.32), (w * 0.62, h * 0.78), (w * 0.5, h),
+                     (w * 0.36, h * 0.72)]), vertical((150, 120, 90, 255), (90, 72, 60, 255), h * 0.3, h))
+    c.paint(ellipse(w / 2, h * 0.32, w * 0.44, h * 0.1), (112, 178, 80, 255))
+    for x, r in ((0.35, 0.16), (0.55, 0.2), (0.7, 0.13)):
+        outlined(c, ellipse(w * x, h * 0.2, w * r * 0.6, h * r), (70, 140, 64, 255), 0.8)
+    return c
+
+
+def build_field_scenery(out):
+    for name, picture in field_scenery():
+        write(out, name, picture.png())
+
+
+def grid_pictures():
+    """The edit mode's cell marks: the land grid and the three footprint looks."""
+    w, h = FIELD_TILE
+    return [
+        ("grid.png", diamond_picture(w, h, (255, 255, 255, 30), (255, 255, 255, 150), 1.0)),
+        ("grid_00.png", diamond_picture(w, h, (90, 150, 255, 90), (200, 225, 255, 220))),
+        ("grid_01.png", diamond_picture(w, h, (240, 60, 50, 120), (255, 170, 160, 230))),
+        ("grid_02.png", diamond_picture(w, h, (70, 220, 90, 120), (190, 255, 190, 230))),
+    ]
+
+
+def build_field_ui_sets(out):
+    """Texture sets of the field's folders: "2_main.xml" holds the grids under both the plain and
+    the UI-prefixed name, "2_friend.xml" the helpers' stock pictures."""
+    grids = []
+    for name, picture in grid_pictures():
+        grids.append((picture, "2_main\\" + name))
+    sheet, places = pack(grids, 256)
+    places += [("ui\\" + place[0],) + place[1:] for place in places]
+    write(out, "2_main_sheet.png", sheet.png())
+    write(out, "2_main.xml", texture_list_xml("2_main_sheet.png", places))
+    stranger = ((235, 200, 170, 255), (90, 80, 70, 255), None, None)
+    friends = [(portrait_icon((150, 160, 175, 255), stranger, (120, 130, 150, 255), size=73), "2_friend\\picture.png"),
+               (portrait_icon(PURPLE, PEOPLE["voro"], (240, 180, 60, 255), size=73), "2_friend\\voro_sample.png")]
+    sheet, places = pack(friends, 160)
+    write(out, "2_friend_sheet.png", sheet.png())
+    write(out, "2_friend.xml", texture_list_xml("2_friend_sheet.png", places))
 
 
 if __name__ == "__main__":
