@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "App/Clock.h"
+#include "App/AppConfig.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/ResourceFolders.h"
@@ -142,6 +142,7 @@ FieldBench& Bench() {
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     ResourceFolders::Get().SetCaches(bench.folders.Caches());
     ResourceFolders::Get().SetDocuments(bench.folders.Documents());
+    AppConfig::Get().LoadFromBundle();  // the system font the HUD's texts are drawn with
     bench.store.Init();
     SetDataManager(&bench.store);
     LocalizedTextTable::Get().Reload();
