@@ -1,14 +1,15 @@
 #include "Field/FieldTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
-RgbaImage HalfOpaqueImage(int width, int height, int opaqueColumns) {
+RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn) {
     RgbaImage image;
     image.width = width;
     image.height = height;
     image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < opaqueColumns && x < width; ++x) {
+        for (int x = std::max(firstOpaqueColumn, 0); x < width; ++x) {
             uint8_t* pixel = image.Row(y) + x * 4;
             pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
         }

@@ -41,7 +41,8 @@ protected:
     RanchOnTileObjectManager manager_;
 };
 
-// An image whose columns left of `opaqueColumns` are opaque white and the rest fully transparent.
-RgbaImage HalfOpaqueImage(int width, int height, int opaqueColumns);
+// An image whose columns from `firstOpaqueColumn` on are opaque white, those left of it fully
+// transparent (0 gives an opaque image).
+RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn);
 // Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
 void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);

@@ -15,7 +15,7 @@ class TileMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL_CONTEXT();
-        WriteBundlePng(folders_.Bundle(), "tiles.png", HalfOpaqueImage(96, 48, 96));
+        WriteBundlePng(folders_.Bundle(), "tiles.png", PartlyOpaqueImage(96, 48, 0));
     }
     void TearDown() override {
         zeus_.Clear();

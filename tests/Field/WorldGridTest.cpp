@@ -1,7 +1,9 @@
 // The isometric grid and the on-tile object: conversions, base points, footprints and child widgets.
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "UI/UIElement.h"
+#include "UI/UIItemBox.h"
 
 namespace {
 
@@ -116,6 +118,28 @@ TEST_F(WorldGridTest, ChildWidgetsAreAddedOnceQueuedAndRemovedOnePerStep) {
     EXPECT_FALSE(object->HasChildElement("Timed"));
     object->DeleteChildElement("ArbeitMenu");
     EXPECT_TRUE(object->Children().empty());
+}
+
+TEST_F(WorldGridTest, ItemBoxesShowOnTileObjectsAtTheirIconScaleAndOffsets) {
+    AddClass(21, 2, 3);
+    ShopMasterRecord& offer = Store().shopItems[5];
+    offer.object_id = 21;
+    offer.scale = 50;
+    offer.offset_x = 3;
+    offer.offset_y = -4;
+    RegisterFieldObjectIcons();
+    UIItemBox box("ibox_item");
+    ASSERT_TRUE(box.SetClassId(21, 2.0f));
+    const auto* icon = dynamic_cast<const FieldObjectIcon*>(box.GetIcon());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FLOAT_EQ(icon->GetDrawScale(), 1.0f);  // 2 x 50 %
+    const RanchOnTileObjectInstance& object = icon->GetObject();
+    EXPECT_EQ(object.GetFootprint(), (GridSize{1, 1}));
+    // One cell whose top is the widget's origin: the picture stands 36 below it, moved by the offsets.
+    EXPECT_EQ(object.mainImage->GetPosition(), (UIPoint{3, 32}));
+    EXPECT_FALSE(box.SetClassId(22, 1.0f));
+    EXPECT_EQ(box.GetIcon(), nullptr);
+    UIItemBox::SetIconFactory(nullptr);
 }
 
 }  // namespace

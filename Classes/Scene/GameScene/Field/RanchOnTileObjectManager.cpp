@@ -450,3 +450,10 @@ uint32_t RanchOnTileObjectManager::TouchObjectChildren(int32_t touchId, UIPoint 
     }
     return kNoObjectId;
 }
+
+std::vector<uint32_t> RanchOnTileObjectManager::GetDrawOrder() const {
+    std::vector<uint32_t> ids;
+    ids.reserve(objectDrawList_.size());
+    for (const auto& [key, id] : objectDrawList_) ids.push_back(id);
+    return ids;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -65,6 +66,8 @@ public:
     virtual void DrawAllChildren(uint32_t lastId);
     uint32_t PickObjectAt(UIPoint world) const;
     uint32_t TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase);
+    // The ids of the main pictures in the order they were last drawn, back to front.
+    std::vector<uint32_t> GetDrawOrder() const;
 
 private:
     // What one object marked, so that unmarking takes away exactly its own marks even when its
