@@ -347,6 +347,9 @@ def build_effect(out):
                      [("stand_00", [[("sample_effect\\spark", -8, -16 - 2 * i)] for i in range(4)])]))
 
 
+DRAGON_CLOUD_LIFT = 14
+
+
 def build_dragon_parts(out):
     # part, costume, size, colour, offset: a body (two costumes) and a head, in motions stand_00 and walk_00.
     parts = [(0, 0, (48, 32), (60, 160, 90, 255), (-24, -36)), (0, 1, (48, 32), (160, 80, 60, 255), (-24, -36)),
@@ -364,7 +367,10 @@ def build_dragon_parts(out):
         write(out, base + ".png", sheet.png())
         stand = [[("%s\\0" % base, ox, oy)]]
         walk = [[("%s\\%d" % (base, i % 2), ox, oy - (i % 2) * 2)] for i in range(4)]
-        write(out, base + ".xml", sprite_xml(base + ".png", images, None, [("stand_00", stand), ("walk_00", walk)]))
+        # An eastern dragon wearing a cloud stands on it, raised by the cloud's height.
+        cloud_stand = [[("%s\\0" % base, ox, oy - DRAGON_CLOUD_LIFT - (i // 2))] for i in range(4)]
+        write(out, base + ".xml", sprite_xml(base + ".png", images, None,
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
 
 
 def gradient(w, h, top, bottom):
@@ -841,14 +847,11 @@ def golem(step):
 
 
 def build_sprites(out):
-    box = Canvas(64, 64)
-    chest(box, 1.0, WOOD, (200, 200, 210, 255))
     sprites = [
         # name, frames, piece offset, lift per frame, touch rectangle, motion
         ("monster_slime", [slime(0), slime(2)], (-32, -48), 0, (-30, -40, 30, 0), "stand_00"),
         ("monster_goblin", [goblin(0), goblin(2)], (-24, -64), 0, (-20, -60, 20, 0), "stand_00"),
         ("monster_golem", [golem(0), golem(2)], (-32, -72), 0, (-28, -70, 28, 0), "stand_00"),
-        ("effect_general", [box, box], (-32, -64), 3, None, "box_wood"),
     ]
     for name, frames, (ox, oy), lift, touch, motion in sprites:
         pieces = [(frame, "%s\\%d" % (name, i)) for i, frame in enumerate(frames)]
@@ -878,6 +881,9 @@ def main():
     build_field_ground(out)
     build_field_scenery(out)
     build_field_ui_sets(out)
+    build_field_objects(out)
+    build_field_sprites(out)
+    build_hatchling_parts(out)
 
 
 def title_logo():
@@ -1403,6 +1409,537 @@ def build_field_ui_sets(out):
     sheet, places = pack(friends, 160)
     write(out, "2_friend_sheet.png", sheet.png())
     write(out, "2_friend.xml", texture_list_xml("2_friend_sheet.png", places))
+
+
+
+# The town's buildings. A building on an n x n footprint is drawn in a picture 72 n wide whose
+# bottom centre is the footprint's lowest vertex, where the field stands it.
+class Iso:
+    """A diamond of the ground in a picture: bottom vertex (cx, by), half width hw (height hw / 2)."""
+
+    def __init__(self, cx, by, hw):
+        self.cx, self.by, self.hw, self.hh = cx, by, hw, hw / 2.0
+
+    def corners(self, lift=0.0):
+        cx, by, hw, hh = self.cx, self.by - lift, self.hw, self.hh
+        return [(cx, by), (cx + hw, by - hh), (cx, by - 2 * hh), (cx - hw, by - hh)]
+
+    def face(self, side, s0, s1, t0, t1):
+        """A quad on the left (side -1) or right (+1) wall: s along the wall from its outer corner
+        to the front, t up from the ground in pixels."""
+        cx, by, hw, hh = self.cx, self.by, self.hw, self.hh
+
+        def at(s, t):
+            return (cx + side * hw * (1 - s), by - hh * (1 - s) - t)
+        return polygon([at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)])
+
+
+def iso_ground(c, iso, colour):
+    c.paint(grown(polygon(iso.corners()), 1.0), shade(colour, 0.75))
+    c.paint(polygon(iso.corners()), colour)
+
+
+def iso_walls(c, iso, height, wall):
+    (fx, fy), (rx, ry), _, (lx, ly) = iso.corners()
+    outline = shade(wall, 0.35)
+    left = polygon([(lx, ly), (fx, fy), (fx, fy - height), (lx, ly - height)])
+    right = polygon([(fx, fy), (rx, ry), (rx, ry - height), (fx, fy - height)])
+    c.paint(grown(union(left, right), 1.2), outline)
+    c.paint(left, vertical(shade(wall, 1.05), shade(wall, 0.85), fy - height, fy))
+    c.paint(right, vertical(shade(wall, 0.82), shade(wall, 0.66), fy - height, fy))
+
+
+def iso_hip_roof(c, iso, height, rise, roof, overhang=6.0):
+    (fx, fy), (rx, ry), (bx, by), (lx, ly) = iso.corners(height)
+    apex = (fx, (fy + by) / 2.0 - rise)
+    front, left, right = (fx, fy + overhang * 0.5), (lx - overhang, ly), (rx + overhang, ry)
+    back = (bx, by - overhang * 0.5)
+    outline = shade(roof, 0.35)
+    c.paint(grown(polygon([front, right, back, left]), 1.2), outline)
+    c.paint(grown(polygon([left, front, right, apex]), 1.2), outline)
+    c.paint(polygon([left, front, apex]), vertical(shade(roof, 1.15), roof, apex[1], front[1]))
+    c.paint(polygon([front, right, apex]), vertical(shade(roof, 0.8), shade(roof, 0.68), apex[1], front[1]))
+    c.paint(capsule(front[0], front[1], apex[0], apex[1], 1.6), shade(roof, 1.3))
+
+
+def iso_window(c, iso, side, s, t, w=0.14, h=16, glass=(150, 205, 240, 255)):
+    frame = (250, 245, 230, 255)
+    c.paint(iso.face(side, s - 0.02, s + w + 0.02, t - 2, t + h + 2), frame)
+    c.paint(iso.face(side, s, s + w, t, t + h), vertical(shade(glass, 1.2), shade(glass, 0.8), 0, 400))
+
+
+def iso_door(c, iso, side, s, w=0.2, h=26, wood=(130, 80, 40, 255)):
+    c.paint(iso.face(side, s - 0.03, s + w + 0.03, 0, h + 3), shade(wood, 0.5))
+    c.paint(iso.face(side, s, s + w, 0, h), wood)
+
+
+def building_canvas(n, height):
+    w = 72 * n
+    h = 36 * n + height
+    return Canvas(w, h), Iso(w / 2.0, h - 1.0, w / 2.0)
+
+
+def inset(iso, by):
+    """The diamond shrunk by `by` pixels of half width, keeping its centre."""
+    return Iso(iso.cx, iso.by - by / 2.0, iso.hw - by)
+
+
+def lair_picture():
+    c, iso = building_canvas(2, 96)
+    iso_ground(c, inset(iso, 6), (186, 160, 112, 255))
+    cx, by = iso.cx, iso.by - 36
+    stone = (150, 140, 128, 255)
+    mound = union(ellipse(cx, by - 22, 58, 52), ellipse(cx - 34, by - 4, 28, 22), ellipse(cx + 36, by - 2, 26, 20))
+    outlined(c, mound, stone, 1.2, vertical(shade(stone, 1.3), shade(stone, 0.7), by - 74, by + 20))
+    for x, y, r in ((-30, -48, 9), (18, -60, 11), (34, -30, 8), (-8, -28, 7)):
+        c.paint(ellipse(cx + x, by + y, r * 1.3, r), shade(stone, 1.45))
+    cave = union(ellipse(cx - 8, by + 2, 26, 30), rounded_box(cx - 34, by + 2, cx + 18, by + 22, 4))
+    c.paint(intersect(grown(cave, 3), mound), shade(stone, 0.5))
+    c.paint(intersect(cave, mound), vertical((40, 28, 30, 255), (70, 50, 40, 255), by - 28, by + 22))
+    for i in range(9):  # straw at the cave's mouth
+        x = cx - 30 + i * 6
+        c.paint(capsule(x, by + 20, x + 5 - (i % 3) * 4, by + 12, 2.2), (225, 190, 90, 255))
+    c.paint(ellipse(cx + 30, by - 70, 14, 9), (96, 160, 70, 255))
+    return c
+
+
+def gold_mine_picture(level):
+    c, iso = building_canvas(2, 90 + 16 * level)
+    iso_ground(c, inset(iso, 6), (176, 150, 104, 255))
+    cx, by = iso.cx, iso.by - 44
+    hill = (130, 118, 98, 255)
+    outlined(c, union(ellipse(cx + 8, by - 14, 56, 46 + 8 * level), ellipse(cx - 30, by + 4, 32, 26)), hill, 1.2,
+             vertical(shade(hill, 1.25), shade(hill, 0.72), by - 60, by + 30))
+    for x, y in ((20, -40), (34, -10), (-40, -10), (4, -58)):
+        c.paint(ellipse(cx + x, by + y, 6, 4), (250, 210, 60, 255))
+    wood = (150, 96, 48, 255)
+    c.paint(rounded_box(cx - 22, by - 20, cx + 14, by + 20, 3), (36, 26, 22, 255))
+    for x0, x1, y0, y1 in ((-26, -20, -24, 22), (12, 18, -24, 22), (-30, 22, -30, -22)):
+        outlined(c, rounded_box(cx + x0, by + y0, cx + x1, by + y1, 1), wood, 0.8)
+    # A cart of gold at the entrance.
+    cart = polygon([(cx - 46, by + 14), (cx - 14, by + 22), (cx - 12, by + 36), (cx - 42, by + 30)])
+    c.paint(grown(cart, 1.2), shade(wood, 0.4))
+    c.paint(cart, wood)
+    for x, y in ((-40, 12), (-32, 10), (-24, 14), (-36, 6), (-28, 5), (-20, 10)):
+        outlined(c, ellipse(cx + x, by + y, 5, 4), (250, 205, 50, 255), 0.6)
+    for x in (-38, -18):
+        c.paint(ellipse(cx + x, by + 33, 4, 4), (60, 50, 40, 255))
+    if level > 1:  # the second level adds a lift tower
+        outlined(c, rounded_box(cx + 30, by - 104, cx + 36, by - 20, 1), wood, 0.8)
+        outlined(c, rounded_box(cx + 50, by - 96, cx + 56, by - 12, 1), wood, 0.8)
+        outlined(c, polygon([(cx + 24, by - 100), (cx + 44, by - 118), (cx + 62, by - 92)]), (200, 70, 50, 255), 0.8)
+        c.paint(ellipse(cx + 43, by - 90, 7, 7), (250, 210, 60, 255))
+    return c
+
+
+def mailbox_picture():
+    c, iso = building_canvas(1, 64)
+    iso_ground(c, inset(iso, 14), (180, 156, 110, 255))
+    cx, by = iso.cx, iso.by - 18
+    outlined(c, rounded_box(cx - 3, by - 40, cx + 3, by + 2, 1), (130, 84, 44, 255), 0.8)
+    box = (214, 54, 46, 255)
+    outlined(c, union(rounded_box(cx - 16, by - 62, cx + 14, by - 38, 3), ellipse(cx - 1, by - 60, 15, 8)), box, 0.9,
+             vertical(shade(box, 1.25), shade(box, 0.8), by - 68, by - 38))
+    c.paint(rounded_box(cx - 12, by - 52, cx - 2, by - 48, 1), (60, 20, 20, 255))
+    outlined(c, rounded_box(cx + 12, by - 72, cx + 15, by - 52, 1), (250, 220, 70, 255), 0.6)
+    outlined(c, polygon([(cx + 15, by - 72), (cx + 26, by - 68), (cx + 15, by - 64)]), (250, 220, 70, 255), 0.6)
+    return c
+
+
+def tree_picture(n, height, canopy, fruit=None):
+    c, iso = building_canvas(n, height)
+    iso_ground(c, inset(iso, 10 * n), (96, 150, 64, 255))
+    cx, by = iso.cx, iso.by - 18 * n
+    trunk = (124, 80, 44, 255)
+    outlined(c, polygon([(cx - 7 * n, by + 4), (cx - 3 * n, by - height * 0.45), (cx + 3 * n, by - height * 0.45),
+                         (cx + 7 * n, by + 4)]), trunk, 1.0)
+    r = 26.0 * n
+    top = by - height * 0.55
+    blobs = [(0, -r * 0.55, r), (-r * 0.75, 0, r * 0.72), (r * 0.75, 0, r * 0.72), (-r * 0.35, r * 0.35, r * 0.6),
+             (r * 0.4, r * 0.4, r * 0.6)]
+    crown = union(*[ellipse(cx + x, top + y, rr, rr * 0.9) for x, y, rr in blobs])
+    outlined(c, crown, canopy, 1.2, vertical(shade(canopy, 1.3), shade(canopy, 0.75), top - r * 1.4, top + r))
+    for x, y, rr in blobs:
+        c.paint(ellipse(cx + x - rr * 0.3, top + y - rr * 0.4, rr * 0.35, rr * 0.22), shade(canopy, 1.45))
+    for i in range(9 if fruit else 0):
+        x = cx + (noise(i, n, 11) - 0.5) * r * 2.2
+        y = top + (noise(i, n, 12) - 0.6) * r * 1.4
+        outlined(c, ellipse(x, y, 5 * n * 0.7, 5 * n * 0.7), fruit, 0.7)
+        c.paint(ellipse(x - 1.5, y - 1.5, 1.6, 1.6), (255, 255, 230, 255))
+    return c
+
+
+def lab_picture(wall, roof, dome):
+    c, iso = building_canvas(3, 150)
+    iso_ground(c, inset(iso, 8), (196, 184, 160, 255))
+    body = inset(iso, 26)
+    iso_walls(c, body, 58, wall)
+    iso_window(c, body, -1, 0.15, 24)
+    iso_window(c, body, -1, 0.62, 24)
+    iso_door(c, body, 1, 0.12)
+    iso_window(c, body, 1, 0.55, 24)
+    iso_hip_roof(c, body, 58, 34, roof)
+    cx, top = body.cx, body.by - body.hh - 58 - 30
+    if dome:  # an observatory with its telescope
+        outlined(c, intersect(ellipse(cx, top, 30, 28), rounded_box(0, 0, 999, top + 1, 0)), dome, 1.0,
+                 vertical(shade(dome, 1.35), shade(dome, 0.8), top - 28, top))
+        c.paint(rounded_box(cx - 4, top - 28, cx + 4, top, 1), shade(dome, 0.5))
+        c.paint(capsule(cx + 2, top - 16, cx + 30, top - 44, 7), (70, 80, 100, 255))
+    else:  # a chimney with a flask on top
+        outlined(c, rounded_box(cx + 20, top - 46, cx + 34, top + 8, 2), shade(wall, 0.9), 1.0)
+        outlined(c, union(ellipse(cx + 27, top - 56, 12, 12), rounded_box(cx + 23, top - 76, cx + 31, top - 60, 1)),
+                 (120, 220, 140, 255), 0.9)
+    return c
+
+
+def collection_picture():
+    c, iso = building_canvas(2, 110)
+    iso_ground(c, inset(iso, 6), (200, 190, 170, 255))
+    body = inset(iso, 18)
+    marble = (236, 228, 210, 255)
+    iso_walls(c, body, 52, marble)
+    for s in (0.08, 0.36, 0.64):  # columns on the left front
+        c.paint(body.face(-1, s, s + 0.1, 0, 52), shade(marble, 1.12))
+        c.paint(body.face(-1, s + 0.07, s + 0.1, 0, 52), shade(marble, 0.8))
+    iso_door(c, body, 1, 0.2, w=0.26, h=30, wood=(110, 60, 90, 255))
+    iso_hip_roof(c, body, 52, 28, (120, 90, 170, 255))
+    top = body.by - body.hh - 52 - 26
+    outlined(c, ellipse(body.cx, top, 8, 8), (250, 210, 70, 255), 0.8)
+    return c
+
+
+def rock_object_picture():
+    c, iso = building_canvas(1, 34)
+    rock = rock_picture(64, 52, (134, 126, 114, 255), 9)
+    overlay(c, rock, 4, c.height - 62)
+    return c
+
+
+def arena_picture():
+    c, iso = building_canvas(3, 96)
+    iso_ground(c, inset(iso, 4), (200, 176, 126, 255))
+    cx, cy = iso.cx, iso.by - iso.hh
+    wall = (196, 150, 100, 255)
+    outer = ellipse(cx, cy - 6, 98, 50)
+    inner = ellipse(cx, cy - 10, 74, 34)
+    c.paint(ellipse(cx, cy + 10, 98, 50), shade(wall, 0.5))
+    c.paint(rounded_box(cx - 98, cy - 6, cx + 98, cy + 12, 0), vertical(shade(wall, 0.95), shade(wall, 0.7), cy, cy + 60))
+    c.paint(ellipse(cx, cy + 12, 98, 50), vertical(shade(wall, 0.95), shade(wall, 0.62), cy, cy + 62))
+    c.paint(outer, shade(wall, 1.2))
+    c.paint(inner, (214, 192, 140, 255))
+    c.paint(intersect(ellipse(cx, cy - 18, 74, 30), inner), (178, 150, 100, 255))
+    c.paint(ellipse(cx, cy - 6, 30, 13), (236, 220, 170, 255))
+    for i in range(12):  # arches round the wall
+        a = math.pi * (0.08 + 0.84 * i / 11.0)
+        x = cx - math.cos(a) * 90
+        y = cy + 8 + math.sin(a) * 44
+        c.paint(rounded_box(x - 4, y - 4, x + 4, y + 8, 3), shade(wall, 0.45))
+    for x, colour in ((-80, RED), (0, BLUE), (80, GOLD)):  # banners on poles
+        pole_y = cy - 50 - (0 if x else 8)
+        outlined(c, rounded_box(cx + x - 1.5, pole_y, cx + x + 1.5, pole_y + 40, 1), (110, 80, 50, 255), 0.6)
+        outlined(c, polygon([(cx + x + 1.5, pole_y), (cx + x + 22, pole_y + 6), (cx + x + 1.5, pole_y + 13)]), colour, 0.7)
+    return c
+
+
+def signpost_picture(colour, mark):
+    c, iso = building_canvas(1, 56)
+    iso_ground(c, inset(iso, 16), (176, 150, 104, 255))
+    cx, by = iso.cx, iso.by - 18
+    outlined(c, rounded_box(cx - 3, by - 40, cx + 3, by + 2, 1), (130, 84, 44, 255), 0.8)
+    outlined(c, rounded_box(cx - 22, by - 60, cx + 22, by - 36, 4), (236, 214, 160, 255), 0.9)
+    mark(c, 0.34, cx - 11, by - 59, colour)
+    return c
+
+
+def book_mark(c, k, x, y, colour):
+    c.paint(rounded_box(x + 14 * k, y + 20 * k, x + 50 * k, y + 50 * k, 3 * k), colour)
+    c.paint(rounded_box(x + 30 * k, y + 20 * k, x + 34 * k, y + 50 * k, 0), (255, 255, 255, 255))
+
+
+def flag_mark(c, k, x, y, colour):
+    c.paint(rounded_box(x + 18 * k, y + 12 * k, x + 22 * k, y + 56 * k, 1), (110, 80, 50, 255))
+    c.paint(polygon([(x + 22 * k, y + 12 * k), (x + 52 * k, y + 22 * k), (x + 22 * k, y + 34 * k)]), colour)
+
+
+# Class id: (picture, sprite set or None). The sprite sets' names are the master table's "sprite".
+def field_objects():
+    return [
+        (1001, lair_picture(), "lair_01"),
+        (1002, gold_mine_picture(1), "gold_mine"),
+        (1003, mailbox_picture(), None),
+        (1004, tree_picture(1, 110, (246, 170, 196, 255)), None),
+        (1007, lab_picture((236, 232, 222, 255), (70, 110, 190, 255), (210, 220, 235, 255)), "research_lab"),
+        (1008, lab_picture((232, 226, 206, 255), (70, 150, 90, 255), None), None),
+        (1009, tree_picture(2, 150, (88, 160, 70, 255), (250, 205, 50, 255)), "money_tree"),
+        (1010, collection_picture(), None),
+        (1011, rock_object_picture(), None),
+        (1012, gold_mine_picture(2), None),
+        (1013, arena_picture(), "tournament_arena"),
+        (205, signpost_picture(BLUE, book_mark), None),
+        (209, signpost_picture(RED, flag_mark), None),
+    ]
+
+
+def floor_picture():
+    """The grass floor piece: a cell of turf 18 pixels thick, standing 18 pixels below its cell."""
+    w, h = FIELD_TILE
+    c = Canvas(w, h + 18)
+    top = polygon([(w / 2.0, 0), (w, h / 2.0), (w / 2.0, h), (0, h / 2.0)])
+    left = polygon([(0, h / 2.0), (w / 2.0, h), (w / 2.0, h + 18), (0, h / 2.0 + 18)])
+    right = polygon([(w / 2.0, h), (w, h / 2.0), (w, h / 2.0 + 18), (w / 2.0, h + 18)])
+    c.paint(left, (132, 96, 58, 255))
+    c.paint(right, (108, 78, 48, 255))
+    c.paint(top, vertical((134, 204, 90, 255), (104, 172, 68, 255), 0, h))
+    for i in range(14):
+        x, y = 14 + noise(i, 1, 21) * 44, 8 + noise(i, 2, 21) * 20
+        c.paint(capsule(x, y, x + 1, y - 4, 1.4), (80, 146, 56, 255))
+    return c
+
+
+ROAD_SIDES = "nswe"
+
+
+def road_picture(connected):
+    """A cell of paving; a curb runs along each side without a paved neighbour. The neighbours are
+    n (x, y - 1, upper right), s (x, y + 1, lower left), w (x - 1, y, upper left), e (x + 1, y, lower right)."""
+    w, h = FIELD_TILE
+    c = Canvas(w, h)
+    top, right, bottom, left = (w / 2.0, 0.0), (float(w), h / 2.0), (w / 2.0, float(h)), (0.0, h / 2.0)
+    c.paint(polygon([top, right, bottom, left]), (196, 186, 168, 255))
+    for i in range(18):  # cobbles
+        u, v = noise(i, 3, 31), noise(i, 4, 31)
+        x = left[0] + u * w / 2.0 + v * w / 2.0
+        y = left[1] - u * h / 2.0 + v * h / 2.0
+        c.paint(intersect(ellipse(x, y, 6, 3.2), polygon([top, right, bottom, left])),
+                shade((176, 166, 150, 255), 0.9 + 0.2 * noise(i, 5, 31)))
+    edges = {"n": (top, right), "s": (bottom, left), "w": (left, top), "e": (right, bottom)}
+    for side in ROAD_SIDES:
+        if side not in connected:
+            (x0, y0), (x1, y1) = edges[side]
+            c.paint(capsule(x0 + (w / 2.0 - x0) * 0.06, y0 + (h / 2.0 - y0) * 0.06,
+                            x1 + (w / 2.0 - x1) * 0.06, y1 + (h / 2.0 - y1) * 0.06, 4.0), (128, 120, 108, 255))
+    return c
+
+
+def road_variants():
+    """Every neighbour combination, named as the field spells it: letters in n, s, w, e order."""
+    names = []
+    for mask in range(16):
+        names.append("".join(side for i, side in enumerate(ROAD_SIDES) if mask & (1 << i)))
+    return names
+
+
+def build_field_objects(out):
+    """field.xml: every class's picture and mirror picture and the floor pieces; inven.xml: the
+    classes' item icons; one exported sprite per building sprite set."""
+    objects = field_objects()
+    field = []
+    icons = []
+    for class_id, picture, sprite in objects:
+        field.append((picture, "field\\obj_%d.png" % class_id))
+        field.append((mirrored(picture), "field\\obj_%d_flip.png" % class_id))
+        icons.append((object_icon(picture), "inven\\obj_%d.png" % class_id))
+        if sprite:
+            write_building_sprite(out, sprite, picture)
+    floor = floor_picture()
+    field.append((floor, "field\\grass.png"))
+    icons.append((object_icon(floor), "inven\\obj_1005.png"))
+    for name in road_variants():
+        field.append((road_picture(name), "field\\road%s.png" % name))
+    icons.append((object_icon(road_picture("")), "inven\\obj_1006.png"))
+    for folder, pictures, width in (("field", field, 1024), ("inven", icons, 512)):
+        sheet, places = pack(pictures, width)
+        write(out, folder + "_sheet.png", sheet.png())
+        write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
+
+
+def object_icon(picture):
+    """An item icon: the picture shrunk to fit a 64 x 64 tile, standing on its lower edge."""
+    factor = max(1, int(math.ceil(max(picture.width, picture.height) / 58.0)))
+    small = scaled_down(picture, factor) if factor > 1 else picture
+    icon = icon_tile(64, (120, 170, 210, 255))
+    overlay(icon, small, (64 - small.width) // 2, min(61 - small.height, (64 - small.height) // 2 + 8))
+    return icon
+
+
+def sparkle_picture(size, colour):
+    c = Canvas(size, size)
+    m = size / 2.0
+    c.paint(polygon([(m, 0), (m + size * 0.12, m - size * 0.12), (size, m), (m + size * 0.12, m + size * 0.12),
+                     (m, size), (m - size * 0.12, m + size * 0.12), (0, m), (m - size * 0.12, m - size * 0.12)]), colour)
+    c.paint(ellipse(m, m, size * 0.12, size * 0.12), (255, 255, 255, 255))
+    return c
+
+
+def trophy_picture():
+    c = Canvas(32, 36)
+    outlined(c, union(intersect(ellipse(16, 6, 11, 16), rounded_box(0, 6, 32, 30, 0)), rounded_box(5, 2, 27, 7, 2)),
+             GOLD, 0.8)
+    outlined(c, union(rounded_box(13, 20, 19, 28, 1), rounded_box(8, 28, 24, 34, 2)), GOLD, 0.8)
+    c.paint(ellipse(11, 10, 2.5, 5), (255, 250, 200, 255))
+    return c
+
+
+def write_building_sprite(out, name, picture):
+    """A building's sprite set: stand_00 (a glint now and then), stand_new (a star over a new
+    building), tournament_00 (cheering sparks) and tournament_01 (a trophy)."""
+    glint = sparkle_picture(16, (255, 250, 200, 255))
+    star = sparkle_picture(28, (255, 220, 80, 255))
+    pieces = [(picture, name + "\\0"), (glint, name + "\\glint"), (star, name + "\\star"),
+              (trophy_picture(), name + "\\trophy")]
+    sheet, places = pack(pieces, picture.width + 80)
+    write(out, name + ".png", sheet.png())
+    w, h = picture.width, picture.height
+    base = (name + "\\0", -(w // 2), -h)
+    top = -h + 10
+    stand = [[base]] * 10 + [[base, (name + "\\glint", w // 5 - w // 2, top + 14 + 4 * i)] for i in range(3)]
+    new = [[base, (name + "\\star", -14, top - 34 - int(4 * math.sin(i * math.pi / 4)))] for i in range(8)]
+    cheer = [[base] + [(name + "\\glint", -w // 2 + int(w * noise(i, k, 41)), top + int(40 * noise(i, k, 42)))
+                       for k in range(3)] for i in range(6)]
+    trophy = [[base, (name + "\\trophy", -16, top - 40 - (i % 2) * 3)] for i in range(4)]
+    write(out, name + "_Export.xml",
+          sprite_xml(name + ".png", places, (-(w // 2), -h, w // 2, 0),
+                     [("stand_00", stand), ("stand_new", new), ("tournament_00", cheer), ("tournament_01", trophy)]))
+
+
+def leaf_picture(colour, angle):
+    c = Canvas(18, 18)
+    outlined(c, ellipse(9, 9, 8, 4.5, angle), colour, 0.6)
+    c.paint(capsule(9 - 6 * math.cos(angle), 9 - 6 * math.sin(angle), 9 + 6 * math.cos(angle),
+                    9 + 6 * math.sin(angle), 0.8), shade(colour, 0.6))
+    return c
+
+
+def build_effect_general(out):
+    """The shared effect set: a wooden box (usable items), leaves blown off cleared land
+    ("leaf_01"), a dragon's growth ("dragon_levelup2") and its silent twin ("dragon_levelup2_dummy"),
+    which only times the growth."""
+    box = Canvas(64, 64)
+    chest(box, 1.0, WOOD, (200, 200, 210, 255))
+    greens = [(96, 170, 70, 255), (140, 190, 70, 255), (200, 180, 70, 255)]
+    pieces = [(box, "effect_general\\0"), (box, "effect_general\\1"),
+              (sparkle_picture(24, (255, 240, 150, 255)), "effect_general\\spark"),
+              (Canvas(1, 1), "effect_general\\none")]
+    pieces += [(leaf_picture(greens[i % 3], i * 0.8), "effect_general\\leaf%d" % i) for i in range(6)]
+    sheet, places = pack(pieces, 256)
+    write(out, "effect_general.png", sheet.png())
+    box_wood = [[("effect_general\\%d" % i, -32, -64 - 3 * i)] for i in range(2)]
+    leaves = []
+    for f in range(10):
+        frame = []
+        for i in range(6):
+            a = i * math.pi / 3 + 0.3
+            r = 6 + f * 5
+            frame.append(("effect_general\\leaf%d" % i, int(math.cos(a) * r) - 9, int(-20 - math.sin(a) * r * 0.6 + f * f * 0.4) - 9))
+        leaves.append(frame)
+    growth = []
+    for f in range(12):
+        r = 10 + f * 5
+        growth.append([("effect_general\\spark", int(math.cos(k * math.pi / 3 + f * 0.2) * r) - 12,
+                        int(math.sin(k * math.pi / 3 + f * 0.2) * r * 0.6) - 12 - f * 2) for k in range(6)])
+    silent = [[("effect_general\\none", 0, 0)] for _ in range(12)]
+    write(out, "effect_general_Export.xml",
+          sprite_xml("effect_general.png", places, None,
+                     [("box_wood", box_wood), ("leaf_01", leaves), ("dragon_levelup2", growth),
+                      ("dragon_levelup2_dummy", silent)]))
+
+
+def villager_picture(person, body, step, pack_colour=None):
+    """A small townsperson seen from the front left; step moves the legs."""
+    skin, hair, hat, _ = person
+    c = Canvas(28, 46)
+    for x, dy in ((10, step), (16, -step)):
+        outlined(c, rounded_box(x - 2.5, 32 + dy * 0.5, x + 2.5, 44 + dy * 0.5, 2), (70, 60, 80, 255), 0.6)
+    outlined(c, rounded_box(6, 20, 22, 36, 5), body, 0.8, vertical(shade(body, 1.2), shade(body, 0.8), 20, 36))
+    if pack_colour:
+        outlined(c, rounded_box(18, 18, 26, 32, 3), pack_colour, 0.7)
+    outlined(c, ellipse(14, 13, 8, 8.5), skin, 0.8)
+    c.paint(intersect(ellipse(14, 13, 8, 8.5), rounded_box(0, 0, 28, 10, 0)), hair)
+    for x in (11, 17):
+        c.paint(ellipse(x, 14, 1.2, 1.6), (30, 20, 20, 255))
+    if hat:
+        outlined(c, union(ellipse(14, 6, 10, 2.5), rounded_box(8, 0, 20, 6, 2)), hat, 0.7)
+    return c
+
+
+def write_walker_sprite(out, name, frames):
+    pieces = [(frame, "%s\\%d" % (name, i)) for i, frame in enumerate(frames)]
+    sheet, places = pack(pieces, 128)
+    write(out, name + ".png", sheet.png())
+    w, h = frames[0].width, frames[0].height
+    stand = [[("%s\\0" % name, -w // 2, -h + 4)]] * 6 + [[("%s\\0" % name, -w // 2, -h + 3)]] * 6
+    walk = [[("%s\\%d" % (name, i), -w // 2, -h + 4 - (i % 2))] for i in (1, 0, 2, 0)]
+    write(out, name + "_Export.xml",
+          sprite_xml(name + ".png", places, (-w // 2, -h, w // 2, 0), [("stand_00", stand), ("walk_00", walk)]))
+
+
+def skyland_picture(w, h):
+    """The floating island over the town: grass, a tree, rock below and a falling stream."""
+    c = Canvas(w, h)
+    rock = polygon([(w * 0.06, h * 0.42), (w * 0.94, h * 0.42), (w * 0.74, h * 0.72), (w * 0.56, h * 0.98),
+                    (w * 0.44, h * 0.8), (w * 0.3, h * 0.7)])
+    c.paint(grown(rock, 1.5), (70, 56, 46, 255))
+    c.paint(rock, vertical((160, 126, 92, 255), (96, 76, 62, 255), h * 0.42, h))
+    c.paint(ellipse(w / 2, h * 0.42, w * 0.46, h * 0.11), (104, 176, 76, 255))
+    c.paint(ellipse(w / 2, h * 0.4, w * 0.42, h * 0.08), (126, 196, 90, 255))
+    c.paint(rounded_box(w * 0.66, h * 0.42, w * 0.7, h * 0.95, 2), (170, 210, 250, 200))
+    tree(c, w / 160.0, (80, 160, 70, 255))
+    return c
+
+
+def build_field_sprites(out):
+    """Walking townspeople, the sky island and the shared effects."""
+    villager = PEOPLE["gardener"]
+    merchant = ((245, 205, 170, 255), (90, 60, 40, 255), (150, 60, 60, 255), None)
+    write_walker_sprite(out, "npc_villager", [villager_picture(villager, (90, 150, 210, 255), s) for s in (0, 2, -2)])
+    write_walker_sprite(out, "npc_merchant", [villager_picture(merchant, (200, 120, 60, 255), s, (150, 100, 50, 255))
+                                              for s in (0, 2, -2)])
+    island = skyland_picture(180, 150)
+    sheet, places = pack([(island, "map_skyland\\0")], 184)
+    write(out, "map_skyland.png", sheet.png())
+    bob = [[("map_skyland\\0", -90, -75 + int(round(3 * math.sin(i * math.pi / 8))))] for i in range(16)]
+    write(out, "map_skyland_Export.xml", sprite_xml("map_skyland.png", places, None, [("skyland_00", bob)]))
+    build_effect_general(out)
+
+
+def build_hatchling_parts(out):
+    """Hatchlings' part sprites (a body and a head) and the cloud part (layer 4) eastern dragons and
+    hatchlings can wear; every part has stand_00, walk_00 and cloud_stand_00."""
+    body_colour, head_colour = (120, 190, 140, 255), (140, 206, 150, 255)
+
+    def body():
+        c = Canvas(34, 26)
+        outlined(c, ellipse(17, 15, 14, 10), body_colour, 0.8, vertical(shade(body_colour, 1.2), body_colour, 5, 25))
+        c.paint(ellipse(17, 18, 8, 5), (236, 230, 190, 255))
+        return c
+
+    def head():
+        c = Canvas(24, 22)
+        outlined(c, ellipse(12, 12, 10, 9), head_colour, 0.8)
+        for x in (8, 16):
+            c.paint(ellipse(x, 11, 1.8, 2.4), (30, 30, 30, 255))
+        c.paint(polygon([(6, 5), (4, 0), (9, 3)]), (250, 230, 180, 255))
+        c.paint(polygon([(18, 5), (20, 0), (15, 3)]), (250, 230, 180, 255))
+        return c
+
+    def cloud():
+        c = Canvas(48, 20)
+        c.paint(union(ellipse(14, 11, 12, 8), ellipse(26, 9, 13, 9), ellipse(37, 12, 10, 7)), (250, 250, 255, 240))
+        return c
+
+    parts = [("hatchling_00_000", body(), (-17, -26)), ("hatchling_01_000", head(), (-12, -44)),
+             ("hatchling_04_003", cloud(), (-24, -12)), ("dragon_04_001", cloud(), (-24, -12))]
+    for base, picture, (ox, oy) in parts:
+        write(out, base + ".png", picture.png())
+        images = [("%s\\0" % base, 0, 0, picture.width, picture.height)]
+        piece = "%s\\0" % base
+        cloud_part = base.endswith(("_04_003", "_04_001"))
+        lift = 0 if cloud_part else DRAGON_CLOUD_LIFT
+        stand = [[(piece, ox, oy)]]
+        walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
+        cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
+        write(out, base + ".xml", sprite_xml(base + ".png", images, None,
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
 
 
 if __name__ == "__main__":
