@@ -23,6 +23,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
 #include "Platform/PlatformStartup.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -72,6 +73,7 @@ void StartEngine(unsigned int randomSeed) {
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
+    RegisterFieldObjectIcons();
     PreloadStartupImages();
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
     // research trail: created here once it exists

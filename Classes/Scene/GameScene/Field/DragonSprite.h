@@ -1,5 +1,6 @@
 #pragma once
 // One dragon standing on the town field.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,4 +29,12 @@ public:
     bool cloud = false;
     std::string text;
     int32_t dragonNo = -1;
+
+private:
+    // Whether the town on show has this dragon and it is at research.
+    bool IsAwayOnResearch() const;
+
+    // The costume parts last put on the sprite: a record read every step re-dresses it only on change.
+    std::array<int32_t, 12> appliedParts_{};
+    bool partsApplied_ = false;
 };

@@ -12,6 +12,7 @@
 #include "UI/UIGeometry.h"
 
 class Drawable;
+class RC_TEXTURE;
 class FieldObjectData;
 class UIElement;
 struct FieldObjectMasterRecord;
@@ -55,6 +56,12 @@ public:
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.
     virtual void UpdateBalloons();
+    // One grid image per footprint cell: mode 1 a plain cell, 2 a free place, 3 a refused place;
+    // any other mode draws nothing.
+    void DrawFootprintGrid(int32_t mode) const;
+    // The texture piece of an image name ("name" + ".png"), loading its folder's set when needed;
+    // null for names of 4 characters or fewer and for pictures that cannot be found.
+    static const RC_TEXTURE* FindImagePiece(std::string_view name);
 
     GridSize GetFootprint() const;
     GridCell GetFootprintCentre() const;
@@ -71,7 +78,9 @@ public:
     // A live child: present, whatever its removal mark.
     UIElement* GetChildElement(std::string_view name) const;
     bool HasChildElement(std::string_view name) const { return GetChildElement(name) != nullptr; }
-    const std::map<std::string, std::unique_ptr<UIElement>, std::less<>>& Children() const { return children_; }
+    const std::map<std::string, std::unique_ptr<UIElement>, std::less<>>& Children() const {
+        return children_;
+    }
     void DeleteAllChildren();
 
     uint32_t id = kNoObjectId;
@@ -94,6 +103,11 @@ public:
     bool removalFlag = false;
 
 protected:
+    // The classes exempt from image hit tests (and from placement tests).
+    bool IsUnpickable() const;
+    // The rectangle test of HitTestRect: edges included, 50 points wider while this object is
+    // the one being moved or edited.
+    bool RectHit(Box box, UIPoint world) const;
     // Deletes the first expired or marked child (at most one per step), then adds the pending
     // widgets whose names are free.
     void UpdateChildWidgets();
@@ -104,6 +118,10 @@ protected:
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
     std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;
 };
+
+// Whether the shown town field moves or edits objects (FieldMode 1 or 2) with this object selected:
+// its touch rectangle then grows, and picking tries it first.
+bool IsSelectedForEditing(uint32_t objectId);
 
 // A new object of the class, not placed: null when the class has no master row. Plain objects
 // unless the class names a sprite or a land sprite.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -53,11 +54,11 @@ public:
     const std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>>& Objects() const { return objects_; }
 
     static std::unique_ptr<DragonSprite> CreateDragonSprite(int32_t race, bool hatchling, bool cloud);
-    DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1, bool unused2,
-                                  bool mirrored, bool skipPlacing);
+    DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1,
+                                  bool unused2, bool mirrored, bool skipPlacing);
     NPCSprite* AddNPCSprite(int32_t npcClassId);
-    EffectSprite* AddEffectSprite(std::string_view spriteSet, std::string_view motion, UIPoint position, bool loop,
-                                  bool mirrored, float scale);
+    EffectSprite* AddEffectSprite(std::string_view spriteSet, std::string_view motion, UIPoint position,
+                                  bool loop, bool mirrored, float scale);
 
     // Drawing and picking.
     void RebuildDrawOrder();
@@ -65,11 +66,32 @@ public:
     virtual void DrawAllChildren(uint32_t lastId);
     uint32_t PickObjectAt(UIPoint world) const;
     uint32_t TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase);
+    // The ids of the main pictures in the order they were last drawn, back to front.
+    std::vector<uint32_t> GetDrawOrder() const;
 
 private:
+    // What one object marked, so that unmarking takes away exactly its own marks even when its
+    // record, direction or class changed since.
+    struct Marking {
+        GridCell cell;
+        GridSize size;
+        bool anchored = false;  // placement type 1: footprint blocking, centre occupied
+        bool standing = false;
+    };
+
     uint32_t Enter(std::unique_ptr<RanchOnTileObjectInstance> object);
-    void Unmark(RanchOnTileObjectInstance* object);
-    void Mark(RanchOnTileObjectInstance* object, bool set);
+    void Unmark(const RanchOnTileObjectInstance* object);
+    // Marks the object at its cell, replacing what it marked before.
+    void Mark(const RanchOnTileObjectInstance* object);
+    void ApplyMarking(const Marking& marking, bool set);
+    // The main picture of the direction (the mirror picture when mirrored) and the flip.
+    static void TurnMainImage(RanchOnTileObjectInstance* object, bool mirrored);
+    void EraseObject(uint32_t id);
+    // Whether the dragon filter of picking skips the object (a dragon away at research while
+    // the town is edited).
+    static bool SkipsDragonAtResearch(const RanchOnTileObjectInstance* object);
+    uint32_t PickFromList(const std::multimap<float, uint32_t>& list, UIPoint world, bool land,
+                          bool exact) const;
 
     std::multimap<float, uint32_t> objectDrawList_;
     std::multimap<float, uint32_t> landDrawList_;
@@ -79,6 +101,7 @@ private:
     std::map<GridCell, int32_t> occupied_;
     std::map<GridCell, int32_t> blocking_;
     std::map<GridCell, int32_t> standing_;
+    std::map<const RanchOnTileObjectInstance*, Marking> marks_;
     std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>> objects_;
     mutable std::set<uint32_t> drawnIds_;
     uint32_t nextId_ = 0;

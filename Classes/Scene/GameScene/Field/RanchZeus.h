@@ -1,6 +1,8 @@
 #pragma once
 // The ground of the town field: a map of square tiles cut from atlas images, loaded once from one
 // XML file of the application bundle and drawn under every object. It knows nothing of cells.
+#include <libxml/tree.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,8 +38,13 @@ public:
 
     // The bundle file name, fixed; tests point the bundle folder elsewhere instead.
     static constexpr const char* kMapName = "Kestrune_TestMap";
+    // The texture-manager kind the tile sets are filed under.
+    static constexpr const char* kTileSetKind = "tilemap";
+    const std::vector<RC_TEXTURE*>& TileSets() const { return tileSets_; }
 
 private:
+    void ReadResources(xmlNode* resources);
+
     std::vector<std::unique_ptr<TileMapGrid>> maps_;
     std::vector<RC_TEXTURE*> tileSets_;  // owned by the texture manager; null for unusable entries
 };

@@ -17,6 +17,8 @@ public:
     UISize GetImageSize() const override;
     Box GetImageRect() const override;
     void UpdateImageFromCell() override;
+    // A sprite has no alpha mask: its frame box is its exact shape.
+    bool HitTestImage(UIPoint world, bool land) const override;
     bool HitTestRect(UIPoint world, bool land) const override;
     // Steps the sprites, then the base upkeep and balloons.
     void UpdateBalloons() override;
