@@ -22,6 +22,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Platform/PlatformStartup.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -83,6 +84,7 @@ void StartEngine(unsigned int randomSeed) {
     StartNetwork();
     StartPlayerState();
     RegisterStartupScenes();
+    SceneMainField::Register();
     SceneManager::Get().Init();
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());

@@ -20,8 +20,11 @@
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "UI/Scene.h"
 
+class DragonData;
+class DragonSprite;
 class EffectSprite;
 class FieldObjectData;
+class TownObject;
 class NPCSprite;
 class UIPanel;
 class UIScrollablePanel;
@@ -225,7 +228,33 @@ public:
     int32_t medalReward = 0;
     std::vector<int32_t> questIdsShown;
 
+    // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
+    static constexpr int32_t kHomeCameraX = 1420;
+    static constexpr int32_t kHomeCameraY = 650;
+    // HUD tooltips by number, for SwitchToolTip.
+    enum ToolTip : int32_t { kNoToolTip = 0, kEnergyToolTip = 1, kEnergyFullToolTip = 2, kEnergyEmptyToolTip = 3 };
+    void ShowHudGroups();
+    // The "BackButton_FriendField" command: home from a friend's town.
+    void ReturnHome();
+
 private:
+    void PlaceFieldCamera();
+    void ResetVisitState();
+    void RefreshHudAndBalloons();
+    void PlayIntro();
+    void PlaceDragonRecord(const TownObject& town, FieldObjectData& record);
+    void PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite);
+    void PlaceBuildingRecord(FieldObjectData& record);
+    void StandDragon(const TownObject& town, DragonSprite& sprite);
+    void RemoveFinishedEffects();
+    void ClearOneLeafObject();
+    void DrawEditGrids();
+    void DrawSelectedFootprint();
+    void DrawTileGroupHighlight();
+    static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
+    void OpenStartOfFieldScreen();
+    void ShowModeGroups();
+
     bool DefersQuestMoments() const;
     void QueueQuestEvent(const char* kind, int32_t questId);
 };
