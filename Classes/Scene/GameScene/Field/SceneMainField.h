@@ -100,9 +100,16 @@ public:
                          bool flip, float scale);
 
     // ---- Batches ---------------------------------------------------------------------------------
+    // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
     void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
-    void AddArbeit(int32_t objectNo);
-    void AddDragonHeart(int32_t dragonNo, int32_t xp);
+    // Records one help at an object of the town on show; the batch keeps that town's account. The
+    // caller lowers the own town's help points first: at 0 or below the batch goes out at once.
+    // False (nothing recorded) when no town is on show, or when an open batch of another town
+    // could not be sent first.
+    bool AddArbeit(int32_t objectNo);
+    // Records one feed of the dragon; the batch keeps the dragon of its first feed. A feed of
+    // another dragon sends the open batch first; false (nothing recorded) when that failed.
+    bool AddDragonHeart(int32_t dragonNo, int32_t xp);
     void FlushHarvestBatch();
     void FlushArbeitBatch();
     void FlushDragonHeartBatch();
@@ -124,7 +131,10 @@ public:
 
     // ---- Placement -------------------------------------------------------------------------------
     void SetPendingPlacement(const PendingPlacement& order);
+    // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
     void PlacePendingObject(GridCell start, int32_t direction);
+    // A floor piece's preview and its same-class neighbours get their connected images.
+    void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -219,6 +229,7 @@ public:
     HarvestBatch harvestBatch;
     ArbeitBatch arbeitBatch;
     DragonHeartBatch heartBatch;
+    FieldBatchSenders batchSenders;  // empty members use the request builders
     int32_t medalStep = 0;
     int64_t medalStepStartMs = 0;
     int64_t medalStepDurationMs = 0;
