@@ -1,10 +1,14 @@
 // Drawing order, child widgets, picking and footprint grids of the field's objects.
+#include <filesystem>
+
 #include "Field/FieldTestSupport.h"
+#include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "State/DragonData.h"
+#include "UI/Sprite.h"
 #include "support/GlTestContext.h"
 
 namespace {
@@ -138,6 +142,82 @@ TEST_F(WorldPickingTest, FootprintGridDrawsOneCellImagePerCell) {
         yard->DrawFootprintGrid(mode);
         EXPECT_EQ(QuadBatch::Get().DrawCallCount(), calls) << "mode " << mode;  // 4 cells, one texture
     }
+}
+
+TEST_F(WorldPickingTest, PictureStandsBottomCentredOnTheBasePointOverItsGrid) {
+    WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
+    ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);
+    const RanchOnTileObjectInstance* hut = manager_.GetObjectById(Add(kHut, {10, 10}));
+    const UIPoint base = hut->GetBasePoint();
+    GlTestContext::Ensure(320, 240);
+    GlTestContext::ClearFrame();
+    Camera& camera = GetFieldCamera();
+    camera.SetPosition({base.x, base.y}, true);  // the base point lands on screen (160, 120)
+    camera.ApplyProjection();
+    hut->DrawFootprintGrid(1);
+    manager_.RebuildDrawOrder();
+    manager_.DrawObjects();
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    camera.SetPosition({0, 0}, true);
+    std::filesystem::create_directories(DT_BUILD_DIR "/test-shots");
+    SaveImagePng(frame,
+                 DT_BUILD_DIR "/test-shots/WorldPickingTest.PictureStandsBottomCentredOnTheBasePoint.png");
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    constexpr uint32_t kBlack = 0xFF000000u;
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 165, 110), kWhite);  // the picture's opaque half
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 150, 118), kWhite);  // the cell's grid under its clear half
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 165, 125), kBlack);  // below the base point
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 110, 100), kBlack);  // beside the cell
+}
+
+}  // namespace
+
+namespace {
+
+// The sample bundle's "dragon" set: walk_00 has 4 frames at 12 a second.
+class EffectSpriteTest : public WorldPickingTest {
+protected:
+    void SetUp() override {
+        WorldPickingTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* file :
+             {"dragon_00_000.png", "dragon_00_000.xml", "dragon_01_000.png", "dragon_01_000.xml"}) {
+            std::filesystem::copy_file(SourceAssetsFolder() + "/" + file, folders_.Bundle() + "/" + file);
+        }
+        SetTimeSource([this] { return now_; });
+    }
+
+    void RunSteps(int steps) {
+        for (int step = 0; step < steps; ++step) {
+            now_ += 16;
+            manager_.UpdateObjects();
+        }
+    }
+
+    int64_t now_ = kNowMs;
+};
+
+TEST_F(EffectSpriteTest, OneShotEffectsHideAtTheirEndAndLoopedOnesGoOn) {
+    EffectSprite* once = manager_.AddEffectSprite("dragon", "walk_00", {300, 400}, false, true, 2.0f);
+    EffectSprite* looped = manager_.AddEffectSprite("dragon", "walk_00", {600, 400}, true, false, 1.0f);
+    ASSERT_EQ(once->GetSprite()->GetCurrentMotion().frameCount, 4);
+    EXPECT_TRUE(once->GetSprite()->IsFlipX());
+    EXPECT_FLOAT_EQ(once->scale, 2.0f);
+    EXPECT_EQ(once->GetSprite()->GetPosition(), (UIPoint{300, 400}));
+    const RanchOnTileObjectInstance::Box box = once->GetImageRect();
+    EXPECT_LT(box.x0, box.x1);
+    EXPECT_LE(box.y1, 400 + 5);  // the sprite stands on its foot point
+    RunSteps(10);
+    EXPECT_TRUE(once->GetSprite()->IsRender());
+    RunSteps(20);  // 480 ms: past the four frames
+    EXPECT_FALSE(once->GetSprite()->IsRender());
+    EXPECT_TRUE(once->GetSprite()->IsStopped());
+    EXPECT_TRUE(looped->GetSprite()->IsRender());
+    EXPECT_FALSE(looped->GetSprite()->IsStopped());
+    QuadBatch::Get().ResetDrawCallCount();
+    manager_.RebuildDrawOrder();
+    manager_.DrawObjects();
+    EXPECT_GE(QuadBatch::Get().DrawCallCount(), 1);  // the looped one still draws
 }
 
 }  // namespace

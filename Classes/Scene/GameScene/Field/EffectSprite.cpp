@@ -10,3 +10,9 @@ EffectSprite::EffectSprite(std::string_view spriteSet, std::string_view motion) 
 }
 
 EffectSprite::~EffectSprite() = default;
+
+void EffectSprite::DrawLayer(bool land) {
+    if (land || sprite_ == nullptr) return;
+    sprite_->DrawAt(sprite_->GetPosition().x + drawOffset_.x, sprite_->GetPosition().y + drawOffset_.y,
+                    scale);
+}

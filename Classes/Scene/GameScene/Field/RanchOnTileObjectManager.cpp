@@ -346,7 +346,10 @@ EffectSprite* RanchOnTileObjectManager::AddEffectSprite(std::string_view spriteS
     auto effect = std::make_unique<EffectSprite>(spriteSet, motion);
     EffectSprite* added = effect.get();
     added->cell = {-1, -1};
+    added->scale = scale;
     if (Sprite* sprite = added->GetSprite()) {
+        // The field hears when the motion ends (and removes a finished one-shot effect).
+        sprite->SetOwnerSceneName(SceneMainField::kSceneName);
         sprite->SetPosition(position.x, position.y);
         sprite->SetFlipX(mirrored);
         sprite->Scale(scale);
