@@ -1095,13 +1095,22 @@ def noise(x, y, seed=0):
     return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
 
 
+TOWN_CELLS = (9, 26)  # the cells of the master tile groups: the land a town can own
+POND_CELLS = {(x, y) for x in range(2, 6) for y in range(4, 7)}
+
+
 def ground_material(px, py):
-    """What lies at a world point: grass of one of the two cell shades, one of the cliff's earth
-    bands ("l" left face, "r" right face), the haze below the island, or "." (open sky)."""
+    """What lies at a world point: the town's lawn ("g") or the wild meadow around it ("m"), each
+    in one of two cell shades, the pond ("w"), one of the cliff's earth bands ("l" left face, "r"
+    right face), the haze below the island ("h") or open sky (".")."""
     u = px / 72.0 + py / 36.0
     v = py / 36.0 - px / 72.0
     if ISLAND_U[0] <= u <= ISLAND_U[1] and ISLAND_V[0] <= v <= ISLAND_V[1]:
-        return "g%d" % ((math.floor(u) + math.floor(v)) % 2)
+        cell = (math.floor(u) - ISLAND_U[0], math.floor(v) - ISLAND_V[0])
+        if cell in POND_CELLS:
+            return "w"
+        town = all(TOWN_CELLS[0] <= c <= TOWN_CELLS[1] for c in cell)
+        return ("g%d" if town else "m%d") % ((cell[0] + cell[1]) % 2)
     depth = max(u - ISLAND_U[1], v - ISLAND_V[1])
     reach = min(u - ISLAND_U[0], v - ISLAND_V[0], CLIFF_DEPTH)
     if 0 < depth <= reach:
@@ -1123,15 +1132,20 @@ def tile_quarter(x, y):
 
 QUARTER_CENTRES = ((36, 6), (60, 18), (36, 30), (12, 18))
 GRASS = ((108, 174, 70), (116, 182, 76))
+MEADOW = ((126, 172, 74), (130, 176, 78))
+WATER = (88, 158, 214)
 CLIFF = {1: (160, 112, 66), 2: (136, 92, 54), 3: (112, 74, 44)}
 
 
 def ground_colour(material, x, y, variant):
     grain = noise(x, y, variant) - 0.5
-    if material.startswith("g"):
-        r, g, b = GRASS[int(material[1])]
+    if is_grass(material):
+        r, g, b = (GRASS if material[0] == "g" else MEADOW)[int(material[1])]
         k = 1.0 + grain * 0.12
         return (int(r * k), int(g * k), int(b * k), 255)
+    if material == "w":
+        k = 1.0 + grain * 0.05 + (0.08 if (y + x // 9) % 7 == 0 else 0.0)
+        return (min(255, int(WATER[0] * k)), min(255, int(WATER[1] * k)), min(255, int(WATER[2] * k)), 255)
     if material.startswith("c"):
         r, g, b = CLIFF[int(material[2])]
         k = (1.0 if material[1] == "l" else 0.78) * (1.0 + grain * 0.16)
@@ -1139,6 +1153,10 @@ def ground_colour(material, x, y, variant):
     if material == "h":
         return HAZE
     return (0, 0, 0, 0)
+
+
+def is_grass(material):
+    return material[0] in "gm"
 
 
 def ground_tile(key):
@@ -1159,28 +1177,41 @@ def ground_tile(key):
             total = [0.0, 0.0, 0.0, 0.0]
             for material, (sx, sy) in zip(found, samples):
                 colour = ground_colour(material, x, y, variant)
-                if material.startswith("g"):
-                    # A darker line where the grass ends against the sky, a lighter lip over the cliff.
-                    around = [material_at(sx + ox, sy + oy) for ox, oy in ((-3, 0), (3, 0), (0, -2), (0, 2))]
+                around = [material_at(sx + ox, sy + oy) for ox, oy in ((-3, 0), (3, 0), (0, -2), (0, 2))]
+                if is_grass(material):
+                    # A darker line where the grass ends against the sky, a lighter lip over the
+                    # cliff, sand round the pond and a pale edging round the town's lawn.
                     if any(m == "." or m == "h" for m in around):
                         colour = shade(colour, 0.62)
                     elif any(m.startswith("c") for m in around):
                         colour = shade(colour, 1.25)
+                    elif "w" in around:
+                        colour = (222, 206, 150, 255)
+                    elif material[0] == "g" and any(m[0] == "m" for m in around):
+                        colour = shade(colour, 1.18)
+                elif material == "w" and any(is_grass(m) for m in around):
+                    colour = shade(colour, 1.2)
                 elif material.startswith("c"):
                     above = material_at(sx, sy - 3)
-                    if above.startswith("g"):
+                    if is_grass(above):
                         colour = shade(colour, 0.55)  # the grass's shadow on the earth
                 for i in range(3):
                     total[i] += colour[i] * colour[3]
                 total[3] += colour[3]
             if total[3] > 0:
                 c.set(x, y, [int(round(total[i] / total[3])) for i in range(3)] + [int(round(total[3] / len(found)))])
-    if any(q.startswith("g") for q in quarters):
-        # Tufts of darker grass, kept inside grass triangles and away from the tile's border.
+    if any(is_grass(q) for q in quarters):
+        # Tufts of darker grass, and flowers in the meadow, kept inside one material and away from
+        # the tile's border.
         for n in range(3):
             tx = 8 + int(noise(variant, n, 7) * (w - 16))
             ty = 6 + int(noise(variant, n, 8) * (h - 12))
-            if not all(material_at(tx + ox, ty + oy).startswith("g") for ox in (-4, 4) for oy in (-4, 2)):
+            here = material_at(tx, ty)
+            if not is_grass(here) or not all(material_at(tx + ox, ty + oy) == here for ox in (-5, 5) for oy in (-4, 3)):
+                continue
+            if here[0] == "m" and n == variant % 3:
+                for ox, oy, colour in ((-3, 0, (250, 250, 250, 255)), (2, -2, (250, 200, 90, 255)), (1, 2, (240, 150, 190, 255))):
+                    c.rect(tx + ox, ty + oy, 2, 2, colour)
                 continue
             for ox in (-2, 0, 2):
                 for step in range(3):
@@ -1197,7 +1228,7 @@ def ground_keys():
         row = []
         for i in range(cols):
             quarters = tuple(ground_material(i * w + qx, j * h + qy) for qx, qy in QUARTER_CENTRES)
-            variant = int(noise(i, j, 3) * 3) if any(q.startswith("g") for q in quarters) else 0
+            variant = int(noise(i, j, 3) * 3) if any(is_grass(q) for q in quarters) else 0
             row.append(quarters + (variant,))
         keys.append(row)
     return keys
