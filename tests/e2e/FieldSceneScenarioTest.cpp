@@ -10,14 +10,15 @@
 #include "App/ResourceFolders.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"
 #include "UI/SceneManager.h"
+#include "UI/TextureImage.h"
 #include "UI/UIElement.h"
-#include "UI/UIPanelImage.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int32_t kResearchPlaceholderClass = 205;
 
-// The sample login reply with dragon rows standing on the field (class 100): Ember at (20, 14)
-// and Gale, who is away at a research, at (22, 18).
+// The sample login reply with two more dragon rows standing on the field (class 100): Ember at
+// (20, 14) and Gale, who is away at a research, at (22, 18).
 std::string LoginWithStandingDragons() {
     std::string reply = ReadWholeFile(DT_SOURCE_DIR "/tools/testserver/data/replies/auth_login.json");
     const std::string mark = "\"FOBJECT\": [";
@@ -81,9 +82,11 @@ int HarvestBatchesSent(const TestServer& server) {
     return count;
 }
 
-std::string ImageNameOf(const RanchOnTileObjectInstance* object) {
-    const auto* image = object ? dynamic_cast<const UIPanelImage*>(object->landImage.get()) : nullptr;
-    return image ? image->GetImageName() : "<no land image>";
+// Whether the object's land image shows the named picture.
+bool ShowsLandImage(const RanchOnTileObjectInstance* object, const char* picture) {
+    const auto* land = object ? dynamic_cast<const TextureImage*>(object->landImage.get()) : nullptr;
+    return land != nullptr && land->GetTexture() != nullptr &&
+           land->GetTexture() == TextureManager::GetTexture(picture);
 }
 
 TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
@@ -100,10 +103,12 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     ASSERT_NE(mailbox, nullptr);
     EXPECT_EQ(lair->record->number, 2);
     EXPECT_EQ(mailbox->record->number, 3);
-    // The road of three pieces in a column joins up: south only, north and south, north only.
-    EXPECT_EQ(ImageNameOf(field.objects.FindObjectByRecordNo(9)), "field/roads.png");
-    EXPECT_EQ(ImageNameOf(field.objects.FindObjectByRecordNo(10)), "field/roadns.png");
-    EXPECT_EQ(ImageNameOf(field.objects.FindObjectByRecordNo(11)), "field/roadn.png");
+    // Road pieces join their neighbours of the same class: the top end of the column (south only),
+    // the corner where it turns east (north and east) and the east end (west only).
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(13), "field/roads.png"));
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(16), "field/roadne.png"));
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(21), "field/roadw.png"));
+    EXPECT_FALSE(ShowsLandImage(field.objects.FindObjectByRecordNo(21), "field/roadew.png"));
 
     // The own HUD groups are up and read the own town.
     EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
@@ -175,12 +180,12 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     // Gale is away at a research: the login made the record that keeps her spot, and entering
     // stood one placeholder object for it.
     EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
-    EXPECT_EQ(Field().dragonSprites.size(), 2u);
+    EXPECT_EQ(Field().dragonSprites.size(), 3u);
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(ReenterField(game));
         EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
             << "entering again, visit " << visit;
-        EXPECT_EQ(Field().dragonSprites.size(), 2u);
+        EXPECT_EQ(Field().dragonSprites.size(), 3u);
     }
 }
 
