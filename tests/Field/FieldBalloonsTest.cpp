@@ -6,6 +6,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "UI/UIPanelImage.h"
+#include "support/GlTestContext.h"
 
 namespace {
 
@@ -188,6 +189,30 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {
     EXPECT_FALSE(HasKeptChild(dragon, "DragonBalloon"));
     EXPECT_EQ(Field().selectedDragonNo, -1);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+}
+
+TEST_F(FieldBalloonsTest, EndingASingleMoveReconnectsTheFloorAroundThePiece) {
+    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    // One picture per look of the floor class, told apart by their widths.
+    const std::pair<const char*, int32_t> looks[] = {{"tfloor", 8}, {"tfloorn", 9}, {"tfloors", 10}};
+    for (const auto& [name, width] : looks) {
+        WriteBundlePng(folders_.Caches(), std::string(name) + ".png", PartlyOpaqueImage(width, 4, 0));
+    }
+    constexpr int32_t kFloor = 700;
+    AddClass(kFloor, 1, 1, 3);
+    Store().fieldObjectLayers[kFloor] =
+        FieldObjectLayerMasterRecord{.id = kFloor, .land_image_name = "tfloor"};
+    FieldObjectData& moved = AddRecord(*own_, 30, kFloor, {20, 20});
+    FieldObjectData& below = AddRecord(*own_, 31, kFloor, {20, 21});
+    RanchOnTileObjectInstance* piece = Place(kFloor, {20, 20}, &moved);
+    RanchOnTileObjectInstance* neighbour = Place(kFloor, {20, 21}, &below);
+    ASSERT_TRUE(piece && neighbour && neighbour->landImage);
+    ASSERT_EQ(neighbour->landImage->GetSize().width, 8);
+    Field().fieldMode = kFieldMoveOne;
+    Field().selectedObjectId = piece->id;
+    Field().CloseObjectMenu();
+    EXPECT_EQ(neighbour->landImage->GetSize().width, 9);  // the piece to its north is counted
+    GlTestContext::ResetGraphics();
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
-#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
@@ -279,8 +278,5 @@ void SceneMainField::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t 
         const GridCell next{at.x + side.dx, at.y + side.dy};
         if (HasPieceAt(*town, classId, next) || (extra != nullptr && *extra == next)) name += side.suffix;
     }
-    name += ".png";
-    RC_TEXTURE* texture = TextureManager::GetTexture(name);
-    if (texture == nullptr) texture = TextureManager::GetSpriteTexture(name);
-    land->SetTexture(texture, false, false, true);
+    land->SetTexture(RanchOnTileObjectInstance::FindImagePiece(name), false, false, true);
 }
