@@ -48,8 +48,13 @@ protected:
 TEST_F(FieldPlacement, APreviewOnTheStartCellWhenItsNeighboursAreTaken) {
     for (GridCell cell : {GridCell{20, 19}, GridCell{21, 20}, GridCell{20, 21}, GridCell{19, 20}})
         Occupy(cell);
+    // The previous order's preview, a building by now, still carries its id in the order.
+    const uint32_t committed = field.objects.Objects().begin()->first;
+    field.pending.previewObjectId = committed;
     Order(3, kSmall, 1, 1);
     field.PlacePendingObject({20, 20}, 3);
+    EXPECT_NE(field.objects.GetObjectById(committed), nullptr)
+        << "the switch to the move mode removed a building";
 
     EXPECT_EQ(Target(), (GridCell{20, 20}));
     const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);

@@ -28,17 +28,17 @@ protected:
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
         SceneManager::Get().Init();
         Open("MainField");
-        field.fieldMode = kFieldNormal;
-        field.lastTouchTimeMs = -1;
-        field.selectedObjectId = kNoObjectId;
-        field.selectedDragonNo = -1;
-        field.objects.SetGridSize(44, 44);
+        Field().fieldMode = kFieldNormal;
+        Field().lastTouchTimeMs = -1;
+        Field().selectedObjectId = kNoObjectId;
+        Field().selectedDragonNo = -1;
+        Field().objects.SetGridSize(44, 44);
         GetFieldCamera().SetBounds({});
         GetFieldCamera().SetPosition({1420, 650}, true);
     }
 
     void TearDown() override {
-        field.pending = {};
+        Field().pending = {};
         SceneManager::Get().Shutdown();
         SceneManager::ClearRegisteredScenes();
         ResetPlayerState();
@@ -54,51 +54,52 @@ protected:
     void StepFor(int64_t ms) {
         for (const int64_t until = now + ms; now < until;) {
             now += 16;
-            field.OnUpdate();
+            Field().OnUpdate();
         }
     }
 
     // A touch release the field accepted.
-    void Touch() { field.lastTouchTimeMs = now; }
+    void Touch() { Field().lastTouchTimeMs = now; }
 
     static const PopupRequest* Popup() { return SceneManager::Get().GetScenePopup()->Current(); }
 
     TempFolders folders;
     int64_t now = 1700000000000LL;
-    SceneMainField& field = SceneMainField::Get();
+    // Taken after the scene manager's shutdown, which may delete an instance it owned.
+    SceneMainField& Field() { return SceneMainField::Get(); }
 };
 
 TEST_F(FieldUpdate, ScreenshotModeAfterTenUntouchedSecondsUntilTheNextTouch) {
     StepFor(20000);
-    EXPECT_EQ(field.fieldMode, kFieldNormal) << "never touched since entering";
+    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "never touched since entering";
 
     Touch();
     StepFor(9984);
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
     testing::internal::CaptureStdout();
     StepFor(16);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("截屏界面"), std::string::npos);
-    EXPECT_EQ(field.fieldMode, kFieldScreenshot);
+    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
     StepFor(20000);
-    EXPECT_EQ(field.fieldMode, kFieldScreenshot);
+    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
 
     Touch();
     StepFor(16);
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
     StepFor(9000);
-    EXPECT_EQ(field.fieldMode, kFieldNormal) << "leaving resets the touch time";
+    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "leaving resets the touch time";
 }
 
 TEST_F(FieldUpdate, NoScreenshotModeUnderAnotherSceneOrInAFriendsTown) {
     Open("ShopCatalog");
     Touch();
     StepFor(12000);
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
 
     SceneManager::Get().CloseScene("ShopCatalog", true);
     GameStateManager::Get().visiting = true;
     StepFor(12000);
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
 }
 
 TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForTheFirstBuilding) {
@@ -108,22 +109,22 @@ TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForThe
     order.masterObjectId = 2000;
     order.width = 2;
     order.height = 2;
-    field.SetPendingPlacement(order);
+    Field().SetPendingPlacement(order);
 
-    field.fieldMode = kFieldEditTown;
+    Field().fieldMode = kFieldEditTown;
     StepFor(160);
-    EXPECT_EQ(field.pending.kind, 0);
+    EXPECT_EQ(Field().pending.kind, 0);
     EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650}));
     EXPECT_EQ(Popup(), nullptr);
 
     // Back in the normal mode the order is placed at once; this town has no free unlocked land,
     // so it is cancelled with the message.
-    field.fieldMode = kFieldNormal;
+    Field().fieldMode = kFieldNormal;
     StepFor(16);
     EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1800, 650}));
-    EXPECT_EQ(field.pending.kind, -1);
-    EXPECT_EQ(field.fieldMode, kFieldNormal);
-    EXPECT_EQ(field.selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Popup()->message, GetText("SceneMainField", 108));
     EXPECT_FALSE(Popup()->message.empty());
@@ -142,7 +143,7 @@ TEST_F(FieldUpdate, TheCameraStaysForOtherObjectsOrWithoutTheQuest) {
         PendingPlacement order;
         order.kind = 0;
         order.masterObjectId = c.classId;
-        field.SetPendingPlacement(order);
+        Field().SetPendingPlacement(order);
         StepFor(16);
         EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650})) << c.classId;
     }
@@ -152,10 +153,10 @@ TEST_F(FieldUpdate, TheNewGiftMarkIsSetFromTheSettingAndNeverClearedByTheUpdate)
     LoadUserSettings(5001);
     SetUserSetting("NewGiftIcon", "y");
     StepFor(16);
-    EXPECT_TRUE(field.newGiftFlag);
+    EXPECT_TRUE(Field().newGiftFlag);
     RemoveUserSetting("NewGiftIcon");
     StepFor(16);
-    EXPECT_TRUE(field.newGiftFlag);
+    EXPECT_TRUE(Field().newGiftFlag);
 }
 
 }  // namespace

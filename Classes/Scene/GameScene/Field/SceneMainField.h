@@ -135,6 +135,8 @@ public:
     void PlacePendingObject(GridCell start, int32_t direction);
     // A floor piece's preview and its same-class neighbours get their connected images.
     void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
+    // FieldMode 1 with the order's preview selected.
+    void EnterMoveMode(uint32_t previewId);
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;

@@ -123,8 +123,19 @@ void SceneMainField::PlacePendingObject(GridCell start, int32_t direction) {
         preview->UpdateImageFromCell();
         if (preview->IsPlacementType3()) ConnectFloorPreview(preview, *spot);
     }
-    SelectObject(preview->id);
+    EnterMoveMode(preview->id);
+}
+
+void SceneMainField::EnterMoveMode(uint32_t previewId) {
+    // Switching the mode closes the menus of the object selected so far, which ends an earlier
+    // move: it would take the order and remove its preview. The switch therefore comes before the
+    // new preview is part of the order, with no preview id it could remove (a stale id may by now
+    // name a committed building), and the order is put back afterwards.
+    PendingPlacement order = pending;
+    pending.previewObjectId = kNoObjectId;
     SetEditMode(kFieldMoveOne);
+    pending = std::move(order);
+    SelectObject(previewId);
 }
 
 void SceneMainField::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
