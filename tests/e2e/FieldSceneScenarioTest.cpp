@@ -26,8 +26,8 @@ namespace {
 
 constexpr int32_t kResearchPlaceholderClass = 205;
 
-// The sample login reply with two more dragon rows standing on the field (class 100): Ember at
-// (20, 14) and Gale, who is away at a research, at (22, 18).
+// The sample login reply with dragon rows standing on the field (class 100): Ember at (20, 14)
+// and Gale, who is away at a research, at (22, 18).
 std::string LoginWithStandingDragons() {
     std::string reply = ReadWholeFile(DT_SOURCE_DIR "/tools/testserver/data/replies/auth_login.json");
     const std::string mark = "\"FOBJECT\": [";
@@ -103,12 +103,11 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     ASSERT_NE(mailbox, nullptr);
     EXPECT_EQ(lair->record->number, 2);
     EXPECT_EQ(mailbox->record->number, 3);
-    // Road pieces join their neighbours of the same class: the top end of the column (south only),
-    // the corner where it turns east (north and east) and the east end (west only).
-    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(13), "field/roads.png"));
-    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(16), "field/roadne.png"));
-    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(21), "field/roadw.png"));
-    EXPECT_FALSE(ShowsLandImage(field.objects.FindObjectByRecordNo(21), "field/roadew.png"));
+    // The road of three pieces in a column joins up: south only, north and south, north only.
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(9), "field/roads.png"));
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(10), "field/roadns.png"));
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadn.png"));
+    EXPECT_FALSE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadns.png"));
 
     // The own HUD groups are up and read the own town.
     EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
@@ -180,12 +179,12 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     // Gale is away at a research: the login made the record that keeps her spot, and entering
     // stood one placeholder object for it.
     EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
-    EXPECT_EQ(Field().dragonSprites.size(), 3u);
+    EXPECT_EQ(Field().dragonSprites.size(), 2u);
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(ReenterField(game));
         EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
             << "entering again, visit " << visit;
-        EXPECT_EQ(Field().dragonSprites.size(), 3u);
+        EXPECT_EQ(Field().dragonSprites.size(), 2u);
     }
 }
 

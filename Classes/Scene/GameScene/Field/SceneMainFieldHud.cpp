@@ -163,8 +163,12 @@ void SceneMainField::SetEditMode(int32_t mode) {
     const int32_t previous = fieldMode;
     fieldMode = mode;
     if (mode != previous) {
-        CloseObjectMenu();
-        CloseDragonMenu();
+        // Town edit and the screenshot view close the open menus; a single-object move (mode 1)
+        // keeps the selection and the pending order it was entered with.
+        if (mode == kFieldEditTown || mode == kFieldScreenshot) {
+            CloseObjectMenu();
+            CloseDragonMenu();
+        }
         // Walking NPCs would get in the way of moving the town around.
         if (mode == kFieldEditTown) RemoveNPCs();
         if (previous == kFieldEditTown) SpawnNPCs();

@@ -42,14 +42,7 @@ int32_t AwayPlaceholderClass(const DragonData& dragon, const TownObject* own) {
 FieldObjectData* PlaceholderRecord(TownObject& own, FieldObjectData& home, int32_t classId) {
     FieldObjectData* existing = own.GetFieldObjectData(home.placeholderObjectNo);
     if (existing && existing->masterObjectId == classId) return existing;
-    auto placeholder = std::make_unique<FieldObjectData>();
-    placeholder->masterObjectId = classId;
-    placeholder->posX = home.posX;
-    placeholder->posY = home.posY;
-    placeholder->direction = home.direction;
-    placeholder->placeholderObjectNo = home.number;
-    home.placeholderObjectNo = own.AddClientFieldObject(std::move(placeholder));
-    return own.GetFieldObjectData(home.placeholderObjectNo);
+    return own.AddPlaceholderObject(home, classId);
 }
 
 // The first special-building tag the record carries, in the order the field asks for them.
