@@ -347,6 +347,9 @@ def build_effect(out):
                      [("stand_00", [[("sample_effect\\spark", -8, -16 - 2 * i)] for i in range(4)])]))
 
 
+DRAGON_CLOUD_LIFT = 14
+
+
 def build_dragon_parts(out):
     # part, costume, size, colour, offset: a body (two costumes) and a head, in motions stand_00 and walk_00.
     parts = [(0, 0, (48, 32), (60, 160, 90, 255), (-24, -36)), (0, 1, (48, 32), (160, 80, 60, 255), (-24, -36)),
@@ -364,7 +367,10 @@ def build_dragon_parts(out):
         write(out, base + ".png", sheet.png())
         stand = [[("%s\\0" % base, ox, oy)]]
         walk = [[("%s\\%d" % (base, i % 2), ox, oy - (i % 2) * 2)] for i in range(4)]
-        write(out, base + ".xml", sprite_xml(base + ".png", images, None, [("stand_00", stand), ("walk_00", walk)]))
+        # An eastern dragon wearing a cloud stands on it, raised by the cloud's height.
+        cloud_stand = [[("%s\\0" % base, ox, oy - DRAGON_CLOUD_LIFT - (i // 2))] for i in range(4)]
+        write(out, base + ".xml", sprite_xml(base + ".png", images, None,
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
 
 
 def gradient(w, h, top, bottom):
@@ -487,7 +493,7 @@ def ui_pictures():
         (tutorial_arrow(), "ui\\tutorial_arrow"),
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
-    ]
+    ] + field_balloon_pictures()
 
 
 # Icons and pictures the master tables name, one texture set per folder ("shop\item_2001.png" is
@@ -841,14 +847,11 @@ def golem(step):
 
 
 def build_sprites(out):
-    box = Canvas(64, 64)
-    chest(box, 1.0, WOOD, (200, 200, 210, 255))
     sprites = [
         # name, frames, piece offset, lift per frame, touch rectangle, motion
         ("monster_slime", [slime(0), slime(2)], (-32, -48), 0, (-30, -40, 30, 0), "stand_00"),
         ("monster_goblin", [goblin(0), goblin(2)], (-24, -64), 0, (-20, -60, 20, 0), "stand_00"),
         ("monster_golem", [golem(0), golem(2)], (-32, -72), 0, (-28, -70, 28, 0), "stand_00"),
-        ("effect_general", [box, box], (-32, -64), 3, None, "box_wood"),
     ]
     for name, frames, (ox, oy), lift, touch, motion in sprites:
         pieces = [(frame, "%s\\%d" % (name, i)) for i, frame in enumerate(frames)]
@@ -875,6 +878,12 @@ def main():
     build_sprites(out)
     build_patch_screen_images(out)
     build_prologue_images(out)
+    build_field_ground(out)
+    build_field_scenery(out)
+    build_field_ui_sets(out)
+    build_field_objects(out)
+    build_field_sprites(out)
+    build_hatchling_parts(out)
 
 
 def title_logo():
@@ -1016,6 +1025,992 @@ def build_prologue_images(out):
         logo.ring(240, 160, 90, 10, (255, 230, 150, 255))
         logo.disc(240, 160, 40, (255, 230, 150, 255))
         write(out, name, logo.png())
+
+
+
+# The town field's balloons: a speech bubble, the currency and help icons drawn on it, and the
+# plate behind a worker's name. They join the UI sheet, which is loaded at start-up.
+def bubble(w, h, fill):
+    c = Canvas(w, h)
+    tip = [(w / 2 - 8, h - 12), (w / 2 + 8, h - 12), (w / 2, h - 1)]
+    c.paint(union(rounded_box(0, 0, w, h - 10, 10), polygon(tip)), (60, 40, 20, 255))
+    c.paint(union(rounded_box(2, 2, w - 2, h - 12, 8), polygon([(x, y - 2) for x, y in tip])),
+            vertical(shade(fill, 1.15), fill, 2, h - 12))
+    return c
+
+
+def small_icon(draw, *args):
+    c = Canvas(32, 32)
+    draw(c, 0.5, *args)
+    return c
+
+
+def field_balloon_pictures():
+    cup = Canvas(32, 32)
+    cup.paint(union(rounded_box(8, 4, 24, 18, 6), rounded_box(14, 16, 18, 26, 1), rounded_box(9, 25, 23, 29, 1)),
+              (240, 190, 50, 255))
+    book = Canvas(32, 32)
+    book.paint(rounded_box(5, 5, 27, 28, 2), (150, 60, 40, 255))
+    book.paint(rounded_box(8, 7, 25, 26, 1), (250, 235, 200, 255))
+    plate = Canvas(32, 16)
+    plate.paint(rounded_box(0, 0, 32, 16, 7), (40, 30, 20, 200))
+    return [
+        (bubble(64, 64, (255, 250, 235, 255)), "ui\\balloon_bubble"),
+        (bubble(64, 64, (255, 225, 150, 255)), "ui\\balloon_bubble_new"),
+        (small_icon(coins, (250, 200, 40, 255)), "ui\\icon_gold"),
+        (small_icon(gem, (230, 40, 70, 255)), "ui\\icon_cash"),
+        (small_icon(bolt, (90, 200, 250, 255)), "ui\\icon_energy"),
+        (small_icon(egg, (200, 170, 230, 255)), "ui\\icon_egg"),
+        (small_icon(flask, (120, 220, 140, 255)), "ui\\icon_transfer"),
+        (cup, "ui\\icon_cup"),
+        (book, "ui\\icon_collection"),
+        (plate, "ui\\name_plate"),
+    ]
+
+
+# ---------------------------------------------------------------------------------------------
+# Town field: the ground map, its scenery and the town's buildings.
+#
+# The field's isometric grid has 44 x 44 diamonds of 72 x 36 pixels; with the grid origin (31, -10)
+# a cell (x, y) has its top vertex at (36 (a - b), 18 (a + b)) with a = x + 31, b = y - 10. In cell
+# units u = px / 72 + py / 36 and v = py / 36 - px / 72 a world point lies in the cell
+# (floor(u) - 31, floor(v) + 10), so the grid is the square 31 <= u <= 75, -10 <= v <= 34: a diamond
+# from x = -108 to 3060 and y = 378 to 1962. Lines of constant u or v run along the diagonals of
+# 72 x 36 tiles, so a ground of such tiles, each cut by its two diagonals into four triangles,
+# draws the island's edges exactly.
+FIELD_TILE = (72, 36)
+FIELD_MAP_SIZE = (43, 56)  # 3096 x 2016 pixels: the island's diamond and the camera's margins
+ISLAND_U = (31, 75)
+ISLAND_V = (-10, 34)
+CLIFF_DEPTH = 3            # in cells: the earth under the island's two lower edges
+HAZE_FIRST_ROW = 33        # from this tile row down, open air is the sky's lowest colour
+HAZE = (206, 228, 240, 255)
+SKY_IMAGE_HEIGHT = 1000    # the field draws the sky 1.2 times as high: down to y = 1200
+
+
+def noise(x, y, seed=0):
+    """A repeatable value in [0, 1) for an integer point."""
+    h = (x * 374761393 + y * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
+
+
+TOWN_CELLS = (9, 26)  # the cells of the master tile groups: the land a town can own
+POND_CELLS = {(x, y) for x in range(2, 6) for y in range(4, 7)}
+
+
+def ground_material(px, py):
+    """What lies at a world point: the town's lawn ("g") or the wild meadow around it ("m"), each
+    in one of two cell shades, the pond ("w"), one of the cliff's earth bands ("l" left face, "r"
+    right face), the haze below the island ("h") or open sky (".")."""
+    u = px / 72.0 + py / 36.0
+    v = py / 36.0 - px / 72.0
+    if ISLAND_U[0] <= u <= ISLAND_U[1] and ISLAND_V[0] <= v <= ISLAND_V[1]:
+        cell = (math.floor(u) - ISLAND_U[0], math.floor(v) - ISLAND_V[0])
+        if cell in POND_CELLS:
+            return "w"
+        town = all(TOWN_CELLS[0] <= c <= TOWN_CELLS[1] for c in cell)
+        return ("g%d" if town else "m%d") % ((cell[0] + cell[1]) % 2)
+    depth = max(u - ISLAND_U[1], v - ISLAND_V[1])
+    reach = min(u - ISLAND_U[0], v - ISLAND_V[0], CLIFF_DEPTH)
+    if 0 < depth <= reach:
+        face = "l" if v - ISLAND_V[1] >= u - ISLAND_U[1] else "r"
+        return "c%s%d" % (face, min(CLIFF_DEPTH, int(math.ceil(depth))))
+    if py >= HAZE_FIRST_ROW * FIELD_TILE[1]:
+        return "h"
+    return "."
+
+
+def tile_quarter(x, y):
+    """Which of a tile's four triangles (0 top, 1 right, 2 bottom, 3 left) holds a point of it."""
+    dx = (x - FIELD_TILE[0] / 2.0) / (FIELD_TILE[0] / 2.0)
+    dy = (y - FIELD_TILE[1] / 2.0) / (FIELD_TILE[1] / 2.0)
+    if abs(dy) >= abs(dx):
+        return 0 if dy < 0 else 2
+    return 3 if dx < 0 else 1
+
+
+QUARTER_CENTRES = ((36, 6), (60, 18), (36, 30), (12, 18))
+GRASS = ((108, 174, 70), (116, 182, 76))
+MEADOW = ((126, 172, 74), (130, 176, 78))
+WATER = (88, 158, 214)
+CLIFF = {1: (160, 112, 66), 2: (136, 92, 54), 3: (112, 74, 44)}
+
+
+def ground_colour(material, x, y, variant):
+    grain = noise(x, y, variant) - 0.5
+    if is_grass(material):
+        r, g, b = (GRASS if material[0] == "g" else MEADOW)[int(material[1])]
+        k = 1.0 + grain * 0.12
+        return (int(r * k), int(g * k), int(b * k), 255)
+    if material == "w":
+        k = 1.0 + grain * 0.05 + (0.08 if (y + x // 9) % 7 == 0 else 0.0)
+        return (min(255, int(WATER[0] * k)), min(255, int(WATER[1] * k)), min(255, int(WATER[2] * k)), 255)
+    if material.startswith("c"):
+        r, g, b = CLIFF[int(material[2])]
+        k = (1.0 if material[1] == "l" else 0.78) * (1.0 + grain * 0.16)
+        return (int(r * k), int(g * k), int(b * k), 255)
+    if material == "h":
+        return HAZE
+    return (0, 0, 0, 0)
+
+
+def is_grass(material):
+    return material[0] in "gm"
+
+
+def ground_tile(key):
+    """One tile of the ground: the materials of its four triangles and a look variant."""
+    quarters, variant = key[:4], key[4]
+    w, h = FIELD_TILE
+    c = Canvas(w, h)
+
+    def material_at(x, y):
+        return quarters[tile_quarter(min(max(x, 0.01), w - 0.01), min(max(y, 0.01), h - 0.01))]
+
+    for y in range(h):
+        for x in range(w):
+            samples = [(x + (i + 0.5) / 4.0, y + (j + 0.5) / 4.0) for i in range(4) for j in range(4)]
+            found = [material_at(sx, sy) for sx, sy in samples]
+            if len(set(found)) == 1:
+                found, samples = found[:1], [(x + 0.5, y + 0.5)]
+            total = [0.0, 0.0, 0.0, 0.0]
+            for material, (sx, sy) in zip(found, samples):
+                colour = ground_colour(material, x, y, variant)
+                around = [material_at(sx + ox, sy + oy) for ox, oy in ((-3, 0), (3, 0), (0, -2), (0, 2))]
+                if is_grass(material):
+                    # A darker line where the grass ends against the sky, a lighter lip over the
+                    # cliff, sand round the pond and a pale edging round the town's lawn.
+                    if any(m == "." or m == "h" for m in around):
+                        colour = shade(colour, 0.62)
+                    elif any(m.startswith("c") for m in around):
+                        colour = shade(colour, 1.25)
+                    elif "w" in around:
+                        colour = (222, 206, 150, 255)
+                    elif material[0] == "g" and any(m[0] == "m" for m in around):
+                        colour = shade(colour, 1.18)
+                elif material == "w" and any(is_grass(m) for m in around):
+                    colour = shade(colour, 1.2)
+                elif material.startswith("c"):
+                    above = material_at(sx, sy - 3)
+                    if is_grass(above):
+                        colour = shade(colour, 0.55)  # the grass's shadow on the earth
+                for i in range(3):
+                    total[i] += colour[i] * colour[3]
+                total[3] += colour[3]
+            if total[3] > 0:
+                c.set(x, y, [int(round(total[i] / total[3])) for i in range(3)] + [int(round(total[3] / len(found)))])
+    if any(is_grass(q) for q in quarters):
+        # Tufts of darker grass, and flowers in the meadow, kept inside one material and away from
+        # the tile's border.
+        for n in range(3):
+            tx = 8 + int(noise(variant, n, 7) * (w - 16))
+            ty = 6 + int(noise(variant, n, 8) * (h - 12))
+            here = material_at(tx, ty)
+            if not is_grass(here) or not all(material_at(tx + ox, ty + oy) == here for ox in (-5, 5) for oy in (-4, 3)):
+                continue
+            if here[0] == "m" and n == variant % 3:
+                for ox, oy, colour in ((-3, 0, (250, 250, 250, 255)), (2, -2, (250, 200, 90, 255)), (1, 2, (240, 150, 190, 255))):
+                    c.rect(tx + ox, ty + oy, 2, 2, colour)
+                continue
+            for ox in (-2, 0, 2):
+                for step in range(3):
+                    c.blend(tx + ox + (ox // 2) * step // 2, ty - step, (70, 130, 50, 255), 0.8)
+    return c
+
+
+def ground_keys():
+    """The tile key of every map cell, row by row."""
+    cols, rows = FIELD_MAP_SIZE
+    w, h = FIELD_TILE
+    keys = []
+    for j in range(rows):
+        row = []
+        for i in range(cols):
+            quarters = tuple(ground_material(i * w + qx, j * h + qy) for qx, qy in QUARTER_CENTRES)
+            variant = int(noise(i, j, 3) * 3) if any(is_grass(q) for q in quarters) else 0
+            row.append(quarters + (variant,))
+        keys.append(row)
+    return keys
+
+
+def build_field_ground(out):
+    keys = ground_keys()
+    unique = sorted({key for row in keys for key in row if any(q != "." for q in key[:4])})
+    index = {key: n for n, key in enumerate(unique)}
+    xnum = 8
+    ynum = (len(unique) + xnum - 1) // xnum
+    w, h = FIELD_TILE
+    atlas = Canvas(xnum * w, ynum * h)
+    for key, n in index.items():
+        atlas.blit(ground_tile(key), (n % xnum) * w, (n // xnum) * h)
+    write(out, "field_tiles.png", atlas.png())
+    cols, rows = FIELD_MAP_SIZE
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<TOWNMAP>",
+             '  <SETUP TILEWIDTH="%d" TILEHEIGHT="%d"/>' % FIELD_TILE,
+             "  <RESOURCES>", "    <TILESET>",
+             '      <RESOURCE FILE="field_tiles.png" XNUM="%d" YNUM="%d" WIDTH="%d" HEIGHT="%d"/>' % (xnum, ynum, w, h),
+             "    </TILESET>", "  </RESOURCES>",
+             '  <MAP X="%d" Y="%d">' % (cols, rows), '    <LAYER SHOW="true">', "      <TILES>"]
+    for row in keys:
+        tiles = []
+        for key in row:
+            n = index.get(key, -1)
+            tu, tv = (n % xnum, n // xnum) if n >= 0 else (0, 0)
+            tiles.append('<T TU="%d" TV="%d" TEXTURE_ID="%d"/>' % (tu, tv, 0 if n >= 0 else -1))
+        lines.append("        " + "".join(tiles))
+    lines += ["      </TILES>", "    </LAYER>", "  </MAP>", "</TOWNMAP>", ""]
+    write(out, "Kestrune_TestMap.xml", "\n".join(lines).encode())
+
+
+def overlay(dst, src, x, y):
+    """Draws src over dst with its top-left corner at (x, y), blending by src's alpha."""
+    for yy in range(src.height):
+        for xx in range(src.width):
+            p = src.pixels[yy * src.width + xx]
+            if p[3]:
+                dst.blend(x + xx, y + yy, p)
+
+
+def mirrored(src):
+    c = Canvas(src.width, src.height)
+    for y in range(src.height):
+        c.pixels[y * src.width:(y + 1) * src.width] = [list(p) for p in reversed(src.pixels[y * src.width:(y + 1) * src.width])]
+    return c
+
+
+def scaled_down(src, factor):
+    """The picture shrunk by an integer factor, averaging each block (premultiplied by alpha)."""
+    w, h = src.width // factor, src.height // factor
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            total = [0.0, 0.0, 0.0, 0.0]
+            for yy in range(y * factor, (y + 1) * factor):
+                for xx in range(x * factor, (x + 1) * factor):
+                    p = src.pixels[yy * src.width + xx]
+                    for i in range(3):
+                        total[i] += p[i] * p[3]
+                    total[3] += p[3]
+            if total[3] > 0:
+                c.set(x, y, [int(total[i] / total[3]) for i in range(3)] + [int(total[3] / factor / factor)])
+    return c
+
+
+def ridge_picture(w, h, peaks, rock, snow, seed):
+    """A mountain range: peaks (x, height) joined by a jagged ridge, lit from the left, snow on top."""
+    c = Canvas(w, h)
+    tops = []
+    for x in range(w):
+        top = h
+        for px, ph in peaks:
+            top = min(top, h - ph + abs(x - px) * (1.1 + 0.25 * math.sin(px)))
+        top += 5 * math.sin(x / 7.0 + seed) + 3 * math.sin(x / 3.1 + seed * 2)
+        tops.append(max(0.0, top))
+    for x in range(w):
+        nearest = min(peaks, key=lambda p: abs(x - p[0]))
+        lit = 1.12 if x < nearest[0] else 0.86
+        for y in range(int(tops[x]), h):
+            depth = (y - tops[x]) / float(h)
+            if depth < 0.09 and y < h - nearest[1] * 0.55:
+                colour = shade(snow, 1.0 - depth)
+            else:
+                colour = shade(rock, lit * (1.0 - 0.25 * (y / float(h))) * (0.95 + 0.1 * noise(x // 3, y // 3, seed)))
+            # The foot of the range fades into the haze.
+            alpha = 255 if y < h * 0.8 else int(255 * (h - y) / (h * 0.2))
+            c.set(x, y, colour[:3] + (alpha,))
+        if tops[x] < h:
+            frac = 1.0 - (tops[x] - int(tops[x]))
+            c.blend(x, int(tops[x]) - 1, shade(rock, lit), frac * 0.8)
+    return c
+
+
+def cloud_picture(w, h, seed):
+    c = Canvas(w, h)
+    puffs = [(w * (0.2 + 0.6 * noise(i, 1, seed)), h * (0.45 + 0.2 * noise(i, 2, seed)),
+              h * (0.22 + 0.2 * noise(i, 3, seed))) for i in range(7)]
+    body = union(*[ellipse(x, y, r * 1.3, r) for x, y, r in puffs] + [ellipse(w / 2, h * 0.62, w * 0.42, h * 0.2)])
+    c.paint(body, vertical((255, 255, 255, 235), (214, 226, 240, 225), h * 0.2, h * 0.85))
+    return c
+
+
+def rock_picture(w, h, stone, seed, moss=True):
+    """A heap of angular boulders with lit top faces and a little moss."""
+    c = Canvas(w, h)
+    boulders = [(w * 0.34, h * 0.62, w * 0.3, h * 0.36), (w * 0.68, h * 0.7, w * 0.26, h * 0.28),
+                (w * 0.52, h * 0.44, w * 0.24, h * 0.36)]
+    for i, (x, y, rx, ry) in enumerate(boulders):
+        corners = []
+        for k in range(7):
+            a = math.pi * 2 * k / 7 + noise(i, seed, k) * 0.5
+            r = 0.8 + 0.25 * noise(k, i, seed)
+            corners.append((x + math.cos(a) * rx * r, min(h - 1.0, y + math.sin(a) * ry * r)))
+        shape = polygon(corners)
+        outlined(c, shape, stone, 1.0, vertical(shade(stone, 1.15), shade(stone, 0.62), y - ry, y + ry))
+        top = [(x - rx * 0.7, y - ry * 0.2), (x - rx * 0.25, y - ry * 0.85), (x + rx * 0.5, y - ry * 0.7),
+               (x + rx * 0.6, y - ry * 0.1), (x, y + ry * 0.05)]
+        c.paint(intersect(polygon(top), shape), shade(stone, 1.35))
+        if moss:
+            c.paint(intersect(ellipse(x - rx * 0.1, y - ry * 0.75, rx * 0.55, ry * 0.22), shape), (104, 168, 72, 255))
+    return c
+
+
+def tuft_picture(w, h, blade, seed, flowers=None):
+    c = Canvas(w, h)
+    for i in range(int(w / 3)):
+        x = 3 + (w - 6) * noise(i, seed, 1)
+        lean = (noise(i, seed, 2) - 0.5) * w * 0.3
+        top = h * (0.15 + 0.5 * noise(i, seed, 3))
+        c.paint(polygon([(x - 2.5, h), (x + lean, top), (x + 2.5, h)]),
+                vertical(shade(blade, 1.25), shade(blade, 0.7), top, h))
+    for i in range(len(flowers or ())):
+        x, y = w * (0.2 + 0.6 * noise(i, seed, 4)), h * (0.2 + 0.4 * noise(i, seed, 5))
+        outlined(c, ellipse(x, y, 3, 3), flowers[i], 0.6)
+        c.paint(ellipse(x, y, 1.2, 1.2), (255, 230, 90, 255))
+    return c
+
+
+def bush_picture(w, h, leaves, seed):
+    c = Canvas(w, h)
+    for i in range(9):
+        x = w * (0.15 + 0.7 * noise(i, seed, 1))
+        y = h * (0.45 + 0.3 * noise(i, seed, 2))
+        r = h * (0.22 + 0.12 * noise(i, seed, 3))
+        outlined(c, ellipse(x, y, r * 1.2, r), leaves, 0.8, vertical(shade(leaves, 1.3), shade(leaves, 0.75), y - r, y + r))
+    return c
+
+
+def diamond_picture(w, h, fill, edge, edge_width=2.0):
+    c = Canvas(w, h)
+    outer = polygon([(w / 2.0, 0), (w, h / 2.0), (w / 2.0, h), (0, h / 2.0)])
+    c.paint(outer, edge)
+    k = edge_width * 2.0
+    c.paint(polygon([(w / 2.0, k / 2), (w - k, h / 2.0), (w / 2.0, h - k / 2), (k, h / 2.0)]), fill)
+    return c
+
+
+def selection_square(size, fill, border):
+    c = Canvas(size, size)
+    c.paint(rounded_box(0, 0, size, size, 6), border)
+    c.paint(rounded_box(10, 10, size - 10, size - 10, 4), fill)
+    return c
+
+
+def field_scenery():
+    """The 21 pictures the town field loads once by file name, with their look."""
+    sky = Canvas(4, SKY_IMAGE_HEIGHT)
+    stops = [(0, (64, 128, 214)), (420, (122, 184, 238)), (760, (180, 214, 240)), (900, HAZE[:3])]
+    for y in range(SKY_IMAGE_HEIGHT):
+        for (y0, c0), (y1, c1) in zip(stops, stops[1:] + [(SKY_IMAGE_HEIGHT, HAZE[:3])]):
+            if y0 <= y <= y1:
+                t = (y - y0) / float(max(1, y1 - y0))
+                colour = tuple(int(c0[i] + (c1[i] - c0[i]) * t) for i in range(3)) + (255,)
+                break
+        for x in range(4):
+            sky.set(x, y, colour)
+    rock = (128, 122, 112, 255)
+    far = (150, 170, 196, 255)
+    return [
+        ("sky_01.png", sky),
+        ("mountain_01.png", ridge_picture(420, 260, [(150, 250), (300, 180)], (104, 128, 132, 255), (246, 248, 252, 255), 1)),
+        ("mountain_02.png", ridge_picture(500, 300, [(120, 210), (280, 290), (420, 200)], (96, 120, 126, 255),
+                                         (246, 248, 252, 255), 2)),
+        ("mountain_03.png", ridge_picture(380, 220, [(110, 150), (250, 210)], (112, 136, 128, 255), (240, 244, 250, 255), 3)),
+        ("sky_m_01.png", ridge_picture(520, 220, [(140, 200), (380, 160)], far, (236, 242, 250, 255), 4)),
+        ("sky_m_02.png", ridge_picture(640, 280, [(160, 230), (360, 270), (540, 210)], far, (236, 242, 250, 255), 5)),
+        ("rock_01.png", rock_picture(130, 110, rock, 1)),
+        ("rock_02.png", rock_picture(110, 80, shade(rock, 1.1), 2)),
+        ("rock_03.png", rock_picture(150, 120, shade(rock, 0.95), 3)),
+        ("rock_04.png", rock_picture(100, 70, shade(rock, 1.05), 4, moss=False)),
+        ("grass_01.png", tuft_picture(36, 26, (86, 160, 62, 255), 1)),
+        ("grass_02.png", bush_picture(70, 46, (78, 150, 60, 255), 2)),
+        ("grass_03.png", tuft_picture(50, 40, (96, 170, 66, 255), 3)),
+        ("grass_04.png", tuft_picture(40, 28, (90, 166, 64, 255), 4,
+                                      [(250, 250, 250, 255), (250, 170, 200, 255), (250, 250, 250, 255)])),
+        ("alphatex.png", Canvas(16, 16, (255, 255, 255, 255))),
+        ("land_selected.png", selection_square(264, (255, 255, 255, 150), (255, 255, 255, 255))),
+        ("land_selected_02.png", selection_square(264, (255, 250, 200, 150), (255, 240, 160, 255))),
+        ("vine_00.png", bush_picture(90, 56, (70, 140, 58, 255), 7)),
+        ("cloud_01.png", cloud_picture(240, 100, 1)),
+        ("cloud_02.png", cloud_picture(300, 120, 2)),
+        ("top_00.png", floating_rock_picture(180, 150)),
+    ]
+
+
+def floating_rock_picture(w, h):
+    """A small far island: grass on top, rock hanging below."""
+    c = Canvas(w, h)
+    c.paint(polygon([(w * 0.08, h * 0.32), (w * 0.92, h * 0.32), (w * 0.62, h * 0.78), (w * 0.5, h),
+                     (w * 0.36, h * 0.72)]), vertical((150, 120, 90, 255), (90, 72, 60, 255), h * 0.3, h))
+    c.paint(ellipse(w / 2, h * 0.32, w * 0.44, h * 0.1), (112, 178, 80, 255))
+    for x, r in ((0.35, 0.16), (0.55, 0.2), (0.7, 0.13)):
+        outlined(c, ellipse(w * x, h * 0.2, w * r * 0.6, h * r), (70, 140, 64, 255), 0.8)
+    return c
+
+
+def build_field_scenery(out):
+    for name, picture in field_scenery():
+        write(out, name, picture.png())
+
+
+def grid_pictures():
+    """The edit mode's cell marks: the land grid and the three footprint looks."""
+    w, h = FIELD_TILE
+    return [
+        ("grid.png", diamond_picture(w, h, (255, 255, 255, 30), (255, 255, 255, 150), 1.0)),
+        ("grid_00.png", diamond_picture(w, h, (90, 150, 255, 90), (200, 225, 255, 220))),
+        ("grid_01.png", diamond_picture(w, h, (240, 60, 50, 120), (255, 170, 160, 230))),
+        ("grid_02.png", diamond_picture(w, h, (70, 220, 90, 120), (190, 255, 190, 230))),
+    ]
+
+
+def build_field_ui_sets(out):
+    """Texture sets of the field's folders: "2_main.xml" holds the grids under both the plain and
+    the UI-prefixed name, "2_friend.xml" the helpers' stock pictures."""
+    grids = []
+    for name, picture in grid_pictures():
+        grids.append((picture, "2_main\\" + name))
+    sheet, places = pack(grids, 256)
+    places += [("ui\\" + place[0],) + place[1:] for place in places]
+    write(out, "2_main_sheet.png", sheet.png())
+    write(out, "2_main.xml", texture_list_xml("2_main_sheet.png", places))
+    stranger = ((235, 200, 170, 255), (90, 80, 70, 255), None, None)
+    friends = [(portrait_icon((150, 160, 175, 255), stranger, (120, 130, 150, 255), size=73), "2_friend\\picture.png"),
+               (portrait_icon(PURPLE, PEOPLE["voro"], (240, 180, 60, 255), size=73), "2_friend\\voro_sample.png")]
+    sheet, places = pack(friends, 160)
+    write(out, "2_friend_sheet.png", sheet.png())
+    write(out, "2_friend.xml", texture_list_xml("2_friend_sheet.png", places))
+
+
+
+# The town's buildings. A building on an n x n footprint is drawn in a picture 72 n wide whose
+# bottom centre is the footprint's lowest vertex, where the field stands it.
+class Iso:
+    """A diamond of the ground in a picture: bottom vertex (cx, by), half width hw (height hw / 2)."""
+
+    def __init__(self, cx, by, hw):
+        self.cx, self.by, self.hw, self.hh = cx, by, hw, hw / 2.0
+
+    def corners(self, lift=0.0):
+        cx, by, hw, hh = self.cx, self.by - lift, self.hw, self.hh
+        return [(cx, by), (cx + hw, by - hh), (cx, by - 2 * hh), (cx - hw, by - hh)]
+
+    def face(self, side, s0, s1, t0, t1):
+        """A quad on the left (side -1) or right (+1) wall: s along the wall from its outer corner
+        to the front, t up from the ground in pixels."""
+        cx, by, hw, hh = self.cx, self.by, self.hw, self.hh
+
+        def at(s, t):
+            return (cx + side * hw * (1 - s), by - hh * (1 - s) - t)
+        return polygon([at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)])
+
+
+def iso_ground(c, iso, colour):
+    c.paint(grown(polygon(iso.corners()), 1.0), shade(colour, 0.75))
+    c.paint(polygon(iso.corners()), colour)
+
+
+def iso_walls(c, iso, height, wall):
+    (fx, fy), (rx, ry), _, (lx, ly) = iso.corners()
+    outline = shade(wall, 0.35)
+    left = polygon([(lx, ly), (fx, fy), (fx, fy - height), (lx, ly - height)])
+    right = polygon([(fx, fy), (rx, ry), (rx, ry - height), (fx, fy - height)])
+    c.paint(grown(union(left, right), 1.2), outline)
+    c.paint(left, vertical(shade(wall, 1.05), shade(wall, 0.85), fy - height, fy))
+    c.paint(right, vertical(shade(wall, 0.82), shade(wall, 0.66), fy - height, fy))
+
+
+def iso_hip_roof(c, iso, height, rise, roof, overhang=6.0):
+    (fx, fy), (rx, ry), (bx, by), (lx, ly) = iso.corners(height)
+    apex = (fx, (fy + by) / 2.0 - rise)
+    front, left, right = (fx, fy + overhang * 0.5), (lx - overhang, ly), (rx + overhang, ry)
+    back = (bx, by - overhang * 0.5)
+    outline = shade(roof, 0.35)
+    c.paint(grown(polygon([front, right, back, left]), 1.2), outline)
+    c.paint(grown(polygon([left, front, right, apex]), 1.2), outline)
+    c.paint(polygon([left, front, apex]), vertical(shade(roof, 1.15), roof, apex[1], front[1]))
+    c.paint(polygon([front, right, apex]), vertical(shade(roof, 0.8), shade(roof, 0.68), apex[1], front[1]))
+    c.paint(capsule(front[0], front[1], apex[0], apex[1], 1.6), shade(roof, 1.3))
+
+
+def iso_window(c, iso, side, s, t, w=0.14, h=16, glass=(150, 205, 240, 255)):
+    frame = (250, 245, 230, 255)
+    c.paint(iso.face(side, s - 0.02, s + w + 0.02, t - 2, t + h + 2), frame)
+    c.paint(iso.face(side, s, s + w, t, t + h), vertical(shade(glass, 1.2), shade(glass, 0.8), 0, 400))
+
+
+def iso_door(c, iso, side, s, w=0.2, h=26, wood=(130, 80, 40, 255)):
+    c.paint(iso.face(side, s - 0.03, s + w + 0.03, 0, h + 3), shade(wood, 0.5))
+    c.paint(iso.face(side, s, s + w, 0, h), wood)
+
+
+def building_canvas(n, height):
+    w = 72 * n
+    h = 36 * n + height
+    return Canvas(w, h), Iso(w / 2.0, h - 1.0, w / 2.0)
+
+
+def inset(iso, by):
+    """The diamond shrunk by `by` pixels of half width, keeping its centre."""
+    return Iso(iso.cx, iso.by - by / 2.0, iso.hw - by)
+
+
+def lair_picture():
+    c, iso = building_canvas(2, 96)
+    iso_ground(c, inset(iso, 6), (186, 160, 112, 255))
+    cx, by = iso.cx, iso.by - 36
+    stone = (150, 140, 128, 255)
+    mound = union(ellipse(cx, by - 22, 58, 52), ellipse(cx - 34, by - 4, 28, 22), ellipse(cx + 36, by - 2, 26, 20))
+    outlined(c, mound, stone, 1.2, vertical(shade(stone, 1.3), shade(stone, 0.7), by - 74, by + 20))
+    for x, y, r in ((-30, -48, 9), (18, -60, 11), (34, -30, 8), (-8, -28, 7)):
+        c.paint(ellipse(cx + x, by + y, r * 1.3, r), shade(stone, 1.45))
+    cave = union(ellipse(cx - 8, by + 2, 26, 30), rounded_box(cx - 34, by + 2, cx + 18, by + 22, 4))
+    c.paint(intersect(grown(cave, 3), mound), shade(stone, 0.5))
+    c.paint(intersect(cave, mound), vertical((40, 28, 30, 255), (70, 50, 40, 255), by - 28, by + 22))
+    for i in range(9):  # straw at the cave's mouth
+        x = cx - 30 + i * 6
+        c.paint(capsule(x, by + 20, x + 5 - (i % 3) * 4, by + 12, 2.2), (225, 190, 90, 255))
+    c.paint(ellipse(cx + 30, by - 70, 14, 9), (96, 160, 70, 255))
+    return c
+
+
+def gold_mine_picture(level):
+    c, iso = building_canvas(2, 90 + 16 * level)
+    iso_ground(c, inset(iso, 6), (176, 150, 104, 255))
+    cx, by = iso.cx, iso.by - 44
+    hill = (130, 118, 98, 255)
+    outlined(c, union(ellipse(cx + 8, by - 14, 56, 46 + 8 * level), ellipse(cx - 30, by + 4, 32, 26)), hill, 1.2,
+             vertical(shade(hill, 1.25), shade(hill, 0.72), by - 60, by + 30))
+    for x, y in ((20, -40), (34, -10), (-40, -10), (4, -58)):
+        c.paint(ellipse(cx + x, by + y, 6, 4), (250, 210, 60, 255))
+    wood = (150, 96, 48, 255)
+    c.paint(rounded_box(cx - 22, by - 20, cx + 14, by + 20, 3), (36, 26, 22, 255))
+    for x0, x1, y0, y1 in ((-26, -20, -24, 22), (12, 18, -24, 22), (-30, 22, -30, -22)):
+        outlined(c, rounded_box(cx + x0, by + y0, cx + x1, by + y1, 1), wood, 0.8)
+    # A cart of gold at the entrance.
+    cart = polygon([(cx - 46, by + 14), (cx - 14, by + 22), (cx - 12, by + 36), (cx - 42, by + 30)])
+    c.paint(grown(cart, 1.2), shade(wood, 0.4))
+    c.paint(cart, wood)
+    for x, y in ((-40, 12), (-32, 10), (-24, 14), (-36, 6), (-28, 5), (-20, 10)):
+        outlined(c, ellipse(cx + x, by + y, 5, 4), (250, 205, 50, 255), 0.6)
+    for x in (-38, -18):
+        c.paint(ellipse(cx + x, by + 33, 4, 4), (60, 50, 40, 255))
+    if level > 1:  # the second level adds a lift tower
+        outlined(c, rounded_box(cx + 30, by - 104, cx + 36, by - 20, 1), wood, 0.8)
+        outlined(c, rounded_box(cx + 50, by - 96, cx + 56, by - 12, 1), wood, 0.8)
+        outlined(c, polygon([(cx + 24, by - 100), (cx + 44, by - 118), (cx + 62, by - 92)]), (200, 70, 50, 255), 0.8)
+        c.paint(ellipse(cx + 43, by - 90, 7, 7), (250, 210, 60, 255))
+    return c
+
+
+def mailbox_picture():
+    c, iso = building_canvas(1, 64)
+    iso_ground(c, inset(iso, 14), (180, 156, 110, 255))
+    cx, by = iso.cx, iso.by - 18
+    outlined(c, rounded_box(cx - 3, by - 40, cx + 3, by + 2, 1), (130, 84, 44, 255), 0.8)
+    box = (214, 54, 46, 255)
+    outlined(c, union(rounded_box(cx - 16, by - 62, cx + 14, by - 38, 3), ellipse(cx - 1, by - 60, 15, 8)), box, 0.9,
+             vertical(shade(box, 1.25), shade(box, 0.8), by - 68, by - 38))
+    c.paint(rounded_box(cx - 12, by - 52, cx - 2, by - 48, 1), (60, 20, 20, 255))
+    outlined(c, rounded_box(cx + 12, by - 72, cx + 15, by - 52, 1), (250, 220, 70, 255), 0.6)
+    outlined(c, polygon([(cx + 15, by - 72), (cx + 26, by - 68), (cx + 15, by - 64)]), (250, 220, 70, 255), 0.6)
+    return c
+
+
+def tree_picture(n, height, canopy, fruit=None):
+    c, iso = building_canvas(n, height)
+    iso_ground(c, inset(iso, 10 * n), (96, 150, 64, 255))
+    cx, by = iso.cx, iso.by - 18 * n
+    trunk = (124, 80, 44, 255)
+    outlined(c, polygon([(cx - 7 * n, by + 4), (cx - 3 * n, by - height * 0.45), (cx + 3 * n, by - height * 0.45),
+                         (cx + 7 * n, by + 4)]), trunk, 1.0)
+    r = 26.0 * n
+    top = by - height * 0.55
+    blobs = [(0, -r * 0.55, r), (-r * 0.75, 0, r * 0.72), (r * 0.75, 0, r * 0.72), (-r * 0.35, r * 0.35, r * 0.6),
+             (r * 0.4, r * 0.4, r * 0.6)]
+    crown = union(*[ellipse(cx + x, top + y, rr, rr * 0.9) for x, y, rr in blobs])
+    outlined(c, crown, canopy, 1.2, vertical(shade(canopy, 1.3), shade(canopy, 0.75), top - r * 1.4, top + r))
+    for x, y, rr in blobs:
+        c.paint(ellipse(cx + x - rr * 0.3, top + y - rr * 0.4, rr * 0.35, rr * 0.22), shade(canopy, 1.45))
+    for i in range(9 if fruit else 0):
+        x = cx + (noise(i, n, 11) - 0.5) * r * 2.2
+        y = top + (noise(i, n, 12) - 0.6) * r * 1.4
+        outlined(c, ellipse(x, y, 5 * n * 0.7, 5 * n * 0.7), fruit, 0.7)
+        c.paint(ellipse(x - 1.5, y - 1.5, 1.6, 1.6), (255, 255, 230, 255))
+    return c
+
+
+def lab_picture(wall, roof, dome):
+    c, iso = building_canvas(3, 150)
+    iso_ground(c, inset(iso, 8), (196, 184, 160, 255))
+    body = inset(iso, 26)
+    iso_walls(c, body, 58, wall)
+    iso_window(c, body, -1, 0.15, 24)
+    iso_window(c, body, -1, 0.62, 24)
+    iso_door(c, body, 1, 0.12)
+    iso_window(c, body, 1, 0.55, 24)
+    iso_hip_roof(c, body, 58, 34, roof)
+    cx, top = body.cx, body.by - body.hh - 58 - 30
+    if dome:  # an observatory with its telescope
+        outlined(c, intersect(ellipse(cx, top, 30, 28), rounded_box(0, 0, 999, top + 1, 0)), dome, 1.0,
+                 vertical(shade(dome, 1.35), shade(dome, 0.8), top - 28, top))
+        c.paint(rounded_box(cx - 4, top - 28, cx + 4, top, 1), shade(dome, 0.5))
+        c.paint(capsule(cx + 2, top - 16, cx + 30, top - 44, 7), (70, 80, 100, 255))
+    else:  # a chimney with a flask on top
+        outlined(c, rounded_box(cx + 20, top - 46, cx + 34, top + 8, 2), shade(wall, 0.9), 1.0)
+        outlined(c, union(ellipse(cx + 27, top - 56, 12, 12), rounded_box(cx + 23, top - 76, cx + 31, top - 60, 1)),
+                 (120, 220, 140, 255), 0.9)
+    return c
+
+
+def collection_picture():
+    c, iso = building_canvas(2, 110)
+    iso_ground(c, inset(iso, 6), (200, 190, 170, 255))
+    body = inset(iso, 18)
+    marble = (236, 228, 210, 255)
+    iso_walls(c, body, 52, marble)
+    for s in (0.08, 0.36, 0.64):  # columns on the left front
+        c.paint(body.face(-1, s, s + 0.1, 0, 52), shade(marble, 1.12))
+        c.paint(body.face(-1, s + 0.07, s + 0.1, 0, 52), shade(marble, 0.8))
+    iso_door(c, body, 1, 0.2, w=0.26, h=30, wood=(110, 60, 90, 255))
+    iso_hip_roof(c, body, 52, 28, (120, 90, 170, 255))
+    top = body.by - body.hh - 52 - 26
+    outlined(c, ellipse(body.cx, top, 8, 8), (250, 210, 70, 255), 0.8)
+    return c
+
+
+def rock_object_picture():
+    c, iso = building_canvas(1, 34)
+    rock = rock_picture(64, 52, (134, 126, 114, 255), 9)
+    overlay(c, rock, 4, c.height - 62)
+    return c
+
+
+def arena_picture():
+    c, iso = building_canvas(3, 96)
+    iso_ground(c, inset(iso, 4), (200, 176, 126, 255))
+    cx, cy = iso.cx, iso.by - iso.hh
+    wall = (196, 150, 100, 255)
+    outer = ellipse(cx, cy - 6, 98, 50)
+    inner = ellipse(cx, cy - 10, 74, 34)
+    c.paint(ellipse(cx, cy + 10, 98, 50), shade(wall, 0.5))
+    c.paint(rounded_box(cx - 98, cy - 6, cx + 98, cy + 12, 0), vertical(shade(wall, 0.95), shade(wall, 0.7), cy, cy + 60))
+    c.paint(ellipse(cx, cy + 12, 98, 50), vertical(shade(wall, 0.95), shade(wall, 0.62), cy, cy + 62))
+    c.paint(outer, shade(wall, 1.2))
+    c.paint(inner, (214, 192, 140, 255))
+    c.paint(intersect(ellipse(cx, cy - 18, 74, 30), inner), (178, 150, 100, 255))
+    c.paint(ellipse(cx, cy - 6, 30, 13), (236, 220, 170, 255))
+    for i in range(12):  # arches round the wall
+        a = math.pi * (0.08 + 0.84 * i / 11.0)
+        x = cx - math.cos(a) * 90
+        y = cy + 8 + math.sin(a) * 44
+        c.paint(rounded_box(x - 4, y - 4, x + 4, y + 8, 3), shade(wall, 0.45))
+    for x, colour in ((-80, RED), (0, BLUE), (80, GOLD)):  # banners on poles
+        pole_y = cy - 50 - (0 if x else 8)
+        outlined(c, rounded_box(cx + x - 1.5, pole_y, cx + x + 1.5, pole_y + 40, 1), (110, 80, 50, 255), 0.6)
+        outlined(c, polygon([(cx + x + 1.5, pole_y), (cx + x + 22, pole_y + 6), (cx + x + 1.5, pole_y + 13)]), colour, 0.7)
+    return c
+
+
+def signpost_picture(colour, mark):
+    c, iso = building_canvas(1, 56)
+    iso_ground(c, inset(iso, 16), (176, 150, 104, 255))
+    cx, by = iso.cx, iso.by - 18
+    outlined(c, rounded_box(cx - 3, by - 40, cx + 3, by + 2, 1), (130, 84, 44, 255), 0.8)
+    outlined(c, rounded_box(cx - 22, by - 60, cx + 22, by - 36, 4), (236, 214, 160, 255), 0.9)
+    mark(c, 0.34, cx - 11, by - 59, colour)
+    return c
+
+
+def book_mark(c, k, x, y, colour):
+    c.paint(rounded_box(x + 14 * k, y + 20 * k, x + 50 * k, y + 50 * k, 3 * k), colour)
+    c.paint(rounded_box(x + 30 * k, y + 20 * k, x + 34 * k, y + 50 * k, 0), (255, 255, 255, 255))
+
+
+def flag_mark(c, k, x, y, colour):
+    c.paint(rounded_box(x + 18 * k, y + 12 * k, x + 22 * k, y + 56 * k, 1), (110, 80, 50, 255))
+    c.paint(polygon([(x + 22 * k, y + 12 * k), (x + 52 * k, y + 22 * k), (x + 22 * k, y + 34 * k)]), colour)
+
+
+# Class id: (picture, sprite set or None). The sprite sets' names are the master table's "sprite".
+def field_objects():
+    return [
+        (1001, lair_picture(), "lair_01"),
+        (1002, gold_mine_picture(1), "gold_mine"),
+        (1003, mailbox_picture(), None),
+        (1004, tree_picture(1, 110, (246, 170, 196, 255)), None),
+        (1007, lab_picture((236, 232, 222, 255), (70, 110, 190, 255), (210, 220, 235, 255)), "research_lab"),
+        (1008, lab_picture((232, 226, 206, 255), (70, 150, 90, 255), None), None),
+        (1009, tree_picture(2, 150, (88, 160, 70, 255), (250, 205, 50, 255)), "money_tree"),
+        (1010, collection_picture(), None),
+        (1011, rock_object_picture(), None),
+        (1012, gold_mine_picture(2), None),
+        (1013, arena_picture(), "tournament_arena"),
+        (205, signpost_picture(BLUE, book_mark), None),
+        (209, signpost_picture(RED, flag_mark), None),
+    ]
+
+
+def floor_picture():
+    """The grass floor piece: a cell of turf 18 pixels thick, standing 18 pixels below its cell."""
+    w, h = FIELD_TILE
+    c = Canvas(w, h + 18)
+    top = polygon([(w / 2.0, 0), (w, h / 2.0), (w / 2.0, h), (0, h / 2.0)])
+    left = polygon([(0, h / 2.0), (w / 2.0, h), (w / 2.0, h + 18), (0, h / 2.0 + 18)])
+    right = polygon([(w / 2.0, h), (w, h / 2.0), (w, h / 2.0 + 18), (w / 2.0, h + 18)])
+    c.paint(left, (132, 96, 58, 255))
+    c.paint(right, (108, 78, 48, 255))
+    c.paint(top, vertical((134, 204, 90, 255), (104, 172, 68, 255), 0, h))
+    for i in range(14):
+        x, y = 14 + noise(i, 1, 21) * 44, 8 + noise(i, 2, 21) * 20
+        c.paint(capsule(x, y, x + 1, y - 4, 1.4), (80, 146, 56, 255))
+    return c
+
+
+ROAD_SIDES = "nswe"
+
+
+def road_picture(connected):
+    """A cell of paving; a curb runs along each side without a paved neighbour. The neighbours are
+    n (x, y - 1, upper right), s (x, y + 1, lower left), w (x - 1, y, upper left), e (x + 1, y, lower right)."""
+    w, h = FIELD_TILE
+    c = Canvas(w, h)
+    top, right, bottom, left = (w / 2.0, 0.0), (float(w), h / 2.0), (w / 2.0, float(h)), (0.0, h / 2.0)
+    c.paint(polygon([top, right, bottom, left]), (196, 186, 168, 255))
+    for i in range(18):  # cobbles
+        u, v = noise(i, 3, 31), noise(i, 4, 31)
+        x = left[0] + u * w / 2.0 + v * w / 2.0
+        y = left[1] - u * h / 2.0 + v * h / 2.0
+        c.paint(intersect(ellipse(x, y, 6, 3.2), polygon([top, right, bottom, left])),
+                shade((176, 166, 150, 255), 0.9 + 0.2 * noise(i, 5, 31)))
+    edges = {"n": (top, right), "s": (bottom, left), "w": (left, top), "e": (right, bottom)}
+    for side in ROAD_SIDES:
+        if side not in connected:
+            (x0, y0), (x1, y1) = edges[side]
+            c.paint(capsule(x0 + (w / 2.0 - x0) * 0.06, y0 + (h / 2.0 - y0) * 0.06,
+                            x1 + (w / 2.0 - x1) * 0.06, y1 + (h / 2.0 - y1) * 0.06, 4.0), (128, 120, 108, 255))
+    return c
+
+
+def road_variants():
+    """Every neighbour combination, named as the field spells it: letters in n, s, w, e order."""
+    names = []
+    for mask in range(16):
+        names.append("".join(side for i, side in enumerate(ROAD_SIDES) if mask & (1 << i)))
+    return names
+
+
+def build_field_objects(out):
+    """field.xml: every class's picture and mirror picture and the floor pieces; inven.xml: the
+    classes' item icons; one exported sprite per building sprite set."""
+    objects = field_objects()
+    field = []
+    icons = []
+    for class_id, picture, sprite in objects:
+        field.append((picture, "field\\obj_%d.png" % class_id))
+        field.append((mirrored(picture), "field\\obj_%d_flip.png" % class_id))
+        icons.append((object_icon(picture), "inven\\obj_%d.png" % class_id))
+        if sprite:
+            write_building_sprite(out, sprite, picture)
+    floor = floor_picture()
+    field.append((floor, "field\\grass.png"))
+    icons.append((object_icon(floor), "inven\\obj_1005.png"))
+    for name in road_variants():
+        field.append((road_picture(name), "field\\road%s.png" % name))
+    icons.append((object_icon(road_picture("")), "inven\\obj_1006.png"))
+    for folder, pictures, width in (("field", field, 1024), ("inven", icons, 512)):
+        sheet, places = pack(pictures, width)
+        write(out, folder + "_sheet.png", sheet.png())
+        write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
+
+
+def object_icon(picture):
+    """An item icon: the picture shrunk to fit a 64 x 64 tile, standing on its lower edge."""
+    factor = max(1, int(math.ceil(max(picture.width, picture.height) / 58.0)))
+    small = scaled_down(picture, factor) if factor > 1 else picture
+    icon = icon_tile(64, (120, 170, 210, 255))
+    overlay(icon, small, (64 - small.width) // 2, min(61 - small.height, (64 - small.height) // 2 + 8))
+    return icon
+
+
+def sparkle_picture(size, colour):
+    c = Canvas(size, size)
+    m = size / 2.0
+    c.paint(polygon([(m, 0), (m + size * 0.12, m - size * 0.12), (size, m), (m + size * 0.12, m + size * 0.12),
+                     (m, size), (m - size * 0.12, m + size * 0.12), (0, m), (m - size * 0.12, m - size * 0.12)]), colour)
+    c.paint(ellipse(m, m, size * 0.12, size * 0.12), (255, 255, 255, 255))
+    return c
+
+
+def trophy_picture():
+    c = Canvas(32, 36)
+    outlined(c, union(intersect(ellipse(16, 6, 11, 16), rounded_box(0, 6, 32, 30, 0)), rounded_box(5, 2, 27, 7, 2)),
+             GOLD, 0.8)
+    outlined(c, union(rounded_box(13, 20, 19, 28, 1), rounded_box(8, 28, 24, 34, 2)), GOLD, 0.8)
+    c.paint(ellipse(11, 10, 2.5, 5), (255, 250, 200, 255))
+    return c
+
+
+def write_building_sprite(out, name, picture):
+    """A building's sprite set: stand_00 (a glint now and then), stand_new (a star over a new
+    building), tournament_00 (cheering sparks) and tournament_01 (a trophy)."""
+    glint = sparkle_picture(16, (255, 250, 200, 255))
+    star = sparkle_picture(28, (255, 220, 80, 255))
+    pieces = [(picture, name + "\\0"), (glint, name + "\\glint"), (star, name + "\\star"),
+              (trophy_picture(), name + "\\trophy")]
+    sheet, places = pack(pieces, picture.width + 80)
+    write(out, name + ".png", sheet.png())
+    w, h = picture.width, picture.height
+    base = (name + "\\0", -(w // 2), -h)
+    top = -h + 10
+    stand = [[base]] * 10 + [[base, (name + "\\glint", w // 5 - w // 2, top + 14 + 4 * i)] for i in range(3)]
+    new = [[base, (name + "\\star", -14, top - 34 - int(4 * math.sin(i * math.pi / 4)))] for i in range(8)]
+    cheer = [[base] + [(name + "\\glint", -w // 2 + int(w * noise(i, k, 41)), top + int(40 * noise(i, k, 42)))
+                       for k in range(3)] for i in range(6)]
+    trophy = [[base, (name + "\\trophy", -16, top - 40 - (i % 2) * 3)] for i in range(4)]
+    write(out, name + "_Export.xml",
+          sprite_xml(name + ".png", places, (-(w // 2), -h, w // 2, 0),
+                     [("stand_00", stand), ("stand_new", new), ("tournament_00", cheer), ("tournament_01", trophy)]))
+
+
+def leaf_picture(colour, angle):
+    c = Canvas(18, 18)
+    outlined(c, ellipse(9, 9, 8, 4.5, angle), colour, 0.6)
+    c.paint(capsule(9 - 6 * math.cos(angle), 9 - 6 * math.sin(angle), 9 + 6 * math.cos(angle),
+                    9 + 6 * math.sin(angle), 0.8), shade(colour, 0.6))
+    return c
+
+
+def build_effect_general(out):
+    """The shared effect set: a wooden box (usable items), leaves blown off cleared land
+    ("leaf_01"), a dragon's growth ("dragon_levelup2") and its silent twin ("dragon_levelup2_dummy"),
+    which only times the growth."""
+    box = Canvas(64, 64)
+    chest(box, 1.0, WOOD, (200, 200, 210, 255))
+    greens = [(96, 170, 70, 255), (140, 190, 70, 255), (200, 180, 70, 255)]
+    pieces = [(box, "effect_general\\0"), (box, "effect_general\\1"),
+              (sparkle_picture(24, (255, 240, 150, 255)), "effect_general\\spark"),
+              (Canvas(1, 1), "effect_general\\none")]
+    pieces += [(leaf_picture(greens[i % 3], i * 0.8), "effect_general\\leaf%d" % i) for i in range(6)]
+    sheet, places = pack(pieces, 256)
+    write(out, "effect_general.png", sheet.png())
+    box_wood = [[("effect_general\\%d" % i, -32, -64 - 3 * i)] for i in range(2)]
+    leaves = []
+    for f in range(10):
+        frame = []
+        for i in range(6):
+            a = i * math.pi / 3 + 0.3
+            r = 6 + f * 5
+            frame.append(("effect_general\\leaf%d" % i, int(math.cos(a) * r) - 9, int(-20 - math.sin(a) * r * 0.6 + f * f * 0.4) - 9))
+        leaves.append(frame)
+    growth = []
+    for f in range(12):
+        r = 10 + f * 5
+        growth.append([("effect_general\\spark", int(math.cos(k * math.pi / 3 + f * 0.2) * r) - 12,
+                        int(math.sin(k * math.pi / 3 + f * 0.2) * r * 0.6) - 12 - f * 2) for k in range(6)])
+    silent = [[("effect_general\\none", 0, 0)] for _ in range(12)]
+    write(out, "effect_general_Export.xml",
+          sprite_xml("effect_general.png", places, None,
+                     [("box_wood", box_wood), ("leaf_01", leaves), ("dragon_levelup2", growth),
+                      ("dragon_levelup2_dummy", silent)]))
+
+
+def villager_picture(person, body, step, pack_colour=None):
+    """A small townsperson seen from the front left; step moves the legs."""
+    skin, hair, hat, _ = person
+    c = Canvas(28, 46)
+    for x, dy in ((10, step), (16, -step)):
+        outlined(c, rounded_box(x - 2.5, 32 + dy * 0.5, x + 2.5, 44 + dy * 0.5, 2), (70, 60, 80, 255), 0.6)
+    outlined(c, rounded_box(6, 20, 22, 36, 5), body, 0.8, vertical(shade(body, 1.2), shade(body, 0.8), 20, 36))
+    if pack_colour:
+        outlined(c, rounded_box(18, 18, 26, 32, 3), pack_colour, 0.7)
+    outlined(c, ellipse(14, 13, 8, 8.5), skin, 0.8)
+    c.paint(intersect(ellipse(14, 13, 8, 8.5), rounded_box(0, 0, 28, 10, 0)), hair)
+    for x in (11, 17):
+        c.paint(ellipse(x, 14, 1.2, 1.6), (30, 20, 20, 255))
+    if hat:
+        outlined(c, union(ellipse(14, 6, 10, 2.5), rounded_box(8, 0, 20, 6, 2)), hat, 0.7)
+    return c
+
+
+def write_walker_sprite(out, name, frames):
+    pieces = [(frame, "%s\\%d" % (name, i)) for i, frame in enumerate(frames)]
+    sheet, places = pack(pieces, 128)
+    write(out, name + ".png", sheet.png())
+    w, h = frames[0].width, frames[0].height
+    stand = [[("%s\\0" % name, -w // 2, -h + 4)]] * 6 + [[("%s\\0" % name, -w // 2, -h + 3)]] * 6
+    walk = [[("%s\\%d" % (name, i), -w // 2, -h + 4 - (i % 2))] for i in (1, 0, 2, 0)]
+    write(out, name + "_Export.xml",
+          sprite_xml(name + ".png", places, (-w // 2, -h, w // 2, 0), [("stand_00", stand), ("walk_00", walk)]))
+
+
+def skyland_picture(w, h):
+    """The floating island over the town: grass, a tree, rock below and a falling stream."""
+    c = Canvas(w, h)
+    rock = polygon([(w * 0.06, h * 0.42), (w * 0.94, h * 0.42), (w * 0.74, h * 0.72), (w * 0.56, h * 0.98),
+                    (w * 0.44, h * 0.8), (w * 0.3, h * 0.7)])
+    c.paint(grown(rock, 1.5), (70, 56, 46, 255))
+    c.paint(rock, vertical((160, 126, 92, 255), (96, 76, 62, 255), h * 0.42, h))
+    c.paint(ellipse(w / 2, h * 0.42, w * 0.46, h * 0.11), (104, 176, 76, 255))
+    c.paint(ellipse(w / 2, h * 0.4, w * 0.42, h * 0.08), (126, 196, 90, 255))
+    c.paint(rounded_box(w * 0.66, h * 0.42, w * 0.7, h * 0.95, 2), (170, 210, 250, 200))
+    tree(c, w / 160.0, (80, 160, 70, 255))
+    return c
+
+
+def build_field_sprites(out):
+    """Walking townspeople, the sky island and the shared effects."""
+    villager = PEOPLE["gardener"]
+    merchant = ((245, 205, 170, 255), (90, 60, 40, 255), (150, 60, 60, 255), None)
+    write_walker_sprite(out, "npc_villager", [villager_picture(villager, (90, 150, 210, 255), s) for s in (0, 2, -2)])
+    write_walker_sprite(out, "npc_merchant", [villager_picture(merchant, (200, 120, 60, 255), s, (150, 100, 50, 255))
+                                              for s in (0, 2, -2)])
+    island = skyland_picture(180, 150)
+    sheet, places = pack([(island, "map_skyland\\0")], 184)
+    write(out, "map_skyland.png", sheet.png())
+    bob = [[("map_skyland\\0", -90, -75 + int(round(3 * math.sin(i * math.pi / 8))))] for i in range(16)]
+    write(out, "map_skyland_Export.xml", sprite_xml("map_skyland.png", places, None, [("skyland_00", bob)]))
+    build_effect_general(out)
+
+
+def build_hatchling_parts(out):
+    """Hatchlings' part sprites (a body and a head) and the cloud part (layer 4) eastern dragons and
+    hatchlings can wear; every part has stand_00, walk_00 and cloud_stand_00."""
+    body_colour, head_colour = (120, 190, 140, 255), (140, 206, 150, 255)
+
+    def body():
+        c = Canvas(34, 26)
+        outlined(c, ellipse(17, 15, 14, 10), body_colour, 0.8, vertical(shade(body_colour, 1.2), body_colour, 5, 25))
+        c.paint(ellipse(17, 18, 8, 5), (236, 230, 190, 255))
+        return c
+
+    def head():
+        c = Canvas(24, 22)
+        outlined(c, ellipse(12, 12, 10, 9), head_colour, 0.8)
+        for x in (8, 16):
+            c.paint(ellipse(x, 11, 1.8, 2.4), (30, 30, 30, 255))
+        c.paint(polygon([(6, 5), (4, 0), (9, 3)]), (250, 230, 180, 255))
+        c.paint(polygon([(18, 5), (20, 0), (15, 3)]), (250, 230, 180, 255))
+        return c
+
+    def cloud():
+        c = Canvas(48, 20)
+        c.paint(union(ellipse(14, 11, 12, 8), ellipse(26, 9, 13, 9), ellipse(37, 12, 10, 7)), (250, 250, 255, 240))
+        return c
+
+    parts = [("hatchling_00_000", body(), (-17, -26)), ("hatchling_01_000", head(), (-12, -44)),
+             ("hatchling_04_003", cloud(), (-24, -12)), ("dragon_04_001", cloud(), (-24, -12))]
+    for base, picture, (ox, oy) in parts:
+        write(out, base + ".png", picture.png())
+        images = [("%s\\0" % base, 0, 0, picture.width, picture.height)]
+        piece = "%s\\0" % base
+        cloud_part = base.endswith(("_04_003", "_04_001"))
+        lift = 0 if cloud_part else DRAGON_CLOUD_LIFT
+        stand = [[(piece, ox, oy)]]
+        walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
+        cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
+        write(out, base + ".xml", sprite_xml(base + ".png", images, None,
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
 
 
 if __name__ == "__main__":

@@ -25,6 +25,8 @@
 #include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -74,6 +76,7 @@ void StartEngine(unsigned int randomSeed) {
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
+    RegisterFieldObjectIcons();
     PreloadStartupImages();
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
     // research trail: created here once it exists
@@ -82,10 +85,12 @@ void StartEngine(unsigned int randomSeed) {
     // The reminders are scheduled before the scenes pause, and cancelled on the way back.
     EngineHooks::Get().onSuspend.push_back([] { PushManager::Get().OnSuspend(); });
     EngineHooks::Get().onResume.push_back([] { PushManager::Get().OnResume(); });
+    TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().RemoveObjectArrows(); });
     // profile-image manager: created here once it exists
     StartNetwork();
     StartPlayerState();
     RegisterStartupScenes();
+    SceneMainField::Register();
     SceneManager::Get().Init();
     // town-reward layer bound to the town field scene: created here once it exists
     FrameLoop::Main().Start(GetTimeMs());

@@ -32,18 +32,6 @@ void LoadTownCounters(const PropertyTree& data, TownObject& own) {
     if (data.HasKey("DRAGON_INVENTORY_COUNT")) own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
 }
 
-// A dragon away at research leaves a client-made object in its home building's place; the two
-// point at each other.
-void PlaceResearchPlaceholder(TownObject& own, FieldObjectData& home) {
-    auto placeholder = std::make_unique<FieldObjectData>();
-    placeholder->masterObjectId = kResearchPlaceholderClass;
-    placeholder->posX = home.posX;
-    placeholder->posY = home.posY;
-    placeholder->direction = home.direction;
-    placeholder->placeholderObjectNo = home.number;
-    home.placeholderObjectNo = own.AddClientFieldObject(std::move(placeholder));
-}
-
 void LoadResearches(const PropertyTree& data, TownObject& own) {
     for (int32_t i = 0, size = data.GetArraySize("RESEARCHES"); i < size; ++i) {
         const PropertyTree* row = data.GetObject("RESEARCHES", i);
@@ -52,7 +40,10 @@ void LoadResearches(const PropertyTree& data, TownObject& own) {
         dragon->researchId = row->GetInt("RESEARCH_ID");
         dragon->researchEndMs = static_cast<int64_t>(row->GetInt("END_DATE")) * 1000;
         if (!ResearchTrailTable::Get().AssignDragon(dragon->number, row->GetInt("FOBJECT_NO"), 0)) continue;
-        if (FieldObjectData* home = own.GetFieldObjectOfDragon(dragon->number)) PlaceResearchPlaceholder(own, *home);
+        // A dragon away at research leaves a client-made object in its home building's place.
+        if (FieldObjectData* home = own.GetFieldObjectOfDragon(dragon->number)) {
+            own.AddPlaceholderObject(*home, kResearchPlaceholderClass);
+        }
     }
 }
 

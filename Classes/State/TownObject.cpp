@@ -186,3 +186,14 @@ int32_t TownObject::AddClientFieldObject(std::unique_ptr<FieldObjectData> object
     fieldObjects[number] = std::move(object);
     return number;
 }
+
+FieldObjectData* TownObject::AddPlaceholderObject(FieldObjectData& home, int32_t classId) {
+    auto placeholder = std::make_unique<FieldObjectData>();
+    placeholder->masterObjectId = classId;
+    placeholder->posX = home.posX;
+    placeholder->posY = home.posY;
+    placeholder->direction = home.direction;
+    placeholder->placeholderObjectNo = home.number;
+    home.placeholderObjectNo = AddClientFieldObject(std::move(placeholder));
+    return GetFieldObjectData(home.placeholderObjectNo);
+}

@@ -137,6 +137,9 @@ public:
 
     // Files a client-made object under the next free negative number (-2, -3, …) and returns it.
     int32_t AddClientFieldObject(std::unique_ptr<FieldObjectData> object);
+    // A client-made object of the class that keeps the spot of a dragon away from its home record:
+    // filed like AddClientFieldObject at the home's place and facing; the two point at each other.
+    FieldObjectData* AddPlaceholderObject(FieldObjectData& home, int32_t classId);
     LairData& GetOrAddLair(int32_t lairNo) { return lairs[lairNo]; }
     MatingData& GetOrAddMating(int32_t lairNo) { return matings[lairNo]; }
 

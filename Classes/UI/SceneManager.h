@@ -77,6 +77,8 @@ public:
     // click), then a move for every touch still held that did not move this frame. A cancelled
     // touch ends without a click. The frame input hook runs it before the commands.
     void ProcessTouchInput();
+    // Forgets every held touch, so none goes on into a scene that is being left.
+    void EndAllTouches() { touches_.clear(); }
     // Converts a screen point to the UI space through the UI camera.
     static UIPoint ScreenToUI(UIPoint screen);
 

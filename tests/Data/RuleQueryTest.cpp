@@ -384,6 +384,7 @@ TEST_F(RuleQueryTest, SpriteDescriptionsLoadOnceWithTouchAreasForObjectsAndEnemi
                                                  {"gold_mine", 2},
                                                  {"research_lab", 1},
                                                  {"money_tree", 1},
+                                                 {"tournament_arena", 1},
                                                  {"monster_slime", 1},
                                                  {"monster_goblin", 1},
                                                  {"npc_villager", 1},

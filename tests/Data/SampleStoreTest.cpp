@@ -106,7 +106,7 @@ TEST_F(SampleStoreTest, ReloadFromCachesReplacesEveryRow) {
     EXPECT_EQ(store.shopItems.at(2001).required_costumes.at(0), (std::set<int32_t>{1, 2}));
     EXPECT_FALSE(store.shopItems.contains(777));
     EXPECT_FALSE(store.museums.at(101).rewarded);
-    EXPECT_EQ(store.fieldObjects.size(), 13u) << "tables without a patched copy come from the bundle again";
+    EXPECT_EQ(store.fieldObjects.size(), 15u) << "tables without a patched copy come from the bundle again";
 }
 
 TEST_F(SampleStoreTest, MissingFilesLeaveEmptyTablesAndDefaultMessages) {

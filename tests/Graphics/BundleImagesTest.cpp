@@ -54,17 +54,32 @@ const TableColumn kTableImages[] = {
     {"mission_battle_enemy_client.csv", "sprite_spectator", Lookup::Sprite},
     {"mission_battle_enemy_client.csv", "bg_image", Lookup::PictureWithPng},
     {"master_sprite_touch_area.csv", "sprite_key", Lookup::Sprite},
-};
-
-// The town field's art comes with the town field; until then its pictures may be missing, wherever
-// a table names them. A column whose pictures all resolve must leave this list.
-const TableColumn kExpectedLater[] = {
-    {"master_field_object.csv", "image", Lookup::Picture},
+    {"master_field_object.csv", "image", Lookup::PictureWithPng},
     {"master_field_object.csv", "image_for_inven", Lookup::PictureWithPng},
-    {"master_field_object.csv", "image_flip", Lookup::Picture},
+    {"master_field_object.csv", "image_flip", Lookup::PictureWithPng},
     {"master_field_object.csv", "sprite", Lookup::Sprite},
     {"master_field_object_layer.csv", "land_image_name", Lookup::PictureWithPng},
     {"master_npc_template.csv", "sprite", Lookup::Sprite},
+};
+
+// What the town field names in its own code rather than in a table.
+const char* const kFieldPictures[] = {
+    "sky_01.png",   "mountain_01.png", "mountain_02.png", "mountain_03.png",    "sky_m_01.png",
+    "sky_m_02.png", "rock_01.png",     "rock_02.png",     "rock_03.png",        "rock_04.png",
+    "grass_01.png", "grass_02.png",    "grass_03.png",    "grass_04.png",       "alphatex.png",
+    "land_selected.png", "land_selected_02.png", "vine_00.png", "cloud_01.png", "cloud_02.png",
+    "top_00.png",   "2_main\\grid.png", "2_friend\\picture.png", "2_friend\\voro_sample.png"};
+
+struct SpriteMotion {
+    const char* set;
+    const char* motion;
+};
+
+const SpriteMotion kFieldMotions[] = {
+    {"map_skyland", "skyland_00"},          {"effect_general", "leaf_01"},
+    {"effect_general", "dragon_levelup2"},  {"effect_general", "dragon_levelup2_dummy"},
+    {"western_dragon", "cloud_stand_00"},   {"eastern_dragon", "cloud_stand_00"},
+    {"western_hatchling", "stand_00"},      {"eastern_hatchling", "cloud_stand_00"},
 };
 
 const char* const kJsonFiles[] = {"UITemplate.json", "UIToolTemplate.json", "Animations.json",
@@ -153,23 +168,62 @@ TEST_F(BundleImagesTest, EveryTemplateImageIsLoadedByTheStartupPreload) {
 }
 
 TEST_F(BundleImagesTest, EveryTablePictureAndSpriteResolves) {
-    std::set<std::string> later;
-    for (const TableColumn& column : kExpectedLater) {
-        const std::vector<std::string> texts = ColumnTexts(column);
-        later.insert(texts.begin(), texts.end());
-        bool allResolve = true;
-        for (const std::string& text : texts) allResolve = allResolve && Resolves(text, column.lookup);
-        EXPECT_FALSE(!texts.empty() && allResolve)
-            << column.file << ":" << column.column << " resolves now: take it off the expected-later list";
-    }
     for (const TableColumn& column : kTableImages) {
         for (const std::string& text : ColumnTexts(column)) {
-            if (later.count(text) == 0) {
-                EXPECT_TRUE(Resolves(text, column.lookup))
-                    << column.file << ":" << column.column << " " << text;
-            }
+            EXPECT_TRUE(Resolves(text, column.lookup)) << column.file << ":" << column.column << " " << text;
         }
     }
+}
+
+TEST_F(BundleImagesTest, TheTownFieldsOwnPicturesAndMotionsResolve) {
+    for (const char* name : kFieldPictures) {
+        EXPECT_NE(TextureManager::GetSpriteTexture(name), nullptr) << name;
+    }
+    // The edit grids are drawn by their UI-prefixed names once the folder's set is loaded.
+    ASSERT_TRUE(TextureManager::LoadSpriteTextures("2_main.xml", ""));
+    for (const char* name : {"ui\\2_main\\grid_00.png", "ui\\2_main\\grid_01.png", "ui\\2_main\\grid_02.png"}) {
+        EXPECT_NE(TextureManager::GetTexture(name), nullptr) << name;
+    }
+    LoadSpriteAnimations();
+    for (const SpriteMotion& wanted : kFieldMotions) {
+        const MotionSpritePtr sprite = SpriteResourceManager::Get().GetPartSprite(0, 0, wanted.set);
+        EXPECT_TRUE(sprite && sprite->HasMotion(wanted.motion)) << wanted.set << " " << wanted.motion;
+    }
+}
+
+// A connected floor piece shows its land picture named after its same-class neighbours: the land
+// image name, then "n", "s", "w", "e" for each side that has one, in that order, then ".png".
+TEST_F(BundleImagesTest, EveryNeighbourPictureOfAConnectedFloorPieceResolves) {
+    std::set<std::string> connected;  // class ids of placement type 3
+    FileDataPtr objects = LoadResourceFile("master_field_object.csv");
+    ASSERT_TRUE(objects);
+    CsvTableReader classes(objects->view(), QuoteRule::NextQuote,
+                           std::vector<std::string>{"master_fobject_id", "overlap"});
+    while (classes.NextLine()) {
+        std::string id, overlap;
+        classes.ForEachField([&](int32_t column, std::string_view text) { (column == 0 ? id : overlap) = text; });
+        if (overlap == "3") connected.insert(id);
+    }
+    ASSERT_FALSE(connected.empty()) << "the sample has a connected floor piece";
+    FileDataPtr layers = LoadResourceFile("master_field_object_layer.csv");
+    ASSERT_TRUE(layers);
+    CsvTableReader lands(layers->view(), QuoteRule::NextQuote,
+                         std::vector<std::string>{"master_fobject_id", "land_image_name"});
+    int checked = 0;
+    while (lands.NextLine()) {
+        std::string id, land;
+        lands.ForEachField([&](int32_t column, std::string_view text) { (column == 0 ? id : land) = text; });
+        if (connected.count(id) == 0) continue;
+        for (int sides = 0; sides < 16; ++sides) {
+            std::string name = land;
+            for (int side = 0; side < 4; ++side) {
+                if (sides & (1 << side)) name += "nswe"[side];
+            }
+            EXPECT_TRUE(PictureResolves(name + ".png")) << name;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 16 * static_cast<int>(connected.size()));
 }
 
 }  // namespace

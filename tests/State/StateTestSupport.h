@@ -3,11 +3,13 @@
 // master-data store whose tables a test fills, a fixed clock, and JSON rows.
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "App/ResourceFolders.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
+#include "State/ServerMessageHandlerAuth.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
@@ -45,6 +47,17 @@ inline void ResetPlayerState() {
     SceneCalls::Get().Reset();
     UserSettingsStore::Get().Unload();
     FeatureManager::ClearLoginFlags();
+}
+
+// A fresh player state over the repository's sample bundle, ready for a login reply: its master
+// data in the store, the game constants read, the login replies' handlers registered.
+inline void UseSampleBundleForLogin(DataManager& store) {
+    ResetPlayerState();
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    ASSERT_TRUE(store.LoadMasterData());
+    SetDataManager(&store);
+    GameStateManager::Get().LoadGameConstants();
+    RegisterAuthReplyHandlers();
 }
 
 class StateTest : public ::testing::Test {

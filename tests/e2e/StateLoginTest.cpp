@@ -20,12 +20,8 @@ struct StateLoginE2E : ::testing::Test {
     std::vector<std::string> scenes;
 
     void SetUp() override {
-        ResetPlayerState();
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(store.LoadMasterData());
-        SetDataManager(&store);
-        GameStateManager::Get().LoadGameConstants();
-        RegisterAuthReplyHandlers();
+        UseSampleBundleForLogin(store);
+        if (HasFatalFailure()) return;
         SceneCalls::Get().replaceScene = [this](const std::string& scene) { scenes.push_back(scene); };
         TandrelManager::Get().memberNo = 10001;
         TandrelManager::Get().nickname = "Sample";

@@ -1,7 +1,10 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
+#include "App/Clock.h"
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
 
 namespace {
 
@@ -14,11 +17,63 @@ void StoreMark(std::string_view key, bool on) {
     }
 }
 
+// The instance before the scene manager takes it over, and the instance wherever it lives.
+std::unique_ptr<SceneMainField>& HeldInstance() {
+    static std::unique_ptr<SceneMainField> held;
+    return held;
+}
+
+SceneMainField*& CurrentInstance() {
+    static SceneMainField* current = nullptr;
+    return current;
+}
+
 }  // namespace
 
 SceneMainField& SceneMainField::Get() {
-    static SceneMainField instance;
-    return instance;
+    if (CurrentInstance() == nullptr) HeldInstance() = std::make_unique<SceneMainField>();
+    return *CurrentInstance();
+}
+
+void SceneMainField::Register() {
+    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
+        if (CurrentInstance() == nullptr) return std::make_unique<SceneMainField>();
+        if (!HeldInstance()) {
+            // The scene manager already owns an instance (a second start-up without a shutdown
+            // in between): a new one takes over.
+            return std::make_unique<SceneMainField>();
+        }
+        return std::move(HeldInstance());
+    });
+}
+
+SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
+
+SceneMainField::SceneMainField() : Scene(kSceneName) {
+    CurrentInstance() = this;
+    medalStepStartMs = GetTimeMs();
+}
+
+SceneMainField::~SceneMainField() {
+    if (CurrentInstance() == this) CurrentInstance() = nullptr;
+}
+
+void SceneMainField::AddFieldEvent(FieldEvent event) { fieldEvents.push_back(std::move(event)); }
+
+void SceneMainField::Reset() {
+    ForgetAccount();
+    newItemFlag = false;
+    newDragonBallFlag = false;
+    cameraResetPending = true;
+    savedCameraX = 1420;
+    savedCameraY = 650;
+    savedZoom = 1.0f;
+    friendListScroll = visitorListScroll = researchListScroll = 0;
+    enemyListScrolls.clear();
+    harvestBatch = {};
+    arbeitBatch = {};
+    heartBatch = {};
+    pending = {};
 }
 
 void SceneMainField::ForgetAccount() {

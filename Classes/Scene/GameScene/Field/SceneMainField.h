@@ -1,28 +1,63 @@
 #pragma once
-// The town field scene's share that the player state drives: its deferred event queue, its
-// start-of-field flags, its quest moments and its new-item marks. The drawing, touches and HUD
-// of the town field build on this class.
-#include "Scene/GameScene/Field/FieldEvent.h"
-
+// The town field: the player's own town, or a friend's town while the game state's visiting flag
+// is set. One instance lives for the whole run; the player state reaches it through Get() even
+// before the scene manager exists (its deferred event queue, start-of-field flags, quest moments
+// and new-item marks), and the scene manager shows it under the name "MainField".
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-class SceneMainField {
+#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/Field/FieldEvent.h"
+#include "Scene/GameScene/Field/FieldSubPanel.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/RanchZeus.h"
+#include "UI/Scene.h"
+
+class DragonData;
+class DragonSprite;
+class EffectSprite;
+class FieldObjectData;
+class TownObject;
+class NPCSprite;
+class TownObject;
+struct TutorialAction;
+class UIPanel;
+class UIScrollablePanel;
+
+// FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
+enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
+
+class SceneMainField : public Scene {
 public:
-    static SceneMainField& Get();
+    static constexpr const char* kSceneName = "MainField";
 
+    // The one instance. Before the scene manager takes it over (RegisterMainFieldScene), it is
+    // held here, so nothing queued before start-up is lost.
+    static SceneMainField& Get();
+    // Files the scene's factory with the scene manager; the factory hands over the instance.
+    static void Register();
+
+    SceneMainField();
+    ~SceneMainField() override;
+
+    // ---- Player-state share (queue, flags, quest moments, marks) -------------------------------
     std::deque<FieldEvent> fieldEvents;
-    bool shown = false;
     bool noticePopupPending = false;
     bool introPending = false;
     bool dailyEventPopupPending = false;
     bool spotDiscountPending = false;
     bool newGiftFlag = false;
+    bool newItemFlag = false;
+    bool newDragonBallFlag = false;
 
-    bool IsShown() const { return shown; }
-
-    void AddFieldEvent(FieldEvent event) { fieldEvents.push_back(std::move(event)); }
+    void AddFieldEvent(FieldEvent event);
     // Forgets every queued event: one account's events must never play for another.
     void ClearFieldEvents() { fieldEvents.clear(); }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
@@ -31,8 +66,6 @@ public:
     // Queues a "reward" display event, only for spent amounts of currencies and XP.
     void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra);
 
-    // Quest moments: while a friend's town is shown or the field is hidden they are queued as
-    // events; the marks "quest_<id>" follow the quest either way.
     void StartQuest(int32_t questId);
     void ProgressQuest(int32_t questId);
     void CompleteQuest(int32_t questId);
@@ -41,10 +74,201 @@ public:
     void SetNewDragonBallFlag(int32_t flag);
     void SetNewGiftFlag(bool flag);
 
-    // Back to the state at start-up (tests, and leaving an account).
-    void Reset() { *this = SceneMainField(); }
+    // Back to the state at start-up (tests, and leaving an account): the player-state share and
+    // the camera and list memory that survive visits.
+    void Reset();
+
+    // ---- Scene hooks -----------------------------------------------------------------------------
+    void OnInit() override;                                   // entering
+    void OnRelease() override;                                // releasing the world
+    void OnShow() override;
+    void OnHide() override;                                   // flushing the batches, unloading
+    void OnDraw(UIPoint offset) override;                     // drawing the field
+    void OnUpdate() override;                                 // the 16 ms step
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+    void OnSuspend() override;
+    void OnResume() override;
+    void OnPopupResult(const std::string& command) override;
+    bool OnAnimationEnd(Drawable* animated) override;
+
+    // ---- Populating ------------------------------------------------------------------------------
+    void PlaceFieldObjects();
+    void PlaceDragonSprites();
+    void SpawnNPCs();
+    void RemoveNPCs();
+    void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
+                         bool flip, float scale);
+
+    // ---- Batches ---------------------------------------------------------------------------------
+    // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
+    void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
+    // Records one help at an object of the town on show; the batch keeps that town's account. The
+    // caller lowers the own town's help points first: at 0 or below the batch goes out at once.
+    // False (nothing recorded) when no town is on show, or when an open batch of another town
+    // could not be sent first.
+    bool AddArbeit(int32_t objectNo);
+    // Records one feed of the dragon; the batch keeps the dragon of its first feed. A feed of
+    // another dragon sends the open batch first; false (nothing recorded) when that failed.
+    bool AddDragonHeart(int32_t dragonNo, int32_t xp);
+    void FlushHarvestBatch();
+    void FlushArbeitBatch();
+    void FlushDragonHeartBatch();
+
+    // ---- Balloons and menus ----------------------------------------------------------------------
+    void RefreshLairBalloon();
+    void CreateCollectionBalloon();
+    void ParkTournamentDragonSprite();
+    void RefreshTournamentBalloon();
+    void RefreshTournamentProgressText();
+    void ReopenCollectionPopup();
+    void CloseObjectMenu();
+    void CloseDragonMenu();
+    // The connected image of a floor piece from the town's records around its cell; `extra` is
+    // one more piece counted as present (a preview), or null.
+    void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
+    // The floor pieces of the same class next to a piece take their connected images again.
+    void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
+
+    // ---- Placement -------------------------------------------------------------------------------
+    void SetPendingPlacement(const PendingPlacement& order);
+    // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
+    void PlacePendingObject(GridCell start, int32_t direction);
+    // A floor piece's preview and its same-class neighbours get their connected images.
+    void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
+    // FieldMode 1 with the order's preview selected.
+    void EnterMoveMode(uint32_t previewId);
+
+    // ---- Update steps ----------------------------------------------------------------------------
+    bool IsIdleForScreenshot() const;
+    void UpdateEnergyReadout();
+    void UpdateResearchCountdown();
+    void UpdateObjectCountdown();
+    void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);
+    void UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon);
+    void UpdateDragonArrows();
+    void UpdateObjectArrows();
+    // Removes the arrow hung on every on-tile object (the tutorial's phase changed).
+    void RemoveObjectArrows();
+    // Hangs the action's arrow on the object unless it carries one.
+    void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
+    void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
+
+    // ---- HUD (the town field's buttons and panels) -----------------------------------------------
+    void BuildUI();
+    void ShowSubPanel(int32_t index, bool show, bool animate);
+    void CloseAllSubPanels();
+    UIPanel* GetSubPanel(int32_t index) const;
+    bool IsSubPanelShown(int32_t index) const;
+    void RefreshResourcePanel();
+    void ProcessFieldEvents();
+    void SetEditMode(int32_t mode);
+    void SelectObject(uint32_t objectId);
+    void SwitchToolTip(int32_t toolTip);
+    void SetToolTipVisible(std::string_view toolTip, bool visible);
+    void AnimateCollectionPopup(int32_t open, bool animate);
+    void RefreshMuseumIndicator();
+    void ShowNewGiftIndicator(bool show);
+    // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
+    UIElement* FindHudWidget(std::string_view name) const;
+
+    // ---- Side panels -----------------------------------------------------------------------------
+    void RefreshHelpPanels();
+    void LoadFriendProfileImages();
+    void BuildMedalPanel(int32_t step);
+    void UpdateMedalPanel();
+
+    // ---- World -----------------------------------------------------------------------------------
+    RanchZeus tileMap;
+    RanchOnTileObjectManager objects;
+
+    int32_t fieldMode = kFieldNormal;
+    std::array<UIPanel*, kFieldSubPanelCount> subPanels{};
+    std::array<bool, kFieldSubPanelCount> subPanelShown{};
+    int32_t friendListScroll = 0;
+    int32_t visitorListScroll = 0;
+    int32_t researchListScroll = 0;
+    std::map<int32_t, int32_t> enemyListScrolls;
+    std::array<int32_t, 2> questRewardPanelX{};
+    int32_t hudToolTip = 0;
+    UIScrollablePanel* friendListPanel = nullptr;
+    UIScrollablePanel* visitorListPanel = nullptr;
+    UIScrollablePanel* researchListPanel = nullptr;
+    UIScrollablePanel* enemyListPanel = nullptr;
+    UIPanel* questScrollPanel = nullptr;
+    float minimumZoom = 0.4f;
+    float focusZoom = 1.0f;
+    int32_t savedCameraX = 1420;
+    int32_t savedCameraY = 650;
+    float savedZoom = 1.0f;
+    std::map<int32_t, uint32_t> dragonSprites;  // dragon number → object id
+    uint32_t lairBuildingId = kNoObjectId;
+    uint32_t mailboxId = kNoObjectId;
+    uint32_t collectionBuildingId = kNoObjectId;
+    uint32_t tournamentBuildingId = kNoObjectId;
+    uint32_t spreadLabId = kNoObjectId;
+    int32_t openQuestId = -1;
+    PendingPlacement pending;
+    std::map<int32_t, GridCell> editMoves;
+    std::vector<int32_t> editStoredObjects;
+    bool touchDown = false;
+    bool dragging = false;
+    uint32_t selectedObjectId = kNoObjectId;
+    uint32_t upgradingObjectId = kNoObjectId;
+    int32_t selectedDragonNo = -1;
+    int32_t growingDragonNo = -1;
+    bool pressOnSelected = false;
+    bool cameraResetPending = true;
+    int64_t entryTimeMs = 0;
+    int64_t lastTouchTimeMs = -1;
+    int32_t selectedTileGroup = -1;
+    std::vector<uint32_t> leafObjects;
+    std::vector<NPCSprite*> npcs;                  // owned by the object manager
+    std::map<uint32_t, EffectSprite*> effects;     // owned by the object manager
+    bool friendListEditMode = false;
+    int64_t friendBeingRemoved = -1;
+    int64_t collectionPopupReopenMs = 0;
+    int32_t collectionPopupState = 0;
+    HarvestBatch harvestBatch;
+    ArbeitBatch arbeitBatch;
+    DragonHeartBatch heartBatch;
+    FieldBatchSenders batchSenders;  // empty members use the request builders
+    int32_t medalStep = 0;
+    int64_t medalStepStartMs = 0;
+    int64_t medalStepDurationMs = 0;
+    int32_t medalRank = 0;
+    int32_t medalReward = 0;
+    std::vector<int32_t> questIdsShown;
+
+    // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
+    static constexpr int32_t kHomeCameraX = 1420;
+    static constexpr int32_t kHomeCameraY = 650;
+    // HUD tooltips by number, for SwitchToolTip.
+    enum ToolTip : int32_t { kNoToolTip = 0, kEnergyToolTip = 1, kEnergyFullToolTip = 2, kEnergyEmptyToolTip = 3 };
+    void ShowHudGroups();
+    // The "BackButton_FriendField" command: home from a friend's town.
+    void ReturnHome();
 
 private:
+    void PlaceFieldCamera();
+    void ResetVisitState();
+    void RefreshHudAndBalloons();
+    void PlayIntro();
+    void PlaceDragonRecord(const TownObject& town, FieldObjectData& record);
+    void PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite);
+    void PlaceBuildingRecord(FieldObjectData& record);
+    void StandDragon(const TownObject& town, DragonSprite& sprite);
+    void RemoveFinishedEffects();
+    void ClearOneLeafObject();
+    void DrawEditGrids();
+    void DrawSelectedFootprint();
+    void DrawTileGroupHighlight();
+    static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
+    void OpenStartOfFieldScreen();
+    void ShowModeGroups();
+
     bool DefersQuestMoments() const;
     void QueueQuestEvent(const char* kind, int32_t questId);
 };
+
+// The town field as the scene manager holds it; null before the scene manager's start-up.
+SceneMainField* GetSceneMainField();

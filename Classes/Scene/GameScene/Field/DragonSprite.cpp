@@ -1,0 +1,82 @@
+#include "Scene/GameScene/Field/DragonSprite.h"
+
+#include "App/Sound/SoundManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/Sprite.h"
+
+namespace {
+// The dragon of that number in the town on show; null when it is not there.
+const DragonData* FindShownDragon(int32_t dragonNo) {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    return town != nullptr ? town->GetDragonData(dragonNo) : nullptr;
+}
+}  // namespace
+
+DragonSprite::DragonSprite(int32_t r, bool h, bool c) : race(r), hatchling(h), cloud(c) {}
+
+DragonSprite::~DragonSprite() = default;
+
+bool DragonSprite::IsAwayOnResearch() const {
+    const DragonData* dragon = FindShownDragon(dragonNo);
+    return dragon != nullptr && dragon->researchId != -1;
+}
+
+void DragonSprite::DrawLayer(bool land) {
+    // A dragon has no ground picture; while the town is edited, dragons away at research vanish.
+    if (land || (SceneMainField::Get().fieldMode == kFieldEditTown && IsAwayOnResearch())) return;
+    if (sprite_ != nullptr) sprite_->Draw({0, 0});
+}
+
+bool DragonSprite::HitTestRect(UIPoint world, bool) const {
+    if (sprite_ == nullptr) return false;
+    const UIPoint foot = sprite_->GetAbsolutePosition();
+    int32_t qx = world.x - foot.x;
+    const int32_t qy = world.y - foot.y;
+    if (sprite_->IsFlipX() && !sprite_->IsFlipY()) qx = -qx;
+    return -50 <= qx && qx <= 60 && -120 <= qy && qy <= 35;
+}
+
+UIPoint DragonSprite::GetBalloonAnchor() const {
+    const UIPoint c = GridToScreen(cell);
+    const bool fx = sprite_ != nullptr && sprite_->IsFlipX();
+    UIPoint point;
+    if (hatchling) {
+        point = {c.x + (fx ? 45 : -45), c.y + (cloud ? -30 : -10)};
+    } else if (race == 0) {
+        point = {c.x + (fx ? 75 : -25), c.y - 110};
+    } else {
+        point = {c.x + (fx ? 15 : -15), c.y - (cloud ? 130 : 100)};
+    }
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{point.x, point.y});
+    return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+}
+
+void DragonSprite::PlayTouchSound() {
+    const std::string sound = GameStateManager::Get().PickDragonSound(dragonNo);
+    if (!sound.empty()) vesk::SoundManager::Get().PlaySound(sound, false);
+}
+
+void DragonSprite::OnFrame() {}
+
+void DragonSprite::UpdateBalloons() {
+    SpritedObject::UpdateBalloons();
+    // The sprite follows its record on every step (parts and stage may change with replies).
+    if (const DragonData* dragon = FindShownDragon(dragonNo)) SetDragon(this, *dragon);
+}
+
+void DragonSprite::SetDragon(DragonSprite* sprite, const DragonData& dragon) {
+    if (sprite == nullptr) return;
+    sprite->dragonNo = dragon.number;
+    sprite->race = dragon.race;
+    sprite->hatchling = dragon.IsHatchling();
+    if (sprite->sprite_ == nullptr || (sprite->partsApplied_ && sprite->appliedParts_ == dragon.costume))
+        return;
+    sprite->sprite_->SetDragonParts(dragon.costume);
+    sprite->appliedParts_ = dragon.costume;
+    sprite->partsApplied_ = true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One dragon standing on the town field.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Scene/GameScene/Field/SpritedObject.h"
+
+class DragonData;
+
+class DragonSprite : public SpritedObject {
+public:
+    DragonSprite(int32_t race, bool hatchling, bool cloud);
+    ~DragonSprite() override;
+
+    void DrawLayer(bool land) override;
+    bool HitTestRect(UIPoint world, bool land) const override;
+    UIPoint GetBalloonAnchor() const override;
+    // A random voice of the dragon's sprite set, from the game state's dragon sound table.
+    void PlayTouchSound() override;
+    void OnFrame() override;
+    void UpdateBalloons() override;
+
+    // Binds the sprite to a dragon: parts, number, hatchling flag.
+    static void SetDragon(DragonSprite* sprite, const DragonData& dragon);
+
+    int32_t race = 0;  // 0 western, 1 eastern
+    bool hatchling = false;
+    bool cloud = false;
+    std::string text;
+    int32_t dragonNo = -1;
+
+private:
+    // Whether the town on show has this dragon and it is at research.
+    bool IsAwayOnResearch() const;
+
+    // The costume parts last put on the sprite: a record read every step re-dresses it only on change.
+    std::array<int32_t, 12> appliedParts_{};
+    bool partsApplied_ = false;
+};

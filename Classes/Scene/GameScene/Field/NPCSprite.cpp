@@ -1,0 +1,112 @@
+#include "Scene/GameScene/Field/NPCSprite.h"
+
+#include <iterator>
+
+#include "App/Clock.h"
+#include "App/GameRandom.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/Sprite.h"
+
+namespace {
+
+// Directions of a walk: 0 left up (-x), 1 right down (+x), 2 right up (-y), 3 left down (+y).
+GridCell Step(GridCell cell, int32_t direction, int32_t count) {
+    static constexpr int32_t kDx[] = {-1, 1, 0, 0};
+    static constexpr int32_t kDy[] = {0, 0, -1, 1};
+    return {cell.x + kDx[direction] * count, cell.y + kDy[direction] * count};
+}
+
+constexpr int32_t kPause = 4;
+constexpr int32_t kTileGroupCells = 9;
+constexpr int kStartTries = 100;
+
+}  // namespace
+
+NPCSprite::NPCSprite(int32_t classId) : npcClassId(classId) {
+    const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, classId);
+    if (row == nullptr || sprite_ == nullptr) return;
+    speed_ = row->speed;
+    sprite_->SetParts(row->costume, row->sprite);
+    sprite_->SetMotion("walk_00");
+    sprite_->UpdateFrameBounds();
+}
+
+NPCSprite::~NPCSprite() = default;
+
+void NPCSprite::UpdateBalloons() {
+    SpritedObject::UpdateBalloons();
+    const int64_t now = GetTimeMs();
+    if (stepStartMs_ == -1 || now > stepEndMs_) StartStep(now);
+    if (stepStartMs_ != -1) PlaceOnPath(now);
+}
+
+bool NPCSprite::IsWalkable(GridCell at) const {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    return walkArea != nullptr && town != nullptr && town->IsInUnlockedTileGroup(at.x, at.y) &&
+           walkArea->IsAreaWalkable(at, {1, 1});
+}
+
+bool NPCSprite::PickStartCell() {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    if (town == nullptr || town->unlockedTileGroups.empty()) return false;
+    const auto count = static_cast<int>(town->unlockedTileGroups.size());
+    for (int pass = 0; pass < kStartTries; ++pass) {
+        const int32_t key = *std::next(town->unlockedTileGroups.begin(), GameRand() % count);
+        for (int attempt = 0; attempt < kStartTries; ++attempt) {
+            const GridCell at{(key % 100) * kTileGroupCells + GameRand() % 10,
+                              (key / 100) * kTileGroupCells + GameRand() % 10};
+            if (IsWalkable(at)) {
+                to_ = at;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t NPCSprite::WalkableCells(int32_t direction, int32_t cells) const {
+    for (int32_t i = 0; i < cells; ++i) {
+        if (!IsWalkable(Step(to_, direction, i + 1))) return i;
+    }
+    return cells;
+}
+
+void NPCSprite::StartStep(int64_t now) {
+    stepStartMs_ = -1;
+    if (from_ == GridCell{-1, -1} && !PickStartCell()) return;  // no free cell yet: try next step
+    from_ = to_;
+    int32_t direction = actionCode;
+    if (direction < 0 || direction > kPause) {
+        direction = from_.x < 2 ? 1 : from_.y < 2 ? 3 : GameRand() % 5;
+    }
+    actionCode = -1;
+    stepStartMs_ = now;
+    if (direction == kPause) {
+        stepEndMs_ = now + GameRand() % 1500 + 3000;
+        if (sprite_ != nullptr) sprite_->SetMotion("stand_00");
+        return;
+    }
+    const int32_t wanted = GameRand() % 7 + 3;
+    const int32_t walked = WalkableCells(direction, wanted);
+    if (walked < wanted) actionCode = direction < 2 ? 2 + (GameRand() & 1) : (GameRand() & 1);
+    facingRight_ = direction == 1 || direction == 2;
+    to_ = Step(to_, direction, walked);
+    stepEndMs_ = now + (speed_ > 0 ? int64_t{walked} * 10000 / speed_ : 0);
+    if (sprite_ != nullptr) sprite_->SetMotion("walk_00");
+}
+
+void NPCSprite::PlaceOnPath(int64_t now) {
+    const int64_t length = stepEndMs_ - stepStartMs_;
+    const float progress =
+        length > 0 ? static_cast<float>(now - stepStartMs_) / static_cast<float>(length) : 0.0f;
+    const auto k = static_cast<int32_t>(progress * 1000);
+    const UIPoint a = GridToScreen(from_);
+    const UIPoint b = GridToScreen(to_);
+    if (sprite_ == nullptr) return;
+    sprite_->SetPosition(a.x + (b.x - a.x) * k / 1000, a.y + (b.y - a.y) * k / 1000 + 18);
+    sprite_->SetFlipX(facingRight_);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A walking NPC of the town field: picks a free spot and walks there, over and over.
+#include <cstdint>
+
+#include "Scene/GameScene/Field/SpritedObject.h"
+
+class RanchOnTileObjectManager;
+
+class NPCSprite : public SpritedObject {
+public:
+    explicit NPCSprite(int32_t npcClassId);
+    ~NPCSprite() override;
+
+    // The walking step.
+    void UpdateBalloons() override;
+
+    int32_t npcClassId = 0;
+    // -1 lets the NPC choose anew; the field sets 0 to 3 when it creates it.
+    int32_t actionCode = -1;
+    // The field whose free cells the NPC walks on (set by the manager that adds it).
+    const RanchOnTileObjectManager* walkArea = nullptr;
+
+    GridCell GetFromCell() const { return from_; }
+    GridCell GetToCell() const { return to_; }
+    bool IsWalking() const { return stepStartMs_ != -1; }
+
+private:
+    // Starts the next step (a walk of up to 9 cells or a pause) when the last one is over.
+    void StartStep(int64_t now);
+    // The last free cell of up to `cells` cells walked from the to cell in the direction.
+    int32_t WalkableCells(int32_t direction, int32_t cells) const;
+    bool IsWalkable(GridCell at) const;
+    bool PickStartCell();
+    void PlaceOnPath(int64_t now);
+
+    GridCell from_{-1, -1};
+    GridCell to_{-1, -1};
+    int64_t stepStartMs_ = -1;
+    int64_t stepEndMs_ = -1;
+    int32_t speed_ = 0;
+    bool facingRight_ = false;
+};

@@ -1,0 +1,317 @@
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+
+#include "App/ScreenMetrics.h"
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/SpritedObject.h"
+#include "State/MasterRows.h"
+#include "UI/Drawable.h"
+#include "UI/TextureImage.h"
+#include "UI/UIElement.h"
+
+namespace {
+
+const FieldObjectMasterRecord* FindObjectRow(int32_t classId) {
+    return FindMasterRow(&DataManager::fieldObjects, classId);
+}
+
+const FieldObjectLayerMasterRecord* FindLayerRow(int32_t classId) {
+    return FindMasterRow(&DataManager::fieldObjectLayers, classId);
+}
+
+const ShopMasterRecord* FindShopRow(int32_t classId) {
+    const DataManager* store = GetDataManager();
+    if (store == nullptr) return nullptr;
+    const int32_t shopId = store->FindShopIdByObjectId(classId);
+    const auto found = store->shopItems.find(shopId);
+    return found != store->shopItems.end() ? &found->second : nullptr;
+}
+
+// Sets the piece of the image name on a fresh texture image; the name kept when found.
+std::unique_ptr<TextureImage> MakeImage(std::string_view name, std::string& keptName) {
+    auto image = std::make_unique<TextureImage>();
+    if (const RC_TEXTURE* piece = RanchOnTileObjectInstance::FindImagePiece(name)) {
+        image->SetTexture(piece);
+        keptName = std::string(name) + ".png";
+    }
+    return image;
+}
+
+RanchOnTileObjectInstance::Box ToBox(UIRect rect) {
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
+}  // namespace
+
+bool IsSelectedForEditing(uint32_t objectId) {
+    const SceneMainField& field = SceneMainField::Get();
+    return objectId != kNoObjectId && field.IsShown() &&
+           (field.fieldMode == kFieldMoveOne || field.fieldMode == kFieldEditTown) &&
+           field.selectedObjectId == objectId;
+}
+
+const RC_TEXTURE* RanchOnTileObjectInstance::FindImagePiece(std::string_view name) {
+    if (name.size() <= 4) return nullptr;
+    const std::string file = std::string(name) + ".png";
+    if (const RC_TEXTURE* piece = TextureManager::GetTexture(file)) return piece;
+    TextureManager::GetSpriteTexture(file);
+    return TextureManager::GetTexture(file);
+}
+
+RanchOnTileObjectInstance::RanchOnTileObjectInstance() = default;
+
+RanchOnTileObjectInstance::RanchOnTileObjectInstance(const FieldObjectMasterRecord& master,
+                                                     const ShopMasterRecord* shop)
+    : iconOffsetX(shop ? shop->offset_x : 0),
+      iconOffsetY(shop ? shop->offset_y : 0),
+      classId(master.id),
+      iconScale(shop ? static_cast<float>(shop->scale) : 100.0f),
+      footprint{master.width, master.height},
+      imageRect{master.width, master.height},
+      touchSound(master.picking_sound) {
+    if (master.overlap == 2) {
+        imageRect = {3, 1};
+        baseOffsetU = -1;
+    } else if (master.id == 205 || master.id == 209) {
+        imageRect = {1, 1};
+    }
+    auto main = MakeImage(master.image, imageName);
+    if (FindImagePiece(master.image_flip) != nullptr) {
+        mirrorImageName = master.image_flip + ".png";
+        // The object swaps to its mirror picture instead of mirroring the main one.
+        main->SetFlipY(true);
+    }
+    mainImage = std::move(main);
+    const FieldObjectLayerMasterRecord* layer = FindLayerRow(master.id);
+    if (layer != nullptr && layer->land_image_name.size() > 4) {
+        landImage = MakeImage(layer->land_image_name, landImageName);
+    }
+}
+
+RanchOnTileObjectInstance::~RanchOnTileObjectInstance() {
+    DeleteAllChildren();
+    pendingChildren_.clear();
+}
+
+void RanchOnTileObjectInstance::DrawLayer(bool land) {
+    Drawable* image = land ? landImage.get() : mainImage.get();
+    if (image != nullptr) image->Draw({0, 0});
+}
+
+void RanchOnTileObjectInstance::DrawChildren() {
+    const UIPoint anchor = GetBalloonAnchor();
+    for (auto& [name, child] : children_) {
+        child->Draw(anchor);
+        child->UpdateAnimations();
+    }
+}
+
+bool RanchOnTileObjectInstance::TouchChildren(int32_t touchId, UIPoint point, int32_t phase) {
+    const UIPoint anchor = GetBalloonAnchor();
+    const UIPoint local{point.x - anchor.x, point.y - anchor.y};
+    for (auto& [name, child] : children_) {
+        if ((child->OnTouch(touchId, local, phase, 0) & 1) != 0) return true;
+    }
+    return false;
+}
+
+UIPoint RanchOnTileObjectInstance::GetBasePoint() const {
+    const bool mirrored = IsMirrored();
+    const int32_t a = mirrored ? imageRect.height : imageRect.width;
+    const int32_t b = mirrored ? imageRect.width : imageRect.height;
+    const int32_t du = mirrored ? baseOffsetV : baseOffsetU;
+    const int32_t dv = mirrored ? baseOffsetU : baseOffsetV;
+    const GridCell origin = GetGridOrigin();
+    const int32_t x0 = cell.x + origin.x;
+    const int32_t y0 = cell.y + origin.y;
+    const int32_t x1 = x0 + a;
+    const int32_t y1 = y0 + b;
+    return {18 * (x0 + x1 - y0 - y1) + 36 * (du - dv), 18 * (x1 + y1) + 18 * (du + dv)};
+}
+
+UISize RanchOnTileObjectInstance::GetImageSize() const { return mainImage ? mainImage->GetSize() : UISize{}; }
+
+RanchOnTileObjectInstance::Box RanchOnTileObjectInstance::GetImageRect() const {
+    return mainImage ? ToBox(mainImage->GetRect()) : Box{};
+}
+
+void RanchOnTileObjectInstance::UpdateCellFromImage() {
+    if (mainImage) cell = ScreenToGrid(mainImage->GetAbsolutePosition());
+}
+
+void RanchOnTileObjectInstance::UpdateImageFromCell() {
+    const UIPoint base = GetBasePoint();
+    for (Drawable* image : {mainImage.get(), landImage.get()}) {
+        if (image == nullptr) continue;
+        const UISize size = image->GetSize();
+        const IntPoint corner = ApplyAnchor({base.x, base.y}, {size.width, size.height}, kAnchorBottomCentre);
+        image->SetPosition(corner.x, corner.y);
+    }
+}
+
+bool RanchOnTileObjectInstance::IsUnpickable() const { return classId == 4538 || classId == 4539; }
+
+bool RanchOnTileObjectInstance::RectHit(Box box, UIPoint world) const {
+    if (IsSelectedForEditing(id)) box = {box.x0 - 50, box.y0 - 50, box.x1 + 50, box.y1 + 50};
+    return box.x0 <= world.x && world.x <= box.x1 && box.y0 <= world.y && world.y <= box.y1;
+}
+
+bool RanchOnTileObjectInstance::HitTestImage(UIPoint world, bool land) const {
+    if (land) return landImage != nullptr && landImage->Contains(world);
+    if (IsUnpickable() || !mainImage) return false;
+    return mainImage->Contains(world);
+}
+
+bool RanchOnTileObjectInstance::HitTestRect(UIPoint world, bool land) const {
+    if (land) return landImage != nullptr && RectHit(ToBox(landImage->GetRect()), world);
+    return !IsUnpickable() && mainImage != nullptr && RectHit(GetImageRect(), world);
+}
+
+UIPoint RanchOnTileObjectInstance::GetBalloonAnchor() const {
+    const bool useLand = GetImageSize() == UISize{} && landImage != nullptr;
+    const Box box = useLand ? ToBox(landImage->GetRect()) : GetImageRect();
+    const int32_t height = box.y1 - box.y0;
+    const int32_t x = static_cast<int32_t>((box.x0 + box.x1) / 2.0);
+    const int32_t y = static_cast<int32_t>((box.y0 + box.y1) / 2.0 - height / 2);
+    const FloatPoint screen = GetFieldCamera().WorldToScreen({x, y});
+    return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+}
+
+void RanchOnTileObjectInstance::PlayTouchSound() {
+    vesk::SoundManager::Get().PlaySound(touchSound.empty() ? "Sound_UI_016" : touchSound, false);
+}
+
+void RanchOnTileObjectInstance::UpdateBalloons() {
+    UpdateChildWidgets();
+    UpdateRecordBalloons();
+}
+
+void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const {
+    static constexpr const char* kGridImages[] = {"2_main\\grid_00.png", "2_main\\grid_02.png",
+                                                  "2_main\\grid_01.png"};
+    if (mode < 1 || mode > 3) return;
+    const std::string prefix = GetUIPathPrefix();
+    const RC_TEXTURE* piece = TextureManager::GetTexture(prefix + kGridImages[mode - 1]);
+    // A free place is drawn at the plain cell image's size, so both line up.
+    const RC_TEXTURE* sizing = mode == 2 ? TextureManager::GetTexture(prefix + kGridImages[0]) : piece;
+    if (piece == nullptr || sizing == nullptr) return;
+    FlushQuadBatch();
+    const GridSize size = GetFootprint();
+    const GridCell origin = GetGridOrigin();
+    for (int32_t y = cell.y; y < cell.y + size.height; ++y) {
+        for (int32_t x = cell.x; x < cell.x + size.width; ++x) {
+            const int32_t a = x + origin.x;
+            const int32_t b = y + origin.y;
+            piece->Draw(36 * (a - b) - sizing->GetWidth() / 2, 18 * (a + b) + 18 - sizing->GetHeight() / 2);
+        }
+    }
+    FlushQuadBatch();
+}
+
+GridSize RanchOnTileObjectInstance::GetFootprint() const {
+    return IsMirrored() ? GridSize{footprint.height, footprint.width} : footprint;
+}
+
+GridCell RanchOnTileObjectInstance::GetFootprintCentre() const {
+    const GridSize size = GetFootprint();
+    return {(2 * cell.x + size.width) / 2, (2 * cell.y + size.height) / 2};
+}
+
+bool RanchOnTileObjectInstance::IsMirrored() const { return !mainImage || mainImage->IsFlipX(); }
+
+bool RanchOnTileObjectInstance::IsPlacementType1() const {
+    const FieldObjectMasterRecord* row = FindObjectRow(classId);
+    return row != nullptr && row->overlap == 1;
+}
+
+bool RanchOnTileObjectInstance::IsPlacementType2() const {
+    const FieldObjectMasterRecord* row = FindObjectRow(classId);
+    return row != nullptr && row->overlap == 2;
+}
+
+bool RanchOnTileObjectInstance::IsPlacementType3() const {
+    const FieldObjectMasterRecord* row = FindObjectRow(classId);
+    return row != nullptr && row->overlap == 3;
+}
+
+bool RanchOnTileObjectInstance::AddChildElement(std::unique_ptr<UIElement>& widget) {
+    if (!widget || children_.contains(widget->GetName())) return false;
+    widget->SetPosition(0, 0);
+    UIElement* added = widget.get();
+    children_[widget->GetName()] = std::move(widget);
+    added->Load();
+    return true;
+}
+
+void RanchOnTileObjectInstance::RemoveChildElement(std::string_view name) {
+    if (UIElement* child = GetChildElement(name)) child->MarkForRemoval();
+}
+
+void RanchOnTileObjectInstance::DeleteChildElement(std::string_view name) {
+    const auto found = children_.find(name);
+    if (found == children_.end()) return;
+    std::unique_ptr<UIElement> child = std::move(found->second);
+    children_.erase(found);
+    child->Unload();
+}
+
+void RanchOnTileObjectInstance::QueueChildElement(std::unique_ptr<UIElement> widget) {
+    if (!widget) return;
+    const std::string name = widget->GetName();
+    const auto pending = pendingChildren_.find(name);
+    if (pending != pendingChildren_.end()) {
+        pending->second = std::move(widget);
+        return;
+    }
+    RemoveChildElement(name);
+    pendingChildren_.emplace(name, std::move(widget));
+}
+
+UIElement* RanchOnTileObjectInstance::GetChildElement(std::string_view name) const {
+    const auto found = children_.find(name);
+    return found != children_.end() ? found->second.get() : nullptr;
+}
+
+void RanchOnTileObjectInstance::DeleteAllChildren() {
+    for (auto& [name, child] : children_) child->Unload();
+    children_.clear();
+}
+
+void RanchOnTileObjectInstance::UpdateChildWidgets() {
+    for (auto& [name, child] : children_) {
+        child->Update();
+        if (child->IsLifeOver() || child->IsMarkedForRemoval()) {
+            DeleteChildElement(std::string(name));  // at most one child goes per step
+            break;
+        }
+    }
+    for (auto pending = pendingChildren_.begin(); pending != pendingChildren_.end();) {
+        if (children_.contains(pending->first)) {
+            ++pending;
+            continue;
+        }
+        std::unique_ptr<UIElement> widget = std::move(pending->second);
+        pending = pendingChildren_.erase(pending);
+        AddChildElement(widget);
+    }
+}
+
+std::unique_ptr<RanchOnTileObjectInstance> CreateOnTileObject(int32_t classId) {
+    const FieldObjectMasterRecord* master = FindObjectRow(classId);
+    if (master == nullptr) return nullptr;
+    const ShopMasterRecord* shop = FindShopRow(classId);
+    const FieldObjectLayerMasterRecord* layer = FindLayerRow(classId);
+    const bool sprited = !master->sprite.empty() || (layer != nullptr && !layer->land_sprite_name.empty());
+    std::unique_ptr<RanchOnTileObjectInstance> object;
+    if (sprited) {
+        object = std::make_unique<SpritedObject>(*master, shop);
+    } else {
+        object = std::make_unique<RanchOnTileObjectInstance>(*master, shop);
+    }
+    object->classId = classId;
+    return object;
+}

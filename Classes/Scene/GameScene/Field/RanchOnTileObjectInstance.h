@@ -1,0 +1,131 @@
+#pragma once
+// Anything that stands on the town field (building, decoration, floor piece, lair, dragon, NPC,
+// effect, a pending purchase): anchored in one cell of the isometric grid, drawn by a main image
+// and an optional land image under it, carrying named child widgets (balloons, menus, arrows).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "UI/UIGeometry.h"
+
+class Drawable;
+class RC_TEXTURE;
+class FieldObjectData;
+class UIElement;
+struct FieldObjectMasterRecord;
+struct ShopMasterRecord;
+
+// All bits set: no object, in results, arguments and the field's selection alike.
+inline constexpr uint32_t kNoObjectId = 0xFFFFFFFFu;
+
+class RanchOnTileObjectInstance {
+public:
+    RanchOnTileObjectInstance();
+    // A plain object of a class, from its master row and its shop row (a default row stands in
+    // when the class is not sold).
+    RanchOnTileObjectInstance(const FieldObjectMasterRecord& master, const ShopMasterRecord* shop);
+    // Unloads and deletes every child, deletes the pending widgets and both images.
+    virtual ~RanchOnTileObjectInstance();
+    RanchOnTileObjectInstance(const RanchOnTileObjectInstance&) = delete;
+    RanchOnTileObjectInstance& operator=(const RanchOnTileObjectInstance&) = delete;
+
+    // Land true draws the land image, false the main image, at offset (0, 0).
+    virtual void DrawLayer(bool land);
+    // Children in name order at the balloon anchor, each then stepping its animations.
+    virtual void DrawChildren();
+    // True at the first child (name order) that takes the touch; the point is in screen space.
+    virtual bool TouchChildren(int32_t touchId, UIPoint point, int32_t phase);
+    virtual UIPoint GetBasePoint() const;
+    virtual UISize GetImageSize() const;
+    // (x0, y0, x1, y1), truncated; all 0 without a main image.
+    struct Box {
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool operator==(const Box&) const = default;
+    };
+    virtual Box GetImageRect() const;
+    virtual void UpdateCellFromImage();
+    virtual void UpdateImageFromCell();
+    virtual bool HitTestImage(UIPoint world, bool land) const;
+    virtual bool HitTestRect(UIPoint world, bool land) const;
+    // Top centre of the image, in screen coordinates of the field camera.
+    virtual UIPoint GetBalloonAnchor() const;
+    virtual void PlayTouchSound();
+    virtual void OnFrame() {}
+    // Child upkeep and the record's balloons, once per field update step.
+    virtual void UpdateBalloons();
+    // One grid image per footprint cell: mode 1 a plain cell, 2 a free place, 3 a refused place;
+    // any other mode draws nothing.
+    void DrawFootprintGrid(int32_t mode) const;
+    // The texture piece of an image name ("name" + ".png"), loading its folder's set when needed;
+    // null for names of 4 characters or fewer and for pictures that cannot be found.
+    static const RC_TEXTURE* FindImagePiece(std::string_view name);
+
+    GridSize GetFootprint() const;
+    GridCell GetFootprintCentre() const;
+    bool IsMirrored() const;
+    bool IsPlacementType1() const;
+    bool IsPlacementType2() const;
+    bool IsPlacementType3() const;
+
+    // False (the widget stays the caller's) when a child of that name exists.
+    bool AddChildElement(std::unique_ptr<UIElement>& widget);
+    void RemoveChildElement(std::string_view name);
+    void DeleteChildElement(std::string_view name);
+    void QueueChildElement(std::unique_ptr<UIElement> widget);
+    // A live child: present, whatever its removal mark.
+    UIElement* GetChildElement(std::string_view name) const;
+    bool HasChildElement(std::string_view name) const { return GetChildElement(name) != nullptr; }
+    const std::map<std::string, std::unique_ptr<UIElement>, std::less<>>& Children() const {
+        return children_;
+    }
+    void DeleteAllChildren();
+
+    uint32_t id = kNoObjectId;
+    int32_t iconOffsetX = 0;
+    int32_t iconOffsetY = 0;
+    GridCell cell;
+    int32_t classId = -1;
+    FieldObjectData* record = nullptr;  // not owned
+    float iconScale = 100.0f;
+    GridSize footprint{1, 1};
+    GridSize imageRect{1, 1};
+    int32_t baseOffsetU = 0;
+    int32_t baseOffsetV = 0;
+    std::string touchSound;
+    std::string imageName;
+    std::string mirrorImageName;
+    std::string landImageName;
+    std::unique_ptr<Drawable> mainImage;
+    std::unique_ptr<Drawable> landImage;
+    bool removalFlag = false;
+
+protected:
+    // The classes exempt from image hit tests (and from placement tests).
+    bool IsUnpickable() const;
+    // The rectangle test of HitTestRect: edges included, 50 points wider while this object is
+    // the one being moved or edited.
+    bool RectHit(Box box, UIPoint world) const;
+    // Deletes the first expired or marked child (at most one per step), then adds the pending
+    // widgets whose names are free.
+    void UpdateChildWidgets();
+    // The balloons that follow the town record (harvest, transfer, help), and the edit-mode
+    // visibility pass.
+    void UpdateRecordBalloons();
+    void UpdateOwnTownBalloons();
+    void UpdateFriendTownBalloons();
+    void UpdateChildVisibility();
+
+    std::map<std::string, std::unique_ptr<UIElement>, std::less<>> children_;
+    std::map<std::string, std::unique_ptr<UIElement>, std::less<>> pendingChildren_;
+};
+
+// Whether the shown town field moves or edits objects (FieldMode 1 or 2) with this object selected:
+// its touch rectangle then grows, and picking tries it first.
+bool IsSelectedForEditing(uint32_t objectId);
+
+// A new object of the class, not placed: null when the class has no master row. Plain objects
+// unless the class names a sprite or a land sprite.
+std::unique_ptr<RanchOnTileObjectInstance> CreateOnTileObject(int32_t classId);

@@ -1,0 +1,462 @@
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+
+#include <cmath>
+#include <vector>
+
+#include "Graphics/QuadBatch.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/Sprite.h"
+#include "UI/TextureImage.h"
+
+namespace {
+
+// Adds or takes away one mark of every cell of the rectangle; a cell whose count reaches 0 is free.
+void CountCells(std::map<GridCell, int32_t>& cells, GridCell cell, GridSize size, bool set) {
+    for (int32_t dy = 0; dy < size.height; ++dy) {
+        for (int32_t dx = 0; dx < size.width; ++dx) {
+            const GridCell c{cell.x + dx, cell.y + dy};
+            if (set) {
+                ++cells[c];
+                continue;
+            }
+            const auto found = cells.find(c);
+            if (found != cells.end() && --found->second <= 0) cells.erase(found);
+        }
+    }
+}
+
+GridCell FootprintCentre(GridCell cell, GridSize size) {
+    return {(2 * cell.x + size.width) / 2, (2 * cell.y + size.height) / 2};
+}
+
+// Objects lower on the screen are drawn later; of two on one line the larger first.
+float DepthKey(int32_t bottom, GridSize footprint) {
+    const auto diagonal =
+        static_cast<int32_t>(std::sqrt(static_cast<double>(footprint.width) * footprint.width +
+                                       static_cast<double>(footprint.height) * footprint.height));
+    return static_cast<float>(static_cast<double>(bottom) - 0.01 * diagonal);
+}
+
+}  // namespace
+
+RanchOnTileObjectManager::RanchOnTileObjectManager() = default;
+
+RanchOnTileObjectManager::~RanchOnTileObjectManager() { RemoveAllObjects(); }
+
+void RanchOnTileObjectManager::SetGridSize(int32_t width, int32_t height) {
+    SetGridOrigin({width / 2 + 9, 12 - height / 2});
+    gridSize_ = {width, height};
+    ReplaceAllObjects();
+}
+
+uint32_t RanchOnTileObjectManager::Enter(std::unique_ptr<RanchOnTileObjectInstance> object) {
+    const uint32_t id = nextId_++;
+    object->id = id;
+    objects_[id] = std::move(object);
+    return id;
+}
+
+void RanchOnTileObjectManager::TurnMainImage(RanchOnTileObjectInstance* object, bool mirrored) {
+    if (!object->mainImage) return;
+    auto* image = dynamic_cast<TextureImage*>(object->mainImage.get());
+    if (image != nullptr && !object->mirrorImageName.empty()) {
+        image->SetTexture(TextureManager::GetTexture(mirrored ? object->mirrorImageName : object->imageName));
+    }
+    object->mainImage->SetFlipX(mirrored);
+}
+
+uint32_t RanchOnTileObjectManager::AddObject(int32_t classId, GridCell cell, bool mirrored, bool skipPlacing,
+                                             bool strict) {
+    std::unique_ptr<RanchOnTileObjectInstance> created = CreateOnTileObject(classId);
+    if (!created) return kNoObjectId;
+    RanchOnTileObjectInstance* object = created.get();
+    const uint32_t id = Enter(std::move(created));
+    object->cell = cell;
+    TurnMainImage(object, mirrored);
+    if (object->landImage) object->landImage->SetFlipX(mirrored);
+    if (skipPlacing) return id;
+    if (CanPlaceObject(id, cell, mirrored, strict)) {
+        PlaceObject(cell, object);
+        return id;
+    }
+    EraseObject(id);
+    --nextId_;  // the refused id goes to the next object
+    return kNoObjectId;
+}
+
+bool RanchOnTileObjectManager::CanPlaceObject(uint32_t id, GridCell cell, bool mirrored, bool strict) const {
+    const RanchOnTileObjectInstance* object = GetObjectById(id);
+    if (object == nullptr) return false;
+    if (object->classId == 4538 || object->classId == 4539) return true;
+    const GridSize extent =
+        mirrored ? GridSize{object->footprint.height, object->footprint.width} : object->footprint;
+    if (cell.x + extent.width - 1 >= gridSize_.width || cell.y + extent.height - 1 >= gridSize_.height) {
+        return false;
+    }
+    // Client-made records carry negative numbers and are not held to the unlocked tile groups.
+    const bool unlocked = strict && (object->record == nullptr || object->record->number > 0);
+    const GridSize footprint = object->GetFootprint();
+    if (!object->IsPlacementType1()) return CanPlaceFootprint(cell, footprint, true, unlocked);
+    // A building may overlap another's footprint, but its centre, at the place being tried, may
+    // not lie in one.
+    return CanPlaceFootprint(cell, footprint, false, unlocked) &&
+           !IsBlockingCell(FootprintCentre(cell, footprint));
+}
+
+bool RanchOnTileObjectManager::CanPlaceFootprint(GridCell cell, GridSize size, bool blocking,
+                                                 bool unlocked) const {
+    const TownObject* town = unlocked ? GameStateManager::Get().GetCurrentTown() : nullptr;
+    for (int32_t dy = 0; dy < size.height; ++dy) {
+        for (int32_t dx = 0; dx < size.width; ++dx) {
+            const GridCell c{cell.x + dx, cell.y + dy};
+            if (c.y >= gridSize_.height || c.y < 0 || c.x >= gridSize_.width || c.x < 0) return false;
+            if (IsOccupiedCell(c)) return false;
+            if (unlocked && (town == nullptr || !town->IsInUnlockedTileGroup(c.x, c.y))) return false;
+            if (blocking && IsBlockingCell(c)) return false;
+        }
+    }
+    return true;
+}
+
+void RanchOnTileObjectManager::PlaceObject(GridCell cell, RanchOnTileObjectInstance* object) {
+    if (object == nullptr) return;
+    object->cell = cell;
+    object->UpdateImageFromCell();
+    Mark(object);
+}
+
+void RanchOnTileObjectManager::MarkBlockingCells(GridCell cell, GridSize size, bool set) {
+    CountCells(blocking_, cell, size, set);
+}
+
+void RanchOnTileObjectManager::MarkOccupiedCells(const RanchOnTileObjectInstance* object, GridCell cell,
+                                                 GridSize size, bool set) {
+    CountCells(occupied_, cell, size, set);
+    if (object != nullptr && object->record != nullptr && !object->IsPlacementType2() &&
+        !object->IsPlacementType3()) {
+        CountCells(standing_, cell, size, set);
+    }
+}
+
+void RanchOnTileObjectManager::ApplyMarking(const Marking& marking, bool set) {
+    if (marking.anchored) {
+        CountCells(blocking_, marking.cell, marking.size, set);
+        const GridCell centre = FootprintCentre(marking.cell, marking.size);
+        CountCells(occupied_, centre, {1, 1}, set);
+        if (marking.standing) CountCells(standing_, centre, {1, 1}, set);
+        return;
+    }
+    CountCells(occupied_, marking.cell, marking.size, set);
+    if (marking.standing) CountCells(standing_, marking.cell, marking.size, set);
+}
+
+void RanchOnTileObjectManager::Mark(const RanchOnTileObjectInstance* object) {
+    Unmark(object);
+    Marking marking{object->cell, object->GetFootprint(), object->IsPlacementType1(), false};
+    marking.standing = object->record != nullptr &&
+                       (marking.anchored || (!object->IsPlacementType2() && !object->IsPlacementType3()));
+    ApplyMarking(marking, true);
+    marks_[object] = marking;
+}
+
+void RanchOnTileObjectManager::Unmark(const RanchOnTileObjectInstance* object) {
+    const auto found = marks_.find(object);
+    if (found == marks_.end()) return;
+    ApplyMarking(found->second, false);
+    marks_.erase(found);
+}
+
+bool RanchOnTileObjectManager::TryMoveObject(uint32_t id, GridCell cell) {
+    RanchOnTileObjectInstance* object = GetObjectById(id);
+    if (object == nullptr) return false;
+    const GridCell old = object->cell;
+    Unmark(object);
+    if (CanPlaceObject(id, cell, false, true)) {
+        PlaceObject(cell, object);
+        return true;
+    }
+    PlaceObject(old, object);
+    return false;
+}
+
+bool RanchOnTileObjectManager::SetObjectMirrored(uint32_t id, bool mirrored) {
+    RanchOnTileObjectInstance* object = GetObjectById(id);
+    if (object == nullptr) return false;
+    Unmark(object);
+    TurnMainImage(object, mirrored);
+    if (CanPlaceObject(id, object->cell, mirrored, true)) {
+        if (object->landImage) object->landImage->SetFlipX(mirrored);
+        PlaceObject(object->cell, object);
+        return true;
+    }
+    TurnMainImage(object, !mirrored);
+    PlaceObject(object->cell, object);
+    return false;
+}
+
+void RanchOnTileObjectManager::EraseObject(uint32_t id) {
+    const auto found = objects_.find(id);
+    if (found == objects_.end()) return;
+    std::unique_ptr<RanchOnTileObjectInstance> object = std::move(found->second);
+    objects_.erase(found);
+    if (object) Unmark(object.get());
+}
+
+bool RanchOnTileObjectManager::RemoveObject(uint32_t id, bool immediate) {
+    const auto found = objects_.find(id);
+    if (found == objects_.end()) return false;
+    if (!found->second) {
+        objects_.erase(found);
+        return true;
+    }
+    if (!immediate) {
+        found->second->removalFlag = true;
+        return true;
+    }
+    found->second->DeleteAllChildren();
+    EraseObject(id);
+    return true;
+}
+
+void RanchOnTileObjectManager::RemoveAllObjects() {
+    while (!objects_.empty()) RemoveObject(objects_.begin()->first, true);
+    objectDrawList_.clear();
+    landDrawList_.clear();
+    nextId_ = 0;
+}
+
+void RanchOnTileObjectManager::UpdateObjects() {
+    std::vector<uint32_t> ids;
+    ids.reserve(objects_.size());
+    for (const auto& [id, object] : objects_) ids.push_back(id);
+    std::vector<uint32_t> gone;
+    for (const uint32_t id : ids) {
+        // An update may flag or remove other objects; each is looked up again.
+        const auto found = objects_.find(id);
+        if (found == objects_.end()) continue;
+        if (!found->second || found->second->removalFlag) {
+            gone.push_back(id);
+            continue;
+        }
+        found->second->UpdateBalloons();
+    }
+    for (const uint32_t id : gone) RemoveObject(id, true);
+}
+
+void RanchOnTileObjectManager::RebuildOccupancy() {
+    occupied_.clear();
+    blocking_.clear();
+    standing_.clear();
+    marks_.clear();
+    for (const auto& [id, object] : objects_) {
+        if (object) Mark(object.get());
+    }
+}
+
+void RanchOnTileObjectManager::ReplaceAllObjects() {
+    for (const auto& [id, object] : objects_) {
+        if (object) PlaceObject(object->cell, object.get());
+    }
+}
+
+RanchOnTileObjectInstance* RanchOnTileObjectManager::GetObjectById(uint32_t id) const {
+    const auto found = objects_.find(id);
+    return found != objects_.end() ? found->second.get() : nullptr;
+}
+
+RanchOnTileObjectInstance* RanchOnTileObjectManager::FindObjectByRecordNo(int32_t objectNo) const {
+    for (const auto& [id, object] : objects_) {
+        if (object && object->record != nullptr && object->record->number == objectNo) return object.get();
+    }
+    return nullptr;
+}
+
+bool RanchOnTileObjectManager::IsObjectInGrid(uint32_t id) const {
+    const RanchOnTileObjectInstance* object = GetObjectById(id);
+    if (object == nullptr) return false;
+    const GridCell cell = object->cell;
+    return cell.x >= 0 && cell.y >= 0 && cell.x <= gridSize_.width && cell.y <= gridSize_.height;
+}
+
+bool RanchOnTileObjectManager::IsAreaWalkable(GridCell cell, GridSize size) const {
+    for (int32_t dy = 0; dy < size.height; ++dy) {
+        for (int32_t dx = 0; dx < size.width; ++dx) {
+            const GridCell c{cell.x + dx, cell.y + dy};
+            // Row 0 and column 0 are never walked on.
+            if (c.x < 1 || c.x >= gridSize_.width || c.y < 1 || c.y >= gridSize_.height) return false;
+            if (IsStandingCell(c)) return false;
+        }
+    }
+    return true;
+}
+
+bool RanchOnTileObjectManager::IsOccupiedCell(GridCell cell) const { return occupied_.contains(cell); }
+
+bool RanchOnTileObjectManager::IsBlockingCell(GridCell cell) const { return blocking_.contains(cell); }
+
+bool RanchOnTileObjectManager::IsStandingCell(GridCell cell) const { return standing_.contains(cell); }
+
+std::unique_ptr<DragonSprite> RanchOnTileObjectManager::CreateDragonSprite(int32_t race, bool hatchling,
+                                                                           bool cloud) {
+    auto sprite = std::make_unique<DragonSprite>(race, hatchling, cloud);
+    sprite->footprint = {1, 2};
+    if (hatchling) {
+        sprite->imageRect = {1, 1};
+        sprite->baseOffsetV = 1;
+    } else {
+        sprite->imageRect = {1, 2};
+    }
+    return sprite;
+}
+
+DragonSprite* RanchOnTileObjectManager::AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite,
+                                                        bool, bool, bool mirrored, bool skipPlacing) {
+    if (!sprite) return nullptr;
+    DragonSprite* added = sprite.get();
+    added->cell = cell;
+    if (added->mainImage) added->mainImage->SetFlipX(mirrored);
+    added->UpdateImageFromCell();
+    Enter(std::move(sprite));
+    // Dragons are not tested: they may stand over other objects, which occupancy counts allow.
+    if (!skipPlacing) PlaceObject(cell, added);
+    return added;
+}
+
+NPCSprite* RanchOnTileObjectManager::AddNPCSprite(int32_t npcClassId) {
+    auto sprite = std::make_unique<NPCSprite>(npcClassId);
+    NPCSprite* added = sprite.get();
+    added->cell = {-1, -1};
+    added->walkArea = this;
+    if (added->mainImage) added->mainImage->SetFlipX(false);
+    Enter(std::move(sprite));
+    return added;
+}
+
+EffectSprite* RanchOnTileObjectManager::AddEffectSprite(std::string_view spriteSet, std::string_view motion,
+                                                        UIPoint position, bool loop, bool mirrored,
+                                                        float scale) {
+    auto effect = std::make_unique<EffectSprite>(spriteSet, motion);
+    EffectSprite* added = effect.get();
+    added->cell = {-1, -1};
+    added->scale = scale;
+    if (Sprite* sprite = added->GetSprite()) {
+        // The field hears when the motion ends (and removes a finished one-shot effect).
+        sprite->SetOwnerSceneName(SceneMainField::kSceneName);
+        sprite->SetPosition(position.x, position.y);
+        sprite->SetFlipX(mirrored);
+        sprite->Scale(scale);
+        sprite->SetLoop(loop);
+    }
+    Enter(std::move(effect));
+    return added;
+}
+
+// ---- Drawing and picking ----------------------------------------------------------------------
+
+void RanchOnTileObjectManager::RebuildDrawOrder() {
+    objectDrawList_.clear();
+    landDrawList_.clear();
+    for (const auto& [id, object] : objects_) {
+        if (!object) continue;
+        const GridSize footprint = object->GetFootprint();
+        if (object->mainImage) {
+            float key = DepthKey(object->GetImageRect().y1, footprint);
+            // Effects float above every object.
+            if (dynamic_cast<const EffectSprite*>(object.get()) != nullptr) key += 1000.0f;
+            objectDrawList_.emplace(key, id);
+        }
+        if (object->landImage) {
+            const int32_t bottom = object->landImage->GetAbsolutePosition().y + object->GetImageSize().height;
+            landDrawList_.emplace(DepthKey(bottom, footprint), id);
+        }
+    }
+}
+
+void RanchOnTileObjectManager::DrawObjects() {
+    for (const bool land : {true, false}) {
+        drawnIds_.clear();
+        FlushQuadBatch();
+        for (const auto& [key, id] : land ? landDrawList_ : objectDrawList_) {
+            if (!drawnIds_.insert(id).second) continue;
+            if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawLayer(land);
+        }
+    }
+    FlushQuadBatch();
+    drawnIds_.clear();
+}
+
+void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
+    drawnIds_.clear();
+    const auto drawOnce = [this](uint32_t id) {
+        if (!drawnIds_.insert(id).second) return;
+        if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawChildren();
+    };
+    for (const auto& [key, id] : objectDrawList_) {
+        if (id != lastId) drawOnce(id);
+    }
+    for (const auto& [key, id] : landDrawList_) drawOnce(id);
+    if (lastId != kNoObjectId) drawOnce(lastId);
+    drawnIds_.clear();
+}
+
+bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) {
+    const auto* dragon = dynamic_cast<const DragonSprite*>(object);
+    if (dragon == nullptr || SceneMainField::Get().fieldMode != kFieldEditTown) return false;
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    const DragonData* data = town != nullptr ? town->GetDragonData(dragon->dragonNo) : nullptr;
+    return data != nullptr && data->researchId != -1;
+}
+
+uint32_t RanchOnTileObjectManager::PickFromList(const std::multimap<float, uint32_t>& list, UIPoint world,
+                                                bool land, bool exact) const {
+    for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
+        const RanchOnTileObjectInstance* object = GetObjectById(entry->second);
+        if (object == nullptr || (!land && SkipsDragonAtResearch(object))) continue;
+        if (exact ? object->HitTestImage(world, land) : object->HitTestRect(world, land))
+            return entry->second;
+    }
+    return kNoObjectId;
+}
+
+uint32_t RanchOnTileObjectManager::PickObjectAt(UIPoint world) const {
+    const uint32_t selected = SceneMainField::Get().selectedObjectId;
+    if (IsSelectedForEditing(selected)) {
+        const RanchOnTileObjectInstance* object = GetObjectById(selected);
+        if (object != nullptr && (object->HitTestImage(world, false) || object->HitTestRect(world, false))) {
+            return selected;
+        }
+    }
+    // Exact hits over every object come before rectangle hits.
+    for (const bool exact : {true, false}) {
+        for (const bool land : {false, true}) {
+            const uint32_t id = PickFromList(land ? landDrawList_ : objectDrawList_, world, land, exact);
+            if (id != kNoObjectId) return id;
+        }
+    }
+    return kNoObjectId;
+}
+
+uint32_t RanchOnTileObjectManager::TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase) {
+    for (const auto* list : {&objectDrawList_, &landDrawList_}) {
+        for (auto entry = list->rbegin(); entry != list->rend(); ++entry) {
+            RanchOnTileObjectInstance* object = GetObjectById(entry->second);
+            if (object != nullptr && object->TouchChildren(touchId, point, phase)) return entry->second;
+        }
+    }
+    return kNoObjectId;
+}
+
+std::vector<uint32_t> RanchOnTileObjectManager::GetDrawOrder() const {
+    std::vector<uint32_t> ids;
+    ids.reserve(objectDrawList_.size());
+    for (const auto& [key, id] : objectDrawList_) ids.push_back(id);
+    return ids;
+}

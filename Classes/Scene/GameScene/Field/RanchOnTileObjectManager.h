@@ -1,0 +1,108 @@
+#pragma once
+// Owner of every object standing on the town field: gives each a numeric id, keeps the cells they
+// take, decides whether an object may stand at a place, draws them in depth order and answers
+// which object lies under a touch.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+
+class DragonSprite;
+class NPCSprite;
+class EffectSprite;
+
+class RanchOnTileObjectManager {
+public:
+    RanchOnTileObjectManager();
+    virtual ~RanchOnTileObjectManager();
+    RanchOnTileObjectManager(const RanchOnTileObjectManager&) = delete;
+    RanchOnTileObjectManager& operator=(const RanchOnTileObjectManager&) = delete;
+
+    // Sets the grid origin to (width / 2 + 9, 12 - height / 2) and places every object again.
+    void SetGridSize(int32_t width, int32_t height);
+    GridSize GetGridSize() const { return gridSize_; }
+
+    // The new id, or kNoObjectId when the class is unknown or the place is refused.
+    uint32_t AddObject(int32_t classId, GridCell cell, bool mirrored, bool skipPlacing, bool strict);
+    bool CanPlaceObject(uint32_t id, GridCell cell, bool mirrored, bool strict) const;
+    bool CanPlaceFootprint(GridCell cell, GridSize size, bool blocking, bool unlocked) const;
+    // Sets the cell, places the images and marks the cells; tests nothing.
+    void PlaceObject(GridCell cell, RanchOnTileObjectInstance* object);
+    void MarkBlockingCells(GridCell cell, GridSize size, bool set);
+    void MarkOccupiedCells(const RanchOnTileObjectInstance* object, GridCell cell, GridSize size, bool set);
+    bool TryMoveObject(uint32_t id, GridCell cell);
+    bool SetObjectMirrored(uint32_t id, bool mirrored);
+    bool RemoveObject(uint32_t id, bool immediate);
+    void RemoveAllObjects();
+    void UpdateObjects();
+    void RebuildOccupancy();
+    void ReplaceAllObjects();
+
+    RanchOnTileObjectInstance* GetObjectById(uint32_t id) const;
+    RanchOnTileObjectInstance* FindObjectByRecordNo(int32_t objectNo) const;
+    bool IsObjectInGrid(uint32_t id) const;
+    bool IsAreaWalkable(GridCell cell, GridSize size) const;
+    bool IsOccupiedCell(GridCell cell) const;
+    bool IsBlockingCell(GridCell cell) const;
+    bool IsStandingCell(GridCell cell) const;
+    size_t ObjectCount() const { return objects_.size(); }
+    const std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>>& Objects() const { return objects_; }
+
+    static std::unique_ptr<DragonSprite> CreateDragonSprite(int32_t race, bool hatchling, bool cloud);
+    DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1,
+                                  bool unused2, bool mirrored, bool skipPlacing);
+    NPCSprite* AddNPCSprite(int32_t npcClassId);
+    EffectSprite* AddEffectSprite(std::string_view spriteSet, std::string_view motion, UIPoint position,
+                                  bool loop, bool mirrored, float scale);
+
+    // Drawing and picking.
+    void RebuildDrawOrder();
+    void DrawObjects();
+    virtual void DrawAllChildren(uint32_t lastId);
+    uint32_t PickObjectAt(UIPoint world) const;
+    uint32_t TouchObjectChildren(int32_t touchId, UIPoint point, int32_t phase);
+    // The ids of the main pictures in the order they were last drawn, back to front.
+    std::vector<uint32_t> GetDrawOrder() const;
+
+private:
+    // What one object marked, so that unmarking takes away exactly its own marks even when its
+    // record, direction or class changed since.
+    struct Marking {
+        GridCell cell;
+        GridSize size;
+        bool anchored = false;  // placement type 1: footprint blocking, centre occupied
+        bool standing = false;
+    };
+
+    uint32_t Enter(std::unique_ptr<RanchOnTileObjectInstance> object);
+    void Unmark(const RanchOnTileObjectInstance* object);
+    // Marks the object at its cell, replacing what it marked before.
+    void Mark(const RanchOnTileObjectInstance* object);
+    void ApplyMarking(const Marking& marking, bool set);
+    // The main picture of the direction (the mirror picture when mirrored) and the flip.
+    static void TurnMainImage(RanchOnTileObjectInstance* object, bool mirrored);
+    void EraseObject(uint32_t id);
+    // Whether the dragon filter of picking skips the object (a dragon away at research while
+    // the town is edited).
+    static bool SkipsDragonAtResearch(const RanchOnTileObjectInstance* object);
+    uint32_t PickFromList(const std::multimap<float, uint32_t>& list, UIPoint world, bool land,
+                          bool exact) const;
+
+    std::multimap<float, uint32_t> objectDrawList_;
+    std::multimap<float, uint32_t> landDrawList_;
+    GridSize gridSize_;
+    // Occupied and standing cells count their marking objects, so that removing one object
+    // never frees a cell another still takes; blocking cells likewise.
+    std::map<GridCell, int32_t> occupied_;
+    std::map<GridCell, int32_t> blocking_;
+    std::map<GridCell, int32_t> standing_;
+    std::map<const RanchOnTileObjectInstance*, Marking> marks_;
+    std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>> objects_;
+    mutable std::set<uint32_t> drawnIds_;
+    uint32_t nextId_ = 0;
+};

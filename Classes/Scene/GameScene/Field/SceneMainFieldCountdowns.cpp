@@ -1,0 +1,215 @@
+// The texts the field keeps current while the player looks at them: the energy readout, the
+// research countdown of an open dragon balloon, and the harvest and transfer countdowns of an
+// open object balloon with their prices to finish at once.
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/StringUtil.h"
+#include "App/TextFormat.h"
+#include "Data/HarvestMasterRecord.h"
+#include "Data/ResearchMasterRecord.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TimerFinishPrice.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+
+namespace {
+
+constexpr int64_t kMsPerSecond = 1000;
+constexpr int64_t kMsPerHour = 3600000;
+
+UIElement* Find(const UIElement* root, std::string_view name) {
+    return root ? SceneManager::FindChildByName(root, name, true) : nullptr;
+}
+
+UIElement* Child(const UIElement* parent, std::string_view name) {
+    return parent ? parent->GetChild(name) : nullptr;
+}
+
+void ShowWidget(UIElement* widget, bool render) {
+    if (widget != nullptr) widget->SetRender(render);
+}
+
+void PutText(UIElement* widget, std::string_view text) {
+    if (widget != nullptr) widget->SetText(text);
+}
+
+void PutNumber(UIElement* widget, int64_t number) {
+    if (widget != nullptr) widget->SetNumber(number);
+}
+
+int32_t Clamp32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
+
+// The strongest active buff's percentage of the type; false when none is active.
+bool FindBuffPercent(const char* effectType, int64_t& percent) {
+    int32_t value = 0;
+    std::string name;
+    if (!GameStateManager::Get().FindActiveBuff(effectType, value, name)) return false;
+    percent = value;
+    return true;
+}
+
+// An amount raised by the strongest active buff of the type: value + value x percent / 100.
+int64_t Buffed(int64_t value, const char* effectType) {
+    int64_t percent = 0;
+    return FindBuffPercent(effectType, percent) ? value + value * percent / 100 : value;
+}
+
+// Seconds as the lang.csv time text: the hour form from one hour on, the minute form below.
+std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey) {
+    if (seconds >= 3600) {
+        return FormatText(GetText(hourKey), Clamp32(seconds / 3600), Clamp32(seconds % 3600 / 60),
+                          Clamp32(seconds % 60));
+    }
+    return FormatText(GetText(minuteKey), Clamp32(seconds / 60), Clamp32(seconds % 60));
+}
+
+}  // namespace
+
+void SceneMainField::UpdateEnergyReadout() {
+    if (GameStateManager::Get().visiting) return;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const UIPanel* taskbar = subPanels[EUGTaskbar];
+    if (own == nullptr || taskbar == nullptr) return;
+    const int32_t energy = own->GetCurrentEnergy();
+    const int32_t maximum = own->GetMaxEnergy();
+    UIElement* timeTip = Find(taskbar, "EnergyToolTip_MainField");
+    UIElement* fullTip = Find(taskbar, "EnergyFullToolTip_MainField");
+    UIElement* emptyTip = Find(taskbar, "EnergyEmptyToolTip_MainField");
+    if (energy >= maximum) {
+        ShowWidget(timeTip, false);
+        ShowWidget(emptyTip, false);
+        return;
+    }
+    if (energy <= 2) {
+        ShowWidget(timeTip, false);
+        ShowWidget(fullTip, false);
+    } else {
+        ShowWidget(emptyTip, false);
+        ShowWidget(fullTip, false);
+        const int32_t seconds = own->GetSecondsToNextEnergy();
+        if (seconds >= 0)
+            PutText(Child(timeTip, "remain_time"), FormatText("%02d:%02d", seconds / 60, seconds % 60));
+    }
+    PutText(Child(Find(taskbar, "ResourcePanel_MainField"), "energy_count"),
+            FormatNumberWithCommas(energy, kNumberPlain));
+}
+
+void SceneMainField::UpdateResearchCountdown() {
+    const GameStateManager& state = GameStateManager::Get();
+    if (selectedDragonNo == -1 || state.visiting) return;
+    const TownObject* town = state.GetCurrentTown();
+    const DragonData* dragon = town ? town->GetDragonData(selectedDragonNo) : nullptr;
+    const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+    const UIElement* balloon = selected ? selected->GetChildElement("DragonBalloon") : nullptr;
+    if (dragon == nullptr || balloon == nullptr || dragon->researchId == -1) return;
+    UIElement* info = Child(balloon, "Research_Info_Panel");
+    UIElement* unlock = Child(balloon, "Research_Unlock_Panel");
+    UIElement* finished = Child(balloon, "ResearchFinishPanel_DragonPanel");
+    const int64_t remaining = dragon->researchEndMs - GetServerTimeMs();
+    if (remaining <= 0) {
+        ShowWidget(Child(balloon, "MissionPanel_DragonPanel"), false);
+        ShowWidget(Child(balloon, "ResearchPanel_DragonPanel"), false);
+        ShowWidget(info, false);
+        ShowWidget(unlock, false);
+        ShowWidget(finished, true);
+        return;
+    }
+    const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon->researchId);
+    const int64_t hearts = Buffed(research ? research->reward_heart : 0, "research_acquire_heart_rate_up");
+    const int64_t townXp =
+        Buffed(research ? research->reward_town_xp : 0, "research_acquire_town_xp_rate_up");
+    PutNumber(Child(balloon, "research_heart_count"), hearts);
+    PutNumber(Child(balloon, "research_exp_count"), townXp);
+    ShowWidget(info, true);
+    ShowWidget(unlock, true);
+    ShowWidget(finished, false);
+    const int64_t seconds = remaining / kMsPerSecond;
+    PutText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", Clamp32(remaining / kMsPerHour),
+                                                Clamp32(seconds % 3600 / 60), Clamp32(seconds % 60)));
+    const int64_t unitMs = static_cast<int64_t>(state.constants.researchUnlockWeight) * kMsPerSecond;
+    PutNumber(Child(unlock, "txt_amount"), CashToFinishTimer(remaining, unitMs));
+}
+
+void SceneMainField::UpdateObjectCountdown() {
+    RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+    if (selectedObjectId == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
+    const FieldObjectData& record = *selected->record;
+    if (record.harvestState != -1) {
+        if (const UIElement* balloon = selected->GetChildElement("ObjectBalloon")) {
+            UpdateHarvestBalloon(record, *balloon);
+            return;
+        }
+    }
+    if (record.IsSpreadLab()) {
+        if (const UIElement* balloon = selected->GetChildElement("TransferUnlockBalloon")) {
+            UpdateTransferBalloon(record, *balloon);
+        }
+    }
+}
+
+void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon) {
+    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
+    const int32_t maxCash = harvest ? harvest->max_cash : 0;
+    const bool cash = maxCash >= 1;
+    UIElement* button = Child(&balloon, "ObjectHarvestButton_UtilityUI");
+    for (const UIElement* holder : {&balloon, static_cast<const UIElement*>(button)}) {
+        ShowWidget(Child(holder, "icon_cash"), cash);
+        ShowWidget(Child(holder, "icon_gold"), !cash);
+    }
+    if (cash) {
+        PutNumber(Child(&balloon, "harvest_gold"), maxCash);
+    } else {
+        // A gold harvest under a buff shows one more than the plain percentage bonus.
+        int64_t gold = harvest ? harvest->max_gold : 0;
+        int64_t percent = 0;
+        if (FindBuffPercent("harvest_acquire_gold_rate_up", percent)) gold += gold * percent / 100 + 1;
+        PutNumber(Child(&balloon, "harvest_gold"), gold);
+    }
+    const int64_t cooldownMs = static_cast<int64_t>(harvest ? harvest->cooltime : 0) * kMsPerSecond;
+    const int64_t remaining = record.lastHarvestMs + cooldownMs - GetServerTimeMs();
+    UIElement* timeText = Child(&balloon, "remain_time");
+    UIElement* unlock = Child(&balloon, "HarvestUnlock_UtilityUI");
+    // The button shows exactly when the harvest may be taken; the last part second reads 00:00.
+    if (remaining <= 0) {
+        ShowWidget(timeText, false);
+        ShowWidget(unlock, false);
+        ShowWidget(button, true);
+        return;
+    }
+    ShowWidget(unlock, true);
+    ShowWidget(button, false);
+    const int64_t seconds = remaining / kMsPerSecond;
+    PutText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));
+    const bool payable = !record.HasMasterTag("/harvest_unlock_disable/");
+    for (const char* part : {"icon_cash", "txt_amount", "unlock_text"})
+        ShowWidget(Child(unlock, part), payable);
+    if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
+    if (!payable) return;
+    const int64_t unitMs =
+        static_cast<int64_t>(GameStateManager::Get().constants.harvestUnlockWeight) * kMsPerSecond;
+    PutNumber(Child(unlock, "txt_amount"), CashToFinishTimer(remaining, unitMs));
+}
+
+void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon) {
+    const int64_t seconds = record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond;
+    UIElement* open = Child(&balloon, "OpenTransfer_UtilityUI");
+    UIElement* unlock = Child(&balloon, "TransferUnlock_UtilityUI");
+    UIElement* timeText = Child(&balloon, "remain_time");
+    const bool waiting = seconds > 0;
+    ShowWidget(open, !waiting);
+    ShowWidget(unlock, waiting);
+    ShowWidget(timeText, waiting);
+    if (!waiting) return;
+    PutText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
+    const int64_t unitSeconds =
+        static_cast<int64_t>(GameStateManager::Get().constants.spreadLabUnlockWeight) * 60;
+    PutNumber(Child(unlock, "txt_amount"), CashToFinishTimer(seconds, unitSeconds));
+}

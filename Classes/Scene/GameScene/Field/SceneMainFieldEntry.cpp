@@ -1,0 +1,151 @@
+// Entering the town field: textures and map once, the field camera, the per-visit reset, the HUD,
+// the world, the music and a new player's intro.
+#include <memory>
+
+#include "App/Clock.h"
+#include "App/ScreenMetrics.h"
+#include "App/Sound/SoundManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/AnimationLibrary.h"
+#include "UI/UIPanelImage9Pieces.h"
+
+namespace {
+
+// The scenery the drawing takes by name; loaded together the first time the field opens.
+constexpr const char* kFieldTextures[] = {
+    "sky_01.png",        "mountain_01.png",      "mountain_02.png", "mountain_03.png", "sky_m_01.png",
+    "sky_m_02.png",      "rock_01.png",          "rock_02.png",     "rock_03.png",     "rock_04.png",
+    "grass_01.png",      "grass_02.png",         "grass_03.png",    "grass_04.png",    "alphatex.png",
+    "land_selected.png", "land_selected_02.png", "vine_00.png",     "cloud_01.png",    "cloud_02.png",
+    "top_00.png",
+};
+
+constexpr int32_t kBoundsSide = 144;
+constexpr int32_t kBoundsBottom = 126;
+constexpr int32_t kIntroSweepFrames = 30;
+constexpr int32_t kIntroOverlayMargin = 500;
+
+void LoadFieldTextures() {
+    if (TextureManager::GetTexture(kFieldTextures[0]) != nullptr) return;
+    for (const char* name : kFieldTextures) TextureManager::GetSpriteTexture(name, 0);
+}
+
+}  // namespace
+
+void SceneMainField::OnInit() {
+    LoadFieldTextures();
+    tileMap.LoadMap(TownObject::kFieldCells, TownObject::kFieldCells, 0, 0);
+    objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+    focusZoom = 1.0f / GetUIScaleY();
+    minimumZoom = 0.4f / GetUIScaleY();
+    PlaceFieldCamera();
+    GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
+    ResetVisitState();
+
+    BuildUI();
+    // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
+    CloseAllSubPanels();
+    ShowHudGroups();
+
+    PlaceFieldObjects();
+    PlaceDragonSprites();
+    SpawnNPCs();
+    RefreshHudAndBalloons();
+
+    AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
+    vesk::SoundManager::Get().PlayMusic("main_bgm_01");
+    if (introPending) PlayIntro();
+    lastTouchTimeMs = -1;
+    entryTimeMs = GetTimeMs();
+    cameraResetPending = false;
+}
+
+void SceneMainField::PlaceFieldCamera() {
+    Camera& camera = GetFieldCamera();
+    const UISize map = tileMap.GetMapPixelSize();
+    camera.SetBounds({kBoundsSide, 0, map.width - kBoundsSide, map.height - kBoundsBottom});
+    if (cameraResetPending) {
+        savedCameraX = kHomeCameraX;
+        savedCameraY = kHomeCameraY;
+    }
+    camera.SetPosition({savedCameraX, savedCameraY}, false);
+    camera.SetZoom(savedZoom);
+    if (camera.GetSavedView().x == 0) camera.SaveView();
+    camera.SetZoomLimits(minimumZoom, camera.GetMaxZoom());
+}
+
+void SceneMainField::ResetVisitState() {
+    fieldMode = kFieldNormal;
+    selectedDragonNo = -1;
+    selectedObjectId = kNoObjectId;
+    spreadLabId = collectionBuildingId = tournamentBuildingId = lairBuildingId = mailboxId = kNoObjectId;
+    openQuestId = -1;
+    selectedTileGroup = -1;
+    upgradingObjectId = kNoObjectId;
+    pressOnSelected = false;
+    friendListEditMode = false;
+    // The stamps only: leaving sent every batch, and what a list still holds stays for its sender.
+    harvestBatch.opened = harvestBatch.lastAddition = -1;
+    arbeitBatch.opened = arbeitBatch.lastAddition = -1;
+    heartBatch.opened = -1;
+    heartBatch.xpSum = 0;
+    subPanels.fill(nullptr);
+    subPanelShown.fill(false);
+}
+
+void SceneMainField::ShowHudGroups() {
+    static constexpr int32_t kFriendGroups[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
+    static constexpr int32_t kOwnGroups[] = {EUGMain, 2, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
+    if (GameStateManager::Get().visiting) {
+        for (int32_t group : kFriendGroups) ShowSubPanel(group, true, false);
+    } else {
+        for (int32_t group : kOwnGroups) ShowSubPanel(group, true, false);
+    }
+}
+
+void SceneMainField::RefreshHudAndBalloons() {
+    RefreshResourcePanel();
+    RefreshHelpPanels();
+    RefreshLairBalloon();
+    CreateCollectionBalloon();
+    AnimateCollectionPopup(1, false);
+    ParkTournamentDragonSprite();
+    RefreshTournamentBalloon();
+    RefreshMuseumIndicator();
+    ProcessFieldEvents();
+}
+
+// A new player's first look: a white cover fading out while the camera sweeps in from the side.
+void SceneMainField::PlayIntro() {
+    auto cover = std::make_unique<UIPanelImage9Pieces>("White_Background");
+    cover->SetTexture(TextureManager::GetTexture("2_base\\p_06-2.png"));
+    cover->SetSize(Camera::ScreenWidth() + 2 * kIntroOverlayMargin,
+                   Camera::ScreenHeight() + 2 * kIntroOverlayMargin);
+    cover->SetPosition(-kIntroOverlayMargin, -kIntroOverlayMargin);
+    cover->SetTouchable(false);
+    UIElement* added = cover.get();
+    AddChild(std::move(cover));
+    AnimationLibrary::ApplyNamedAnimation(added, "MainFieldFadeOut");
+
+    Camera& camera = GetFieldCamera();
+    const float cx = static_cast<float>(savedCameraX);
+    const float cy = static_cast<float>(savedCameraY);
+    camera.Pan({cx + 500.0f, cy - 200.0f}, 0, 0.0f);
+    camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom);
+    introPending = false;
+}
+
+void SceneMainField::OnShow() { LoadFriendProfileImages(); }
+
+void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
+
+void SceneMainField::OnResume() {
+    vesk::SoundManager::Get().PlayMusic("main_bgm_01");
+    lastTouchTimeMs = -1;
+    LoadFriendProfileImages();
+}

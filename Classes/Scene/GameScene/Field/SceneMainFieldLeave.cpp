@@ -1,0 +1,60 @@
+// Leaving the town field: what the player did in the last second is sent, the per-visit panels
+// and the world are given back, and the camera is kept for the next entering.
+#include "App/Sound/SoundManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/SpriteResourceManager.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+
+namespace {
+
+// Takes the list panel out of its sub-panel and deletes it; nothing for a list never built.
+template <class Panel>
+void DropListPanel(UIPanel* parent, Panel*& panel) {
+    if (panel == nullptr) return;
+    std::unique_ptr<UIElement> owned = parent ? parent->RemoveChild(panel->GetName()) : nullptr;
+    if (owned) owned->Unload();
+    panel = nullptr;
+}
+
+}  // namespace
+
+void SceneMainField::OnHide() {
+    TextureManager::ClearPackedAtlases(1);
+    TextureManager::ClearPackedAtlases(2);
+    SpriteResourceManager::Get().UnloadSpriteKind("friend");
+    if (harvestBatch.opened != -1) FlushHarvestBatch();
+    if (arbeitBatch.opened != -1) FlushArbeitBatch();
+    if (heartBatch.opened != -1) FlushDragonHeartBatch();
+    vesk::SoundManager::Get().StopMusic();
+    SceneManager::Get().EndAllTouches();
+    DropListPanel(GetSubPanel(EUGFriendList), friendListPanel);
+    DropListPanel(GetSubPanel(EUGFriendList), visitorListPanel);
+    DropListPanel(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
+    DropListPanel(GetSubPanel(EUGResearchList), researchListPanel);
+    DropListPanel(GetSubPanel(EUGEnemyList), enemyListPanel);
+    TownRewardManager::Get().ClearRewards();
+    // The effects themselves stay with the object manager until the release.
+    effects.clear();
+}
+
+void SceneMainField::OnRelease() {
+    Scene::OnRelease();
+    // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
+    // replies trigger while the field is closed then find no panel instead of freed memory).
+    subPanels.fill(nullptr);
+    subPanelShown.fill(false);
+    objects.RemoveAllObjects();
+    npcs.clear();
+    dragonSprites.clear();
+    tileMap.Clear();
+    const Camera& camera = GetFieldCamera();
+    const IntPoint centre = camera.GetPosition();
+    savedCameraX = centre.x;
+    savedCameraY = centre.y;
+    savedZoom = camera.GetZoom();
+}

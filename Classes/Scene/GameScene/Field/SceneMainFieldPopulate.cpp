@@ -1,0 +1,198 @@
+// Populating the field from the town on show: buildings, dragons and the placeholders of dragons
+// away, the special buildings, connected floor pieces, walking NPCs and effects.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "App/GameRandom.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/Sprite.h"
+
+namespace {
+
+constexpr int32_t kDragonClass = 100;
+constexpr int32_t kResearchPlaceholderClass = 205;
+constexpr int32_t kTournamentPlaceholderClass = 209;
+constexpr int32_t kEasternRace = 1;
+constexpr int32_t kCloudPart = 4;  // the fifth costume part
+constexpr int32_t kNpcActionCodes = 4;
+
+bool IsPlaceholderClass(int32_t classId) {
+    return classId == kResearchPlaceholderClass || classId == kTournamentPlaceholderClass;
+}
+
+GridCell CellOf(const FieldObjectData& record) { return {record.posX, record.posY}; }
+
+// The placeholder that keeps the spot of a dragon away, or 0 when the dragon is at home.
+int32_t AwayPlaceholderClass(const DragonData& dragon, const TownObject* own) {
+    if (dragon.researchId != -1) return kResearchPlaceholderClass;
+    const bool entered = own && own->tournament && own->tournament->enteredDragonNo == dragon.number;
+    return entered ? kTournamentPlaceholderClass : 0;
+}
+
+// The own town's placeholder record for the dragon's home record: the one already made (by the
+// login or an earlier entering) when it still exists, else a new one. Entering the field again
+// therefore never piles up placeholder records.
+FieldObjectData* PlaceholderRecord(TownObject& own, FieldObjectData& home, int32_t classId) {
+    FieldObjectData* existing = own.GetFieldObjectData(home.placeholderObjectNo);
+    if (existing && existing->masterObjectId == classId) return existing;
+    return own.AddPlaceholderObject(home, classId);
+}
+
+// The first special-building tag the record carries, in the order the field asks for them.
+uint32_t* SpecialBuildingSlot(SceneMainField& field, const FieldObjectData& record) {
+    const std::pair<const char*, uint32_t*> slots[] = {
+        {"/lair/", &field.lairBuildingId},
+        {"/mailbox/", &field.mailboxId},
+        {"/collection/", &field.collectionBuildingId},
+        {"/tournament/", &field.tournamentBuildingId},
+        {"/spread_lab/", &field.spreadLabId},
+    };
+    for (const auto& [tag, slot] : slots) {
+        if (record.HasMasterTag(tag)) return slot;
+    }
+    return nullptr;
+}
+
+bool NpcConditionHolds(const NpcConditionMasterRecord& row, const TownObject& town) {
+    if (row.condition_type == "town_level") return town.level >= std::atoi(row.condition_num.c_str());
+    if (row.condition_type == "have_object")
+        return town.CountFieldObjectsOfClass(std::atoi(row.condition_num.c_str())) > 0;
+    return false;
+}
+
+}  // namespace
+
+void SceneMainField::PlaceFieldObjects() {
+    TownObject* town = GameStateManager::Get().GetCurrentTown();
+    if (town == nullptr) return;
+    // Placeholders made here get negative numbers, below every record still to come, so the
+    // walk never meets them.
+    for (const auto& [number, record] : town->fieldObjects) {
+        if (IsPlaceholderClass(record->masterObjectId)) continue;
+        if (record->masterObjectId == kDragonClass) {
+            PlaceDragonRecord(*town, *record);
+        } else {
+            PlaceBuildingRecord(*record);
+        }
+    }
+}
+
+void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& record) {
+    const DragonData* dragon = town.GetDragonData(record.dragonNo);
+    if (dragon == nullptr || dragonSprites.count(dragon->number) > 0) return;
+    const bool hatchling = dragon->IsHatchling();
+    const bool cloud = dragon->race == kEasternRace && dragon->costume[kCloudPart] > 0;
+    std::unique_ptr<DragonSprite> sprite =
+        RanchOnTileObjectManager::CreateDragonSprite(dragon->race, hatchling, cloud);
+    if (!sprite) return;
+    DragonSprite::SetDragon(sprite.get(), *dragon);
+    sprite->classId = kDragonClass;
+    sprite->record = &record;
+    if (Sprite* body = sprite->GetSprite()) {
+        const std::string set = dragon->GetSpriteSet();
+        body->SetSpriteSet(set);
+        body->SetParts(dragon->costume, set);
+        body->SetMotion("stand_00");
+        body->SetOwnerSceneName(kSceneName);
+    }
+    DragonSprite* added = objects.AddDragonSprite(CellOf(record), std::move(sprite), hatchling, cloud,
+                                                  record.direction == 1, false);
+    if (added != nullptr) dragonSprites[dragon->number] = added->id;
+    PlaceAwayPlaceholder(*dragon, added);
+}
+
+void SceneMainField::PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite) {
+    GameStateManager& state = GameStateManager::Get();
+    TownObject* own = state.GetMyTown();
+    const int32_t classId = AwayPlaceholderClass(dragon, own);
+    if (classId == 0) return;
+    if (sprite != nullptr) objects.MarkOccupiedCells(sprite, sprite->cell, sprite->GetFootprint(), false);
+    // Dragon numbers are unique within one account only: in a friend's town the own town's
+    // records say nothing about this dragon, so no placeholder is made there.
+    if (own == nullptr || state.visiting) return;
+    FieldObjectData* home = own->GetFieldObjectOfDragon(dragon.number);
+    if (home == nullptr) return;
+    FieldObjectData* placeholder = PlaceholderRecord(*own, *home, classId);
+    if (placeholder == nullptr) return;
+    const uint32_t id =
+        objects.AddObject(classId, CellOf(*placeholder), placeholder->direction == 1, false, true);
+    if (RanchOnTileObjectInstance* object = objects.GetObjectById(id)) object->record = placeholder;
+}
+
+void SceneMainField::PlaceBuildingRecord(FieldObjectData& record) {
+    const GridCell cell = CellOf(record);
+    const uint32_t id = objects.AddObject(record.masterObjectId, cell, record.direction == 1, false, false);
+    RanchOnTileObjectInstance* object = objects.GetObjectById(id);
+    if (object == nullptr) return;
+    object->record = &record;
+    if (auto* sprited = dynamic_cast<SpritedObject*>(object); sprited && sprited->GetSprite()) {
+        sprited->GetSprite()->SetOwnerSceneName(kSceneName);
+    }
+    // Records come in ascending number, so the highest number of a tag stays stored.
+    if (!record.isTileGroupObject) {
+        if (uint32_t* slot = SpecialBuildingSlot(*this, record)) *slot = id;
+    }
+    if (object->IsPlacementType3()) ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
+}
+
+void SceneMainField::PlaceDragonSprites() {
+    GameStateManager& state = GameStateManager::Get();
+    const TownObject* town = state.GetCurrentTown();
+    if (town == nullptr) return;
+    const TownObject* own = state.GetMyTown();
+    const int32_t ownTournament = own ? own->GetTournamentState() : 0;
+    for (const auto& [dragonNo, dragon] : town->dragons) {
+        const auto entry = dragonSprites.find(dragonNo);
+        if (entry == dragonSprites.end()) continue;
+        auto* sprite = dynamic_cast<DragonSprite*>(objects.GetObjectById(entry->second));
+        if (sprite == nullptr) continue;
+        const bool atTournament = ownTournament != 0 && ownTournament != 1 && own->tournament &&
+                                  own->tournament->enteredDragonNo == dragonNo;
+        if (atTournament) continue;
+        // The research trail knows no trail points yet (they come with its table), so the
+        // trail look-up always fails and every dragon stands on its own cell.
+        StandDragon(*town, *sprite);
+    }
+}
+
+void SceneMainField::StandDragon(const TownObject& town, DragonSprite& sprite) {
+    if (Sprite* body = sprite.GetSprite()) body->SetMotion("stand_00");
+    sprite.UpdateImageFromCell();
+    for (const auto& [number, record] : town.fieldObjects) {
+        if (record->dragonNo == sprite.dragonNo && sprite.mainImage)
+            sprite.mainImage->SetFlipX(record->direction != 0);
+    }
+}
+
+void SceneMainField::SpawnNPCs() {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    const DataManager* store = GetDataManager();
+    if (town == nullptr || store == nullptr) return;
+    for (const auto& [id, row] : store->npcConditions) {
+        if (!NpcConditionHolds(row, *town)) continue;
+        NPCSprite* npc = objects.AddNPCSprite(row.npc_classid);
+        if (npc == nullptr) continue;
+        npc->actionCode = GameRand() % kNpcActionCodes;
+        if (npc->GetSprite() != nullptr) npcs.push_back(npc);
+    }
+}
+
+void SceneMainField::RemoveNPCs() {
+    for (NPCSprite* npc : npcs) objects.RemoveObject(npc->id, false);
+    npcs.clear();
+}
+
+void SceneMainField::AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x,
+                                     int32_t y, bool loop, bool flip, float scale) {
+    EffectSprite* effect = objects.AddEffectSprite(spriteSet, motion, {x, y}, loop, flip, scale);
+    if (effect == nullptr) return;
+    effects[effect->id] = effect;
+    if (effect->GetSprite() != nullptr) effect->GetSprite()->SetOwnerSceneName(kSceneName);
+}

@@ -1,0 +1,100 @@
+#include "Scene/GameScene/Field/SpritedObject.h"
+
+#include "State/MasterRows.h"
+#include "UI/Sprite.h"
+
+namespace {
+
+std::unique_ptr<Sprite> MakeStandingSprite(std::string_view setName, const CostumeSlots* costume) {
+    auto sprite = std::make_unique<Sprite>();
+    if (costume != nullptr) {
+        sprite->SetParts(*costume, setName);
+    } else {
+        sprite->SetSpriteSet(setName);
+    }
+    sprite->SetMotion("stand_00");
+    sprite->UpdateFrameBounds();
+    return sprite;
+}
+
+// The sprite's current frame box around its foot point (its position), mirrored with the sprite.
+RanchOnTileObjectInstance::Box FrameBox(const Sprite& sprite) {
+    SpriteRect bounds = sprite.GetLayers().GetFrameBounds(sprite.GetCurrentMotion().name,
+                                                          static_cast<int>(sprite.GetFrame()));
+    if (sprite.IsFlipX()) bounds = {-bounds.right, bounds.top, -bounds.left, bounds.bottom};
+    const UIPoint foot = sprite.GetAbsolutePosition();
+    return {foot.x + bounds.left, foot.y + bounds.top, foot.x + bounds.right, foot.y + bounds.bottom};
+}
+
+}  // namespace
+
+SpritedObject::SpritedObject() {
+    iconScale = 0.0f;
+    auto sprite = std::make_unique<Sprite>();
+    sprite_ = sprite.get();
+    mainImage = std::move(sprite);
+}
+
+SpritedObject::SpritedObject(const FieldObjectMasterRecord& master, const ShopMasterRecord* shop)
+    : RanchOnTileObjectInstance(master, shop) {
+    if (!master.sprite.empty()) {
+        auto sprite = MakeStandingSprite(master.sprite, &master.costume);
+        sprite_ = sprite.get();
+        mainImage = std::move(sprite);
+        // An animated object has no still pictures to swap when it turns.
+        imageName.clear();
+        mirrorImageName.clear();
+    }
+    const FieldObjectLayerMasterRecord* layer = FindMasterRow(&DataManager::fieldObjectLayers, master.id);
+    if (layer != nullptr && !layer->land_sprite_name.empty()) {
+        auto land = MakeStandingSprite(layer->land_sprite_name, nullptr);
+        landSprite_ = land.get();
+        landImage = std::move(land);
+        landImageName.clear();
+    }
+}
+
+SpritedObject::~SpritedObject() = default;
+
+UISize SpritedObject::GetImageSize() const {
+    if (sprite_ == nullptr) return RanchOnTileObjectInstance::GetImageSize();
+    const Box box = FrameBox(*sprite_);
+    return {box.x1 - box.x0, box.y1 - box.y0};
+}
+
+RanchOnTileObjectInstance::Box SpritedObject::GetImageRect() const {
+    return sprite_ != nullptr ? FrameBox(*sprite_) : RanchOnTileObjectInstance::GetImageRect();
+}
+
+void SpritedObject::UpdateImageFromCell() {
+    // Still pictures stand bottom-centred on the base point; sprites are drawn from their foot.
+    RanchOnTileObjectInstance::UpdateImageFromCell();
+    const UIPoint base = GetBasePoint();
+    for (Sprite* sprite : {sprite_, landSprite_}) {
+        if (sprite != nullptr) sprite->SetPosition(base.x + drawOffset_.x, base.y + drawOffset_.y);
+    }
+}
+
+bool SpritedObject::HitTestImage(UIPoint world, bool land) const {
+    const Sprite* sprite = land ? landSprite_ : sprite_;
+    if (sprite == nullptr) return RanchOnTileObjectInstance::HitTestImage(world, land);
+    if (!land && IsUnpickable()) return false;
+    const Box box = FrameBox(*sprite);
+    return sprite->IsRender() && box.x0 <= world.x && world.x < box.x1 && box.y0 <= world.y &&
+           world.y < box.y1;
+}
+
+bool SpritedObject::HitTestRect(UIPoint world, bool land) const {
+    const Sprite* sprite = land ? landSprite_ : sprite_;
+    if (sprite == nullptr) return RanchOnTileObjectInstance::HitTestRect(world, land);
+    return (land || !IsUnpickable()) && RectHit(FrameBox(*sprite), world);
+}
+
+void SpritedObject::UpdateBalloons() {
+    for (Sprite* sprite : {sprite_, landSprite_}) {
+        if (sprite == nullptr) continue;
+        sprite->Update();
+        sprite->UpdateFrameBounds();
+    }
+    RanchOnTileObjectInstance::UpdateBalloons();
+}

@@ -1,0 +1,162 @@
+#include "Field/FieldTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "Network/NetworkUnit.h"
+#include "Network/RequestBuilders.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UITemplateStore.h"
+
+RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = std::max(firstOpaqueColumn, 0); x < width; ++x) {
+            uint8_t* pixel = image.Row(y) + x * 4;
+            pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+        }
+    }
+    return image;
+}
+
+void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image) {
+    const std::filesystem::path path = std::filesystem::path(bundle) / name;
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(SaveImagePng(image, path.string())) << path;
+}
+
+void FieldSceneTest::SetUp() {
+    FieldWorldTest::SetUp();
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    UITemplateStore::Get().Clear();
+    LocalizedTextTable::Get().Reload();
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    SceneMainField::Register();
+    SceneManager::Get().Init();
+    field_ = GetSceneMainField();
+    ASSERT_NE(field_, nullptr);
+    field_->objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+}
+
+void FieldSceneTest::TearDown() {
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    UITemplateStore::Get().Clear();
+    FieldWorldTest::TearDown();
+}
+
+void FieldSceneTest::AddTaggedClass(int32_t classId, const std::string& tags) {
+    AddClass(classId, 1, 1).stringid = tags;
+}
+
+FieldObjectData& FieldSceneTest::AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
+    if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
+    auto record = std::make_unique<FieldObjectData>();
+    record->number = number;
+    record->masterObjectId = classId;
+    record->posX = cell.x;
+    record->posY = cell.y;
+    FieldObjectData& kept = *record;
+    town.fieldObjects[number] = std::move(record);
+    return kept;
+}
+
+RanchOnTileObjectInstance* FieldSceneTest::Place(int32_t classId, GridCell cell, FieldObjectData* record) {
+    if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
+    const uint32_t id = field_->objects.AddObject(classId, cell, false, false, false);
+    RanchOnTileObjectInstance* object = field_->objects.GetObjectById(id);
+    EXPECT_NE(object, nullptr) << "class " << classId;
+    if (object != nullptr) object->record = record;
+    return object;
+}
+
+UIElement* FieldSceneTest::Child(const RanchOnTileObjectInstance* object, std::string_view name) {
+    return object ? object->GetChildElement(name) : nullptr;
+}
+
+bool FieldSceneTest::HasKeptChild(const RanchOnTileObjectInstance* object, std::string_view name) {
+    const UIElement* child = Child(object, name);
+    return child != nullptr && !child->IsMarkedForRemoval();
+}
+
+UIElement* FieldSceneTest::AddPanelChild(RanchOnTileObjectInstance& object, std::string_view name) {
+    std::unique_ptr<UIElement> panel = std::make_unique<UIPanel>(name);
+    UIElement* added = panel.get();
+    EXPECT_TRUE(object.AddChildElement(panel)) << name;
+    return added;
+}
+
+void FieldSceneTest::ShowField() { field_->Show(); }
+
+void FieldServerTest::SetUp() {
+    UseSampleBundleForLogin(store);
+    if (HasFatalFailure()) return;
+    SceneCalls::Get().replaceScene = [](const std::string&) {};
+    TandrelManager::Get().memberNo = kAccount;
+    TandrelManager::Get().nickname = "Sample";
+    SetTimeSource([this] { return now; });
+    ASSERT_TRUE(server.Running());
+    server.ConfigureClient();
+    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    ASSERT_TRUE(PumpNetworkUntil([] { return GameStateManager::Get().GetMyTown() != nullptr; }));
+    ASSERT_TRUE(PumpNetworkIdle());
+    server.Clear();
+    SceneMainField& field = Field();
+    field.fieldMode = kFieldNormal;
+    field.selectedObjectId = kNoObjectId;
+    field.selectedDragonNo = -1;
+    field.lastTouchTimeMs = -1;
+    field.batchSenders = {};
+}
+
+void FieldServerTest::TearDown() {
+    Field().batchSenders = {};
+    ResetPlayerState();
+    SetDataManager(nullptr);
+    SetTimeSource({});
+    SetServerTimeMs(GetTimeMs());
+}
+
+TownObject& FieldServerTest::OwnTown() { return *GameStateManager::Get().GetMyTown(); }
+
+TownObject& FieldServerTest::VisitFriend(int32_t accountNo) {
+    GameStateManager& state = GameStateManager::Get();
+    auto& slot = state.towns[accountNo];
+    slot = std::make_unique<TownObject>();
+    slot->accountNo = accountNo;
+    state.visitedAccountNo = accountNo;
+    state.visiting = true;
+    return *slot;
+}
+
+void FieldServerTest::Step() {
+    now += kStepMs;
+    Field().OnUpdate();
+    NoteQueued();
+}
+
+void FieldServerTest::StepFor(int64_t ms) {
+    const int64_t until = now + ms;
+    while (now < until) Step();
+}
+
+void FieldServerTest::NoteQueued() {
+    const auto& waiting = NetworkUnit::Get().Queued();
+    for (size_t i = seen_; i < waiting.size(); ++i) queued.push_back({now, waiting[i].messageId});
+    seen_ = waiting.size();
+}
+
+std::vector<ServerLogEntry> FieldServerTest::SendQueued() {
+    NoteQueued();
+    EXPECT_TRUE(PumpNetworkIdle());
+    seen_ = 0;
+    return server.Log();
+}

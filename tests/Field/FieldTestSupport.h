@@ -1,0 +1,130 @@
+#pragma once
+// Helpers for the town field tests: a fresh player state and master-data store (StateTest), the
+// field's object classes a test files, the 44 x 44 grid, and pictures written into the bundle; and
+// the field against the local test server (FieldServerTest).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Data/DataManager.h"
+#include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/StateTestSupport.h"
+#include "State/TownObject.h"
+#include "support/NetworkRecorder.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+class UIElement;
+
+class FieldWorldTest : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        manager_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+    }
+
+    void TearDown() override {
+        manager_.RemoveAllObjects();
+        SceneMainField& field = SceneMainField::Get();
+        field.fieldMode = kFieldNormal;
+        field.selectedObjectId = kNoObjectId;
+        StateTest::TearDown();
+    }
+
+    // Files a field-object class: footprint, placement type ("overlap") and picture names.
+    FieldObjectMasterRecord& AddClass(int32_t id, int32_t width, int32_t height, int32_t overlap = 0,
+                                      const std::string& image = "") {
+        FieldObjectMasterRecord& row = Store().fieldObjects[id];
+        row.id = id;
+        row.width = width;
+        row.height = height;
+        row.overlap = overlap;
+        row.image = image;
+        return row;
+    }
+
+    RanchOnTileObjectManager manager_;
+};
+
+// The field scene itself: the sample bundle's UI templates and texts, and the scene registered
+// with the scene manager, so that GetSceneMainField() finds it; objects stand in its manager.
+class FieldSceneTest : public FieldWorldTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    SceneMainField& Field() { return *field_; }
+
+    // A 1 x 1 class with the path tags (e.g. "/lair/").
+    void AddTaggedClass(int32_t classId, const std::string& tags = {});
+    // A record of the town at a cell; the class gets a master row when it has none.
+    FieldObjectData& AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell = {});
+    // An object of the class standing on the field, bound to the record when one is given.
+    RanchOnTileObjectInstance* Place(int32_t classId, GridCell cell, FieldObjectData* record = nullptr);
+    // A live child of the object, or null.
+    static UIElement* Child(const RanchOnTileObjectInstance* object, std::string_view name);
+    // True when the object has a live child of that name that is not marked for removal.
+    static bool HasKeptChild(const RanchOnTileObjectInstance* object, std::string_view name);
+    // A plain panel added as a live child under the name.
+    static UIElement* AddPanelChild(RanchOnTileObjectInstance& object, std::string_view name);
+    // Shows the field scene as the scene manager would (its IsShown becomes true).
+    void ShowField();
+
+private:
+    SceneMainField* field_ = nullptr;
+};
+
+// An image whose columns from `firstOpaqueColumn` on are opaque white, those left of it fully
+// transparent (0 gives an opaque image).
+RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn);
+// Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
+void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);
+
+// Town field tests against the local test server: the sample bundle's master data, the login
+// fixture's town logged in through the real login reply, and the field stepped on a fixed clock
+// (every step moves the clock by 16 ms, as the engine's update does). Requests the field queues are
+// noted with the clock of their moment; SendQueued() lets them reach the server.
+class FieldServerTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kAccount = 10001;  // the login fixture's account
+    static constexpr int64_t kStepMs = 16;
+
+    struct QueuedRequest {
+        int64_t atMs;  // the fixed clock when it was queued
+        int32_t messageId;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    SceneMainField& Field() { return SceneMainField::Get(); }
+    TownObject& OwnTown();
+    // Files a friend's town and shows it, as a visit does.
+    TownObject& VisitFriend(int32_t accountNo);
+
+    // One field update: the clock moves by 16 ms, then the scene's step runs.
+    void Step();
+    // Steps until the clock has moved on by at least ms.
+    void StepFor(int64_t ms);
+    // Notes the requests queued since the last call (the steps call it themselves).
+    void NoteQueued();
+    // Sends every queued request and waits for the replies; the server's log of them.
+    std::vector<ServerLogEntry> SendQueued();
+
+    int64_t now = 1700000000000LL;
+    std::vector<QueuedRequest> queued;
+
+    TempFolders folders;
+    NetworkRecorder recorder;
+    TestServer server;
+    DataManager store;
+
+private:
+    size_t seen_ = 0;
+};

@@ -1,0 +1,162 @@
+// The field's update step: which steps run when (pending placement, the first-building camera, the
+// screenshot mode), on a fixed clock, with the field standing alone or under another scene.
+#include <gtest/gtest.h>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "State/StateTestSupport.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+
+namespace {
+
+class FieldUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetPlayerState();
+        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+        ReloadTexts();
+        SetTimeSource([this] { return now; });
+        SetServerTimeMs(now);
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        // Stand-ins for the field on the stack and for a screen stacked over it.
+        for (const char* name : {"MainField", "ShopCatalog"})
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        SceneManager::Get().Init();
+        Open("MainField");
+        Field().fieldMode = kFieldNormal;
+        Field().lastTouchTimeMs = -1;
+        Field().selectedObjectId = kNoObjectId;
+        Field().selectedDragonNo = -1;
+        Field().objects.SetGridSize(44, 44);
+        GetFieldCamera().SetBounds({});
+        GetFieldCamera().SetPosition({1420, 650}, true);
+    }
+
+    void TearDown() override {
+        Field().pending = {};
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        ResetPlayerState();
+        SetTimeSource({});
+        SetServerTimeMs(GetTimeMs());
+    }
+
+    static void Open(const char* scene) {
+        SceneManager::Get().OpenScene(scene);
+        SceneManager::Get().ProcessCommands();
+    }
+
+    void StepFor(int64_t ms) {
+        for (const int64_t until = now + ms; now < until;) {
+            now += 16;
+            Field().OnUpdate();
+        }
+    }
+
+    // A touch release the field accepted.
+    void Touch() { Field().lastTouchTimeMs = now; }
+
+    static const PopupRequest* Popup() { return SceneManager::Get().GetScenePopup()->Current(); }
+
+    TempFolders folders;
+    int64_t now = 1700000000000LL;
+    // Taken after the scene manager's shutdown, which may delete an instance it owned.
+    SceneMainField& Field() { return SceneMainField::Get(); }
+};
+
+TEST_F(FieldUpdate, ScreenshotModeAfterTenUntouchedSecondsUntilTheNextTouch) {
+    StepFor(20000);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "never touched since entering";
+
+    Touch();
+    StepFor(9984);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    testing::internal::CaptureStdout();
+    StepFor(16);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("截屏界面"), std::string::npos);
+    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
+    StepFor(20000);
+    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
+
+    Touch();
+    StepFor(16);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    StepFor(9000);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "leaving resets the touch time";
+}
+
+TEST_F(FieldUpdate, NoScreenshotModeUnderAnotherSceneOrInAFriendsTown) {
+    Open("ShopCatalog");
+    Touch();
+    StepFor(12000);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+
+    SceneManager::Get().CloseScene("ShopCatalog", true);
+    GameStateManager::Get().visiting = true;
+    StepFor(12000);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+}
+
+TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForTheFirstBuilding) {
+    GameStateManager::Get().questProgress[20006] = {0, 0};
+    PendingPlacement order;
+    order.kind = 0;
+    order.masterObjectId = 2000;
+    order.width = 2;
+    order.height = 2;
+    Field().SetPendingPlacement(order);
+
+    Field().fieldMode = kFieldEditTown;
+    StepFor(160);
+    EXPECT_EQ(Field().pending.kind, 0);
+    EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650}));
+    EXPECT_EQ(Popup(), nullptr);
+
+    // Back in the normal mode the order is placed at once; this town has no free unlocked land,
+    // so it is cancelled with the message.
+    Field().fieldMode = kFieldNormal;
+    StepFor(16);
+    EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1800, 650}));
+    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->message, GetText("SceneMainField", 108));
+    EXPECT_FALSE(Popup()->message.empty());
+    ASSERT_EQ(Popup()->buttons.size(), 1u);
+    EXPECT_EQ(Popup()->buttons[0].text, GetText("SceneManager", 2));
+}
+
+TEST_F(FieldUpdate, TheCameraStaysForOtherObjectsOrWithoutTheQuest) {
+    struct Case {
+        bool quest;
+        int32_t classId;
+    };
+    for (const Case c : {Case{true, 2001}, Case{false, 2000}}) {
+        GameStateManager::Get().questProgress.clear();
+        if (c.quest) GameStateManager::Get().questProgress[20006] = {0};
+        PendingPlacement order;
+        order.kind = 0;
+        order.masterObjectId = c.classId;
+        Field().SetPendingPlacement(order);
+        StepFor(16);
+        EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650})) << c.classId;
+    }
+}
+
+TEST_F(FieldUpdate, TheNewGiftMarkIsSetFromTheSettingAndNeverClearedByTheUpdate) {
+    LoadUserSettings(5001);
+    SetUserSetting("NewGiftIcon", "y");
+    StepFor(16);
+    EXPECT_TRUE(Field().newGiftFlag);
+    RemoveUserSetting("NewGiftIcon");
+    StepFor(16);
+    EXPECT_TRUE(Field().newGiftFlag);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Drawing order, child widgets, picking and footprint grids of the field's objects.
+#include <filesystem>
+
+#include "Field/FieldTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/EffectSprite.h"
+#include "State/DragonData.h"
+#include "UI/Sprite.h"
+#include "support/GlTestContext.h"
+
+namespace {
+
+constexpr int32_t kHut = 1;   // 1 x 1, a 40 x 40 picture whose left half is transparent
+constexpr int32_t kHall = 2;  // 3 x 3, the same picture
+constexpr int32_t kYard = 3;  // 2 x 2, no picture
+
+// A child widget that logs its drawing and takes every touch.
+class LoggingWidget : public UIElement {
+public:
+    LoggingWidget(std::string_view name, std::vector<std::string>& log) : UIElement(name), log_(log) {}
+    void Draw(UIPoint) override { log_.push_back(GetName()); }
+    int32_t OnTouch(int32_t, UIPoint, int32_t, int32_t) override { return 1; }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class WorldPickingTest : public FieldWorldTest {
+protected:
+    void SetUp() override {
+        FieldWorldTest::SetUp();
+        if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+        WriteBundlePng(folders_.Bundle(), "field/hut.png", PartlyOpaqueImage(40, 40, 20));
+        ASSERT_NE(TextureManager::LoadImageTexture("field\\hut.png"), nullptr);
+        AddClass(kHut, 1, 1, 0, "field\\hut");
+        AddClass(kHall, 3, 3, 0, "field\\hut");
+        AddClass(kYard, 2, 2);
+    }
+    void TearDown() override {
+        FieldWorldTest::TearDown();
+        GlTestContext::ResetGraphics();
+    }
+
+    uint32_t Add(int32_t classId, GridCell cell) {
+        const uint32_t id = manager_.AddObject(classId, cell, false, false, false);
+        EXPECT_NE(id, kNoObjectId) << classId;
+        return id;
+    }
+
+    UIPoint Base(uint32_t id) { return manager_.GetObjectById(id)->GetBasePoint(); }
+};
+
+TEST_F(WorldPickingTest, DrawOrderFollowsTheImageBottomThenSizeThenId) {
+    const uint32_t left = Add(kHut, {10, 10});
+    const uint32_t right = Add(kHut, {11, 9});
+    const uint32_t hall = Add(kHall, {5, 11});  // same bottom, larger diagonal
+    ASSERT_EQ(Base(left).y, Base(hall).y);
+    const uint32_t low = Add(kHut, {30, 25});   // bottom 1404
+    const uint32_t high = Add(kHut, {33, 33});  // bottom 1602
+    ASSERT_EQ(Base(low).y, 1404);
+    EffectSprite* effect = manager_.AddEffectSprite("", "", {700, 500}, false, false, 1.0f);
+    manager_.RebuildDrawOrder();
+    EXPECT_EQ(manager_.GetDrawOrder(), (std::vector<uint32_t>{hall, left, right, low, effect->id, high}));
+
+    QuadBatch::Get().ResetDrawCallCount();
+    manager_.DrawObjects();
+    EXPECT_EQ(QuadBatch::Get().PendingQuads(), 0);
+    EXPECT_GE(QuadBatch::Get().DrawCallCount(), 1);
+}
+
+TEST_F(WorldPickingTest, ExactHitsComeBeforeRectangles) {
+    const uint32_t back = Add(kHut, {10, 10});
+    const uint32_t front = Add(kHut, {11, 10});  // 36 right, 18 lower: drawn over the back one
+    manager_.RebuildDrawOrder();
+    const UIPoint k = Base(back);
+    // The front picture's transparent half lies over the back picture's opaque half.
+    EXPECT_EQ(manager_.PickObjectAt({k.x + 17, k.y - 10}), back);
+    EXPECT_EQ(manager_.PickObjectAt({k.x + 20, k.y + 5}), front);  // only the front rectangle
+    EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), front);      // front opaque
+    EXPECT_EQ(manager_.PickObjectAt({k.x - 200, k.y}), kNoObjectId);
+
+    // Moving one object, the selected one wins inside its widened rectangle.
+    SceneMainField& field = SceneMainField::Get();
+    field.Show();
+    field.fieldMode = kFieldMoveOne;
+    field.selectedObjectId = back;
+    EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), back);
+    EXPECT_EQ(manager_.PickObjectAt({k.x - 60, k.y}), back);
+    field.fieldMode = kFieldNormal;
+    EXPECT_EQ(manager_.PickObjectAt({k.x + 40, k.y}), front);
+    EXPECT_EQ(manager_.PickObjectAt({k.x - 60, k.y}), kNoObjectId);
+    field.Hide();
+}
+
+TEST_F(WorldPickingTest, DragonsAtResearchCannotBePickedWhileTheTownIsEdited) {
+    TownObject& town = AddOwnTown();
+    auto& dragon = town.dragons[7];
+    dragon = std::make_unique<DragonData>();
+    dragon->number = 7;
+    dragon->researchId = 3;
+    DragonSprite* sprite = manager_.AddDragonSprite(
+        {20, 20}, RanchOnTileObjectManager::CreateDragonSprite(0, false, false), false, false, false, false);
+    sprite->dragonNo = 7;
+    manager_.RebuildDrawOrder();
+    const UIPoint foot = Base(sprite->id);
+    SceneMainField& field = SceneMainField::Get();
+    field.fieldMode = kFieldEditTown;
+    EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), kNoObjectId);
+    field.fieldMode = kFieldNormal;
+    EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), sprite->id);
+    dragon->researchId = -1;
+    field.fieldMode = kFieldEditTown;
+    EXPECT_EQ(manager_.PickObjectAt({foot.x, foot.y - 50}), sprite->id);
+}
+
+TEST_F(WorldPickingTest, ChildrenOfTheLastIdAreDrawnOnTopAndFrontObjectsTakeTouchesFirst) {
+    const uint32_t back = Add(kHut, {10, 10});
+    const uint32_t front = Add(kHut, {11, 10});
+    std::vector<std::string> log;
+    std::unique_ptr<UIElement> backBalloon = std::make_unique<LoggingWidget>("back", log);
+    std::unique_ptr<UIElement> frontBalloon = std::make_unique<LoggingWidget>("front", log);
+    manager_.GetObjectById(back)->AddChildElement(backBalloon);
+    manager_.GetObjectById(front)->AddChildElement(frontBalloon);
+    manager_.RebuildDrawOrder();
+    manager_.DrawAllChildren(kNoObjectId);
+    EXPECT_EQ(log, (std::vector<std::string>{"back", "front"}));
+    log.clear();
+    manager_.DrawAllChildren(back);
+    EXPECT_EQ(log, (std::vector<std::string>{"front", "back"}));
+    EXPECT_EQ(manager_.TouchObjectChildren(0, {0, 0}, kTouchPress), front);
+}
+
+TEST_F(WorldPickingTest, FootprintGridDrawsOneCellImagePerCell) {
+    WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
+    ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);
+    const RanchOnTileObjectInstance* yard = manager_.GetObjectById(Add(kYard, {4, 4}));
+    for (const auto& [mode, calls] : std::vector<std::pair<int32_t, int>>{{1, 1}, {2, 0}, {3, 0}, {4, 0}}) {
+        QuadBatch::Get().ResetDrawCallCount();
+        yard->DrawFootprintGrid(mode);
+        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), calls) << "mode " << mode;  // 4 cells, one texture
+    }
+}
+
+TEST_F(WorldPickingTest, PictureStandsBottomCentredOnTheBasePointOverItsGrid) {
+    WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
+    ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);
+    const RanchOnTileObjectInstance* hut = manager_.GetObjectById(Add(kHut, {10, 10}));
+    const UIPoint base = hut->GetBasePoint();
+    GlTestContext::Ensure(320, 240);
+    GlTestContext::ClearFrame();
+    Camera& camera = GetFieldCamera();
+    camera.SetPosition({base.x, base.y}, true);  // the base point lands on screen (160, 120)
+    camera.ApplyProjection();
+    hut->DrawFootprintGrid(1);
+    manager_.RebuildDrawOrder();
+    manager_.DrawObjects();
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    camera.SetPosition({0, 0}, true);
+    std::filesystem::create_directories(DT_BUILD_DIR "/test-shots");
+    SaveImagePng(frame,
+                 DT_BUILD_DIR "/test-shots/WorldPickingTest.PictureStandsBottomCentredOnTheBasePoint.png");
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    constexpr uint32_t kBlack = 0xFF000000u;
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 165, 110), kWhite);  // the picture's opaque half
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 150, 118), kWhite);  // the cell's grid under its clear half
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 165, 125), kBlack);  // below the base point
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 110, 100), kBlack);  // beside the cell
+}
+
+}  // namespace
+
+namespace {
+
+// The sample bundle's "dragon" set: walk_00 has 4 frames at 12 a second.
+class EffectSpriteTest : public WorldPickingTest {
+protected:
+    void SetUp() override {
+        WorldPickingTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* file :
+             {"dragon_00_000.png", "dragon_00_000.xml", "dragon_01_000.png", "dragon_01_000.xml"}) {
+            std::filesystem::copy_file(SourceAssetsFolder() + "/" + file, folders_.Bundle() + "/" + file);
+        }
+        SetTimeSource([this] { return now_; });
+    }
+
+    void RunSteps(int steps) {
+        for (int step = 0; step < steps; ++step) {
+            now_ += 16;
+            manager_.UpdateObjects();
+        }
+    }
+
+    int64_t now_ = kNowMs;
+};
+
+TEST_F(EffectSpriteTest, OneShotEffectsHideAtTheirEndAndLoopedOnesGoOn) {
+    EffectSprite* once = manager_.AddEffectSprite("dragon", "walk_00", {300, 400}, false, true, 2.0f);
+    EffectSprite* looped = manager_.AddEffectSprite("dragon", "walk_00", {600, 400}, true, false, 1.0f);
+    ASSERT_EQ(once->GetSprite()->GetCurrentMotion().frameCount, 4);
+    EXPECT_TRUE(once->GetSprite()->IsFlipX());
+    EXPECT_FLOAT_EQ(once->scale, 2.0f);
+    EXPECT_EQ(once->GetSprite()->GetPosition(), (UIPoint{300, 400}));
+    const RanchOnTileObjectInstance::Box box = once->GetImageRect();
+    EXPECT_LT(box.x0, box.x1);
+    EXPECT_LE(box.y1, 400 + 5);  // the sprite stands on its foot point
+    RunSteps(10);
+    EXPECT_TRUE(once->GetSprite()->IsRender());
+    RunSteps(20);  // 480 ms: past the four frames
+    EXPECT_FALSE(once->GetSprite()->IsRender());
+    EXPECT_TRUE(once->GetSprite()->IsStopped());
+    EXPECT_TRUE(looped->GetSprite()->IsRender());
+    EXPECT_FALSE(looped->GetSprite()->IsStopped());
+    QuadBatch::Get().ResetDrawCallCount();
+    manager_.RebuildDrawOrder();
+    manager_.DrawObjects();
+    EXPECT_GE(QuadBatch::Get().DrawCallCount(), 1);  // the looped one still draws
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The town field as a player reaches it: the login against the local test server, the tap on
+// the title opens "MainField", which stands the sample town (the login
+// reply's FOBJECT rows) on the field. Leaving and entering again (the field replacing itself, as
+// between towns) sends what is still batched and keeps or resets the camera.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/ResourceFolders.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/Drawable.h"
+#include "UI/SceneManager.h"
+#include "UI/TextureImage.h"
+#include "UI/UIElement.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+constexpr int32_t kResearchPlaceholderClass = 205;
+
+// The sample login reply with dragon rows standing on the field (class 100): Ember at (20, 14)
+// and Gale, who is away at a research, at (22, 18).
+std::string LoginWithStandingDragons() {
+    std::string reply = ReadWholeFile(DT_SOURCE_DIR "/tools/testserver/data/replies/auth_login.json");
+    const std::string mark = "\"FOBJECT\": [";
+    const size_t at = reply.find(mark);
+    if (at == std::string::npos) return {};
+    return reply.insert(
+        at + mark.size(),
+        "{\"NO\": 30, \"MASTER_FOBJECT_ID\": 100, \"DRAGON_NO\": 11, \"POS_X\": 20, \"POS_Y\": 14, "
+        "\"DIR\": 0}, {\"NO\": 31, \"MASTER_FOBJECT_ID\": 100, \"DRAGON_NO\": 12, \"POS_X\": 22, "
+        "\"POS_Y\": 18, \"DIR\": 1}, ");
+}
+
+// Launch, the patch, the nickname asked of a player without an identity, the game login (the
+// sample town), the tap on the title, and the field on top.
+bool ReachField(ScenarioDriver& game) {
+    if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
+        !game.Tap("LoginButton_LoginPopup")) {
+        return false;
+    }
+    const bool tapPrompt = game.WaitUntil(
+        [] {
+            return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName &&
+                   SceneTitle::Get().waitingForTap;
+        },
+        1200);
+    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
+}
+
+SceneMainField& Field() {
+    SceneMainField* field = GetSceneMainField();
+    EXPECT_NE(field, nullptr);
+    return *field;
+}
+
+TownObject& OwnTown() { return *GameStateManager::Get().GetMyTown(); }
+
+int CountRecordsOfClass(const TownObject& town, int32_t classId) {
+    int count = 0;
+    for (const auto& [number, record] : town.fieldObjects) count += record->masterObjectId == classId ? 1 : 0;
+    return count;
+}
+
+// Leaves the field and enters it again at once, as a switch between towns does.
+bool ReenterField(ScenarioDriver& game) {
+    SceneManager::Get().ReplaceScene(SceneMainField::kSceneName);
+    return game.StepFrames(2) && SceneManager::Get().GetSceneNameFromTop(0) == SceneMainField::kSceneName;
+}
+
+int HarvestBatchesSent(const TestServer& server) {
+    int count = 0;
+    for (const std::string& action : Actions(server.Log())) count += action == "field/harvest_batch" ? 1 : 0;
+    return count;
+}
+
+// Whether the object's land image shows the named picture.
+bool ShowsLandImage(const RanchOnTileObjectInstance* object, const char* picture) {
+    const auto* land = object ? dynamic_cast<const TextureImage*>(object->landImage.get()) : nullptr;
+    return land != nullptr && land->GetTexture() != nullptr &&
+           land->GetTexture() == TextureManager::GetTexture(picture);
+}
+
+TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachField(game));
+    SceneMainField& field = Field();
+    EXPECT_TRUE(field.IsShown());
+    EXPECT_EQ(field.fieldMode, kFieldNormal);
+
+    // The special buildings: of the two lairs the one with the higher number stays; the mailbox.
+    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    const RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);
+    ASSERT_NE(lair, nullptr);
+    ASSERT_NE(mailbox, nullptr);
+    EXPECT_EQ(lair->record->number, 2);
+    EXPECT_EQ(mailbox->record->number, 3);
+    // The road of three pieces in a column joins up: south only, north and south, north only.
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(9), "field/roads.png"));
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(10), "field/roadns.png"));
+    EXPECT_TRUE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadn.png"));
+    EXPECT_FALSE(ShowsLandImage(field.objects.FindObjectByRecordNo(11), "field/roadns.png"));
+
+    // The own HUD groups are up and read the own town.
+    EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
+    EXPECT_TRUE(field.IsSubPanelShown(EUGTaskbar));
+    EXPECT_FALSE(field.IsSubPanelShown(EUGFriendBottom));
+    EXPECT_EQ(field.GetSubPanel(2), nullptr);
+    EXPECT_EQ(field.GetSubPanel(4), nullptr);
+    ASSERT_NE(game.FindWidget("money_count"), nullptr);
+    EXPECT_EQ(game.FindWidget("money_count")->GetText(), "5,000");
+    EXPECT_EQ(game.FindWidget("level")->GetText(), "5");
+
+    const IntPoint centre = GetFieldCamera().GetPosition();
+    EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
+    EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
+    ASSERT_TRUE(game.StepFrames(30));
+    const std::string shot = game.SaveShot();
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "field/sample_town_home.png"));
+}
+
+std::vector<std::string> QueuedEventTexts(const SceneMainField& field) {
+    std::vector<std::string> texts;
+    for (const FieldEvent& event : field.fieldEvents) texts.push_back(event.Text());
+    return texts;
+}
+
+TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsideTownEdit) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachField(game));
+    SceneMainField& field = Field();
+    field.fieldEvents.clear();
+    field.AddFieldEvent({"quest", {"4001"}});
+    field.AddFieldEvent({"refreshmenu", {}});
+    field.AddFieldEvent({"popupmsg", {"hello"}});
+
+    field.fieldMode = kFieldEditTown;
+    field.ProcessFieldEvents();
+    EXPECT_EQ(QueuedEventTexts(field),
+              (std::vector<std::string>{"quest;4001", "refreshmenu", "popupmsg;hello"}));
+    field.fieldMode = kFieldNormal;
+    field.ProcessFieldEvents();
+    EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"quest;4001", "popupmsg;hello"}));
+
+    // Tooltips: one at a time; 0 hides the one on show.
+    field.SwitchToolTip(SceneMainField::kEnergyFullToolTip);
+    EXPECT_TRUE(field.FindHudWidget("EnergyFullToolTip_MainField")->IsRender());
+    field.SwitchToolTip(SceneMainField::kEnergyEmptyToolTip);
+    EXPECT_FALSE(field.FindHudWidget("EnergyFullToolTip_MainField")->IsRender());
+    EXPECT_TRUE(field.FindHudWidget("EnergyEmptyToolTip_MainField")->IsRender());
+    field.SwitchToolTip(SceneMainField::kNoToolTip);
+    EXPECT_FALSE(field.FindHudWidget("EnergyEmptyToolTip_MainField")->IsRender());
+
+    // The selection tint moves with the selection.
+    RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);
+    RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    ASSERT_TRUE(mailbox && lair && mailbox->mainImage && lair->mainImage);
+    field.SelectObject(mailbox->id);
+    EXPECT_EQ(mailbox->mainImage->GetColor(), (UIColor{0x9B, 0x9B, 0x9B, 0x9B}));
+    field.SelectObject(lair->id);
+    EXPECT_EQ(mailbox->mainImage->GetColor(), (UIColor{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(lair->mainImage->GetColor(), (UIColor{0x9B, 0x9B, 0x9B, 0x9B}));
+}
+
+TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    game.Server()->QueueReply("auth", "login", LoginWithStandingDragons());
+    ASSERT_TRUE(ReachField(game));
+    // Gale is away at a research: the login made the record that keeps her spot, and entering
+    // stood one placeholder object for it.
+    EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
+    EXPECT_EQ(Field().dragonSprites.size(), 2u);
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(ReenterField(game));
+        EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
+            << "entering again, visit " << visit;
+        EXPECT_EQ(Field().dragonSprites.size(), 2u);
+    }
+}
+
+TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUnlessAVisitResetIt) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachField(game));
+    SceneMainField& field = Field();
+    ASSERT_TRUE(GetFieldCamera().SetPosition({1500, 800}, true));
+    GetFieldCamera().SetZoom(1.2f);
+    field.AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    ASSERT_NE(field.harvestBatch.opened, -1);
+
+    ASSERT_TRUE(ReenterField(game));
+    ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }));
+    EXPECT_EQ(field.harvestBatch.opened, -1);
+    IntPoint centre = GetFieldCamera().GetPosition();
+    EXPECT_EQ(centre.x, 1500);
+    EXPECT_EQ(centre.y, 800);
+    EXPECT_FLOAT_EQ(GetFieldCamera().GetZoom(), 1.2f);
+
+    // A visit to a friend's town (and the way home) sets the camera back to the home view.
+    field.cameraResetPending = true;
+    ASSERT_TRUE(ReenterField(game));
+    centre = GetFieldCamera().GetPosition();
+    EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
+    EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
+    EXPECT_FALSE(field.cameraResetPending);
+}
+
+}  // namespace
