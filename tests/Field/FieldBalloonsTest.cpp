@@ -200,8 +200,9 @@ TEST_F(FieldBalloonsTest, EndingASingleMoveReconnectsTheFloorAroundThePiece) {
     }
     constexpr int32_t kFloor = 700;
     AddClass(kFloor, 1, 1, 3);
-    Store().fieldObjectLayers[kFloor] =
-        FieldObjectLayerMasterRecord{.id = kFloor, .land_image_name = "tfloor"};
+    FieldObjectLayerMasterRecord& layer = Store().fieldObjectLayers[kFloor];
+    layer.id = kFloor;
+    layer.land_image_name = "tfloor";
     FieldObjectData& moved = AddRecord(*own_, 30, kFloor, {20, 20});
     FieldObjectData& below = AddRecord(*own_, 31, kFloor, {20, 21});
     RanchOnTileObjectInstance* piece = Place(kFloor, {20, 20}, &moved);

@@ -149,7 +149,9 @@ protected:
         dragon->researchId = kResearch;
         dragon_ = dragon.get();
         own_->dragons[3] = std::move(dragon);
-        Store().researches[kResearch] = ResearchMasterRecord{.reward_heart = 3, .reward_town_xp = 40};
+        ResearchMasterRecord& research = Store().researches[kResearch];
+        research.reward_heart = 3;
+        research.reward_town_xp = 40;
         dragonObject_ = Place(kProducer, {8, 8});
         ASSERT_NE(dragonObject_, nullptr);
         dragonBalloon_ = AddTemplateChild(*dragonObject_, "DragonBalloon");

@@ -67,10 +67,10 @@ protected:
         SceneManager::Get().DrawStack();
         QuadBatch::Get().Flush();
         RgbaImage frame = GlTestContext::ReadFrame();
-        const std::string folder = std::string(DT_BUILD_DIR) + "/test-shots";
+        const std::filesystem::path folder = std::filesystem::path(DT_BUILD_DIR) / "test-shots";
         std::filesystem::create_directories(folder);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        EXPECT_TRUE(SaveImagePng(frame, folder + "/" + info->name() + ".png"));
+        EXPECT_TRUE(SaveImagePng(frame, (folder / (std::string(info->name()) + ".png")).string()));
         return frame;
     }
 

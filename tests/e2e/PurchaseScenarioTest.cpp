@@ -52,11 +52,8 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
     }});
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitUntil(LoggedIn, 1200));
-    // The town field is where the login leads; without it on this build the title keeps waiting.
-    if (SceneManager::IsSceneRegistered("MainField")) {
-        ASSERT_TRUE(game.Tap("pnl_title_message"));
-        ASSERT_TRUE(game.WaitForScene("MainField"));
-    }
+    ASSERT_TRUE(game.Tap("pnl_title_message"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
     EXPECT_TRUE(fs::exists(RecordPath(documents))) << "nothing is sent before the first scan";
 
     const int64_t startMs = FrameLoop::Main().StartTimeMs();
