@@ -12,6 +12,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -44,17 +45,23 @@ const BillingReplyRules kEventOrderRules{ProtocolId::BillingEventOrder,
                                          true,
                                          true};
 
-void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {
-    Net::ShowOkPopup(GetText(rules.successKey), GetText("SceneManager.0002"), "", "");
-    // The status array belongs to the logged-in player's own town; without one it waits for the login.
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (data && own) own->ApplyStatusArray(*data);
+void SettleOrder(const BillingReplyRules& rules, const std::string& orderId) {
     if (orderId.empty()) {
         LogPrintf("billing: the reply names no order; every record is kept\n");
         return;
     }
     TandrelManager::Get().DeletePendingPurchase(orderId);
     if (rules.reportsCharge) TrackChargeSuccess(orderId);
+}
+
+void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {
+    Net::ShowOkPopup(GetText(rules.successKey), GetText("SceneManager.0002"), "", "");
+    // The status array belongs to the logged-in player's own town; without one it waits for the login.
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (data && own) own->ApplyStatusArray(*data);
+    SettleOrder(rules, orderId);
+    // The cash just credited shows at once on the field's HUD.
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown()) field->RefreshResourcePanel();
 }
 
 int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {

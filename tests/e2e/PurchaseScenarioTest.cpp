@@ -15,9 +15,11 @@
 #include "Platform/LinuxPaymentStore.h"
 #include "Platform/PendingPurchaseFolder.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
 #include "support/PlatformTestBed.h"
 #include "support/ScenarioDriver.h"
 
@@ -74,6 +76,9 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
     ASSERT_TRUE(state.Parse(game.Server()->BillingState()));
     EXPECT_EQ(state.GetObject("orders")->GetInt(kOrderId), 1);
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50 + 60) << "the server's status array";
+    const UIElement* cash = GetSceneMainField()->FindHudWidget("cash_count");
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->GetText(), "110") << "the field's HUD shows the credited cash";
 
     ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 10));
     ASSERT_TRUE(game.StepFrames(3));
