@@ -124,6 +124,7 @@ bool TownObject::AddCollectionData(int32_t itemId) {
         if (item.count < INT32_MAX) ++item.count;
         item.count = Capped(item.count, GameStateManager::Get().constants.MAX_ITEM_CNT_COLLECTION);
     }
+    SceneMainField::Get().UpdateCollectionNewMark();
     return true;
 }
 
@@ -142,6 +143,7 @@ bool TownObject::UseCollectionData(int32_t itemId) {
     } else {
         --found->second->count;
     }
+    SceneMainField::Get().UpdateCollectionNewMark();
     LogPrintf("%s, %d -> success\n", "UseCollectionData", 742);
     return true;
 }

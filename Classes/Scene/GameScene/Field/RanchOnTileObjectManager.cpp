@@ -202,6 +202,18 @@ bool RanchOnTileObjectManager::SetObjectMirrored(uint32_t id, bool mirrored) {
     return false;
 }
 
+void RanchOnTileObjectManager::LiftObject(uint32_t id) {
+    if (const RanchOnTileObjectInstance* object = GetObjectById(id)) Unmark(object);
+}
+
+void RanchOnTileObjectManager::TurnObject(uint32_t id, bool mirrored) {
+    RanchOnTileObjectInstance* object = GetObjectById(id);
+    if (object == nullptr) return;
+    TurnMainImage(object, mirrored);
+    if (object->landImage) object->landImage->SetFlipX(mirrored);
+    object->UpdateImageFromCell();
+}
+
 void RanchOnTileObjectManager::EraseObject(uint32_t id) {
     const auto found = objects_.find(id);
     if (found == objects_.end()) return;

@@ -37,6 +37,11 @@ public:
     void MarkOccupiedCells(const RanchOnTileObjectInstance* object, GridCell cell, GridSize size, bool set);
     bool TryMoveObject(uint32_t id, GridCell cell);
     bool SetObjectMirrored(uint32_t id, bool mirrored);
+    // Town edit: the object's cells are freed while the player moves it, so it cannot collide
+    // with itself; placing it again (PlaceObject, TryMoveObject) marks them anew.
+    void LiftObject(uint32_t id);
+    // Turns the object's pictures without a check and without touching the occupancy sets.
+    void TurnObject(uint32_t id, bool mirrored);
     bool RemoveObject(uint32_t id, bool immediate);
     void RemoveAllObjects();
     void UpdateObjects();

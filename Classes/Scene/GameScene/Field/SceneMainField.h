@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBatches.h"
 #include "Scene/GameScene/Field/FieldEvent.h"
 #include "Scene/GameScene/Field/FieldSubPanel.h"
@@ -208,7 +209,7 @@ public:
     uint32_t spreadLabId = kNoObjectId;
     int32_t openQuestId = -1;
     PendingPlacement pending;
-    std::map<int32_t, GridCell> editMoves;
+    std::map<int32_t, EditMoveRecord> editMoves;  // object number → move not yet sent
     std::vector<int32_t> editStoredObjects;
     bool touchDown = false;
     bool dragging = false;
@@ -238,6 +239,37 @@ public:
     int32_t medalRank = 0;
     int32_t medalReward = 0;
     std::vector<int32_t> questIdsShown;
+
+    // ---- edit14: town edit operations (the touch and button handlers call these) ---------------
+    // Mode 2: takes the object up for moving; false when it may not be moved (no record,
+    // "/not_move/", its dragon at research, or outside the unlocked tile groups).
+    bool PickUpForEdit(uint32_t objectId);
+    // The drag puts the edited object at a cell, without a check.
+    void DragEditedObjectTo(GridCell cell);
+    // The finger lifted after a drag: a place where the object may stand is recorded.
+    bool DropEditedObject();
+    // A clean tap on empty ground: the object is set down when it may stand where it is.
+    bool SetDownEditedObject();
+    void RotateEditedObject();
+    // Notes the edited object's new place in the move list and in its record.
+    void RecordEditMove();
+    // "ConfirmButton_EditScene" (mode 2) and "CancelMoveButton_EditScene".
+    void ConfirmEditedObject();
+    void CancelEditedMove();
+    // "ClosePanel_EditScene" / "CancelButton_EditScene": mode 1 cancels the placement; mode 2
+    // leaves town edit, or sends the pending edits (the reply leaves).
+    void CloseEditMode();
+    int32_t SendEditBatch();
+    void OnEditBatchResult(bool success, bool leave);
+    // The texts of the pending edits as the edit requests carry them.
+    std::string EditMoveText() const;
+    std::string EditStoreText() const;
+    // The collection building's balloon and the stored count of completable collections.
+    void UpdateCollectionNewMark();
+    // Puts the collection balloon (animated or plain) on the building, replacing the one there.
+    void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
+    void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
+    uint32_t editedObjectId = kNoObjectId;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;

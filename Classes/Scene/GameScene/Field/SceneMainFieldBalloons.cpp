@@ -118,10 +118,13 @@ void SceneMainField::CreateCollectionBalloon() {
     }
     DataManager* data = GetDataManager();
     if (data == nullptr || data->CountCompletableCollections() <= 0) return;
-    const bool animated = GetUserSetting("COLLECTION_NEW") == "YES";
+    PutUpCollectionBalloon(*building, GetUserSetting("COLLECTION_NEW") == "YES");
+}
+
+void SceneMainField::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
     std::unique_ptr<UIElement> balloon = CreateNamedBalloon(
         "UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon", kCollectionBalloon);
-    if (balloon) building->QueueChildElement(std::move(balloon));
+    if (balloon) building.QueueChildElement(std::move(balloon));
 }
 
 void SceneMainField::ParkTournamentDragonSprite() {

@@ -1,0 +1,53 @@
+// Updates other screens and replies make to the town field: the collection building's mark.
+#include <charconv>
+#include <string>
+
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+constexpr const char* kCollectionBalloon = "CollectionBalloon";
+constexpr const char* kCollectionBookScene = "Collection";
+
+// The last stored count; damaged text counts as none seen.
+int32_t StoredCollectionCount() {
+    const std::string text = GetUserSetting("COLLECTION_COUNT");
+    int32_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    return error == std::errc{} && end == text.data() + text.size() ? count : 0;
+}
+
+}  // namespace
+
+// Fewer than one completable collection removes the mark; else a plain one unless one is up.
+void SceneMainField::ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) {
+    if (completable < 1) {
+        if (building.HasChildElement(kCollectionBalloon)) building.RemoveChildElement(kCollectionBalloon);
+    } else if (!building.HasChildElement(kCollectionBalloon)) {
+        PutUpCollectionBalloon(building, false);
+    }
+}
+
+void SceneMainField::UpdateCollectionNewMark() {
+    DataManager* data = GetDataManager();
+    if (data == nullptr) return;
+    const int32_t completable = data->CountCompletableCollections();
+    RanchOnTileObjectInstance* building =
+        GameStateManager::Get().visiting ? nullptr : objects.GetObjectById(collectionBuildingId);
+    const Scene* top = SceneManager::Get().GetTopScene();
+    if (top != nullptr && top->GetName() == kCollectionBookScene) {
+        if (building != nullptr) ShowPlainCollectionMark(*building, completable);
+    } else if (StoredCollectionCount() < completable) {
+        if (GetUserSetting("COLLECTION_NEW") != "YES") {
+            SetUserSetting("COLLECTION_NEW", "YES");
+            if (building != nullptr) PutUpCollectionBalloon(*building, true);
+        }
+    } else if (building != nullptr) {
+        ShowPlainCollectionMark(*building, completable);
+    }
+    SetUserSettingInt("COLLECTION_COUNT", completable);
+}
