@@ -139,8 +139,14 @@ TEST_F(FieldTouch, ACancelledTouchNeverTaps) {
 // The tap through the production touch path is the field scenario's; here the collection itself.
 TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheHarvest) {
     WaitOutEntryGuard();
-    GameStateManager::Get().buffs.push_back(
-        {"harvest week", {{"harvest_acquire_gold_rate_up", 30}}, 0, now / 1000 + 3600, 0, 0, 23, 59});
+    GameStateManager::Get().buffs.push_back({"harvest week",
+                                             {{"harvest_acquire_gold_rate_up", 30}},
+                                             0,
+                                             GetServerTimeMs() / 1000 + 3600,
+                                             0,
+                                             0,
+                                             23,
+                                             59});
     FieldObjectData* building = nullptr;
     for (const auto& [number, record] : OwnTown().fieldObjects) {
         if (record && record->harvestState != -1 && record->IsHarvestReady()) building = record.get();

@@ -282,6 +282,8 @@ private:
     void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
     void HelpAtFriendObject(FieldObjectData& record);
     void ShowWorkerMenu(const FieldObjectData& record);
+    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene.
+    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name);
     void CloseFriendList();
 
     void PlaceFieldCamera();

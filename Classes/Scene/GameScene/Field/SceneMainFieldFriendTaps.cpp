@@ -76,12 +76,8 @@ void SceneMainField::ShowWorkerMenu(const FieldObjectData& record) {
     const bool friendly = worker != nullptr && worker->isFriend;
     const char* name = friendly ? "ArbeitMenu" : "ArbeitMenuExtended";
     if (selected->HasChildElement("ArbeitOccupied")) selected->RemoveChildElement("ArbeitOccupied");
-    std::unique_ptr<UIElement> menu = SceneManager::Get().CreateUIElement("UtilityUI", name);
-    if (!menu) return;
-    menu->SetName(name);
-    menu->SetParent(this);
-    UIElement* added = menu.get();
-    if (!selected->AddChildElement(menu)) return;
+    UIElement* added = AddObjectMenu(*selected, name);
+    if (added == nullptr) return;
     const std::string account = std::to_string(record.arbeitAccount);
     auto rename = [&](const char* button) {
         if (UIElement* found = SceneManager::FindChildByName(added, button, true))

@@ -185,15 +185,20 @@ void SceneMainField::OpenObjectBalloon(const FieldObjectData& record, bool harve
         (selected->IsPlacementType1() || selected->IsPlacementType2() || selected->IsPlacementType3())) {
         return;
     }
-    std::unique_ptr<UIElement> balloon = SceneManager::Get().CreateUIElement("UtilityUI", name);
-    if (!balloon) return;
-    balloon->SetName(name);
-    balloon->SetParent(this);
-    UIElement* added = balloon.get();
-    if (!selected->AddChildElement(balloon)) return;
+    UIElement* added = AddObjectMenu(*selected, name);
+    if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
     if (harvestRow) OnUpdate();
+}
+
+UIElement* SceneMainField::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name) {
+    std::unique_ptr<UIElement> menu = SceneManager::Get().CreateUIElement("UtilityUI", name);
+    if (!menu) return nullptr;
+    menu->SetName(name);
+    menu->SetParent(this);
+    UIElement* added = menu.get();
+    return object.AddChildElement(menu) ? added : nullptr;
 }
 
 void SceneMainField::ShowTournamentProgressBalloon() {
