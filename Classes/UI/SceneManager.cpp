@@ -212,10 +212,12 @@ bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& to
 
 void SceneManager::ProcessTouchInput() {
     BusyScope busy(*this);
+    previousTouches_ = touches_;
     std::map<int32_t, bool> movedThisFrame;
     for (const TouchEvent& event : TouchInput::Main().TakeEvents()) {
         const int32_t id = static_cast<int32_t>(event.finger);
-        SceneTouch touch{{event.touch.X(), event.touch.Y()}, event.touch.Travel()};
+        SceneTouch touch{{event.touch.X(), event.touch.Y()}, event.touch.Travel(),
+                         {event.touch.PrevX(), event.touch.PrevY()}};
         switch (event.phase) {
             case TouchPhase::Began:
                 touches_[id] = touch;

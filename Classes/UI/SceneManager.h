@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "App/TouchState.h"
 #include "UI/UIGeometry.h"
 
 class Scene;
@@ -22,10 +23,14 @@ class SceneLoading;
 class SceneBackScreen;
 struct PopupRequest;
 
-// One touch of the frame: where it is now and how far it has travelled since it went down.
+// One touch of the frame: where it is now, where it was before its last move, and how far it has
+// travelled since it went down.
 struct SceneTouch {
     UIPoint position;
     int32_t travel = 0;
+    UIPoint previous;
+    // True once the travel makes the touch a drag rather than a tap.
+    bool IsMoved() const { return travel > TouchState::kMoveThreshold; }
 };
 
 class SceneManager {
@@ -78,7 +83,14 @@ public:
     // touch ends without a click. The frame input hook runs it before the commands.
     void ProcessTouchInput();
     // Forgets every held touch, so none goes on into a scene that is being left.
-    void EndAllTouches() { touches_.clear(); }
+    void EndAllTouches() {
+        touches_.clear();
+        previousTouches_.clear();
+    }
+    // The held touches of this frame and of the frame before, by touch id in ascending order (the
+    // field's pan follows a finger from one frame to the next; its pinch orders the two fingers).
+    const std::map<int32_t, SceneTouch>& Touches() const { return touches_; }
+    const std::map<int32_t, SceneTouch>& PreviousTouches() const { return previousTouches_; }
     // Converts a screen point to the UI space through the UI camera.
     static UIPoint ScreenToUI(UIPoint screen);
 
@@ -173,6 +185,7 @@ private:
     std::vector<Scene*> pendingUnloads_;
     int32_t busyDepth_ = 0;
     std::map<int32_t, SceneTouch> touches_;  // held touches by id
+    std::map<int32_t, SceneTouch> previousTouches_;
     std::function<void()> resumeRequest_;
     RankStarSource rankStarSource_;
 };

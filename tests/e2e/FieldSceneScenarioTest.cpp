@@ -13,6 +13,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"
@@ -212,6 +213,31 @@ TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUn
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
     EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
     EXPECT_FALSE(field.cameraResetPending);
+}
+
+TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesTheHarvestBatch) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachField(game));
+    ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
+    SceneMainField& field = Field();
+    // The sample town's gold mine (record 4) is ready and shows its harvest balloon.
+    FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(4);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(mine->IsHarvestReady());
+    // Below the top of its picture, clear of the balloon above it.
+    const UIPoint anchor = object->GetBalloonAnchor();
+    const UIPoint at{anchor.x, anchor.y + 40};
+    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
+    ASSERT_EQ(field.objects.PickObjectAt({onField.x, onField.y}), field.objects.FindObjectByRecordNo(4)->id);
+    ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.before").empty());
+
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    EXPECT_FALSE(mine->IsHarvestReady());
+    ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }, 200));
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.after").empty());
 }
 
 }  // namespace

@@ -178,6 +178,26 @@ public:
     void BuildMedalPanel(int32_t step);
     void UpdateMedalPanel();
 
+    // ---- touch14's share: touches, taps and harvests ----------------------------------------------
+    // The scene manager's touch hooks: widgets first, then the objects' balloons, then the field.
+    void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) override;
+    void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) override;
+    void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) override;
+    // Moves the selected object to the cell 70 pixels above the screen point.
+    void DragSelectedObject(UIPoint screen, bool clamp);
+    // Per axis: how far the point lies before the rectangle's start or past its end, else 0.
+    static UIPoint GetOffsetOutsideRect(UIRect rect, UIPoint point);
+    void OnOwnDragonTapped(int32_t dragonNo);
+    void OnBuildingTapped(int32_t objectNo);
+    void OnFriendObjectTapped(int32_t objectNo);
+    void ShowTournamentProgressBalloon();
+    // Currencies of a collection or a help: gold, cash, energy, heart, town XP.
+    enum RewardCurrency : int32_t { kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3, kTownXp = 4 };
+    // Applies one collected amount to the player's town and drops it at the object, at once.
+    static void PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
+    bool touchOwnedByUi = false;
+
+
     // ---- World -----------------------------------------------------------------------------------
     RanchZeus tileMap;
     RanchOnTileObjectManager objects;
@@ -281,6 +301,23 @@ public:
     void ReturnHome();
 
 private:
+    // touch14's share.
+    void PanOrPinch(int32_t touchId);
+    void ScrollAtScreenEdge(int32_t touchId);
+    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
+    void CloseWhatTheTapLeaves(uint32_t tapped);
+    void TapObject(uint32_t tapped);
+    void CollectResearch(DragonData& dragon);
+    void CollectMatingReceipt(DragonData& dragon);
+    void CollectHarvest(FieldObjectData& record);
+    void CollectHelp(FieldObjectData& record);
+    void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
+    void HelpAtFriendObject(FieldObjectData& record);
+    void ShowWorkerMenu(const FieldObjectData& record);
+    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene.
+    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name);
+    void CloseFriendList();
+
     void PlaceFieldCamera();
     void ResetVisitState();
     void RefreshHudAndBalloons();

@@ -11,6 +11,7 @@
 #include "App/TextFormat.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
+#include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -45,21 +46,6 @@ void PutNumber(UIElement* widget, int64_t number) {
 
 int32_t Clamp32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
-}
-
-// The strongest active buff's percentage of the type; false when none is active.
-bool FindBuffPercent(const char* effectType, int64_t& percent) {
-    int32_t value = 0;
-    std::string name;
-    if (!GameStateManager::Get().FindActiveBuff(effectType, value, name)) return false;
-    percent = value;
-    return true;
-}
-
-// An amount raised by the strongest active buff of the type: value + value x percent / 100.
-int64_t Buffed(int64_t value, const char* effectType) {
-    int64_t percent = 0;
-    return FindBuffPercent(effectType, percent) ? value + value * percent / 100 : value;
 }
 
 // Seconds as the lang.csv time text: the hour form from one hour on, the minute form below.

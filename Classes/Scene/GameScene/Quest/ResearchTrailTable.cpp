@@ -37,3 +37,8 @@ bool ResearchTrailTable::GetDragonBuilding(int32_t dragonNo, int32_t& buildingNo
     buildingNo = found->second;
     return true;
 }
+
+bool ResearchTrailTable::ReleaseDragon(int32_t dragonNo, int32_t slot) {
+    Slot* town = SlotOf(slot);
+    return town != nullptr && town->dragonBuildings.erase(dragonNo) > 0;
+}

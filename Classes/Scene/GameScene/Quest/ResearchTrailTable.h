@@ -17,6 +17,8 @@ public:
     // building is not registered in the slot.
     int32_t AssignDragon(int32_t dragonNo, int32_t buildingNo, int32_t slot);
     bool GetDragonBuilding(int32_t dragonNo, int32_t& buildingNo, int32_t slot) const;
+    // Takes the dragon off its building's trail; true when it walked there.
+    bool ReleaseDragon(int32_t dragonNo, int32_t slot);
 
     // Research id → duration in seconds, used once by the next start of that research.
     std::map<int32_t, int32_t> forcedResearchTimes;

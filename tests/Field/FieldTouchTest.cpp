@@ -1,0 +1,205 @@
+// The field's touches as the shell delivers them: scripted fingers through TouchInput, read by the
+// scene manager once per frame on the fixed clock, with the field opened on the login fixture's town.
+#include <cmath>
+
+#include "App/Clock.h"
+#include "App/TouchInput.h"
+#include "Field/FieldTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+class FieldTouch : public FieldServerTest {
+protected:
+    void SetUp() override {
+        FieldServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        TouchInput::Main().Clear();
+        TownRewardManager::Get().ClearRewards();
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        SceneMainField::Register();
+        SceneManager::Get().Init();
+        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+        Field().objects.RebuildDrawOrder();
+        openedMs = now;
+    }
+
+    void TearDown() override {
+        TouchInput::Main().Clear();
+        TownRewardManager::Get().ClearRewards();
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        FieldServerTest::TearDown();
+    }
+
+    // One frame: the scene manager reads the queued touches, then the field takes its 16 ms step.
+    void Frame() {
+        SceneManager::Get().ProcessTouchInput();
+        Step();
+    }
+    void WaitOutEntryGuard() {
+        while (now < openedMs + 500) Step();
+    }
+    void Tap(UIPoint at) {
+        TouchInput::Main().Begin(1, at.x, at.y, now);
+        TouchInput::Main().End(1, at.x, at.y);
+        Frame();
+    }
+
+    int64_t openedMs = 0;
+};
+
+TEST_F(FieldTouch, TouchesBeforeHalfASecondAreDroppedWhole) {
+    const struct {
+        int64_t afterOpening;
+        bool handled;
+    } cases[] = {{16, false}, {496, false}, {512, true}};
+    for (const auto& c : cases) {
+        Field().lastTouchTimeMs = -1;
+        while (now < openedMs + c.afterOpening) Step();
+        Tap({20, 20});
+        EXPECT_EQ(Field().lastTouchTimeMs != -1, c.handled) << c.afterOpening;
+    }
+}
+
+TEST_F(FieldTouch, OneFingerPansOnlyOnceItHasTravelledMoreThanThirtyPoints) {
+    WaitOutEntryGuard();
+    Camera& camera = GetFieldCamera();
+    const IntPoint start = camera.GetPosition();
+    TouchInput::Main().Begin(1, 480, 320, now);
+    Frame();
+    TouchInput::Main().Move(1, 510, 320);  // travel 30: still a tap
+    Frame();
+    EXPECT_EQ(camera.GetPosition(), start);
+    EXPECT_FALSE(Field().dragging);
+
+    TouchInput::Main().Move(1, 560, 320);  // travel 80: the field follows the finger by 50
+    Frame();
+    EXPECT_TRUE(Field().dragging);
+    const IntPoint panned = camera.GetPosition();
+    EXPECT_EQ(panned.x, start.x + static_cast<int>(-50 * camera.GetZoom()));
+    EXPECT_EQ(panned.y, start.y);
+    Frame();  // the finger rests: so does the field
+    EXPECT_EQ(camera.GetPosition(), panned);
+    TouchInput::Main().End(1, 560, 320);
+    Frame();
+    EXPECT_TRUE(Field().harvestBatch.fieldHarvests.empty());
+}
+
+TEST_F(FieldTouch, PinchStepsAreRefusedBeyondTheirLimits) {
+    const struct {
+        float startZoomAboveMinimum;
+        int spread;  // growth of the fingers' Manhattan distance in one move
+        double expectedChange;
+    } cases[] = {
+        {0.5f, 40, -0.1},  // fingers apart: the zoom value falls, the field grows
+        {0.5f, -40, 0.1},  // fingers together
+        {0.5f, 240, 0.0},  // a step of 0.6 or more is a jump, not a pinch
+        {0.05f, 40, 0.0},  // below the scene's minimum zoom
+    };
+    WaitOutEntryGuard();
+    Camera& camera = GetFieldCamera();
+    for (const auto& c : cases) {
+        camera.SetZoom(Field().minimumZoom + c.startZoomAboveMinimum);
+        const float before = camera.GetZoom();
+        TouchInput::Main().Begin(1, 400, 320, now);
+        TouchInput::Main().Begin(2, 560, 320, now);
+        Frame();
+        TouchInput::Main().Move(1, 400 - c.spread, 320);
+        Frame();
+        EXPECT_NEAR(camera.GetZoom(), before + c.expectedChange, 1e-4) << c.spread;
+        Frame();  // resting fingers apply no second step
+        EXPECT_NEAR(camera.GetZoom(), before + c.expectedChange, 1e-4) << c.spread;
+        TouchInput::Main().End(1, 400 - c.spread, 320);
+        TouchInput::Main().End(2, 560, 320);
+        Frame();
+    }
+}
+
+TEST_F(FieldTouch, ACancelledTouchNeverTaps) {
+    WaitOutEntryGuard();
+    TouchInput::Main().Begin(1, 480, 320, now);
+    Frame();
+    EXPECT_FALSE(Field().dragging);
+    TouchInput::Main().CancelAll();
+    Frame();
+    EXPECT_TRUE(Field().dragging);
+    EXPECT_NE(Field().lastTouchTimeMs, -1);
+}
+
+// The tap through the production touch path is the field scenario's; here the collection itself.
+TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheHarvest) {
+    WaitOutEntryGuard();
+    GameStateManager::Get().buffs.push_back({"harvest week",
+                                             {{"harvest_acquire_gold_rate_up", 30}},
+                                             0,
+                                             GetServerTimeMs() / 1000 + 3600,
+                                             0,
+                                             0,
+                                             23,
+                                             59});
+    FieldObjectData* building = nullptr;
+    for (const auto& [number, record] : OwnTown().fieldObjects) {
+        if (record && record->harvestState != -1 && record->IsHarvestReady()) building = record.get();
+    }
+    ASSERT_NE(building, nullptr) << "the login town has a ready harvest";
+    building->harvestCaps = {{0, 100}};
+
+    Field().OnBuildingTapped(building->number);
+    ASSERT_EQ(TownRewardManager::Get().Drops().size(), 1u);
+    const TownRewardManager::Drop& drop = TownRewardManager::Get().Drops()[0];
+    EXPECT_EQ(drop.objectNo, building->number);
+    EXPECT_EQ(drop.kind, 5);
+    EXPECT_EQ(drop.id, 0);
+    EXPECT_EQ(drop.count, 131);  // the strongest buff: 100 + 100 x 30 / 100 + 1
+    EXPECT_FALSE(building->IsHarvestReady());
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+
+    // A second quick tap finds the harvest renewed: nothing more is collected.
+    Field().OnBuildingTapped(building->number);
+    EXPECT_EQ(TownRewardManager::Get().Drops().size(), 1u);
+
+    StepFor(1100);
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Action(), "field/harvest_batch");
+    EXPECT_EQ(log[0].Field("j"),
+              R"({"f":")" + std::to_string(building->number) + R"(,0","a":"","d":"","r":"","t":1})");
+}
+
+TEST_F(FieldTouch, AnEndedResearchOffItsTrailIsStillCollected) {
+    WaitOutEntryGuard();
+    TownObject& own = OwnTown();
+    ASSERT_FALSE(own.dragons.empty());
+    DragonData& dragon = *own.dragons.begin()->second;
+    dragon.receiptCount = 0;
+    dragon.researchId = 1;
+    dragon.researchEndMs = GetServerTimeMs() - 1000;
+    Field().OnOwnDragonTapped(dragon.number);
+    EXPECT_EQ(dragon.researchId, -1);
+    ASSERT_EQ(Field().harvestBatch.researchResults.size(), 1u);
+    EXPECT_EQ(Field().harvestBatch.researchResults.begin()->second, dragon.number);
+}
+
+TEST(FieldTouchGeometry, OffsetOutsideTheRectanglePerAxis) {
+    const UIRect rect{96, 64, 768, 512};  // (96, 64) to (864, 576)
+    const struct {
+        UIPoint point;
+        UIPoint offset;
+    } cases[] = {{{500, 300}, {0, 0}}, {{900, 300}, {36, 0}}, {{10, 600}, {-86, 24}}, {{864, 64}, {0, 0}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SceneMainField::GetOffsetOutsideRect(rect, c.point), c.offset)
+            << c.point.x << "," << c.point.y;
+    }
+}
+
+}  // namespace
