@@ -26,6 +26,7 @@ class EffectSprite;
 class FieldObjectData;
 class TownObject;
 class NPCSprite;
+class PropertyTree;
 class TownObject;
 struct TutorialAction;
 class UIPanel;
@@ -176,6 +177,16 @@ public:
     void LoadFriendProfileImages();
     void BuildMedalPanel(int32_t step);
     void UpdateMedalPanel();
+
+    // ---- Field replies (replies14 share) --------------------------------------------------------
+    // A sale's reply: on success the object leaves the field and the own town's records.
+    void RemoveSoldObject(bool success, int32_t objectNo);
+    // An unlocked tile group: only the group itself (not linked) places the reply's "FOBJECT_LIST".
+    void ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool linked);
+    // An upgrade's reply: the record takes the new row and its object is placed again.
+    void ReplaceUpgradedObject(bool success, const PropertyTree& row);
+    // A move or edit batch answered: the pending edit lists are done with; leave ends edit mode.
+    void OnEditBatchResult(bool success, bool leave);
 
     // ---- World -----------------------------------------------------------------------------------
     RanchZeus tileMap;
