@@ -108,15 +108,8 @@ void ApplyNewTournament(const PropertyTree& entry) {
     TownObject* own = MyTown();
     if (own == nullptr) return;
     if (own->tournament && own->tournament->buildingNo != -1) return;
-    if (!own->tournament) own->tournament = std::make_unique<TournamentRecord>();
-    TournamentRecord& record = *own->tournament;
-    record.buildingNo = entry.GetInt("FOBJECT_NO");
-    record.bestDragonRace = entry.GetInt("BEST_DRAGON_RACE");
-    record.bestDragonBallId = entry.GetInt("BEST_DRAGON_BALL_ID");
-    record.endDate = entry.GetInt64("END_DATE");
-    record.enteredDragonNo = entry.GetInt("DRAGON_NO");
-    record.dragonRank = entry.GetInt("DRAGON_RANK");
-    record.tryGold = entry.GetInt("TRY_GOLD");
+    own->tournament = std::make_unique<TournamentRecord>(TournamentRecord::FromObject(entry));
+    const TournamentRecord& record = *own->tournament;
     SceneMainField& field = SceneMainField::Get();
     if (const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(record.buildingNo)) {
         field.tournamentBuildingId = building->id;
