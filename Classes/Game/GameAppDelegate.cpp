@@ -27,6 +27,7 @@
 #include "Platform/PushManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -91,8 +92,9 @@ void StartEngine(unsigned int randomSeed) {
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
+    RegisterFieldReplyHandlers();
     SceneManager::Get().Init();
-    // town-reward layer bound to the town field scene: created here once it exists
+    // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());
     vesk::SoundManager::CreateGlobal();
     SceneManager::Get().ReplaceScene("Title");

@@ -75,7 +75,7 @@ TournamentRecord TournamentRecord::FromObject(const PropertyTree& tournament) {
     record.bestDragonRace = tournament.GetInt("BEST_DRAGON_RACE");
     record.bestDragonBallId = tournament.GetInt("BEST_DRAGON_BALL_ID");
     record.tryGold = tournament.GetInt("TRY_GOLD");
-    record.endDate = tournament.GetInt("END_DATE");
+    record.endDate = tournament.GetInt64("END_DATE");
     record.enteredDragonNo = tournament.GetInt("DRAGON_NO");
     record.dragonRank = tournament.GetInt("DRAGON_RANK");
     return record;

@@ -55,6 +55,7 @@ SceneMainField::SceneMainField() : Scene(kSceneName) {
 }
 
 SceneMainField::~SceneMainField() {
+    TownRewardManager::Get().ForgetOwner(this);
     if (CurrentInstance() == this) CurrentInstance() = nullptr;
 }
 

@@ -27,6 +27,7 @@ class EffectSprite;
 class FieldObjectData;
 class TownObject;
 class NPCSprite;
+class PropertyTree;
 class TownObject;
 struct TutorialAction;
 class UIPanel;
@@ -197,6 +198,13 @@ public:
     static void PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
     bool touchOwnedByUi = false;
 
+    // ---- Field replies (replies14 share) --------------------------------------------------------
+    // A sale's reply: on success the object leaves the field and the own town's records.
+    void RemoveSoldObject(bool success, int32_t objectNo);
+    // An unlocked tile group: only the group itself (not linked) places the reply's "FOBJECT_LIST".
+    void ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool linked);
+    // An upgrade's reply: the record takes the new row and its object is placed again.
+    void ReplaceUpgradedObject(bool success, const PropertyTree& row);
 
     // ---- World -----------------------------------------------------------------------------------
     RanchZeus tileMap;

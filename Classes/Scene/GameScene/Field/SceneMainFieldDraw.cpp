@@ -12,6 +12,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/UIElement.h"
@@ -131,6 +132,8 @@ void SceneMainField::OnDraw(UIPoint offset) {
     GetUICamera().ApplyProjection();
     objects.DrawAllChildren(selectedObjectId);
     FlushQuadBatch();
+    // Rewards move with drawn frames only: while the field is not drawn nothing drops or flies.
+    TownRewardManager::Get().UpdateTownRewardObject(*this);
 }
 
 void SceneMainField::RemoveFinishedEffects() {

@@ -37,7 +37,8 @@ void SceneMainField::OnHide() {
     DropListPanel(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
     DropListPanel(GetSubPanel(EUGResearchList), researchListPanel);
     DropListPanel(GetSubPanel(EUGEnemyList), enemyListPanel);
-    TownRewardManager::Get().ClearRewards();
+    // Reward objects go with the field; drops filed meanwhile are made at its next draw.
+    TownRewardManager::Get().Clear();
     // The effects themselves stay with the object manager until the release.
     effects.clear();
 }

@@ -2,18 +2,51 @@
 
 #include <limits>
 
+#include "App/Log.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/UIPanel.h"
+
 namespace {
 
 constexpr int32_t kCurrencyKind = 5;
 constexpr int32_t kTownXpKind = 11;
+constexpr int32_t kDragonXpKind = 12;
+constexpr int32_t kIndexLimit = 99999;
+constexpr const char* kObjectPrefix = "TownRewardObject_";
 
-bool IsAmountKind(int32_t kind) { return kind == kCurrencyKind || kind == kTownXpKind; }
+bool Merges(const TownRewardManager::Drop& drop, int32_t objectNo, int32_t kind, int32_t id) {
+    if (drop.objectNo != objectNo || drop.kind != kind) return false;
+    return kind == kTownXpKind || (kind == kCurrencyKind && drop.id == id);
+}
 
 int32_t SaturatedSum(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(sum);
+}
+
+// The layer the field's reward objects live in, made on first use above everything the field shows.
+UIPanel& RewardLayer(SceneMainField& owner) {
+    if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kLayerName))) return *layer;
+    auto layer = std::make_unique<UIPanel>(TownRewardManager::kLayerName);
+    UIPanel& made = *layer;
+    owner.AddChild(std::move(layer));
+    return made;
+}
+
+// The screen point of a field object's cell (the centre of its diamond), through the field camera.
+UIPoint ScreenPointOf(const FieldObjectData& record) {
+    const UIPoint world = GridToScreen({record.posX, record.posY});
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{world.x, world.y + 18});
+    return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
 }
 
 }  // namespace
@@ -23,14 +56,76 @@ TownRewardManager& TownRewardManager::Get() {
     return instance;
 }
 
-void TownRewardManager::AddRewardForObject(int32_t objectNo, int32_t kind, int32_t id, int32_t count, int32_t flag) {
-    if (IsAmountKind(kind)) {
-        for (Drop& drop : drops_) {
-            if (drop.objectNo == objectNo && drop.kind == kind && drop.id == id) {
-                drop.count = SaturatedSum(drop.count, count);
-                return;
-            }
-        }
+TownRewardManager::~TownRewardManager() = default;
+
+void TownRewardManager::AddRewardForObject(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
+                                           int32_t flag, UIPoint at) {
+    if (kind == kDragonXpKind) return;
+    for (Drop& drop : drops_) {
+        if (!Merges(drop, objectNo, kind, id)) continue;
+        drop.count = SaturatedSum(drop.count, count);
+        return;
     }
-    drops_.push_back({objectNo, kind, id, count, flag});
+    drops_.push_back({objectNo, kind, id, count, flag, at});
+}
+
+void TownRewardManager::UpdateTownRewardObject(SceneMainField& owner) {
+    if (owner_ != nullptr && owner_ != &owner) Clear();
+    owner_ = &owner;
+    std::vector<std::string> finished;
+    for (auto& [name, object] : objects_) {
+        if (!object->Update()) finished.push_back(name);
+    }
+    for (const std::string& name : finished) RemoveRewardObject(name);
+    MakeDropObjects(owner);
+}
+
+void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* town = state.GetCurrentTown();
+    std::vector<Drop> drops;
+    drops.swap(drops_);
+    for (const Drop& drop : drops) {
+        const FieldObjectData* record = town ? town->GetFieldObjectData(drop.objectNo) : nullptr;
+        if (record == nullptr) {
+            LogPrintf("Error -> %s : %d\n", "UpdateTownRewardObject", drop.objectNo);
+            continue;
+        }
+        const std::optional<RewardFlight> flight =
+            TownRewardObject::FlightFor(drop.kind, drop.id, state.visiting);
+        if (!flight) {
+            LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
+            continue;
+        }
+        const UIPoint at = drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at;
+        auto object = std::make_unique<TownRewardObject>(index_, RewardLayer(owner), owner, at, drop.kind,
+                                                         drop.id, drop.count, drop.flag != 0, *flight);
+        objects_[kObjectPrefix + std::to_string(index_)] = std::move(object);
+        index_ = (index_ + 1) % kIndexLimit;
+    }
+}
+
+int32_t TownRewardManager::RemoveRewardObject(const std::string& name) {
+    auto it = objects_.find(name);
+    if (it == objects_.end()) return 0;
+    it->second->RemoveWidgets();
+    objects_.erase(it);
+    return 1;
+}
+
+void TownRewardManager::Clear() {
+    for (auto& [name, object] : objects_) object->RemoveWidgets();
+    objects_.clear();
+    index_ = 0;
+}
+
+void TownRewardManager::ForgetOwner(const SceneMainField* owner) {
+    if (owner_ != owner) return;
+    Clear();
+    owner_ = nullptr;
+}
+
+void TownRewardManager::ClearRewards() {
+    drops_.clear();
+    Clear();
 }

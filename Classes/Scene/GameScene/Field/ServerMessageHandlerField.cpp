@@ -1,0 +1,339 @@
+#include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+
+#include <string>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/SceneCalls.h"
+#include "State/TournamentRecord.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+
+namespace {
+constexpr int32_t kCurrencyKind = 5;
+constexpr int32_t kTownXpKind = 11;
+constexpr int32_t kTownXpCurrency = 4;
+
+// A reply without "S" counts as status -1.
+int32_t StatusOf(const PropertyTree& reply) { return reply.GetInt("S"); }
+
+TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
+
+void ApplyStatus(const PropertyTree& data) {
+    if (TownObject* own = MyTown()) own->ApplyStatusArray(data);
+}
+
+void ShowOwnPopup(const char* key) { Net::ShowOkPopup(GetText(key), GetText("SceneManager.0002"), "", ""); }
+
+// The own popup of a status, or null when the status has none.
+struct StatusPopup {
+    int32_t status;
+    const char* key;
+};
+
+template <size_t N>
+bool ShowPopupForStatus(const StatusPopup (&table)[N], int32_t status) {
+    for (const StatusPopup& entry : table) {
+        if (entry.status != status) continue;
+        ShowOwnPopup(entry.key);
+        return true;
+    }
+    return false;
+}
+
+constexpr StatusPopup kSellPopups[] = {
+    {-1, "ServerMessageHandlerField.0000"},  {-2, "ServerMessageHandlerField.0001"},
+    {-3, "ServerMessageHandlerField.0002"},  {-4, "ServerMessageHandlerField.0003"},
+    {-5, "ServerMessageHandlerField.0004"},  {-6, "ServerMessageHandlerField.0005"},
+    {-90, "ServerMessageHandlerField.0006"},
+};
+constexpr StatusPopup kMovePopups[] = {{-4, "ServerMessageHandlerField.0007"}};
+constexpr StatusPopup kEditPopups[] = {{-4, "ServerMessageHandlerField.0008"},
+                                       {-7, "ServerMessageHandlerField.0009"}};
+constexpr StatusPopup kFlushPopups[] = {{-4, "ServerMessageHandlerField.0010"},
+                                        {-7, "ServerMessageHandlerField.0011"}};
+
+void SetMasterDragon(TownObject& own, int32_t dragonNo) {
+    if (DragonData* dragon = own.GetDragonData(dragonNo)) dragon->isMaster = true;
+}
+
+void DropSaleProceeds(const FieldObjectData& record) {
+    const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record.masterObjectId);
+    if (row == nullptr || (row->sell_currency_type != 0 && row->sell_currency_type != 1)) return;
+    TownRewardManager::Get().AddRewardForObject(record.number, kCurrencyKind, row->sell_currency_type,
+                                                row->sell_currency_amount, 1);
+    // The drop is made now, while the sold object still stands where it rises from.
+    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().UpdateTownRewardObject(*field);
+}
+
+// Returns the sold object's number, or -1 when the sale did not go through.
+int32_t ApplySale(const PropertyTree& data) {
+    ApplyStatus(data);
+    const int32_t objectNo = data.GetInt("FOBJECT_NO");
+    TownObject* own = MyTown();
+    const FieldObjectData* record = own ? own->GetFieldObjectData(objectNo) : nullptr;
+    if (record == nullptr) return objectNo;
+    if (own->GetDragonData(record->dragonNo) != nullptr) {
+        SetMasterDragon(*own, data.GetInt("NEW_MASTER_DRAGON_NO"));
+        ScenePartsTransfer::Get().OnTownDragonRemoved();
+    } else {
+        DropSaleProceeds(*record);
+    }
+    SceneMainField::Get().editMoves.erase(objectNo);
+    return objectNo;
+}
+
+void ReopenDragonListUnderInfo() {
+    const Scene* info = SceneManager::Get().FindScene("DragonInfo");
+    if (info == nullptr || !info->IsShown()) return;
+    Net::CloseScene("DragonInfo");
+    Net::CloseScene("DragonList");
+    Net::OpenScene("DragonList");
+}
+
+void ApplyNewTournament(const PropertyTree& entry) {
+    TownObject* own = MyTown();
+    if (own == nullptr) return;
+    if (own->tournament && own->tournament->buildingNo != -1) return;
+    own->tournament = std::make_unique<TournamentRecord>(TournamentRecord::FromObject(entry));
+    const TournamentRecord& record = *own->tournament;
+    SceneMainField& field = SceneMainField::Get();
+    if (const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(record.buildingNo)) {
+        field.tournamentBuildingId = building->id;
+    }
+    field.RefreshTournamentBalloon();
+}
+
+void FindCollectionBuilding() {
+    SceneMainField& field = SceneMainField::Get();
+    const TownObject* own = MyTown();
+    if (field.collectionBuildingId != kNoObjectId || own == nullptr) return;
+    for (const auto& [number, record] : own->fieldObjects) {
+        if (!record || !record->HasMasterTag("/collection/")) continue;
+        if (const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(number)) {
+            field.collectionBuildingId = standing->id;
+            return;
+        }
+    }
+}
+
+void UnlockTileGroups(const PropertyTree& data) {
+    const int32_t group = data.GetInt("UNLOCK_TILE_GROUP_ID");
+    SceneMainField& field = SceneMainField::Get();
+    if (const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, group)) {
+        for (int32_t linked : row->ref_tile_group_ids) field.ApplyTileGroupUnlock(linked, data, true);
+    }
+    field.ApplyTileGroupUnlock(group, data, false);
+}
+
+// The local share of a production finished for cash; gold arrives with "T" alone.
+void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
+    for (const auto& [currency, amount] : record.harvestCaps) {
+        if (amount <= 0) continue;
+        switch (currency) {
+            case 0:
+                break;
+            case 1:
+                own.cash += amount;
+                break;
+            case 2:
+                own.SetEnergy(own.GetCurrentEnergy() + amount, false);
+                break;
+            case 3:
+                own.hearts += amount;
+                break;
+            case kTownXpCurrency:
+                own.townXp += amount;
+                break;
+            default:
+                continue;
+        }
+        const bool townXp = currency == kTownXpCurrency;
+        TownRewardManager::Get().AddRewardForObject(record.number, townXp ? kTownXpKind : kCurrencyKind,
+                                                    townXp ? -1 : currency, amount, 1);
+    }
+}
+
+void RefreshFieldPanels() {
+    if (SceneMainField* field = GetSceneMainField()) field->RefreshResourcePanel();
+}
+
+void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
+    std::vector<std::string> keys;
+    harvest.GetKeys(keys);
+    for (const std::string& key : keys) {
+        char* end = nullptr;
+        const long number = std::strtol(key.c_str(), &end, 10);
+        if (key.empty() || *end != '\0') continue;
+        FieldObjectData* record = own.GetFieldObjectData(static_cast<int32_t>(number));
+        const PropertyTree* entry = harvest.GetObject(key);
+        if (record != nullptr && entry != nullptr)
+            record->lastHarvestMs = entry->GetInt64("LAST_HARVEST") * 1000;
+    }
+}
+
+void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
+    const int32_t count = data.GetArraySize("HAPPEN_TREASURES");
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* treasure = data.GetObject("HAPPEN_TREASURES", i);
+        const PropertyTree* reward = treasure ? treasure->GetObject("REWARD") : nullptr;
+        if (reward == nullptr) continue;
+        const int32_t kind = reward->GetInt("OBJECT_KIND");
+        if (kind == 98 || kind == 99) continue;
+        if (FieldObjectData* record = own.GetFieldObjectData(treasure->GetInt("FIELD_OBJECT_NO"))) {
+            record->SetEventReward(treasure->GetInt("EVENT_ID"), treasure->GetInt64("END_DATE"), kind,
+                                   reward->GetInt("REF_ID"), reward->GetInt("CNT"));
+        }
+    }
+}
+
+template <size_t N>
+int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
+    const int32_t status = StatusOf(reply);
+    SceneMainField::Get().OnEditBatchResult(status == 0, leave);
+    Net::CloseScene("Loading");
+    return ShowPopupForStatus(popups, status) ? 0 : status;
+}
+}  // namespace
+
+int HandleField3001(ServerMessageHandler&, PropertyTree& reply) { return StatusOf(reply); }
+
+int HandleField3003(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = StatusOf(reply);
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    if (status != 0 || data == nullptr || own == nullptr) return status;
+    own->ApplyStatusArray(*data);
+    if (FieldObjectData* record = own->GetFieldObjectData(data->GetInt("FOBJECT_NO"))) {
+        record->lastHarvestMs = data->GetInt64("LAST_HARVEST") * 1000;
+    }
+    return status;
+}
+
+int HandleField3004(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = StatusOf(reply);
+    if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr) ApplyStatus(*data);
+    return status;
+}
+
+int HandleShopSell(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene("Loading");
+    ReopenDragonListUnderInfo();
+    const int32_t status = StatusOf(reply);
+    int32_t soldNo = -1;
+    if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr)
+        soldNo = ApplySale(*data);
+    const bool ownPopup = ShowPopupForStatus(kSellPopups, status);
+    SceneMainField::Get().RemoveSoldObject(soldNo != -1, soldNo);
+    return status == 0 || ownPopup ? 0 : status;
+}
+
+int HandleTileGroupUnlock(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = StatusOf(reply);
+    if (status == 0) {
+        if (const PropertyTree* data = reply.GetObject("D")) {
+            ApplyStatus(*data);
+            const int32_t cost = data->GetInt("CASH_COST");
+            if (cost > 0) TrackVirtualPurchase("土地解锁", 1, cost);
+            UnlockTileGroups(*data);
+            if (const PropertyTree* tournament = data->GetObject("NEW_TOURNAMENT"))
+                ApplyNewTournament(*tournament);
+            FindCollectionBuilding();
+        }
+        Net::CloseScene("CustomPopup");
+    }
+    Net::CloseScene("Loading");
+    return status;
+}
+
+int HandleFieldHarvestUnlock(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = StatusOf(reply);
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    if (status != 0 || data == nullptr || own == nullptr) return status;
+    if (FieldObjectData* record = own->GetFieldObjectData(data->GetInt("FOBJECT_NO"))) {
+        record->lastHarvestMs = GetServerTimeMs();
+        const int32_t cost = data->GetInt("COST_CASH");
+        if (cost > 0) TrackVirtualPurchase("立即完成道具生产金币", 1, cost);
+        DropHarvestYield(*own, *record);
+        record->ClaimEventReward();
+    }
+    own->ApplyStatusArray(*data);
+    RefreshFieldPanels();
+    return status;
+}
+
+int HandleFieldHarvestBatch(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = StatusOf(reply);
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    if (status != 0 || data == nullptr || own == nullptr) return status;
+    own->ApplyStatusArray(*data);
+    if (const PropertyTree* harvest = data->GetObject("HARVEST")) StoreHarvestTimes(*own, *harvest);
+    own->ApplyStatusArray(*data);
+    if (SceneMainField* field = GetSceneMainField(); field && field->IsShown()) field->RefreshResourcePanel();
+    StoreHappenedTreasures(*own, *data);
+    return status;
+}
+
+int HandleFieldMoveBatch(ServerMessageHandler&, PropertyTree& reply) {
+    return FinishEditReply(reply, true, kMovePopups);
+}
+
+int HandleFieldEditBatch(ServerMessageHandler&, PropertyTree& reply) {
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    if (StatusOf(reply) == 0 && data && own && data->HasKey("NEW_MASTER_DRAGON_NO")) {
+        SetMasterDragon(*own, data->GetInt("NEW_MASTER_DRAGON_NO"));
+    }
+    return FinishEditReply(reply, true, kEditPopups);
+}
+
+int HandleFieldEditBatch2(ServerMessageHandler&, PropertyTree& reply) {
+    return FinishEditReply(reply, false, kFlushPopups);
+}
+
+int HandleFieldUpgrade(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = StatusOf(reply);
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    if (status != 0 || data == nullptr || own == nullptr) return status;
+    const PropertyTree* info = data->GetObject("FOBJECT_INFO");
+    if (info != nullptr) SceneMainField::Get().ReplaceUpgradedObject(true, *info);
+    own->ApplyStatusArray(*data);
+    RefreshFieldPanels();
+    const int32_t currency = data->GetInt("CURRENCY_TYPE");
+    const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
+    own->ApplyCurrencyReward(currency, -amount, info ? info->GetInt("NO") : -1);
+    if (currency == 1 && amount > 0) TrackVirtualPurchase("道具升级", 1, amount);
+    ShowTutorial(SceneMainField::kSceneName);
+    return status;
+}
+
+void RegisterFieldReplyHandlers() {
+    using namespace ProtocolId;
+    RegisterReplyHandler(Field3001, HandleField3001);
+    RegisterReplyHandler(ShopSell, HandleShopSell);
+    RegisterReplyHandler(Field3003, HandleField3003);
+    RegisterReplyHandler(Field3004, HandleField3004);
+    RegisterReplyHandler(TileGroupUnlock, HandleTileGroupUnlock);
+    RegisterReplyHandler(FieldHarvestUnlock, HandleFieldHarvestUnlock);
+    RegisterReplyHandler(FieldHarvestBatch, HandleFieldHarvestBatch);
+    RegisterReplyHandler(FieldMoveBatch, HandleFieldMoveBatch);
+    RegisterReplyHandler(FieldEditBatch, HandleFieldEditBatch);
+    RegisterReplyHandler(FieldEditBatchFlush, HandleFieldEditBatch2);
+    RegisterReplyHandler(FieldUpgrade, HandleFieldUpgrade);
+}

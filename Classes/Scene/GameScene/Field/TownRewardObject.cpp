@@ -1,0 +1,301 @@
+#include "Scene/GameScene/Field/TownRewardObject.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "App/Clock.h"
+#include "App/Sound/SoundManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UIStatic.h"
+
+namespace {
+constexpr int32_t kCurrencyKind = 5;
+constexpr int32_t kTownXpKind = 11;
+constexpr float kIconScale = 0.5f;
+
+struct CountLook {
+    const char* glyph;
+    const char* font;
+};
+
+// Currency ids 0 gold, 1 cash, 2 energy, 3 heart.
+constexpr CountLook kCurrencyLooks[] = {{"!", "NEWFONT_ORANGE_36"},
+                                        {"@", "NEWFONT_PURPLE_36"},
+                                        {"#", "NEWFONT_BLUE_36"},
+                                        {"", "NEWFONT_PURPLE_36"}};
+constexpr CountLook kTownXpLook{"$", "NEWFONT_RED_36"};
+constexpr const char* kCurrencyIcons[] = {"2_icon\\item_reward_0.png", "2_icon\\item_reward_3.png",
+                                          "2_icon\\item_reward_1.png", "2_icon\\item_reward_4.png"};
+constexpr RewardFlight kCurrencyFlights[] = {
+    {"MoneyPanel_MainField", {-30, 19}, "2_main\\ani_coin.png"},
+    {"CashPanel_MainField", {-18, 21}, "2_main\\ani_cash.png"},
+    {"EnergyPanel_MainField", {-33, 21}, "2_main\\ani_energy.png"},
+    {"FoodPanel_MainField", {-29, 22}, "2_main\\ani_meat.png"},
+};
+
+bool IsCurrency(int32_t kind, int32_t id) { return kind == kCurrencyKind && id >= 0 && id <= 3; }
+
+const CountLook* CountLookOf(int32_t kind, int32_t id) {
+    if (IsCurrency(kind, id)) return &kCurrencyLooks[id];
+    return kind == kTownXpKind ? &kTownXpLook : nullptr;
+}
+
+UIPanelImage* IconOf(UIElement* item) {
+    return item ? dynamic_cast<UIPanelImage*>(item->GetChild("img_item")) : nullptr;
+}
+
+// The reward's icon in the item widget; the size used to centre it.
+void ShowRewardIcon(UIElement& item, int32_t kind, int32_t id, float& w, float& h) {
+    UIPanelImage* icon = IconOf(&item);
+    if (icon == nullptr) return;
+    if (IsCurrency(kind, id)) icon->SetImageName(kCurrencyIcons[id]);
+    if (kind == kTownXpKind) icon->SetImageName("2_icon\\item_reward_2.png");
+    w = icon->GetWidth();
+    h = icon->GetHeight();
+}
+
+int32_t Random(int32_t range) { return std::rand() % range; }
+
+// Whole points, truncated, as the widgets take them.
+int32_t Whole(float v) { return static_cast<int32_t>(v); }
+}  // namespace
+
+std::optional<RewardFlight> TownRewardObject::FlightFor(int32_t kind, int32_t id, bool friendTown) {
+    if (friendTown) return RewardFlight{"BackButton_FriendField", {90, 62}, "2_main\\home.png"};
+    switch (kind) {
+        case 1:
+        case 2:
+        case 6:
+            return RewardFlight{"InventoryPanel_MainField", {58, 68}, "2_main\\mainicon_inven.png"};
+        case 3:
+            return RewardFlight{"DragonListPanel_MainField", {67, 74}, "2_main\\mainicon_dragon.png"};
+        case 4:
+            return RewardFlight{"pnl_collection_popup", {56, 48}, "2_icon\\item_09.png"};
+        case kTownXpKind:
+            return RewardFlight{"LevelPanel_MainField", {41, 39}, "2_main\\mainicon_lv.png"};
+        case kCurrencyKind:
+            if (IsCurrency(kind, id)) return kCurrencyFlights[id];
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string TownRewardObject::CountText(int32_t kind, int32_t id, int32_t count) {
+    const CountLook* look = CountLookOf(kind, id);
+    if (look == nullptr) return {};
+    return "+" + std::to_string(count) + " " + look->glyph;
+}
+
+TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, const SceneMainField& hud, UIPoint at,
+                                   int32_t kind, int32_t id, int32_t count, bool atOnce,
+                                   const RewardFlight& flight)
+    : kind_(kind),
+      id_(id),
+      count_(count),
+      index_(index),
+      name_("pnl_town_reward_" + std::to_string(index)),
+      panel_(&panel),
+      hud_(&hud),
+      flight_(flight),
+      target_(at) {
+    std::unique_ptr<UIElement> item = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_town_reward");
+    if (!item) item = std::make_unique<UIPanel>();
+    item->SetName(name_);
+    item->SetTag(name_);
+    ShowRewardIcon(*item, kind, id, w_, h_);
+    landingY_ = static_cast<float>(at.y + 50 + (Random(40) - 20));
+    x_ = static_cast<float>(at.x);
+    y_ = static_cast<float>(at.y);
+    item_ = item.get();
+    panel_->AddChild(std::move(item));
+    Place(x_, y_);
+    SetState(atOnce ? kDrop : kHidden);
+}
+
+void TownRewardObject::Place(float x, float y) {
+    if (item_) item_->SetPosition(Whole(x - w_ / 2), Whole(y - h_ / 2));
+}
+
+void TownRewardObject::SetState(int32_t state) {
+    state_ = state;
+    stateStart_ = GetTimeMs();
+    switch (state) {
+        case kHidden:
+            item_->Hide();
+            break;
+        case kWait:
+            duration_ = 500;
+            break;
+        case kDrop:
+            StartDrop();
+            break;
+        case kFly:
+            StartFly();
+            break;
+        case kArrive:
+            StartArrive();
+            break;
+        case kLinger:
+            item_->Hide();
+            duration_ = 3000;
+            break;
+        default:
+            break;
+    }
+}
+
+void TownRewardObject::StartDrop() {
+    if (kind_ == 4) SceneMainField::Get().ReopenCollectionPopup();
+    item_->Show();
+    duration_ = 500 + Random(300);
+    const int32_t r = Random(10);
+    const bool right = index_ % 2 == 0 ? r < 9 : r < 2;
+    vx_ = static_cast<float>((right ? 1 : -1) * (3 + Random(6)));
+    const float d = static_cast<float>(duration_);
+    vy_ = 4.0f * static_cast<float>(200 + Random(50)) / d / d;
+    baseVx_ = vx_;
+    baseVy_ = vy_;
+    vesk::SoundManager::Get().PlaySound("UI_field_drop", false);
+}
+
+void TownRewardObject::StartFly() {
+    duration_ = 200;
+    if (const CountLook* look = CountLookOf(kind_, id_)) {
+        std::unique_ptr<UIElement> text =
+            SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_town_reward_count");
+        if (text) {
+            text->SetName(name_ + "_count");
+            text->SetTag(name_ + "_count");
+            if (auto* label = dynamic_cast<UIStatic*>(text->GetChild("txt_count"))) {
+                label->SetText(CountText(kind_, id_, count_));
+                label->SetFontName(look->font);
+            }
+            text->SetPosition(Whole(x_), Whole(y_));
+            countText_ = text.get();
+            panel_->AddChild(std::move(text));
+        }
+    }
+    const UIPoint target = GetFlightTarget();
+    const float k = static_cast<float>(100 + Random(100));
+    baseVx_ = vx_ = (static_cast<float>(target.x) - x_) / k;
+    baseVy_ = vy_ = (static_cast<float>(target.y) - y_) / k;
+}
+
+void TownRewardObject::StartArrive() {
+    UIPanelImage* icon = IconOf(item_);
+    if (icon != nullptr) {
+        if (*flight_.arrivalImage != '\0') {
+            icon->SetImageName(flight_.arrivalImage);
+            icon->Show();
+            w_ = icon->GetWidth();
+            h_ = icon->GetHeight();
+        } else {
+            icon->Hide();
+        }
+    }
+    duration_ = 150;
+    ScaleIcon(1.3f);
+}
+
+UIPoint TownRewardObject::GetFlightTarget() {
+    if (const UIElement* widget = hud_->FindHudWidget(flight_.widget)) {
+        const UIPoint at = widget->GetAbsolutePosition();
+        target_ = {at.x + flight_.offset.x, at.y + flight_.offset.y};
+    }
+    return target_;
+}
+
+void TownRewardObject::ScaleIcon(float scale) {
+    if (UIPanelImage* icon = IconOf(item_)) {
+        icon->SetSize(Whole(w_ * scale), Whole(h_ * scale));
+        icon->SetPosition(0, 0);
+    }
+    const UIPoint target = GetFlightTarget();
+    item_->SetPosition(Whole(static_cast<float>(target.x) - w_ * scale / 2),
+                       Whole(static_cast<float>(target.y) - h_ * scale / 2));
+}
+
+bool TownRewardObject::Update() {
+    const float t = static_cast<float>(GetTimeMs() - stateStart_);
+    const float d = static_cast<float>(duration_);
+    switch (state_) {
+        case kHidden:
+            SetState(kWait);
+            break;
+        case kWait:
+            if (t >= d) SetState(kDrop);
+            break;
+        case kDrop:
+            StepDrop(t);
+            break;
+        case kFly:
+            StepFly(t);
+            break;
+        case kArrive:
+            if (t < d) {
+                ScaleIcon((130.0f - 30.0f * t / d) / 100.0f);
+            } else {
+                SetState(kLinger);
+            }
+            break;
+        case kLinger:
+            return t < d;
+        default:
+            return false;
+    }
+    return true;
+}
+
+void TownRewardObject::StepDrop(float t) {
+    const float d = static_cast<float>(duration_);
+    const float arcY = y_ - vy_ * t * (d - t) / 2;
+    const auto steps = static_cast<float>(duration_ / 66);
+    if (arcY < landingY_) {
+        Place(x_ + vx_ * steps * std::min(t / d, 1.0f), arcY);
+        return;
+    }
+    x_ += vx_ * steps;
+    if (vy_ < baseVy_ / 3) {
+        y_ = landingY_;
+        vx_ = vy_ = 0;
+        SetState(kFly);
+        return;
+    }
+    y_ = landingY_ - 1;
+    vx_ /= 2;
+    vy_ /= 2;
+    stateStart_ = GetTimeMs();
+    duration_ /= 2;
+    Place(x_, y_);
+}
+
+void TownRewardObject::StepFly(float t) {
+    const float d = static_cast<float>(duration_);
+    const float dx = static_cast<float>(target_.x) - x_;
+    const float dy = static_cast<float>(target_.y) - y_;
+    if (std::abs(Whole(vx_)) <= std::abs(Whole(dx)) && std::abs(Whole(vy_)) <= std::abs(Whole(dy))) {
+        x_ += vx_;
+        y_ += vy_;
+        Place(x_, y_);
+        const float factor = t * 2900 / d + 100;
+        vx_ = factor * baseVx_ / 100;
+        vy_ = factor * baseVy_ / 100;
+        GetFlightTarget();
+        return;
+    }
+    x_ = static_cast<float>(target_.x);
+    y_ = static_cast<float>(target_.y);
+    Place(x_, y_);
+    SetState(kArrive);
+}
+
+void TownRewardObject::RemoveWidgets() {
+    if (item_) panel_->RemoveChild(item_->GetName());
+    if (countText_) panel_->RemoveChild(countText_->GetName());
+    item_ = countText_ = nullptr;
+}

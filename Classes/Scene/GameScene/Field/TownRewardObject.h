@@ -1,0 +1,84 @@
+#pragma once
+// One reward shown on the town field: its icon pops out where it was gained, bounces twice, flies
+// to the HUD widget that counts it, pulses there and lingers hidden while its count text ("+25 !")
+// stays. Purely visual and driven by the clock alone; the value reaches the town through replies.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "UI/UIGeometry.h"
+
+class SceneMainField;
+class UIElement;
+class UIPanel;
+
+// Where a kind of reward flies: a HUD widget of the field, the offset from its top-left, and the
+// picture shown on arrival.
+struct RewardFlight {
+    const char* widget = "";
+    UIPoint offset;
+    const char* arrivalImage = "";
+};
+
+class TownRewardObject {
+public:
+    enum State : int32_t { kHidden = 0, kWait = 1, kDrop = 2, kFly = 3, kArrive = 4, kLinger = 5 };
+
+    // The flight of a reward kind and id; none for kinds and ids no HUD widget counts.
+    static std::optional<RewardFlight> FlightFor(int32_t kind, int32_t id, bool friendTown);
+
+    // Makes the item widget ("UtilityUI3" / "pnl_town_reward") centred on `at` in `panel` and
+    // starts it hidden (0) or dropping at once (2). The HUD is looked up in `hud` on every step.
+    TownRewardObject(int32_t index, UIPanel& panel, const SceneMainField& hud, UIPoint at, int32_t kind,
+                     int32_t id, int32_t count, bool atOnce, const RewardFlight& flight);
+    TownRewardObject(const TownRewardObject&) = delete;
+    TownRewardObject& operator=(const TownRewardObject&) = delete;
+
+    // One frame; false once it has lingered out.
+    bool Update();
+    void SetState(int32_t state);
+    // The HUD point it flies to: the widget's absolute position plus the offset (its last point
+    // when the widget is gone).
+    UIPoint GetFlightTarget();
+    // Scales the icon about the flight target (the arrival pulse).
+    void ScaleIcon(float scale);
+    // Takes the item widget and the count text out of their panel.
+    void RemoveWidgets();
+    // The count text for currency and town XP ("+" amount, a space, the currency's glyph).
+    static std::string CountText(int32_t kind, int32_t id, int32_t count);
+
+    int32_t State() const { return state_; }
+    float X() const { return x_; }
+    float Y() const { return y_; }
+    float LandingY() const { return landingY_; }
+    float Vx() const { return vx_; }
+    const std::string& Name() const { return name_; }
+    UIElement* ItemWidget() const { return item_; }
+    UIElement* CountWidget() const { return countText_; }
+
+private:
+    void Place(float x, float y);
+    void StepDrop(float t);
+    void StepFly(float t);
+    void StartDrop();
+    void StartFly();
+    void StartArrive();
+
+    int32_t kind_;
+    int32_t id_;
+    int32_t count_;
+    int32_t index_;
+    std::string name_;
+    UIPanel* panel_;
+    const SceneMainField* hud_;
+    RewardFlight flight_;
+    UIElement* item_ = nullptr;       // owned by the panel
+    UIElement* countText_ = nullptr;  // owned by the panel
+    float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    int32_t state_ = kHidden;
+    int64_t stateStart_ = 0;
+    int64_t duration_ = 0;
+    float vx_ = 0, vy_ = 0, baseVx_ = 0, baseVy_ = 0;
+    UIPoint target_;
+    float landingY_ = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The parts-transfer lab ("PartsTransfer"): moves a part from one of the player's dragons to
+// another. Here only the list of the own town's dragons it picks from, which replies that take a
+// dragon out of the town keep current.
+#include <cstdint>
+#include <vector>
+
+class ScenePartsTransfer {
+public:
+    static ScenePartsTransfer& Get();
+
+    // The own town's dragon numbers, highest first; records missing from the table are skipped.
+    void RebuildDragonList();
+    // A reply removed a dragon from the own town: only once the lab has been opened, the list is
+    // rebuilt and the base-dragon cursor steps back by one (below 1 it wraps to the last index).
+    void OnTownDragonRemoved();
+
+    bool openedBefore = false;
+    std::vector<int32_t> dragonNos;
+    int32_t baseCursor = 0;
+};

@@ -1,0 +1,164 @@
+// The field's reply handlers against the local test server: its fixtures for successes, one-shot
+// replies for the statuses the handlers answer with their own popups.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "Field/FieldTestSupport.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+
+namespace {
+
+class FieldReplies : public FieldServerTest {
+protected:
+    void SetUp() override {
+        FieldServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterFieldReplyHandlers();
+        TownRewardManager::Get().ClearRewards();
+    }
+    void TearDown() override {
+        TownRewardManager::Get().ClearRewards();
+        ScenePartsTransfer::Get() = ScenePartsTransfer();
+        FieldServerTest::TearDown();
+    }
+};
+
+struct OwnPopupCase {
+    const char* category;
+    const char* action;
+    std::function<int()> request;
+    const char* reply;
+    const char* popupKey;  // null: no own popup, the dispatcher's standard answer instead
+};
+
+TEST_F(FieldReplies, StatusesAnsweredWithTheirOwnPopup) {
+    const OwnPopupCase cases[] = {
+        {"shop", "sell", [] { return RequestShopSell(13); }, R"({"S":-1})", "ServerMessageHandlerField.0000"},
+        {"shop", "sell", [] { return RequestShopSell(13); }, R"({"S":-6})", "ServerMessageHandlerField.0005"},
+        {"shop", "sell", [] { return RequestShopSell(13); }, R"({"S":-90})",
+         "ServerMessageHandlerField.0006"},
+        {"shop", "sell", [] { return RequestShopSell(13); }, R"({"S":-7})", nullptr},
+        {"field", "move_batch", [] { return RequestFieldMoveBatch("4,1,1,0"); }, R"({"S":-4})",
+         "ServerMessageHandlerField.0007"},
+        {"field", "edit_batch", [] { return RequestFieldEditBatch("4,1,1,0", ""); }, R"({"S":-4})",
+         "ServerMessageHandlerField.0008"},
+        {"field", "edit_batch", [] { return RequestFieldEditBatch("4,1,1,0", ""); }, R"({"S":-7})",
+         "ServerMessageHandlerField.0009"},
+        {"field", "edit_batch", [] { return RequestFieldEditBatchFlush("4,1,1,0", ""); }, R"({"S":-4})",
+         "ServerMessageHandlerField.0010"},
+        {"field", "edit_batch", [] { return RequestFieldEditBatchFlush("4,1,1,0", ""); }, R"({"S":-7})",
+         "ServerMessageHandlerField.0011"},
+    };
+    for (const OwnPopupCase& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.reply);
+        recorder.popups.clear();
+        recorder.alerts.clear();
+        server.QueueReply(c.category, c.action, c.reply);
+        ASSERT_EQ(c.request(), 1);
+        SendQueued();
+        if (c.popupKey == nullptr) {
+            EXPECT_TRUE(recorder.popups.empty());
+            EXPECT_EQ(recorder.alerts.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(recorder.popups.size(), 1u);
+        EXPECT_EQ(recorder.popups[0].message, GetText(c.popupKey));
+        EXPECT_EQ(recorder.popups[0].button, GetText("SceneManager.0002"));
+        EXPECT_TRUE(recorder.alerts.empty());
+    }
+    // A refused sale keeps the object.
+    EXPECT_NE(OwnTown().GetFieldObjectData(13), nullptr);
+}
+
+TEST_F(FieldReplies, SaleOfADecorationDropsItsPriceAndRemovesIt) {
+    ASSERT_EQ(RequestShopSell(13), 1);
+    SendQueued();
+    EXPECT_TRUE(recorder.popups.empty());
+    EXPECT_EQ(OwnTown().GetFieldObjectData(13), nullptr);
+    EXPECT_EQ(OwnTown().gold, 5010);
+    const auto& drops = TownRewardManager::Get().Drops();
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].objectNo, 13);
+    EXPECT_EQ(drops[0].kind, 5);
+    EXPECT_EQ(drops[0].id, 0);
+    EXPECT_EQ(drops[0].count, 10);
+}
+
+TEST_F(FieldReplies, SaleOfADragonsHomeReachesThePartsTransferList) {
+    ScenePartsTransfer& lab = ScenePartsTransfer::Get();
+    lab.openedBefore = true;
+    lab.baseCursor = 0;
+    OwnTown().dragons[11]->isMaster = false;
+    server.QueueReply("shop", "sell", R"({"S":0,"D":{"FOBJECT_NO":2,"NEW_MASTER_DRAGON_NO":11}})");
+    ASSERT_EQ(RequestShopSell(2), 1);
+    SendQueued();
+    EXPECT_TRUE(OwnTown().dragons[11]->isMaster);
+    EXPECT_EQ(OwnTown().GetFieldObjectData(2), nullptr);
+    EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
+    // The list was rebuilt from the own town (highest number first), the cursor wrapped to its end.
+    ASSERT_FALSE(lab.dragonNos.empty());
+    EXPECT_EQ(lab.dragonNos.front(), OwnTown().dragons.rbegin()->first);
+    EXPECT_EQ(lab.baseCursor, static_cast<int32_t>(lab.dragonNos.size()) - 1);
+}
+
+TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
+    FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
+    mine->harvestCaps = {{0, 80}, {4, 3}};
+    SetServerTimeMs(now);
+    ASSERT_EQ(RequestFieldHarvestUnlock(4, 5), 1);
+    SendQueued();
+    EXPECT_NEAR(static_cast<double>(mine->lastHarvestMs), static_cast<double>(now), 1000.0);
+    EXPECT_EQ(OwnTown().cash, 45);
+    const auto& drops = TownRewardManager::Get().Drops();
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].kind, 5);
+    EXPECT_EQ(drops[1].kind, 11);
+    EXPECT_EQ(drops[1].count, 3);
+}
+
+TEST_F(FieldReplies, HarvestBatchStoresTimesByDecimalKeyAndSkipsKinds98And99) {
+    server.QueueReply("field", "harvest_batch", R"({"S":0,"D":{"HARVEST":{"4":{"LAST_HARVEST":1700000000},
+        "999":{"LAST_HARVEST":5}},"HAPPEN_TREASURES":[
+        {"FIELD_OBJECT_NO":5,"EVENT_ID":3,"END_DATE":1800000000,"REWARD":{"OBJECT_KIND":98,"REF_ID":1,"CNT":1}},
+        {"FIELD_OBJECT_NO":4,"EVENT_ID":4,"END_DATE":1800000000,"REWARD":{"OBJECT_KIND":6,"REF_ID":3001,"CNT":2}},
+        {"FIELD_OBJECT_NO":777,"EVENT_ID":5,"END_DATE":1800000000,"REWARD":{"OBJECT_KIND":6,"REF_ID":1,"CNT":1}}]}})");
+    ASSERT_EQ(RequestFieldHarvestBatch("4,0", "", "", "", 1), 1);
+    SendQueued();
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    EXPECT_EQ(mine->lastHarvestMs, 1700000000000LL);
+    EXPECT_EQ(mine->eventRewardKind, 6);
+    EXPECT_EQ(mine->eventRewardCount, 2);
+    EXPECT_EQ(OwnTown().GetFieldObjectData(5)->eventRewardKind, -1);
+}
+
+TEST_F(FieldReplies, TileGroupUnlockOpensLinkedGroupsAndPlacesOnlyTheGroupsObjects) {
+    OwnTown().tournament.reset();
+    ASSERT_EQ(RequestTileGroupUnlock(201, 1, 20), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().unlockedTileGroups.count(201), 1u);
+    EXPECT_EQ(OwnTown().unlockedTileGroups.count(202), 1u);
+    ASSERT_NE(OwnTown().GetFieldObjectData(40), nullptr);
+    EXPECT_EQ(OwnTown().cash, 30);
+}
+
+TEST_F(FieldReplies, UpgradeReplacesTheRecordAndQueuesTheSpendingEffect) {
+    const size_t eventsBefore = Field().fieldEvents.size();
+    ASSERT_EQ(RequestFieldUpgrade(4, 1012, 0, 500), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().GetFieldObjectData(4)->masterObjectId, 1012);
+    EXPECT_EQ(OwnTown().gold, 4500);
+    // The spent gold plays at the upgraded object.
+    EXPECT_GT(Field().fieldEvents.size(), eventsBefore);
+}
+
+}  // namespace

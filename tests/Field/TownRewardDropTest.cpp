@@ -1,0 +1,122 @@
+// Reward drops on the town field, stepped frame by frame on a fixed clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "App/Clock.h"
+#include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
+#include "UI/UIElement.h"
+
+namespace {
+
+constexpr int64_t kFrameMs = 16;
+
+class TownRewardDrops : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetTimeSource([this] { return now; });
+        TownObject& own = AddOwnTown();
+        AddRecord(own, 7, 1004, {20, 20});
+        TownRewardManager::Get().ClearRewards();
+        std::srand(7);
+    }
+    void TearDown() override {
+        TownRewardManager::Get().ClearRewards();
+        FieldSceneTest::TearDown();
+    }
+
+    void Frame() {
+        now += kFrameMs;
+        TownRewardManager::Get().UpdateTownRewardObject(Field());
+    }
+    TownRewardObject& Only() { return *TownRewardManager::Get().Objects().begin()->second; }
+
+    int64_t now = 1700000000000LL;
+};
+
+TEST_F(TownRewardDrops, AmountsMergeAtOneObjectAndDragonXpNeverShows) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    rewards.AddRewardForObject(7, 5, 0, 10, 1);
+    rewards.AddRewardForObject(7, 5, 0, 15, 0);
+    rewards.AddRewardForObject(7, 5, 1, 2, 1);
+    rewards.AddRewardForObject(7, 11, -1, 3, 1);
+    rewards.AddRewardForObject(7, 11, 4, 4, 1);
+    rewards.AddRewardForObject(7, 12, 0, 50, 1);
+    ASSERT_EQ(rewards.Drops().size(), 3u);
+    EXPECT_EQ(rewards.Drops()[0].count, 25);
+    EXPECT_EQ(rewards.Drops()[0].flag, 1);
+    EXPECT_EQ(rewards.Drops()[2].count, 7);
+    EXPECT_EQ(TownRewardObject::CountText(5, 0, 25), "+25 !");
+    EXPECT_EQ(TownRewardObject::CountText(5, 3, 4), "+4 ");
+}
+
+TEST_F(TownRewardDrops, DropsWithoutAHudTargetOrObjectAreNotMade) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    rewards.AddRewardForObject(7, 5, 9, 10, 1);   // no currency 9
+    rewards.AddRewardForObject(7, 98, 0, 1, 1);   // no HUD widget counts kind 98
+    rewards.AddRewardForObject(404, 5, 0, 1, 1);  // object gone
+    Frame();
+    EXPECT_TRUE(rewards.Drops().empty());
+    EXPECT_TRUE(rewards.Objects().empty());
+    EXPECT_EQ(rewards.RunningIndex(), 0);
+}
+
+TEST_F(TownRewardDrops, ADelayedDropShowsAfterHalfASecondAndOneMoreFrame) {
+    TownRewardManager::Get().AddRewardForObject(7, 5, 0, 10, 0);
+    Frame();
+    ASSERT_EQ(TownRewardManager::Get().Objects().size(), 1u);
+    const int64_t made = now;
+    EXPECT_FALSE(Only().ItemWidget()->IsRender());
+    while (Only().State() != TownRewardObject::kDrop) {
+        ASSERT_LT(now - made, 1000);
+        EXPECT_FALSE(Only().ItemWidget()->IsRender());
+        Frame();
+    }
+    EXPECT_GE(now - made, 500 + kFrameMs);
+    EXPECT_TRUE(Only().ItemWidget()->IsRender());
+}
+
+TEST_F(TownRewardDrops, ADropLandsBelowItsStartSettlesFliesAndIsRemoved) {
+    TownRewardManager::Get().AddRewardForObject(7, 5, 0, 10, 1);
+    Frame();
+    const float startY = Only().Y();
+    const float landing = Only().LandingY();
+    EXPECT_GE(landing - startY, 30.0f);
+    EXPECT_LE(landing - startY, 69.0f);
+    int landings = 0;
+    float lastVx = Only().Vx();
+    while (Only().State() == TownRewardObject::kDrop) {
+        Frame();
+        if (Only().Vx() != lastVx) ++landings;  // the speed changes only when it lands
+        lastVx = Only().Vx();
+        ASSERT_LT(landings, 4);
+    }
+    EXPECT_EQ(landings, 3);
+    EXPECT_EQ(Only().State(), TownRewardObject::kFly);
+    ASSERT_NE(Only().CountWidget(), nullptr);
+    while (!TownRewardManager::Get().Objects().empty()) {
+        Frame();
+        ASSERT_LT(now, 1700000000000LL + 10000);
+    }
+    std::vector<UIElement*> left;
+    EXPECT_EQ(Field().GetChild(TownRewardManager::kLayerName)->GetChildren(left), 0);
+}
+
+TEST_F(TownRewardDrops, HidingTheFieldRemovesObjectsButKeepsWaitingDrops) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    rewards.AddRewardForObject(7, 5, 0, 10, 1);
+    Frame();
+    rewards.AddRewardForObject(7, 11, -1, 1, 1);
+    rewards.Clear();
+    EXPECT_TRUE(rewards.Objects().empty());
+    EXPECT_EQ(rewards.Drops().size(), 1u);
+    Frame();
+    EXPECT_EQ(rewards.Objects().size(), 1u);
+}
+
+}  // namespace
