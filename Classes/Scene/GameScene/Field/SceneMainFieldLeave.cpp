@@ -44,6 +44,9 @@ void SceneMainField::OnHide() {
 }
 
 void SceneMainField::OnRelease() {
+    // The reward objects' widgets live in the reward layer, a child deleted just below; a release
+    // without a hide first (the scene manager shutting down) must not leave them pointing into it.
+    TownRewardManager::Get().Clear();
     Scene::OnRelease();
     // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
     // replies trigger while the field is closed then find no panel instead of freed memory).
