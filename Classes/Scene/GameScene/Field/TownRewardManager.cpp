@@ -100,7 +100,10 @@ void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
         const UIPoint at = drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at;
         auto object = std::make_unique<TownRewardObject>(index_, RewardLayer(owner), owner, at, drop.kind,
                                                          drop.id, drop.count, drop.flag != 0, *flight);
-        objects_[kObjectPrefix + std::to_string(index_)] = std::move(object);
+        // An object still flying under a reused index takes its widgets with it first.
+        std::unique_ptr<TownRewardObject>& slot = objects_[kObjectPrefix + std::to_string(index_)];
+        if (slot) slot->RemoveWidgets();
+        slot = std::move(object);
         index_ = (index_ + 1) % kIndexLimit;
     }
 }

@@ -15,7 +15,6 @@
 namespace {
 constexpr int32_t kCurrencyKind = 5;
 constexpr int32_t kTownXpKind = 11;
-constexpr float kIconScale = 0.5f;
 
 struct CountLook {
     const char* glyph;
@@ -295,7 +294,8 @@ void TownRewardObject::StepFly(float t) {
 }
 
 void TownRewardObject::RemoveWidgets() {
-    if (item_) panel_->RemoveChild(item_->GetName());
-    if (countText_) panel_->RemoveChild(countText_->GetName());
+    // By identity, never by name: a later object may carry the same widget names.
+    panel_->DetachChild(item_);
+    panel_->DetachChild(countText_);
     item_ = countText_ = nullptr;
 }
