@@ -24,9 +24,7 @@ protected:
         AddClass(kShed, 2, 1);
         AddClass(kFloor, 1, 1, 3);
         TownObject& town = AddOwnTown();
-        for (int32_t row = 0; row < 5; ++row) {
-            for (int32_t column = 0; column < 5; ++column) town.unlockedTileGroups.insert(row * 100 + column);
-        }
+        UnlockEveryTileGroup(town);
         Field().SetEditMode(kFieldEditTown);
     }
 
@@ -157,10 +155,7 @@ protected:
         FieldServerTest::SetUp();
         if (HasFatalFailure()) return;
         Field().objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
-        for (int32_t row = 0; row < 5; ++row) {
-            for (int32_t column = 0; column < 5; ++column)
-                OwnTown().unlockedTileGroups.insert(row * 100 + column);
-        }
+        UnlockEveryTileGroup(OwnTown());
         Field().fieldMode = kFieldEditTown;
     }
 

@@ -15,9 +15,7 @@ protected:
         AddClass(kSmall, 1, 1);
         AddClass(kTall, 2, 3);
         TownObject& town = AddOwnTown();
-        for (int32_t row = 0; row < 5; ++row) {
-            for (int32_t column = 0; column < 5; ++column) town.unlockedTileGroups.insert(row * 100 + column);
-        }
+        UnlockEveryTileGroup(town);
         field.objects.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
     }
 

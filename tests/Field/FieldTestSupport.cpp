@@ -160,3 +160,9 @@ std::vector<ServerLogEntry> FieldServerTest::SendQueued() {
     seen_ = 0;
     return server.Log();
 }
+
+void UnlockEveryTileGroup(TownObject& town) {
+    for (int32_t row = 0; row < 5; ++row) {
+        for (int32_t column = 0; column < 5; ++column) town.unlockedTileGroups.insert(row * 100 + column);
+    }
+}

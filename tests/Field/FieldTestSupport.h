@@ -86,6 +86,9 @@ RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn);
 // Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
 void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);
 
+// Opens every tile group of the 44 x 44 field (groups of 9 x 9 cells, five rows of five).
+void UnlockEveryTileGroup(TownObject& town);
+
 // Town field tests against the local test server: the sample bundle's master data, the login
 // fixture's town logged in through the real login reply, and the field stepped on a fixed clock
 // (every step moves the clock by 16 ms, as the engine's update does). Requests the field queues are

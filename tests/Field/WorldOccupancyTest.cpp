@@ -26,9 +26,7 @@ protected:
         AddClass(kExempt, 1, 1);
         // The whole town unlocked, so strict placement tests only the cells.
         TownObject& town = AddOwnTown();
-        for (int32_t row = 0; row < 5; ++row) {
-            for (int32_t column = 0; column < 5; ++column) town.unlockedTileGroups.insert(row * 100 + column);
-        }
+        UnlockEveryTileGroup(town);
     }
 
     TownObject& Town() { return *State().GetMyTown(); }
