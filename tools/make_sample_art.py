@@ -493,7 +493,23 @@ def ui_pictures():
         (tutorial_arrow(), "ui\\tutorial_arrow"),
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
-    ] + field_balloon_pictures()
+    ] + field_balloon_pictures() + battle_strip_pictures()
+
+
+def battle_strip_pictures():
+    """Nine-piece backs of the research and enemy strips' units, by kind, and the heart icon."""
+    kinds = [("enemy_bg_normal", (40, 70, 40, 255), (120, 170, 110, 255), (70, 120, 70, 255)),
+             ("enemy_bg_event", (30, 50, 110, 255), (130, 170, 230, 255), (70, 100, 190, 255)),
+             ("enemy_bg_boss", (70, 20, 20, 255), (210, 100, 80, 255), (120, 40, 40, 255)),
+             ("enemy_bg_locked", (50, 50, 50, 255), (150, 150, 150, 255), (95, 95, 95, 255)),
+             ("research_unit", (110, 80, 45, 255), (235, 205, 150, 255), (250, 238, 212, 255))]
+    pictures = [(nine_frame(40, 8, 4, outline, rim, fill), "ui\\" + name) for name, outline, rim, fill in kinds]
+    pictures += [(nine_frame(40, 8, 4, (120, 95, 40, 255), (235, 205, 120, 255), (0, 0, 0, 0)), "ui\\enemy_frame_normal"),
+                 (nine_frame(40, 8, 4, (150, 140, 40, 255), (250, 240, 140, 255), (0, 0, 0, 0)), "ui\\enemy_frame_event")]
+    icon = Canvas(32, 32)
+    heart(icon, 0.5, RED)
+    pictures.append((icon, "ui\\icon_heart"))
+    return pictures
 
 
 # Icons and pictures the master tables name, one texture set per folder ("shop\item_2001.png" is
@@ -884,6 +900,68 @@ def main():
     build_field_objects(out)
     build_field_sprites(out)
     build_hatchling_parts(out)
+    build_battle_panels(out)
+
+
+# The medal a battle won: medals by rank for the enemy strip, the reward icons of the "2_icon" folder and the medal's two animations.
+MEDAL_COLOURS = {"bronze": (205, 127, 50, 255), "silver": (200, 205, 215, 255), "gold": (245, 200, 60, 255)}
+
+
+def medal(size, colour, shine=0.0):
+    c = Canvas(size, size)
+    k = size / 64.0
+    c.paint(polygon([(22 * k, 0), (30 * k, 0), (36 * k, 26 * k), (28 * k, 26 * k)]), (200, 50, 60, 255))
+    c.paint(polygon([(34 * k, 0), (42 * k, 0), (36 * k, 26 * k), (28 * k, 26 * k)]), (60, 90, 200, 255))
+    outlined(c, ellipse(32 * k, 40 * k, 20 * k, 20 * k), colour, k,
+             vertical(shade(colour, 1.35), shade(colour, 0.85), 20 * k, 60 * k))
+    star(c, k, 32, 40, 11, shade(colour, min(1.95, 1.5 + shine)))
+    return c
+
+
+def heart(c, k, colour):
+    shape = union(ellipse(23 * k, 25 * k, 12 * k, 11 * k), ellipse(41 * k, 25 * k, 12 * k, 11 * k),
+                  polygon([(12 * k, 30 * k), (52 * k, 30 * k), (32 * k, 55 * k)]))
+    outlined(c, shape, colour, k)
+    c.paint(ellipse(21 * k, 21 * k, 4 * k, 2.5 * k, -0.5), shade(colour, 1.6))
+
+
+def build_battle_panels(out):
+    battle = [(medal(48, MEDAL_COLOURS[rank]), "2_battle\\bb_medal_%d.png" % i)
+              for i, rank in enumerate(("bronze", "silver", "gold"))]
+    sheet, places = pack(battle, 160)
+    write(out, "2_battle_sheet.png", sheet.png())
+    write(out, "2_battle.xml", texture_list_xml("2_battle_sheet.png", places))
+    icons = [(coins, GOLD), (bolt, TEAL), (egg, BLUE), (gem, PURPLE), (heart, RED)]
+    rewards = []
+    for i, (draw, colour) in enumerate(icons):
+        c = Canvas(66, 69)
+        draw(c, 66 / 64.0, colour)
+        rewards.append((c, "2_icon\\item_reward_%d.png" % i))
+    sheet, places = pack(rewards, 360)
+    write(out, "2_icon_sheet.png", sheet.png())
+    write(out, "2_icon.xml", texture_list_xml("2_icon_sheet.png", places))
+    frames, motions, x = [], [], 0
+    strip = Canvas(6 * 4 * 162, 160)
+    for rank, colour in MEDAL_COLOURS.items():
+        grow, shine = [], []
+        for i in range(4):
+            size = 64 + 32 * i
+            name = "battle_medal\\%s_grow_%d" % (rank, i)
+            strip.blit(medal(size, colour), x, 0)
+            frames.append((name, x, 0, size, size))
+            grow.append([(name, -size // 2, -size // 2)])
+            x += size + 2
+        for i in range(4):
+            name = "battle_medal\\%s_shine_%d" % (rank, i)
+            strip.blit(medal(160, colour, 0.3 * i), x, 0)
+            frames.append((name, x, 0, 160, 160))
+            shine.append([(name, -80, -80)])
+            x += 162
+        motions += [("battle_%s_medal_01" % rank, grow), ("battle_%s_medal_02" % rank, shine)]
+    cropped = Canvas(x, 160)
+    cropped.blit(strip, 0, 0)
+    write(out, "battle_medal.png", cropped.png())
+    write(out, "battle_medal_Export.xml", sprite_xml("battle_medal.png", frames, None, motions))
 
 
 def title_logo():

@@ -42,16 +42,6 @@ protected:
     // The harvest comes due this many ms from now.
     void DueIn(int64_t ms) { record_->lastHarvestMs = kNowMs + ms - kCooldownSec * 1000LL; }
 
-    void AddBuff(const std::string& effectType, int32_t percent) {
-        Buff buff;
-        buff.name = effectType;
-        buff.effects = {{effectType, percent}};
-        buff.endDate = kNowMs / 1000 + 3600;
-        buff.dailyEndHour = 23;
-        buff.dailyEndMinute = 59;
-        State().buffs.push_back(buff);
-    }
-
     UIElement* Part(const char* name) const { return SceneManager::FindChildByName(balloon_, name, true); }
     UIElement* Part(const char* holder, const char* name) const { return Part(holder)->GetChild(name); }
 

@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/Buff.h"
 #include "State/StateTestSupport.h"
 #include "State/TownObject.h"
 #include "support/NetworkRecorder.h"
@@ -47,6 +48,17 @@ protected:
         row.overlap = overlap;
         row.image = image;
         return row;
+    }
+
+    // A buff of one effect in force for the next hour, all day long.
+    void AddBuff(const std::string& effectType, int32_t percent) {
+        Buff buff;
+        buff.name = effectType;
+        buff.effects = {{effectType, percent}};
+        buff.endDate = kNowMs / 1000 + 3600;
+        buff.dailyEndHour = 23;
+        buff.dailyEndMinute = 59;
+        State().buffs.push_back(buff);
     }
 
     RanchOnTileObjectManager manager_;

@@ -51,7 +51,7 @@ SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneM
 
 SceneMainField::SceneMainField() : Scene(kSceneName) {
     CurrentInstance() = this;
-    medalStepStartMs = GetTimeMs();
+    BuildMedalPanel(kMedalIdle);
 }
 
 SceneMainField::~SceneMainField() {

@@ -28,10 +28,17 @@ class FieldObjectData;
 class TownObject;
 class NPCSprite;
 class PropertyTree;
+class Sprite;
 class TownObject;
 struct TutorialAction;
 class UIPanel;
 class UIScrollablePanel;
+
+// A duration as the research list shows it: the amount in its unit and the unit's text key.
+struct ResearchDuration {
+    int32_t amount = 0;
+    const char* unitKey = "";
+};
 
 // FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
 enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
@@ -176,8 +183,6 @@ public:
     // ---- Side panels -----------------------------------------------------------------------------
     void RefreshHelpPanels();
     void LoadFriendProfileImages();
-    void BuildMedalPanel(int32_t step);
-    void UpdateMedalPanel();
 
     // ---- touch14's share: touches, taps and harvests ----------------------------------------------
     // The scene manager's touch hooks: widgets first, then the objects' balloons, then the field.
@@ -261,11 +266,6 @@ public:
     ArbeitBatch arbeitBatch;
     DragonHeartBatch heartBatch;
     FieldBatchSenders batchSenders;  // empty members use the request builders
-    int32_t medalStep = 0;
-    int64_t medalStepStartMs = 0;
-    int64_t medalStepDurationMs = 0;
-    int32_t medalRank = 0;
-    int32_t medalReward = 0;
     std::vector<int32_t> questIdsShown;
 
     // ---- edit14: town edit operations (the touch and button handlers call these) ---------------
@@ -298,6 +298,42 @@ public:
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
     uint32_t editedObjectId = kNoObjectId;
+
+    // ---- battle16: research list, enemy list and the medal panel -------------------------------
+    // Builds the research strip from scratch into sub-panel 15 (the caller shows the sub-panel).
+    void BuildResearchList();
+    // A research duration in its largest whole unit and the text key of that unit.
+    static ResearchDuration SplitResearchTime(int32_t seconds);
+    // Builds the enemy strip for the dragon in the player's battle slot into sub-panel 14.
+    void BuildEnemyList();
+    // The medal picture of a medal count (1 bronze … 3 gold); empty for none.
+    static std::string EnemyMedalImage(int32_t medals);
+    // The medal panel from "UtilityUI4", off the screen, hidden and untouchable.
+    void CreateMedalPanel();
+    // A battle won a medal: it plays from the field's next update step.
+    void SetMedalReward(int32_t dragonNo, int32_t enemyId);
+    enum MedalPanelState : int32_t {
+        kMedalIdle = 0,
+        kMedalRequested = 1,
+        kMedalShowing = 2,
+        kMedalRewardShowing = 3,
+        kMedalHidden = 4,
+    };
+    // Enters the state and does its entry work; other values only record the state and time.
+    void BuildMedalPanel(int32_t state);
+    void UpdateMedalPanel();
+    void OnMedalAnimationFinished(Sprite& sprite);
+    // Width the reward text takes: 19 per character, 6 less per "1", and 13 for " x ".
+    static int32_t MedalRewardTextWidth(int64_t amount);
+    // Tint level of the fading reward: 255 for the first third of the time, then down toward 0.
+    static uint8_t MedalRewardFade(float elapsedMs, int64_t durationMs);
+    UIPanel* medalPanel = nullptr;
+    int32_t medalPanelState = kMedalIdle;
+    int64_t medalStateStartMs = 0;
+    int64_t medalStateDurationMs = 0;
+    int32_t medalDragonNo = -1;
+    int32_t medalEnemyId = -1;
+    bool medalRewardShown = false;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
@@ -345,6 +381,13 @@ private:
 
     bool DefersQuestMoments() const;
     void QueueQuestEvent(const char* kind, int32_t questId);
+
+    // battle16's share.
+    // False when the dragon has no medal against the enemy (nothing to show).
+    bool ShowMedal();
+    bool ShowMedalReward(int32_t medals);
+    void HideMedalPanel();
+    void SetMedalRewardVisible(bool visible);
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

@@ -13,6 +13,7 @@
 #include "UI/AnimationLibrary.h"
 #include "UI/Drawable.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
@@ -77,7 +78,10 @@ void SceneMainField::ReturnHome() {
 // The field opens no popup of its own yet; answers addressed to it have nothing to act on.
 void SceneMainField::OnPopupResult(const std::string&) {}
 
-bool SceneMainField::OnAnimationEnd(Drawable* animated) { return Scene::OnAnimationEnd(animated); }
+bool SceneMainField::OnAnimationEnd(Drawable* animated) {
+    if (auto* sprite = dynamic_cast<Sprite*>(animated)) OnMedalAnimationFinished(*sprite);
+    return Scene::OnAnimationEnd(animated);
+}
 
 void SceneMainField::BuildUI() {
     SceneManager& scenes = SceneManager::Get();
@@ -90,6 +94,7 @@ void SceneMainField::BuildUI() {
         subPanels[index] = panel;
         AddChild(std::move(element));
     }
+    CreateMedalPanel();
 }
 
 void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {

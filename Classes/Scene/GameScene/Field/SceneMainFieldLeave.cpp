@@ -5,23 +5,11 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldStrip.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
-
-namespace {
-
-// Takes the list panel out of its sub-panel and deletes it; nothing for a list never built.
-template <class Panel>
-void DropListPanel(UIPanel* parent, Panel*& panel) {
-    if (panel == nullptr) return;
-    std::unique_ptr<UIElement> owned = parent ? parent->RemoveChild(panel->GetName()) : nullptr;
-    if (owned) owned->Unload();
-    panel = nullptr;
-}
-
-}  // namespace
 
 void SceneMainField::OnHide() {
     TextureManager::ClearPackedAtlases(1);
@@ -32,11 +20,11 @@ void SceneMainField::OnHide() {
     if (heartBatch.opened != -1) FlushDragonHeartBatch();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
-    DropListPanel(GetSubPanel(EUGFriendList), friendListPanel);
-    DropListPanel(GetSubPanel(EUGFriendList), visitorListPanel);
-    DropListPanel(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
-    DropListPanel(GetSubPanel(EUGResearchList), researchListPanel);
-    DropListPanel(GetSubPanel(EUGEnemyList), enemyListPanel);
+    FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel);
+    FieldStrip::Drop(GetSubPanel(EUGFriendList), visitorListPanel);
+    FieldStrip::Drop(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
+    FieldStrip::Drop(GetSubPanel(EUGResearchList), researchListPanel);
+    FieldStrip::Drop(GetSubPanel(EUGEnemyList), enemyListPanel);
     // Reward objects go with the field; drops filed meanwhile are made at its next draw.
     TownRewardManager::Get().Clear();
     // The effects themselves stay with the object manager until the release.
@@ -51,6 +39,7 @@ void SceneMainField::OnRelease() {
     // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
     // replies trigger while the field is closed then find no panel instead of freed memory).
     subPanels.fill(nullptr);
+    medalPanel = nullptr;
     subPanelShown.fill(false);
     objects.RemoveAllObjects();
     npcs.clear();

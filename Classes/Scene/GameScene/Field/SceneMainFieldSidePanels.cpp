@@ -1,20 +1,12 @@
-// The town field's side panels: the help panel of a friend's town, the friends' profile images
-// and the medal panel's steps.
+// The town field's side panels: the help panel of a friend's town and the friends' profile images.
 #include <string>
 
-#include "App/Clock.h"
 #include "App/StringUtil.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-
-namespace {
-
-constexpr int32_t kLastMedalStep = 4;
-
-}  // namespace
 
 void SceneMainField::RefreshHelpPanels() {
     GameStateManager& state = GameStateManager::Get();
@@ -38,14 +30,4 @@ void SceneMainField::LoadFriendProfileImages() {
         if (TextureManager::GetTexture(profile.profileImageKey) == nullptr) continue;
         SceneManager::Get().NotifyImageLoaded(account, profile.profileImageKey, 0);
     }
-}
-
-void SceneMainField::BuildMedalPanel(int32_t step) {
-    medalStep = step;
-    medalStepStartMs = GetTimeMs();
-}
-
-void SceneMainField::UpdateMedalPanel() {
-    const bool timed = medalStep > 0 && medalStep < kLastMedalStep && medalStepDurationMs > 0;
-    if (timed && GetTimeMs() - medalStepStartMs >= medalStepDurationMs) BuildMedalPanel(medalStep + 1);
 }

@@ -1,0 +1,73 @@
+// The research list: one unit per research of the master table, open ones with cost, heart reward
+// and duration, locked ones with the town level they need.
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/Field/FieldStrip.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
+
+namespace {
+
+constexpr const char* kGroup = "ResearchList";
+
+void SetChildText(UIElement& unit, std::string_view child, const std::string& text) {
+    if (UIElement* widget = unit.GetChild(child)) widget->SetText(text);
+}
+
+std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row) {
+    std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kGroup, "Unit_ResearchList");
+    if (unit == nullptr) return nullptr;
+    SetChildText(*unit, "cost_gold", std::to_string(row.try_gold));
+    const int64_t hearts = Buffed(row.reward_heart, "research_acquire_heart_rate_up");
+    SetChildText(*unit, "reward_heart", "+ " + std::to_string(hearts));
+    const ResearchDuration duration = SceneMainField::SplitResearchTime(row.research_time);
+    SetChildText(*unit, "time", std::to_string(duration.amount));
+    SetChildText(*unit, "time_unit", GetText(duration.unitKey));
+    unit->SetName("Slot_Research_" + std::to_string(id));
+    unit->SetTag("Slot_ResearchList");
+    return unit;
+}
+
+std::unique_ptr<UIElement> LockedUnit(int32_t id, const ResearchMasterRecord& row) {
+    std::unique_ptr<UIElement> unit =
+        SceneManager::Get().CreateUIElement(kGroup, "Unit_ResearchList_Disable");
+    if (unit == nullptr) return nullptr;
+    SetChildText(*unit, "txt_minlevel", "-  " + std::to_string(row.require_town_level));
+    unit->SetName("Slot_Disabled_Research_" + std::to_string(id));
+    unit->SetTag("Slot_ResearchList_Disabled");
+    return unit;
+}
+
+}  // namespace
+
+// Durations read in their largest whole unit: seconds below a minute, minutes below an hour.
+ResearchDuration SceneMainField::SplitResearchTime(int32_t seconds) {
+    if (seconds < 60) return {seconds, "SceneMainField.0005"};
+    if (seconds < 3600) return {seconds / 60, "SceneMainField.0004"};
+    return {seconds / 3600, "SceneMainField.0003"};
+}
+
+void SceneMainField::BuildResearchList() {
+    UIPanel* subPanel = GetSubPanel(EUGResearchList);
+    FieldStrip::Drop(subPanel, researchListPanel);
+    FieldStrip strip("ResearchList", "ScrollPanel_ResearchList");
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const int32_t townLevel = own ? own->level : 0;
+    if (const DataManager* store = GetDataManager()) {
+        for (const auto& [id, row] : store->researches) {
+            if (id == -1) continue;
+            strip.AddUnit(townLevel >= row.require_town_level ? OpenUnit(id, row) : LockedUnit(id, row));
+        }
+    }
+    researchListPanel = strip.PlaceIn(*this, subPanel);
+    if (researchListPanel != nullptr) researchListPanel->SetScrollOffset(researchListScroll, 0);
+    TutorialManager::Get().ShowTutorial(kSceneName);
+}
