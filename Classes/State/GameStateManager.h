@@ -61,6 +61,11 @@ public:
     // Full form: the whole login reply; otherwise the "Q" object of a notification block.
     void LoadQuests(const PropertyTree& tree, bool fullForm);
 
+    // The cash price of finishing the quest at once: its "unlock_currency_amount" times the share of
+    // its conditions not yet met, rounded down (one of two met costs half, all met cost 0); -1 when
+    // the quest has no master row.
+    int32_t QuestCashFinishPrice(int32_t questId) const;
+
     // The strongest value of a buff of that effect type in force now, with the buff's name.
     bool FindActiveBuff(const std::string& effectType, int32_t& value, std::string& name) const;
     // The price of a shop offer now; -1 when a gold dragon slot cannot be bought.

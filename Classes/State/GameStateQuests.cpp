@@ -67,6 +67,21 @@ bool GameStateManager::IsQuestComplete(int32_t questId) const {
     return second.empty() || counter1 >= std::atoi(second.c_str());
 }
 
+int32_t GameStateManager::QuestCashFinishPrice(int32_t questId) const {
+    const QuestMasterRecord* row = FindMasterRow(&DataManager::quests, questId);
+    if (row == nullptr) return -1;
+    const int32_t conditions = row->condition_type[1].empty() ? 1 : 2;
+    const auto found = questProgress.find(questId);
+    int32_t met = 0;
+    for (int32_t index = 0; index < conditions; ++index) {
+        const int32_t count =
+            found != questProgress.end() && found->second.size() > static_cast<size_t>(index) ? found->second[index] : 0;
+        if (count >= std::atoi(row->condition_param1[index].c_str())) ++met;
+    }
+    const int64_t percentLeft = 100 - met * 100 / conditions;
+    return static_cast<int32_t>(int64_t{row->unlock_currency_amount} * percentLeft / 100);
+}
+
 void GameStateManager::LoadQuests(const PropertyTree& tree, bool fullForm) {
     if (fullForm) {
         LoadFullQuests(tree);

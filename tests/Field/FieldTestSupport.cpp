@@ -40,6 +40,8 @@ void FieldSceneTest::SetUp() {
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
     SceneMainField::Register();
+    for (const std::string& name : StandInScenes())
+        SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     SceneManager::Get().Init();
     field_ = GetSceneMainField();
     ASSERT_NE(field_, nullptr);

@@ -72,6 +72,8 @@ protected:
     void TearDown() override;
 
     SceneMainField& Field() { return *field_; }
+    // Names of plain scenes registered beside the field, standing in for the screens it opens.
+    virtual std::vector<std::string> StandInScenes() const { return {}; }
 
     // A 1 x 1 class with the path tags (e.g. "/lair/").
     void AddTaggedClass(int32_t classId, const std::string& tags = {});

@@ -335,6 +335,13 @@ public:
     int32_t medalEnemyId = -1;
     bool medalRewardShown = false;
 
+    // ---- answers15: popup answers ----
+    // Acts on the player's answer to one of the field's questions (also a tapped friend or visitor
+    // list unit, which the button handler forwards, and the store-review screen's two answers).
+    // False when the command is none the field knows; a known command that finds nothing to act on
+    // does nothing and still answers true.
+    bool AnswerPopup(std::string_view command);
+
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;

@@ -75,9 +75,6 @@ void SceneMainField::ReturnHome() {
     SceneManager::Get().ReplaceScene(kSceneName);
 }
 
-// The field opens no popup of its own yet; answers addressed to it have nothing to act on.
-void SceneMainField::OnPopupResult(const std::string&) {}
-
 bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     if (auto* sprite = dynamic_cast<Sprite*>(animated)) OnMedalAnimationFinished(*sprite);
     return Scene::OnAnimationEnd(animated);

@@ -1,0 +1,312 @@
+// The town field's answers to its questions: each popup button aimed at "MainField" carries a
+// command, an exact word or a prefix word, one separator and a number. The table below is tried in
+// order and the first command that matches acts. Every answer reads the field's selections as they
+// stand when it arrives, and "Loading" opens only over a request that was queued.
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TimerFinishPrice.h"
+#include "State/TownObject.h"
+#include "UI/SceneLoading.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+constexpr int64_t kMsPerSecond = 1000;
+constexpr int32_t kCashCurrency = 1;
+constexpr int32_t kQuestInfoPanel = 6;
+constexpr size_t kOverflowMessageBytes = 299;
+
+// The number after a prefix word and its separator: an optional sign and the digits that follow;
+// 0 when there is no digit or the number does not fit.
+int32_t NumberAfter(std::string_view command, std::string_view word) {
+    if (command.size() <= word.size() + 1) return 0;
+    std::string_view text = command.substr(word.size() + 1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() ? number : 0;
+}
+
+void OpenLoadingIfQueued(int queued) {
+    if (queued == 1) SceneManager::Get().OpenScene("Loading");
+}
+
+// The two-button offer whose first button answers the command and whose second only closes it.
+void AskField(const std::string& message, const std::string& button, const std::string& command) {
+    SceneManager::Get().ShowPopup(message, button, SceneMainField::kSceneName, command, {},
+                                  ::GetText("SceneManager.0001"), {}, {}, {});
+}
+
+void OfferShop(const char* messageKey, const char* buttonKey, const char* shopCommand) {
+    AskField(::GetText(messageKey), ::GetText(buttonKey), shopCommand);
+}
+
+// Every stacked scene gives way to the shop; a null path word keeps the shop's last one.
+void OpenShop(const char* pathWord, int32_t tab) {
+    SceneShopCatalog& shop = SceneShopCatalog::Get();
+    if (pathWord != nullptr) shop.pathWord = pathWord;
+    shop.startTab = tab;
+    SceneManager::Get().ReplaceScene("ShopCatalog");
+}
+
+TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
+
+const FieldObjectData* SelectedRecord(const SceneMainField& field) {
+    const RanchOnTileObjectInstance* object = field.objects.GetObjectById(field.selectedObjectId);
+    return object != nullptr ? object->record : nullptr;
+}
+
+// Ends a laboratory's cool-down for cash, priced per started weight period (weight x 60 s). A
+// cool-down that has already ended sends nothing: its price would be 0 or less.
+void UnlockLab(const FieldObjectData& lab) {
+    const int64_t remainingSec = lab.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond;
+    if (remainingSec < 1) return;
+    const int64_t unitSec = int64_t{GameStateManager::Get().constants.spreadLabUnlockWeight} * 60;
+    RequestSpreadUnlock(lab.number, CashToFinishTimer(remainingSec, unitSec));
+}
+
+void SetMasterDragon(SceneMainField& field, int32_t) {
+    OpenLoadingIfQueued(RequestDragonMaster(field.selectedDragonNo));
+}
+
+void NewNameFirstError(SceneMainField&, int32_t) {
+    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    SceneManager::Get().OpenScene("DragonNewName");
+}
+
+void ShowMoneyTreeList(SceneMainField& field, int32_t) {
+    const FieldObjectData* tree = SelectedRecord(field);
+    if (tree == nullptr) return;
+    SceneMoneyTreeList::Get().treeObjectNo = tree->number;
+    SceneManager::Get().OpenScene("MoneyTreeList");
+}
+
+void UnlockResearch(SceneMainField& field, int32_t) {
+    const TownObject* own = OwnTown();
+    const DragonData* dragon = own != nullptr ? own->GetDragonData(field.selectedDragonNo) : nullptr;
+    if (dragon == nullptr) return;
+    const int64_t remainingMs = dragon->researchEndMs - GetServerTimeMs();
+    if (remainingMs <= 0) return;
+    const int64_t unitMs = int64_t{GameStateManager::Get().constants.researchUnlockWeight} * kMsPerSecond;
+    OpenLoadingIfQueued(RequestResearchUnlock(dragon->number, CashToFinishTimer(remainingMs, unitMs)));
+}
+
+// A harvest that is already due sends nothing, like the other timed unlocks.
+void UnlockHarvest(SceneMainField& field, int32_t) {
+    const FieldObjectData* record = SelectedRecord(field);
+    if (record == nullptr) return;
+    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record->masterObjectId);
+    const int64_t cooldownMs = int64_t{harvest != nullptr ? harvest->cooltime : 0} * kMsPerSecond;
+    const int64_t remainingMs = record->lastHarvestMs + cooldownMs - GetServerTimeMs();
+    if (remainingMs <= 0) return;
+    const int64_t unitMs = int64_t{GameStateManager::Get().constants.harvestUnlockWeight} * kMsPerSecond;
+    RequestFieldHarvestUnlock(record->number, CashToFinishTimer(remainingMs, unitMs));
+}
+
+void UnlockTransfer(SceneMainField& field, int32_t) {
+    if (const FieldObjectData* lab = SelectedRecord(field)) UnlockLab(*lab);
+}
+
+void UnlockTransferMuseumInfo(SceneMainField&, int32_t) {
+    const int32_t labNo = SceneMuseumInfo::Get().labObjectNo;
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    const FieldObjectData* lab = labNo != -1 && shown != nullptr ? shown->GetFieldObjectData(labNo) : nullptr;
+    if (lab != nullptr) UnlockLab(*lab);
+}
+
+// After a refused move or edit the relogin reloads the town, so the field matches the server again.
+void Relogin(SceneMainField&, int32_t) {
+    const TandrelManager& platform = TandrelManager::Get();
+    OpenLoadingIfQueued(RequestAuthRelogin(platform.memberNo, platform.nickname));
+}
+
+// The listed price is always weighed against gold, whatever currency the row names.
+void TileUnlock(SceneMainField&, int32_t groupId) {
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
+    const TownObject* own = OwnTown();
+    if (row == nullptr || own == nullptr) return;
+    if (own->gold < row->currency_amount) {
+        OfferShop("SceneMainField.0096", "SceneMainField.0097", "GotoGoldShop");
+        return;
+    }
+    OpenLoadingIfQueued(RequestTileGroupUnlock(groupId, row->currency_type, row->currency_amount));
+}
+
+void TileCashUnlock(SceneMainField&, int32_t groupId) {
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
+    const TownObject* own = OwnTown();
+    if (row == nullptr || own == nullptr) return;
+    if (own->cash < row->cash_unlock_amount) {
+        OfferShop("SceneMainField.0098", "SceneMainField.0099", "GotoCashShop");
+        return;
+    }
+    OpenLoadingIfQueued(RequestTileGroupUnlock(groupId, kCashCurrency, row->cash_unlock_amount));
+}
+
+// The sale's reply removes the object; its move-and-sell panel goes at once.
+void SellFieldObject(SceneMainField& field, int32_t objectNo) {
+    if (RequestShopSell(objectNo) != 1) return;
+    if (RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(objectNo)) {
+        if (object->HasChildElement("EditModePanel_MainField"))
+            object->RemoveChildElement("EditModePanel_MainField");
+    }
+    SceneManager::Get().OpenScene("Loading");
+}
+
+void RemoveFriend(SceneMainField& field, int32_t accountNo) {
+    if (RequestFriendRemove(accountNo) != 1) return;
+    field.friendBeingRemoved = accountNo;
+    SceneManager::Get().OpenScene("Loading");
+}
+
+// Finishing the selected quest with cash; `checkOverflow` first warns when rewards would be lost.
+void UnlockQuest(const SceneMainField& field, bool checkOverflow, const char* messageKey,
+                 const char* buttonKey) {
+    const int32_t questId = field.openQuestId;
+    const int32_t price = GameStateManager::Get().QuestCashFinishPrice(questId);
+    const TownObject* own = OwnTown();
+    if (price < 0 || own == nullptr) return;
+    if (own->cash < price) {
+        OfferShop(messageKey, buttonKey, "GotoCashShop");
+        return;
+    }
+    std::string overflow;
+    DataManager* store = GetDataManager();
+    if (checkOverflow && store != nullptr && !store->CheckQuestRewardOverflow(questId, overflow)) {
+        AskField(
+            FormatTextLimited(kOverflowMessageBytes, ::GetText("SceneMainField.0102"), overflow, overflow),
+            ::GetText("SceneMainField.0103"), "UnlockQuestEx");
+        return;
+    }
+    OpenLoadingIfQueued(RequestQuestUnlock(questId, kCashCurrency, price));
+}
+
+void UnlockQuestChecked(SceneMainField& field, int32_t) {
+    UnlockQuest(field, true, "SceneMainField.0100", "SceneMainField.0101");
+}
+
+void UnlockQuestAccepted(SceneMainField& field, int32_t) {
+    UnlockQuest(field, false, "SceneMainField.0104", "SceneMainField.0105");
+}
+
+// The reward comes with the quest's finishing dialogue.
+void GetQuestReward(SceneMainField& field, int32_t) {
+    field.ShowSubPanel(kQuestInfoPanel, false, false);
+    SceneNPCTalk& talk = SceneNPCTalk::Get();
+    talk.mode = 0;
+    talk.questId = field.openQuestId;
+    talk.start = false;
+    SceneManager::Get().OpenScene("NPCTalk");
+    RemoveUserSettingIndexed("quest", field.openQuestId);
+    field.RefreshHelpPanels();
+}
+
+void GotoReview(SceneMainField&, int32_t) {
+    TandrelManager::Get().OpenStoreReview(true);
+    SceneManager::Get().CloseScene("Review");
+    RemoveUserSetting("review_delay");
+    RemoveUserSetting("review_delay_time");
+}
+
+// The deferred "review" event reads both settings to decide when to ask again.
+void DelayReview(SceneMainField&, int32_t) {
+    const std::string delayed = GetUserSetting("review_delay");
+    SetUserSettingInt("review_delay", delayed.empty() ? 1 : std::atoi(delayed.c_str()) + 1);
+    SetUserSettingInt("review_delay_time", static_cast<int32_t>(GetServerTimeMs() / kMsPerSecond));
+}
+
+void AddHelperAsFriend(SceneMainField&, int32_t accountNo) {
+    OpenLoadingIfQueued(RequestFriendAdd(accountNo));
+}
+
+// A friend or visitor unit: in edit mode the removal question (never for an NPC town), else a
+// visit unless that town is already on show.
+void FriendListUnit(SceneMainField& field, int32_t accountNo) {
+    const GameStateManager& state = GameStateManager::Get();
+    if (field.friendListEditMode) {
+        if (state.npcTowns.contains(accountNo)) return;
+        const TownObject* town = state.GetTown(accountNo);
+        AskField(
+            FormatText(::GetText("SceneMainField.0106"), town != nullptr ? town->nickname : std::string()),
+            "确定", "RemoveFriend;" + std::to_string(accountNo));
+        return;
+    }
+    const TownObject* shown = state.GetCurrentTown();
+    if (shown != nullptr && shown->accountNo == accountNo) return;
+    if (RequestFriendVisit(accountNo) != 1) return;
+    if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->visit = true;
+    SceneManager::Get().OpenScene("Loading");
+}
+
+void ConfirmExpandInven(SceneMainField&, int32_t) { OpenLoadingIfQueued(RequestDragonAddDragonInven()); }
+
+using Answer = void (*)(SceneMainField& field, int32_t number);
+
+struct PopupAnswer {
+    std::string_view word;
+    bool prefix;  // the word, one separator, then a number
+    Answer answer;
+};
+
+constexpr PopupAnswer kAnswers[] = {
+    {"SetMasterDragon", false, SetMasterDragon},
+    {"GotoEnergyShop", false, [](SceneMainField&, int32_t) { OpenShop("/energy/", 5); }},
+    {"GotoHeartShop", false, [](SceneMainField&, int32_t) { OpenShop("/heart/", 5); }},
+    {"GotoCashShop", false, [](SceneMainField&, int32_t) { OpenShop("/ruby/", 6); }},
+    {"GotoGoldShop", false, [](SceneMainField&, int32_t) { OpenShop("/gold/", 6); }},
+    {"GotoBuildingShop", false, [](SceneMainField&, int32_t) { OpenShop(nullptr, 1); }},
+    {"GotoShopLair", false, [](SceneMainField&, int32_t) { OpenShop("/dragon_slot_up/", 5); }},
+    {"NewNameFirstError", false, NewNameFirstError},
+    {"ShowMoneyTreeList", false, ShowMoneyTreeList},
+    {"UnlockResearch", false, UnlockResearch},
+    {"UnlockHarvest", false, UnlockHarvest},
+    {"UnlockTransfer", false, UnlockTransfer},
+    {"UnlockTransferMuseumInfo", false, UnlockTransferMuseumInfo},
+    {"Relogin", false, Relogin},
+    {"TileUnlock", true, TileUnlock},
+    {"TileCashUnlock", true, TileCashUnlock},
+    {"SellFieldObject", true, SellFieldObject},
+    {"RemoveFriend", true, RemoveFriend},
+    {"UnlockQuest", false, UnlockQuestChecked},
+    {"UnlockQuestEx", false, UnlockQuestAccepted},
+    {"GetQuestReward", false, GetQuestReward},
+    {"GotoReview", false, GotoReview},
+    {"DelayReview", false, DelayReview},
+    {"AddButton_ArbeitMenuExtended", true, AddHelperAsFriend},
+    {"Slot_FriendList", true, FriendListUnit},
+    {"ConfirmExpandInven", false, ConfirmExpandInven},
+};
+
+}  // namespace
+
+bool SceneMainField::AnswerPopup(std::string_view command) {
+    for (const PopupAnswer& entry : kAnswers) {
+        const bool matches = entry.prefix ? command.starts_with(entry.word) : command == entry.word;
+        if (!matches) continue;
+        entry.answer(*this, entry.prefix ? NumberAfter(command, entry.word) : 0);
+        return true;
+    }
+    return false;
+}
+
+void SceneMainField::OnPopupResult(const std::string& command) { AnswerPopup(command); }

@@ -1,0 +1,7 @@
+#pragma once
+// The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
+// asked of a player without an identity, the game login (the sample town), the tap on the title,
+// and the field on top.
+#include "support/ScenarioDriver.h"
+
+bool ReachField(ScenarioDriver& game);
