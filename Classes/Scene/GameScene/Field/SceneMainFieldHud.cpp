@@ -77,8 +77,6 @@ void SceneMainField::ReturnHome() {
 // The field opens no popup of its own yet; answers addressed to it have nothing to act on.
 void SceneMainField::OnPopupResult(const std::string&) {}
 
-bool SceneMainField::OnAnimationEnd(Drawable* animated) { return Scene::OnAnimationEnd(animated); }
-
 void SceneMainField::BuildUI() {
     SceneManager& scenes = SceneManager::Get();
     for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
