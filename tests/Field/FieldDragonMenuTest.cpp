@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t kDragonNo = 3;
-constexpr int32_t kSpotClass = 100;
 
 class FieldDragonMenuTest : public FieldSceneTest {
 protected:
@@ -29,22 +28,17 @@ protected:
     }
 
     DragonData& AddDragon(TownObject& town, int32_t number, GridCell cell) {
-        auto dragon = std::make_unique<DragonData>();
-        dragon->number = number;
-        dragon->name = "Rex";
-        dragon->level = 2;
-        DragonData& kept = *dragon;
-        town.dragons[number] = std::move(dragon);
-        AddRecord(town, 50 + number, kSpotClass, cell).dragonNo = number;
-        return kept;
+        DragonData& dragon = AddDragonWithSpot(town, number, cell);
+        dragon.name = "Rex";
+        dragon.level = 2;
+        return dragon;
     }
 
     // The town on show's dragons stand on the field.
     void Populate() { Field().PlaceFieldObjects(); }
 
     DragonSprite* DragonObject(int32_t dragonNo = kDragonNo) {
-        return dynamic_cast<DragonSprite*>(
-            Field().objects.GetObjectById(Field().GetDragonSpriteId(dragonNo)));
+        return FieldSceneTest::DragonObject(dragonNo);
     }
 
     UIElement* Menu() { return Child(DragonObject(), "DragonBalloon"); }

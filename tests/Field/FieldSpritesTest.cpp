@@ -14,34 +14,16 @@
 namespace {
 
 constexpr int32_t kDragonNo = 3;
-constexpr int32_t kSpotClass = 100;
 
 class DragonStatusBalloonTest : public FieldSceneTest {
 protected:
     void SetUp() override {
         FieldSceneTest::SetUp();
         own_ = &AddOwnTown();
-        dragon_ = AddDragon(*own_);
+        dragon_ = &AddDragonWithSpot(*own_, kDragonNo, {10, 10});
     }
 
-    static DragonData* AddDragon(TownObject& town) {
-        auto dragon = std::make_unique<DragonData>();
-        dragon->number = kDragonNo;
-        DragonData* kept = dragon.get();
-        town.dragons[kDragonNo] = std::move(dragon);
-        return kept;
-    }
-
-    FieldObjectData& AddSpot(TownObject& town) {
-        FieldObjectData& spot = AddRecord(town, 53, kSpotClass, {10, 10});
-        spot.dragonNo = kDragonNo;
-        return spot;
-    }
-
-    DragonSprite* Dragon() {
-        return dynamic_cast<DragonSprite*>(
-            Field().objects.GetObjectById(Field().GetDragonSpriteId(kDragonNo)));
-    }
+    DragonSprite* Dragon() { return DragonObject(kDragonNo); }
 
     // One update step of the dragon: its balloon follows the record.
     void Step() { Dragon()->UpdateBalloons(); }
@@ -51,7 +33,6 @@ protected:
 };
 
 TEST_F(DragonStatusBalloonTest, MatingResultsComeFirstThenTheFinishedResearch) {
-    AddSpot(*own_);
     dragon_->receiptCount = 2;
     dragon_->researchId = 4;
     dragon_->researchEndMs = kNowMs;
@@ -69,7 +50,6 @@ TEST_F(DragonStatusBalloonTest, MatingResultsComeFirstThenTheFinishedResearch) {
 }
 
 TEST_F(DragonStatusBalloonTest, MatingResultsWaitWhileTheDragonIsAtATournament) {
-    AddSpot(*own_);
     own_->tournament = std::make_unique<TournamentRecord>();
     own_->tournament->buildingNo = 9;
     own_->tournament->enteredDragonNo = kDragonNo;
@@ -87,8 +67,8 @@ TEST_F(DragonStatusBalloonTest, MatingResultsWaitWhileTheDragonIsAtATournament) 
 
 TEST_F(DragonStatusBalloonTest, FriendsDragonInCoolDownShowsTheLockFacingItsSpot) {
     TownObject& visited = AddTown(7002);
-    DragonData* friendDragon = AddDragon(visited);
-    AddSpot(visited).direction = 1;
+    DragonData* friendDragon = &AddDragonWithSpot(visited, kDragonNo, {10, 10});
+    visited.GetFieldObjectOfDragon(kDragonNo)->direction = 1;
     State().visiting = true;
     State().visitedAccountNo = 7002;
     friendDragon->visitedMatingCooldownEndMs = kNowMs + 60000;
