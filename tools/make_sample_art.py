@@ -369,8 +369,12 @@ def build_dragon_parts(out):
         walk = [[("%s\\%d" % (base, i % 2), ox, oy - (i % 2) * 2)] for i in range(4)]
         # An eastern dragon wearing a cloud stands on it, raised by the cloud's height.
         cloud_stand = [[("%s\\0" % base, ox, oy - DRAGON_CLOUD_LIFT - (i // 2))] for i in range(4)]
+        # The second idle motion the field plays now and then; the sample art holds the same pose
+        # longer, so a field picture looks the same whichever idle motion is playing.
+        stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
-                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
+                                              ("stand_01", stand_bob)]))
 
 
 def gradient(w, h, top, bottom):
@@ -1987,10 +1991,15 @@ def build_effect_general(out):
         growth.append([("effect_general\\spark", int(math.cos(k * math.pi / 3 + f * 0.2) * r) - 12,
                         int(math.sin(k * math.pi / 3 + f * 0.2) * r * 0.6) - 12 - f * 2) for k in range(6)])
     silent = [[("effect_general\\none", 0, 0)] for _ in range(12)]
+    # The collection puffs over a harvested building or dragon: sparks rising in a ring, or a fountain.
+    ring = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (8 + f * 3)) - 12, -30 - f * 4 - 12)
+             for k in range(8)] for f in range(8)]
+    fountain = [[("effect_general\\spark", (k - 2) * (2 + f) - 12, -20 - f * 6 + abs(k - 2) * f - 12)
+                 for k in range(5)] for f in range(8)]
     write(out, "effect_general_Export.xml",
           sprite_xml("effect_general.png", places, None,
                      [("box_wood", box_wood), ("leaf_01", leaves), ("dragon_levelup2", growth),
-                      ("dragon_levelup2_dummy", silent)]))
+                      ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain)]))
 
 
 def villager_picture(person, body, step, pack_colour=None):

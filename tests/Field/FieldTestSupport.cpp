@@ -8,6 +8,8 @@
 #include "App/ResourceFolders.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "State/DragonData.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
@@ -78,6 +80,20 @@ RanchOnTileObjectInstance* FieldSceneTest::Place(int32_t classId, GridCell cell,
     EXPECT_NE(object, nullptr) << "class " << classId;
     if (object != nullptr) object->record = record;
     return object;
+}
+
+DragonData& FieldSceneTest::AddDragonWithSpot(TownObject& town, int32_t dragonNo, GridCell cell) {
+    constexpr int32_t kSpotClass = 100;
+    auto dragon = std::make_unique<DragonData>();
+    dragon->number = dragonNo;
+    DragonData& kept = *dragon;
+    town.dragons[dragonNo] = std::move(dragon);
+    AddRecord(town, 50 + dragonNo, kSpotClass, cell).dragonNo = dragonNo;
+    return kept;
+}
+
+DragonSprite* FieldSceneTest::DragonObject(int32_t dragonNo) {
+    return dynamic_cast<DragonSprite*>(field_->objects.GetObjectById(field_->GetDragonSpriteId(dragonNo)));
 }
 
 UIElement* FieldSceneTest::Child(const RanchOnTileObjectInstance* object, std::string_view name) {

@@ -21,6 +21,8 @@
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
+class DragonData;
+class DragonSprite;
 class UIElement;
 
 class FieldWorldTest : public StateTest {
@@ -81,6 +83,11 @@ protected:
     FieldObjectData& AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell = {});
     // An object of the class standing on the field, bound to the record when one is given.
     RanchOnTileObjectInstance* Place(int32_t classId, GridCell cell, FieldObjectData* record = nullptr);
+    // A dragon of the town standing on its spot record (class 100, numbered 50 + the dragon's
+    // number) at the cell.
+    DragonData& AddDragonWithSpot(TownObject& town, int32_t dragonNo, GridCell cell);
+    // The dragon's sprite on the field, or null.
+    DragonSprite* DragonObject(int32_t dragonNo);
     // A live child of the object, or null.
     static UIElement* Child(const RanchOnTileObjectInstance* object, std::string_view name);
     // True when the object has a live child of that name that is not marked for removal.

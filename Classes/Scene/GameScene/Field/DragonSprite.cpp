@@ -1,15 +1,25 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 
+#include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIElement.h"
 
 namespace {
+constexpr const char* kMenu = "DragonBalloon";
+constexpr const char* kMatingLocked = "MatingLocked";
+constexpr const char* kDragonGrow = "DragonGrow";
+constexpr const char* kMatingReceipt = "MatingReceipt";
+constexpr const char* kResearchFinish = "ResearchFinish";
+
 // The dragon of that number in the town on show; null when it is not there.
 const DragonData* FindShownDragon(int32_t dragonNo) {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
@@ -74,9 +84,63 @@ void DragonSprite::SetDragon(DragonSprite* sprite, const DragonData& dragon) {
     sprite->dragonNo = dragon.number;
     sprite->race = dragon.race;
     sprite->hatchling = dragon.IsHatchling();
-    if (sprite->sprite_ == nullptr || (sprite->partsApplied_ && sprite->appliedParts_ == dragon.costume))
+    const bool dressed = sprite->partsApplied_ && sprite->appliedParts_ == dragon.costume;
+    if (sprite->sprite_ != nullptr && !dressed) {
+        sprite->sprite_->SetDragonParts(dragon.costume);
+        sprite->appliedParts_ = dragon.costume;
+        sprite->partsApplied_ = true;
+    }
+    sprite->RefreshStatusBalloon(dragon);
+}
+
+std::string DragonSprite::WantedBalloon(const DragonData& dragon) {
+    const GameStateManager& state = GameStateManager::Get();
+    const int64_t now = GetServerTimeMs();
+    if (state.visiting) return now < dragon.visitedMatingCooldownEndMs ? kMatingLocked : "";
+    if (dragon.IsReadyToGrow()) return kDragonGrow;
+    if (dragon.receiptCount >= 1) return kMatingReceipt;
+    if (dragon.researchId != -1 && now >= dragon.researchEndMs) return kResearchFinish;
+    return "";
+}
+
+void DragonSprite::RefreshStatusBalloon(const DragonData& dragon) {
+    if (HasChildElement(kMenu)) {
+        balloonState.clear();
         return;
-    sprite->sprite_->SetDragonParts(dragon.costume);
-    sprite->appliedParts_ = dragon.costume;
-    sprite->partsApplied_ = true;
+    }
+    const std::string wanted = WantedBalloon(dragon);
+    if (wanted == balloonState) {
+        if (record == nullptr || !record->workerPictureChanged) return;
+        const UIElement* balloon = GetChildElement(kMatingReceipt);
+        if (wanted == kMatingReceipt && balloon != nullptr) FillMatingReceipt(*balloon, dragon);
+        record->workerPictureChanged = false;
+        return;
+    }
+    if (!balloonState.empty()) RemoveChildElement(balloonState);
+    if (wanted.empty() || PutUpBalloon(wanted, dragon)) balloonState = wanted;
+}
+
+bool DragonSprite::PutUpBalloon(const std::string& state, const DragonData& dragon) {
+    // Mating results wait while the dragon is away at a tournament; the test repeats every step.
+    if (state == kMatingReceipt && SceneMainField::Get().IsDragonInTournament(dragon.number)) return false;
+    std::unique_ptr<UIElement> widget = SceneManager::Get().CreateUIElement("UtilityUI", state);
+    if (!widget) return false;
+    widget->SetName(state);
+    UIElement* balloon = widget.get();
+    if (!AddChildElement(widget)) return false;
+    if (state == kMatingReceipt) FillMatingReceipt(*balloon, dragon);
+    if (state == kMatingLocked) {
+        const TownObject* town = GameStateManager::Get().GetCurrentTown();
+        const FieldObjectData* spot = town ? town->GetFieldObjectOfDragon(dragon.number) : nullptr;
+        UIElement* effect = balloon->GetChild("effect_sprite");
+        if (spot != nullptr && spot->direction == 1 && effect != nullptr) effect->SetFlipX(true);
+    }
+    return true;
+}
+
+void DragonSprite::FillMatingReceipt(const UIElement& balloon, const DragonData& dragon) const {
+    if (UIElement* count = balloon.GetChild("count")) count->SetNumber(dragon.receiptCount);
+    const std::string picture = record != nullptr ? record->workerPicture : std::string();
+    ShowProfile(&balloon, dragon.matingPartnerAccount, picture, true);
+    LayOutNamePlate(&balloon);
 }

@@ -4,12 +4,16 @@
 
 #include "App/Clock.h"
 #include "App/GameRandom.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
+#include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIElement.h"
 
 namespace {
 
@@ -21,6 +25,8 @@ GridCell Step(GridCell cell, int32_t direction, int32_t count) {
 }
 
 constexpr int32_t kPause = 4;
+constexpr const char* kTell = "NPCTell";
+constexpr int32_t kBalloonPadding = 30;
 constexpr int32_t kTileGroupCells = 9;
 constexpr int kStartTries = 100;
 
@@ -42,6 +48,59 @@ void NPCSprite::UpdateBalloons() {
     const int64_t now = GetTimeMs();
     if (stepStartMs_ == -1 || now > stepEndMs_) StartStep(now);
     if (stepStartMs_ != -1) PlaceOnPath(now);
+    UpdateChildVisibility();
+}
+
+bool NPCSprite::MayTalk() const {
+    const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, npcClassId);
+    return !GameStateManager::Get().visiting && row != nullptr && row->talk_type == 0 &&
+           !HasChildElement(kTell);
+}
+
+void NPCSprite::Say(const std::string& line) {
+    std::unique_ptr<UIElement> widget = SceneManager::Get().CreateUIElement("UtilityUI", kTell);
+    if (!widget) return;
+    widget->SetName(kTell);
+    UIElement* balloon = widget.get();
+    if (!AddChildElement(widget)) return;
+    UIElement* text = balloon->GetChild("text");
+    UIElement* back = balloon->GetChild("balloon");
+    if (text == nullptr || back == nullptr) return;
+    text->SetText(line);
+    text->Draw({0, 0});  // lays the text out, so that its width is known
+    const int32_t width = text->GetTextWidth();
+    back->SetPosition((-kBalloonPadding - width) / 2, back->GetPosition().y);
+    back->SetWidth(width + kBalloonPadding);
+}
+
+void NPCSprite::HaltFor(int64_t ms) {
+    const int64_t now = GetTimeMs();
+    talkEndMs_ = now + ms;
+    const int64_t length = stepEndMs_ - stepStartMs_;
+    heldProgress_ = stepStartMs_ != -1 && length > 0
+                        ? static_cast<float>(now - stepStartMs_) / static_cast<float>(length)
+                        : 0.0f;
+    if (stepStartMs_ == -1) return;
+    stepStartMs_ += ms;
+    stepEndMs_ += ms;
+}
+
+void NPCSprite::OnTapped() {
+    if (!MayTalk()) return;
+    if (sprite_ != nullptr) sprite_->SetMotion("stand_00");
+    const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, npcClassId);
+    Say(PickRandomAlternative(row->script_touch));
+    HaltFor(GameRand() % 2000 + 1500);
+}
+
+void NPCSprite::ShowTalkBalloon(int32_t dragonNo) {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
+    if (dragon == nullptr || !MayTalk()) return;
+    if (sprite_ != nullptr) sprite_->SetMotion("stand_00");
+    const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, npcClassId);
+    Say(ReplaceAll(PickRandomAlternative(row->script_dragon_levelup), "[d]", dragon->name));
+    HaltFor(GameRand() % 1000 + 3500);
 }
 
 bool NPCSprite::IsWalkable(GridCell at) const {
@@ -88,8 +147,12 @@ void NPCSprite::StartStep(int64_t now) {
     if (direction == kPause) {
         stepEndMs_ = now + GameRand() % 1500 + 3000;
         if (sprite_ != nullptr) sprite_->SetMotion("stand_00");
+        const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, npcClassId);
+        if (row != nullptr && !HasChildElement(kTell))
+            Say(PickRandomAlternative(GameStateManager::Get().visiting ? row->script_friend : row->script));
         return;
     }
+    RemoveChildElement(kTell);
     const int32_t wanted = GameRand() % 7 + 3;
     const int32_t walked = WalkableCells(direction, wanted);
     if (walked < wanted) actionCode = direction < 2 ? 2 + (GameRand() & 1) : (GameRand() & 1);
@@ -101,8 +164,14 @@ void NPCSprite::StartStep(int64_t now) {
 
 void NPCSprite::PlaceOnPath(int64_t now) {
     const int64_t length = stepEndMs_ - stepStartMs_;
-    const float progress =
-        length > 0 ? static_cast<float>(now - stepStartMs_) / static_cast<float>(length) : 0.0f;
+    float progress = length > 0 ? static_cast<float>(now - stepStartMs_) / static_cast<float>(length) : 0.0f;
+    if (talkEndMs_ != -1) {
+        progress = heldProgress_;
+        if (now > talkEndMs_) {
+            talkEndMs_ = -1;
+            RemoveChildElement(kTell);
+        }
+    }
     const auto k = static_cast<int32_t>(progress * 1000);
     const UIPoint a = GridToScreen(from_);
     const UIPoint b = GridToScreen(to_);

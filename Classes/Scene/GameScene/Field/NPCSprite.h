@@ -1,6 +1,7 @@
 #pragma once
 // A walking NPC of the town field: picks a free spot and walks there, over and over.
 #include <cstdint>
+#include <string>
 
 #include "Scene/GameScene/Field/SpritedObject.h"
 
@@ -11,8 +12,12 @@ public:
     explicit NPCSprite(int32_t npcClassId);
     ~NPCSprite() override;
 
-    // The walking step.
+    // The walking step, and the line balloon shown only while the field is not edited.
     void UpdateBalloons() override;
+    // A tap: a line of the touch script, halting the walk for a moment (own town, talkative NPCs).
+    void OnTapped();
+    // A dragon of the town on show gained a level: a level-up line naming it, halting the walk.
+    void ShowTalkBalloon(int32_t dragonNo);
 
     int32_t npcClassId = 0;
     // -1 lets the NPC choose anew; the field sets 0 to 3 when it creates it.
@@ -32,6 +37,12 @@ private:
     bool IsWalkable(GridCell at) const;
     bool PickStartCell();
     void PlaceOnPath(int64_t now);
+    // Whether a halting talk may start: own town, a talkative class, no line shown yet.
+    bool MayTalk() const;
+    // Shows the line in a new "NPCTell" balloon sized to it.
+    void Say(const std::string& line);
+    // Holds the walk where it is for the time; the step resumes after it.
+    void HaltFor(int64_t ms);
 
     GridCell from_{-1, -1};
     GridCell to_{-1, -1};
@@ -39,4 +50,6 @@ private:
     int64_t stepEndMs_ = -1;
     int32_t speed_ = 0;
     bool facingRight_ = false;
+    int64_t talkEndMs_ = -1;
+    float heldProgress_ = 0.0f;
 };

@@ -42,8 +42,8 @@ void ShowOneIcon(const UIElement* widget, std::string_view shown, std::string_vi
     SetChildRender(widget, hidden, false);
 }
 
-// The nickname shown for a worker: the player's own, or the one the town headers filed.
-std::string WorkerName(int32_t account) {
+// The nickname shown for an account: the player's own, or the one the town headers filed.
+std::string AccountName(int32_t account) {
     const GameStateManager& state = GameStateManager::Get();
     if (account == state.ownAccountNo) {
         const TownObject* own = state.GetMyTown();
@@ -53,40 +53,9 @@ std::string WorkerName(int32_t account) {
     return found == state.profiles.end() ? std::string() : found->second.nickname;
 }
 
-std::string WorkerPicture(const FieldObjectData& record) {
-    if (!record.workerPicture.empty()) return record.workerPicture;
-    const TownObject* town = GameStateManager::Get().GetTown(record.arbeitAccount);
-    return town && town->nickname == "VORO" ? "2_friend\\voro_sample.png" : "2_friend\\picture.png";
-}
-
 // Puts the worker's picture (and, when asked, name) into a help balloon or menu.
 void FillWorker(const UIElement* widget, const FieldObjectData& record, bool withName) {
-    if (widget == nullptr) return;
-    if (withName) {
-        if (UIElement* name = widget->GetChild("friend_name"))
-            name->SetText(WorkerName(record.arbeitAccount));
-    }
-    auto* picture = dynamic_cast<UIPanelImage*>(widget->GetChild("profile_image"));
-    if (picture == nullptr) return;
-    const std::string image = WorkerPicture(record);
-    RC_TEXTURE* texture = TextureManager::GetTexture(image);
-    // The stand-in pictures come with the game: their set is loaded on first use.
-    if (texture == nullptr && record.workerPicture.empty()) texture = TextureManager::GetSpriteTexture(image);
-    picture->SetImageName(image);
-    picture->SetTexture(texture, false, false, true);
-    picture->SetSize(kProfileImageSize, kProfileImageSize);
-}
-
-// The plate behind the name grows around a long name and never shrinks.
-void LayOutNamePlate(const UIElement* widget) {
-    UIElement* plate = widget ? widget->GetChild("name_back") : nullptr;
-    UIElement* name = widget ? widget->GetChild("friend_name") : nullptr;
-    if (plate == nullptr || name == nullptr) return;
-    const int32_t plateWidth = plate->GetSize().width;
-    name->Draw({0, 0});  // lays the text out, so that its width is known
-    const int32_t width = std::max(name->GetTextWidth() + kNamePlatePadding, plateWidth);
-    plate->SetX(static_cast<float>(plate->GetPosition().x - (width - plateWidth) / 2));
-    plate->SetWidth(width);
+    RanchOnTileObjectInstance::ShowProfile(widget, record.arbeitAccount, record.workerPicture, withName);
 }
 
 // A balloon of the utility group added as a child under its element name; null when the
@@ -100,6 +69,37 @@ UIElement* AddBalloon(RanchOnTileObjectInstance& object, std::string_view elemen
 }
 
 }  // namespace
+
+void RanchOnTileObjectInstance::ShowProfile(const UIElement* widget, int32_t account,
+                                            const std::string& picture, bool withName) {
+    if (widget == nullptr) return;
+    if (withName) {
+        if (UIElement* name = widget->GetChild("friend_name")) name->SetText(AccountName(account));
+    }
+    auto* frame = dynamic_cast<UIPanelImage*>(widget->GetChild("profile_image"));
+    if (frame == nullptr) return;
+    const TownObject* town = GameStateManager::Get().GetTown(account);
+    const std::string stock =
+        town && town->nickname == "VORO" ? "2_friend\\voro_sample.png" : "2_friend\\picture.png";
+    const std::string image = picture.empty() ? stock : picture;
+    RC_TEXTURE* texture = TextureManager::GetTexture(image);
+    // The stand-in pictures come with the game: their set is loaded on first use.
+    if (texture == nullptr && picture.empty()) texture = TextureManager::GetSpriteTexture(image);
+    frame->SetImageName(image);
+    frame->SetTexture(texture, false, false, true);
+    frame->SetSize(kProfileImageSize, kProfileImageSize);
+}
+
+void RanchOnTileObjectInstance::LayOutNamePlate(const UIElement* widget) {
+    UIElement* plate = widget ? widget->GetChild("name_back") : nullptr;
+    UIElement* name = widget ? widget->GetChild("friend_name") : nullptr;
+    if (plate == nullptr || name == nullptr) return;
+    const int32_t plateWidth = plate->GetSize().width;
+    name->Draw({0, 0});  // lays the text out, so that its width is known
+    const int32_t width = std::max(name->GetTextWidth() + kNamePlatePadding, plateWidth);
+    plate->SetX(static_cast<float>(plate->GetPosition().x - (width - plateWidth) / 2));
+    plate->SetWidth(width);
+}
 
 void RanchOnTileObjectInstance::UpdateRecordBalloons() {
     if (record == nullptr || record->isTileGroupObject) return;

@@ -251,6 +251,10 @@ void RanchOnTileObjectInstance::RemoveChildElement(std::string_view name) {
     if (UIElement* child = GetChildElement(name)) child->MarkForRemoval();
 }
 
+void RanchOnTileObjectInstance::RemoveAllChildElements() {
+    for (const auto& [name, child] : children_) child->MarkForRemoval();
+}
+
 void RanchOnTileObjectInstance::DeleteChildElement(std::string_view name) {
     const auto found = children_.find(name);
     if (found == children_.end()) return;

@@ -62,6 +62,12 @@ public:
     // The texture piece of an image name ("name" + ".png"), loading its folder's set when needed;
     // null for names of 4 characters or fewer and for pictures that cannot be found.
     static const RC_TEXTURE* FindImagePiece(std::string_view name);
+    // A balloon's "profile_image" shows the account's picture (the stored name, else the stock
+    // picture) and, when asked, its "friend_name" the account's nickname.
+    static void ShowProfile(const UIElement* widget, int32_t account, const std::string& picture,
+                            bool withName);
+    // The plate behind "friend_name" grows around a long name, centred, and never shrinks.
+    static void LayOutNamePlate(const UIElement* widget);
 
     GridSize GetFootprint() const;
     GridCell GetFootprintCentre() const;
@@ -73,6 +79,8 @@ public:
     // False (the widget stays the caller's) when a child of that name exists.
     bool AddChildElement(std::unique_ptr<UIElement>& widget);
     void RemoveChildElement(std::string_view name);
+    // Marks every child for removal (they go on the following steps).
+    void RemoveAllChildElements();
     void DeleteChildElement(std::string_view name);
     void QueueChildElement(std::unique_ptr<UIElement> widget);
     // A live child: present, whatever its removal mark.

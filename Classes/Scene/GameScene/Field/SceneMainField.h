@@ -342,6 +342,21 @@ public:
     // does nothing and still answers true.
     bool AnswerPopup(std::string_view command);
 
+    // ---- dragon14: dragon menu, field effects and sprite sets ------------------------------------
+    // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
+    // and the camera eased to the dragon.
+    void ShowDragonMenu(int32_t dragonNo);
+    // The collection animation over a building (a field object number) or a dragon (dragon flag);
+    // the panel is named by the key and played again in place by the next call with that key.
+    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant);
+    // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
+    uint32_t GetDragonSpriteId(int32_t dragonNo) const;
+    // After an item changed a dragon's race or stage: its sprite takes the matching sprite set and
+    // keeps its motion and, where the new motion is long enough, its frame.
+    void RefreshDragonSpriteSet(int32_t dragonNo);
+    // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
+    bool IsDragonInTournament(int32_t dragonNo) const;
+
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;
@@ -395,6 +410,13 @@ private:
     bool ShowMedalReward(int32_t medals);
     void HideMedalPanel();
     void SetMedalRewardVisible(bool visible);
+
+    // ---- dragon14: dragon menu and growth ----
+    void PrepareFeedButton(const DragonData& dragon);
+    UIElement* BuildDragonMenu(RanchOnTileObjectInstance& object, const DragonData& dragon);
+    void FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const;
+    void PlaceDragonMenuArrows(const UIElement& menu);
+    void CompleteDragonGrowth();
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

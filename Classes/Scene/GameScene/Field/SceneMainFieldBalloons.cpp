@@ -47,12 +47,6 @@ Sprite* BuildingSprite(const RanchOnTileObjectInstance* building) {
     return sprited ? sprited->GetSprite() : nullptr;
 }
 
-void MarkAllChildrenForRemoval(RanchOnTileObjectInstance& object) {
-    std::vector<std::string> names;
-    for (const auto& [name, child] : object.Children()) names.push_back(name);
-    for (const std::string& name : names) object.RemoveChildElement(name);
-}
-
 bool IsOwnTownShown() { return !GameStateManager::Get().visiting; }
 
 int32_t OwnTournamentState() {
@@ -149,7 +143,7 @@ void SceneMainField::RefreshTournamentBalloon() {
     // A finished or not yet entered tournament shows its one balloon, built once.
     auto showStateBalloon = [&](const char* name, const char* element, const char* stateMotion) {
         if (building->HasChildElement(name)) return;
-        MarkAllChildrenForRemoval(*building);
+        building->RemoveAllChildElements();
         if (std::unique_ptr<UIElement> balloon = CreateNamedBalloon("UtilityUI2", element, name)) {
             building->QueueChildElement(std::move(balloon));
         }
@@ -161,7 +155,7 @@ void SceneMainField::RefreshTournamentBalloon() {
             break;
         case 2:
             if (fieldMode != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
-                MarkAllChildrenForRemoval(*building);
+                building->RemoveAllChildElements();
                 motion = "tournament_00";
             }
             RefreshTournamentProgressText();

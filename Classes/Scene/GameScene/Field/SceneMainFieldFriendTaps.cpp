@@ -61,6 +61,7 @@ void SceneMainField::HelpAtFriendObject(FieldObjectData& record) {
             if (amount > 0) PayCurrency(*own, record.number, currency, amount);
         }
     }
+    ShowHarvestEffect(selectedObjectId, record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
     RefreshHelpPanels();

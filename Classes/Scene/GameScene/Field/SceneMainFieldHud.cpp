@@ -75,10 +75,6 @@ void SceneMainField::ReturnHome() {
     SceneManager::Get().ReplaceScene(kSceneName);
 }
 
-bool SceneMainField::OnAnimationEnd(Drawable* animated) {
-    if (auto* sprite = dynamic_cast<Sprite*>(animated)) OnMedalAnimationFinished(*sprite);
-    return Scene::OnAnimationEnd(animated);
-}
 
 void SceneMainField::BuildUI() {
     SceneManager& scenes = SceneManager::Get();

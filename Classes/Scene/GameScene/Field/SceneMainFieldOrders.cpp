@@ -6,6 +6,8 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -50,4 +52,11 @@ void SceneMainField::UpdateCollectionNewMark() {
         ShowPlainCollectionMark(*building, completable);
     }
     SetUserSettingInt("COLLECTION_COUNT", completable);
+}
+
+bool SceneMainField::IsDragonInTournament(int32_t dragonNo) const {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    if (state.visiting || own == nullptr || !own->tournament) return false;
+    return own->tournament->enteredDragonNo == dragonNo && own->GetTournamentState() != 0;
 }

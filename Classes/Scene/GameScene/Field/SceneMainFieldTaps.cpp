@@ -144,6 +144,7 @@ void SceneMainField::CollectHarvest(FieldObjectData& record) {
     AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
+    ShowHarvestEffect(selectedObjectId, record.number, false, false);
     SelectObject(kNoObjectId);
 }
 
@@ -173,6 +174,7 @@ void SceneMainField::CollectHelp(FieldObjectData& record) {
     ProcessFieldEvents();
     AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
+    ShowHarvestEffect(selectedObjectId, record.number, false, false);
     SelectObject(kNoObjectId);
 }
 
@@ -226,13 +228,18 @@ void SceneMainField::OnOwnDragonTapped(int32_t dragonNo) {
         ShowSubPanel(EUGEnemyList, false, true);
     }
     const int64_t now = GetServerTimeMs();
-    // Nothing to collect: the dragon's balloon menu is the dragon screens' part.
-    if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) return;
-    if (dragon->receiptCount < 1) {
-        CollectResearch(*dragon);
-    } else {
-        CollectMatingReceipt(*dragon);
+    if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
+        ShowDragonMenu(dragonNo);
+        return;
     }
+    // The effect names its panel by the selected object, as the menu's other effects do.
+    const bool mating = dragon->receiptCount >= 1;
+    if (mating) {
+        CollectMatingReceipt(*dragon);
+    } else {
+        CollectResearch(*dragon);
+    }
+    ShowHarvestEffect(selectedObjectId, dragonNo, true, mating);
     CloseDragonMenu();
 }
 

@@ -10,6 +10,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -237,8 +238,16 @@ void SceneMainField::TapObject(uint32_t tapped) {
     if (const auto* dragon = dynamic_cast<const DragonSprite*>(object)) {
         const TownObject* shown = state.GetCurrentTown();
         if (shown == nullptr || shown->GetDragonData(dragon->dragonNo) == nullptr) return;
-        // A friend's dragon opens only its balloon menu, which the dragon screens build.
-        if (!state.visiting) OnOwnDragonTapped(dragon->dragonNo);
+        // A friend's dragon opens only its balloon menu.
+        if (state.visiting) {
+            ShowDragonMenu(dragon->dragonNo);
+        } else {
+            OnOwnDragonTapped(dragon->dragonNo);
+        }
+        return;
+    }
+    if (auto* npc = dynamic_cast<NPCSprite*>(object)) {
+        npc->OnTapped();
         return;
     }
     if (object->record == nullptr) return;

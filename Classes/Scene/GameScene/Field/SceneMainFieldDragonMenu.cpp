@@ -1,0 +1,170 @@
+// The balloon menu over a tapped dragon: its name, level and growth in the own town, or the
+// rewards, remaining time and price of its research; a friend's dragon shows level, name and
+// grade stars. Opening it also readies the feed button of the dragon sub-panel.
+#include <string>
+#include <vector>
+
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIGauge.h"
+#include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
+
+namespace {
+
+constexpr const char* kDragonBalloon = "DragonBalloon";
+constexpr const char* kMenuGroup = "UtilityUI2";
+constexpr UIColor kAffordable{255, 255, 255, 255};
+constexpr UIColor kUnaffordable{50, 50, 50, 50};
+constexpr int32_t kEasternRace = 1;
+constexpr int32_t kCameraFrames = 15;
+constexpr int32_t kCameraLift = 80;
+
+UIElement* Find(const UIElement& root, std::string_view name) {
+    return SceneManager::FindChildByName(&root, name, true);
+}
+
+void PutText(const UIElement& root, std::string_view name, std::string_view text) {
+    if (UIElement* widget = Find(root, name)) widget->SetText(text);
+}
+
+void PlayBoxMotion(UIElement* widget, std::string_view motion) {
+    if (auto* box = dynamic_cast<UISpriteBox*>(widget)) box->GetSprite().SetMotion(motion);
+}
+
+const char* MenuElement(bool friendTown, const DragonData& dragon) {
+    if (friendTown) return "FriendDragonBalloon";
+    return dragon.researchId == -1 ? "SimpleDragonBalloon" : kDragonBalloon;
+}
+
+// Growth toward the next level as the gauge shows it: never quite empty, never quite full.
+float GrowthGaugeAmount(const DragonData& dragon) {
+    const DragonLevelMasterRecord* level = FindMasterRow(&DataManager::dragonLevels, dragon.level);
+    const float required =
+        level != nullptr && level->required_xp > 0 ? static_cast<float>(level->required_xp) : 1.0f;
+    return static_cast<float>(dragon.xp) / required / 1.12f + 0.09f;
+}
+
+}  // namespace
+
+uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
+    const auto entry = dragonSprites.find(dragonNo);
+    return entry == dragonSprites.end() ? kNoObjectId : entry->second;
+}
+
+void SceneMainField::ShowDragonMenu(int32_t dragonNo) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* town = state.GetCurrentTown();
+    const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
+    if (dragon == nullptr) return;
+    if (harvestBatch.opened != -1) FlushHarvestBatch();
+    int32_t researchBuilding = 0;
+    if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
+        ShowSubPanel(EUGDragonSelect, true, true);
+        ShowSubPanel(EUGMain, false, true);
+        if (!state.visiting) PrepareFeedButton(*dragon);
+    }
+    selectedDragonNo = dragonNo;
+    selectedObjectId = GetDragonSpriteId(dragonNo);
+    RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+    if (object == nullptr) return;
+    const UIElement* menu = object->GetChildElement(kDragonBalloon);
+    if (menu == nullptr) menu = BuildDragonMenu(*object, *dragon);
+    if (menu == nullptr) return;
+    FillDragonMenuTexts(*menu, *dragon);
+    PlaceDragonMenuArrows(*menu);
+    if (object->mainImage) {
+        const UIPoint at = object->mainImage->GetAbsolutePosition();
+        GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
+                             kCameraFrames, focusZoom);
+    }
+}
+
+void SceneMainField::PrepareFeedButton(const DragonData& dragon) {
+    const UIPanel* panel = GetSubPanel(EUGDragonSelect);
+    UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
+    if (button == nullptr) return;
+    UIElement* price = Find(*button, "heart_count");
+    const DataManager* store = GetDataManager();
+    if (store == nullptr || dragon.level >= store->maxDragonLevel) {
+        PlayBoxMotion(Find(*button, "button_sprite"), "mana3");
+        if (price != nullptr) price->SetText("");
+        return;
+    }
+    const DragonLevelMasterRecord* level = FindMasterRow(&DataManager::dragonLevels, dragon.level);
+    const int32_t hearts = level ? level->heart_eat_cnt : 0;
+    PlayBoxMotion(Find(*button, "button_sprite"), "mana");
+    if (price != nullptr) price->SetNumber(-int64_t{hearts});
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    button->SetColor(own != nullptr && own->hearts >= hearts ? kAffordable : kUnaffordable);
+}
+
+UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, const DragonData& dragon) {
+    const bool friendTown = GameStateManager::Get().visiting;
+    object.RemoveAllChildElements();
+    SceneManager& scenes = SceneManager::Get();
+    std::unique_ptr<UIElement> widget = scenes.CreateUIElement(kMenuGroup, MenuElement(friendTown, dragon));
+    if (!widget) return nullptr;
+    widget->SetName(kDragonBalloon);
+    if (UIElement* levelUp = Find(*widget, "levelup_sprite")) levelUp->SetRender(false);
+    if (auto* stars = dynamic_cast<UIPanel*>(Find(*widget, "StarParent")); stars != nullptr && friendTown) {
+        std::unique_ptr<UIElement> ranked = scenes.CreateUIElement("UtilityUI3", "RankedStarsPanel");
+        if (auto* rankedPanel = dynamic_cast<UIPanel*>(ranked.get())) {
+            stars->AddChild(std::move(ranked));
+            scenes.SetRankStars(rankedPanel, dragon.partsGrade, dragon.partsPrice);
+        }
+    }
+    UIElement* menu = widget.get();
+    if (!object.AddChildElement(widget)) return nullptr;
+    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == kEasternRace ? 0 : -25, 20);
+    menu->SetParent(this);
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    if (UIElement* master = Find(*menu, "master_icon"))
+        master->SetRender(town != nullptr && town->GetMasterDragonNo() == dragon.number);
+    if (friendTown) return menu;
+    if (dragon.researchId == -1) {
+        if (auto* gauge = dynamic_cast<UIGauge*>(Find(*menu, "dragonexp_gauge")))
+            gauge->SetAmount(1, GrowthGaugeAmount(dragon));
+    } else {
+        UpdateResearchCountdown();
+    }
+    return menu;
+}
+
+void SceneMainField::FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const {
+    const std::string level = "Lv. " + std::to_string(dragon.level);
+    if (GameStateManager::Get().visiting) {
+        PutText(menu, "dragon_name", level + " " + dragon.name);
+    } else {
+        PutText(menu, "dragon_name", dragon.name);
+        if (dragon.researchId == -1) PutText(menu, "dragon_level", level);
+    }
+    PutText(menu, "dragon_id", "");
+}
+
+void SceneMainField::PlaceDragonMenuArrows(const UIElement& menu) {
+    TutorialManager& tutorial = TutorialManager::Get();
+    if (tutorial.GetTutorialId() == -1) return;
+    std::vector<TutorialAction> actions;
+    tutorial.GetActiveActions(actions);
+    for (const TutorialAction& action : actions) {
+        if (action.type != "DragonUIArrow") continue;
+        auto* target = dynamic_cast<UIPanel*>(Find(menu, action.uiUnit));
+        if (target == nullptr || target->GetChild(TutorialManager::kArrowName) != nullptr) continue;
+        std::unique_ptr<UIElement> arrow = TutorialManager::CreateArrow(action);
+        if (!arrow) continue;
+        UIElement* placed = arrow.get();
+        target->AddChild(std::move(arrow));
+        placed->Load();
+    }
+}

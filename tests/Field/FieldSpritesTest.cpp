@@ -1,0 +1,222 @@
+// The field's sprites: a dragon's status balloon, and a townsperson's walk and lines.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "App/GameRandom.h"
+#include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
+#include "State/DragonData.h"
+#include "State/TournamentRecord.h"
+#include "UI/Sprite.h"
+
+namespace {
+
+constexpr int32_t kDragonNo = 3;
+
+class DragonStatusBalloonTest : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        own_ = &AddOwnTown();
+        dragon_ = &AddDragonWithSpot(*own_, kDragonNo, {10, 10});
+    }
+
+    DragonSprite* Dragon() { return DragonObject(kDragonNo); }
+
+    // One update step of the dragon: its balloon follows the record.
+    void Step() { Dragon()->UpdateBalloons(); }
+
+    TownObject* own_ = nullptr;
+    DragonData* dragon_ = nullptr;
+};
+
+TEST_F(DragonStatusBalloonTest, MatingResultsComeFirstThenTheFinishedResearch) {
+    dragon_->receiptCount = 2;
+    dragon_->researchId = 4;
+    dragon_->researchEndMs = kNowMs;
+    Field().PlaceFieldObjects();
+    ASSERT_NE(Dragon(), nullptr);
+    ASSERT_TRUE(HasKeptChild(Dragon(), "MatingReceipt"));
+    EXPECT_EQ(Child(Dragon(), "MatingReceipt")->GetChild("count")->GetText(), "2");
+    EXPECT_FALSE(HasKeptChild(Dragon(), "ResearchFinish"));
+
+    dragon_->receiptCount = 0;
+    Step();
+    EXPECT_FALSE(HasKeptChild(Dragon(), "MatingReceipt"));
+    EXPECT_TRUE(HasKeptChild(Dragon(), "ResearchFinish"));
+    EXPECT_EQ(Dragon()->balloonState, "ResearchFinish");
+}
+
+TEST_F(DragonStatusBalloonTest, MatingResultsWaitWhileTheDragonIsAtATournament) {
+    own_->tournament = std::make_unique<TournamentRecord>();
+    own_->tournament->buildingNo = 9;
+    own_->tournament->enteredDragonNo = kDragonNo;
+    own_->tournament->endDate = kNowMs / 1000 + 3600;
+    dragon_->receiptCount = 1;
+    Field().PlaceFieldObjects();
+    ASSERT_NE(Dragon(), nullptr);
+    Step();
+    EXPECT_FALSE(HasKeptChild(Dragon(), "MatingReceipt"));
+
+    own_->tournament.reset();
+    Step();
+    EXPECT_TRUE(HasKeptChild(Dragon(), "MatingReceipt"));
+}
+
+TEST_F(DragonStatusBalloonTest, FriendsDragonInCoolDownShowsTheLockFacingItsSpot) {
+    TownObject& visited = AddTown(7002);
+    DragonData* friendDragon = &AddDragonWithSpot(visited, kDragonNo, {10, 10});
+    visited.GetFieldObjectOfDragon(kDragonNo)->direction = 1;
+    State().visiting = true;
+    State().visitedAccountNo = 7002;
+    friendDragon->visitedMatingCooldownEndMs = kNowMs + 60000;
+    Field().PlaceFieldObjects();
+    ASSERT_NE(Dragon(), nullptr);
+    const UIElement* lock = Child(Dragon(), "MatingLocked");
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(lock->GetChild("effect_sprite"), nullptr);
+    EXPECT_TRUE(lock->GetChild("effect_sprite")->IsFlipX());
+
+    friendDragon->visitedMatingCooldownEndMs = kNowMs;
+    Step();
+    EXPECT_FALSE(HasKeptChild(Dragon(), "MatingLocked")) << "the cool-down is over";
+}
+
+class NpcWalkTest : public FieldSceneTest {
+protected:
+    static constexpr int32_t kNpcClass = 7;
+    static constexpr int32_t kBlocker = 400;
+
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        SetTimeSource([this] { return now_; });
+        own_ = &AddOwnTown();
+        own_->unlockedTileGroups = {0};
+        NpcTemplateMasterRecord& row = Store().npcTemplates[kNpcClass];
+        row.npc_classid = kNpcClass;
+        row.speed = 10;
+        row.sprite = "npc_villager";
+        row.script_touch = "Hello there";
+        row.script_dragon_levelup = "[d] grew! Well done, [d]!";
+        AddClass(kBlocker, 1, 1);
+    }
+
+    // Every cell of tile group 0 is taken except the row y = 5 from x = 1 to 4; the cells
+    // (2, 5) to (4, 5) are kept in `corridor_` so they can be opened later.
+    void BuildCorridor() {
+        int32_t number = 100;
+        for (int32_t x = 1; x <= 9; ++x) {
+            for (int32_t y = 1; y <= 9; ++y) {
+                if (y == 5 && x == 1) continue;
+                const RanchOnTileObjectInstance* blocker =
+                    Place(kBlocker, {x, y}, &AddRecord(*own_, ++number, kBlocker, {x, y}));
+                if (y == 5 && x <= 4 && blocker != nullptr) corridor_.push_back(blocker->id);
+            }
+        }
+        Field().objects.RebuildOccupancy();  // the records make the cells standing ones
+        ASSERT_FALSE(Field().objects.IsAreaWalkable({3, 5}, {1, 1}));
+    }
+
+    void OpenCorridor() {
+        for (uint32_t id : corridor_) Field().objects.RemoveObject(id, true);
+        ASSERT_TRUE(Field().objects.IsAreaWalkable({3, 5}, {1, 1}));
+    }
+
+    UIPoint Foot(const NPCSprite& npc) const { return npc.GetSprite()->GetPosition(); }
+
+    static UIPoint CellFoot(GridCell cell) {
+        const UIPoint at = GridToScreen(cell);
+        return {at.x, at.y + 18};
+    }
+
+    // An NPC that stands at (1, 5), pausing, then walks right until the step after the pause.
+    NPCSprite* StartAtCorridorEnd() {
+        BuildCorridor();
+        NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+        npc->actionCode = 4;  // a pause first, so that the start cell is the only free one
+        npc->UpdateBalloons();
+        EXPECT_EQ(npc->GetToCell(), (GridCell{1, 5}));
+        OpenCorridor();
+        now_ += 4500;  // past any pause
+        npc->UpdateBalloons();
+        return npc;
+    }
+
+    int64_t now_ = kNowMs;
+    TownObject* own_ = nullptr;
+    std::vector<uint32_t> corridor_;
+};
+
+TEST_F(NpcWalkTest, SpeedTenWalksThreeCellsInThreeSeconds) {
+    SeedGameRandom(5);
+    NPCSprite* npc = StartAtCorridorEnd();
+    ASSERT_EQ(npc->GetFromCell(), (GridCell{1, 5}));
+    ASSERT_EQ(npc->GetToCell(), (GridCell{4, 5}))
+        << "x < 2 walks right until the cell before the blocked one";
+    EXPECT_TRUE(npc->GetSprite()->IsFlipX()) << "direction 1 faces right";
+
+    now_ += 1500;
+    npc->UpdateBalloons();
+    const UIPoint a = CellFoot({1, 5}), b = CellFoot({4, 5});
+    EXPECT_EQ(Foot(*npc), (UIPoint{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2}));
+    now_ += 1500;
+    npc->UpdateBalloons();
+    EXPECT_EQ(Foot(*npc), b) << "at 3,000 ms the walk has just arrived";
+    EXPECT_EQ(npc->GetFromCell(), (GridCell{1, 5}));
+    now_ += 1;
+    npc->UpdateBalloons();
+    EXPECT_EQ(npc->GetFromCell(), (GridCell{4, 5})) << "the next step starts where the walk ended";
+}
+
+TEST_F(NpcWalkTest, TapHaltsTheWalkWithALineThenItResumes) {
+    SeedGameRandom(5);
+    NPCSprite* npc = StartAtCorridorEnd();
+    now_ += 1500;
+    npc->UpdateBalloons();
+    const UIPoint halfway = Foot(*npc);
+    npc->OnTapped();
+    const UIElement* tell = Child(npc, "NPCTell");
+    ASSERT_NE(tell, nullptr);
+    EXPECT_EQ(tell->GetChild("text")->GetText(), "Hello there");
+    const int32_t textWidth = tell->GetChild("text")->GetTextWidth();
+    EXPECT_EQ(tell->GetChild("balloon")->GetSize().width, textWidth + 30);
+    EXPECT_EQ(tell->GetChild("balloon")->GetPosition().x, (-30 - textWidth) / 2);
+
+    npc->OnTapped();  // a second tap while the line shows changes nothing
+    now_ += 1400;     // within the shortest halt
+    npc->UpdateBalloons();
+    EXPECT_EQ(Foot(*npc), halfway) << "the walk holds while the NPC talks";
+    now_ += 2200;  // past the longest halt: the talk ends on this step
+    npc->UpdateBalloons();
+    EXPECT_FALSE(HasKeptChild(npc, "NPCTell"));
+    now_ += 100;
+    npc->UpdateBalloons();
+    EXPECT_NE(Foot(*npc), halfway) << "the walk goes on from where it stopped";
+}
+
+TEST_F(NpcWalkTest, LevelUpLineNamesTheDragonEveryTime) {
+    auto dragon = std::make_unique<DragonData>();
+    dragon->name = "Rex";
+    own_->dragons[3] = std::move(dragon);
+    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    npc->ShowTalkBalloon(3);
+    const UIElement* tell = Child(npc, "NPCTell");
+    ASSERT_NE(tell, nullptr);
+    EXPECT_EQ(tell->GetChild("text")->GetText(), "Rex grew! Well done, Rex!");
+}
+
+TEST_F(NpcWalkTest, NoLineInAFriendsTownOrFromAQuietClass) {
+    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    State().visiting = true;
+    State().visitedAccountNo = 5001;
+    npc->OnTapped();
+    EXPECT_EQ(Child(npc, "NPCTell"), nullptr);
+    State().visiting = false;
+    Store().npcTemplates[kNpcClass].talk_type = 1;
+    npc->OnTapped();
+    EXPECT_EQ(Child(npc, "NPCTell"), nullptr);
+}
+
+}  // namespace
