@@ -493,7 +493,7 @@ def ui_pictures():
         (tutorial_arrow(), "ui\\tutorial_arrow"),
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
-    ] + field_balloon_pictures()
+    ] + field_balloon_pictures() + [(picture, "2_button\\" + name) for picture, name in edit_panel_pictures()]
 
 
 # Icons and pictures the master tables name, one texture set per folder ("shop\item_2001.png" is
@@ -884,7 +884,6 @@ def main():
     build_field_objects(out)
     build_field_sprites(out)
     build_hatchling_parts(out)
-    build_edit_panel_art(out)
 
 
 def title_logo():
@@ -2015,7 +2014,7 @@ def build_hatchling_parts(out):
 
 
 # The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32
-# each, in the "2_button" set; "storage_02" is the put-away button of a full dragon inventory.
+# each, on the UI sheet under "2_button"; "storage_02" is the put-away button of a full dragon inventory.
 def edit_panel_pictures():
     white = (255, 255, 255, 255)
 
@@ -2045,12 +2044,6 @@ def edit_panel_pictures():
     return [(rotate, "icon_rotate.png"), (sell, "icon_sell.png"), (sell_disable, "icon_sell_disable.png"),
             (storage((200, 140, 70, 255)), "storage_01.png"), (storage((220, 60, 50, 255)), "storage_02.png"),
             (confirm, "icon_confirm.png"), (cancel, "icon_cancel.png")]
-
-
-def build_edit_panel_art(out):
-    sheet, places = pack([(picture, "2_button\\" + name) for picture, name in edit_panel_pictures()], 128)
-    write(out, "2_button_sheet.png", sheet.png())
-    write(out, "2_button.xml", texture_list_xml("2_button_sheet.png", places))
 
 
 if __name__ == "__main__":

@@ -25,6 +25,7 @@
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
+#include "UI/UIStatic.h"
 #include "support/GlTestContext.h"
 
 namespace {
@@ -258,12 +259,13 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
         EXPECT_EQ(PanelWidget(object, "icon_sell_disable")->IsRender(), !c.sellable);
         EXPECT_EQ(PanelWidget(object, "SellButton_EditScene")->IsTouchable(), c.sellable);
         Field().SellSelectedObject();
-        EXPECT_TRUE(Popups().empty()) << "no confirmation before the sale is refused";
+        EXPECT_EQ(Popups().size(), c.sellable ? 1u : 0u)
+            << "a sale is confirmed first, a refused one asks nothing";
+        ForgetPopups();
         Field().objects.RemoveAllObjects();
         Field().selectedObjectId = kNoObjectId;
         Field().editedObjectId = kNoObjectId;
         Own().fieldObjects.clear();
-        ForgetPopups();
     }
 }
 
@@ -425,7 +427,7 @@ TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     UIPanel* top = Field().GetSubPanel(EUGEditTop);
     ASSERT_NE(top, nullptr);
     auto title = std::make_unique<UIPanel>("TitlePanel_EditScene");
-    title->AddChild(std::make_unique<UIPanel>("title_text"));
+    title->AddChild(std::make_unique<UIStatic>("title_text"));
     top->AddChild(std::move(title));
     Field().editStoredObjects = {4};
     Field().editMoves[3] = {3, 1, 1, 2, 2, 0, 0};
@@ -525,6 +527,13 @@ protected:
         return object;
     }
 
+    static void StorageOnWithEarlyBatchAt(int32_t edits) {
+        GameConstants& constants = GameStateManager::Get().constants;
+        constants.ENABLE_INVENTORY_STORAGE = 1;
+        constants.MAX_EDIT_CNT_MAIN_FIELD = edits;
+        constants.MAX_ITEM_CNT_FIELD_OBJECT = 10;
+    }
+
     void Move(RanchOnTileObjectInstance* object, GridCell to) {
         ASSERT_TRUE(Field().PickUpForEdit(object->id));
         Field().DragEditedObjectTo(to);
@@ -598,10 +607,7 @@ TEST_F(FieldEditBatches, ClosingWithNothingChangedSendsNothing) {
 }
 
 TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
-    GameConstants& constants = GameStateManager::Get().constants;
-    constants.ENABLE_INVENTORY_STORAGE = 1;
-    constants.MAX_EDIT_CNT_MAIN_FIELD = 50;
-    constants.MAX_ITEM_CNT_FIELD_OBJECT = 10;
+    StorageOnWithEarlyBatchAt(50);
     Move(Stand(6), {25, 5});
     Move(Stand(3), {20, 20});
     for (const int32_t number : {7, 3}) {
@@ -620,10 +626,7 @@ TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
 }
 
 TEST_F(FieldEditBatches, AStoreCountsTowardsTheEarlyBatch) {
-    GameConstants& constants = GameStateManager::Get().constants;
-    constants.ENABLE_INVENTORY_STORAGE = 1;
-    constants.MAX_EDIT_CNT_MAIN_FIELD = 2;
-    constants.MAX_ITEM_CNT_FIELD_OBJECT = 10;
+    StorageOnWithEarlyBatchAt(2);
     Move(Stand(6), {25, 5});
     ASSERT_TRUE(Field().PickUpForEdit(Stand(7)->id));
     Field().StoreSelectedObject();

@@ -25,7 +25,6 @@ constexpr int32_t kResearchKeeperClass = 205;
 constexpr int32_t kTournamentKeeperClass = 209;
 constexpr const char* kEditPanel = SceneMainField::kEditPanelName;
 constexpr int32_t kDragonClass = 100;
-constexpr const char* kStorageImage = "2_button\\storage_01";
 constexpr const char* kStorageFullImage = "2_button\\storage_02.png";
 
 bool StorageOn() { return GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE >= 1; }
@@ -98,8 +97,6 @@ UIElement* SceneMainField::HangEditPanel(RanchOnTileObjectInstance& object, bool
     const bool dragon = record != nullptr && record->masterObjectId == kDragonClass;
     const bool toInventory = record == nullptr || dragon || row == nullptr || row->is_goto_inventory == 1;
     const bool withStore = !placing && StorageOn() && toInventory;
-    // The panel's pictures live in their own texture set, loaded with its first picture.
-    RanchOnTileObjectInstance::FindImagePiece(kStorageImage);
     std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement(
         "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : kEditPanel);
     if (!panel) return nullptr;
