@@ -497,7 +497,8 @@ def ui_pictures():
         (tutorial_arrow(), "ui\\tutorial_arrow"),
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
-    ] + field_balloon_pictures() + battle_strip_pictures()
+    ] + field_balloon_pictures() + [(picture, "2_button\\" + name) for picture, name in edit_panel_pictures()] + \
+        battle_strip_pictures()
 
 
 def battle_strip_pictures():
@@ -2098,6 +2099,39 @@ def build_hatchling_parts(out):
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
+
+
+# The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32
+# each, on the UI sheet under "2_button"; "storage_02" is the put-away button of a full dragon inventory.
+def edit_panel_pictures():
+    white = (255, 255, 255, 255)
+
+    def icon():
+        return Canvas(32, 32)
+
+    rotate = icon()
+    rotate.ring(16, 16, 10, 3.5, white)
+    rotate.paint(polygon([(20, 2), (29, 8), (19, 13)]), white)
+    rotate.rect(15, 4, 8, 6, (0, 0, 0, 0))
+    sell = icon()
+    coins(sell, 0.5, (250, 200, 40, 255))
+    sell_disable = icon()
+    coins(sell_disable, 0.5, (140, 140, 140, 255))
+    sell_disable.paint(capsule(6, 26, 26, 6, 3.5), (200, 40, 40, 255))
+
+    def storage(lid):
+        c = icon()
+        c.paint(rounded_box(5, 12, 27, 28, 3), (150, 100, 50, 255))
+        c.paint(rounded_box(3, 7, 29, 13, 2), lid)
+        c.paint(rounded_box(13, 15, 19, 19, 1), (250, 220, 120, 255))
+        return c
+    confirm = icon()
+    confirm.paint(union(capsule(7, 17, 13, 24, 4.5), capsule(13, 24, 25, 8, 4.5)), white)
+    cancel = icon()
+    cancel.paint(union(capsule(8, 8, 24, 24, 4.5), capsule(24, 8, 8, 24, 4.5)), white)
+    return [(rotate, "icon_rotate.png"), (sell, "icon_sell.png"), (sell_disable, "icon_sell_disable.png"),
+            (storage((200, 140, 70, 255)), "storage_01.png"), (storage((220, 60, 50, 255)), "storage_02.png"),
+            (confirm, "icon_confirm.png"), (cancel, "icon_cancel.png")]
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -93,6 +94,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterStartupScenes();
     SceneMainField::Register();
     RegisterFieldReplyHandlers();
+    RegisterInventoryReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

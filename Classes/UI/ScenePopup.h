@@ -16,6 +16,7 @@ public:
     size_t PendingCount() const { return pending_.size(); }
     // The request on show (or about to be); null when none waits.
     const PopupRequest* Current() const { return pending_.empty() ? nullptr : &pending_.front(); }
+    const std::deque<PopupRequest>& Pending() const { return pending_; }
 
     void OnInit() override;
     void OnHide() override;

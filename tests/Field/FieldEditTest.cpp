@@ -1,13 +1,32 @@
 // Town edit: taking objects up, moving, turning and setting them down, the move list, restoring
 // refused places, and the edit requests as the server receives them.
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UIStatic.h"
+#include "support/GlTestContext.h"
 
 namespace {
 
@@ -15,6 +34,10 @@ constexpr int32_t kHouse = 10;  // 1 x 1
 constexpr int32_t kShed = 11;   // 2 x 1, turns into 1 x 2
 constexpr int32_t kFloor = 12;  // a connected floor piece
 constexpr int32_t kKeeper = 209;
+constexpr int32_t kDragon = 100;
+constexpr const char* kPanel = "EditModePanel_MainField";
+
+std::string FieldText(int32_t index) { return GetText("SceneMainField", index); }
 
 class FieldEdit : public FieldSceneTest {
 protected:
@@ -148,6 +171,331 @@ TEST_F(FieldEdit, ASpotKeepersMoveBelongsToTheDragonsObject) {
     EXPECT_EQ(std::make_pair(lair.posX, lair.posY), std::make_pair(10, 11));
 }
 
+// The edit panel, storing and selling on the field scene with its templates and texts.
+class FieldEditPanel : public FieldEdit {
+protected:
+    void SetUp() override {
+        FieldEdit::SetUp();
+        GameConstants& constants = GameStateManager::Get().constants;
+        constants.ENABLE_INVENTORY_STORAGE = 1;
+        constants.MAX_EDIT_CNT_MAIN_FIELD = 50;
+        constants.MAX_ITEM_CNT_FIELD_OBJECT = 5;
+        constants.DRAGON_INVENTORY_MAX = 30;
+        constants.DRAGON_INVENTORY_EXPAND_RUBY = 10;
+        Own().dragonInventoryCount = 5;
+    }
+
+    void TearDown() override {
+        ResearchTrailTable::Get().Reset();
+        TutorialManager::Get().Clear();
+        TutorialManager::Get().SetQuestSource({});
+        FieldEdit::TearDown();
+    }
+
+    static TownObject& Own() { return *GameStateManager::Get().GetMyTown(); }
+
+    // A dragon of the own town in its object on the field.
+    RanchOnTileObjectInstance* Dragon(int32_t number, GridCell cell) {
+        auto dragon = std::make_unique<DragonData>();
+        dragon->number = number;
+        dragon->name = "Dragon" + std::to_string(number);
+        dragon->isMaster = true;
+        Own().dragons[number] = std::move(dragon);
+        RanchOnTileObjectInstance* object = Building(1000 + number, kDragon, cell);
+        object->record->dragonNo = number;
+        return object;
+    }
+
+    // Dragons of the own town that stand nowhere: only their count matters.
+    static void MoreDragons(int32_t count, std::map<int32_t, std::unique_ptr<DragonData>>& into) {
+        for (int32_t i = 0; i < count; ++i) {
+            auto dragon = std::make_unique<DragonData>();
+            dragon->number = 500 + static_cast<int32_t>(into.size());
+            dragon->name = "Extra";
+            into[dragon->number] = std::move(dragon);
+        }
+    }
+
+    // The popups asked for since the last Forget (the popup scene keeps every request until answered).
+    std::vector<PopupRequest> Popups() const {
+        const std::deque<PopupRequest>& all = SceneManager::Get().GetScenePopup()->Pending();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())), all.end()};
+    }
+    void ForgetPopups() { seen_ = SceneManager::Get().GetScenePopup()->Pending().size(); }
+
+    size_t seen_ = 0;
+
+    static UIElement* PanelWidget(const RanchOnTileObjectInstance* object, const char* name) {
+        UIElement* panel = Child(object, kPanel);
+        return panel ? SceneManager::FindChildByName(panel, name, true) : nullptr;
+    }
+};
+
+TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
+    AddTaggedClass(20, "/not_sellable/");
+    Store().fieldObjects[kHouse].is_goto_inventory = 1;
+    struct Case {
+        const char* name;
+        int32_t storage;
+        int32_t classId;
+        bool storeButton;
+        bool sellable;
+    };
+    const Case cases[] = {
+        {"storage on, may go to the inventory", 1, kHouse, true, true},
+        {"storage off", 0, kHouse, false, true},
+        {"a class kept out of the inventory", 1, kShed, false, true},
+        {"not sellable", 1, 20, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = c.storage;
+        RanchOnTileObjectInstance* object = Building(1, c.classId, {4, 4});
+        ASSERT_TRUE(Field().PickUpForEdit(object->id));
+        ASSERT_NE(Child(object, kPanel), nullptr);
+        EXPECT_EQ(PanelWidget(object, "InvenButton_EditScene") != nullptr, c.storeButton);
+        EXPECT_FALSE(PanelWidget(object, "CancelButton_EditScene")->IsRender());
+        EXPECT_EQ(PanelWidget(object, "icon_sell")->IsRender(), c.sellable);
+        EXPECT_EQ(PanelWidget(object, "icon_sell_disable")->IsRender(), !c.sellable);
+        EXPECT_EQ(PanelWidget(object, "SellButton_EditScene")->IsTouchable(), c.sellable);
+        Field().SellSelectedObject();
+        EXPECT_EQ(Popups().size(), c.sellable ? 1u : 0u)
+            << "a sale is confirmed first, a refused one asks nothing";
+        ForgetPopups();
+        Field().objects.RemoveAllObjects();
+        Field().selectedObjectId = kNoObjectId;
+        Field().editedObjectId = kNoObjectId;
+        Own().fieldObjects.clear();
+    }
+}
+
+TEST_F(FieldEditPanel, AFullDragonInventoryShowsOnTheStoreButton) {
+    MoreDragons(5, Own().inventoryDragons);
+    RanchOnTileObjectInstance* dragon = Dragon(1, {6, 6});
+    ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
+    auto* icon = dynamic_cast<UIPanelImage*>(PanelWidget(dragon, "storage_icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetImageName(), "2_button\\storage_02.png");
+}
+
+TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {
+    struct Case {
+        const char* name;
+        int32_t stored, cash, fieldDragons;
+        std::vector<std::pair<std::string, std::string>> popups;  // message, first button's command
+    };
+    const std::string expand = FormatText(FieldText(30), 10);
+    const Case cases[] = {
+        {"full, too little cash", 5, 9, 3, {{FieldText(32), "GotoCashShop"}}},
+        {"full, cash for more room", 5, 10, 3, {{expand, "ConfirmExpandInven"}}},
+        {"at the largest size", 30, 99, 3, {{FieldText(34), ""}}},
+        {"the last dragon out", 0, 99, 1, {{FieldText(35), ""}}},
+        {"both at one tap", 5, 0, 1, {{FieldText(32), "GotoCashShop"}, {FieldText(35), ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored == 30) Own().dragonInventoryCount = 30;
+        Own().cash = c.cash;
+        MoreDragons(c.stored, Own().inventoryDragons);
+        MoreDragons(c.fieldDragons - 1, Own().dragons);
+        RanchOnTileObjectInstance* dragon = Dragon(1, {6, 6});
+        ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
+        Field().StoreSelectedObject();
+        ASSERT_EQ(Popups().size(), c.popups.size());
+        for (size_t i = 0; i < c.popups.size(); ++i) {
+            EXPECT_EQ(Popups()[i].message, c.popups[i].first);
+            EXPECT_FALSE(Popups()[i].message.empty());
+            EXPECT_EQ(Popups()[i].buttons[0].command, c.popups[i].second);
+            const char* target = c.popups[i].second.empty() ? "" : "MainField";
+            EXPECT_EQ(Popups()[i].buttons[0].target, target);
+        }
+        EXPECT_NE(Own().GetFieldObjectData(1001), nullptr) << "a refused dragon stays in the town";
+        EXPECT_TRUE(Field().editStoredObjects.empty());
+        EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+        EXPECT_TRUE(Field().objects.IsOccupiedCell({6, 6})) << "set down where it stood";
+        EXPECT_FALSE(HasKeptChild(dragon, kPanel));
+        ForgetPopups();
+        Field().objects.RemoveAllObjects();
+        Own().dragons.clear();
+        Own().inventoryDragons.clear();
+        Own().fieldObjects.clear();
+        Own().dragonInventoryCount = 5;
+    }
+}
+
+TEST_F(FieldEditPanel, StoringTakesTheObjectOffTheField) {
+    Store().fieldObjects[kHouse].is_goto_inventory = 1;
+    RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
+    ASSERT_TRUE(Field().PickUpForEdit(house->id));
+    Field().DragEditedObjectTo({5, 5});
+    ASSERT_TRUE(Field().DropEditedObject());
+    Field().StoreSelectedObject();
+    EXPECT_EQ(Own().GetFieldObjectData(1), nullptr);
+    EXPECT_TRUE(house->removalFlag);
+    EXPECT_TRUE(Field().editMoves.empty()) << "a stored object's move is not sent";
+    EXPECT_EQ(Field().EditStoreText(), "1");
+    ASSERT_TRUE(Own().items.contains(kHouse));
+    EXPECT_EQ(Own().items.at(kHouse)->count, 1);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+
+    MoreDragons(1, Own().dragons);
+    RanchOnTileObjectInstance* dragon = Dragon(7, {9, 9});
+    ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
+    Field().StoreSelectedObject();
+    EXPECT_EQ(Field().EditStoreText(), "1|1007");
+    ASSERT_TRUE(Own().inventoryDragons.contains(7));
+    EXPECT_FALSE(Own().inventoryDragons.at(7)->isMaster);
+    EXPECT_FALSE(Own().dragons.contains(7));
+    EXPECT_FALSE(Own().items.contains(kDragon)) << "a dragon is no item";
+
+    Own().items.at(kHouse)->count = 5;
+    RanchOnTileObjectInstance* second = Building(2, kHouse, {12, 12});
+    ASSERT_TRUE(Field().PickUpForEdit(second->id));
+    Field().StoreSelectedObject();
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].message, FieldText(29));
+    EXPECT_NE(Own().GetFieldObjectData(2), nullptr);
+}
+
+TEST_F(FieldEditPanel, StoringAFloorPieceReconnectsItsNeighbours) {
+    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    // One picture per look of the floor class, told apart by their widths.
+    const std::pair<const char*, int32_t> looks[] = {{"efloor", 8}, {"efloorn", 9}, {"efloors", 10}};
+    for (const auto& [name, width] : looks) {
+        WriteBundlePng(folders_.Caches(), std::string(name) + ".png", PartlyOpaqueImage(width, 4, 0));
+    }
+    Store().fieldObjects[kFloor].is_goto_inventory = 1;
+    FieldObjectLayerMasterRecord& layer = Store().fieldObjectLayers[kFloor];
+    layer.id = kFloor;
+    layer.land_image_name = "efloor";
+    RanchOnTileObjectInstance* piece = Building(30, kFloor, {20, 20});
+    RanchOnTileObjectInstance* below = Building(31, kFloor, {20, 21});
+    ASSERT_TRUE(piece && below && below->landImage);
+    Field().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
+    ASSERT_EQ(below->landImage->GetSize().width, 9) << "joined to the piece to its north";
+    ASSERT_TRUE(Field().PickUpForEdit(piece->id));
+    Field().StoreSelectedObject();
+    EXPECT_EQ(below->landImage->GetSize().width, 8);
+    GlTestContext::ResetGraphics();
+}
+
+TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
+    AddTaggedClass(40, "/research/");
+    Store().fieldObjects[kHouse].name = "Windmill";
+    Store().fieldObjects[kHouse].sell_currency_type = 0;
+    Store().fieldObjects[kHouse].sell_currency_amount = 250;
+
+    RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
+    ASSERT_TRUE(Field().PickUpForEdit(house->id));
+    Field().SellSelectedObject();
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].message,
+              FormatText(FieldText(48), "Windmill", 250, GetDataManager()->GetCurrencyName(0)));
+    EXPECT_NE(Popups()[0].message.find("Windmill"), std::string::npos);
+    EXPECT_EQ(Popups()[0].buttons[0].text, FieldText(49));
+    EXPECT_EQ(Popups()[0].buttons[0].command, "SellFieldObject_1");
+    EXPECT_EQ(Popups()[0].buttons[0].target, "MainField");
+    EXPECT_EQ(Popups()[0].buttons[1].command, "");
+    EXPECT_NE(Own().GetFieldObjectData(1), nullptr) << "nothing is sold before the answer";
+    Field().ConfirmEditedObject();
+    ForgetPopups();
+
+    RanchOnTileObjectInstance* lab = Building(2, 40, {8, 8});
+    ResearchTrailTable::Get().AddBuilding(2, 0);
+    ResearchTrailTable::Get().AssignDragon(9, 2, 0);
+    ASSERT_TRUE(Field().PickUpForEdit(lab->id));
+    Field().SellSelectedObject();
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].message, FieldText(47));
+    Field().ConfirmEditedObject();
+    ForgetPopups();
+
+    MoreDragons(1, Own().dragons);
+    RanchOnTileObjectInstance* dragon = Dragon(3, {12, 12});
+    ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
+    Field().SellSelectedObject();
+    EXPECT_TRUE(Popups().empty());
+    const SceneCustomPopup* retire = SceneManager::Get().GetSceneCustomPopup();
+    ASSERT_NE(retire, nullptr);
+    EXPECT_EQ(retire->kind, "DragonRetire");
+    EXPECT_EQ(retire->argument, "1003");
+}
+
+TEST_F(FieldEditPanel, ModesShowTheirPanels) {
+    Field().BuildUI();
+    Own().nickname = "Mira";
+    UIPanel* top = Field().GetSubPanel(EUGEditTop);
+    ASSERT_NE(top, nullptr);
+    auto title = std::make_unique<UIPanel>("TitlePanel_EditScene");
+    title->AddChild(std::make_unique<UIStatic>("title_text"));
+    top->AddChild(std::move(title));
+    Field().editStoredObjects = {4};
+    Field().editMoves[3] = {3, 1, 1, 2, 2, 0, 0};
+
+    Field().SetEditMode(kFieldEditTown);
+    EXPECT_TRUE(Field().IsSubPanelShown(EUGEditTop));
+    EXPECT_TRUE(Field().IsSubPanelShown(EUGEditBottom));
+    EXPECT_FALSE(Field().IsSubPanelShown(EUGMain));
+    EXPECT_EQ(SceneManager::FindChildByName(top, "title_text", true)->GetText(), "Mira" + FieldText(107));
+    EXPECT_TRUE(Field().editStoredObjects.empty()) << "stores belong to one visit of town edit";
+    EXPECT_EQ(Field().editMoves.size(), 1u) << "moves wait for their reply";
+    Field().editMoves.clear();
+
+    Field().SetEditMode(kFieldNormal);
+    Field().SetEditMode(kFieldScreenshot);
+    EXPECT_TRUE(Field().IsSubPanelShown(EUGScreenShot));
+    EXPECT_TRUE(Field().IsSubPanelShown(EUGScreenShotBottom));
+    EXPECT_FALSE(Field().IsSubPanelShown(EUGMain));
+    EXPECT_EQ(Field().lastTouchTimeMs, -1);
+
+    Field().SetEditMode(kFieldNormal);
+    for (const int32_t shown : {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu})
+        EXPECT_TRUE(Field().IsSubPanelShown(shown)) << shown;
+    EXPECT_FALSE(Field().IsSubPanelShown(EUGScreenShot));
+    EXPECT_FALSE(Field().IsSubPanelShown(EUGEditTop));
+}
+
+TEST_F(FieldEditPanel, APlacementPreviewGetsThePanelWithoutSaleAndTheTutorialsArrow) {
+    TutorialManager::QuestSource quests;
+    quests.isMasterQuest = [](int32_t) { return true; };
+    quests.isOpenQuest = [](int32_t) { return true; };
+    quests.questMark = [](int32_t) { return std::string(); };
+    TutorialManager::Get().SetQuestSource(std::move(quests));
+    ASSERT_TRUE(TutorialManager::Get().LoadFromText(
+        R"({"1001": {"phases": [ {"actions": [ {"scene": "MainField", "type": "EditModeUIArrow",)"
+        R"( "ui_unit": "ConfirmButton_EditScene", "offsetX": 4, "offsetY": -30} ]} ]}})"));
+    TutorialManager::Get().SetTutorial(1001);
+    Field().SetEditMode(kFieldNormal);
+    RanchOnTileObjectInstance* preview = Place(kHouse, {10, 10});
+    Field().EnterMoveMode(preview->id);
+    EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
+    EXPECT_EQ(Field().editedObjectId, preview->id);
+    ASSERT_NE(Child(preview, kPanel), nullptr);
+    EXPECT_FALSE(PanelWidget(preview, "SellButton_EditScene")->IsRender());
+    EXPECT_TRUE(PanelWidget(preview, "CancelButton_EditScene")->IsRender()) << "mode 1 cancels the order";
+    UIElement* confirm = PanelWidget(preview, "ConfirmButton_EditScene");
+    ASSERT_NE(confirm, nullptr);
+    const UIElement* arrow = confirm->GetChild(TutorialManager::kArrowName);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->IsTouchable());
+}
+
+TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
+    RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
+    Field().ReleaseInTownEdit(house->id, false);
+    EXPECT_EQ(Field().selectedObjectId, house->id);
+    Field().DragEditedObjectTo({7, 7});
+    Field().releaseHitChild = true;
+    Field().ReleaseInTownEdit(kNoObjectId, false);
+    EXPECT_EQ(Field().selectedObjectId, house->id) << "a tap on the panel sets nothing down";
+    Field().releaseHitChild = false;
+    Field().ReleaseInTownEdit(kNoObjectId, true);
+    EXPECT_EQ(Field().selectedObjectId, house->id) << "a drag over the ground sets nothing down";
+    Field().ReleaseInTownEdit(kNoObjectId, false);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7}));
+}
+
 // The edit requests as the local test server receives them.
 class FieldEditBatches : public FieldServerTest {
 protected:
@@ -177,6 +525,13 @@ protected:
         RanchOnTileObjectInstance* object = Field().objects.GetObjectById(id);
         if (object != nullptr) object->record = record;
         return object;
+    }
+
+    static void StorageOnWithEarlyBatchAt(int32_t edits) {
+        GameConstants& constants = GameStateManager::Get().constants;
+        constants.ENABLE_INVENTORY_STORAGE = 1;
+        constants.MAX_EDIT_CNT_MAIN_FIELD = edits;
+        constants.MAX_ITEM_CNT_FIELD_OBJECT = 10;
     }
 
     void Move(RanchOnTileObjectInstance* object, GridCell to) {
@@ -249,6 +604,85 @@ TEST_F(FieldEditBatches, ClosingWithNothingChangedSendsNothing) {
     NoteQueued();
     EXPECT_TRUE(queued.empty());
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
+}
+
+TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
+    StorageOnWithEarlyBatchAt(50);
+    Move(Stand(6), {25, 5});
+    Move(Stand(3), {20, 20});
+    for (const int32_t number : {7, 3}) {
+        RanchOnTileObjectInstance* object = number == 3 ? Field().objects.FindObjectByRecordNo(3) : Stand(7);
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(Field().PickUpForEdit(object->id));
+        Field().OnEditModeButton("InvenButton_EditScene");
+    }
+    NoteQueued();
+    EXPECT_TRUE(queued.empty());
+    Field().OnEditModeButton("ClosePanel_EditScene");
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Action(), "field/edit_batch");
+    EXPECT_EQ(log[0].Field("j"), R"({"il":"7|3","ml":"6,25,5,0"})");
+}
+
+TEST_F(FieldEditBatches, AStoreCountsTowardsTheEarlyBatch) {
+    StorageOnWithEarlyBatchAt(2);
+    Move(Stand(6), {25, 5});
+    ASSERT_TRUE(Field().PickUpForEdit(Stand(7)->id));
+    Field().StoreSelectedObject();
+    NoteQueued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].messageId, ProtocolId::FieldEditBatchFlush);
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Field("j"), R"({"il":"7","ml":"6,25,5,0"})");
+}
+
+TEST_F(FieldEditBatches, AFloorPieceIsSoldAtOnce) {
+    constexpr int32_t kRoad = 777;
+    FieldObjectMasterRecord& row = store.fieldObjects[kRoad];
+    row.id = kRoad;
+    row.width = row.height = 1;
+    row.overlap = 3;
+    auto record = std::make_unique<FieldObjectData>();
+    record->number = 40;
+    record->masterObjectId = kRoad;
+    record->posX = 30;
+    record->posY = 30;
+    OwnTown().fieldObjects[40] = std::move(record);
+    Field().fieldMode = kFieldNormal;
+    RanchOnTileObjectInstance* road = Stand(40);
+    ASSERT_NE(road, nullptr);
+    Field().selectedObjectId = road->id;
+    EXPECT_TRUE(Field().OnEditModeButton("SellButton_MainField"));
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Action(), "shop/sell");
+    EXPECT_EQ(log[0].Field("j"), R"({"n":40})");
+}
+
+TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {
+    RegisterInventoryReplyHandlers();
+    GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = 1;
+    GameStateManager::Get().inventoryLoaded = false;
+    Field().fieldMode = kFieldNormal;
+    EXPECT_TRUE(Field().OnEditModeButton("MoveButton_MainField"));
+    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "the inventory's reply switches";
+    NoteQueued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].messageId, ProtocolId::InvenListEditMode);
+    SendQueued();
+    EXPECT_EQ(Field().fieldMode, kFieldEditTown);
+    EXPECT_TRUE(GameStateManager::Get().inventoryLoaded);
+    ASSERT_TRUE(OwnTown().items.contains(1013));
+    EXPECT_EQ(OwnTown().items.at(1013)->count, 2);
+
+    queued.clear();
+    Field().fieldMode = kFieldNormal;
+    EXPECT_TRUE(Field().OnEditModeButton("EditPanel_MainField"));
+    EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "a loaded inventory is not asked for again";
+    NoteQueued();
+    EXPECT_TRUE(queued.empty());
 }
 
 }  // namespace

@@ -357,6 +357,32 @@ public:
     // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
     bool IsDragonInTournament(int32_t dragonNo) const;
 
+    // ---- edit14b: mode switch extras, edit buttons, store and sell ----------------------------
+    static constexpr const char* kEditPanelName = "EditModePanel_MainField";
+    // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
+    bool OnEditModeButton(const std::string& name);
+    // "MoveButton_MainField" and its twins: town edit, once the stored items are known.
+    void EnterTownEdit();
+    // A touch release in town edit that no widget took: picks up, or sets down the selection.
+    void ReleaseInTownEdit(uint32_t tapped, bool moved);
+    // "InvenButton_EditScene": the selected object goes to the inventory when it may.
+    void StoreSelectedObject();
+    // The three sell buttons: a floor piece is sold at once, anything else is confirmed first.
+    void SellSelectedObject();
+    // The tutorial's arrows on the widgets of the object's edit panel.
+    void PlaceEditPanelArrows(RanchOnTileObjectInstance& object);
+    // Set when the last release was taken by a widget hung on an object.
+    bool releaseHitChild = false;
+    void EnterNormalMode(int32_t previous);
+    void EnterTownEditMode();
+    void EnterScreenshotMode();
+    // Mode 1: the preview is the selected and edited object and carries the edit panel.
+    void HangMoveOnePanel();
+    // The edit panel on the object (placing: the plain panel without its sell button).
+    UIElement* HangEditPanel(RanchOnTileObjectInstance& object, bool placing);
+    // "ConfirmButton_EditScene" in mode 1: the request that places the order.
+    void ConfirmPendingPlacement();
+
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;
@@ -399,7 +425,6 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
     void OpenStartOfFieldScreen();
-    void ShowModeGroups();
 
     bool DefersQuestMoments() const;
     void QueueQuestEvent(const char* kind, int32_t questId);

@@ -15,6 +15,7 @@
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIPanelImage.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ namespace {
 // (209); their moves belong to the dragon's own object.
 constexpr int32_t kResearchKeeperClass = 205;
 constexpr int32_t kTournamentKeeperClass = 209;
-constexpr const char* kEditPanel = "EditModePanel_MainField";
+constexpr const char* kEditPanel = SceneMainField::kEditPanelName;
+constexpr int32_t kDragonClass = 100;
+constexpr const char* kStorageFullImage = "2_button\\storage_02.png";
 
 bool StorageOn() { return GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE >= 1; }
 
@@ -43,30 +46,28 @@ void RemoveEditChildren(RanchOnTileObjectInstance* object) {
     }
 }
 
-// The edit panel hung on a selected object; its buttons reach the field through the scene.
-void AddEditPanel(SceneMainField& field, RanchOnTileObjectInstance& object) {
-    if (object.HasChildElement(kEditPanel)) return;
-    const FieldObjectData* record = object.record;
-    const FieldObjectMasterRecord* row =
-        record ? FindMasterRow(&DataManager::fieldObjects, record->masterObjectId) : nullptr;
-    const bool toInventory =
-        record == nullptr || record->masterObjectId == 100 || row == nullptr || row->is_goto_inventory == 1;
-    const char* element = StorageOn() && toInventory ? "EditModePanel_MainField_Inven" : kEditPanel;
-    std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement("UtilityUI", element);
-    if (!panel) return;
-    panel->SetName(kEditPanel);
-    panel->SetParent(&field);
-    const bool sellable = record == nullptr || !record->HasMasterTag("/not_sellable/");
-    if (UIElement* cancel = SceneManager::FindChildByName(panel.get(), "CancelButton_EditScene", true))
-        cancel->SetRender(false);
-    if (UIElement* sell = SceneManager::FindChildByName(panel.get(), "SellButton_EditScene", true)) {
-        if (UIElement* icon = SceneManager::FindChildByName(sell, "icon_sell", true))
-            icon->SetRender(sellable);
-        if (UIElement* off = SceneManager::FindChildByName(sell, "icon_sell_disable", true))
-            off->SetRender(!sellable);
-        if (!sellable) sell->SetTouchable(false);
-    }
-    object.AddChildElement(panel);
+// A dragon cannot go to a dragon inventory that is full (at its own size or at the largest one).
+bool DragonInventoryFull(const TownObject& own) {
+    const auto stored = static_cast<int32_t>(own.inventoryDragons.size());
+    return stored >= GameStateManager::Get().constants.DRAGON_INVENTORY_MAX ||
+           stored >= own.dragonInventoryCount;
+}
+
+void ShowSellIcons(UIElement& panel, bool sellable) {
+    UIElement* sell = SceneManager::FindChildByName(&panel, "SellButton_EditScene", true);
+    if (sell == nullptr) return;
+    if (UIElement* icon = SceneManager::FindChildByName(sell, "icon_sell", true)) icon->SetRender(sellable);
+    if (UIElement* off = SceneManager::FindChildByName(sell, "icon_sell_disable", true))
+        off->SetRender(!sellable);
+    if (!sellable) sell->SetTouchable(false);
+}
+
+void ShowStorageFull(UIElement& panel) {
+    UIElement* store = SceneManager::FindChildByName(&panel, "InvenButton_EditScene", true);
+    auto* icon = store
+                     ? dynamic_cast<UIPanelImage*>(SceneManager::FindChildByName(store, "storage_icon", true))
+                     : nullptr;
+    if (icon != nullptr) icon->SetImageName(kStorageFullImage);
 }
 
 }  // namespace
@@ -83,8 +84,53 @@ bool SceneMainField::PickUpForEdit(uint32_t objectId) {
     SelectObject(objectId);
     editedObjectId = objectId;
     objects.LiftObject(objectId);
-    AddEditPanel(*this, *object);
+    HangEditPanel(*object, false);
     return true;
+}
+
+// The edit panel's buttons reach the field's UI event handler through the scene as parent.
+UIElement* SceneMainField::HangEditPanel(RanchOnTileObjectInstance& object, bool placing) {
+    if (UIElement* hung = object.GetChildElement(kEditPanel)) return hung;
+    const FieldObjectData* record = object.record;
+    const FieldObjectMasterRecord* row =
+        record ? FindMasterRow(&DataManager::fieldObjects, record->masterObjectId) : nullptr;
+    const bool dragon = record != nullptr && record->masterObjectId == kDragonClass;
+    const bool toInventory = record == nullptr || dragon || row == nullptr || row->is_goto_inventory == 1;
+    const bool withStore = !placing && StorageOn() && toInventory;
+    std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement(
+        "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : kEditPanel);
+    if (!panel) return nullptr;
+    panel->SetName(kEditPanel);
+    panel->SetParent(this);
+    UIElement* sell = SceneManager::FindChildByName(panel.get(), "SellButton_EditScene", true);
+    if (placing) {
+        if (sell != nullptr) sell->SetRender(false);
+    } else {
+        if (UIElement* cancel = SceneManager::FindChildByName(panel.get(), "CancelButton_EditScene", true))
+            cancel->SetRender(false);
+        ShowSellIcons(*panel, record == nullptr || !record->HasMasterTag("/not_sellable/"));
+    }
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (withStore && dragon && own != nullptr && DragonInventoryFull(*own)) ShowStorageFull(*panel);
+    UIElement* hung = panel.get();
+    return object.AddChildElement(panel) ? hung : nullptr;
+}
+
+void SceneMainField::EnterTownEdit() {
+    SetNewItemFlag(0);
+    if (!StorageOn() || GameStateManager::Get().inventoryLoaded) {
+        SetEditMode(kFieldEditTown);
+    } else if (RequestInvenListEditMode() != 0) {
+        SceneManager::Get().OpenScene("Loading");
+    }
+}
+
+void SceneMainField::ReleaseInTownEdit(uint32_t tapped, bool moved) {
+    if (tapped != kNoObjectId && selectedObjectId == kNoObjectId) {
+        PickUpForEdit(tapped);
+    } else if (tapped == kNoObjectId && !moved && !releaseHitChild && selectedObjectId != kNoObjectId) {
+        SetDownEditedObject();
+    }
 }
 
 void SceneMainField::DragEditedObjectTo(GridCell cell) {

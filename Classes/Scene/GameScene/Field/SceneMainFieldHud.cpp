@@ -64,6 +64,7 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
         ReturnHome();
         return 1;
     }
+    if (event == kEventClick && OnEditModeButton(name)) return 1;
     return Scene::MsgProc(name, event, sender);
 }
 
@@ -154,38 +155,6 @@ void SceneMainField::OpenStartOfFieldScreen() {
     } else if (spotDiscountPending && SceneManager::IsSceneRegistered("SpotDiscount")) {
         spotDiscountPending = false;
         scenes.OpenScene("SpotDiscount");
-    }
-}
-
-void SceneMainField::SetEditMode(int32_t mode) {
-    const int32_t previous = fieldMode;
-    fieldMode = mode;
-    if (mode != previous) {
-        // Town edit and the screenshot view close the open menus; a single-object move (mode 1)
-        // keeps the selection and the pending order it was entered with.
-        if (mode == kFieldEditTown || mode == kFieldScreenshot) {
-            CloseObjectMenu();
-            CloseDragonMenu();
-        }
-        // Walking NPCs would get in the way of moving the town around.
-        if (mode == kFieldEditTown) RemoveNPCs();
-        if (previous == kFieldEditTown) SpawnNPCs();
-        ShowModeGroups();
-    }
-    RefreshResourcePanel();
-    lastTouchTimeMs = -1;
-}
-
-void SceneMainField::ShowModeGroups() {
-    CloseAllSubPanels();
-    if (fieldMode == kFieldEditTown) {
-        ShowSubPanel(EUGEditTop, true, false);
-        ShowSubPanel(EUGEditBottom, true, false);
-    } else if (fieldMode == kFieldScreenshot) {
-        ShowSubPanel(EUGScreenShot, true, false);
-        ShowSubPanel(EUGScreenShotBottom, true, false);
-    } else {
-        ShowHudGroups();
     }
 }
 

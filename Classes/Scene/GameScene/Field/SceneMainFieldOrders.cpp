@@ -4,6 +4,7 @@
 
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TournamentRecord.h"
@@ -59,4 +60,33 @@ bool SceneMainField::IsDragonInTournament(int32_t dragonNo) const {
     const TownObject* own = state.GetMyTown();
     if (state.visiting || own == nullptr || !own->tournament) return false;
     return own->tournament->enteredDragonNo == dragonNo && own->GetTournamentState() != 0;
+// The request of the order at the preview's cell and turn; the reply commits the preview.
+void SceneMainField::ConfirmPendingPlacement() {
+    const RanchOnTileObjectInstance* preview = objects.GetObjectById(pending.previewObjectId);
+    if (preview == nullptr) return;
+    const int32_t x = preview->cell.x;
+    const int32_t y = preview->cell.y;
+    const int32_t direction = pending.flipped;
+    int queued = 0;
+    switch (pending.kind) {
+        case 0:
+            if (objects.CanPlaceObject(preview->id, preview->cell, preview->IsMirrored(), true))
+                queued = RequestShopBuyNPlace(pending.shopId, x, y, direction);
+            break;
+        case 1:
+            queued = RequestLairPlace(pending.lairNo, pending.name, x, y, direction);
+            break;
+        case 2:
+            queued = RequestShopBuyNPlaceDragon(pending.shopId, x, y, direction, pending.name);
+            break;
+        case 3:
+            queued = RequestInvenPlace(pending.masterObjectId, x, y, direction);
+            break;
+        case 4:
+            queued = RequestDragonGetDragonInven(pending.dragonNo, x, y, direction);
+            break;
+        default:
+            break;
+    }
+    if (queued != 0) SceneManager::Get().OpenScene("Loading");
 }

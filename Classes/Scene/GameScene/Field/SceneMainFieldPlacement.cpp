@@ -136,6 +136,7 @@ void SceneMainField::EnterMoveMode(uint32_t previewId) {
     SetEditMode(kFieldMoveOne);
     pending = std::move(order);
     SelectObject(previewId);
+    HangMoveOnePanel();
 }
 
 void SceneMainField::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {

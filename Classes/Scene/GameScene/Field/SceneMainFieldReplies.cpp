@@ -19,11 +19,17 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     if (!success) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || own->GetFieldObjectData(objectNo) == nullptr) return;
-    RemoveStandingObject(objects, objectNo);
+    RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(objectNo);
+    if (standing != nullptr) standing->record = nullptr;
+    own->fieldObjects.erase(objectNo);
+    // A sold floor piece no longer joins its neighbours.
+    if (standing != nullptr) {
+        if (standing->IsPlacementType3()) RefreshNeighbourFloors(*standing);
+        objects.RemoveObject(standing->id, true);
+    }
     if (selectedObjectId != kNoObjectId && objects.GetObjectById(selectedObjectId) == nullptr) {
         selectedObjectId = kNoObjectId;
     }
-    own->fieldObjects.erase(objectNo);
 }
 
 void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool linked) {

@@ -174,6 +174,8 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
     if (travel > kClickTravelLimit) dragging = true;
     if (dragging && fieldMode == kFieldEditTown) {
+        // Only a drag that began on the selected object moved it.
+        if (pressOnSelected) DropEditedObject();
         pressOnSelected = false;
         return;
     }
@@ -197,7 +199,11 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
             if (fieldMode == kFieldEditTown) return;
         }
     }
-    if (fieldMode == kFieldMoveOne || fieldMode == kFieldEditTown || dragging) return;
+    if (fieldMode == kFieldEditTown) {
+        ReleaseInTownEdit(tapped, dragging);
+        return;
+    }
+    if (fieldMode == kFieldMoveOne || dragging) return;
     CloseWhatTheTapLeaves(tapped);
     TapObject(tapped);
 }
@@ -205,6 +211,7 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
 uint32_t SceneMainField::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud) {
     const uint32_t picked = objects.PickObjectAt(field);
     const uint32_t child = objects.TouchObjectChildren(touchId, hud, kTouchRelease);
+    releaseHitChild = child != kNoObjectId;
     if (child == picked) return kNoObjectId;
     if (child != kNoObjectId) return fieldMode == kFieldEditTown ? kNoObjectId : child;
     return picked;

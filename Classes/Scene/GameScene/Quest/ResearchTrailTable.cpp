@@ -1,5 +1,7 @@
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 
+#include <algorithm>
+
 ResearchTrailTable& ResearchTrailTable::Get() {
     static ResearchTrailTable instance;
     return instance;
@@ -41,4 +43,11 @@ bool ResearchTrailTable::GetDragonBuilding(int32_t dragonNo, int32_t& buildingNo
 bool ResearchTrailTable::ReleaseDragon(int32_t dragonNo, int32_t slot) {
     Slot* town = SlotOf(slot);
     return town != nullptr && town->dragonBuildings.erase(dragonNo) > 0;
+}
+
+int32_t ResearchTrailTable::GetDragonCount(int32_t buildingNo, int32_t slot) const {
+    const Slot* town = SlotOf(slot);
+    if (town == nullptr) return 0;
+    return static_cast<int32_t>(std::count_if(town->dragonBuildings.begin(), town->dragonBuildings.end(),
+                                              [&](const auto& walk) { return walk.second == buildingNo; }));
 }

@@ -19,6 +19,8 @@ public:
     bool GetDragonBuilding(int32_t dragonNo, int32_t& buildingNo, int32_t slot) const;
     // Takes the dragon off its building's trail; true when it walked there.
     bool ReleaseDragon(int32_t dragonNo, int32_t slot);
+    // How many dragons walk at the building in the slot.
+    int32_t GetDragonCount(int32_t buildingNo, int32_t slot) const;
 
     // Research id → duration in seconds, used once by the next start of that research.
     std::map<int32_t, int32_t> forcedResearchTimes;
