@@ -109,10 +109,14 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
 }
 
 void SceneMainField::PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite) {
+    const int32_t classId = AwayPlaceholderClass(dragon, GameStateManager::Get().GetMyTown());
+    if (classId != 0) KeepDragonSpot(dragon, sprite, classId);
+}
+
+void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                                    int32_t classId) {
     GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
-    const int32_t classId = AwayPlaceholderClass(dragon, own);
-    if (classId == 0) return;
     if (sprite != nullptr) objects.MarkOccupiedCells(sprite, sprite->cell, sprite->GetFootprint(), false);
     // Dragon numbers are unique within one account only: in a friend's town the own town's
     // records say nothing about this dragon, so no placeholder is made there.
