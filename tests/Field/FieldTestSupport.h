@@ -131,3 +131,20 @@ protected:
 private:
     size_t seen_ = 0;
 };
+
+// The field opened as the top scene against the local test server: touches go through TouchInput
+// and the scene manager once per frame on the fixed clock.
+class FieldShownOnServerTest : public FieldServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame: the scene manager reads the queued touches, then the field takes its 16 ms step.
+    void Frame();
+    // Steps past the half second after opening in which the field ignores touches.
+    void WaitOutEntryGuard();
+    // A finger down and up at the screen point within one frame.
+    void Tap(UIPoint at);
+
+    int64_t openedMs = 0;
+};
