@@ -231,10 +231,12 @@ RanchOnTileObjectInstance* SceneMainField::BringDragonHome(int32_t dragonNo, boo
     FieldObjectData* home = own ? own->GetFieldObjectOfDragon(dragonNo) : nullptr;
     RanchOnTileObjectInstance* dragon = home ? objects.FindObjectByRecordNo(home->number) : nullptr;
     const int32_t keeperNo = home ? home->placeholderObjectNo : -1;
-    RanchOnTileObjectInstance* keeper = keeperNo != -1 ? objects.FindObjectByRecordNo(keeperNo) : nullptr;
-    if (dragon == nullptr || keeper == nullptr) return nullptr;
-    keeper->record = nullptr;
-    objects.RemoveObject(keeper->id, keeperAtOnce);
+    if (dragon == nullptr || own->GetFieldObjectData(keeperNo) == nullptr) return nullptr;
+    // A keeper whose object could not stand still holds the dragon away: its record alone counts.
+    if (RanchOnTileObjectInstance* keeper = objects.FindObjectByRecordNo(keeperNo)) {
+        keeper->record = nullptr;
+        objects.RemoveObject(keeper->id, keeperAtOnce);
+    }
     own->fieldObjects.erase(keeperNo);
     home->placeholderObjectNo = -1;
     objects.TurnObject(dragon->id, home->direction == 1);

@@ -117,7 +117,9 @@ void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectI
                                     int32_t classId) {
     GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
-    if (sprite != nullptr) objects.MarkOccupiedCells(sprite, sprite->cell, sprite->GetFootprint(), false);
+    // Lifted through the manager, so that standing the dragon there again later takes exactly its
+    // own cells and never the keeper's.
+    if (sprite != nullptr) objects.LiftObject(sprite->id);
     // Dragon numbers are unique within one account only: in a friend's town the own town's
     // records say nothing about this dragon, so no placeholder is made there.
     if (own == nullptr || state.visiting) return;
