@@ -76,16 +76,8 @@ protected:
         }
         return sprite;
     }
-    // A record of the own town, as a reply files it.
     FieldObjectData& FileRecord(int32_t number, int32_t classId, GridCell cell) {
-        auto record = std::make_unique<FieldObjectData>();
-        record->number = number;
-        record->masterObjectId = classId;
-        record->posX = cell.x;
-        record->posY = cell.y;
-        FieldObjectData& filed = *record;
-        OwnTown().fieldObjects[number] = std::move(record);
-        return filed;
+        return FileFieldRecord(OwnTown(), number, classId, cell);
     }
     // The field stood again from the town's records, as entering it does.
     void Repopulate() {

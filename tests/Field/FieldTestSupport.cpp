@@ -61,6 +61,10 @@ void FieldSceneTest::AddTaggedClass(int32_t classId, const std::string& tags) {
 
 FieldObjectData& FieldSceneTest::AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
     if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
+    return FileFieldRecord(town, number, classId, cell);
+}
+
+FieldObjectData& FileFieldRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
     auto record = std::make_unique<FieldObjectData>();
     record->number = number;
     record->masterObjectId = classId;

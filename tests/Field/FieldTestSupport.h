@@ -86,6 +86,9 @@ RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn);
 // Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
 void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);
 
+// Files a record of the class at the cell in the town, as a reply files it.
+FieldObjectData& FileFieldRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell);
+
 // Opens every tile group of the 44 x 44 field (groups of 9 x 9 cells, five rows of five).
 void UnlockEveryTileGroup(TownObject& town);
 
