@@ -1,5 +1,7 @@
 #include "Network/NetworkUnit.h"
 
+#include <algorithm>
+
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/Log.h"
@@ -135,6 +137,13 @@ int NetworkUnit::SendPacket(const QueuedPacket& packet) {
     const std::string& address = packet.messageId == ProtocolId::AuthLogin ? httpsAddress_ : httpAddress_;
     transport->ConnectWeb(transport, address, query, timeoutSeconds_);
     return 1;
+}
+
+bool NetworkUnit::IsUnanswered(int32_t messageId) const {
+    const auto sameId = [messageId](const QueuedPacket& packet) { return packet.messageId == messageId; };
+    if (std::any_of(queue_.begin(), queue_.end(), sameId)) return true;
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const auto& entry) { return sameId(entry.second); });
 }
 
 void NetworkUnit::Clear() {

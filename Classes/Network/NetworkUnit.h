@@ -57,6 +57,9 @@ public:
     uint64_t HighestPendingId() const { return pending_.rbegin()->first; }
     bool RemovePending(uint64_t packetId) { return pending_.erase(packetId) > 0; }
     const std::deque<QueuedPacket>& Queued() const { return queue_; }
+    // Whether a request of the message id waits in the queue or has gone out without an answer
+    // yet (a reply or a transport failure ends it).
+    bool IsUnanswered(int32_t messageId) const;
     uint64_t NextPacketId() const { return nextPacketId_; }
 
     const std::string& LoginKey() const { return loginKey_; }

@@ -5,9 +5,18 @@
 // by zero, the rule the research price has always followed.
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 inline int32_t CashToFinishTimer(int64_t remainingMs, int64_t unitMs) {
     if (unitMs <= 0) return 1;
     const int64_t price = (remainingMs - 1) / unitMs + 1;
     return price > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(price);
+}
+
+// The price a request to finish the timer carries, or none once the timer has ended: the rule
+// above gives 1 at nothing remaining and 0 or less once the timer is over by a unit, and a price
+// the player never agreed to must not go out.
+inline std::optional<int32_t> CashToFinishRunningTimer(int64_t remaining, int64_t unit) {
+    if (remaining <= 0) return std::nullopt;
+    return CashToFinishTimer(remaining, unit);
 }

@@ -6,10 +6,12 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
+#include "App/TouchInput.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "State/DragonData.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
@@ -63,6 +65,10 @@ void FieldSceneTest::AddTaggedClass(int32_t classId, const std::string& tags) {
 
 FieldObjectData& FieldSceneTest::AddRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
     if (!Store().fieldObjects.contains(classId)) AddTaggedClass(classId);
+    return FileFieldRecord(town, number, classId, cell);
+}
+
+FieldObjectData& FileFieldRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell) {
     auto record = std::make_unique<FieldObjectData>();
     record->number = number;
     record->masterObjectId = classId;
@@ -183,4 +189,43 @@ void UnlockEveryTileGroup(TownObject& town) {
     for (int32_t row = 0; row < 5; ++row) {
         for (int32_t column = 0; column < 5; ++column) town.unlockedTileGroups.insert(row * 100 + column);
     }
+}
+
+void FieldShownOnServerTest::SetUp() {
+    FieldServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    TouchInput::Main().Clear();
+    TownRewardManager::Get().ClearRewards();
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    SceneMainField::Register();
+    SceneManager::Get().Init();
+    SceneManager::Get().OpenScene(SceneMainField::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+    Field().objects.RebuildDrawOrder();
+    openedMs = now;
+}
+
+void FieldShownOnServerTest::TearDown() {
+    TouchInput::Main().Clear();
+    TownRewardManager::Get().ClearRewards();
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    FieldServerTest::TearDown();
+}
+
+void FieldShownOnServerTest::Frame() {
+    SceneManager::Get().ProcessTouchInput();
+    Step();
+}
+
+void FieldShownOnServerTest::WaitOutEntryGuard() {
+    while (now < openedMs + 500) Step();
+}
+
+void FieldShownOnServerTest::Tap(UIPoint at) {
+    TouchInput::Main().Begin(1, at.x, at.y, now);
+    TouchInput::Main().End(1, at.x, at.y);
+    Frame();
 }

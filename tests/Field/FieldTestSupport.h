@@ -107,6 +107,9 @@ RgbaImage PartlyOpaqueImage(int width, int height, int firstOpaqueColumn);
 // Writes the image as PNG into the bundle folder (creating folders); fails the test when it cannot.
 void WriteBundlePng(const std::string& bundle, const std::string& name, const RgbaImage& image);
 
+// Files a record of the class at the cell in the town, as a reply files it.
+FieldObjectData& FileFieldRecord(TownObject& town, int32_t number, int32_t classId, GridCell cell);
+
 // Opens every tile group of the 44 x 44 field (groups of 9 x 9 cells, five rows of five).
 void UnlockEveryTileGroup(TownObject& town);
 
@@ -151,4 +154,21 @@ protected:
 
 private:
     size_t seen_ = 0;
+};
+
+// The field opened as the top scene against the local test server: touches go through TouchInput
+// and the scene manager once per frame on the fixed clock.
+class FieldShownOnServerTest : public FieldServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame: the scene manager reads the queued touches, then the field takes its 16 ms step.
+    void Frame();
+    // Steps past the half second after opening in which the field ignores touches.
+    void WaitOutEntryGuard();
+    // A finger down and up at the screen point within one frame.
+    void Tap(UIPoint at);
+
+    int64_t openedMs = 0;
 };

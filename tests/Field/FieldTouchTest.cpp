@@ -15,48 +15,7 @@
 
 namespace {
 
-class FieldTouch : public FieldServerTest {
-protected:
-    void SetUp() override {
-        FieldServerTest::SetUp();
-        if (HasFatalFailure()) return;
-        TouchInput::Main().Clear();
-        TownRewardManager::Get().ClearRewards();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        SceneMainField::Register();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
-        Field().objects.RebuildDrawOrder();
-        openedMs = now;
-    }
-
-    void TearDown() override {
-        TouchInput::Main().Clear();
-        TownRewardManager::Get().ClearRewards();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        FieldServerTest::TearDown();
-    }
-
-    // One frame: the scene manager reads the queued touches, then the field takes its 16 ms step.
-    void Frame() {
-        SceneManager::Get().ProcessTouchInput();
-        Step();
-    }
-    void WaitOutEntryGuard() {
-        while (now < openedMs + 500) Step();
-    }
-    void Tap(UIPoint at) {
-        TouchInput::Main().Begin(1, at.x, at.y, now);
-        TouchInput::Main().End(1, at.x, at.y);
-        Frame();
-    }
-
-    int64_t openedMs = 0;
-};
+using FieldTouch = FieldShownOnServerTest;
 
 TEST_F(FieldTouch, TouchesBeforeHalfASecondAreDroppedWhole) {
     const struct {

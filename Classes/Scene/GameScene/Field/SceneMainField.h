@@ -354,8 +354,6 @@ public:
     // After an item changed a dragon's race or stage: its sprite takes the matching sprite set and
     // keeps its motion and, where the new motion is long enough, its frame.
     void RefreshDragonSpriteSet(int32_t dragonNo);
-    // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
-    bool IsDragonInTournament(int32_t dragonNo) const;
 
     // ---- edit14b: mode switch extras, edit buttons, store and sell ----------------------------
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
@@ -380,8 +378,51 @@ public:
     void HangMoveOnePanel();
     // The edit panel on the object (placing: the plain panel without its sell button).
     UIElement* HangEditPanel(RanchOnTileObjectInstance& object, bool placing);
-    // "ConfirmButton_EditScene" in mode 1: the request that places the order.
-    void ConfirmPendingPlacement();
+
+    // ---- orders14b: placement confirmation and commits, spot keepers, locked lands, unlocks ----
+    // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
+    int32_t ConfirmPendingPlacement();
+    // The replies that placed a dragon bind its record to the preview and end the order.
+    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp);
+    // The replies that bought or placed an object bind it; objects that may be placed again are
+    // offered once more next to the one just placed.
+    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo);
+    // Spot keepers: a dragon away at a tournament or a research keeps its home spot taken.
+    void AddTournamentDragon(int32_t dragonNo);
+    void RemoveTournamentDragon(int32_t dragonNo);
+    void ReturnDragonToSpot(int32_t dragonNo);
+    // Whether the own town's tournament holds the dragon (never while a friend's town is shown).
+    bool IsDragonInTournament(int32_t dragonNo) const;
+    // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
+    void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
+    // A tap on a locked land: its unlock balloon at the finger, or the townsperson's talk; false
+    // when the tap goes on to the object under it.
+    bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
+    // Requests of the building and dragon menus. Each sends nothing while the same request is
+    // unanswered, and the cash unlocks send nothing once the timer has ended.
+    int32_t RequestUpgradeOfSelected();
+    int32_t SendHarvestUnlock();
+    int32_t SendTransferUnlock();
+    int32_t SendResearchUnlock();
+    // Starts the research of the selected dragon at the building; the dragon leaves for the trail
+    // only when the request was queued. Non-zero when queued.
+    int32_t StartResearch(int32_t buildingNo, int32_t researchId);
+    // What the player's town holds of a currency (gold, cash, current energy, hearts); -1 for
+    // another currency or no town.
+    static int64_t OwnAmountOf(int32_t currency);
+    // The two-button popup sending the player to the currency's shop; the texts of gold start at
+    // firstTextIndex, each further currency two indices on.
+    static void ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex);
+    FieldObjectData* SelectedRecord() const;
+    // Drops the order and its preview and goes back to the normal mode.
+    void EndPlacement();
+    // The order's preview stands for the record from now on; null without a preview.
+    RanchOnTileObjectInstance* BindPreview(FieldObjectData& record, int32_t dragonNo);
+    // The next preview of the same order next to the cell just placed; a floor continues its line.
+    void ContinuePlacement(const RanchOnTileObjectInstance& placed);
+    // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
+    // dragon's object, or null when there was nothing to undo.
+    RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;

@@ -147,3 +147,17 @@ void SceneMainField::ConnectFloorPreview(RanchOnTileObjectInstance* preview, Gri
             ApplyFloorImage(piece, classId, neighbour.at, &cell);
     }
 }
+
+void SceneMainField::ContinuePlacement(const RanchOnTileObjectInstance& placed) {
+    // Sides as the free-spot search numbers them: east first, unless a floor line runs through.
+    int32_t side = 3;
+    const std::vector<FloorNeighbour> floors = FloorNeighbours(placed.classId, placed.cell);
+    if (placed.IsPlacementType3() && !floors.empty()) {
+        // The line goes on away from the piece it joined.
+        const GridCell from = floors.front().at;
+        if (from.x > placed.cell.x) side = 2;
+        if (from.y < placed.cell.y) side = 1;
+        if (from.y > placed.cell.y) side = 0;
+    }
+    PlacePendingObject(placed.cell, side);
+}

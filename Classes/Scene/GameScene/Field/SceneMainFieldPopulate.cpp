@@ -109,11 +109,17 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
 }
 
 void SceneMainField::PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite) {
+    const int32_t classId = AwayPlaceholderClass(dragon, GameStateManager::Get().GetMyTown());
+    if (classId != 0) KeepDragonSpot(dragon, sprite, classId);
+}
+
+void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite,
+                                    int32_t classId) {
     GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
-    const int32_t classId = AwayPlaceholderClass(dragon, own);
-    if (classId == 0) return;
-    if (sprite != nullptr) objects.MarkOccupiedCells(sprite, sprite->cell, sprite->GetFootprint(), false);
+    // Lifted through the manager, so that standing the dragon there again later takes exactly its
+    // own cells and never the keeper's.
+    if (sprite != nullptr) objects.LiftObject(sprite->id);
     // Dragon numbers are unique within one account only: in a friend's town the own town's
     // records say nothing about this dragon, so no placeholder is made there.
     if (own == nullptr || state.visiting) return;

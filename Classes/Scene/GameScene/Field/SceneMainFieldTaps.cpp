@@ -264,7 +264,9 @@ void SceneMainField::CollectResearch(DragonData& dragon) {
                             Buffed(research->reward_town_xp, "research_acquire_town_xp_rate_up"));
         }
     }
+    // Off the trail or not, the keeper of its home spot goes and the dragon stands there again.
     ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0);
+    ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;
 }
 

@@ -205,6 +205,7 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
     }
     if (fieldMode == kFieldMoveOne || dragging) return;
     CloseWhatTheTapLeaves(tapped);
+    if (TapLockedTileGroup(ToField(screen), hud, tapped)) return;
     TapObject(tapped);
 }
 

@@ -16,4 +16,9 @@ public:
     int32_t mode = 0;
     int32_t questId = -1;
     bool start = false;
+    // Mode 1 says why a land of the town is still locked: the land, the land that must be unlocked
+    // first (-1 none) and the reason the town gave.
+    int32_t tileGroupKey = -1;
+    int32_t blockingGroupKey = -1;
+    int32_t lockReason = 0;
 };

@@ -1,0 +1,89 @@
+// A tap on a land of the own town that is still locked: the balloon offering its unlock (for its
+// price, or for cash while the town's level is too low), or, on the land's own sign object, the
+// townsperson explaining what is missing. The balloon's buttons read the land chosen here.
+#include <memory>
+#include <string>
+
+#include "App/StringUtil.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+
+namespace {
+
+constexpr const char* kUnlockTilePanel = "UnlockTilePanel";
+constexpr const char* kBalloonGroup = "UtilityUI2";
+constexpr int32_t kLandTalkMode = 1;
+
+void PutText(UIElement& balloon, std::string_view name, const std::string& text) {
+    if (UIElement* widget = SceneManager::FindChildByName(&balloon, name, true)) widget->SetText(text);
+}
+
+// The balloon of the land by the town's answer, filled from its row; null when its template is missing.
+std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, int32_t result) {
+    const char* name = result == 1                  ? "TileUnlockBalloon"
+                       : row.cash_unlock_amount < 1 ? "TileUnlockDisableBalloon"
+                                                    : "TileUnlockCashBalloon";
+    std::unique_ptr<UIElement> balloon = SceneManager::Get().CreateUIElement(kBalloonGroup, name);
+    if (!balloon) return nullptr;
+    PutText(*balloon, "tile_name", row.tile_name);
+    PutText(*balloon, "unlock_price", FormatNumberWithCommas(row.currency_amount, kNumberPlain));
+    const std::string level = std::to_string(row.prev_town_level);
+    if (result != 1 && row.cash_unlock_amount < 1) PutText(*balloon, "require_level", "-  " + level);
+    if (result != 1 && row.cash_unlock_amount >= 1) {
+        PutText(*balloon, "tile_level", "LV." + level);
+        if (UIElement* button =
+                SceneManager::FindChildByName(balloon.get(), "CashTileUnlockButton_MainField", true)) {
+            // A cost shows as a negative number.
+            if (UIElement* amount = SceneManager::FindChildByName(button, "amount", true))
+                amount->SetNumber(-int64_t{row.cash_unlock_amount});
+        }
+    }
+    return balloon;
+}
+
+}  // namespace
+
+bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* shown = state.GetCurrentTown();
+    const GridCell cell = ScreenToGrid(field);
+    const int32_t key = cell.x < 0 || cell.y < 0 ? -1 : TileGroupIdOfCell(cell.x, cell.y);
+    const TileGroupMasterRecord* row = key == -1 ? nullptr : FindMasterRow(&DataManager::tileGroups, key);
+    // With a balloon up, the tap goes on and its press has closed the balloon.
+    if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0 ||
+        GetChild(kUnlockTilePanel) != nullptr) {
+        return false;
+    }
+    int32_t blocking = -1;
+    const int32_t result = shown->CheckTileGroupUnlock(key, blocking, 0);
+    if (result == 0) {
+        selectedTileGroup = -1;
+        return true;
+    }
+    const RanchOnTileObjectInstance* object = objects.GetObjectById(tapped);
+    const int32_t tappedClass = object && object->record ? object->record->masterObjectId : -1;
+    if (result != 1 && tappedClass == row->rep_object_id) {
+        SceneNPCTalk& talk = SceneNPCTalk::Get();
+        talk.mode = kLandTalkMode;
+        talk.tileGroupKey = key;
+        talk.blockingGroupKey = blocking;
+        talk.lockReason = result;
+        SceneManager::Get().OpenScene("NPCTalk");
+        return true;
+    }
+    std::unique_ptr<UIElement> balloon = BuildLandBalloon(*row, result);
+    if (!balloon) return true;
+    selectedTileGroup = key;
+    balloon->SetName(kUnlockTilePanel);
+    balloon->SetPosition(hud.x, hud.y);
+    balloon->SetParent(this);
+    AddChild(std::move(balloon));
+    return true;
+}

@@ -1,0 +1,343 @@
+// Orders and updates the field takes from menus, replies and other screens: cash unlocks and
+// upgrades against the local test server, research starts, the spots of dragons away, the
+// balloons of locked lands, and placement confirmations and commits.
+#include <string>
+
+#include "App/Clock.h"
+#include "Field/FieldTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TournamentRecord.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+
+namespace {
+
+constexpr int32_t kGoldMineNo = 4;  // the login town's ready gold mine, class 1002
+constexpr int32_t kGoldMineClass = 1002;
+constexpr int64_t kUnitMs = 900 * 1000;  // the harvest and research unlock weight of the constants
+
+class FieldOrders : public FieldShownOnServerTest {
+protected:
+    void SetUp() override {
+        FieldShownOnServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetServerTimeMs(now);
+        ResearchTrailTable::Get().Reset();
+        GameStateManager::Get().constants.harvestUnlockWeight = 900;
+        GameStateManager::Get().constants.researchUnlockWeight = 900;
+    }
+    void TearDown() override {
+        ResearchTrailTable::Get().Reset();
+        SceneNPCTalk::Get() = {};
+        FieldShownOnServerTest::TearDown();
+    }
+
+    void SelectRecord(int32_t number) {
+        const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(number);
+        ASSERT_NE(object, nullptr);
+        Field().selectedObjectId = object->id;
+    }
+    static const std::deque<QueuedPacket>& Queue() { return NetworkUnit::Get().Queued(); }
+    static int QueuedOf(int32_t messageId) {
+        int found = 0;
+        for (const QueuedPacket& packet : Queue()) found += packet.messageId == messageId ? 1 : 0;
+        return found;
+    }
+    // A dragon of the login town that no record holds yet.
+    DragonData& DragonWithoutHome() {
+        for (const auto& [number, dragon] : OwnTown().dragons) {
+            if (OwnTown().GetFieldObjectOfDragon(number) == nullptr) return *dragon;
+        }
+        ADD_FAILURE() << "every dragon of the login town has a record";
+        return *OwnTown().dragons.begin()->second;
+    }
+    // A dragon of the login town at home on the field at the cell, with its home record.
+    DragonSprite* StandDragon(DragonData& dragon, GridCell cell) {
+        dragon.researchId = -1;
+        FileRecord(40 + dragon.number, 100, cell).dragonNo = dragon.number;
+        Repopulate();
+        const auto entry = Field().dragonSprites.find(dragon.number);
+        if (entry == Field().dragonSprites.end()) return nullptr;
+        auto* sprite = dynamic_cast<DragonSprite*>(Field().objects.GetObjectById(entry->second));
+        // Without the sprite files the sample bundle lacks, the dragon takes its usual 1 x 2 cells.
+        if (sprite != nullptr) {
+            sprite->footprint = {1, 2};
+            Field().objects.PlaceObject(cell, sprite);
+        }
+        return sprite;
+    }
+    FieldObjectData& FileRecord(int32_t number, int32_t classId, GridCell cell) {
+        return FileFieldRecord(OwnTown(), number, classId, cell);
+    }
+    // The field stood again from the town's records, as entering it does.
+    void Repopulate() {
+        Field().objects.RemoveAllObjects();
+        Field().dragonSprites.clear();
+        Field().PlaceFieldObjects();
+        Field().objects.RebuildDrawOrder();
+    }
+    FieldObjectData* KeeperOf(const DragonData& dragon) {
+        const FieldObjectData* home = OwnTown().GetFieldObjectOfDragon(dragon.number);
+        return home ? OwnTown().GetFieldObjectData(home->placeholderObjectNo) : nullptr;
+    }
+};
+
+TEST_F(FieldOrders, ACashUnlockOfAnEndedHarvestTimerSendsNothing) {
+    SelectRecord(kGoldMineNo);
+    FieldObjectData& mine = *OwnTown().GetFieldObjectData(kGoldMineNo);
+    const int64_t cooldownMs = 600 * 1000;
+    // Remaining time to the end of the timer; the price rule gives 1, 0 and -1 for these.
+    for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
+        mine.lastHarvestMs = now + remaining - cooldownMs;
+        EXPECT_EQ(Field().SendHarvestUnlock(), 0) << remaining;
+        EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 0) << remaining;
+    }
+    // A running timer still goes out, at the price of its started units.
+    mine.lastHarvestMs = now + kUnitMs + 1 - cooldownMs;
+    ASSERT_EQ(Field().SendHarvestUnlock(), 1);
+    ASSERT_EQ(Queue().size(), 1u);
+    EXPECT_EQ(Queue().back().body, R"({"n":4,"c":2})");
+}
+
+TEST_F(FieldOrders, ACashUnlockOfAnEndedResearchSendsNothing) {
+    DragonData& dragon = *OwnTown().dragons.begin()->second;
+    Field().selectedDragonNo = dragon.number;
+    dragon.researchId = 1;
+    for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
+        dragon.researchEndMs = now + remaining;
+        EXPECT_EQ(Field().SendResearchUnlock(), 0) << remaining;
+    }
+    EXPECT_EQ(QueuedOf(ProtocolId::ResearchUnlock), 0);
+}
+
+TEST_F(FieldOrders, ASecondTapWhileAnUpgradeOrUnlockIsUnansweredSendsNothing) {
+    store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
+    SelectRecord(kGoldMineNo);
+    const uint32_t mine = Field().selectedObjectId;
+    EXPECT_EQ(Field().RequestUpgradeOfSelected(), 1);
+    EXPECT_EQ(Field().RequestUpgradeOfSelected(), 0);
+    EXPECT_EQ(Field().upgradingObjectId, mine);
+
+    OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
+    EXPECT_EQ(Field().SendHarvestUnlock(), 1);
+    EXPECT_EQ(Field().SendHarvestUnlock(), 0);
+
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"field/upgrade", "field/harvest_unlock"}));
+    // Answered, the unlock may be asked for again.
+    OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
+    SelectRecord(kGoldMineNo);
+    EXPECT_EQ(Field().SendHarvestUnlock(), 1);
+}
+
+TEST_F(FieldOrders, AResearchStartThatDidNotGoOutLeavesTheDragonAtHome) {
+    auto dragon = OwnTown().dragons.begin();
+    DragonData& first = *dragon->second;
+    DragonData& second = *(++dragon)->second;
+    first.researchId = second.researchId = -1;
+    ResearchTrailTable::Get().AddBuilding(kGoldMineNo, 0);
+
+    Field().selectedDragonNo = first.number;
+    ASSERT_EQ(Field().StartResearch(kGoldMineNo, 1), 1);
+    EXPECT_EQ(first.researchId, 1);
+    EXPECT_EQ(first.researchEndMs, now + 600 * 1000);
+
+    // The first start is still unanswered: this one is not sent, so nothing of it may apply.
+    Field().selectedDragonNo = second.number;
+    EXPECT_EQ(Field().StartResearch(kGoldMineNo, 2), 0);
+    EXPECT_EQ(second.researchId, -1);
+    int32_t building = -1;
+    EXPECT_FALSE(ResearchTrailTable::Get().GetDragonBuilding(second.number, building, 0));
+    EXPECT_EQ(QueuedOf(ProtocolId::ResearchStart), 1);
+}
+
+TEST_F(FieldOrders, ATournamentDragonComingHomeTakesItsCellsAgain) {
+    DragonData& dragon = DragonWithoutHome();
+    const GridCell home{22, 15};
+    DragonSprite* sprite = StandDragon(dragon, home);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_TRUE(Field().objects.IsOccupiedCell(home));
+    OwnTown().tournament = std::make_unique<TournamentRecord>();
+    OwnTown().tournament->enteredDragonNo = dragon.number;
+
+    Field().AddTournamentDragon(dragon.number);
+    const FieldObjectData* keeper = KeeperOf(dragon);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(keeper->masterObjectId, 209);
+
+    Field().RemoveTournamentDragon(dragon.number);
+    EXPECT_EQ(KeeperOf(dragon), nullptr);
+    Field().objects.UpdateObjects();  // the keeper's object leaves with the next frame
+    EXPECT_TRUE(Field().objects.IsOccupiedCell(home)) << "the spot counts as free after the tournament";
+    EXPECT_FALSE(Field().objects.CanPlaceFootprint(home, {1, 1}, true, true));
+    EXPECT_EQ(sprite->cell, home);
+}
+
+TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
+    WaitOutEntryGuard();
+    DragonData& dragon = DragonWithoutHome();
+    const GridCell home{22, 15};
+    ASSERT_NE(StandDragon(dragon, home), nullptr);
+    dragon.researchId = 1;
+    Field().KeepDragonSpot(dragon, Field().objects.FindObjectByRecordNo(40 + dragon.number), 205);
+    ASSERT_NE(KeeperOf(dragon), nullptr);
+    dragon.researchEndMs = now - 1000;
+    dragon.receiptCount = 0;
+
+    Field().OnOwnDragonTapped(dragon.number);
+    EXPECT_EQ(dragon.researchId, -1);
+    EXPECT_EQ(KeeperOf(dragon), nullptr);
+    EXPECT_TRUE(Field().objects.IsOccupiedCell(home));
+}
+
+// A tap through the touch path on a cell of a locked land of the login town (lands 101 and 102 open,
+// town level 5): 201 may be unlocked, 202 waits for 201.
+class LockedLands : public FieldOrders {
+protected:
+    void TapCell(GridCell cell) {
+        const UIPoint world = GridToScreen(cell);
+        const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
+        GetFieldCamera().SetPosition(centre, false);
+        const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
+        Tap({static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)});
+    }
+    UIElement* Balloon() { return Field().GetChild("UnlockTilePanel"); }
+    std::string TextOf(std::string_view widget) {
+        const UIElement* found = Balloon() ? SceneManager::FindChildByName(Balloon(), widget, true) : nullptr;
+        return found ? found->GetText() : "<none>";
+    }
+};
+
+TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
+    WaitOutEntryGuard();
+    const struct {
+        GridCell cell;
+        int32_t cashPrice;  // 202's cash_unlock_amount for the case
+        int32_t group;
+        const char* name;
+        const char* price;
+        const char* level;     // "tile_level" of the cash balloon
+        const char* required;  // "require_level" of the disabled balloon
+    } cases[] = {
+        {{12, 20}, 30, 201, "南边森林", "3,000", "<none>", "<none>"},
+        {{20, 20}, 30, 202, "东南湖泊", "6,000", "LV.4", "<none>"},
+        {{20, 20}, 0, 202, "东南湖泊", "6,000", "<none>", "-  4"},
+    };
+    for (const auto& c : cases) {
+        store.tileGroups[202].cash_unlock_amount = c.cashPrice;
+        Field().RemoveChild("UnlockTilePanel");
+        TapCell(c.cell);
+        ASSERT_NE(Balloon(), nullptr) << c.group;
+        EXPECT_EQ(Field().selectedTileGroup, c.group);
+        EXPECT_EQ(TextOf("tile_name"), c.name);
+        EXPECT_EQ(TextOf("unlock_price"), c.price);
+        EXPECT_EQ(TextOf("tile_level"), c.level);
+        EXPECT_EQ(TextOf("require_level"), c.required);
+        EXPECT_EQ(TextOf("amount"), c.cashPrice > 0 && c.group == 202 ? "-30" : "<none>");
+    }
+}
+
+TEST_F(LockedLands, ATapOnTheSignOfALandThatMustWaitOpensTheTalkInstead) {
+    WaitOutEntryGuard();
+    FileRecord(60, 1011, {20, 20});  // 202's rep_object_id
+    Repopulate();
+    const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(60);
+    ASSERT_NE(object, nullptr);
+
+    // The release chose the sign as the tapped object, on a cell of its land.
+    const UIPoint cell = GridToScreen({20, 20});
+    EXPECT_TRUE(Field().TapLockedTileGroup({cell.x, cell.y + 18}, {100, 100}, object->id));
+    EXPECT_EQ(Balloon(), nullptr);
+    const SceneNPCTalk& talk = SceneNPCTalk::Get();
+    EXPECT_EQ(talk.mode, 1);
+    EXPECT_EQ(talk.tileGroupKey, 202);
+    EXPECT_EQ(talk.blockingGroupKey, 201);
+    EXPECT_EQ(talk.lockReason, 3);
+}
+
+class Placement : public FieldOrders {
+protected:
+    void Order(int32_t kind, int32_t shopId, int32_t classId, GridCell start, int32_t side = 3) {
+        PendingPlacement order;
+        order.kind = kind;
+        order.shopId = shopId;
+        order.masterObjectId = classId;
+        order.dragonNo = kind == 4 ? 99 : -1;
+        Field().SetPendingPlacement(order);
+        Field().PlacePendingObject(start, side);
+        ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+    }
+    GridCell Target() { return {Field().pending.targetX, Field().pending.targetY}; }
+};
+
+TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
+    constexpr int32_t kTreeShopId = 2005;  // a cherry tree (class 1004) for 200 gold
+    Order(0, kTreeShopId, 1004, {13, 14});
+    const GridCell at = Target();
+    OwnTown().gold = 199;
+    EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(Field().pending.kind, 0) << "the preview stays for another try";
+
+    OwnTown().gold = 200;
+    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Queue().size(), 1u);
+    EXPECT_EQ(Queue().back().body,
+              "{\"s\":2005,\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + ",\"d\":0}");
+}
+
+TEST_F(Placement, AStoredDragonForAFullFieldIsRefusedAndTheOrderEnds) {
+    OwnTown().maxDragon = OwnTown().GetDragonCount();
+    Order(4, -1, 100, {13, 14});
+    EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+
+    OwnTown().maxDragon = OwnTown().GetDragonCount() + 1;
+    Order(4, -1, 100, {13, 14});
+    EXPECT_EQ(Field().ConfirmPendingPlacement(), 1);
+    EXPECT_EQ(QueuedOf(ProtocolId::DragonGetDragonInven), 1);
+}
+
+TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
+    constexpr int32_t kRoad = 1006;  // the login town's road runs down x = 12 from y = 11 to 13
+    OwnTown().items[kRoad] = std::make_unique<InventoryItem>(InventoryItem{kRoad, 1, 2, false});
+    Order(3, 0, kRoad, {12, 13}, 1);  // the cell below the road's end is tried first
+    ASSERT_EQ(Target(), (GridCell{12, 14}));
+    const uint32_t preview = Field().pending.previewObjectId;
+
+    // The reply filed the new record; the preview now stands for it.
+    FileRecord(70, kRoad, {12, 14});
+    Field().CommitPurchasedObject(70, -1);
+
+    const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(70);
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(standing->id, preview);
+    EXPECT_TRUE(Field().objects.IsOccupiedCell({12, 14}));
+    // The piece above it is the neighbour, so the line goes on below, not east as usual.
+    EXPECT_EQ(Field().pending.kind, 3);
+    EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
+    EXPECT_EQ(Target(), (GridCell{12, 15}));
+    EXPECT_NE(Field().pending.previewObjectId, preview);
+
+    // The last piece of the inventory ends the order.
+    OwnTown().items[kRoad]->count = 0;
+    FileRecord(71, kRoad, {12, 15});
+    Field().CommitPurchasedObject(71, -1);
+    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_NE(Field().objects.FindObjectByRecordNo(71), nullptr);
+}
+
+}  // namespace
