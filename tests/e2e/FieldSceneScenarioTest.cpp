@@ -219,6 +219,9 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ScenarioDriver game;
     ASSERT_TRUE(ReachField(game));
     ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
+    // The login's server message plays first; it is answered before the field is touched.
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = Field();
     // The sample town's gold mine (record 4) is ready and shows its harvest balloon.
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
