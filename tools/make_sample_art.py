@@ -498,7 +498,7 @@ def ui_pictures():
         (scroll_piece((0, 0, 0, 90), (40, 40, 50, 110), (20, 20, 30, 110)), "ui\\scroll_track"),
         (scroll_piece((90, 70, 40, 255), (250, 240, 210, 255), (205, 185, 145, 255)), "ui\\scroll_thumb"),
     ] + field_balloon_pictures() + [(picture, "2_button\\" + name) for picture, name in edit_panel_pictures()] + \
-        battle_strip_pictures()
+        field_hud_pictures() + battle_strip_pictures()
 
 
 def battle_strip_pictures():
@@ -1148,6 +1148,73 @@ def field_balloon_pictures():
         (cup, "ui\\icon_cup"),
         (book, "ui\\icon_collection"),
         (plate, "ui\\name_plate"),
+    ]
+
+
+def hud_icon(draw, *args):
+    """A 40 x 40 glyph of the field's HUD buttons (the 64-unit glyphs drawn at 5/8)."""
+    c = Canvas(40, 40)
+    draw(c, 0.625, *args)
+    return c
+
+
+def heart_icon():
+    c = Canvas(40, 40)
+    shape = union(ellipse(14, 15, 9, 9), ellipse(26, 15, 9, 9), polygon([(5.5, 18), (34.5, 18), (20, 36)]))
+    c.paint(grown(shape, 1.5), (120, 20, 50, 255))
+    c.paint(shape, vertical((255, 130, 160, 255), (220, 50, 100, 255), 6, 36))
+    return c
+
+
+def envelope_icon():
+    c = Canvas(40, 40)
+    c.paint(rounded_box(3, 9, 37, 33, 3), (90, 70, 40, 255))
+    c.paint(rounded_box(5, 11, 35, 31, 2), (250, 245, 230, 255))
+    c.paint(minus(polygon([(5, 11), (35, 11), (20, 24)]), polygon([(8, 11), (32, 11), (20, 21)])), (90, 70, 40, 255))
+    return c
+
+
+def check_icon():
+    c = Canvas(40, 40)
+    c.paint(ellipse(20, 20, 17, 17), (40, 120, 50, 255))
+    c.paint(union(capsule(11, 20, 18, 27, 5), capsule(18, 27, 30, 13, 5)), (240, 255, 240, 255))
+    return c
+
+
+def grade_icon(colour):
+    c = Canvas(16, 16)
+    c.paint(polygon([(8, 1), (15, 8), (8, 15), (1, 8)]), shade(colour, 0.5))
+    c.paint(polygon([(8, 3), (13, 8), (8, 13), (3, 8)]), colour)
+    return c
+
+
+def field_hud_pictures():
+    """The glyphs of the town field's HUD: menu buttons, resource icons and marks."""
+    person = ((235, 200, 170, 255), (90, 60, 40, 255), None, None)
+    friend = Canvas(40, 40)
+    face(friend, 0.625, 32, 30, 20, *person)
+    return [
+        (hud_icon(star, 32, 32, 26, (250, 210, 80, 255)), "ui\\hud_level"),
+        (heart_icon(), "ui\\hud_heart"),
+        (friend, "ui\\hud_friend"),
+        (hud_icon(card, (200, 170, 120, 255)), "ui\\hud_museum"),
+        (hud_icon(key, (200, 200, 210, 255)), "ui\\hud_option"),
+        (hud_icon(house, (230, 210, 170, 255), (170, 70, 50, 255)), "ui\\hud_edit"),
+        (hud_icon(gift, (220, 60, 70, 255), (250, 220, 90, 255)), "ui\\hud_gift"),
+        (hud_icon(chest, (150, 95, 45, 255), (230, 190, 80, 255)), "ui\\hud_inventory"),
+        (hud_icon(egg, (150, 210, 140, 255)), "ui\\hud_dragon"),
+        (greyed(hud_icon(egg, (150, 210, 140, 255))), "ui\\hud_full"),
+        (hud_icon(coins, (250, 200, 40, 255)), "ui\\hud_shop"),
+        (hud_icon(swords, (210, 220, 235, 255)), "ui\\hud_battle"),
+        (hud_icon(ticket, (240, 150, 60, 255)), "ui\\hud_event"),
+        (envelope_icon(), "ui\\hud_mail"),
+        (hud_icon(star, 32, 32, 22, (120, 200, 250, 255)), "ui\\hud_share"),
+        (hud_icon(house, (240, 230, 200, 255), (60, 110, 180, 255)), "ui\\hud_home"),
+        (hud_icon(star, 32, 32, 26, (255, 90, 60, 255)), "ui\\hud_new"),
+        (hud_icon(flask, (120, 220, 140, 255)), "ui\\hud_progress"),
+        (check_icon(), "ui\\hud_done"),
+        (grade_icon((90, 160, 240, 255)), "ui\\hud_grade_1"),
+        (grade_icon((240, 160, 60, 255)), "ui\\hud_grade_2"),
     ]
 
 

@@ -39,6 +39,12 @@ void SetClockFromReply(const PropertyTree& reply) {
     SetServerTimeMs(static_cast<int64_t>(reply.GetInt("T")) * 1000 + ut);
 }
 
+// The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
+// itself when it opens).
+void RefreshShownFieldHud() {
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+}
+
 void ReportAnalyticsAccount(const PropertyTree& data) {
     const TandrelManager& platform = TandrelManager::Get();
     AnalyticsAccountHandle account = AnalyticsAccount(std::to_string(platform.memberNo));
@@ -163,6 +169,7 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     TakeSessionKey(*data);
     LoadLoginAccountState(reply, *data);
     if (TownObject* own = state.GetMyTown()) own->CheckPartsGradeChange();
+    RefreshShownFieldHud();
     LoadLoginEvents(*data);
     LoadLoginFeatureFlags(*data);
     ShowTutorial("Title");
@@ -202,6 +209,7 @@ int HandleAuthResume(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (!own) return -1;
     ApplyResumeData(reply, *data, *own);
+    RefreshShownFieldHud();
     RequestFriendVisitList();
     return 0;
 }

@@ -101,9 +101,9 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_FALSE(field.IsSubPanelShown(EUGFriendBottom));
     EXPECT_EQ(field.GetSubPanel(2), nullptr);
     EXPECT_EQ(field.GetSubPanel(4), nullptr);
-    ASSERT_NE(game.FindWidget("money_count"), nullptr);
-    EXPECT_EQ(game.FindWidget("money_count")->GetText(), "5,000");
-    EXPECT_EQ(game.FindWidget("level")->GetText(), "5");
+    ASSERT_NE(game.FindWidget("money"), nullptr);
+    EXPECT_EQ(game.FindWidget("money")->GetText(), "5,000");
+    EXPECT_EQ(game.FindWidget("Level")->GetText(), "5");
 
     const IntPoint centre = GetFieldCamera().GetPosition();
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
@@ -135,16 +135,16 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
               (std::vector<std::string>{"quest;4001", "refreshmenu", "popupmsg;hello"}));
     field.fieldMode = kFieldNormal;
     field.ProcessFieldEvents();
-    EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"quest;4001", "popupmsg;hello"}));
+    EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"refreshmenu", "popupmsg;hello"}));
 
     // Tooltips: one at a time; 0 hides the one on show.
-    field.SwitchToolTip(SceneMainField::kEnergyFullToolTip);
-    EXPECT_TRUE(field.FindHudWidget("EnergyFullToolTip_MainField")->IsRender());
-    field.SwitchToolTip(SceneMainField::kEnergyEmptyToolTip);
-    EXPECT_FALSE(field.FindHudWidget("EnergyFullToolTip_MainField")->IsRender());
-    EXPECT_TRUE(field.FindHudWidget("EnergyEmptyToolTip_MainField")->IsRender());
+    field.SwitchToolTip(SceneMainField::kGoldToolTip);
+    EXPECT_TRUE(field.FindHudWidget("GoldToolTip_MainField")->IsRender());
+    field.SwitchToolTip(SceneMainField::kFoodToolTip);
+    EXPECT_FALSE(field.FindHudWidget("GoldToolTip_MainField")->IsRender());
+    EXPECT_TRUE(field.FindHudWidget("FoodToolTip_MainField")->IsRender());
     field.SwitchToolTip(SceneMainField::kNoToolTip);
-    EXPECT_FALSE(field.FindHudWidget("EnergyEmptyToolTip_MainField")->IsRender());
+    EXPECT_FALSE(field.FindHudWidget("FoodToolTip_MainField")->IsRender());
 
     // The selection tint moves with the selection.
     RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);
@@ -204,6 +204,9 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ScenarioDriver game;
     ASSERT_TRUE(ReachField(game));
     ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
+    // The login's server message plays first; it is answered before the field is touched.
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = Field();
     // The sample town's gold mine (record 4) is ready and shows its harvest balloon.
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);

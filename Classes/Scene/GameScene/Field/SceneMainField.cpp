@@ -8,15 +8,6 @@
 
 namespace {
 
-// Marks are kept as "y", and removed when cleared.
-void StoreMark(std::string_view key, bool on) {
-    if (on) {
-        SetUserSetting(key, "y");
-    } else {
-        RemoveUserSetting(key);
-    }
-}
-
 // The instance before the scene manager takes it over, and the instance wherever it lives.
 std::unique_ptr<SceneMainField>& HeldInstance() {
     static std::unique_ptr<SceneMainField> held;
@@ -58,8 +49,6 @@ SceneMainField::~SceneMainField() {
     TownRewardManager::Get().ForgetOwner(this);
     if (CurrentInstance() == this) CurrentInstance() = nullptr;
 }
-
-void SceneMainField::AddFieldEvent(FieldEvent event) { fieldEvents.push_back(std::move(event)); }
 
 void SceneMainField::Reset() {
     ForgetAccount();
@@ -116,12 +105,3 @@ void SceneMainField::CompleteQuest(int32_t questId) {
     if (DefersQuestMoments()) QueueQuestEvent("questcomplete", questId);
 }
 
-void SceneMainField::SetNewItemFlag(int32_t flag) { StoreMark("NewItemIcon", flag != 0); }
-
-void SceneMainField::SetNewDragonBallFlag(int32_t flag) { StoreMark("NewDragonBallIcon", flag != 0); }
-
-void SceneMainField::SetNewGiftFlag(bool flag) {
-    if (flag == newGiftFlag) return;
-    newGiftFlag = flag;
-    StoreMark("NewGiftIcon", flag);
-}

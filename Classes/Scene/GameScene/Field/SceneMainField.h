@@ -173,7 +173,6 @@ public:
     void SetEditMode(int32_t mode);
     void SelectObject(uint32_t objectId);
     void SwitchToolTip(int32_t toolTip);
-    void SetToolTipVisible(std::string_view toolTip, bool visible);
     void AnimateCollectionPopup(int32_t open, bool animate);
     void RefreshMuseumIndicator();
     void ShowNewGiftIndicator(bool show);
@@ -424,11 +423,36 @@ public:
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
+    // ---- hud15: HUD build and refresh, tooltips, marks, the deferred event runner ----------------
+    // The queue keeps at most this many events; a producer past it is refused (logged), so a
+    // reply stream while the player visits cannot grow it without end.
+    static constexpr size_t kMaxFieldEvents = 200;
+    bool IsFriendFieldMode() const;
+    void ResetCollectionPopup();
+    void SyncTutorialArrows();
+    void SetToolTipVisible(int32_t toolTip, bool visible);
+    void ShowNewItemIndicator(bool show);
+    void ShowNewDragonIndicator(bool show);
+    void ShowNewMuseumIndicator(bool show);
+    void RefreshTownName();
+    void RefreshCollectionPopup();
+    // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
+    void RefreshFeedButton(int32_t dragonLevel);
+    // Plays one event of the queue (the runner's step 4); false for a kind the field does not know.
+    bool PlayFieldEvent(const FieldEvent& event);
+
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;
     // HUD tooltips by number, for SwitchToolTip.
-    enum ToolTip : int32_t { kNoToolTip = 0, kEnergyToolTip = 1, kEnergyFullToolTip = 2, kEnergyEmptyToolTip = 3 };
+    enum ToolTip : int32_t {
+        kNoToolTip = 0,
+        kLevelToolTip = 1,
+        kGoldToolTip = 2,
+        kEnergyToolTip = 3,
+        kFoodToolTip = 4,
+        kArbeitToolTip = 5,
+    };
     void ShowHudGroups();
     // The "BackButton_FriendField" command: home from a friend's town.
     void ReturnHome();
@@ -466,6 +490,20 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
     void OpenStartOfFieldScreen();
+
+    bool OpenStartOfFieldScreen();
+    void ShowModeGroups();
+
+    // hud15: the quest information laid over the field, and taken away again.
+    void ShowQuestInfoOverField();
+    void HideQuestInfo(bool animate);
+    // hud15: the parts of RefreshResourcePanel and the reward effects of the event runner.
+    void RefreshOwnPanels();
+    void RefreshMailBalloon();
+    void RefreshMatingFullPanel();
+    void ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo);
+    void PlayLevelUp(int32_t level);
+    void PlayDragonLevelUp(int32_t objectNo);
 
     bool DefersQuestMoments() const;
     void QueueQuestEvent(const char* kind, int32_t questId);

@@ -1,12 +1,18 @@
-// The town field's HUD: the sub-panel groups built from the "MainField" template group, their
-// showing and hiding, the resource readout, tooltips, the edit modes, the selection tint and the
-// deferred field events the field can play itself.
-#include <iterator>
+// The town field's HUD: the sub-panel groups built from the "MainField" template group and its
+// neighbours, their showing and hiding, the edit modes and the selection tint.
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "App/Clock.h"
-#include "App/Sound/SoundManager.h"
-#include "App/StringUtil.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ScreenMetrics.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -17,10 +23,16 @@
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanel.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UIScrollablePanel.h"
+#include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {
 
-// Template element of each sub-panel slot; null for the slots that hold no panel.
+using field_hud::Below;
+using field_hud::SetRenderOf;
+
+// The group of each sub-panel slot; null for the slots that hold no panel.
 constexpr const char* kSubPanelNames[kFieldSubPanelCount] = {
     "EUGMain",         "EUGTaskbar",      nullptr,
     "EUGDragonSelect", nullptr,           "EUGFriendList",
@@ -30,15 +42,63 @@ constexpr const char* kSubPanelNames[kFieldSubPanelCount] = {
     "EUGResearchList", "EUGScreenShot",   "EUGScreenShotBottom",
 };
 
-// The tooltips SwitchToolTip knows, by number (0 none).
-constexpr const char* kToolTips[] = {nullptr, "EnergyToolTip_MainField", "EnergyFullToolTip_MainField",
-                                     "EnergyEmptyToolTip_MainField"};
+constexpr const char* kMainGroup = "MainField";
+constexpr const char* kUtility2 = "UtilityUI2";
+constexpr const char* kFriendFieldGroup = "FriendField";
+constexpr const char* kFriendListGroup = "FriendList";
+
+// Elements of "MainField" that live elsewhere than the main group (task bar, dragon bar, quest
+// column, scene) or only behind the developer switch.
+constexpr const char* kTakenFromMain[] = {
+    "LevelPanel_MainField",
+    "ResourcePanel_MainField",
+    "MoneyPanel_MainField",
+    "EnergyPanel_MainField",
+    "FoodPanel_MainField",
+    "CashPanel_MainField",
+    "ResearchPanel_MainField",
+    "MissionPanel_MainField",
+    "FeedButton_MainField",
+    "TownRewardLayer_MainField",
+    "TownRewardLayer",
+    "DemoButton_MainField",
+    "ConsoleCommandButton_MainField",
+    "QuestClearButton_MainField",
+    "MonsterDemoButton_MainField",
+    "QuestUnitPanel_MainField",
+    "QuestScrollPanel_MainField",
+    "LevelToolTip_MainField",
+};
+constexpr const char* kTakenFromMainAfterLevelTip[] = {
+    "GoldToolTip_MainField",        "EnergyToolTip_MainField",  "EnergyFullToolTip_MainField",
+    "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField",    "pnl_collection_popup",
+    "MatingFullPanel_MainField",    "RightSidePanel_MainField", "EditModePanel_MainField",
+};
+constexpr const char* kTaskbarToolTips[] = {
+    "LevelToolTip_MainField",      "GoldToolTip_MainField",        "EnergyToolTip_MainField",
+    "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField",
+};
+constexpr const char* kPartsGradeWidgets[] = {
+    "gauge_dragon_parts_grade_0", "img_dragon_parts_grade_0",     "gauge_dragon_parts_grade_1",
+    "img_dragon_parts_grade_1",   "txt_gauge_dragon_parts_grade",
+};
+// Children of the friend list background shown only in the older layout.
+constexpr const char* kOldFriendListChildren[] = {"town_name", "NewImage_FriendList_0_1", "profile_image",
+                                                  "NewImage_FriendList_0"};
+
+constexpr int32_t kFriendPictureSize = 86;
+constexpr int32_t kShareMargin = 5;
+constexpr int32_t kShareGap = 150;
+constexpr int32_t kLevelTipDrop = 15;
+constexpr int32_t kRemoveFriendShift = 160;
+constexpr int32_t kTutorialCameraSteps = 7;
+constexpr int64_t kCollectionPopupShownMs = 3000;
 
 constexpr UIColor kSelectedTint{0x9B, 0x9B, 0x9B, 0x9B};
 constexpr UIColor kNoTint{0xFF, 0xFF, 0xFF, 0xFF};
-constexpr int64_t kCollectionPopupReopenMs = 3000;
 
 bool IsSubPanelIndex(int32_t index) { return index >= 0 && index < kFieldSubPanelCount; }
+bool PartsGradeEnabled() { return GameStateManager::Get().constants.dragonPartsGradeEnabled; }
 
 void TintObject(RanchOnTileObjectInstance* object, UIColor tint) {
     if (object == nullptr) return;
@@ -46,15 +106,303 @@ void TintObject(RanchOnTileObjectInstance* object, UIColor tint) {
     if (object->landImage) object->landImage->SetColor(tint);
 }
 
-// Plays a library animation when the library has it, jumping to its end unless animated.
+// Adds the template element to the parent; the added widget, or null when the template lacks it.
+UIElement* AddElement(UIPanel& parent, std::string_view group, std::string_view element) {
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(group, element);
+    if (!made) return nullptr;
+    UIElement* added = made.get();
+    parent.AddChild(std::move(made));
+    return added;
+}
+
+void AddElements(UIPanel& parent, std::string_view group, std::initializer_list<const char*> elements) {
+    for (const char* element : elements) AddElement(parent, group, element);
+}
+
+// A plain group under its EUG name, filed in its slot and added to the scene.
+UIPanel& NewSubPanel(SceneMainField& field, int32_t index) {
+    auto panel = std::make_unique<UIPanel>(kSubPanelNames[index]);
+    UIPanel& made = *panel;
+    field.subPanels[index] = &made;
+    field.AddChild(std::move(panel));
+    return made;
+}
+
+// A list's scroll panel from its template, kept in its group (the hide takes it out again).
+template <class Panel>
+void AddListPanel(UIPanel& group, std::string_view templateGroup, std::string_view element, Panel*& kept) {
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(templateGroup, element);
+    auto* panel = dynamic_cast<Panel*>(made.get());
+    if (panel == nullptr) return;
+    kept = panel;
+    group.AddChild(std::move(made));
+}
+
+// Plays a library animation on a panel; earlier ones end first, so a hide still under way cannot
+// hide the panel again after it was shown. Without animate the end state holds at once.
 void PlayPanelAnimation(Drawable* drawable, const std::string& name, bool animate) {
+    drawable->FinishAnimations();
     if (!AnimationLibrary::Get().HasAnimation(name)) return;
     AnimationLibrary::ApplyNamedAnimation(drawable, name);
     if (!animate) drawable->FinishAnimations();
 }
 
-void SetWidgetText(const SceneMainField& field, std::string_view name, const std::string& text) {
-    if (UIElement* widget = field.FindHudWidget(name)) widget->SetText(text);
+void ShowPartsGradeOfLevelPanel(UIElement* level) {
+    if (Below(level, "gauge_dragon_parts_grade_0") == nullptr) return;
+    for (const char* name : kPartsGradeWidgets) SetRenderOf(Below(level, name), false);
+    if (!PartsGradeEnabled()) return;
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const std::string grade = std::to_string(own ? own->partsGrade - 1 : -1);
+    SetRenderOf(Below(level, "gauge_dragon_parts_grade_" + grade), true);
+    SetRenderOf(Below(level, "img_dragon_parts_grade_" + grade), true);
+    SetRenderOf(Below(level, "txt_gauge_dragon_parts_grade"), true);
+}
+
+void AddLevelToolTip(UIPanel& bar) {
+    UIElement* tip = nullptr;
+    if (!PartsGradeEnabled()) {
+        tip = AddElement(bar, kMainGroup, "LevelToolTip_MainField");
+    } else if (std::unique_ptr<UIElement> wide =
+                   SceneManager::Get().CreateUIElement(kMainGroup, "LevelToolTip_MainField_Ex")) {
+        // Every later lookup of the level tooltip finds the wide one under the plain name.
+        wide->SetTag("LevelToolTip_MainField");
+        wide->SetName("LevelToolTip_MainField");
+        tip = wide.get();
+        bar.AddChild(std::move(wide));
+    }
+    if (tip != nullptr && FeatureManager::IsEnable(4)) {
+        const UIPoint at = tip->GetAbsolutePosition();
+        tip->SetPosition(at.x, at.y + kLevelTipDrop);
+    }
+}
+
+void BuildTaskbar(SceneMainField& field) {
+    UIPanel& bar = NewSubPanel(field, EUGTaskbar);
+    const bool laterLayout = FeatureManager::IsEnable(4);
+    UIElement* level = AddElement(bar, laterLayout ? kUtility2 : kMainGroup, "LevelPanel_MainField");
+    if (laterLayout) ShowPartsGradeOfLevelPanel(level);
+    AddElements(bar, kMainGroup,
+                {"ResourcePanel_MainField", "MoneyPanel_MainField", "EnergyPanel_MainField",
+                 "FoodPanel_MainField", "CashPanel_MainField"});
+    AddLevelToolTip(bar);
+    AddElements(bar, kMainGroup,
+                {"GoldToolTip_MainField", "EnergyToolTip_MainField", "EnergyFullToolTip_MainField",
+                 "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField"});
+    for (const char* name : kTaskbarToolTips) SetRenderOf(bar.GetChild(name), false);
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (UIElement* name = Below(level, "town_name"); name && own) name->SetText(own->nickname);
+    if (FeatureManager::IsEnable(3))
+        SetRenderOf(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
+}
+
+void BuildOwnTownGroups(SceneMainField& field) {
+    SceneManager& scenes = SceneManager::Get();
+    UIPanel& main = NewSubPanel(field, EUGMain);
+    scenes.BuildUITemplate(kMainGroup, &main);
+    for (const char* name : kTakenFromMain) main.RemoveChild(name);
+    if (PartsGradeEnabled()) main.RemoveChild("LevelToolTip_MainField_Ex");
+    for (const char* name : kTakenFromMainAfterLevelTip) main.RemoveChild(name);
+
+    AddElement(field, kMainGroup, "pnl_collection_popup");
+    field.CreateMedalPanel();
+    AddElement(field, kMainGroup, "TownRewardLayer");
+    if (field.researchListPanel == nullptr) {
+        UIPanel& group = NewSubPanel(field, EUGResearchList);
+        AddElement(group, "ResearchList", "Background_ResearchList");
+        AddListPanel(group, "ResearchList", "ScrollPanel_ResearchList", field.researchListPanel);
+    }
+    if (field.enemyListPanel == nullptr) {
+        UIPanel& group = NewSubPanel(field, EUGEnemyList);
+        AddElement(group, "EnemyList", "Background_EnemyList");
+        AddListPanel(group, "EnemyList", "ScrollPanel_EnemyList", field.enemyListPanel);
+    }
+    UIPanel& questInfo = NewSubPanel(field, EUGQuestInfo);
+    scenes.BuildUITemplate("QuestList", &questInfo);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        UIPanel* reward = dynamic_cast<UIPanel*>(
+            Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
+        if (reward == nullptr) continue;
+        field.questRewardPanelX[slot] = reward->GetPosition().x;
+        for (const char* child : {"reward_image", "money_count", "item_back", "item_count"})
+            reward->RemoveChild(child);
+    }
+    if (field.questScrollPanel == nullptr) {
+        UIPanel& column = NewSubPanel(field, EUGLeftSideMenu);
+        AddListPanel(column, kMainGroup, "QuestScrollPanel_MainField", field.questScrollPanel);
+    }
+    UIPanel& right = NewSubPanel(field, EUGRightSideMenu);
+    UIElement* side = AddElement(right, kMainGroup, "RightSidePanel_MainField");
+    // The ad panel needs a build this platform does not make (feature 7 stays off).
+    SetRenderOf(Below(side, "CaulyPanel_MainField"), false);
+    SetRenderOf(Below(side, "EventPanel_MainField"), true);
+    UIPanel& dragonBar = NewSubPanel(field, EUGDragonSelect);
+    AddElements(dragonBar, kMainGroup,
+                {"ResearchPanel_MainField", "MissionPanel_MainField", "FeedButton_MainField"});
+}
+
+void SetFriendPicture(UIElement* picture, const TownObject& town) {
+    auto* image = dynamic_cast<UIPanelImage*>(picture);
+    if (image == nullptr) return;
+    const GameStateManager& state = GameStateManager::Get();
+    const DataManager* store = GetDataManager();
+    if (town.nickname == "VORO") {
+        image->SetImageName("2_friend\\voro_sample.png");
+    } else if (state.npcTowns.contains(town.accountNo) && store != nullptr) {
+        const auto row = store->friendNpcs.find(town.nickname);
+        if (row == store->friendNpcs.end()) return;
+        const std::string& large = row->second.large_image;
+        if (TextureManager::GetTexture(large) == nullptr) TextureManager::GetSpriteTexture(large, 1);
+        image->SetImageName(large);
+    } else {
+        return;  // the profile image arrives later, through the image-loaded hook
+    }
+    image->SetSize(kFriendPictureSize, kFriendPictureSize);
+}
+
+void ShowFriendMatingNotice(UIPanel& top, const TownObject& town) {
+    const bool noneLeft = town.remainMatingCount < 1;
+    UIElement* notice = top.GetChild("NoticePanel_FriendField");
+    UIElement* dragonList = Below(top.GetParent(), "DragonListButton_FriendField");
+    if (FeatureManager::IsEnable(3)) {
+        SetRenderOf(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
+        SetRenderOf(notice, false);
+    } else if (noneLeft) {
+        SetRenderOf(notice, true);
+        if (UIElement* text = Below(notice, "text")) text->SetText(GetText("SceneMainField.0000"));
+    } else {
+        SetRenderOf(notice, false);
+    }
+    SetRenderOf(Below(dragonList, noneLeft ? "img_normal" : "img_full"), false);
+}
+
+void BuildFriendTownGroups(SceneMainField& field) {
+    UIPanel& top = NewSubPanel(field, EUGFriend);
+    AddElements(top, kFriendFieldGroup,
+                {"TownName_FriendField", "NoticePanel_FriendField", "AddFriendButton_FriendField"});
+    UIPanel& left = NewSubPanel(field, EUGFriendLeft);
+    AddElements(left, kFriendFieldGroup,
+                {"HelpPanel1_FriendField", "HelpPanel2_FriendField", "HelpPanel3_FriendField"});
+    UIPanel& bottom = NewSubPanel(field, EUGFriendBottom);
+    AddElements(bottom, kFriendFieldGroup,
+                {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField"});
+    if (const TownObject* town = GameStateManager::Get().GetCurrentTown()) {
+        SetRenderOf(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
+        UIElement* name = top.GetChild("TownName_FriendField");
+        if (UIElement* level = Below(name, "level")) level->SetNumber(town->level);
+        if (UIElement* nickname = Below(name, "town_name")) nickname->SetText(town->nickname);
+        SetFriendPicture(Below(name, "profile_image"), *town);
+        ShowFriendMatingNotice(top, *town);
+    }
+    AddElement(field, kMainGroup, "TownRewardLayer");
+}
+
+void BuildFriendListGroup(SceneMainField& field) {
+    UIPanel& list = NewSubPanel(field, EUGFriendList);
+    AddElements(list, kFriendListGroup,
+                {"Background_FriendList", "AddFriendButton_FriendList", "RemoveFriendButton_FriendList",
+                 "ConfirmFriendEditButton_FriendList"});
+    UIElement* background = list.GetChild("Background_FriendList");
+    SetRenderOf(Below(background, "loading_sprite"), false);
+    SetRenderOf(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
+    if (!FeatureManager::IsEnable(4)) {
+        const TownObject* own = GameStateManager::Get().GetMyTown();
+        if (UIElement* name = Below(background, "town_name"); name && own) name->SetText(own->nickname);
+        for (const char* child : kOldFriendListChildren) SetRenderOf(Below(background, child), true);
+        AddElement(list, kFriendListGroup, "AvatarPanel_FriendList");
+    } else {
+        for (const char* child : kOldFriendListChildren) SetRenderOf(Below(background, child), false);
+        AddElements(list, kUtility2,
+                    {"FriendsListTab_Bottom", "VisitorsListTab_Bottom", "FriendsListTab_Top",
+                     "VisitorsListTab_Top", "RemainArbeitPanel_FriendList", "ArbeitToolTipPanel"});
+        SetRenderOf(list.GetChild("ArbeitToolTipPanel"), false);
+        if (UIElement* remove = list.GetChild("RemoveFriendButton_FriendList")) {
+            const UIPoint at = remove->GetAbsolutePosition();
+            remove->SetPosition(at.x - kRemoveFriendShift, at.y);
+        }
+        if (UIPanel* bar = field.GetSubPanel(EUGTaskbar))
+            AddElement(*bar, kUtility2, "AvatarPanel_FriendList");
+    }
+    AddListPanel(list, kFriendListGroup, "ScrollPanel_FriendList", field.friendListPanel);
+}
+
+void BuildScreenshotGroups(SceneMainField& field) {
+    UIPanel& picture = NewSubPanel(field, EUGScreenShot);
+    if (const RC_TEXTURE* title = TextureManager::GetSpriteTexture("bg_title_02.png", 0)) {
+        auto image = std::make_unique<UIPanelImage>("img_screenshot");
+        image->SetTexture(title, false, false, true);
+        image->SetSize(title->GetWidth() * 80 / 100, title->GetHeight() * 80 / 100);
+        image->SetPosition(5, 5);
+        picture.AddChild(std::move(image));
+    }
+    UIPanel& share = NewSubPanel(field, EUGScreenShotBottom);
+    const int32_t width = Camera::ScreenWidth();
+    const int32_t height = Camera::ScreenHeight();
+    for (const auto& [element, gap] : {std::pair{"ShareToWXF", kShareGap}, std::pair{"ShareToWXFC", 0}}) {
+        std::unique_ptr<UIElement> button = SceneManager::Get().CreateUIElement(kUtility2, element);
+        if (!button) continue;
+        const UISize size = button->GetSize();
+        button->SetPosition(width - (size.width + kShareMargin + gap), height - (size.height + kShareMargin));
+        share.AddChild(std::move(button));
+    }
+}
+
+// Without the present inventory the gift box goes and its neighbours close up the gap.
+void CloseUpMenuWithoutGiftBox(UIPanel& main) {
+    UIElement* inventory = main.GetChild("InventoryPanel_MainField");
+    UIElement* giftBox = main.GetChild("GiftboxPanel_MainField");
+    UIElement* edit = main.GetChild("EditPanel_MainField");
+    UIElement* option = main.GetChild("OptionPanel_MainField");
+    UIElement* museum = main.GetChild("MuseumPanel_MainField");
+    auto place = [](UIElement* widget) { return widget ? widget->GetAbsolutePosition() : UIPoint{}; };
+    const UIPoint giftAt = place(giftBox), editAt = place(edit), inventoryAt = place(inventory),
+                  optionAt = place(option);
+    SetRenderOf(giftBox, false);
+    if (inventory && giftBox) inventory->SetPosition(giftAt.x, giftAt.y);
+    if (option && edit) option->SetPosition(editAt.x, editAt.y);
+    if (edit && inventory) edit->SetPosition(inventoryAt.x, inventoryAt.y);
+    if (museum && option) museum->SetPosition(optionAt.x, optionAt.y);
+}
+
+void BuildSharedGroups(SceneMainField& field) {
+    AddElement(NewSubPanel(field, EUGEditTop), "EditScene", "TitlePanel_EditScene");
+    AddElement(NewSubPanel(field, EUGEditBottom), "EditScene", "ClosePanel_EditScene");
+    if (field.friendListPanel == nullptr) BuildFriendListGroup(field);
+    BuildScreenshotGroups(field);
+    field.ResetCollectionPopup();
+    field.newItemFlag = field.newItemFlag || GetUserSetting("NewItemIcon") == "y";
+    field.newGiftFlag = field.newGiftFlag || GetUserSetting("NewGiftIcon") == "y";
+    field.newDragonBallFlag = field.newDragonBallFlag || GetUserSetting("NewDragonBallIcon") == "y";
+    field.ShowNewItemIndicator(field.newItemFlag);
+    field.ShowNewGiftIndicator(field.newGiftFlag);
+    field.ShowNewDragonIndicator(field.newDragonBallFlag);
+    UIPanel* main = field.GetSubPanel(EUGMain);
+    if (main == nullptr) return;
+    if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
+    if (!GameStateManager::Get().constants.museumEnabled)
+        SetRenderOf(main->GetChild("MuseumPanel_MainField"), false);
+}
+
+void ShowTutorialArrowOf(const UIPanel* panel, bool show) {
+    SetRenderOf(SceneManager::FindChildByName(panel, "TutorialArrow", true), show);
+}
+
+// The marks of every unit of the quest column, by the quests' states (all hidden while the quest
+// information lies over them).
+void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
+    std::vector<UIElement*> units;
+    if (column != nullptr) column->GetChildren(units);
+    for (UIElement* unit : units) {
+        const std::string& name = unit->GetName();
+        if (!name.starts_with("Slot_Quest_")) {
+            ShowQuestColumnMarks(dynamic_cast<const UIPanel*>(unit), questInfoShown);
+            continue;
+        }
+        const std::string state =
+            questInfoShown ? "" : GetUserSettingIndexed("quest", std::atoll(name.c_str() + 11));
+        SetRenderOf(unit->GetChild("new_icon"), state == "n");
+        SetRenderOf(unit->GetChild("progress_icon"), false);
+        SetRenderOf(unit->GetChild("complete_icon"), state == "c");
+    }
 }
 
 }  // namespace
@@ -77,18 +425,30 @@ void SceneMainField::ReturnHome() {
 }
 
 
+// Which groups are built is decided once per loading, by the visiting flag at that moment.
 void SceneMainField::BuildUI() {
-    SceneManager& scenes = SceneManager::Get();
-    for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
-        if (kSubPanelNames[index] == nullptr) continue;
-        std::unique_ptr<UIElement> element = scenes.CreateUIElement(kSceneName, kSubPanelNames[index]);
-        auto* panel = dynamic_cast<UIPanel*>(element.get());
-        if (panel == nullptr) continue;
-        panel->SetRender(false);
-        subPanels[index] = panel;
-        AddChild(std::move(element));
+    BuildTaskbar(*this);
+    if (IsFriendFieldMode()) {
+        BuildFriendTownGroups(*this);
+    } else {
+        BuildOwnTownGroups(*this);
     }
-    CreateMedalPanel();
+    BuildSharedGroups(*this);
+}
+
+bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
+
+void SceneMainField::ResetCollectionPopup() {
+    if (IsFriendFieldMode()) return;
+    if (UIElement* popup = GetChild("pnl_collection_popup"))
+        popup->SetPosition(Camera::ScreenWidth(), popup->GetPosition().y);
+    collectionPopupState = 1;
+}
+
+void SceneMainField::SyncTutorialArrows() {
+    for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
+        if (subPanels[index] != nullptr) ShowTutorialArrowOf(subPanels[index], subPanelShown[index]);
+    }
 }
 
 void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
@@ -101,6 +461,46 @@ void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
         panel->Hide();
     }
     subPanelShown[index] = show;
+    ShowTutorialArrowOf(panel, show);
+    if (index != EUGQuestInfo) return;
+    TutorialManager::Get().ShowTutorial(kSceneName);
+    SyncTutorialArrows();
+    if (show) {
+        ShowQuestInfoOverField();
+    } else {
+        HideQuestInfo(animate);
+    }
+}
+
+void SceneMainField::ShowQuestInfoOverField() {
+    CloseObjectMenu();
+    CloseDragonMenu();
+    if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
+    if (IsSubPanelShown(EUGFriendList)) {
+        ShowSubPanel(EUGFriendList, false, true);
+        ShowSubPanel(EUGFriendBottom, true, true);
+        ShowSubPanel(EUGMain, true, true);
+    }
+    // A second show while one lies there already keeps the one back screen.
+    if (GetChild("Background_BackScreen") == nullptr)
+        AddElement(*this, "BackScreen", "Background_BackScreen");
+    for (const char* name : {"Background_BackScreen", "EUGQuestInfo", "EUGLeftSideMenu"})
+        MoveChildToEnd(name);
+    ShowQuestColumnMarks(questScrollPanel, true);
+}
+
+void SceneMainField::HideQuestInfo(bool animate) {
+    RemoveChild("Background_BackScreen");
+    MoveChildToEnd("EUGFriendList");
+    ShowQuestColumnMarks(questScrollPanel, false);
+    if (!animate) return;
+    TutorialManager& tutorial = TutorialManager::Get();
+    if (!tutorial.HasScript(tutorial.GetTutorialId())) return;
+    UIPoint target{};
+    if (tutorial.TakeCameraMove(target)) {
+        GetFieldCamera().Pan({static_cast<float>(target.x), static_cast<float>(target.y)},
+                             kTutorialCameraSteps, 1.0f / GetUIScaleY());
+    }
 }
 
 void SceneMainField::CloseAllSubPanels() {
@@ -115,46 +515,6 @@ bool SceneMainField::IsSubPanelShown(int32_t index) const {
     return IsSubPanelIndex(index) && subPanelShown[index];
 }
 
-void SceneMainField::RefreshResourcePanel() {
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own == nullptr) return;
-    SetWidgetText(*this, "level", std::to_string(own->level));
-    SetWidgetText(*this, "town_name", own->nickname);
-    SetWidgetText(*this, "energy_count", FormatNumberWithCommas(own->GetCurrentEnergy(), -1));
-    SetWidgetText(*this, "money_count", FormatNumberWithCommas(own->gold, -1));
-    SetWidgetText(*this, "cash_count", FormatNumberWithCommas(own->cash, -1));
-    SetWidgetText(*this, "food_count", FormatNumberWithCommas(own->hearts, -1));
-}
-
-void SceneMainField::ProcessFieldEvents() {
-    if (!IsShown() || fieldMode == kFieldEditTown) return;
-    OpenStartOfFieldScreen();
-    // Kinds the field cannot play yet stay queued, in their order, for the runner that can.
-    std::deque<FieldEvent> waiting;
-    while (!fieldEvents.empty()) {
-        FieldEvent event = std::move(fieldEvents.front());
-        fieldEvents.pop_front();
-        if (event.kind == "refreshmenu") {
-            RefreshLairBalloon();
-        } else {
-            waiting.push_back(std::move(event));
-        }
-    }
-    fieldEvents = std::move(waiting);
-}
-
-// At most one start-of-field screen per pass; a screen that is not registered keeps its flag.
-void SceneMainField::OpenStartOfFieldScreen() {
-    if (noticePopupPending) return;
-    SceneManager& scenes = SceneManager::Get();
-    if (dailyEventPopupPending && !TutorialManager::Get().HasActionType("DelayPopup")) {
-        if (!SceneManager::IsSceneRegistered("DailyEventPopup")) return;
-        dailyEventPopupPending = false;
-        scenes.OpenScene("DailyEventPopup");
-        vesk::SoundManager::Get().PlaySound("Sound_UI_020", false);
-    } else if (spotDiscountPending && SceneManager::IsSceneRegistered("SpotDiscount")) {
-        spotDiscountPending = false;
-        scenes.OpenScene("SpotDiscount");
     }
 }
 
@@ -164,37 +524,6 @@ void SceneMainField::SelectObject(uint32_t id) {
     TintObject(objects.GetObjectById(id), kSelectedTint);
 }
 
-void SceneMainField::SwitchToolTip(int32_t toolTip) {
-    constexpr int32_t count = static_cast<int32_t>(std::size(kToolTips));
-    if (hudToolTip > 0 && hudToolTip < count && hudToolTip != toolTip)
-        SetToolTipVisible(kToolTips[hudToolTip], false);
-    hudToolTip = toolTip > 0 && toolTip < count ? toolTip : 0;
-    if (hudToolTip != 0) SetToolTipVisible(kToolTips[hudToolTip], true);
-}
-
-void SceneMainField::SetToolTipVisible(std::string_view toolTip, bool visible) {
-    if (UIElement* widget = FindHudWidget(toolTip)) widget->SetRender(visible);
-}
-
-void SceneMainField::AnimateCollectionPopup(int32_t open, bool animate) {
-    if (GameStateManager::Get().visiting) return;
-    if (UIElement* popup = FindHudWidget("pnl_collection_popup")) {
-        PlayPanelAnimation(popup, open != 0 ? "CollectionPopupPush" : "CollectionPopupPop", animate);
-    }
-    collectionPopupState = open;
-    if (open == 0) collectionPopupReopenMs = GetServerTimeMs() + kCollectionPopupReopenMs;
-}
-
-// The museum screens and their progress come later; until then the HUD has no museum mark.
-void SceneMainField::RefreshMuseumIndicator() {}
-
-void SceneMainField::ShowNewGiftIndicator(bool show) {
-    UIElement* giftBox = FindHudWidget("GiftboxPanel_MainField");
-    UIElement* indicator =
-        giftBox ? SceneManager::FindChildByName(giftBox, "NewGiftIndicator", true) : nullptr;
-    if (indicator != nullptr) indicator->SetRender(show);
-}
-
 UIElement* SceneMainField::FindHudWidget(std::string_view name) const {
     for (UIPanel* panel : subPanels) {
         if (panel == nullptr) continue;
@@ -202,4 +531,18 @@ UIElement* SceneMainField::FindHudWidget(std::string_view name) const {
         if (UIElement* found = SceneManager::FindChildByName(panel, name, true)) return found;
     }
     return SceneManager::FindChildByName(this, name, true);
+}
+
+// State 1 slides the collection notice out of view, 0 into view for three seconds (the step check
+// pushes it out again); any other state is only stored.
+void SceneMainField::AnimateCollectionPopup(int32_t open, bool animate) {
+    if (IsFriendFieldMode()) return;
+    UIElement* popup = GetChild("pnl_collection_popup");
+    if (open == 1 && popup != nullptr) {
+        PlayPanelAnimation(popup, "CollectionPopupPush", animate);
+    } else if (open == 0) {
+        collectionPopupReopenMs = GetServerTimeMs() + kCollectionPopupShownMs;
+        if (popup != nullptr) PlayPanelAnimation(popup, "CollectionPopupPop", animate);
+    }
+    collectionPopupState = open;
 }

@@ -149,7 +149,7 @@ void TownRewardObject::SetState(int32_t state) {
 }
 
 void TownRewardObject::StartDrop() {
-    if (kind_ == 4) SceneMainField::Get().ReopenCollectionPopup();
+    if (kind_ == 4) SceneMainField::Get().RefreshCollectionPopup();
     item_->Show();
     duration_ = 500 + Random(300);
     const int32_t r = Random(10);

@@ -16,6 +16,9 @@ public:
     void OnTownDragonRemoved();
 
     bool openedBefore = false;
+    // Set: the lab starts from a fresh choice when it opens; cleared, it keeps the dragons and
+    // part chosen before (a retry after buying rubies).
+    bool freshOpen = true;
     std::vector<int32_t> dragonNos;
     int32_t baseCursor = 0;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// Small lookups of the town field's HUD code: a widget anywhere below another by exact name, and
+// changes that skip a widget the templates do not have.
+#include <string>
+#include <string_view>
+
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+
+namespace field_hud {
+
+inline UIElement* Below(const UIElement* root, std::string_view name) {
+    return root ? SceneManager::FindChildByName(root, name, true) : nullptr;
+}
+
+inline void SetRenderOf(UIElement* widget, bool on) {
+    if (widget != nullptr) widget->SetRender(on);
+}
+
+inline void SetTextOf(UIElement* widget, const std::string& text) {
+    if (widget != nullptr) widget->SetText(text);
+}
+
+}  // namespace field_hud

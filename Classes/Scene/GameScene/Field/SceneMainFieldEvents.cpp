@@ -1,0 +1,299 @@
+// The town field's deferred events: the start-of-field popups first, then at most one queued event
+// per call, while the own field is on top. Events that need the player at home wait at the back of
+// the queue during a visit.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/Log.h"
+#include "App/Sound/SoundManager.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
+
+namespace {
+
+constexpr int64_t kReviewPauseMs = 259200000;  // 72 hours
+constexpr int32_t kReviewAsksAtMost = 3;
+constexpr UIColor kAffordable{255, 255, 255, 255};
+constexpr UIColor kTooDear{50, 50, 50, 50};
+// Each reward of "event_reward_no_icon": kind, id, count after the title and the count.
+constexpr size_t kRewardFields = 3;
+constexpr size_t kFirstRewardField = 2;
+
+// A numeric field: its leading sign and digits, 0 when missing or not a number, clamped to 32 bits.
+int32_t FieldNumber(const FieldEvent& event, size_t index) {
+    if (index >= event.fields.size()) return 0;
+    const long long value = std::strtoll(event.fields[index].c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
+}
+
+std::string FieldString(const FieldEvent& event, size_t index) {
+    return index < event.fields.size() ? event.fields[index] : std::string();
+}
+
+// Kinds that need the player at home; a dragon's XP shows only over the own dragons.
+bool WaitsWhileVisiting(const FieldEvent& event) {
+    static constexpr std::string_view kAtHome[] = {"quest",   "questprogress",   "questcomplete",
+                                                   "levelup", "DRAGON_LEVEL_UP", "event_reward_no_icon"};
+    if (event.kind == "reward") return FieldNumber(event, 0) == 12;
+    return std::find(std::begin(kAtHome), std::end(kAtHome), event.kind) != std::end(kAtHome);
+}
+
+void PlayUiSound(const char* name) { vesk::SoundManager::Get().PlaySound(name, false); }
+
+// Opens the scene when it exists; one that is not there yet leaves its flag for a later build.
+bool OpenRegisteredScene(const char* name) {
+    if (!SceneManager::IsSceneRegistered(name)) return false;
+    SceneManager::Get().OpenScene(name);
+    return true;
+}
+
+struct RewardLook {
+    const char* gain;  // template for an amount above 0, and the base of the name on an object
+    const char* use;   // template for 0 or less
+    const char* prefix;
+    int32_t lift;          // pixels above the object
+    const char* hudPanel;  // where it shows without an object; null: nowhere
+};
+
+const RewardLook* FindRewardLook(int32_t kind, int32_t id) {
+    static constexpr RewardLook kDragonXp{"EffDragonXPReward", "EffDragonXPReward", "+ ", 0, nullptr};
+    static constexpr RewardLook kTownXp{"EffTownXPReward", "EffTownXPReward", "+", 0, "LevelPanel_MainField"};
+    static constexpr RewardLook kCurrencies[] = {
+        {"EffTownGoldReward", "EffTownGoldUse", "+", 65, "ResourcePanel_MainField"},
+        {"EffTownCashReward", "EffTownCashUse", "+", 65, "ResourcePanel_MainField"},
+        {"EffTownEnergyReward", "EffTownEnergyUse", "+", 65, "ResourcePanel_MainField"},
+        {"EffTownHeartReward", "EffTownHeartReward", "+ ", 65, nullptr},
+    };
+    if (kind == 12) return &kDragonXp;
+    if (kind == 11) return &kTownXp;
+    if (kind == 5 && id >= 0 && id < static_cast<int32_t>(std::size(kCurrencies))) return &kCurrencies[id];
+    return nullptr;
+}
+
+bool ReviewIsDue() {
+    const std::string asked = GetUserSetting("review_delay");
+    if (asked.empty() || std::atoi(asked.c_str()) >= kReviewAsksAtMost) return false;
+    const int64_t lastSeconds = std::strtoll(GetUserSetting("review_delay_time").c_str(), nullptr, 10);
+    return GetServerTimeMs() >= lastSeconds * 1000 + kReviewPauseMs;
+}
+
+// The rewards are applied here, each read only from fields that are present: the count the text
+// claims never reads past its end.
+void PlayEventRewards(const FieldEvent& event) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const DataManager* store = GetDataManager();
+    SceneEventRewardNoIcon& screen = SceneEventRewardNoIcon::Get();
+    screen.title = FieldString(event, 0);
+    screen.rewardNames.clear();
+    const size_t present = event.fields.size() > kFirstRewardField
+                               ? (event.fields.size() - kFirstRewardField) / kRewardFields
+                               : 0;
+    const size_t claimed = static_cast<size_t>(std::max(1, FieldNumber(event, 1)));
+    for (size_t reward = 0; reward < std::min(present, claimed); ++reward) {
+        const size_t at = kFirstRewardField + reward * kRewardFields;
+        const int32_t kind = FieldNumber(event, at);
+        const int32_t id = FieldNumber(event, at + 1);
+        if (own != nullptr) own->ApplyRewardByKind(kind, id, FieldNumber(event, at + 2), -1);
+        screen.rewardNames.push_back(store ? store->GetObjectName(kind, id) : std::string());
+        screen.lastKind = kind;
+        screen.lastId = id;
+    }
+    OpenRegisteredScene("EventRewardNoIcon");
+}
+
+void ShowServerMessage(const FieldEvent& event) {
+    std::string text = FieldString(event, 0);
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    SceneManager::Get().ShowOkPopup(text, GetText("SceneManager.0002"), "", "");
+}
+
+}  // namespace
+
+// A full queue refuses the newest event: what is queued already keeps its order.
+void SceneMainField::AddFieldEvent(FieldEvent event) {
+    if (fieldEvents.size() >= kMaxFieldEvents) {
+        LogPrintf("Error : field event queue full, %s dropped\n", event.kind.c_str());
+        return;
+    }
+    fieldEvents.push_back(std::move(event));
+}
+
+void SceneMainField::ProcessFieldEvents() {
+    if (!IsShown() || fieldMode == kFieldEditTown) return;
+    if (OpenStartOfFieldScreen()) return;
+    size_t movedBack = 0;
+    while (!fieldEvents.empty() && fieldEvents.size() > movedBack && IsShown() &&
+           fieldMode != kFieldEditTown) {
+        FieldEvent event = std::move(fieldEvents.front());
+        fieldEvents.pop_front();
+        if (IsFriendFieldMode() && WaitsWhileVisiting(event)) {
+            fieldEvents.push_back(std::move(event));
+            ++movedBack;
+            continue;
+        }
+        if (!PlayFieldEvent(event)) LogPrintf("field event %s has no effect here\n", event.kind.c_str());
+        return;
+    }
+}
+
+// At most one start-of-field screen per call: a due notice, then the daily calendar (held back
+// while the tutorial delays popups, and then no discount either), then the discount offer.
+bool SceneMainField::OpenStartOfFieldScreen() {
+    if (NoticeManager::Get().GetNextNotice().id >= 0 || noticePopupPending) {
+        if (OpenRegisteredScene("NoticePopup")) {
+            noticePopupPending = false;
+            PlayUiSound("Sound_UI_020");
+            return true;
+        }
+    }
+    if (dailyEventPopupPending) {
+        if (TutorialManager::Get().HasActionType("DelayPopup") || !OpenRegisteredScene("DailyEventPopup"))
+            return false;
+        dailyEventPopupPending = false;
+        PlayUiSound("Sound_UI_020");
+        return true;
+    }
+    if (spotDiscountPending && OpenRegisteredScene("SpotDiscount")) {
+        spotDiscountPending = false;
+        return true;
+    }
+    return false;
+}
+
+bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
+    const std::string& kind = event.kind;
+    if (kind == "quest") {
+        const int32_t questId = FieldNumber(event, 0);
+        SceneNPCTalk& talk = SceneNPCTalk::Get();
+        if (talk.firstEntry) {
+            talk.mode = 0;
+            talk.questId = questId;
+            talk.start = true;
+            OpenRegisteredScene("NPCTalk");
+            SetUserSettingIndexed("quest", questId, "1");
+        } else {
+            SetUserSettingIndexed("quest", questId, "n");
+        }
+    } else if (kind == "questprogress") {
+        ProgressQuest(FieldNumber(event, 0));
+    } else if (kind == "questcomplete") {
+        CompleteQuest(FieldNumber(event, 0));
+    } else if (kind == "levelup") {
+        PlayLevelUp(FieldNumber(event, 0));
+    } else if (kind == "review") {
+        if (ReviewIsDue()) OpenRegisteredScene("Review");
+    } else if (kind == "reward") {
+        ShowRewardEffect(FieldNumber(event, 0), FieldNumber(event, 1), FieldNumber(event, 2),
+                         FieldNumber(event, 3));
+    } else if (kind == "refreshmenu") {
+        RefreshLairBalloon();
+    } else if (kind == "DRAGON_LEVEL_UP") {
+        PlayDragonLevelUp(FieldNumber(event, 3));
+    } else if (kind == "event_reward_no_icon") {
+        PlayEventRewards(event);
+    } else if (kind == "RetryTransfer") {
+        ScenePartsTransfer::Get().freshOpen = false;
+        OpenRegisteredScene("PartsTransfer");
+        OpenRegisteredScene("PartsTransferConfirm");
+    } else if (kind == "popupmsg") {
+        ShowServerMessage(event);
+    } else if (kind == "parts_grade_up") {
+        OpenRegisteredScene("DragonPartsGradeInfoPopup");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Every reply with "U" queues one level-up, also for a level already celebrated: the level shown
+// last is kept per user, and the same level is not celebrated twice.
+void SceneMainField::PlayLevelUp(int32_t level) {
+    const std::string text = std::to_string(level);
+    if (GetUserSetting("levelup") == text) return;
+    SetUserSetting("levelup", text);
+    SceneLevelUp::Get().level = level;
+    OpenRegisteredScene("LevelUp");
+    RefreshResourcePanel();
+    // The feed price follows the selected dragon's own level, not the town's.
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const DragonData* dragon = own && selectedDragonNo != -1 ? own->GetDragonData(selectedDragonNo) : nullptr;
+    if (dragon != nullptr) RefreshFeedButton(dragon->level);
+    // NPCs whose conditions depend on the town level come and go.
+    RemoveNPCs();
+    SpawnNPCs();
+}
+
+void SceneMainField::PlayDragonLevelUp(int32_t objectNo) {
+    RanchOnTileObjectInstance* object = objects.FindObjectByRecordNo(objectNo);
+    const UIElement* balloon = object ? object->GetChildElement("DragonBalloon") : nullptr;
+    auto* box =
+        balloon ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(balloon, "levelup_sprite", true))
+                : nullptr;
+    if (box == nullptr) return;
+    box->SetRender(true);
+    box->GetSprite().SetLoop(false);
+    box->GetSprite().SetMotion("dragonlevelup-00");
+    PlayUiSound("Sound_UI_019");
+}
+
+void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
+    const UIPanel* bar = GetSubPanel(EUGDragonSelect);
+    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
+    const DataManager* store = GetDataManager();
+    if (button == nullptr || store == nullptr) return;
+    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
+    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
+    const auto row = store->dragonLevels.find(dragonLevel);
+    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
+        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
+        if (count != nullptr) count->SetText("");
+        return;
+    }
+    const int32_t cost = row->second.heart_eat_cnt;
+    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
+    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    button->SetColor(own != nullptr && own->hearts >= cost ? kAffordable : kTooDear);
+}
+
+// The amount's figure floats over the object of that number, or in the HUD panel of its kind.
+void SceneMainField::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo) {
+    const RewardLook* look = FindRewardLook(kind, id);
+    if (look == nullptr) return;
+    std::unique_ptr<UIElement> widget =
+        SceneManager::Get().CreateUIElement("UtilityUI", amount > 0 ? look->gain : look->use);
+    if (dynamic_cast<UIPanel*>(widget.get()) == nullptr) return;
+    if (UIElement* text = widget->GetChild("text"))
+        text->SetText((amount > 0 ? std::string(look->prefix) : std::string()) + std::to_string(amount));
+    if (RanchOnTileObjectInstance* object = objects.FindObjectByRecordNo(objectNo)) {
+        // Hearts keep one name, so one heart figure at a time hangs on an object.
+        if (std::string_view(look->gain) != "EffTownHeartReward")
+            widget->SetName(std::string(look->gain) + std::to_string(std::rand() % 10000));
+        UIElement* added = widget.get();
+        if (!object->AddChildElement(widget)) return;
+        const UIPoint at = added->GetAbsolutePosition();
+        added->SetPosition(at.x, at.y - look->lift);
+        return;
+    }
+    const UIPanel* bar = GetSubPanel(EUGTaskbar);
+    auto* panel = look->hudPanel && bar ? dynamic_cast<UIPanel*>(bar->GetChild(look->hudPanel)) : nullptr;
+    if (panel != nullptr) panel->AddChild(std::move(widget));
+}

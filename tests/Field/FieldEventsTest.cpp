@@ -1,0 +1,149 @@
+// The field's deferred events: which one plays, which wait while the player visits, the bound on
+// the queue, the level-up de-duplication and what the played events leave behind.
+#include <string>
+#include <vector>
+
+#include "App/UserSettingsStore.h"
+#include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+class FieldEvents : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        own_ = &AddOwnTown();
+        AddTown(7007);
+        State().visitedAccountNo = 7007;
+        Field().fieldEvents.clear();
+        Field().BuildUI();
+        ShowField();
+        RemoveUserSetting("levelup");
+        SceneLevelUp::Get().level = 0;
+    }
+
+    void TearDown() override {
+        State().visiting = false;
+        Field().fieldEvents.clear();
+        FieldSceneTest::TearDown();
+    }
+
+    std::vector<std::string> Queue() {
+        std::vector<std::string> texts;
+        for (const FieldEvent& event : Field().fieldEvents) texts.push_back(event.Text());
+        return texts;
+    }
+
+    TownObject* own_ = nullptr;
+};
+
+TEST_F(FieldEvents, VisitingKeepsHomeEventsInOrderAndPlaysTheOthers) {
+    Field().AddFieldEvent({"quest", {"4001"}});
+    Field().AddFieldEvent({"levelup", {"9"}});
+    Field().AddFieldEvent({"reward", {"12", "0", "-5", "3"}});
+    Field().AddFieldEvent({"popupmsg", {"hello"}});
+    State().visiting = true;
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"quest;4001", "levelup;9", "reward;12;0;-5;3"}));
+    // Every remaining event waits: a call moves each back once and plays nothing.
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"quest;4001", "levelup;9", "reward;12;0;-5;3"}));
+    State().visiting = false;
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;9", "reward;12;0;-5;3"}));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
+}
+
+TEST_F(FieldEvents, TownEditPlaysNothingAndEachCallPlaysOneEvent) {
+    Field().AddFieldEvent({"levelup", {"10"}});
+    Field().AddFieldEvent({"levelup", {"11"}});
+    Field().fieldMode = kFieldEditTown;
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(Queue().size(), 2u);
+    EXPECT_EQ(SceneLevelUp::Get().level, 0);
+    Field().fieldMode = kFieldNormal;
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(SceneLevelUp::Get().level, 10);
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;11"}));
+}
+
+TEST_F(FieldEvents, ALevelAlreadyCelebratedIsNotCelebratedAgain) {
+    // Two replies carrying the same "U" queue the same level twice.
+    Field().AddFieldEvent({"levelup", {"10"}});
+    Field().AddFieldEvent({"levelup", {"10"}});
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(SceneLevelUp::Get().level, 10);
+    SceneLevelUp::Get().level = 0;
+    Field().ProcessFieldEvents();
+    EXPECT_EQ(SceneLevelUp::Get().level, 0);
+    EXPECT_TRUE(Field().fieldEvents.empty());
+}
+
+TEST_F(FieldEvents, AFullQueueRefusesTheNewestEvent) {
+    for (size_t i = 0; i < SceneMainField::kMaxFieldEvents; ++i)
+        Field().AddFieldEvent({"questprogress", {std::to_string(i)}});
+    Field().AddFieldEvent({"popupmsg", {"one too many"}});
+    ASSERT_EQ(Field().fieldEvents.size(), SceneMainField::kMaxFieldEvents);
+    EXPECT_EQ(Field().fieldEvents.front().Text(), "questprogress;0");
+    EXPECT_EQ(Field().fieldEvents.back().Text(),
+              "questprogress;" + std::to_string(SceneMainField::kMaxFieldEvents - 1));
+}
+
+TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
+    Store().dragonLevels[3].heart_eat_cnt = 5;
+    Store().dragonLevels[10].heart_eat_cnt = 99;
+    Store().dragonLevels[20] = {};
+    Store().maxDragonLevel = 20;
+    auto dragon = std::make_unique<DragonData>();
+    dragon->level = 3;
+    own_->dragons[41] = std::move(dragon);
+    own_->hearts = 4;
+    Field().selectedDragonNo = 41;
+    Field().AddFieldEvent({"levelup", {"10"}});
+    Field().ProcessFieldEvents();
+    const UIElement* button = Field().FindHudWidget("FeedButton_MainField");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(SceneManager::FindChildByName(button, "heart_count", true)->GetText(), "-5");
+    // Four hearts do not reach the price of five: the button is greyed.
+    EXPECT_EQ(button->GetColor(), (UIColor{50, 50, 50, 50}));
+    Field().selectedDragonNo = -1;
+}
+
+TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
+    RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
+    ASSERT_NE(building, nullptr);
+    Field().AddFieldEvent({"reward", {"5", "0", "-120", "17"}});
+    Field().AddFieldEvent({"reward", {"5", "0", "-120", "18"}});
+    Field().ProcessFieldEvents();
+    // Named after the gain template with a number, so several figures can hang on one object.
+    std::vector<UIElement*> hung;
+    for (int i = 0; i < 10000 && hung.empty(); ++i) {
+        if (UIElement* found = building->GetChildElement("EffTownGoldReward" + std::to_string(i)))
+            hung.push_back(found);
+    }
+    ASSERT_EQ(hung.size(), 1u);
+    EXPECT_EQ(hung[0]->GetChild("text")->GetText(), "-120");
+    EXPECT_EQ(hung[0]->GetPosition().y, -65);
+    Field().ProcessFieldEvents();
+    const UIElement* panel = Field().FindHudWidget("ResourcePanel_MainField");
+    ASSERT_NE(panel, nullptr);
+    const UIElement* figure = panel->GetChild("EffTownGoldUse");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->GetChild("text")->GetText(), "-120");
+}
+
+TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {
+    // The count claims five rewards; one is present (a field object for the inventory).
+    Field().AddFieldEvent({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
+    Field().ProcessFieldEvents();
+    EXPECT_TRUE(own_->items.contains(2001));
+    EXPECT_EQ(SceneEventRewardNoIcon::Get().title, "Spring");
+    EXPECT_EQ(SceneEventRewardNoIcon::Get().rewardNames.size(), 1u);
+    EXPECT_TRUE(Field().fieldEvents.empty());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The field's HUD groups for the own and a friend's town, and the task bar's readouts after a
+// reply carrying the status array "T".
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Field/FieldTestSupport.h"
+#include "Network/RequestBuilders.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "UI/SceneManager.h"
+#include "UI/UIGauge.h"
+#include "UI/UIPanel.h"
+
+namespace {
+
+class FieldHud : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        own_ = &AddOwnTown();
+        own_->nickname = "Home";
+        TownObject& friendTown = AddTown(7007);
+        friendTown.nickname = "Neighbour";
+        friendTown.level = 12;
+        State().visitedAccountNo = 7007;
+    }
+
+    void TearDown() override {
+        State().visiting = false;
+        FieldSceneTest::TearDown();
+    }
+
+    void Build(bool visiting) {
+        Field().DeleteAllChildren();
+        Field().subPanels.fill(nullptr);
+        Field().subPanelShown.fill(false);
+        State().visiting = visiting;
+        Field().BuildUI();
+    }
+
+    TownObject* own_ = nullptr;
+};
+
+TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
+    struct Case {
+        bool visiting;
+        std::vector<int32_t> absent;
+        const char* builtButton;  // a button of a built group
+        int32_t buttonGroup;
+    };
+    const Case cases[] = {
+        {false, {2, 4, 11, 12, 13}, "InventoryPanel_MainField", EUGMain},
+        {true, {0, 2, 3, 4, 6, 7, 8, 14, 15}, "BackButton_FriendField", EUGFriendBottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visiting ? "friend's town" : "own town");
+        Build(c.visiting);
+        for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
+            const bool absent = std::find(c.absent.begin(), c.absent.end(), index) != c.absent.end();
+            EXPECT_EQ(Field().GetSubPanel(index) == nullptr, absent) << "index " << index;
+        }
+        for (int32_t index : c.absent) {
+            Field().ShowSubPanel(index, true, false);
+            EXPECT_FALSE(Field().IsSubPanelShown(index)) << "index " << index;
+        }
+        const UIPanel* group = Field().GetSubPanel(c.buttonGroup);
+        ASSERT_NE(group, nullptr);
+        EXPECT_NE(group->GetChild(c.builtButton), nullptr);
+        // The task bar holds the level panel in both towns; the main group never does.
+        const UIPanel* bar = Field().GetSubPanel(EUGTaskbar);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NE(bar->GetChild("LevelPanel_MainField"), nullptr);
+        if (const UIPanel* main = Field().GetSubPanel(EUGMain)) {
+            EXPECT_EQ(main->GetChild("LevelPanel_MainField"), nullptr);
+            EXPECT_EQ(main->GetChild("DemoButton_MainField"), nullptr);
+        }
+    }
+}
+
+TEST_F(FieldHud, FriendTownShowsItsNameLevelAndTheAddButtonOnlyForAStranger) {
+    for (const bool isFriend : {false, true}) {
+        SCOPED_TRACE(isFriend ? "friend" : "stranger");
+        State().towns[7007]->isFriend = isFriend;
+        Build(true);
+        const UIElement* top = Field().GetSubPanel(EUGFriend);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(SceneManager::FindChildByName(top, "town_name", true)->GetText(), "Neighbour");
+        EXPECT_EQ(SceneManager::FindChildByName(top, "level", true)->GetText(), "12");
+        EXPECT_EQ(top->GetChild("AddFriendButton_FriendField")->IsRender(), !isFriend);
+    }
+}
+
+TEST_F(FieldHud, QuestInfoLaysOneBackScreenAndTakesItAway) {
+    Build(false);
+    ShowField();
+    Field().ShowSubPanel(EUGQuestInfo, true, false);
+    Field().ShowSubPanel(EUGQuestInfo, true, false);
+    std::vector<UIElement*> children;
+    Field().GetChildren(children);
+    EXPECT_EQ(
+        std::count_if(children.begin(), children.end(),
+                      [](const UIElement* child) { return child->GetName() == "Background_BackScreen"; }),
+        1);
+    EXPECT_EQ(children.back()->GetName(), "EUGLeftSideMenu");
+    Field().ShowSubPanel(EUGQuestInfo, false, false);
+    EXPECT_EQ(Field().GetChild("Background_BackScreen"), nullptr);
+    EXPECT_FALSE(Field().IsSubPanelShown(EUGQuestInfo));
+}
+
+// The fill of a gauge's part 1 as a share of its track.
+float GaugeFill(const UIElement* gauge) {
+    std::vector<UIElement*> parts;
+    if (gauge == nullptr || gauge->GetChildren(parts) < 2) return -1.0f;
+    return static_cast<float>(parts[1]->GetSize().width) / static_cast<float>(parts[0]->GetSize().width);
+}
+
+class FieldHudReply : public FieldServerTest {
+protected:
+    void SetUp() override {
+        FieldServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        SceneMainField::Register();
+        SceneManager::Get().Init();
+        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+    }
+
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        SceneManager::ClearRegisteredScenes();
+        FieldServerTest::TearDown();
+    }
+
+    const UIElement* Widget(std::string_view name) { return Field().FindHudWidget(name); }
+};
+
+TEST_F(FieldHudReply, ResumeReplyWithStatusArrayRewritesTheTaskBar) {
+    const int32_t level = OwnTown().level;
+    const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, level);
+    ASSERT_NE(row, nullptr);
+    ASSERT_GT(row->required_xp, 0);
+    struct Case {
+        const char* name;
+        int32_t xp;
+        int32_t energy;
+        float gauge;
+        UIColor energyTint;
+    };
+    const UIColor white{255, 255, 255, 255};
+    const UIColor yellow{255, 255, 0, 255};
+    const Case cases[] = {
+        {"empty level, energy at the maximum", 0, row->max_energy, 0.15f, white},
+        {"full level, energy one above", row->required_xp, row->max_energy + 1, 0.95f, yellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string status = "[" + std::to_string(level) + "," + std::to_string(c.xp) +
+                                   ",1234567,890," + std::to_string(c.energy) + ",4321,0,0,0]";
+        server.QueueReply("auth", "resume", R"({"S":0,"T":1700000000,"D":{"T":)" + status + "}}");
+        ASSERT_EQ(RequestAuthResume(), 1);
+        SendQueued();
+        EXPECT_EQ(Widget("money")->GetText(), "1,234,567");
+        EXPECT_EQ(Widget("cash_count")->GetText(), "890");
+        EXPECT_EQ(Widget("food_count")->GetText(), "4,321");
+        EXPECT_EQ(Widget("Level")->GetText(), std::to_string(level));
+        EXPECT_EQ(Widget("energy_count")->GetColor(), c.energyTint);
+        EXPECT_NEAR(GaugeFill(Widget("exp_gauge")), c.gauge, 0.01f);
+        EXPECT_NEAR(GaugeFill(Widget("energy_gauge")), 1.0f, 0.01f);
+    }
+}
+
+}  // namespace
