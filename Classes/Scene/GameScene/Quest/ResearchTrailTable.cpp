@@ -42,3 +42,15 @@ bool ResearchTrailTable::ReleaseDragon(int32_t dragonNo, int32_t slot) {
     Slot* town = SlotOf(slot);
     return town != nullptr && town->dragonBuildings.erase(dragonNo) > 0;
 }
+
+int32_t ResearchTrailTable::FindBuildingWithFreePoint(int32_t slot) const {
+    const Slot* town = SlotOf(slot);
+    if (town == nullptr) return -1;
+    for (const int32_t building : town->buildings) {
+        int32_t walking = 0;
+        for (const auto& [dragon, at] : town->dragonBuildings)
+            if (at == building) ++walking;
+        if (walking < pointsPerBuilding) return building;
+    }
+    return -1;
+}

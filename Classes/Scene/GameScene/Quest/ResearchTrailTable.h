@@ -19,6 +19,12 @@ public:
     bool GetDragonBuilding(int32_t dragonNo, int32_t& buildingNo, int32_t slot) const;
     // Takes the dragon off its building's trail; true when it walked there.
     bool ReleaseDragon(int32_t dragonNo, int32_t slot);
+    // The first registered building (ascending number) with fewer dragons than trail points; -1
+    // when none.
+    int32_t FindBuildingWithFreePoint(int32_t slot) const;
+
+    // Trail points of a research building, until the points per building class are read.
+    int32_t pointsPerBuilding = 1;
 
     // Research id → duration in seconds, used once by the next start of that research.
     std::map<int32_t, int32_t> forcedResearchTimes;

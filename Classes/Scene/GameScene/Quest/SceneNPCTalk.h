@@ -1,5 +1,8 @@
 #pragma once
-// The NPC dialogue screen's flag that the login reply sets.
+// The NPC dialogue screen's inputs: the flag that the login reply sets, and what the opener asks
+// it to play.
+#include <cstdint>
+
 class SceneNPCTalk {
 public:
     static SceneNPCTalk& Get() {
@@ -9,4 +12,8 @@ public:
 
     // When the screen opens with this set, the dialogue starts 2000 ms later.
     bool firstEntry = false;
+    // Mode 0 plays a quest's dialogue: its opening script when `start` is set, else its closing one.
+    int32_t mode = 0;
+    int32_t questId = -1;
+    bool start = false;
 };
