@@ -157,6 +157,8 @@ class FieldMissionCosts : public FieldSceneTest, public testing::WithParamInterf
 protected:
     static constexpr int32_t kEnemy = 77;
 
+    FieldMissionCosts() { standInScenes_ = {"MissionBattle"}; }
+
     void SetUp() override {
         FieldSceneTest::SetUp();
         MissionBattleEnemyMasterRecord& enemy = Store().battleEnemies[kEnemy];
@@ -192,7 +194,8 @@ TEST_P(FieldMissionCosts, TheFirstShortCurrencyInOrderGoldCashEnergyHearts) {
     EXPECT_EQ(FirstCommand(), c.command);
     const bool opens = std::string(c.command).empty();
     EXPECT_EQ(SceneMissionBattle::Get().missionNo, opens ? 1 : -1);
-    EXPECT_EQ(SceneManager::Get().HasPendingCommands(), opens);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().IsOnStack("MissionBattle"), opens);
     ASSERT_NE(BattleCombatants()[kEnemyCombatant], nullptr);
     EXPECT_EQ(BattleCombatants()[kEnemyCombatant]->enemyId, kEnemy);
 }

@@ -24,6 +24,8 @@ struct Route {
 
 class FieldDispatch : public FieldSceneTest {
 protected:
+    FieldDispatch() { standInScenes_ = {"DragonDemo", "ConsoleCommand", "MonsterDemo"}; }
+
     void TearDown() override {
         TutorialManager::Get().Clear();
         FieldSceneTest::TearDown();
@@ -213,6 +215,8 @@ TEST_F(FieldDispatch, DeveloperButtonsAreHiddenAndUnansweredWhileTheSwitchIsOff)
         EXPECT_EQ(Click(name), 0);
     }
     EXPECT_FALSE(SceneManager::Get().HasPendingCommands()) << "no developer screen was asked for";
+    SceneManager::Get().OpenScene("DragonDemo");
+    EXPECT_TRUE(SceneManager::Get().HasPendingCommands()) << "the screens could have been asked for";
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ void FieldSceneTest::SetUp() {
     LocalizedTextTable::Get().Reload();
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
+    for (const std::string& name : standInScenes_)
+        SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     SceneMainField::Register();
     SceneManager::Get().Init();
     field_ = GetSceneMainField();
