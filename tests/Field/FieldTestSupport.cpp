@@ -43,6 +43,8 @@ void FieldSceneTest::SetUp() {
     LocalizedTextTable::Get().Reload();
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
+    for (const std::string& name : standInScenes_)
+        SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     SceneMainField::Register();
     for (const std::string& name : StandInScenes())
         SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });

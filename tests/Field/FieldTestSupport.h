@@ -97,6 +97,10 @@ protected:
     // Shows the field scene as the scene manager would (its IsShown becomes true).
     void ShowField();
 
+    // Names registered as plain scenes before start-up, so that commands naming them are kept;
+    // a fixture fills it before SetUp.
+    std::vector<std::string> standInScenes_;
+
 private:
     SceneMainField* field_ = nullptr;
 };

@@ -441,6 +441,97 @@ public:
     // Plays one event of the queue (the runner's step 4); false for a kind the field does not know.
     bool PlayFieldEvent(const FieldEvent& event);
 
+    // ---- buttons15: the click dispatch and the HUD, friend, dragon and building buttons ----------
+    // A click handler of the dispatch: the widget's name and the number a numbered name carries (0
+    // for the others).
+    using ClickHandler = void (SceneMainField::*)(const std::string& name, int32_t number);
+    // The handler a click on the name runs, with the number read from a numbered name; null when no
+    // rule matches.
+    static ClickHandler FindClickHandler(std::string_view name, int32_t& number);
+    // The developer buttons are shown and answered only while the developer switch is on.
+    static bool IsDeveloperButton(std::string_view name);
+    void ShowDeveloperButtons();
+    // Cash prices of ending a wait now; 0 or less once the wait is over.
+    int32_t ResearchUnlockPrice(const DragonData& dragon) const;
+    int32_t HarvestUnlockPrice(const FieldObjectData& record) const;
+    int32_t TransferUnlockPrice(const FieldObjectData& record) const;
+    struct CashUnlockKeys {
+        const char* message;
+        const char* confirm;
+    };
+    // The cash question of ending a wait: the shop when the cash is short, else the command.
+    void AskForCashUnlock(int32_t price, CashUnlockKeys shortKeys, CashUnlockKeys confirmKeys,
+                          const char* command);
+    // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
+    void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
+                             RanchOnTileObjectInstance* sprite, UIElement* feedButton);
+    // The dragon menu gives way to a side list and the camera moves in on the selected dragon.
+    void FocusSelectedDragon();
+    // The friend screen on a tab (0 search and recommendation, 1 friend list).
+    void OpenFriendScreen(int32_t tab);
+    // Neighbours the buttons call: the side lists and the quest panels.
+    void SwitchFriendListTab(int32_t tab);
+    void SetFriendListEditMode(bool on);
+    void BuildQuestScrollPanel();
+    void BuildQuestList();
+    void SetQuestEventImage(UIElement* unit, int32_t questId, bool on);
+    void BuildResearchList();
+    void BuildEnemyList();
+    // Dispatch rules that only take the click, and the ones that hand the name on.
+    void OnClickTaken(const std::string& name, int32_t number);
+    void OnFriendSlotClick(const std::string& name, int32_t number);
+    void OnEditTownClick(const std::string& name, int32_t number);
+    void OnEditButtonClick(const std::string& name, int32_t number);
+    // Menus, HUD panels, quests, tiles, sharing and developer buttons.
+    void OnCollectionPopupClick(const std::string& name, int32_t number);
+    void OnDeveloperSceneClick(const std::string& name, int32_t number);
+    void OnEnergyShopClick(const std::string& name, int32_t number);
+    void OnMainMenuClick(const std::string& name, int32_t number);
+    void OnShopClick(const std::string& name, int32_t number);
+    void OnDragonListClick(const std::string& name, int32_t number);
+    void OnQuestPanelClick(const std::string& name, int32_t number);
+    void OnQuestCashFinishClick(const std::string& name, int32_t number);
+    void OnQuestInfoCloseClick(const std::string& name, int32_t number);
+    void OnQuestCompleteClick(const std::string& name, int32_t number);
+    void OnQuestSlotClick(const std::string& name, int32_t questId);
+    void OnInventoryClick(const std::string& name, int32_t number);
+    void OnSimpleSceneClick(const std::string& name, int32_t number);
+    void OnMuseumClick(const std::string& name, int32_t number);
+    void OnCurrencyShopClick(const std::string& name, int32_t number);
+    void OnToolTipPanelClick(const std::string& name, int32_t number);
+    void OnTileUnlockClick(const std::string& name, int32_t number);
+    void OnCashTileUnlockClick(const std::string& name, int32_t number);
+    void OnAnnounceClick(const std::string& name, int32_t number);
+    void OnEventPanelClick(const std::string& name, int32_t number);
+    void OnShareClick(const std::string& name, int32_t number);
+    // Friends: the friend list, visits, friend requests.
+    void OnFriendListOpenClick(const std::string& name, int32_t number);
+    void OnFriendTabClick(const std::string& name, int32_t number);
+    void OnBackHomeClick(const std::string& name, int32_t number);
+    void OnAddVisitedFriendClick(const std::string& name, int32_t number);
+    void OnRubyGiftClick(const std::string& name, int32_t number);
+    void OnAvatarClick(const std::string& name, int32_t number);
+    void OnFriendSearchClick(const std::string& name, int32_t number);
+    void OnFriendEditClick(const std::string& name, int32_t number);
+    void OnAddWorkerClick(const std::string& name, int32_t number);
+    void OnVisitWorkerClick(const std::string& name, int32_t accountNo);
+    // Dragons, research, missions and buildings.
+    void OnFeedClick(const std::string& name, int32_t number);
+    void OnSetMasterClick(const std::string& name, int32_t number);
+    void OnMissionPanelClick(const std::string& name, int32_t number);
+    void OnEnemySlotClick(const std::string& name, int32_t position);
+    void OnResearchPanelClick(const std::string& name, int32_t number);
+    void OnResearchSlotClick(const std::string& name, int32_t researchId);
+    void OnDisabledResearchClick(const std::string& name, int32_t number);
+    void OnResearchFinishClick(const std::string& name, int32_t number);
+    void OnResearchUnlockClick(const std::string& name, int32_t number);
+    void OnMateRequestClick(const std::string& name, int32_t number);
+    void OnUpgradeClick(const std::string& name, int32_t number);
+    void OnObjectHarvestClick(const std::string& name, int32_t number);
+    void OnHarvestUnlockClick(const std::string& name, int32_t number);
+    void OnTransferUnlockClick(const std::string& name, int32_t number);
+    void OnOpenTransferClick(const std::string& name, int32_t number);
+
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;

@@ -15,7 +15,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TimerFinishPrice.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 
@@ -120,8 +119,7 @@ void SceneMainField::UpdateResearchCountdown() {
     const int64_t seconds = remaining / kMsPerSecond;
     PutText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", Clamp32(remaining / kMsPerHour),
                                                 Clamp32(seconds % 3600 / 60), Clamp32(seconds % 60)));
-    const int64_t unitMs = static_cast<int64_t>(state.constants.researchUnlockWeight) * kMsPerSecond;
-    PutNumber(Child(unlock, "txt_amount"), CashToFinishTimer(remaining, unitMs));
+    PutNumber(Child(unlock, "txt_amount"), ResearchUnlockPrice(*dragon));
 }
 
 void SceneMainField::UpdateObjectCountdown() {
@@ -179,9 +177,7 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
         ShowWidget(Child(unlock, part), payable);
     if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
     if (!payable) return;
-    const int64_t unitMs =
-        static_cast<int64_t>(GameStateManager::Get().constants.harvestUnlockWeight) * kMsPerSecond;
-    PutNumber(Child(unlock, "txt_amount"), CashToFinishTimer(remaining, unitMs));
+    PutNumber(Child(unlock, "txt_amount"), HarvestUnlockPrice(record));
 }
 
 void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon) {
@@ -195,7 +191,5 @@ void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const 
     ShowWidget(timeText, waiting);
     if (!waiting) return;
     PutText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
-    const int64_t unitSeconds =
-        static_cast<int64_t>(GameStateManager::Get().constants.spreadLabUnlockWeight) * 60;
-    PutNumber(Child(unlock, "txt_amount"), CashToFinishTimer(seconds, unitSeconds));
+    PutNumber(Child(unlock, "txt_amount"), TransferUnlockPrice(record));
 }

@@ -51,6 +51,7 @@ void SceneMainField::OnInit() {
     // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
     CloseAllSubPanels();
     ShowHudGroups();
+    ShowDeveloperButtons();
 
     PlaceFieldObjects();
     PlaceDragonSprites();

@@ -407,15 +407,6 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
-int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElement* sender) {
-    if (event == kEventClick && name == "BackButton_FriendField") {
-        ReturnHome();
-        return 1;
-    }
-    if (event == kEventClick && OnEditModeButton(name)) return 1;
-    return Scene::MsgProc(name, event, sender);
-}
-
 // Home from a friend's town: the helps of the last second go out for that friend first.
 void SceneMainField::ReturnHome() {
     if (arbeitBatch.opened != -1) FlushArbeitBatch();

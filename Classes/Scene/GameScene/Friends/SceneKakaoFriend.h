@@ -15,6 +15,10 @@ public:
     std::vector<int32_t> invitedAccounts;
     int32_t page = 0;
     int32_t presentsSent = 0;
+    // The tab the screen opens on (0 search and recommendation, 1 friend list) and whether the
+    // search goes on with its next page.
+    int32_t tab = 0;
+    bool nextPage = false;
 
     void ClearFriendData() { *this = SceneKakaoFriend(); }
 };

@@ -21,4 +21,6 @@ public:
     bool freshOpen = true;
     std::vector<int32_t> dragonNos;
     int32_t baseCursor = 0;
+    // The field-object number of the lab the screen was opened from; -1 before any opening.
+    int32_t labObjectNo = -1;
 };

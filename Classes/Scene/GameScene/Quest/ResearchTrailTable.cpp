@@ -51,3 +51,12 @@ int32_t ResearchTrailTable::GetDragonCount(int32_t buildingNo, int32_t slot) con
     return static_cast<int32_t>(std::count_if(town->dragonBuildings.begin(), town->dragonBuildings.end(),
                                               [&](const auto& walk) { return walk.second == buildingNo; }));
 }
+
+int32_t ResearchTrailTable::FindBuildingWithFreePoint(int32_t slot) const {
+    const Slot* town = SlotOf(slot);
+    if (town == nullptr) return -1;
+    for (const int32_t building : town->buildings) {
+        if (GetDragonCount(building, slot) < pointsPerBuilding) return building;
+    }
+    return -1;
+}

@@ -21,6 +21,12 @@ public:
     bool ReleaseDragon(int32_t dragonNo, int32_t slot);
     // How many dragons walk at the building in the slot.
     int32_t GetDragonCount(int32_t buildingNo, int32_t slot) const;
+    // The first registered building (ascending number) with fewer dragons than trail points; -1
+    // when none.
+    int32_t FindBuildingWithFreePoint(int32_t slot) const;
+
+    // Trail points of a research building, until the points per building class are read.
+    int32_t pointsPerBuilding = 1;
 
     // Research id → duration in seconds, used once by the next start of that research.
     std::map<int32_t, int32_t> forcedResearchTimes;

@@ -1,0 +1,3 @@
+#include "App/DeveloperSwitch.h"
+
+bool DeveloperSwitch::IsOn() { return false; }

@@ -1,0 +1,412 @@
+// The town field's dragon menu buttons (feed, master dragon, missions, research, mating request),
+// the research and enemy lists, and the building menu buttons (upgrade, harvest, cash unlocks, the
+// transfer lab). Resources are checked here; the server decides when the request arrives.
+#include <iterator>
+#include <span>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TimerFinishPrice.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIGauge.h"
+#include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+
+constexpr int64_t kMsPerSecond = 1000;
+constexpr int32_t kTransferLabFeature = 5;
+constexpr const char* kDragonBalloon = "DragonBalloon";
+
+// A question whose first button answers the field with the command; the second only closes it.
+void AskField(const char* messageKey, const char* confirmKey, const std::string& command) {
+    SceneManager::Get().ShowPopup(::GetText(messageKey), ::GetText(confirmKey), SceneMainField::kSceneName,
+                                  command, {}, ::GetText("SceneManager.0001"), {}, {}, {});
+}
+
+void ShowMessage(const char* key) {
+    SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
+}
+
+// A short amount of one currency, with the question that leads to its shop.
+struct CurrencyCheck {
+    int64_t held;
+    int64_t needed;
+    const char* messageKey;
+    const char* confirmKey;
+    const char* command;
+};
+
+// Asks the question of the first currency that is short; false when one was.
+bool AllCovered(std::span<const CurrencyCheck> checks) {
+    for (const CurrencyCheck& check : checks) {
+        if (check.held >= check.needed) continue;
+        AskField(check.messageKey, check.confirmKey, check.command);
+        return false;
+    }
+    return true;
+}
+
+void SetSpriteMotion(UIElement* box, const char* motion) {
+    if (auto* sprite = dynamic_cast<UISpriteBox*>(box)) sprite->GetSprite().SetMotion(motion);
+}
+
+UIElement* FindBelow(const UIElement* panel, std::string_view name) {
+    return panel ? SceneManager::FindChildByName(panel, name, true) : nullptr;
+}
+
+// The selected dragon of the town on show fills the player's combatant slot, which the side lists
+// read, and the other side list goes; false when the town has no such dragon.
+bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    const DragonData* dragon = shown ? shown->GetDragonData(field.selectedDragonNo) : nullptr;
+    if (dragon == nullptr) return false;
+    if (field.IsSubPanelShown(otherList)) field.ShowSubPanel(otherList, false, true);
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot, std::make_unique<BattleCombatant>(*dragon));
+    return true;
+}
+
+}  // namespace
+
+int32_t SceneMainField::ResearchUnlockPrice(const DragonData& dragon) const {
+    const int64_t unitMs = int64_t{GameStateManager::Get().constants.researchUnlockWeight} * kMsPerSecond;
+    return CashToFinishTimer(dragon.researchEndMs - GetServerTimeMs(), unitMs);
+}
+
+int32_t SceneMainField::HarvestUnlockPrice(const FieldObjectData& record) const {
+    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
+    const int64_t endMs = record.lastHarvestMs + int64_t{harvest ? harvest->cooltime : 0} * kMsPerSecond;
+    const int64_t unitMs = int64_t{GameStateManager::Get().constants.harvestUnlockWeight} * kMsPerSecond;
+    return CashToFinishTimer(endMs - GetServerTimeMs(), unitMs);
+}
+
+int32_t SceneMainField::TransferUnlockPrice(const FieldObjectData& record) const {
+    const int64_t unitSeconds = int64_t{GameStateManager::Get().constants.spreadLabUnlockWeight} * 60;
+    return CashToFinishTimer(record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond, unitSeconds);
+}
+
+// One feed: hearts become XP at once on the client; the server hears of the feeds through the
+// heart batch, which goes out a second after the first feed, or at once on a level-up.
+void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    DragonData* dragon = own ? own->GetDragonData(selectedDragonNo) : nullptr;
+    const DataManager* store = GetDataManager();
+    if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
+    const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
+    if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
+    if (!AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
+    UIElement* feedButton = FindBelow(GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
+    SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
+
+    const auto entry = dragonSprites.find(dragon->number);
+    RanchOnTileObjectInstance* sprite =
+        entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second);
+    const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
+    if (dragon->level == 2 && !dragon->forcedHatchling &&
+        dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
+        AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
+        AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false, 1.0f);
+        growingDragonNo = dragon->number;
+    }
+    own->hearts -= row->heart_eat_cnt;
+    dragon->xp += row->heart_earn_xp;
+    bool levelled = false;
+    while (dragon->level < store->maxDragonLevel) {
+        const DragonLevelMasterRecord* current = FindMasterRow(&DataManager::dragonLevels, dragon->level);
+        if (current == nullptr || dragon->xp < current->required_xp) break;
+        dragon->xp -= current->required_xp;
+        ++dragon->level;
+        levelled = true;
+    }
+    if (levelled) {
+        if (sprite != nullptr) {
+            vesk::SoundManager::Get().PlaySound("Sound_UI_019", false);
+            if (UIElement* balloon = sprite->GetChildElement(kDragonBalloon)) {
+                if (auto* levelUp = dynamic_cast<UISpriteBox*>(FindBelow(balloon, "levelup_sprite"))) {
+                    levelUp->SetRender(true);
+                    levelUp->GetSprite().SetLoop(false);
+                    levelUp->GetSprite().SetMotion("dragonlevelup-00");
+                    levelUp->GetSprite().Load();
+                }
+            }
+        }
+        FlushDragonHeartBatch();
+        if (dragon->level == 3 && !dragon->forcedHatchling) CloseDragonMenu();
+    }
+    RefreshFeedReadouts(*dragon, *own, sprite, feedButton);
+    RefreshResourcePanel();
+}
+
+void SceneMainField::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
+                                         RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
+    const DataManager* store = GetDataManager();
+    const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
+    UIElement* balloon = sprite ? sprite->GetChildElement(kDragonBalloon) : nullptr;
+    if (balloon != nullptr && row != nullptr && row->required_xp > 0) {
+        const float fill =
+            static_cast<float>(dragon.xp) / static_cast<float>(row->required_xp) / 1.12f + 0.09f;
+        if (auto* gauge = dynamic_cast<UIGauge*>(FindBelow(balloon, "dragonexp_gauge")))
+            gauge->SetAmount(1, fill);
+        if (UIElement* level = FindBelow(balloon, "dragon_level"))
+            level->SetText("Lv. " + std::to_string(dragon.level));
+    }
+    if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
+    UIElement* count = FindBelow(feedButton, "heart_count");
+    if (dragon.level < store->maxDragonLevel && row != nullptr) {
+        if (count != nullptr) count->SetNumber(-int64_t{row->heart_eat_cnt});
+        const uint8_t shade = own.hearts >= row->heart_eat_cnt ? 255 : 50;
+        feedButton->SetColor(shade, shade, shade, shade);
+    } else {
+        SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana3");
+        if (count != nullptr) count->SetText("");
+    }
+}
+
+void SceneMainField::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {
+    AskField("SceneMainField.0052", "SceneMainField.0053", "SetMasterDragon");
+}
+
+// The dragon menu gives way to a side list, and the camera moves in on the dragon.
+void SceneMainField::FocusSelectedDragon() {
+    RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+    if (selected == nullptr) return;
+    if (selected->HasChildElement(kDragonBalloon)) selected->RemoveChildElement(kDragonBalloon);
+    const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10, focusZoom / 1.2f);
+}
+
+void SceneMainField::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (selectedDragonNo == -1 || !PutSelectedDragonInCombat(*this, EUGResearchList)) return;
+    BuildEnemyList();
+    ShowSubPanel(EUGEnemyList, true, true);
+    ShowSubPanel(EUGDragonSelect, false, true);
+    ShowSubPanel(2, false, true);
+    FocusSelectedDragon();
+}
+
+// Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
+void SceneMainField::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
+    const DataManager* store = GetDataManager();
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const BattleCombatant* player = BattleCombatantPair::Get().Player();
+    if (store == nullptr || own == nullptr || player == nullptr || position < 0 ||
+        static_cast<size_t>(position) >= store->battleEnemyIds.size())
+        return;
+    const int32_t enemyId = store->battleEnemyIds[static_cast<size_t>(position)];
+    const MissionBattleEnemyMasterRecord* enemy = FindMasterRow(&DataManager::battleEnemies, enemyId);
+    if (enemy == nullptr) return;
+    if (player->level < enemy->min_level) {
+        ShowMessage("SceneMainField.0054");
+        return;
+    }
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot, std::make_unique<BattleCombatant>(enemyId));
+    const CurrencyCheck costs[] = {
+        {own->gold, enemy->try_gold, "SceneMainField.0055", "SceneMainField.0056", "GotoGoldShop"},
+        {own->cash, enemy->try_cash, "SceneMainField.0057", "SceneMainField.0058", "GotoCashShop"},
+        {own->GetCurrentEnergy(), enemy->try_energy, "SceneMainField.0059", "SceneMainField.0060",
+         "GotoEnergyShop"},
+        {own->hearts, enemy->try_heart, "SceneMainField.0061", "SceneMainField.0062", "GotoHeartShop"},
+    };
+    if (!AllCovered(costs)) return;
+    SceneMissionBattle::Get().missionNo = position;
+    SceneManager::Get().ReplaceScene("MissionBattle");
+}
+
+void SceneMainField::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (selectedDragonNo == -1) return;
+    const GameStateManager& state = GameStateManager::Get();
+    if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
+        AskField("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
+        return;
+    }
+    if (!PutSelectedDragonInCombat(*this, EUGEnemyList)) return;
+    BuildResearchList();
+    ShowSubPanel(EUGResearchList, true, true);
+    ShowSubPanel(EUGDragonSelect, false, true);
+    ShowSubPanel(EUGMain, true, true);
+    ShowSubPanel(EUGFriendBottom, true, true);
+    ShowSubPanel(2, true, true);
+    FocusSelectedDragon();
+}
+
+// The dragon leaves for the research building at once; its home spot is kept for its return.
+void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t researchId) {
+    GameStateManager& state = GameStateManager::Get();
+    ResearchTrailTable& trail = ResearchTrailTable::Get();
+    const int32_t building = trail.FindBuildingWithFreePoint(state.TownSlot());
+    if (building == -1) {
+        AskField("SceneMainField.0026", "SceneMainField.0027", "GotoBuildingShop");
+        return;
+    }
+    const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, researchId);
+    TownObject* own = state.GetMyTown();
+    if (research == nullptr || own == nullptr) return;
+    if (own->gold < research->try_gold) {
+        AskField("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
+        return;
+    }
+    // A start that never reached the queue must not show the dragon away at research.
+    if (RequestResearchStart(selectedDragonNo, building, researchId) != 1) return;
+    DragonData* dragon = own->GetDragonData(selectedDragonNo);
+    if (dragon == nullptr) return;
+    dragon->researchId = researchId;
+    const auto entry = dragonSprites.find(dragon->number);
+    RanchOnTileObjectInstance* sprite =
+        entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second);
+    if (trail.AssignDragon(dragon->number, building, 0) != 0) PlaceAwayPlaceholder(*dragon, sprite);
+    PlaceDragonSprites();
+    int64_t seconds = research->research_time;
+    if (const auto forced = trail.forcedResearchTimes.find(researchId);
+        forced != trail.forcedResearchTimes.end()) {
+        seconds = forced->second;
+        trail.forcedResearchTimes.erase(forced);
+    }
+    dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
+    ShowSubPanel(EUGResearchList, false, true);
+    const auto placed = dragonSprites.find(dragon->number);
+    if (RanchOnTileObjectInstance* walker =
+            placed == dragonSprites.end() ? nullptr : objects.GetObjectById(placed->second)) {
+        const UIPoint at = walker->mainImage ? walker->mainImage->GetPosition() : UIPoint{};
+        GetFieldCamera().SetPosition({at.x, at.y - 50}, true);
+        GetFieldCamera().SetZoom(focusZoom);
+    }
+    CloseDragonMenu();
+}
+
+void SceneMainField::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
+    ShowMessage("SceneMainField.0028");
+}
+
+void SceneMainField::OnResearchFinishClick(const std::string& /*name*/, int32_t /*number*/) {
+    const GameStateManager& state = GameStateManager::Get();
+    TownObject* own = state.GetMyTown();
+    DragonData* dragon = own ? own->GetDragonData(selectedDragonNo) : nullptr;
+    int32_t building = -1;
+    if (state.visiting || dragon == nullptr ||
+        !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
+        dragon->researchEndMs > GetServerTimeMs())
+        return;
+    CollectResearch(*dragon);
+    const auto entry = dragonSprites.find(dragon->number);
+    if (RanchOnTileObjectInstance* sprite =
+            entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second))
+        sprite->RemoveChildElement(kDragonBalloon);
+}
+
+// The question is offered even for a research that has just ended; the answer checks again.
+void SceneMainField::OnResearchUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const DragonData* dragon = own ? own->GetDragonData(selectedDragonNo) : nullptr;
+    int32_t building = -1;
+    if (dragon == nullptr || !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0))
+        return;
+    AskForCashUnlock(ResearchUnlockPrice(*dragon), {"SceneMainField.0079", "SceneMainField.0080"},
+                     {"SceneMainField.0081", "SceneMainField.0082"}, "UnlockResearch");
+}
+
+// An ended wait costs nothing to end: no question is asked, so no request can follow.
+void SceneMainField::AskForCashUnlock(int32_t price, CashUnlockKeys shortKeys, CashUnlockKeys confirmKeys,
+                                      const char* command) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr || price <= 0) return;
+    if (own->cash < price) {
+        AskField(shortKeys.message, shortKeys.confirm, "GotoCashShop");
+    } else {
+        AskField(confirmKeys.message, confirmKeys.confirm, command);
+    }
+}
+
+void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    if (shown == nullptr || shown->remainMatingCount <= 0) {
+        ShowMessage("SceneMainField.0091");
+    } else if (const DragonData* dragon = shown->GetDragonData(selectedDragonNo)) {
+        if (dragon->noMatingReceipt) {
+            ShowMessage("SceneMainField.0092");
+        } else {
+            SceneMatingRequest::Get().SetTargetDragonNo(dragon->number);
+            SceneManager::Get().OpenScene("MatingRequest");
+        }
+    }
+    CloseDragonMenu();
+}
+
+void SceneMainField::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+    const FieldObjectData* record = selected ? selected->record : nullptr;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (record == nullptr || own == nullptr || !record->HasMasterTag("/upgrade/")) return;
+    const FObjectUpgradeMasterRecord* upgrade =
+        FindMasterRow(&DataManager::fobjectUpgrades, record->masterObjectId);
+    if (upgrade == nullptr) return;
+    const CurrencyCheck byCurrency[] = {
+        {own->gold, upgrade->currency_amount, "SceneMainField.0016", "SceneMainField.0017", "GotoGoldShop"},
+        {own->cash, upgrade->currency_amount, "SceneMainField.0018", "SceneMainField.0019", "GotoCashShop"},
+        {own->GetCurrentEnergy(), upgrade->currency_amount, "SceneMainField.0020", "SceneMainField.0021",
+         "GotoEnergyShop"},
+        {own->hearts, upgrade->currency_amount, "SceneMainField.0022", "SceneMainField.0023",
+         "GotoHeartShop"},
+    };
+    // Another currency type names no price the field knows.
+    if (upgrade->currency_type < 0 || upgrade->currency_type >= static_cast<int32_t>(std::size(byCurrency)))
+        return;
+    if (!AllCovered({&byCurrency[upgrade->currency_type], 1})) return;
+    upgradingObjectId = selectedObjectId;
+    RequestFieldUpgrade(record->number, upgrade->next_fobject_id, upgrade->currency_type,
+                        upgrade->currency_amount);
+}
+
+void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
+    const uint32_t selected = selectedObjectId;
+    const RanchOnTileObjectInstance* object = objects.GetObjectById(selected);
+    if (object == nullptr || object->record == nullptr) return;
+    const int32_t objectNo = object->record->number;
+    CloseObjectMenu();
+    SelectObject(selected);
+    OnBuildingTapped(objectNo);
+}
+
+void SceneMainField::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+    const FieldObjectData* record = object ? object->record : nullptr;
+    if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
+    AskForCashUnlock(HarvestUnlockPrice(*record), {"SceneMainField.0083", "SceneMainField.0084"},
+                     {"SceneMainField.0085", "SceneMainField.0086"}, "UnlockHarvest");
+}
+
+void SceneMainField::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+    const FieldObjectData* record = object ? object->record : nullptr;
+    if (record == nullptr) return;
+    AskForCashUnlock(TransferUnlockPrice(*record), {"SceneMainField.0087", "SceneMainField.0088"},
+                     {"SceneMainField.0089", "SceneMainField.0090"}, "UnlockTransfer");
+}
+
+void SceneMainField::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+    if (FeatureManager::IsEnable(kTransferLabFeature) && object != nullptr && object->record != nullptr) {
+        ScenePartsTransfer::Get().labObjectNo = object->record->number;
+        SceneManager::Get().OpenScene("PartsTransfer");
+    }
+    CloseObjectMenu();
+}

@@ -1,0 +1,261 @@
+// The town field's menu and HUD panel buttons, the quest panels, the tile-unlock balloon, the
+// screenshot bar's share buttons and the developer buttons. Most open another scene or ask a
+// question; a two-button question's answer comes back to "MainField" as a popup command.
+#include <iostream>
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIPanel.h"
+
+namespace {
+
+constexpr size_t kMessageLimitBytes = 299;
+
+// HUD tooltips by number.
+enum HudToolTip : int32_t { kLevelTip = 1, kEnergyTip = 3, kFoodTip = 4, kArbeitTip = 5 };
+
+std::string QuestKey(int32_t questId) { return "quest_" + std::to_string(questId); }
+
+// A one-button message; the button only closes it.
+void ShowMessage(const std::string& message) {
+    SceneManager::Get().ShowOkPopup(message, ::GetText("SceneManager.0002"), {}, {});
+}
+
+// A question whose first button answers the field with the command; the second only closes it.
+void AskField(const std::string& message, const char* confirmKey, const std::string& command) {
+    SceneManager::Get().ShowPopup(message, ::GetText(confirmKey), SceneMainField::kSceneName, command, {},
+                                  ::GetText("SceneManager.0001"), {}, {}, {});
+}
+
+// The quest dialogue: its opening script (start) or its closing one.
+void OpenQuestTalk(int32_t questId, bool start) {
+    SceneNPCTalk& talk = SceneNPCTalk::Get();
+    talk.mode = 0;
+    talk.questId = questId;
+    talk.start = start;
+    SceneManager::Get().OpenScene("NPCTalk");
+}
+
+}  // namespace
+
+void SceneMainField::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
+    AnimateCollectionPopup(1, true);
+    const RanchOnTileObjectInstance* building = objects.GetObjectById(collectionBuildingId);
+    if (building == nullptr || !building->mainImage) return;
+    const UIPoint at = building->mainImage->GetPosition();
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y + 100)}, 10, focusZoom);
+}
+
+void SceneMainField::OnDeveloperSceneClick(const std::string& name, int32_t /*number*/) {
+    if (name == "MonsterDemoButton_MainField") {
+        SceneManager::Get().ReplaceScene("MonsterDemo");
+    } else {
+        SceneManager::Get().OpenScene(name == "DemoButton_MainField" ? "DragonDemo" : "ConsoleCommand");
+    }
+}
+
+// The energy-empty tooltip leads to the shop's energy items.
+void SceneMainField::OnEnergyShopClick(const std::string& /*name*/, int32_t /*number*/) {
+    OnPopupResult("GotoEnergyShop");
+}
+
+void SceneMainField::OnMainMenuClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (selectedDragonNo != -1) {
+        CloseDragonMenu();
+    } else if (selectedObjectId != kNoObjectId) {
+        CloseObjectMenu();
+    }
+}
+
+// The shop opens where it was last left.
+void SceneMainField::OnShopClick(const std::string& /*name*/, int32_t /*number*/) {
+    SceneManager::Get().ReplaceScene("ShopCatalog");
+}
+
+void SceneMainField::OnDragonListClick(const std::string& /*name*/, int32_t /*number*/) {
+    SceneManager::Get().OpenScene("DragonList");
+    SetNewDragonBallFlag(0);
+}
+
+void SceneMainField::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    UIPanel* holder = GetSubPanel(2);
+    const UIElement* panel =
+        holder ? SceneManager::FindChildByName(holder, "QuestPanel_MainField", true) : nullptr;
+    if (panel == nullptr) return;
+    const int32_t questId = panel->GetIntTag();
+    if (questId != -1) {
+        OpenQuestTalk(questId, true);
+        SetUserSetting(QuestKey(questId), "1");
+    } else if (GameStateManager::Get().questProgress.empty()) {
+        ShowMessage(::GetText("SceneMainField.0063"));
+    } else {
+        SceneManager::Get().OpenScene("QuestList");
+    }
+}
+
+void SceneMainField::OnQuestCashFinishClick(const std::string& /*name*/, int32_t /*number*/) {
+    AskField(::GetText("SceneMainField.0064"), "SceneMainField.0065", "UnlockQuest");
+}
+
+void SceneMainField::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
+    openQuestId = -1;
+    ShowSubPanel(EUGQuestInfo, false, true);
+    BuildQuestScrollPanel();
+    if (questScrollPanel == nullptr) return;
+    for (const auto& [questId, progress] : GameStateManager::Get().questProgress) {
+        UIElement* unit =
+            SceneManager::FindChildByName(questScrollPanel, "Slot_Quest_" + std::to_string(questId), true);
+        if (unit == nullptr) continue;
+        if (UIElement* icon = SceneManager::FindChildByName(unit, "npc_icon", true)) icon->SetRender(true);
+        if (UIElement* dimmed = SceneManager::FindChildByName(unit, "npc_icon_disable", true))
+            dimmed->SetRender(false);
+        SetQuestEventImage(unit, questId, true);
+    }
+}
+
+void SceneMainField::OnQuestCompleteClick(const std::string& /*name*/, int32_t /*number*/) {
+    std::string kinds;
+    DataManager* store = GetDataManager();
+    if (store != nullptr && !store->CheckQuestRewardOverflow(openQuestId, kinds)) {
+        AskField(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
+                 "SceneMainField.0067", "GetQuestReward");
+        return;
+    }
+    ShowSubPanel(EUGQuestInfo, false, false);
+    OpenQuestTalk(openQuestId, false);
+    RemoveUserSetting(QuestKey(openQuestId));
+    RefreshHelpPanels();
+}
+
+void SceneMainField::OnQuestSlotClick(const std::string& /*name*/, int32_t questId) {
+    if (questId != openQuestId) {
+        openQuestId = questId;
+        BuildQuestList();
+    }
+    if (IsSubPanelShown(EUGQuestInfo)) return;
+    const std::string mark = GetUserSetting(QuestKey(questId));
+    if (mark == "n") {
+        OpenQuestTalk(questId, true);
+        SetUserSetting(QuestKey(questId), "1");
+        return;
+    }
+    if (mark == "p") {
+        SetUserSetting(QuestKey(questId), "1");
+        RefreshHelpPanels();
+    }
+    ShowSubPanel(EUGQuestInfo, true, true);
+}
+
+void SceneMainField::OnInventoryClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (GameStateManager::Get().inventoryLoaded) {
+        SceneManager::Get().OpenScene("Inventory");
+    } else if (RequestInvenList() == 1) {
+        SceneManager::Get().OpenScene("Loading");
+    }
+    SetNewItemFlag(0);
+}
+
+void SceneMainField::OnSimpleSceneClick(const std::string& name, int32_t /*number*/) {
+    if (name == "GiftboxPanel_MainField") {
+        SceneManager::Get().OpenScene("Giftbox");
+        SetNewGiftFlag(false);
+    } else {
+        SceneManager::Get().OpenScene("Option");
+    }
+}
+
+void SceneMainField::OnMuseumClick(const std::string& /*name*/, int32_t /*number*/) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    const int32_t minimum = state.constants.museumMinLevel;
+    if (own == nullptr || own->level < minimum) {
+        ShowMessage(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0068"), minimum));
+        return;
+    }
+    SceneManager::Get().OpenScene("Museum");
+}
+
+void SceneMainField::OnCurrencyShopClick(const std::string& name, int32_t /*number*/) {
+    OnPopupResult(name == "MoneyPanel_MainField" ? "GotoGoldShop" : "GotoCashShop");
+}
+
+// The click has already closed the tooltip on show, so a second click shows it again.
+void SceneMainField::OnToolTipPanelClick(const std::string& name, int32_t /*number*/) {
+    if (name == "LevelPanel_MainField") {
+        SwitchToolTip(kLevelTip);
+    } else if (name == "EnergyPanel_MainField") {
+        SwitchToolTip(kEnergyTip);
+    } else if (name == "FoodPanel_MainField") {
+        SwitchToolTip(kFoodTip);
+    } else {
+        SwitchToolTip(kArbeitTip);
+    }
+}
+
+// The price is always gold here, whatever currency the row names; the answer checks it again.
+void SceneMainField::OnTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, selectedTileGroup);
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (row == nullptr || own == nullptr) return;
+    if (own->gold < row->currency_amount) {
+        AskField(::GetText("SceneMainField.0071"), "SceneMainField.0072", "GotoGoldShop");
+        return;
+    }
+    AskField(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
+             "SceneMainField.0070", "TileUnlock;" + std::to_string(selectedTileGroup));
+}
+
+// Cash skips the level requirement, but never a locked preceding group.
+void SceneMainField::OnCashTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, selectedTileGroup);
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    const TownObject* shown = state.GetCurrentTown();
+    if (row == nullptr || own == nullptr || shown == nullptr) return;
+    constexpr int32_t kSkipLevelChecks = 1;
+    int32_t preceding = -1;
+    if (shown->CheckTileGroupUnlock(selectedTileGroup, preceding, kSkipLevelChecks) == 3) {
+        const TileGroupMasterRecord* before = FindMasterRow(&DataManager::tileGroups, preceding);
+        ShowMessage("应该先解锁土地'" + (before ? before->tile_name : std::string()) + "' .");
+        return;
+    }
+    if (own->cash < row->cash_unlock_amount) {
+        AskField(::GetText("SceneMainField.0075"), "SceneMainField.0076", "GotoCashShop");
+        return;
+    }
+    AskField(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
+             "SceneMainField.0074", "TileCashUnlock;" + std::to_string(selectedTileGroup));
+}
+
+void SceneMainField::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {
+    constexpr int32_t kFriendListTab = 1;
+    OpenFriendScreen(kFriendListTab);
+}
+
+void SceneMainField::OnEventPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    TandrelManager::Get().ShowEvent();
+}
+
+void SceneMainField::OnShareClick(const std::string& name, int32_t /*number*/) {
+    if (UIPanel* bar = GetSubPanel(EUGScreenShotBottom)) {
+        for (const char* button : {"ShareToWXF", "ShareToWXFC"})
+            if (UIElement* widget = SceneManager::FindChildByName(bar, button, true))
+                widget->SetRender(false);
+    }
+    const bool timeline = name == "ShareToWXFC";
+    TandrelManager::Get().PostWXShare(timeline ? 1 : 0, "家园快照");
+    std::cout << (timeline ? "主页分享到朋友圈" : "主页分享到好友对话") << '\n';
+}

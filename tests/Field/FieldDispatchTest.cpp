@@ -1,0 +1,222 @@
+// The field's click dispatch: which handler each widget name reaches (with the number a numbered
+// name carries), the results of presses, moves and unknown clicks, the tutorial's block, the side
+// lists' remembered offsets and the developer buttons while the developer switch is off.
+#include <memory>
+#include <string>
+
+#include "Field/FieldTestSupport.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIPanel.h"
+#include "UI/UIScrollablePanel.h"
+
+namespace {
+
+using F = SceneMainField;
+
+struct Route {
+    const char* name;
+    F::ClickHandler handler;
+    int32_t number;
+};
+
+class FieldDispatch : public FieldSceneTest {
+protected:
+    FieldDispatch() { standInScenes_ = {"DragonDemo", "ConsoleCommand", "MonsterDemo"}; }
+
+    void TearDown() override {
+        TutorialManager::Get().Clear();
+        FieldSceneTest::TearDown();
+    }
+
+    int32_t Click(const std::string& name) { return Field().MsgProc(name, kEventClick, nullptr); }
+
+    UIElement* AddWidget(const std::string& name) {
+        auto widget = std::make_unique<UIPanel>(name);
+        UIElement* added = widget.get();
+        Field().AddChild(std::move(widget));
+        return added;
+    }
+};
+
+TEST_F(FieldDispatch, EveryNameReachesItsHandler) {
+    const Route routes[] = {
+        {"Background_BackScreen", &F::OnClickTaken, 0},
+        {"pnl_collection_popup", &F::OnCollectionPopupClick, 0},
+        {"DemoButton_MainField", &F::OnDeveloperSceneClick, 0},
+        {"ConsoleCommandButton_MainField", &F::OnDeveloperSceneClick, 0},
+        {"QuestScrollPanel_MainField", &F::OnClickTaken, 0},
+        {"ScrollPanel_FriendList", &F::OnClickTaken, 0},
+        {"ScrollPanel_ResearchList", &F::OnClickTaken, 0},
+        {"ScrollPanel_EnemyList", &F::OnClickTaken, 0},
+        {"MenuBackPanel_MainField", &F::OnClickTaken, 0},
+        {"Slot_FriendList_10002", &F::OnFriendSlotClick, 0},
+        {"HarvestUpgrade_UtilityUI", &F::OnUpgradeClick, 0},
+        {"Slot_Research_12", &F::OnResearchSlotClick, 12},
+        {"Slot_Disabled_Research_12", &F::OnDisabledResearchClick, 0},
+        {"FeedButton_MainField", &F::OnFeedClick, 0},
+        {"FriendPanel_MainField", &F::OnFriendListOpenClick, 0},
+        {"FriendButton_FriendField", &F::OnFriendListOpenClick, 0},
+        {"FriendsListTab_Bottom", &F::OnFriendTabClick, 0},
+        {"VisitorsListTab_Bottom", &F::OnFriendTabClick, 0},
+        {"BackButton_FriendField", &F::OnBackHomeClick, 0},
+        {"AddFriendButton_FriendField", &F::OnAddVisitedFriendClick, 0},
+        {"MoveButton_MainField", &F::OnEditTownClick, 0},
+        {"ObjectMoveButton_MainField", &F::OnEditTownClick, 0},
+        {"EditPanel_MainField", &F::OnEditTownClick, 0},
+        {"ConfirmButton_EditScene", &F::OnEditButtonClick, 0},
+        {"CancelMoveButton_EditScene", &F::OnEditButtonClick, 0},
+        {"RotateButton_EditScene", &F::OnEditButtonClick, 0},
+        {"ClosePanel_EditScene", &F::OnEditButtonClick, 0},
+        {"CancelButton_EditScene", &F::OnEditButtonClick, 0},
+        {"SetMasterDragonButton_MainField", &F::OnSetMasterClick, 0},
+        {"EnergyEmptyToolTip_MainField", &F::OnEnergyShopClick, 0},
+        {"MissionPanel_MainField", &F::OnMissionPanelClick, 0},
+        {"slot_enemylist_3", &F::OnEnemySlotClick, 3},
+        {"MainMenuPanel_MainField", &F::OnMainMenuClick, 0},
+        {"ShopPanel_MainField", &F::OnShopClick, 0},
+        {"DragonListPanel_MainField", &F::OnDragonListClick, 0},
+        {"DragonListButton_FriendField", &F::OnDragonListClick, 0},
+        {"RubyGiftButton_FriendField", &F::OnRubyGiftClick, 0},
+        {"QuestPanel_MainField", &F::OnQuestPanelClick, 0},
+        {"CashFinishPanel_QuestList", &F::OnQuestCashFinishClick, 0},
+        {"ExitButton_QuestList", &F::OnQuestInfoCloseClick, 0},
+        {"OKButton_QuestList", &F::OnQuestInfoCloseClick, 0},
+        {"CompleteButton_QuestList", &F::OnQuestCompleteClick, 0},
+        {"Slot_Quest_2105", &F::OnQuestSlotClick, 2105},
+        {"InventoryPanel_MainField", &F::OnInventoryClick, 0},
+        {"GiftboxPanel_MainField", &F::OnSimpleSceneClick, 0},
+        {"OptionPanel_MainField", &F::OnSimpleSceneClick, 0},
+        {"MuseumPanel_MainField", &F::OnMuseumClick, 0},
+        {"NewsPanel_MainField", &F::OnClickTaken, 0},
+        {"AvatarPanel_FriendList", &F::OnAvatarClick, 0},
+        {"AddFriendButton_FriendList", &F::OnFriendSearchClick, 0},
+        {"NoVisitorUnit_FriendList", &F::OnFriendSearchClick, 0},
+        {"RemoveFriendButton_FriendList", &F::OnFriendEditClick, 0},
+        {"ConfirmFriendEditButton_FriendList", &F::OnFriendEditClick, 0},
+        {"TileUnlockButton_MainField", &F::OnTileUnlockClick, 0},
+        {"CashTileUnlockButton_MainField", &F::OnCashTileUnlockClick, 0},
+        {"LevelPanel_MainField", &F::OnToolTipPanelClick, 0},
+        {"MoneyPanel_MainField", &F::OnCurrencyShopClick, 0},
+        {"EnergyPanel_MainField", &F::OnToolTipPanelClick, 0},
+        {"CashPanel_MainField", &F::OnCurrencyShopClick, 0},
+        {"FoodPanel_MainField", &F::OnToolTipPanelClick, 0},
+        {"RemainArbeitPanel_FriendList", &F::OnToolTipPanelClick, 0},
+        {"ResearchPanel_MainField", &F::OnResearchPanelClick, 0},
+        {"ResearchFinishPanel_DragonPanel", &F::OnResearchFinishClick, 0},
+        {"Research_Unlock_Panel", &F::OnResearchUnlockClick, 0},
+        {"HarvestUnlock_UtilityUI", &F::OnHarvestUnlockClick, 0},
+        {"TransferUnlock_UtilityUI", &F::OnTransferUnlockClick, 0},
+        {"OpenTransfer_UtilityUI", &F::OnOpenTransferClick, 0},
+        {"MateRequestPanel_DragonPanel", &F::OnMateRequestClick, 0},
+        {"ObjectHarvestButton_UtilityUI", &F::OnObjectHarvestClick, 0},
+        {"QuestClearButton_MainField", &F::OnClickTaken, 0},
+        {"MonsterDemoButton_MainField", &F::OnDeveloperSceneClick, 0},
+        {"AddButton_ArbeitMenuExtended;123", &F::OnAddWorkerClick, 0},
+        {"VisitButton_ArbeitMenu;10002", &F::OnVisitWorkerClick, 10002},
+        {"AnnouncePanel_MainField", &F::OnAnnounceClick, 0},
+        {"EventPanel_MainField", &F::OnEventPanelClick, 0},
+        {"ShareToWXF", &F::OnShareClick, 0},
+        {"ShareToWXFC", &F::OnShareClick, 0},
+        {"CaulyPanel_MainField", &F::OnClickTaken, 0},
+        // Numbers are read as C reads a leading decimal: no digits, or a name ending too early, give 0.
+        {"Slot_Quest_abc", &F::OnQuestSlotClick, 0},
+        {"Slot_Quest7", &F::OnQuestSlotClick, 0},
+        {"Slot_Research", &F::OnResearchSlotClick, 0},
+        {"slot_enemylist_12x", &F::OnEnemySlotClick, 12},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        int32_t number = -1;
+        EXPECT_TRUE(F::FindClickHandler(route.name, number) == route.handler);
+        EXPECT_EQ(number, route.number);
+    }
+    for (const char* unknown :
+         {"ScrollPanel_VisitorList", "xslot_enemylist_1", "Shop", "slot_research_1", ""}) {
+        int32_t number = -1;
+        EXPECT_TRUE(F::FindClickHandler(unknown, number) == nullptr) << unknown;
+    }
+}
+
+TEST_F(FieldDispatch, PressesAndMovesAreTakenAndOnlyKnownClicks) {
+    for (const char* name : {"NoSuchWidget", "ShopPanel_MainField"}) {
+        EXPECT_EQ(Field().MsgProc(name, kEventPress, nullptr), 1) << name;
+        EXPECT_EQ(Field().MsgProc(name, kEventMove, nullptr), 1) << name;
+    }
+    EXPECT_EQ(Click("NoSuchWidget"), 0);
+    EXPECT_EQ(Click("ScrollPanel_VisitorList"), 0);
+    EXPECT_EQ(Click("NewsPanel_MainField"), 1);
+    EXPECT_EQ(Click("RemoveFriendButton_FriendList"), 1);
+    EXPECT_TRUE(Field().friendListEditMode) << "the handler ran";
+}
+
+TEST_F(FieldDispatch, EveryClickClosesTheShownToolTip) {
+    UIElement* tip = AddWidget("EnergyToolTip_MainField");
+    for (const char* name : {"NoSuchWidget", "NewsPanel_MainField"}) {
+        Field().SwitchToolTip(SceneMainField::kEnergyToolTip);
+        ASSERT_TRUE(tip->IsRender());
+        Click(name);
+        EXPECT_FALSE(tip->IsRender()) << name;
+        EXPECT_EQ(Field().hudToolTip, 0) << name;
+    }
+}
+
+TEST_F(FieldDispatch, ANameTheTutorialBlocksShowsItsTextAndRunsNoHandler) {
+    TutorialManager& tutorial = TutorialManager::Get();
+    ASSERT_TRUE(tutorial.LoadFromText(R"({"600": {"phases": [{"actions": [
+        {"scene": "MainField", "type": "DisableUI", "ui_unit": "RemoveFriendButton_FriendList",
+         "text": "Feed your dragon first"}]}]}})"));
+    tutorial.SetQuestSource(
+        {[](int32_t) { return true; }, [](int32_t) { return true; }, [](int32_t) { return std::string(); }});
+    tutorial.SetTutorial(600, 0);
+
+    EXPECT_EQ(Click("RemoveFriendButton_FriendList"), 1);
+    EXPECT_FALSE(Field().friendListEditMode);
+    const PopupRequest* popup = SceneManager::Get().GetScenePopup()->Current();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->message, "Feed your dragon first");
+    ASSERT_EQ(popup->buttons.size(), 1u);
+    EXPECT_TRUE(popup->buttons[0].command.empty());
+
+    Field().friendListEditMode = true;
+    EXPECT_EQ(Click("ConfirmFriendEditButton_FriendList"), 1);
+    EXPECT_FALSE(Field().friendListEditMode) << "a name the step does not block runs";
+}
+
+TEST_F(FieldDispatch, EnemyListOffsetsAreKeptPerSelectedDragon) {
+    auto list = std::make_unique<UIScrollablePanel>("ScrollPanel_EnemyList");
+    list->SetContentBounds(0, 0, 2000, 10);
+    list->SetScrollOffset(300, 0);
+    Field().enemyListPanel = list.get();
+
+    Field().selectedDragonNo = -1;
+    Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
+    EXPECT_TRUE(Field().enemyListScrolls.empty());
+
+    Field().selectedDragonNo = 13;
+    Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
+    EXPECT_EQ(Field().enemyListScrolls, (std::map<int32_t, int32_t>{{13, 300}}));
+    Field().enemyListPanel = nullptr;
+    Field().enemyListScrolls.clear();
+    Field().selectedDragonNo = -1;
+}
+
+TEST_F(FieldDispatch, DeveloperButtonsAreHiddenAndUnansweredWhileTheSwitchIsOff) {
+    const char* buttons[] = {"ConsoleCommandButton_MainField", "DemoButton_MainField",
+                             "MonsterDemoButton_MainField", "QuestClearButton_MainField"};
+    for (const char* name : buttons) AddWidget(name)->SetRender(true);
+    Field().ShowDeveloperButtons();
+    ASSERT_FALSE(SceneManager::Get().HasPendingCommands());
+    for (const char* name : buttons) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Field().FindHudWidget(name)->IsRender());
+        EXPECT_EQ(Click(name), 0);
+    }
+    EXPECT_FALSE(SceneManager::Get().HasPendingCommands()) << "no developer screen was asked for";
+    SceneManager::Get().OpenScene("DragonDemo");
+    EXPECT_TRUE(SceneManager::Get().HasPendingCommands()) << "the screens could have been asked for";
+}
+
+}  // namespace
