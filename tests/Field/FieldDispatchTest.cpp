@@ -153,9 +153,11 @@ TEST_F(FieldDispatch, PressesAndMovesAreTakenAndOnlyKnownClicks) {
 }
 
 TEST_F(FieldDispatch, EveryClickClosesTheShownToolTip) {
-    UIElement* tip = AddWidget("EnergyToolTip_MainField");
+    Field().BuildUI();
+    UIElement* tip = Field().FindHudWidget("GoldToolTip_MainField");
+    ASSERT_NE(tip, nullptr);
     for (const char* name : {"NoSuchWidget", "NewsPanel_MainField"}) {
-        Field().SwitchToolTip(SceneMainField::kEnergyToolTip);
+        Field().SwitchToolTip(SceneMainField::kGoldToolTip);
         ASSERT_TRUE(tip->IsRender());
         Click(name);
         EXPECT_FALSE(tip->IsRender()) << name;

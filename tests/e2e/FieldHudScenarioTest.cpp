@@ -44,6 +44,10 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ASSERT_TRUE(ReachField(game));
     const TownObject& own = *GameStateManager::Get().GetMyTown();
     ASSERT_FALSE(own.unlockedTileGroups.contains(kSouthForest));
+    ASSERT_TRUE(game.StepFrames(40));
+    // The login's server message plays first; it is answered before the field is used.
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.FieldWithHud").empty());
 

@@ -475,8 +475,6 @@ public:
     void BuildQuestScrollPanel();
     void BuildQuestList();
     void SetQuestEventImage(UIElement* unit, int32_t questId, bool on);
-    void BuildResearchList();
-    void BuildEnemyList();
     // Dispatch rules that only take the click, and the ones that hand the name on.
     void OnClickTaken(const std::string& name, int32_t number);
     void OnFriendSlotClick(const std::string& name, int32_t number);
@@ -580,8 +578,6 @@ private:
     void DrawSelectedFootprint();
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
-    void OpenStartOfFieldScreen();
-
     bool OpenStartOfFieldScreen();
     void ShowModeGroups();
 

@@ -23,9 +23,9 @@ constexpr int32_t kOwnHud[] = {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSid
 constexpr int32_t kOwnOverlays[] = {EUGDragonSelect, EUGFriendList, EUGResearchList, EUGEnemyList};
 constexpr int32_t kFriendHud[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
 
-void ShowDeveloperButtons(const SceneMainField& field, bool show) {
+void HideDeveloperButtons(const SceneMainField& field) {
     for (const char* name : kDeveloperButtons) {
-        if (UIElement* button = field.FindHudWidget(name)) button->SetRender(show);
+        if (UIElement* button = field.FindHudWidget(name)) button->SetRender(false);
     }
 }
 
@@ -69,7 +69,7 @@ void SceneMainField::EnterNormalMode(int32_t previous) {
     const bool fromScreenshot = previous == kFieldScreenshot;
     ShowSubPanel(EUGScreenShot, false, fromScreenshot);
     ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
-    ShowDeveloperButtons(*this, true);
+    ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterTownEditMode() {
@@ -101,7 +101,7 @@ void SceneMainField::EnterScreenshotMode() {
     ShowSubPanel(EUGFriendList, false, false);
     ShowSubPanel(EUGScreenShot, true, true);
     ShowSubPanel(EUGScreenShotBottom, true, true);
-    ShowDeveloperButtons(*this, false);
+    HideDeveloperButtons(*this);
     if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
     SwitchToolTip(kNoToolTip);
     CloseDragonMenu();

@@ -506,9 +506,6 @@ bool SceneMainField::IsSubPanelShown(int32_t index) const {
     return IsSubPanelIndex(index) && subPanelShown[index];
 }
 
-    }
-}
-
 void SceneMainField::SelectObject(uint32_t id) {
     TintObject(objects.GetObjectById(selectedObjectId), kNoTint);
     selectedObjectId = id;

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* kMedalSprite = "battle_medal";
+constexpr const char* kMedalSpriteFile = "battle_medal_Export.xml";
 constexpr int32_t kRewardShowMs = 2300;
 constexpr int32_t kCurrencyKind = 5;
 constexpr const char* kMedalRanks[] = {"bronze", "silver", "gold"};
@@ -64,7 +65,7 @@ void SceneMainField::HideMedalPanel() {
 
 void SceneMainField::CreateMedalPanel() {
     // The medal's animations are one exported sprite; the template sets it up on creation.
-    SpriteResourceManager::Get().LoadSpriteXml(std::string(kMedalSprite) + "_Export.xml", kMedalSprite);
+    SpriteResourceManager::Get().LoadSpriteXml(kMedalSpriteFile, kMedalSprite);
     std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement("UtilityUI4", "pnl_medal");
     auto* medal = dynamic_cast<UIPanel*>(panel.get());
     if (medal == nullptr) return;
