@@ -1,5 +1,7 @@
 #pragma once
-// The NPC dialogue screen's flag that the login reply sets.
+#include <cstdint>
+
+// The NPC dialogue screen's settings that its openers fill before opening "NPCTalk".
 class SceneNPCTalk {
 public:
     static SceneNPCTalk& Get() {
@@ -9,4 +11,9 @@ public:
 
     // When the screen opens with this set, the dialogue starts 2000 ms later.
     bool firstEntry = false;
+    // 0: a quest's dialogue.
+    int32_t mode = 0;
+    int32_t questId = -1;
+    // True plays the quest's start script, false its finish script.
+    bool startScript = true;
 };
