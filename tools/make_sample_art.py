@@ -884,6 +884,7 @@ def main():
     build_field_objects(out)
     build_field_sprites(out)
     build_hatchling_parts(out)
+    build_quest_panel_art(out)
 
 
 def title_logo():
@@ -2011,6 +2012,91 @@ def build_hatchling_parts(out):
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
+
+
+def heart(c, k, colour):
+    shape = union(ellipse(23 * k, 25 * k, 12 * k, 11 * k), ellipse(41 * k, 25 * k, 12 * k, 11 * k),
+                  polygon([(12 * k, 30 * k), (52 * k, 30 * k), (32 * k, 54 * k)]))
+    outlined(c, shape, colour, k, vertical(shade(colour, 1.35), colour, 14 * k, 54 * k))
+
+
+def tick(c, k, colour):
+    for x0, y0, x1, y1 in ((14, 34, 27, 47), (27, 47, 51, 17)):
+        c.paint(grown(capsule(x0 * k, y0 * k, x1 * k, y1 * k, 5 * k), 1.6 * k), shade(colour, 0.4))
+    for x0, y0, x1, y1 in ((14, 34, 27, 47), (27, 47, 51, 17)):
+        c.paint(capsule(x0 * k, y0 * k, x1 * k, y1 * k, 5 * k), colour)
+
+
+def mark_balloon(colour, glyph):
+    """A quest strip balloon (52 x 30): a rounded bubble with its tail to the lower left."""
+    c = Canvas(52, 30)
+    body = union(rounded_box(6, 1, 51, 24, 10), polygon([(10, 18), (2, 29), (20, 22)]))
+    outlined(c, body, colour, 1.0, vertical(shade(colour, 1.3), colour, 1, 24))
+    glyph(c)
+    return c
+
+
+def quest_panel_pictures():
+    """The quest strip's balloons and badges, the condition tick and the help tokens."""
+    white = (255, 255, 255, 255)
+
+    def exclamation(c):
+        c.paint(capsule(29, 6, 29, 14, 2.6), white)
+        c.paint(ellipse(29, 19.5, 2.4, 2.4), white)
+
+    def dots(c):
+        for x in (20, 29, 38):
+            c.paint(ellipse(x, 13, 3, 3), white)
+
+    def small_tick(c):
+        c.paint(capsule(21, 13, 26, 18, 2.2), white)
+        c.paint(capsule(26, 18, 37, 6, 2.2), white)
+
+    def event(colour):
+        e = Canvas(34, 34)
+        outlined(e, polygon([(1, 1), (33, 1), (1, 33)]), colour, 1.0)
+        star(e, 0.3, 25, 25, 13, (255, 240, 160, 255))
+        return e
+
+    tutorial = Canvas(28, 28)
+    outlined(tutorial, ellipse(14, 14, 12, 12), BLUE, 0.5)
+    star(tutorial, 0.44, 32, 32, 20, (255, 240, 160, 255))
+    check = Canvas(36, 36)
+    tick(check, 36 / 64.0, (70, 190, 70, 255))
+    token = Canvas(36, 36)
+    heart(token, 36 / 64.0, (240, 100, 140, 255))
+    spent = Canvas(36, 36)
+    heart(spent, 36 / 64.0, (240, 100, 140, 255))
+    return [
+        ("new.png", mark_balloon((235, 150, 30, 255), exclamation)),
+        ("progress.png", mark_balloon((70, 130, 220, 255), dots)),
+        ("complete.png", mark_balloon((70, 170, 70, 255), small_tick)),
+        ("event.png", event(RED)),
+        ("event_02.png", greyed(event(RED))),
+        ("tutorial.png", tutorial),
+        ("tick.png", check),
+        ("help.png", token),
+        ("help_off.png", greyed(spent)),
+    ]
+
+
+def reward_icons():
+    """The item boxes' icons of currencies and experience, by their fixed names."""
+    return [
+        ("item_02.png", tile_icon(PURPLE, star, 32, 34, 22, (255, 230, 120, 255))),
+        ("item_03.png", tile_icon(RED, heart, (245, 110, 150, 255))),
+        ("item_05.png", tile_icon(GREEN, bolt, (250, 230, 70, 255))),
+        ("item_06.png", tile_icon(BLUE, gem, RED)),
+        ("item_07.png", tile_icon(GOLD, coins, (250, 210, 60, 255))),
+        ("item_08.png", tile_icon(TEAL, star, 32, 34, 22, (255, 230, 120, 255))),
+    ]
+
+
+def build_quest_panel_art(out):
+    for folder, pictures in (("2_quest", quest_panel_pictures()), ("2_icon", reward_icons())):
+        sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], 256)
+        write(out, folder + "_sheet.png", sheet.png())
+        write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
 
 
 if __name__ == "__main__":
