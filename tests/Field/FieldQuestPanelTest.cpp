@@ -34,18 +34,11 @@ protected:
         // The login queued the completion of 4001 for the field to play; these tests look at the
         // marks the moments below leave, so the field opens with nothing queued.
         Field().ClearFieldEvents();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        SceneMainField::Register();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+        OpenFieldScene();
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
+        CloseFieldScene();
         FieldServerTest::TearDown();
     }
 

@@ -22,13 +22,8 @@ protected:
         if (HasFatalFailure()) return;
         TouchInput::Main().Clear();
         TownRewardManager::Get().ClearRewards();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        SceneMainField::Register();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+        OpenFieldScene();
+        if (HasFatalFailure()) return;
         Field().objects.RebuildDrawOrder();
         openedMs = now;
     }
@@ -36,8 +31,7 @@ protected:
     void TearDown() override {
         TouchInput::Main().Clear();
         TownRewardManager::Get().ClearRewards();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
+        CloseFieldScene();
         FieldServerTest::TearDown();
     }
 
