@@ -282,6 +282,9 @@ def build_ui_sheet(out):
     place(panel, "ui\\panel_paper.png")
     for picture, name in ui_pictures():
         place(picture, name)
+    # The quest strip's and help tokens' pictures are template images: the start-up preload has them.
+    for name, picture in quest_panel_pictures():
+        place(picture, "ui\\2_quest\\" + name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
