@@ -282,6 +282,9 @@ def build_ui_sheet(out):
     place(panel, "ui\\panel_paper.png")
     for picture, name in ui_pictures():
         place(picture, name)
+    # The quest strip's and help tokens' pictures are template images: the start-up preload has them.
+    for name, picture in quest_panel_pictures():
+        place(picture, "ui\\2_quest\\" + name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -908,7 +911,8 @@ def main():
     build_battle_panels(out)
 
 
-# The medal a battle won: medals by rank for the enemy strip, the reward icons of the "2_icon" folder and the medal's two animations.
+# The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
+# medal's two animations.
 MEDAL_COLOURS = {"bronze": (205, 127, 50, 255), "silver": (200, 205, 215, 255), "gold": (245, 200, 60, 255)}
 
 
@@ -923,11 +927,15 @@ def medal(size, colour, shine=0.0):
     return c
 
 
-def heart(c, k, colour):
-    shape = union(ellipse(23 * k, 25 * k, 12 * k, 11 * k), ellipse(41 * k, 25 * k, 12 * k, 11 * k),
-                  polygon([(12 * k, 30 * k), (52 * k, 30 * k), (32 * k, 55 * k)]))
-    outlined(c, shape, colour, k)
-    c.paint(ellipse(21 * k, 21 * k, 4 * k, 2.5 * k, -0.5), shade(colour, 1.6))
+def medal_reward_icons():
+    """The medal rewards' currency icons of the "2_icon" folder: gold, energy, egg, cash, heart."""
+    icons = [(coins, GOLD), (bolt, TEAL), (egg, BLUE), (gem, PURPLE), (heart, RED)]
+    rewards = []
+    for i, (draw, colour) in enumerate(icons):
+        c = Canvas(66, 69)
+        draw(c, 66 / 64.0, colour)
+        rewards.append(("item_reward_%d.png" % i, c))
+    return rewards
 
 
 def build_battle_panels(out):
@@ -936,15 +944,6 @@ def build_battle_panels(out):
     sheet, places = pack(battle, 160)
     write(out, "2_battle_sheet.png", sheet.png())
     write(out, "2_battle.xml", texture_list_xml("2_battle_sheet.png", places))
-    icons = [(coins, GOLD), (bolt, TEAL), (egg, BLUE), (gem, PURPLE), (heart, RED)]
-    rewards = []
-    for i, (draw, colour) in enumerate(icons):
-        c = Canvas(66, 69)
-        draw(c, 66 / 64.0, colour)
-        rewards.append((c, "2_icon\\item_reward_%d.png" % i))
-    sheet, places = pack(rewards, 360)
-    write(out, "2_icon_sheet.png", sheet.png())
-    write(out, "2_icon.xml", texture_list_xml("2_icon_sheet.png", places))
     frames, motions, x = [], [], 0
     strip = Canvas(6 * 4 * 162, 160)
     for rank, colour in MEDAL_COLOURS.items():
@@ -967,6 +966,7 @@ def build_battle_panels(out):
     cropped.blit(strip, 0, 0)
     write(out, "battle_medal.png", cropped.png())
     write(out, "battle_medal_Export.xml", sprite_xml("battle_medal.png", frames, None, motions))
+    build_quest_panel_art(out)
 
 
 def title_logo():
@@ -2199,6 +2199,89 @@ def edit_panel_pictures():
     return [(rotate, "icon_rotate.png"), (sell, "icon_sell.png"), (sell_disable, "icon_sell_disable.png"),
             (storage((200, 140, 70, 255)), "storage_01.png"), (storage((220, 60, 50, 255)), "storage_02.png"),
             (confirm, "icon_confirm.png"), (cancel, "icon_cancel.png")]
+def heart(c, k, colour):
+    shape = union(ellipse(23 * k, 25 * k, 12 * k, 11 * k), ellipse(41 * k, 25 * k, 12 * k, 11 * k),
+                  polygon([(12 * k, 30 * k), (52 * k, 30 * k), (32 * k, 54 * k)]))
+    outlined(c, shape, colour, k, vertical(shade(colour, 1.35), colour, 14 * k, 54 * k))
+
+
+def tick(c, k, colour):
+    for x0, y0, x1, y1 in ((14, 34, 27, 47), (27, 47, 51, 17)):
+        c.paint(grown(capsule(x0 * k, y0 * k, x1 * k, y1 * k, 5 * k), 1.6 * k), shade(colour, 0.4))
+    for x0, y0, x1, y1 in ((14, 34, 27, 47), (27, 47, 51, 17)):
+        c.paint(capsule(x0 * k, y0 * k, x1 * k, y1 * k, 5 * k), colour)
+
+
+def mark_balloon(colour, glyph):
+    """A quest strip balloon (52 x 30): a rounded bubble with its tail to the lower left."""
+    c = Canvas(52, 30)
+    body = union(rounded_box(6, 1, 51, 24, 10), polygon([(10, 18), (2, 29), (20, 22)]))
+    outlined(c, body, colour, 1.0, vertical(shade(colour, 1.3), colour, 1, 24))
+    glyph(c)
+    return c
+
+
+def quest_panel_pictures():
+    """The quest strip's balloons and badges, the condition tick and the help tokens."""
+    white = (255, 255, 255, 255)
+
+    def exclamation(c):
+        c.paint(capsule(29, 6, 29, 14, 2.6), white)
+        c.paint(ellipse(29, 19.5, 2.4, 2.4), white)
+
+    def dots(c):
+        for x in (20, 29, 38):
+            c.paint(ellipse(x, 13, 3, 3), white)
+
+    def small_tick(c):
+        c.paint(capsule(21, 13, 26, 18, 2.2), white)
+        c.paint(capsule(26, 18, 37, 6, 2.2), white)
+
+    def event(colour):
+        e = Canvas(34, 34)
+        outlined(e, polygon([(1, 1), (33, 1), (1, 33)]), colour, 1.0)
+        star(e, 0.3, 25, 25, 13, (255, 240, 160, 255))
+        return e
+
+    tutorial = Canvas(28, 28)
+    outlined(tutorial, ellipse(14, 14, 12, 12), BLUE, 0.5)
+    star(tutorial, 0.44, 32, 32, 20, (255, 240, 160, 255))
+    check = Canvas(36, 36)
+    tick(check, 36 / 64.0, (70, 190, 70, 255))
+    token = Canvas(36, 36)
+    heart(token, 36 / 64.0, (240, 100, 140, 255))
+    spent = Canvas(36, 36)
+    heart(spent, 36 / 64.0, (240, 100, 140, 255))
+    return [
+        ("new.png", mark_balloon((235, 150, 30, 255), exclamation)),
+        ("progress.png", mark_balloon((70, 130, 220, 255), dots)),
+        ("complete.png", mark_balloon((70, 170, 70, 255), small_tick)),
+        ("event.png", event(RED)),
+        ("event_02.png", greyed(event(RED))),
+        ("tutorial.png", tutorial),
+        ("tick.png", check),
+        ("help.png", token),
+        ("help_off.png", greyed(spent)),
+    ]
+
+
+def reward_icons():
+    """The item boxes' icons of currencies and experience, by their fixed names."""
+    return [
+        ("item_02.png", tile_icon(PURPLE, star, 32, 34, 22, (255, 230, 120, 255))),
+        ("item_03.png", tile_icon(RED, heart, (245, 110, 150, 255))),
+        ("item_05.png", tile_icon(GREEN, bolt, (250, 230, 70, 255))),
+        ("item_06.png", tile_icon(BLUE, gem, RED)),
+        ("item_07.png", tile_icon(GOLD, coins, (250, 210, 60, 255))),
+        ("item_08.png", tile_icon(TEAL, star, 32, 34, 22, (255, 230, 120, 255))),
+    ]
+
+
+def build_quest_panel_art(out):
+    for folder, pictures in (("2_quest", quest_panel_pictures()), ("2_icon", reward_icons() + medal_reward_icons())):
+        sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], 256)
+        write(out, folder + "_sheet.png", sheet.png())
+        write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
 
 
 if __name__ == "__main__":

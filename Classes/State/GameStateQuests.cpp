@@ -92,6 +92,7 @@ void GameStateManager::LoadQuests(const PropertyTree& tree, bool fullForm) {
 
 void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
     questProgress.clear();
+    SceneMainField& field = SceneMainField::Get();
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* quests = data ? data->GetObject("QUEST") : nullptr;
     if (!quests) return;
@@ -102,9 +103,10 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
         if (!ParseDecimal(key, questId)) continue;
         questProgress[questId] = {quests->GetInt(key, 0), quests->GetInt(key, 1)};
         MarkNewQuest(questId);
+        if (field.IsShown()) field.BuildQuestScrollPanel();
         if (!IsQuestComplete(questId)) continue;
         EndQuestTutorial(questId);
-        SceneMainField::Get().AddFieldEvent({"questcomplete", {std::to_string(questId)}});
+        field.AddFieldEvent({"questcomplete", {std::to_string(questId)}});
     }
 }
 
@@ -116,6 +118,7 @@ void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
         counters.push_back(0);
         counters.push_back(0);
         MarkNewQuest(questId);
+        if (field.IsShown()) field.RefreshHelpPanels();
         if (i == 0) field.StartQuest(questId);
     }
     if (const PropertyTree* progress = q.GetObject("P")) LoadQuestProgress(*progress);

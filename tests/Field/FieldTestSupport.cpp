@@ -163,6 +163,21 @@ TownObject& FieldServerTest::VisitFriend(int32_t accountNo) {
     return *slot;
 }
 
+void FieldServerTest::OpenFieldScene() {
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+    SceneMainField::Register();
+    SceneManager::Get().Init();
+    SceneManager::Get().OpenScene(SceneMainField::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+}
+
+void FieldServerTest::CloseFieldScene() {
+    SceneManager::Get().Shutdown();
+    SceneManager::ClearRegisteredScenes();
+}
+
 void FieldServerTest::Step() {
     now += kStepMs;
     Field().OnUpdate();

@@ -138,6 +138,10 @@ protected:
     TownObject& OwnTown();
     // Files a friend's town and shows it, as a visit does.
     TownObject& VisitFriend(int32_t accountNo);
+    // A fresh scene manager with the town field opened on top, as the game opens it.
+    void OpenFieldScene();
+    // Shuts the scene manager down and forgets its scenes.
+    static void CloseFieldScene();
 
     // One field update: the clock moves by 16 ms, then the scene's step runs.
     void Step();

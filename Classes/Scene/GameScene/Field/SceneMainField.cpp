@@ -3,8 +3,10 @@
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
 
 namespace {
 
@@ -17,6 +19,15 @@ std::unique_ptr<SceneMainField>& HeldInstance() {
 SceneMainField*& CurrentInstance() {
     static SceneMainField* current = nullptr;
     return current;
+}
+
+// The quest dialogue opens over whatever is on show, with the quest's start or finish script.
+void OpenQuestDialogue(int32_t questId, bool startScript) {
+    SceneNPCTalk& talk = SceneNPCTalk::Get();
+    talk.mode = 0;
+    talk.questId = questId;
+    talk.start = startScript;
+    SceneManager::Get().OpenScene("NPCTalk");
 }
 
 }  // namespace
@@ -93,15 +104,44 @@ void SceneMainField::StartQuest(int32_t questId) {
         return;
     }
     SetUserSettingIndexed("quest", questId, "n");
+    BuildQuestScrollPanel();
+    TutorialManager& guide = TutorialManager::Get();
+    // Arrows that wait for the new quest appear now.
+    guide.ShowTutorial(kSceneName);
+    if (guide.HasActionType("AutoAdvanceQuest", true)) {
+        OpenQuestDialogue(questId, true);
+        SetUserSettingIndexed("quest", questId, "1");
+        return;
+    }
+    if (guide.HasActionType("ShowReviewPopup", true) && GetUserSetting("review_delay").empty())
+        SceneManager::Get().OpenScene("Review");
 }
 
+// A quest whose start dialogue is still unseen keeps its new mark.
 void SceneMainField::ProgressQuest(int32_t questId) {
-    if (GetUserSettingIndexed("quest", questId) == "n") SetUserSettingIndexed("quest", questId, "p");
-    if (DefersQuestMoments()) QueueQuestEvent("questprogress", questId);
+    if (GetUserSettingIndexed("quest", questId) != "n") SetUserSettingIndexed("quest", questId, "p");
+    if (DefersQuestMoments()) {
+        QueueQuestEvent("questprogress", questId);
+    } else {
+        BuildQuestScrollPanel();
+    }
 }
 
 void SceneMainField::CompleteQuest(int32_t questId) {
     SetUserSettingIndexed("quest", questId, "c");
-    if (DefersQuestMoments()) QueueQuestEvent("questcomplete", questId);
+    TutorialManager& guide = TutorialManager::Get();
+    if (guide.HasActionType("JumpToEndQuest")) {
+        // The tutorial goes straight on to the finish of its own quest, whatever is on show.
+        const int32_t tutorialQuest = guide.GetTutorialId();
+        OpenQuestDialogue(tutorialQuest, false);
+        RemoveUserSettingIndexed("quest", tutorialQuest);
+        RefreshHelpPanels();
+        return;
+    }
+    if (DefersQuestMoments()) {
+        QueueQuestEvent("questcomplete", questId);
+    } else {
+        BuildQuestScrollPanel();
+    }
 }
 

@@ -29,6 +29,8 @@ class TownObject;
 class NPCSprite;
 class PropertyTree;
 class Sprite;
+
+struct QuestMasterRecord;
 class TownObject;
 struct TutorialAction;
 class UIPanel;
@@ -529,6 +531,42 @@ public:
     void OnHarvestUnlockClick(const std::string& name, int32_t number);
     void OnTransferUnlockClick(const std::string& name, int32_t number);
     void OnOpenTransferClick(const std::string& name, int32_t number);
+
+    // ---- quests16: quest strip, quest information and help panels -------------------------------
+    // The quest strip of the own town, rebuilt whole from the open quests and their marks; the
+    // strip panel is made by the first build and kept. Nothing while a friend's town is on show.
+    void BuildQuestScrollPanel();
+    // The event picture of a strip unit: only event quests show it, lit when the flag is set.
+    void SetQuestEventImage(UIElement* unit, int32_t questId, bool lit);
+    // Fills the quest information group for the selected quest (openQuestId) and greys the strip
+    // units of the other quests.
+    void BuildQuestList();
+    // Selects the quest and shows its information group.
+    void OpenQuestInfo(int32_t questId);
+    // The strip's order: quests marked "c", then "n", then the rest; within each group by
+    // "quest_order", equal orders by descending quest id. Quests without a master row are left out.
+    static std::vector<int32_t> QuestStripOrder();
+    // A condition's count "done/required"; a text of 8 characters or more is split, the done count
+    // on the upper line and "/required" on the lower.
+    struct QuestCountLines {
+        std::string upper;
+        std::string lower;
+    };
+    static QuestCountLines SplitQuestCount(int32_t done, int32_t required);
+    // The cash price of finishing a quest: the full price times the share of conditions unmet.
+    static int32_t QuestCashPrice(int32_t fullPrice, int32_t total, int32_t met);
+    // A picture's size fitted into a square of that side, keeping its proportions.
+    static UISize FitPictureSize(UISize size, int32_t side);
+    UIPanel* QuestInfoGroup();
+    void MarkSelectedQuestUnit();
+    void PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& quest);
+    void ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t total, int32_t met);
+    // How many helps the player can still give in the town on show: the smaller of the two
+    // counts, none when the player has none left.
+    static int32_t UsableHelps(int32_t playerPoints, int32_t hostCount);
+    void ShowHelpTokens(int32_t usable);
+    // The host's unit in the friend list: a help mark while helps can be given there.
+    void ShowHostHelpMark(const TownObject& own, const TownObject& host);
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;

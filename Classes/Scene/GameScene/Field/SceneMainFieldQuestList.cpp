@@ -1,12 +1,306 @@
-// The quest info sub-panel: the quest on show.
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "UI/SceneManager.h"
-#include "UI/UIElement.h"
+// The quest information group: the selected quest's texts, its one or two conditions with their
+// counts, up to two rewards, and the way on (complete, close, or finish for cash with its price).
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-// The panel keeps the quest it shows in its tag, for the buttons that act on that quest.
+#include "App/PropertyTree.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "UI/SceneManager.h"
+#include "UI/UIItemBox.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UITemplateStore.h"
+
+namespace {
+
+constexpr const char* kQuestListGroup = "QuestList";
+constexpr const char* kRewardPanels[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
+constexpr const char* kConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
+constexpr const char* kConditionPictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
+constexpr const char* kIconKinds[] = {"Mission",  "MissionWinEnemy", "HaveItemInMap", "MissionResultWinCnt",
+                                      "HaveItem", "Harvest"};
+// Pieces of the reward panels' own art that the item boxes replace.
+constexpr const char* kRewardPanelLeftovers[] = {"reward_image", "money_count", "item_back", "item_count"};
+constexpr int32_t kPictureSide = 90;
+constexpr UIPoint kPictureCentre{54, 58};
+constexpr UIPoint kAnimatedPicturePlace{54, 98};
+// Count texts this long and longer take two lines.
+constexpr size_t kTwoLineCount = 8;
+
+int32_t ReadCount(const std::string& text) { return std::atoi(text.c_str()); }
+
+UIElement* Find(const UIElement* parent, std::string_view name) {
+    return parent ? SceneManager::FindChildByName(parent, name, true) : nullptr;
+}
+
+void ShowIf(UIElement* widget, bool show) {
+    if (widget != nullptr) widget->SetRender(show);
+}
+
+void SetTextOf(const UIElement* parent, std::string_view name, const std::string& text) {
+    if (UIElement* widget = Find(parent, name)) widget->SetText(text);
+}
+
+bool IsIconKind(const std::string& kind) {
+    return std::find(std::begin(kIconKinds), std::end(kIconKinds), kind) != std::end(kIconKinds);
+}
+
+// The object class a condition's icon shows.
+int32_t ConditionClassId(const std::string& kind, const std::string& image, const std::string& param2) {
+    if (kind == "Harvest") return ReadCount(param2);
+    const size_t equals = image.find('=');
+    if ((kind == "HaveItem" || kind == "HaveItemInMap") && equals != std::string::npos)
+        return ReadCount(image.substr(equals + 1));
+    return ReadCount(image);
+}
+
+// The object's drawing, at most 90 on its larger side.
+std::unique_ptr<UIElement> ConditionIcon(int32_t classId) {
+    auto box = std::make_unique<UIItemBox>();
+    if (!box->SetClassId(classId, 1.0f)) return nullptr;
+    // Anything but an object drawing is an animation.
+    const auto* icon = dynamic_cast<const FieldObjectIcon*>(box->GetIcon());
+    const bool still = icon != nullptr;
+    const UISize size = still ? icon->GetSize() : UISize{};
+    const int32_t side = std::max(size.width, size.height);
+    const float scale =
+        side > kPictureSide ? static_cast<float>(kPictureSide) / static_cast<float>(side) : 1.0f;
+    box->SetClassId(classId, scale);
+    if (!still) {
+        box->SetPosition(kAnimatedPicturePlace.x, kAnimatedPicturePlace.y);
+    } else {
+        const int32_t h = static_cast<int32_t>(static_cast<float>(size.height) * scale);
+        // The object stands on the box's origin, centred across it: the origin goes to the
+        // middle of the bottom edge of the centred drawing.
+        box->SetPosition(kPictureCentre.x, kPictureCentre.y + h / 2);
+    }
+    return box;
+}
+
+std::unique_ptr<UIElement> ConditionPicture(const std::string& image) {
+    auto picture = std::make_unique<UIPanelImage>();
+    const RC_TEXTURE* piece = TextureManager::GetTexture(image);
+    if (piece == nullptr) piece = TextureManager::GetSpriteTexture(image);
+    picture->SetImageName(image);
+    picture->SetTexture(piece, false, false, true);
+    const UISize fitted = SceneMainField::FitPictureSize(picture->GetSize(), kPictureSide);
+    picture->SetSize(fitted.width, fitted.height);
+    picture->SetPosition(kPictureCentre.x - fitted.width / 2, kPictureCentre.y - fitted.height / 2);
+    return picture;
+}
+
+// Replaces the condition's picture: an object icon for the icon kinds (unless the image names a
+// png), a picture otherwise; an icon of an unknown class adds nothing.
+void PutConditionPicture(UIPanel& panel, int32_t index, const QuestMasterRecord& quest) {
+    const std::string& kind = quest.condition_type[index];
+    const std::string& image = quest.condition_image[index];
+    panel.RemoveChild(kConditionPictures[index]);
+    std::unique_ptr<UIElement> picture;
+    if (IsIconKind(kind) && image.find("png") == std::string::npos) {
+        picture = ConditionIcon(ConditionClassId(kind, image, quest.condition_param2[index]));
+    } else {
+        picture = ConditionPicture(image);
+    }
+    if (!picture) return;
+    picture->SetName(kConditionPictures[index]);
+    panel.AddChild(std::move(picture));
+}
+
+// Shows the count and its tick; true when the condition is met.
+bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
+    const bool met = done >= required;
+    ShowIf(panel.GetChild("cond_complete"), met);
+    const SceneMainField::QuestCountLines lines = SceneMainField::SplitQuestCount(done, required);
+    SetTextOf(&panel, "progress_count_up", lines.upper);
+    SetTextOf(&panel, "progress_count", lines.lower);
+    panel.BringChildToFront("progress_count");
+    if (!lines.upper.empty()) panel.BringChildToFront("progress_count_up");
+    return met;
+}
+
+struct QuestReward {
+    int32_t kind;
+    int32_t id;
+    int32_t count;
+    bool shown;
+};
+
+// The quest's rewards in the order the slots take them; only those it gives.
+std::vector<QuestReward> ShownRewards(const QuestMasterRecord& quest) {
+    const int32_t object = ReadCount(quest.reward_fobject_id_list);
+    const QuestReward candidates[] = {
+        {RewardItemList::kTownXp, -1, quest.reward_town_xp, quest.reward_town_xp > 0},
+        {RewardItemList::kCurrency, 0, quest.reward_gold, quest.reward_gold > 0},
+        {RewardItemList::kCurrency, 1, quest.reward_cash, quest.reward_cash > 0},
+        {RewardItemList::kCurrency, 3, quest.reward_heart, quest.reward_heart > 0},
+        {RewardItemList::kCurrency, 2, quest.reward_energy, quest.reward_energy > 0},
+        {RewardItemList::kFieldObject, object, 1, object > 0},
+        {RewardItemList::kCollectionItem, quest.reward_collection_item_id, 1,
+         quest.reward_collection_item_id > 0},
+        {RewardItemList::kDragonBall, quest.reward_dragon_ball_id, 1, quest.reward_dragon_ball_id > 0},
+    };
+    std::vector<QuestReward> shown;
+    for (const QuestReward& reward : candidates) {
+        if (reward.shown) shown.push_back(reward);
+    }
+    return shown;
+}
+
+}  // namespace
+
+SceneMainField::QuestCountLines SceneMainField::SplitQuestCount(int32_t done, int32_t required) {
+    const std::string text = std::to_string(done) + "/" + std::to_string(required);
+    if (text.size() < kTwoLineCount) return {"", text};
+    return {std::to_string(done), "/" + std::to_string(required)};
+}
+
+int32_t SceneMainField::QuestCashPrice(int32_t fullPrice, int32_t total, int32_t met) {
+    if (total <= 0) return 0;
+    return static_cast<int32_t>(static_cast<int64_t>(fullPrice) * (total - met) / total);
+}
+
+UISize SceneMainField::FitPictureSize(UISize size, int32_t side) {
+    if (size.width >= size.height && size.width > side) return {side, size.height * side / size.width};
+    if (size.height > size.width && size.height > side) return {size.width * side / size.height, side};
+    return size;
+}
+
+void SceneMainField::OpenQuestInfo(int32_t questId) {
+    openQuestId = questId;
+    ShowSubPanel(EUGQuestInfo, true, true);
+    BuildQuestList();
+}
+
+// The HUD build puts the "QuestList" elements into the group; a group built without them gets
+// them here, once, with the reward slots' places kept.
+UIPanel* SceneMainField::QuestInfoGroup() {
+    UIPanel* group = GetSubPanel(EUGQuestInfo);
+    if (group == nullptr || group->GetChild("Background_QuestList") != nullptr) return group;
+    SceneManager& scenes = SceneManager::Get();
+    UITemplateStore& templates = UITemplateStore::Get();
+    for (int32_t i = 0, count = templates.ElementCount(0, kQuestListGroup); i < count; ++i) {
+        const PropertyTree* element = templates.ElementAt(0, kQuestListGroup, i);
+        if (element != nullptr)
+            group->AddChild(scenes.CreateUIElement(kQuestListGroup, element->GetString("name")));
+    }
+    for (size_t slot = 0; slot < std::size(kRewardPanels); ++slot) {
+        auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
+        if (panel == nullptr) continue;
+        questRewardPanelX[slot] = panel->GetPosition().x;
+        for (const char* leftover : kRewardPanelLeftovers) panel->RemoveChild(leftover);
+    }
+    return group;
+}
+
 void SceneMainField::BuildQuestList() {
-    UIPanel* info = GetSubPanel(EUGQuestInfo);
-    UIElement* background =
-        info ? SceneManager::FindChildByName(info, "Background_QuestList", true) : nullptr;
-    if (background != nullptr) background->SetIntTag(openQuestId);
+    MarkSelectedQuestUnit();
+    UIPanel* group = QuestInfoGroup();
+    const QuestMasterRecord* quest = FindMasterRow(&DataManager::quests, openQuestId);
+    if (group == nullptr || quest == nullptr) return;
+    const auto& open = GameStateManager::Get().questProgress;
+    const auto found = open.find(openQuestId);
+    const std::vector<int32_t> counts = found == open.end() ? std::vector<int32_t>{} : found->second;
+
+    UIElement* background = group->GetChild("Background_QuestList");
+    SetTextOf(background, "quest_title", quest->quest_title);
+    SetTextOf(background, "quest_desc", quest->quest_desc);
+    const bool twoConditions = !quest->condition_type[1].empty();
+    int32_t total = 0;
+    int32_t met = 0;
+    for (int32_t index = 0; index < (twoConditions ? 2 : 1); ++index) {
+        auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kConditionPanels[index]));
+        if (panel == nullptr) continue;
+        panel->SetRender(true);
+        SetTextOf(panel, "cond_title", quest->condition_title[index]);
+        PutConditionPicture(*panel, index, *quest);
+        const int32_t done = static_cast<size_t>(index) < counts.size() ? counts[index] : 0;
+        ++total;
+        if (ShowConditionCount(*panel, done, ReadCount(quest->condition_param1[index]))) ++met;
+    }
+    ShowIf(group->GetChild(kConditionPanels[1]), twoConditions);
+    // The first condition's backing reaches down as far as what sits below it.
+    UIElement* below = twoConditions ? Find(group->GetChild(kConditionPanels[1]), "back_image")
+                                     : Find(background, "reward_back_image");
+    UIElement* firstBacking = Find(group->GetChild(kConditionPanels[0]), "back_image");
+    if (below != nullptr && firstBacking != nullptr) firstBacking->SetHeight(below->GetSize().height);
+    PlaceQuestRewards(*group, *quest);
+    ShowQuestButtons(*group, *quest, std::max(total, 1), met);
+}
+
+void SceneMainField::MarkSelectedQuestUnit() {
+    const UIPanel* column = GetSubPanel(EUGLeftSideMenu);
+    if (questScrollPanel == nullptr || column == nullptr ||
+        column->GetChild(questScrollPanel->GetName()) != questScrollPanel)
+        return;
+    for (const auto& [questId, counts] : GameStateManager::Get().questProgress) {
+        UIElement* unit = questScrollPanel->GetChild("Slot_Quest_" + std::to_string(questId));
+        if (unit == nullptr) continue;
+        const bool lit = openQuestId == -1 || questId == openQuestId;
+        ShowIf(unit->GetChild("npc_icon"), lit);
+        ShowIf(unit->GetChild("npc_icon_disable"), !lit);
+        SetQuestEventImage(unit, questId, lit);
+    }
+}
+
+void SceneMainField::PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& quest) {
+    SceneManager& scenes = SceneManager::Get();
+    std::array<UIPanel*, 2> slots{};
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        auto* panel = dynamic_cast<UIPanel*>(group.GetChild(kRewardPanels[slot]));
+        if (panel == nullptr) continue;
+        panel->RemoveChild("pnl_item");
+        std::unique_ptr<UIElement> created = scenes.CreateUIElement("UtilityUI3", "pnl_item");
+        auto* box = dynamic_cast<UIPanel*>(created.get());
+        if (box != nullptr) {
+            box->RemoveChild("NewImage_item");
+            box->SetButton(false);
+            box->SetName("pnl_item");
+            box->SetTag("pnl_item");
+            box->SetPosition(0, 0);
+            panel->AddChild(std::move(created));
+        }
+        panel->SetRender(false);
+        slots[slot] = panel;
+    }
+    const std::vector<QuestReward> rewards = ShownRewards(quest);
+    // A single reward sits in the middle of the two slots.
+    const int32_t shift = rewards.size() == 1 && slots[0] ? slots[0]->GetSize().width / 2 : 0;
+    for (size_t slot = 0; slot < slots.size() && slot < rewards.size(); ++slot) {
+        UIPanel* panel = slots[slot];
+        if (panel == nullptr) continue;
+        const QuestReward& reward = rewards[slot];
+        RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")),
+                                              reward.kind, reward.id, reward.count, false, true, true,
+                                              nullptr, -1, -1, 1.0f);
+        panel->SetRender(true);
+        panel->SetPosition(questRewardPanelX[slot] + shift, panel->GetPosition().y);
+    }
+}
+
+void SceneMainField::ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t total,
+                                      int32_t met) {
+    UIElement* complete = group.GetChild("CompleteButton_QuestList");
+    UIElement* ok = group.GetChild("OKButton_QuestList");
+    UIElement* cash = group.GetChild("CashFinishPanel_QuestList");
+    if (complete == nullptr || ok == nullptr || cash == nullptr) return;
+    const bool done = met >= total;
+    complete->SetRender(done);
+    ok->SetRender(!done);
+    cash->SetRender(!done && quest.is_unlock);
+    if (done) return;
+    const int32_t completeX = complete->GetPosition().x;
+    if (!quest.is_unlock) {
+        ok->SetPosition(completeX, ok->GetPosition().y);
+        return;
+    }
+    const int32_t cashX = cash->GetPosition().x;
+    ok->SetPosition(cashX + (cashX + completeX) / 2, ok->GetPosition().y);
+    SetTextOf(cash, "unlock_cost", std::to_string(-QuestCashPrice(quest.unlock_currency_amount, total, met)));
 }

@@ -1,4 +1,5 @@
-// The town field's side panels: the help panel of a friend's town and the friends' profile images.
+// The town field's side panels: the help tokens of a friend's town and the friends' profile images.
+#include <algorithm>
 #include <string>
 
 #include "App/StringUtil.h"
@@ -7,18 +8,71 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
 
+namespace {
+
+constexpr int32_t kHelpTokens = 3;
+constexpr const char* kHelpTokenPicture = "2_quest\\help.png";
+
+std::string HelpTokenName(int32_t k) { return "HelpPanel" + std::to_string(k) + "_FriendField"; }
+
+}  // namespace
+
+int32_t SceneMainField::UsableHelps(int32_t playerPoints, int32_t hostCount) {
+    if (playerPoints > hostCount) return hostCount;
+    return std::max(playerPoints, 0);
+}
+
+// On the own town the quest panels follow the quest state; in a friend's town the three help
+// tokens and the friend's unit in the friend list follow the help counts.
 void SceneMainField::RefreshHelpPanels() {
     GameStateManager& state = GameStateManager::Get();
-    // The own town's quest panels come with the quest screens; a friend's town shows how many
-    // helps the player has left.
-    if (!state.visiting) return;
+    if (!state.visiting) {
+        BuildQuestScrollPanel();
+        BuildQuestList();
+        return;
+    }
     const TownObject* own = state.GetMyTown();
-    const TownObject* friendTown = state.GetCurrentTown();
+    const TownObject* host = state.GetCurrentTown();
     UIElement* count = FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
     UIElement* name = FindHudWidget("friend_name");
-    if (friendTown != nullptr && name != nullptr) name->SetText(friendTown->nickname);
+    if (host != nullptr && name != nullptr) name->SetText(host->nickname);
+    if (own == nullptr || host == nullptr) return;
+    ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));
+    ShowHostHelpMark(*own, *host);
+}
+
+void SceneMainField::ShowHelpTokens(int32_t usable) {
+    UIPanel* group = GetSubPanel(EUGFriendLeft);
+    if (group == nullptr) return;
+    TextureManager::GetSpriteTexture(kHelpTokenPicture);
+    for (int32_t k = 1; k <= kHelpTokens; ++k) {
+        const std::string name = HelpTokenName(k);
+        // The HUD build adds the tokens; a group built without them gets them here.
+        if (group->GetChild(name) == nullptr)
+            group->AddChild(SceneManager::Get().CreateUIElement("FriendField", name));
+        UIElement* token = group->GetChild(name);
+        if (token == nullptr) continue;
+        if (UIElement* enable = token->GetChild("enable")) enable->SetRender(k - 1 < usable);
+        if (UIElement* disable = token->GetChild("disable")) disable->SetRender(false);
+    }
+}
+
+void SceneMainField::ShowHostHelpMark(const TownObject& own, const TownObject& host) {
+    UIElement* unit = friendListPanel
+                          ? friendListPanel->GetChild("Slot_FriendList_" + std::to_string(host.accountNo))
+                          : nullptr;
+    if (unit == nullptr) return;
+    UIElement* mark = unit->GetChild("arbeit_image");
+    UIElement* spent = unit->GetChild("arbeit_disable_image");
+    if (mark != nullptr) mark->SetRender(false);
+    if (spent != nullptr) spent->SetRender(false);
+    const bool closedNpcTown = host.nickname == "VORO" && own.npcTownHelpFlag == 0;
+    if (closedNpcTown || own.arbeitPoints < 1 || host.arbeitRemainCount < 1) return;
+    UIElement* shown = host.arbeitRemainObjects >= 1 ? mark : spent;
+    if (shown != nullptr) shown->SetRender(true);
 }
 
 // Announces every friend's profile image that is already at hand to the stacked scenes; the

@@ -1,0 +1,268 @@
+// The quest strip, the quest information group and the help tokens, on the login fixture's town
+// with the field opened through the scene manager. The fixture's QUEST rows open quests 4001 and
+// 4002 (4001 already complete) and its "Q" block opens 4003; later quest moments arrive as the
+// notification form of "Q".
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "App/AppConfig.h"
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Field/FieldTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/RgbaImage.h"
+#include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+#include "UI/UIItemBox.h"
+#include "UI/UIPanel.h"
+#include "UI/UIScrollablePanel.h"
+#include "support/GlTestContext.h"
+
+namespace {
+
+class FieldQuestPanel : public FieldServerTest {
+protected:
+    void SetUp() override {
+        FieldServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The login queued the completion of 4001 for the field to play; these tests look at the
+        // marks the moments below leave, so the field opens with nothing queued.
+        Field().ClearFieldEvents();
+        OpenFieldScene();
+    }
+
+    void TearDown() override {
+        CloseFieldScene();
+        FieldServerTest::TearDown();
+    }
+
+    // A notification block's "Q" object, read by the game state as a reply would be.
+    static void Notify(const std::string& q) {
+        PropertyTree tree;
+        ASSERT_TRUE(tree.Parse(q)) << q;
+        GameStateManager::Get().LoadQuests(tree, false);
+    }
+
+    // The strip's units from top to bottom, as quest ids.
+    std::vector<int32_t> Strip() const {
+        std::vector<int32_t> ids;
+        const UIPanel* strip = SceneMainField::Get().questScrollPanel;
+        if (strip == nullptr) return ids;
+        std::vector<UIElement*> units;
+        strip->GetChildren(units);
+        std::stable_sort(units.begin(), units.end(), [](const UIElement* a, const UIElement* b) {
+            return a->GetPosition().y < b->GetPosition().y;
+        });
+        for (const UIElement* unit : units) ids.push_back(std::stoi(unit->GetName().substr(11)));
+        return ids;
+    }
+
+    // The balloon a unit shows: "new", "progress", "complete" or "" for none.
+    std::string Balloon(int32_t questId) const {
+        const UIElement* unit = Field().questScrollPanel->GetChild("Slot_Quest_" + std::to_string(questId));
+        if (unit == nullptr) return "no unit";
+        std::string shown;
+        for (const char* balloon : {"new", "progress", "complete"}) {
+            const UIElement* icon = unit->GetChild(std::string(balloon) + "_icon");
+            if (icon != nullptr && icon->IsRender()) shown += balloon;
+        }
+        return shown;
+    }
+
+    SceneMainField& Field() const { return SceneMainField::Get(); }
+
+    UIElement* QuestInfo(std::string_view panel, std::string_view child = {}) const {
+        UIElement* found = Field().GetSubPanel(EUGQuestInfo)->GetChild(panel);
+        return child.empty() || found == nullptr ? found : SceneManager::FindChildByName(found, child, true);
+    }
+};
+
+TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
+    // The login reader marked the fixture's quests new (4003 came in its "Q" block).
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4002, 4003}));
+    EXPECT_EQ(Balloon(4001), "new");
+
+    // 4002 reaches both its counts, so it progresses and completes in one reply.
+    Notify(R"({"P": {"4002": {"COND1": 1, "COND2": 2}}})");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "c");
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4002, 4001, 4003}));
+    EXPECT_EQ(Balloon(4002), "complete");
+    EXPECT_EQ(Balloon(4003), "new");
+
+    // Progress on a quest still marked new keeps it new; a quest already looked at shows progress.
+    SetUserSettingIndexed("quest", 4003, "1");
+    Field().ProgressQuest(4001);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
+    Field().ProgressQuest(4003);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "p");
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4002, 4001, 4003}));
+    EXPECT_EQ(Balloon(4003), "progress");
+    EXPECT_EQ(Balloon(4001), "new");
+
+    // Equal orders within a group: the higher quest id first.
+    store.quests[4003].quest_order = store.quests[4002].quest_order;
+    SetUserSettingIndexed("quest", 4002, "1");
+    Field().BuildQuestScrollPanel();
+    EXPECT_EQ(Strip(), (std::vector<int32_t>{4001, 4003, 4002}));
+}
+
+TEST_F(FieldQuestPanel, MomentsWhileVisitingAreQueuedAndLeaveTheStripAlone) {
+    const std::vector<int32_t> before = Strip();
+    Field().ClearFieldEvents();
+    VisitFriend(20002);
+    Notify(R"({"N": [4003], "P": {"4002": {"COND1": 1, "COND2": 0}}})");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n");  // the reader's own mark
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "n");  // still unseen: stays new
+    std::vector<std::string> queued;
+    for (const FieldEvent& event : Field().fieldEvents) queued.push_back(event.Text());
+    EXPECT_EQ(queued, (std::vector<std::string>{"quest;4003", "questprogress;4002"}));
+    EXPECT_EQ(Strip(), before);
+}
+
+TEST_F(FieldQuestPanel, QuestInformationShowsCountsPriceAndTheWayOn) {
+    QuestMasterRecord& quest = store.quests[4002];
+    quest.condition_param1[0] = "5";
+    quest.condition_param1[1] = "20000";
+    quest.is_unlock = true;
+    quest.unlock_currency_amount = 30;
+    const struct {
+        std::vector<int32_t> counts;
+        const char* upper1;
+        const char* lower1;
+        const char* upper2;
+        const char* lower2;
+        bool tick1, tick2, complete;
+        const char* price;
+    } cases[] = {
+        {{3, 20000}, "", "3/5", "20000", "/20000", false, true, false, "-15"},
+        {{3, 1000}, "", "3/5", "1000", "/20000", false, false, false, "-30"},
+        {{3}, "", "3/5", "", "0/20000", false, false, false, "-30"},
+        {{5, 20000}, "", "5/5", "20000", "/20000", true, true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        GameStateManager::Get().questProgress[4002] = c.counts;
+        Field().OpenQuestInfo(4002);
+        const std::string label = std::to_string(c.counts.front());
+        EXPECT_EQ(QuestInfo("Cond1Panel_QuestList", "progress_count_up")->GetText(), c.upper1) << label;
+        EXPECT_EQ(QuestInfo("Cond1Panel_QuestList", "progress_count")->GetText(), c.lower1) << label;
+        EXPECT_EQ(QuestInfo("Cond2Panel_QuestList", "progress_count_up")->GetText(), c.upper2) << label;
+        EXPECT_EQ(QuestInfo("Cond2Panel_QuestList", "progress_count")->GetText(), c.lower2) << label;
+        EXPECT_EQ(QuestInfo("Cond1Panel_QuestList", "cond_complete")->IsRender(), c.tick1) << label;
+        EXPECT_EQ(QuestInfo("Cond2Panel_QuestList", "cond_complete")->IsRender(), c.tick2) << label;
+        EXPECT_EQ(QuestInfo("CompleteButton_QuestList")->IsRender(), c.complete) << label;
+        EXPECT_EQ(QuestInfo("OKButton_QuestList")->IsRender(), !c.complete) << label;
+        EXPECT_EQ(QuestInfo("CashFinishPanel_QuestList")->IsRender(), c.price != nullptr) << label;
+        if (c.price != nullptr) {
+            EXPECT_EQ(QuestInfo("CashFinishPanel_QuestList", "unlock_cost")->GetText(), c.price) << label;
+        }
+    }
+    // The selected quest's unit keeps its portrait; the others are greyed.
+    const UIElement* selected = Field().questScrollPanel->GetChild("Slot_Quest_4002");
+    const UIElement* other = Field().questScrollPanel->GetChild("Slot_Quest_4001");
+    ASSERT_TRUE(selected && other);
+    EXPECT_TRUE(selected->GetChild("npc_icon")->IsRender());
+    EXPECT_TRUE(other->GetChild("npc_icon_disable")->IsRender());
+    EXPECT_FALSE(other->GetChild("npc_icon")->IsRender());
+}
+
+TEST_F(FieldQuestPanel, OneConditionQuestWithoutCashFinishShowsOkInTheCompleteButtonsPlace) {
+    QuestMasterRecord& quest = store.quests[4001];
+    quest.is_unlock = false;
+    GameStateManager::Get().questProgress[4001] = {1, 0};
+    Field().OpenQuestInfo(4001);
+    EXPECT_FALSE(QuestInfo("Cond2Panel_QuestList")->IsRender());
+    EXPECT_FALSE(QuestInfo("CashFinishPanel_QuestList")->IsRender());
+    EXPECT_EQ(QuestInfo("OKButton_QuestList")->GetPosition().x,
+              QuestInfo("CompleteButton_QuestList")->GetPosition().x);
+    // Town XP, gold and energy are given: the first two take the slots.
+    EXPECT_TRUE(QuestInfo("Reward2Panel_QuestList")->IsRender());
+    EXPECT_EQ(QuestInfo("Reward1Panel_QuestList", "txt_currency")->GetText(), "50");
+    EXPECT_EQ(QuestInfo("Reward2Panel_QuestList", "txt_currency")->GetText(), "500");
+}
+
+TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherItCanBeHelped) {
+    const struct {
+        int32_t playerPoints;
+        int32_t hostCount;
+        int32_t hostObjects;
+        const char* nickname;
+        int32_t tokens;
+        const char* mark;  // "arbeit_image", "arbeit_disable_image" or "" for none
+    } cases[] = {
+        {30, 2, 2, "Friend", 2, "arbeit_image"},
+        {1, 5, 5, "Friend", 1, "arbeit_image"},
+        {0, 3, 3, "Friend", 0, ""},
+        {-2, 3, 3, "Friend", 0, ""},
+        {10, 0, 0, "Friend", 0, ""},
+        {10, 3, 0, "Friend", 3, "arbeit_disable_image"},
+        {10, 3, 3, "VORO", 3, ""},
+    };
+    constexpr int32_t kHost = 20002;
+    // The host's unit in the friend list, as the list builds it.
+    auto list = std::make_unique<UIScrollablePanel>("ScrollPanel_FriendList");
+    auto unit = std::make_unique<UIPanel>("Slot_FriendList_" + std::to_string(kHost));
+    unit->AddChild(std::make_unique<UIPanel>("arbeit_image"));
+    unit->AddChild(std::make_unique<UIPanel>("arbeit_disable_image"));
+    list->AddChild(std::move(unit));
+    Field().friendListPanel = list.get();
+    Field().GetSubPanel(EUGFriendList)->AddChild(std::move(list));
+    const UIElement* host = Field().friendListPanel->GetChild("Slot_FriendList_" + std::to_string(kHost));
+
+    OwnTown().npcTownHelpFlag = 0;
+    TownObject& friendTown = VisitFriend(kHost);
+    for (const auto& c : cases) {
+        OwnTown().arbeitPoints = c.playerPoints;
+        friendTown.arbeitRemainCount = c.hostCount;
+        friendTown.arbeitRemainObjects = c.hostObjects;
+        friendTown.nickname = c.nickname;
+        Field().RefreshHelpPanels();
+        const std::string label = std::to_string(c.playerPoints) + "/" + std::to_string(c.hostCount);
+        for (int32_t k = 1; k <= 3; ++k) {
+            const UIElement* token = Field()
+                                         .GetSubPanel(EUGFriendLeft)
+                                         ->GetChild("HelpPanel" + std::to_string(k) + "_FriendField");
+            ASSERT_NE(token, nullptr);
+            EXPECT_EQ(token->GetChild("enable")->IsRender(), k <= c.tokens) << label << " token " << k;
+            EXPECT_FALSE(token->GetChild("disable")->IsRender()) << label;
+        }
+        for (const char* mark : {"arbeit_image", "arbeit_disable_image"})
+            EXPECT_EQ(host->GetChild(mark)->IsRender(), std::string(mark) == c.mark) << label << " " << mark;
+    }
+}
+
+TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
+    constexpr int kWidth = 960;
+    constexpr int kHeight = 640;
+    if (!GlTestContext::Ensure(kWidth, kHeight)) GTEST_SKIP() << GlTestContext::Error();
+    Camera::SetScreenSize(kWidth, kHeight);
+    GetUICamera().SetPosition({kWidth / 2, kHeight / 2}, true);
+    // Fonts and the frames' pictures, as the start-up loads them.
+    ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+    PreloadStartupImages();
+    RegisterFieldObjectIcons();
+    Notify(R"({"N": [4003], "P": {"4002": {"COND1": 1, "COND2": 1}}})");
+    Field().OpenQuestInfo(4002);
+    for (int i = 0; i < 40; ++i) SceneManager::Get().Update();
+    GlTestContext::ClearFrame(0xFF503018u);
+    SceneManager::Get().DrawStack();
+    QuadBatch::Get().Flush();
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    const std::filesystem::path folder = std::filesystem::path(DT_BUILD_DIR) / "test-shots";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(SaveImagePng(frame, (folder / "FieldQuestPanel.StripAndQuestInformation.png").string()));
+    // The complete button is hidden (one condition unmet); the cash finish panel is red.
+    const UIPoint cash = QuestInfo("CashFinishPanel_QuestList")->GetPosition();
+    EXPECT_EQ(GlTestContext::PixelAt(frame, cash.x + 4, cash.y + 4), 0xFF503CC8u);
+    UIItemBox::SetIconFactory({});
+    GlTestContext::ResetGraphics();
+    SystemFontText::Clear();
+}
+
+}  // namespace
