@@ -474,9 +474,6 @@ public:
     // Neighbours the buttons call: the side lists and the quest panels.
     void SwitchFriendListTab(int32_t tab);
     void SetFriendListEditMode(bool on);
-    void BuildQuestScrollPanel();
-    void BuildQuestList();
-    void SetQuestEventImage(UIElement* unit, int32_t questId, bool on);
     // Dispatch rules that only take the click, and the ones that hand the name on.
     void OnClickTaken(const std::string& name, int32_t number);
     void OnFriendSlotClick(const std::string& name, int32_t number);
