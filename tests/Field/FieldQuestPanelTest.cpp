@@ -205,6 +205,11 @@ TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherIt
         {10, 3, 3, "VORO", 3, ""},
     };
     constexpr int32_t kHost = 20002;
+    OwnTown().npcTownHelpFlag = 0;
+    TownObject& friendTown = VisitFriend(kHost);
+    // The field opens again in the friend's town, with that town's HUD groups.
+    CloseFieldScene();
+    OpenFieldScene();
     // The host's unit in the friend list, as the list builds it.
     auto list = std::make_unique<UIScrollablePanel>("ScrollPanel_FriendList");
     auto unit = std::make_unique<UIPanel>("Slot_FriendList_" + std::to_string(kHost));
@@ -215,8 +220,6 @@ TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherIt
     Field().GetSubPanel(EUGFriendList)->AddChild(std::move(list));
     const UIElement* host = Field().friendListPanel->GetChild("Slot_FriendList_" + std::to_string(kHost));
 
-    OwnTown().npcTownHelpFlag = 0;
-    TownObject& friendTown = VisitFriend(kHost);
     for (const auto& c : cases) {
         OwnTown().arbeitPoints = c.playerPoints;
         friendTown.arbeitRemainCount = c.hostCount;
