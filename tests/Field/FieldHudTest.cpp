@@ -120,13 +120,7 @@ protected:
     void SetUp() override {
         FieldServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        SceneMainField::Register();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+        OpenFieldScene();
     }
 
     void TearDown() override {

@@ -213,13 +213,8 @@ void FieldShownOnServerTest::SetUp() {
     if (HasFatalFailure()) return;
     TouchInput::Main().Clear();
     TownRewardManager::Get().ClearRewards();
-    SceneManager::Get().Shutdown();
-    SceneManager::ClearRegisteredScenes();
-    SceneMainField::Register();
-    SceneManager::Get().Init();
-    SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-    SceneManager::Get().ProcessCommands();
-    ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+    OpenFieldScene();
+    if (HasFatalFailure()) return;
     Field().objects.RebuildDrawOrder();
     openedMs = now;
 }

@@ -21,15 +21,6 @@ SceneMainField*& CurrentInstance() {
     return current;
 }
 
-// The quest dialogue opens over whatever is on show, with the quest's start or finish script.
-void OpenQuestDialogue(int32_t questId, bool startScript) {
-    SceneNPCTalk& talk = SceneNPCTalk::Get();
-    talk.mode = 0;
-    talk.questId = questId;
-    talk.start = startScript;
-    SceneManager::Get().OpenScene("NPCTalk");
-}
-
 }  // namespace
 
 SceneMainField& SceneMainField::Get() {
@@ -109,7 +100,7 @@ void SceneMainField::StartQuest(int32_t questId) {
     // Arrows that wait for the new quest appear now.
     guide.ShowTutorial(kSceneName);
     if (guide.HasActionType("AutoAdvanceQuest", true)) {
-        OpenQuestDialogue(questId, true);
+        SceneNPCTalk::OpenQuestTalk(questId, true);
         SetUserSettingIndexed("quest", questId, "1");
         return;
     }
@@ -133,7 +124,7 @@ void SceneMainField::CompleteQuest(int32_t questId) {
     if (guide.HasActionType("JumpToEndQuest")) {
         // The tutorial goes straight on to the finish of its own quest, whatever is on show.
         const int32_t tutorialQuest = guide.GetTutorialId();
-        OpenQuestDialogue(tutorialQuest, false);
+        SceneNPCTalk::OpenQuestTalk(tutorialQuest, false);
         RemoveUserSettingIndexed("quest", tutorialQuest);
         RefreshHelpPanels();
         return;

@@ -40,15 +40,6 @@ void AskField(const std::string& message, const char* confirmKey, const std::str
                                   ::GetText("SceneManager.0001"), {}, {}, {});
 }
 
-// The quest dialogue: its opening script (start) or its closing one.
-void OpenQuestTalk(int32_t questId, bool start) {
-    SceneNPCTalk& talk = SceneNPCTalk::Get();
-    talk.mode = 0;
-    talk.questId = questId;
-    talk.start = start;
-    SceneManager::Get().OpenScene("NPCTalk");
-}
-
 }  // namespace
 
 void SceneMainField::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -97,7 +88,7 @@ void SceneMainField::OnQuestPanelClick(const std::string& /*name*/, int32_t /*nu
     if (panel == nullptr) return;
     const int32_t questId = panel->GetIntTag();
     if (questId != -1) {
-        OpenQuestTalk(questId, true);
+        SceneNPCTalk::OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
     } else if (GameStateManager::Get().questProgress.empty()) {
         ShowMessage(::GetText("SceneMainField.0063"));
@@ -135,7 +126,7 @@ void SceneMainField::OnQuestCompleteClick(const std::string& /*name*/, int32_t /
         return;
     }
     ShowSubPanel(EUGQuestInfo, false, false);
-    OpenQuestTalk(openQuestId, false);
+    SceneNPCTalk::OpenQuestTalk(openQuestId, false);
     RemoveUserSetting(QuestKey(openQuestId));
     RefreshHelpPanels();
 }
@@ -148,7 +139,7 @@ void SceneMainField::OnQuestSlotClick(const std::string& /*name*/, int32_t quest
     if (IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
-        OpenQuestTalk(questId, true);
+        SceneNPCTalk::OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
         return;
     }

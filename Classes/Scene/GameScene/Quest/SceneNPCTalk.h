@@ -10,6 +10,10 @@ public:
         return instance;
     }
 
+    // Opens "NPCTalk" over whatever is on show with a quest's dialogue: its opening script (start)
+    // or its closing one.
+    static void OpenQuestTalk(int32_t questId, bool start);
+
     // When the screen opens with this set, the dialogue starts 2000 ms later.
     bool firstEntry = false;
     // Mode 0 plays a quest's dialogue: its opening script when `start` is set, else its closing one.
