@@ -614,7 +614,6 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
     bool OpenStartOfFieldScreen();
-    void ShowModeGroups();
 
     // hud15: the quest information laid over the field, and taken away again.
     void ShowQuestInfoOverField();

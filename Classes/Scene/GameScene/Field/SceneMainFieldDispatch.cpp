@@ -203,14 +203,5 @@ void SceneMainField::OnEditTownClick(const std::string& /*name*/, int32_t /*numb
     SetNewItemFlag(0);
 }
 
-void SceneMainField::OnEditButtonClick(const std::string& name, int32_t /*number*/) {
-    if (name == "ConfirmButton_EditScene") {
-        ConfirmEditedObject();
-    } else if (name == "CancelMoveButton_EditScene") {
-        CancelEditedMove();
-    } else if (name == "RotateButton_EditScene") {
-        RotateEditedObject();
-    } else {
-        CloseEditMode();
-    }
-}
+// The edit panel's buttons have one handler, town edit's own.
+void SceneMainField::OnEditButtonClick(const std::string& name, int32_t /*number*/) { OnEditModeButton(name); }
