@@ -299,6 +299,33 @@ public:
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
     uint32_t editedObjectId = kNoObjectId;
 
+    // ---- friends16: friend and visitor lists, profile pictures ----------------------------------
+    // Marks a friend unit carries; NPC units and the other friends carry none.
+    enum FriendMark : int32_t { kNoFriendMark = 0, kNewFriendMark = 1, kBestFriendMark = 2 };
+    struct FriendListEntry {
+        int32_t account = -1;
+        FriendMark mark = kNoFriendMark;
+    };
+    // The order of the friend list: the "VORO" town, the other NPC towns, new friends (newest
+    // first), then the rest by visits, level and account; entries may still lack a town.
+    std::vector<FriendListEntry> OrderFriendList() const;
+    void BuildFriendList(bool shown);
+    void RebuildFriendList();
+    void SetFriendListEditMode(bool on);
+    // The friend list sub-panel's own widgets, the friend panel and the hidden visitor panel.
+    void BuildFriendListSubPanel();
+    void SwitchFriendListTab(int32_t tab);
+    void BuildVisitorList(bool shown);
+    void RebuildVisitorList();
+    void RefreshRemainArbeitPanel();
+    void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
+    // Taps and drags of the friend list sub-panel and its HUD button; 0 when not one of them.
+    int32_t HandleFriendListMessage(const std::string& name, int32_t event);
+    // Drops both list panels and what they remember (another player's lists must not show).
+    void ForgetFriendLists();
+    // The friend list sub-panel's widget of that name, or null.
+    UIElement* FindFriendListWidget(std::string_view name) const;
+
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;
     static constexpr int32_t kHomeCameraY = 650;

@@ -63,6 +63,7 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
         ReturnHome();
         return 1;
     }
+    if (const int32_t handled = HandleFriendListMessage(name, event)) return handled;
     return Scene::MsgProc(name, event, sender);
 }
 
@@ -90,6 +91,7 @@ void SceneMainField::BuildUI() {
         subPanels[index] = panel;
         AddChild(std::move(element));
     }
+    BuildFriendListSubPanel();
 }
 
 void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {

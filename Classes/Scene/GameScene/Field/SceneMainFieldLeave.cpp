@@ -5,23 +5,12 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
-namespace {
-
-// Takes the list panel out of its sub-panel and deletes it; nothing for a list never built.
-template <class Panel>
-void DropListPanel(UIPanel* parent, Panel*& panel) {
-    if (panel == nullptr) return;
-    std::unique_ptr<UIElement> owned = parent ? parent->RemoveChild(panel->GetName()) : nullptr;
-    if (owned) owned->Unload();
-    panel = nullptr;
-}
-
-}  // namespace
 
 void SceneMainField::OnHide() {
     TextureManager::ClearPackedAtlases(1);

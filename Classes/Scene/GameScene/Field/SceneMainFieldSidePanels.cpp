@@ -1,10 +1,8 @@
-// The town field's side panels: the help panel of a friend's town, the friends' profile images
-// and the medal panel's steps.
+// The town field's side panels: the help panel of a friend's town and the medal panel's steps.
 #include <string>
 
 #include "App/Clock.h"
 #include "App/StringUtil.h"
-#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -27,17 +25,6 @@ void SceneMainField::RefreshHelpPanels() {
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
     UIElement* name = FindHudWidget("friend_name");
     if (friendTown != nullptr && name != nullptr) name->SetText(friendTown->nickname);
-}
-
-// Announces every friend's profile image that is already at hand to the stacked scenes; the
-// images still to fetch are announced by their download when it ends.
-void SceneMainField::LoadFriendProfileImages() {
-    GameStateManager& state = GameStateManager::Get();
-    for (const auto& [account, profile] : state.profiles) {
-        if (account == state.ownAccountNo || profile.profileImageKey.empty()) continue;
-        if (TextureManager::GetTexture(profile.profileImageKey) == nullptr) continue;
-        SceneManager::Get().NotifyImageLoaded(account, profile.profileImageKey, 0);
-    }
 }
 
 void SceneMainField::BuildMedalPanel(int32_t step) {

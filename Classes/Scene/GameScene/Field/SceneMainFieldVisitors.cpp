@@ -1,0 +1,170 @@
+// The friend list sub-panel's two tabs (friends, visitors) with their one-time list requests, the
+// visitor panel, the helps-left counter, and the sub-panel's widgets and taps.
+#include <memory>
+#include <string>
+
+#include "App/TextFormat.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FriendListUnits.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+
+namespace {
+
+constexpr int32_t kFriendsTab = 0;
+constexpr int32_t kVisitorsTab = 1;
+
+// The sub-panel's widgets in the order they are drawn, by template group; the list panels go
+// between the background and the buttons.
+constexpr const char* kSubPanelBackground = "Background_FriendList";
+constexpr const char* kSubPanelButtons[] = {"AddFriendButton_FriendList", "RemoveFriendButton_FriendList",
+                                            "ConfirmFriendEditButton_FriendList"};
+constexpr const char* kTabWidgets[] = {"FriendsListTab_Bottom",        "VisitorsListTab_Bottom",
+                                       "FriendsListTab_Top",           "VisitorsListTab_Top",
+                                       "RemainArbeitPanel_FriendList", "ArbeitToolTipPanel"};
+constexpr const char* kTabGroup = "UtilityUI2";
+
+// Adds the template element to the sub-panel; the widget, or null when the template lacks it.
+UIElement* AddSubPanelWidget(UIPanel& subPanel, const char* group, const char* name) {
+    std::unique_ptr<UIElement> widget = SceneManager::Get().CreateUIElement(group, name);
+    UIElement* added = widget.get();
+    if (added != nullptr) subPanel.AddChild(std::move(widget));
+    return added;
+}
+
+void SetRenderIfPresent(UIElement* widget, bool render) {
+    if (widget != nullptr) widget->SetRender(render);
+}
+
+}  // namespace
+
+void SceneMainField::BuildFriendListSubPanel() {
+    UIPanel* subPanel = GetSubPanel(EUGFriendList);
+    if (subPanel == nullptr) return;
+    // A new sub-panel holds no list yet: panels of an earlier one went with it.
+    friendListPanel = visitorListPanel = nullptr;
+    if (UIElement* background = AddSubPanelWidget(*subPanel, kFriendListGroup, kSubPanelBackground))
+        SetRenderIfPresent(SceneManager::FindChildByName(background, "loading_sprite", true), false);
+    BuildFriendList(true);
+    if (visitorListPanel == nullptr) RebuildVisitorList();
+    for (const char* name : kSubPanelButtons) AddSubPanelWidget(*subPanel, kFriendListGroup, name);
+    for (const char* name : kTabWidgets) AddSubPanelWidget(*subPanel, kTabGroup, name);
+    SetRenderIfPresent(FindFriendListWidget("ConfirmFriendEditButton_FriendList"), false);
+    SetRenderIfPresent(FindFriendListWidget("ArbeitToolTipPanel"), false);
+}
+
+void SceneMainField::SwitchFriendListTab(int32_t tab) {
+    SetFriendListEditMode(false);
+    const GameStateManager& state = GameStateManager::Get();
+    UIElement* loading = FindFriendListWidget("loading_sprite");
+    if (tab == kFriendsTab || tab == kVisitorsTab) {
+        const bool loaded = tab == kVisitorsTab ? state.visitorListLoaded : state.friendListLoaded;
+        if (loaded) {
+            SetRenderIfPresent(loading, false);
+        } else {
+            // The sprite marks a list request under way, whichever tab asked.
+            if (loading != nullptr && loading->IsRender()) return;
+            const int queued = tab == kVisitorsTab ? RequestFriendVisitList() : RequestFriendList(1);
+            // Only a queued request has a reply to end the wait; otherwise the next tap asks again.
+            SetRenderIfPresent(loading, queued == 1);
+        }
+    }
+    SetRenderIfPresent(friendListPanel, tab == kFriendsTab);
+    SetRenderIfPresent(visitorListPanel, tab == kVisitorsTab && state.visitorListLoaded);
+    SetRenderIfPresent(FindFriendListWidget("RemoveFriendButton_FriendList"), tab == kFriendsTab);
+    SetRenderIfPresent(FindFriendListWidget("FriendsListTab_Top"), tab == kFriendsTab);
+    SetRenderIfPresent(FindFriendListWidget("VisitorsListTab_Top"), tab == kVisitorsTab);
+    SetRenderIfPresent(FindFriendListWidget("FriendsListTab_Bottom"), tab != kFriendsTab);
+    SetRenderIfPresent(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
+    SetRenderIfPresent(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
+    SetRenderIfPresent(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
+    RefreshRemainArbeitPanel();
+}
+
+void SceneMainField::BuildVisitorList(bool shown) {
+    if (visitorListPanel == nullptr)
+        visitorListPanel = CreateListPanel(GetSubPanel(EUGFriendList), "ScrollPanel_VisitorList");
+    if (visitorListPanel == nullptr) return;
+    UIScrollablePanel& panel = *visitorListPanel;
+    ClearListPanel(panel);
+    SceneManager& scenes = SceneManager::Get();
+    int32_t index = 0;
+    for (const std::unique_ptr<TownObject>& visitor : GameStateManager::Get().visitorTowns) {
+        std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kFriendListGroup, "Unit_FriendList2");
+        if (unit == nullptr) continue;
+        FillUnitHeader(*unit, *visitor, "SceneMainField.0002");
+        StandUnitDragon(*unit, *visitor);
+        ShowUnitHelpMark(*unit, *visitor, true);
+        PlaceListUnit(*unit, index, visitor->accountNo);
+        SetUnitChildRender(*unit, "img_newfriend", false);
+        SetUnitChildRender(*unit, "img_bestfriend", false);
+        SetUnitChildRender(*unit, "kakaofriend", IsPlatformFriend(*visitor));
+        SetUnitChildRender(*unit, "img_ismyfriend", visitor->isFriend);
+        SetUnitChildRender(*unit, "img_isnotmyfriend", !visitor->isFriend);
+        panel.AddChild(std::move(unit), true);
+        ++index;
+    }
+    if (index == 0) {
+        if (std::unique_ptr<UIElement> none =
+                scenes.CreateUIElement(kFriendListGroup, "NoVisitorUnit_FriendList")) {
+            none->SetPosition(0, 0);
+            panel.AddChild(std::move(none), true);
+        }
+    }
+    FinishListPanel(panel, shown, visitorListScroll);
+}
+
+void SceneMainField::RebuildVisitorList() {
+    BuildVisitorList(DropListPanel(GetSubPanel(EUGFriendList), visitorListPanel));
+}
+
+void SceneMainField::RefreshRemainArbeitPanel() {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const std::string count = FormatText("%d / 30", own != nullptr ? own->arbeitPoints : 0);
+    UIElement* panel = FindFriendListWidget("RemainArbeitPanel_FriendList");
+    UIElement* text = SceneManager::FindChildByName(panel, "remain_count", true);
+    if (panel != nullptr && text != nullptr) {
+        panel->SetRender(true);
+        text->SetText(count);
+    }
+    const UIElement* background = FindFriendListWidget(kSubPanelBackground);
+    for (const char* mark : {"remain_arbeit", "NewImage_FriendList_0_1_2_3", "NewImage_FriendList_0_1_2"})
+        SetRenderIfPresent(SceneManager::FindChildByName(background, mark, true), false);
+}
+
+void SceneMainField::ForgetFriendLists() {
+    DropListPanel(GetSubPanel(EUGFriendList), friendListPanel);
+    DropListPanel(GetSubPanel(EUGFriendList), visitorListPanel);
+    friendListScroll = visitorListScroll = 0;
+    friendListEditMode = false;
+    friendBeingRemoved = -1;
+}
+
+int32_t SceneMainField::HandleFriendListMessage(const std::string& name, int32_t event) {
+    if (event == kEventMove) {
+        if (name == "ScrollPanel_FriendList" && friendListPanel != nullptr)
+            friendListScroll = friendListPanel->GetScrollOffset().x;
+        if (name == "ScrollPanel_VisitorList" && visitorListPanel != nullptr)
+            visitorListScroll = visitorListPanel->GetScrollOffset().x;
+        return 0;
+    }
+    if (event != kEventClick) return 0;
+    if (name == "FriendPanel_MainField" || name == "FriendButton_FriendField") {
+        ShowSubPanel(EUGFriendList, true, false);
+        SwitchFriendListTab(kFriendsTab);
+    } else if (name == "FriendsListTab_Bottom" || name == "VisitorsListTab_Bottom") {
+        SwitchFriendListTab(name == "FriendsListTab_Bottom" ? kFriendsTab : kVisitorsTab);
+    } else if (name == "RemoveFriendButton_FriendList" || name == "ConfirmFriendEditButton_FriendList") {
+        SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
+    } else if (name == "AddFriendButton_FriendList" || name == "NoVisitorUnit_FriendList") {
+        ShowSubPanel(EUGFriendList, false, false);
+        SetFriendListEditMode(false);
+        if (SceneManager::IsSceneRegistered("KakaoFriend")) SceneManager::Get().OpenScene("KakaoFriend");
+    } else {
+        return 0;
+    }
+    return 1;
+}
