@@ -20,6 +20,7 @@
 #include "UI/SceneManager.h"
 #include "UI/TextureImage.h"
 #include "UI/UIElement.h"
+#include "support/FieldScenario.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 
@@ -39,22 +40,6 @@ std::string LoginWithStandingDragons() {
         "{\"NO\": 30, \"MASTER_FOBJECT_ID\": 100, \"DRAGON_NO\": 11, \"POS_X\": 20, \"POS_Y\": 14, "
         "\"DIR\": 0}, {\"NO\": 31, \"MASTER_FOBJECT_ID\": 100, \"DRAGON_NO\": 12, \"POS_X\": 22, "
         "\"POS_Y\": 18, \"DIR\": 1}, ");
-}
-
-// Launch, the patch, the nickname asked of a player without an identity, the game login (the
-// sample town), the tap on the title, and the field on top.
-bool ReachField(ScenarioDriver& game) {
-    if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
-        !game.Tap("LoginButton_LoginPopup")) {
-        return false;
-    }
-    const bool tapPrompt = game.WaitUntil(
-        [] {
-            return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName &&
-                   SceneTitle::Get().waitingForTap;
-        },
-        1200);
-    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
 }
 
 SceneMainField& Field() {
