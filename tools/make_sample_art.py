@@ -1614,6 +1614,15 @@ def grid_pictures():
     ]
 
 
+def platform_friend_badge():
+    """The friend list's mark of a friend on the player's platform: a speech bubble on a gold coin."""
+    c = Canvas(24, 24)
+    c.paint(ellipse(12, 12, 11, 11), (250, 205, 40, 255))
+    c.paint(ellipse(12, 11, 7, 5), (70, 45, 25, 255))
+    c.paint(polygon([(8, 14), (6, 19), (12, 15)]), (70, 45, 25, 255))
+    return c
+
+
 def build_field_ui_sets(out):
     """Texture sets of the field's folders: "2_main.xml" holds the grids under both the plain and
     the UI-prefixed name, "2_friend.xml" the helpers' stock pictures."""
@@ -1626,7 +1635,8 @@ def build_field_ui_sets(out):
     write(out, "2_main.xml", texture_list_xml("2_main_sheet.png", places))
     stranger = ((235, 200, 170, 255), (90, 80, 70, 255), None, None)
     friends = [(portrait_icon((150, 160, 175, 255), stranger, (120, 130, 150, 255), size=73), "2_friend\\picture.png"),
-               (portrait_icon(PURPLE, PEOPLE["voro"], (240, 180, 60, 255), size=73), "2_friend\\voro_sample.png")]
+               (portrait_icon(PURPLE, PEOPLE["voro"], (240, 180, 60, 255), size=73), "2_friend\\voro_sample.png"),
+               (platform_friend_badge(), "2_friend\\picture_04.png")]
     sheet, places = pack(friends, 160)
     write(out, "2_friend_sheet.png", sheet.png())
     write(out, "2_friend.xml", texture_list_xml("2_friend_sheet.png", places))

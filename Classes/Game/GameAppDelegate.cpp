@@ -29,6 +29,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -88,13 +90,14 @@ void StartEngine(unsigned int randomSeed) {
     EngineHooks::Get().onSuspend.push_back([] { PushManager::Get().OnSuspend(); });
     EngineHooks::Get().onResume.push_back([] { PushManager::Get().OnResume(); });
     TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().RemoveObjectArrows(); });
-    // profile-image manager: created here once it exists
+    ProfileImageManager::Get().Init();
     StartNetwork();
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
+    RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

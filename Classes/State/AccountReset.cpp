@@ -12,6 +12,7 @@
 void ForgetAccountState() {
     GameStateManager::Get().ForgetAccount();
     SceneMainField::Get().ForgetAccount();
+    SceneMainField::Get().ForgetFriendLists();
     // The trail's buildings follow the towns, which the next login replaces; the forced
     // durations are the server's word for this player only.
     ResearchTrailTable::Get().forcedResearchTimes.clear();

@@ -17,7 +17,7 @@ std::map<std::string, std::vector<std::string>> BuiltInDragonSounds() {
 }  // namespace
 
 std::string MakeProfileImageKey(const std::string& platformUserId) {
-    return "url://tandrel/game/gc/profimg/" + platformUserId + "_prof.jpg";
+    return kProfileImageFolderUrl + platformUserId + "_prof.jpg";
 }
 
 std::string MakeServerProfileImageKey(const std::string& platformUserId) {
@@ -71,4 +71,8 @@ void GameStateManager::ForgetAccount() {
     fresh.towns = std::move(towns);
     fresh.constants = constants;
     *this = std::move(fresh);
+    // The kept towns are no one's friends until the next login lists them again.
+    for (auto& [accountNo, town] : towns) {
+        if (accountNo != ownAccountNo) town->isFriend = false;
+    }
 }

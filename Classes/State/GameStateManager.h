@@ -81,9 +81,10 @@ public:
     // Back to the state of a new process (tests, and a full account reset).
     void Reset();
     // Forgets everything that belongs to the logged-in player (logout, withdrawal, another player
-    // logging in). Kept: the own account number and the town table, which the next login reply
-    // replaces whole (logout and withdrawal still reach the own town), the platform user id, which
-    // the platform layer sets before that reply, and the game's constants.
+    // logging in). Kept: the own account number and the town table (no longer marked as friends),
+    // which the next login reply replaces whole (logout and withdrawal still reach the own town),
+    // the platform user id, which the platform layer sets before that reply, and the game's
+    // constants.
     void ForgetAccount();
 
 private:

@@ -141,6 +141,8 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     own.messageWallLastNo = data.GetInt("MESSAGE_WALL_LAST_NO");
     state.LoadSocialTowns(data);
     LoadProfileList(data);
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+        field->LoadFriendProfileImages();
     if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y") MarkNewPresent();
     if (data.HasKey("DRAGON_INVENTORY_COUNT"))
         own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");

@@ -9,6 +9,9 @@ struct TandrelInfo {
     std::string profileImageKey;
 };
 
+// Where every profile-image key points; the player's id and "_prof.jpg" follow.
+inline constexpr const char* kProfileImageFolderUrl = "url://tandrel/game/gc/profimg/";
+
 // The profile-image key of a platform user id, the id written as it stands (the own profile).
 std::string MakeProfileImageKey(const std::string& platformUserId);
 // The key of a user id that a server row sent: there an empty id is written as "null".

@@ -32,6 +32,8 @@ protected:
     }
 
     void Build(bool visiting) {
+        // As leaving the field does: the list panels go with the sub-panels they live in.
+        Field().ForgetFriendLists();
         Field().DeleteAllChildren();
         Field().subPanels.fill(nullptr);
         Field().subPanelShown.fill(false);

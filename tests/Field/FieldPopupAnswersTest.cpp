@@ -64,6 +64,7 @@ protected:
         AddFixtureRows();
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
+        NetworkUnit::Get().Clear();  // the friend list the showing asked for is not an answer's
         Field().openQuestId = kQuest;  // entering forgets the quest picked last
     }
 

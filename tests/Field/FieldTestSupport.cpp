@@ -171,6 +171,11 @@ void FieldServerTest::OpenFieldScene() {
     SceneManager::Get().OpenScene(SceneMainField::kSceneName);
     SceneManager::Get().ProcessCommands();
     ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+    // Showing the field asks for the friend list; it is answered here, so the tests see only the
+    // requests their own steps queue.
+    ASSERT_TRUE(PumpNetworkIdle());
+    server.Clear();
+    seen_ = 0;
 }
 
 void FieldServerTest::CloseFieldScene() {

@@ -167,12 +167,43 @@ bool ScenarioDriver::TypeText(std::string_view utf8) {
     return StepFrames(1);
 }
 
-void ScenarioDriver::PushMouseButton(bool down, int x, int y) {
-    // Engine pixels to window points, the inverse of the shell's conversion.
+bool ScenarioDriver::Drag(int fromX, int fromY, int toX, int toY, int steps) {
+    if (!started_ || steps < 1) return false;
+    PushMouseButton(true, fromX, fromY);
+    if (!StepFrames(1)) return false;
+    for (int step = 1; step <= steps; ++step) {
+        PushMouseMotion(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+        if (!StepFrames(1)) return false;
+    }
+    PushMouseButton(false, toX, toY);
+    return StepFrames(1);
+}
+
+void ScenarioDriver::ToWindow(int& x, int& y) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int width = ScreenWidth();
     int height = ScreenHeight();
     if (window != nullptr) SDL_GetWindowSize(window, &width, &height);
+    x = x * width / ScreenWidth();
+    y = y * height / ScreenHeight();
+}
+
+void ScenarioDriver::PushMouseMotion(int x, int y) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ToWindow(x, y);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.motion.which = 0;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = x;
+    event.motion.y = y;
+    if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+}
+
+void ScenarioDriver::PushMouseButton(bool down, int x, int y) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ToWindow(x, y);
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
@@ -180,8 +211,8 @@ void ScenarioDriver::PushMouseButton(bool down, int x, int y) {
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
-    event.button.x = x * width / ScreenWidth();
-    event.button.y = y * height / ScreenHeight();
+    event.button.x = x;
+    event.button.y = y;
     if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
 }
 

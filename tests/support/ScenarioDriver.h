@@ -63,6 +63,8 @@ public:
     bool Tap(std::string_view widget);
     // The same at a screen point (engine pixels).
     bool TapAt(int x, int y);
+    // Presses at one screen point, moves to the other in `steps` frames and releases there.
+    bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
     // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
     // text field that has the focus, then draws a frame. False when no field has the focus (the
     // shell's text input is off, so the events are refused).
@@ -80,6 +82,9 @@ public:
 private:
     void PushWindowEvent(uint8_t event);
     void PushMouseButton(bool down, int x, int y);
+    void PushMouseMotion(int x, int y);
+    // Engine pixels to window points, the inverse of the shell's conversion.
+    static void ToWindow(int& x, int& y);
 
     TempFolders folders_;
     std::unique_ptr<TestServer> server_;

@@ -97,9 +97,12 @@ std::string GameServer::FixtureReply(const std::string& category, const std::str
     return text.empty() ? "{\"S\":0,\"D\":{}}" : text;
 }
 
-std::string GameServer::LoginReply() {
-    Json reply = ParseJson(FixtureReply("auth", "login"));
+std::string GameServer::LoginReply(const std::string& text) {
+    Json reply = ParseJson(text);
     if (!reply) return StatusReply(kGeneralError);
+    // A refusal a test queued goes out as it stands: it opens no session.
+    const cJSON* status = cJSON_GetObjectItemCaseSensitive(reply.get(), "S");
+    if (cJSON_IsNumber(status) && status->valueint != 0) return text;
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
     const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
@@ -139,11 +142,13 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     if (!signatureOk) return StatusReply(kGeneralError);
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
+    const bool login = category == "auth" && (action == "login" || action == "relogin");
     if (queue_) {
+        // A queued login still opens a session, so the requests after it are signed and answered.
         if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action)))
-            return *queued;
+            return login ? LoginReply(*queued) : *queued;
     }
-    if (category == "auth" && (action == "login" || action == "relogin")) return LoginReply();
+    if (login) return LoginReply(FixtureReply("auth", "login"));
     if (category == "billing" && billing_) {
         const auto body = fields.find("j");
         return billing_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second);

@@ -49,7 +49,8 @@ private:
     std::optional<std::string> Signer(const Fields& fields) const;
     bool SignatureMatches(const Fields& fields) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
-    std::string LoginReply();
+    // The login reply of that text with a new session's key (and the billing status) put in.
+    std::string LoginReply(const std::string& text);
     void PutStatusOf(int account, cJSON* data) const;
     // A fresh login key filed for the account.
     std::string OpenSession(int account);

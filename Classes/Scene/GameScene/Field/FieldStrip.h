@@ -27,13 +27,15 @@ public:
     UIScrollablePanel* PlaceIn(Scene& scene, UIPanel* subPanel);
 
     // Takes a list panel out of its sub-panel, deletes it and forgets it; nothing for a panel
-    // never built.
+    // never built. Answers whether the panel was shown, so a rebuild can show it again.
     template <class Panel>
-    static void Drop(UIPanel* subPanel, Panel*& panel) {
-        if (panel == nullptr) return;
+    static bool Drop(UIPanel* subPanel, Panel*& panel) {
+        if (panel == nullptr) return false;
+        const bool shown = panel->IsRender();
         std::unique_ptr<UIElement> owned = subPanel ? subPanel->RemoveChild(panel->GetName()) : nullptr;
         if (owned) owned->Unload();
         panel = nullptr;
+        return shown;
     }
 
 private:

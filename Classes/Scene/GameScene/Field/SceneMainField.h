@@ -471,9 +471,6 @@ public:
     void FocusSelectedDragon();
     // The friend screen on a tab (0 search and recommendation, 1 friend list).
     void OpenFriendScreen(int32_t tab);
-    // Neighbours the buttons call: the side lists and the quest panels.
-    void SwitchFriendListTab(int32_t tab);
-    void SetFriendListEditMode(bool on);
     // Dispatch rules that only take the click, and the ones that hand the name on.
     void OnClickTaken(const std::string& name, int32_t number);
     void OnFriendSlotClick(const std::string& name, int32_t number);
@@ -564,6 +561,29 @@ public:
     void ShowHelpTokens(int32_t usable);
     // The host's unit in the friend list: a help mark while helps can be given there.
     void ShowHostHelpMark(const TownObject& own, const TownObject& host);
+
+    // ---- friends16: friend and visitor lists, profile pictures ----------------------------------
+    // Marks a friend unit carries; NPC units and the other friends carry none.
+    enum FriendMark : int32_t { kNoFriendMark = 0, kNewFriendMark = 1, kBestFriendMark = 2 };
+    struct FriendListEntry {
+        int32_t account = -1;
+        FriendMark mark = kNoFriendMark;
+    };
+    // The order of the friend list: the "VORO" town, the other NPC towns, new friends (newest
+    // first), then the rest by visits, level and account; entries may still lack a town.
+    std::vector<FriendListEntry> OrderFriendList() const;
+    void BuildFriendList(bool shown);
+    void RebuildFriendList();
+    void SetFriendListEditMode(bool on);
+    void SwitchFriendListTab(int32_t tab);
+    void BuildVisitorList(bool shown);
+    void RebuildVisitorList();
+    void RefreshRemainArbeitPanel();
+    void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
+    // Drops both list panels and what they remember (another player's lists must not show).
+    void ForgetFriendLists();
+    // The friend list sub-panel's widget of that name, or null.
+    UIElement* FindFriendListWidget(std::string_view name) const;
 
     // ---- Life cycle helpers (entering, populating, drawing, HUD) ---------------------------------
     static constexpr int32_t kHomeCameraX = 1420;

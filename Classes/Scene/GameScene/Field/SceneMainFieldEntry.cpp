@@ -8,6 +8,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -141,7 +142,10 @@ void SceneMainField::PlayIntro() {
     introPending = false;
 }
 
-void SceneMainField::OnShow() { LoadFriendProfileImages(); }
+void SceneMainField::OnShow() {
+    RequestFriendList(1);
+    LoadFriendProfileImages();
+}
 
 void SceneMainField::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 

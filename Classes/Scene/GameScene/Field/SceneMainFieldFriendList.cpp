@@ -1,18 +1,205 @@
-// The friend list side panel: its tabs (friends, visitors) and its edit mode.
-#include "Network/RequestBuilders.h"
+// The town field's friend list: the order of the friend and NPC towns with their marks, the units
+// of the friend panel, the edit mode that removes friends, and the sub-panel's taps.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldStrip.h"
+#include "Scene/GameScene/Field/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UIScrollablePanel.h"
 
-// While on, a friend's slot asks whether to remove that friend instead of visiting.
-void SceneMainField::SetFriendListEditMode(bool on) { friendListEditMode = on; }
+namespace {
 
-// A tab switch leaves the edit mode and asks for the tab's list the first time it is shown.
-void SceneMainField::SwitchFriendListTab(int32_t tab) {
-    SetFriendListEditMode(false);
-    const GameStateManager& state = GameStateManager::Get();
-    if (tab == 0 && !state.friendListLoaded) {
-        RequestFriendList(1);
-    } else if (tab == 1 && !state.visitorListLoaded) {
-        RequestFriendVisitList();
+constexpr const char* kVoroNickname = "VORO";
+constexpr int64_t kNewFriendMs = 86400000;  // 24 hours
+constexpr int32_t kBestFriendPlaces = 3;
+constexpr int32_t kFirstUnitY = 100;
+
+// What the player's settings keep of a friend ("friend_<account>" = "<stamp ms>_<visits>").
+struct FriendVisit {
+    bool stored = false;
+    int64_t stamp = 0;
+    int64_t sortStamp = -1;  // the stamp, or -1 when the text has no "_"
+    int32_t visits = 0;
+};
+
+FriendVisit ReadFriendVisit(int32_t account) {
+    const std::string text = GetUserSetting("friend_" + std::to_string(account));
+    FriendVisit visit;
+    visit.stored = !text.empty();
+    visit.stamp = std::strtoll(text.c_str(), nullptr, 10);
+    const size_t cut = text.find('_');
+    if (cut != std::string::npos) {
+        visit.sortStamp = visit.stamp;
+        visit.visits = static_cast<int32_t>(std::strtol(text.c_str() + cut + 1, nullptr, 10));
     }
+    return visit;
+}
+
+struct FriendCandidate {
+    int32_t account;
+    FriendVisit visit;
+    int32_t level;
+};
+
+// The exchange sort of the list: position i takes every later entry that goes before it.
+template <class Before>
+void ExchangeSort(std::vector<FriendCandidate>& list, Before before) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t j = i + 1; j < list.size(); ++j) {
+            if (before(list[j], list[i])) std::swap(list[i], list[j]);
+        }
+    }
+}
+
+bool GoesBeforeByVisits(const FriendCandidate& a, const FriendCandidate& b) {
+    if (a.visit.visits != b.visit.visits) return a.visit.visits > b.visit.visits;
+    if (a.level != b.level) return a.level > b.level;
+    return a.account < b.account;
+}
+
+// The NPC entries: the first NPC town called exactly "VORO" opens the list, the others follow.
+void AppendNpcEntries(std::vector<SceneMainField::FriendListEntry>& order) {
+    const GameStateManager& state = GameStateManager::Get();
+    int32_t voro = -1;
+    for (const int32_t account : state.npcTowns) {
+        const TownObject* town = state.GetTown(account);
+        if (town == nullptr || account == -1 || account == state.ownAccountNo ||
+            town->nickname != kVoroNickname)
+            continue;
+        voro = account;
+        order.push_back({account, SceneMainField::kNoFriendMark});
+        break;
+    }
+    for (const int32_t account : state.npcTowns) {
+        if (account != voro) order.push_back({account, SceneMainField::kNoFriendMark});
+    }
+}
+
+// The NPC's portrait and balloon pictures from its master row; the stock ones for "VORO" and for
+// an NPC without a row.
+void ShowNpcPictures(const UIElement& unit, const TownObject& town) {
+    const FriendNpcMasterRecord* row = town.nickname == kVoroNickname
+                                           ? nullptr
+                                           : FindMasterRow(&DataManager::friendNpcs, town.nickname);
+    ShowUnitPicture(unit.GetChild("portrait_image"), row ? row->image : std::string(kStockNpcPortrait));
+    ShowUnitPicture(unit.GetChild("balloon_image"), row ? row->balloon_image : std::string(kStockProfilePicture));
+}
+
+bool IsListedTown(const TownObject* town, int32_t account) {
+    const GameStateManager& state = GameStateManager::Get();
+    return town != nullptr && account != -1 && account != state.ownAccountNo && town->isFriend;
+}
+
+}  // namespace
+
+std::vector<SceneMainField::FriendListEntry> SceneMainField::OrderFriendList() const {
+    const GameStateManager& state = GameStateManager::Get();
+    std::vector<FriendListEntry> order;
+    AppendNpcEntries(order);
+    std::vector<FriendCandidate> fresh;
+    std::vector<FriendCandidate> rest;
+    const int64_t now = GetServerTimeMs();
+    for (const auto& [account, town] : state.towns) {
+        if (state.npcTowns.count(account) > 0 || !town->isFriend) continue;
+        const FriendCandidate candidate{account, ReadFriendVisit(account), town->level};
+        const bool isNew = candidate.visit.stored && now - candidate.visit.stamp <= kNewFriendMs;
+        (isNew ? fresh : rest).push_back(candidate);
+    }
+    ExchangeSort(fresh, [](const FriendCandidate& a, const FriendCandidate& b) {
+        return a.visit.sortStamp > b.visit.sortStamp;
+    });
+    ExchangeSort(rest, GoesBeforeByVisits);
+    for (const FriendCandidate& candidate : fresh) order.push_back({candidate.account, kNewFriendMark});
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const bool best = static_cast<int32_t>(i) < kBestFriendPlaces && rest[i].visit.visits >= 1;
+        order.push_back({rest[i].account, best ? kBestFriendMark : kNoFriendMark});
+    }
+    return order;
+}
+
+void SceneMainField::BuildFriendList(bool shown) {
+    SceneManager& scenes = SceneManager::Get();
+    if (friendListPanel == nullptr)
+        friendListPanel = CreateListPanel(GetSubPanel(EUGFriendList), "ScrollPanel_FriendList");
+    if (friendListPanel == nullptr) return;
+    UIScrollablePanel& panel = *friendListPanel;
+    ClearListPanel(panel);
+    const GameStateManager& state = GameStateManager::Get();
+    const std::vector<FriendListEntry> order = OrderFriendList();
+    int32_t placed = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const FriendListEntry& entry = order[k];
+        const TownObject* town = state.GetTown(entry.account);
+        if (!IsListedTown(town, entry.account)) continue;
+        const bool npc = state.npcTowns.count(entry.account) > 0;
+        std::unique_ptr<UIElement> unit =
+            scenes.CreateUIElement(kFriendListGroup, npc ? "VoroUnit_FriendList" : "Unit_FriendList2");
+        if (unit == nullptr) continue;
+        FillUnitHeader(*unit, *town, "SceneMainField.0001");
+        if (npc) {
+            ShowNpcPictures(*unit, *town);
+        } else {
+            StandUnitDragon(*unit, *town);
+        }
+        const TownObject* own = state.GetMyTown();
+        ShowUnitHelpMark(*unit, *town, !npc || (own != nullptr && own->npcTownHelpFlag != 0));
+        PlaceListUnit(*unit, placed, entry.account);
+        SetUnitChildRender(*unit, "img_newfriend", entry.mark == kNewFriendMark);
+        SetUnitChildRender(*unit, "img_bestfriend", entry.mark == kBestFriendMark);
+        SetUnitChildRender(*unit, "kakaofriend", IsPlatformFriend(*town));
+        SetUnitChildRender(*unit, "img_isnotmyfriend", false);
+        panel.AddChild(std::move(unit), true);
+        if (k == 0) {
+            if (std::unique_ptr<UIElement> first =
+                    scenes.CreateUIElement(kFriendListGroup, "FirstUnit_FriendList")) {
+                first->SetPosition(0, kFirstUnitY);
+                first->Load();
+                panel.AddChild(std::move(first), true);
+            }
+        }
+        ++placed;
+    }
+    FinishListPanel(panel, shown, friendListScroll);
+}
+
+void SceneMainField::RebuildFriendList() {
+    BuildFriendList(FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel));
+}
+
+void SceneMainField::SetFriendListEditMode(bool on) {
+    friendListEditMode = on;
+    const GameStateManager& state = GameStateManager::Get();
+    std::vector<UIElement*> units;
+    if (friendListPanel != nullptr) friendListPanel->GetChildren(units);
+    const size_t prefixLength = std::string_view(kFriendUnitPrefix).size();
+    for (UIElement* unit : units) {
+        if (dynamic_cast<UIPanel*>(unit) == nullptr || unit->GetChild("remove_back") == nullptr) continue;
+        SetUnitChildRender(*unit, "remove_back", on);
+        SetUnitChildRender(*unit, "remove_icon", on);
+        const std::string& name = unit->GetName();
+        const int32_t account = name.size() > prefixLength ? std::atoi(name.c_str() + prefixLength) : 0;
+        // NPC towns cannot be removed: their units show the backing without the remove symbol.
+        if (state.npcTowns.count(account) > 0) SetUnitChildRender(*unit, "remove_icon", false);
+    }
+    if (UIElement* add = FindFriendListWidget("AddFriendButton_FriendList")) add->SetRender(!on);
+    if (UIElement* remove = FindFriendListWidget("RemoveFriendButton_FriendList")) remove->SetRender(!on);
+    if (UIElement* confirm = FindFriendListWidget("ConfirmFriendEditButton_FriendList"))
+        confirm->SetRender(on);
+}
+
+UIElement* SceneMainField::FindFriendListWidget(std::string_view name) const {
+    return SceneManager::FindChildByName(GetSubPanel(EUGFriendList), name, true);
 }

@@ -322,7 +322,8 @@ void BuildFriendListGroup(SceneMainField& field) {
         if (UIPanel* bar = field.GetSubPanel(EUGTaskbar))
             AddElement(*bar, kUtility2, "AvatarPanel_FriendList");
     }
-    AddListPanel(list, kFriendListGroup, "ScrollPanel_FriendList", field.friendListPanel);
+    field.BuildFriendList(true);
+    if (field.visitorListPanel == nullptr) field.RebuildVisitorList();
 }
 
 void BuildScreenshotGroups(SceneMainField& field) {

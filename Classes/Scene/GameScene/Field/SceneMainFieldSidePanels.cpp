@@ -1,4 +1,4 @@
-// The town field's side panels: the help tokens of a friend's town and the friends' profile images.
+// The town field's side panels: the help tokens of a friend's town.
 #include <algorithm>
 #include <string>
 
@@ -73,15 +73,4 @@ void SceneMainField::ShowHostHelpMark(const TownObject& own, const TownObject& h
     if (closedNpcTown || own.arbeitPoints < 1 || host.arbeitRemainCount < 1) return;
     UIElement* shown = host.arbeitRemainObjects >= 1 ? mark : spent;
     if (shown != nullptr) shown->SetRender(true);
-}
-
-// Announces every friend's profile image that is already at hand to the stacked scenes; the
-// images still to fetch are announced by their download when it ends.
-void SceneMainField::LoadFriendProfileImages() {
-    GameStateManager& state = GameStateManager::Get();
-    for (const auto& [account, profile] : state.profiles) {
-        if (account == state.ownAccountNo || profile.profileImageKey.empty()) continue;
-        if (TextureManager::GetTexture(profile.profileImageKey) == nullptr) continue;
-        SceneManager::Get().NotifyImageLoaded(account, profile.profileImageKey, 0);
-    }
 }

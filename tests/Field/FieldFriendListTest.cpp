@@ -1,0 +1,253 @@
+// The town field's friend list sub-panel: the order and marks of the friend units, the tabs' list
+// requests, profile pictures reaching the panels and field objects, and a user switch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/ResourceFolders.h"
+#include "App/UserSettingsStore.h"
+#include "Graphics/TextureManager.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
+#include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "State/AccountReset.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TandrelInfo.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UIScrollablePanel.h"
+
+namespace {
+
+constexpr int64_t kHourMs = 3600000;
+
+class FieldFriendListTest : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        ResourceFolders::Get().SetCaches(folders.Caches());
+        own = &AddOwnTown();
+        own->arbeitPoints = 3;
+        Field().BuildUI();
+    }
+
+    void TearDown() override {
+        Field().ForgetFriendLists();
+        FieldSceneTest::TearDown();
+    }
+
+    TownObject& AddFriend(int32_t account, int32_t level, const std::string& visit = {}) {
+        TownObject& town = AddTown(account);
+        town.isFriend = true;
+        town.level = level;
+        town.nickname = "friend" + std::to_string(account);
+        if (!visit.empty()) SetUserSetting("friend_" + std::to_string(account), visit);
+        return town;
+    }
+
+    TownObject& AddNpc(int32_t account, const std::string& nickname) {
+        TownObject& town = AddTown(account);
+        town.isFriend = true;
+        town.nickname = nickname;
+        State().npcTowns.insert(account);
+        return town;
+    }
+
+    TownObject& AddVisitor(int32_t account, bool isFriend) {
+        auto town = std::make_unique<TownObject>();
+        town->accountNo = account;
+        town->isFriend = isFriend;
+        TownObject& kept = *town;
+        State().visitorTowns.push_back(std::move(town));
+        return kept;
+    }
+
+    UIElement* Unit(const UIScrollablePanel* panel, int32_t account) {
+        return panel ? panel->GetChild("Slot_FriendList_" + std::to_string(account)) : nullptr;
+    }
+
+    static bool Shows(const UIElement* unit, const char* child) {
+        const UIElement* widget = unit ? unit->GetChild(child) : nullptr;
+        return widget != nullptr && widget->IsRender();
+    }
+
+    static std::string Visit(int64_t stampMs, int32_t visits) {
+        return std::to_string(stampMs) + "_" + std::to_string(visits);
+    }
+
+    TempFolders folders;
+    TownObject* own = nullptr;
+};
+
+TEST_F(FieldFriendListTest, FriendsComeInTheirOrderWithTheirMarksAndHelpMarks) {
+    const int64_t old = kNowMs - 48 * kHourMs;
+    AddNpc(5, "敏特");
+    AddNpc(9, "VORO");
+    AddFriend(20, 4, Visit(old, 7));
+    AddFriend(21, 3, Visit(old, 3));
+    AddFriend(22, 8, Visit(old, 3));
+    AddFriend(23, 5, Visit(old, 0));
+    AddFriend(24, 1, Visit(old, 1));
+    AddFriend(30, 2, Visit(kNowMs - 23 * kHourMs, 0));  // added yesterday: new
+    AddFriend(31, 2, Visit(kNowMs - 1 * kHourMs, 0));   // added an hour ago: newest
+    AddFriend(32, 9, Visit(kNowMs - 25 * kHourMs, 0));  // a day and more: no longer new
+    AddTown(40).level = 99;                             // not a friend
+
+    using Entry = SceneMainField::FriendListEntry;
+    const std::vector<std::pair<int32_t, SceneMainField::FriendMark>> expected = {
+        {9, SceneMainField::kNoFriendMark},    {5, SceneMainField::kNoFriendMark},
+        {31, SceneMainField::kNewFriendMark},  {30, SceneMainField::kNewFriendMark},
+        {20, SceneMainField::kBestFriendMark}, {22, SceneMainField::kBestFriendMark},
+        {21, SceneMainField::kBestFriendMark}, {24, SceneMainField::kNoFriendMark},
+        {32, SceneMainField::kNoFriendMark},   {23, SceneMainField::kNoFriendMark},
+    };
+    std::vector<std::pair<int32_t, SceneMainField::FriendMark>> order;
+    for (const Entry& entry : Field().OrderFriendList()) order.emplace_back(entry.account, entry.mark);
+    EXPECT_EQ(order, expected);
+
+    // Help marks: friends by their counts; NPC towns only while the player may help there.
+    State().GetTown(20)->arbeitRemainCount = 1;
+    State().GetTown(20)->arbeitRemainObjects = 0;
+    State().GetTown(22)->arbeitRemainCount = 2;
+    State().GetTown(22)->arbeitRemainObjects = 2;
+    State().GetTown(9)->arbeitRemainCount = State().GetTown(9)->arbeitRemainObjects = 2;
+    own->npcTownHelpFlag = 0;
+    Field().RebuildFriendList();
+
+    const UIScrollablePanel* panel = Field().friendListPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsRender());
+    const UIElement* voro = Unit(panel, 9);
+    const UIElement* best = Unit(panel, 20);
+    ASSERT_NE(voro, nullptr);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(voro->GetPosition().x, 0);
+    EXPECT_EQ(best->GetPosition().x, static_cast<int32_t>(4 * best->GetWidth()));
+    EXPECT_NE(panel->GetChild("FirstUnit_FriendList"), nullptr);
+    EXPECT_EQ(Unit(panel, 40), nullptr);
+    EXPECT_TRUE(Shows(best, "img_bestfriend"));
+    EXPECT_FALSE(Shows(best, "img_newfriend"));
+    EXPECT_TRUE(Shows(Unit(panel, 31), "img_newfriend"));
+    EXPECT_FALSE(Shows(Unit(panel, 24), "img_bestfriend"));
+    EXPECT_EQ(Unit(panel, 20)->GetChild("town_level")->GetText(), "Lv.4");
+    EXPECT_TRUE(Shows(best, "arbeit_disable_image"));
+    EXPECT_FALSE(Shows(best, "arbeit_image"));
+    EXPECT_TRUE(Shows(Unit(panel, 22), "arbeit_image"));
+    EXPECT_FALSE(Shows(voro, "arbeit_image") || Shows(voro, "arbeit_disable_image"));
+
+    // Edit mode: remove marks on friends, the backing only on NPC towns; the buttons swap.
+    Field().SetFriendListEditMode(true);
+    EXPECT_TRUE(Shows(best, "remove_icon"));
+    EXPECT_TRUE(Shows(voro, "remove_back"));
+    EXPECT_FALSE(Shows(voro, "remove_icon"));
+    EXPECT_TRUE(Field().FindFriendListWidget("ConfirmFriendEditButton_FriendList")->IsRender());
+    EXPECT_FALSE(Field().FindFriendListWidget("RemoveFriendButton_FriendList")->IsRender());
+}
+
+TEST_F(FieldFriendListTest, EachTabAsksForItsListOnceWhileItsReplyIsAwaited) {
+    State().friendListLoaded = true;
+    own->arbeitPoints = 2147483647;
+    const size_t before = NetworkUnit::Get().Queued().size();
+    const UIElement* loading = Field().FindFriendListWidget("loading_sprite");
+    ASSERT_NE(loading, nullptr);
+    Field().SwitchFriendListTab(1);
+    EXPECT_TRUE(loading->IsRender());
+    EXPECT_EQ(Field().FindFriendListWidget("remain_count")->GetText(), "2147483647 / 30");
+    Field().SwitchFriendListTab(1);  // the reply is still awaited: nothing more is asked
+    const auto& queued = NetworkUnit::Get().Queued();
+    ASSERT_EQ(queued.size(), before + 1);
+    EXPECT_EQ(queued.back().messageId, ProtocolId::FriendVisitList);
+    Field().SwitchFriendListTab(0);  // the friends tab has its list
+    EXPECT_FALSE(loading->IsRender());
+    EXPECT_EQ(queued.size(), before + 1);
+
+    // The visit list arrived: the tab shows the built panel and asks nothing more.
+    State().visitorListLoaded = true;
+    Field().BuildVisitorList(false);
+    Field().SwitchFriendListTab(1);
+    EXPECT_FALSE(Field().FindFriendListWidget("loading_sprite")->IsRender());
+    EXPECT_TRUE(Field().visitorListPanel->IsRender());
+    EXPECT_FALSE(Field().friendListPanel->IsRender());
+    EXPECT_EQ(NetworkUnit::Get().Queued().size(), before + 1);
+}
+
+TEST_F(FieldFriendListTest, AnAnnouncedPictureReachesEachPlaceThatShowsItsAccount) {
+    AddFriend(20, 4);
+    AddVisitor(21, false);
+    FieldObjectData& record = AddRecord(*own, 12, 300);
+    ShowField();
+    // The picture is announced under its file name; the units show it at 64 x 64 (their
+    // template's stand-in is smaller).
+    const std::string picture = "prof_ok_prof.jpg";
+    auto shows = [](const UIElement* holder) {
+        const UIElement* image = holder ? holder->GetChild("profile_image") : nullptr;
+        return image != nullptr && image->GetSize().width == 64 && image->GetSize().height == 64;
+    };
+
+    struct Case {
+        int32_t account;
+        int32_t tag;
+        bool own, friendUnit, visitorUnit, fieldObject;
+    };
+    const Case cases[] = {{5001, -1, true, false, false, false},
+                          {20, -1, false, true, false, false},
+                          {21, -1, false, false, true, false},
+                          {77, 12, false, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        Field().RebuildFriendList();
+        Field().RebuildVisitorList();
+        UIElement* ownPicture =
+            Field().FindFriendListWidget("Background_FriendList")->GetChild("profile_image");
+        ownPicture->SetRender(true);
+        record.workerPicture.clear();
+        record.workerPictureChanged = false;
+
+        Field().OnImageLoaded(c.account, picture, c.tag);
+        EXPECT_EQ(!ownPicture->IsRender(), c.own);
+        EXPECT_EQ(shows(Unit(Field().friendListPanel, 20)), c.friendUnit);
+        EXPECT_EQ(shows(Unit(Field().visitorListPanel, 21)), c.visitorUnit);
+        EXPECT_EQ(record.workerPicture == picture && record.workerPictureChanged, c.fieldObject);
+    }
+}
+
+TEST_F(FieldFriendListTest, AProfileKeyWhosePlayerIdLeavesCachesTouchesNoFile) {
+    ProfileImageManager& manager = ProfileImageManager::Get();
+    for (const char* id : {"../x", "..\\x", "a/../../x"}) {
+        SCOPED_TRACE(id);
+        const std::string key = MakeServerProfileImageKey(id);
+        EXPECT_EQ(ProfileImageManager::ImageFileName(key), "");
+        manager.RequestProfileImage(88, key, -1);
+        EXPECT_EQ(manager.accountUrls.count(88), 0u);
+    }
+    const std::string key = MakeServerProfileImageKey("G:1234");
+    EXPECT_EQ(ProfileImageManager::ImageFileName(key), "prof_1234_prof.jpg");
+    manager.RequestProfileImage(88, key, -1);
+    EXPECT_EQ(manager.accountUrls[88], key);
+}
+
+TEST_F(FieldFriendListTest, AUserSwitchLeavesNoFriendOrVisitorOfTheFirstAccount) {
+    AddFriend(20, 4);
+    AddNpc(9, "VORO");
+    AddVisitor(21, true);
+    Field().RebuildFriendList();
+    Field().BuildVisitorList(true);
+    ASSERT_NE(Unit(Field().visitorListPanel, 21), nullptr);
+
+    ForgetAccountState();
+    EXPECT_EQ(Field().friendListPanel, nullptr);
+    EXPECT_EQ(Field().visitorListPanel, nullptr);
+    EXPECT_EQ(Field().FindFriendListWidget("ScrollPanel_FriendList"), nullptr);
+    // The next player's lists, built from what the state still holds, show none of them.
+    Field().BuildFriendList(true);
+    Field().BuildVisitorList(true);
+    EXPECT_EQ(Unit(Field().friendListPanel, 20), nullptr);
+    EXPECT_EQ(Unit(Field().friendListPanel, 9), nullptr);
+    EXPECT_EQ(Unit(Field().visitorListPanel, 21), nullptr);
+    EXPECT_NE(Field().visitorListPanel->GetChild("NoVisitorUnit_FriendList"), nullptr);
+}
+
+}  // namespace

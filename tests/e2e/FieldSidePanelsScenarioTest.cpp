@@ -1,0 +1,101 @@
+// The side panels of the town field as a player opens them: the login against the local test
+// server, a quest of the quest strip opened and closed, the friend list opened through the HUD (its
+// tab asking friend/list for the strip), the strip dragged along to later friends, and the
+// visitors tab asking for its list once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "App/UserSettingsStore.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+int RequestsFor(const TestServer& server, const std::string& action) {
+    int count = 0;
+    for (const std::string& sent : Actions(server.Log())) count += sent == action ? 1 : 0;
+    return count;
+}
+
+// The first unit of the quest strip, or an empty name when the strip shows none.
+std::string FirstQuestUnit(const SceneMainField& field) {
+    std::vector<UIElement*> units;
+    if (field.questScrollPanel != nullptr) field.questScrollPanel->GetChildren(units);
+    for (const UIElement* unit : units) {
+        if (unit->GetName().rfind("Slot_Quest_", 0) == 0) return unit->GetName();
+    }
+    return {};
+}
+
+bool HasUnit(const UIScrollablePanel* panel, int32_t account) {
+    return panel != nullptr && panel->GetChild("Slot_FriendList_" + std::to_string(account)) != nullptr;
+}
+
+TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(ReachField(game));
+    // As after a login whose reply left the friends out: the friends tab must ask for them.
+    GameStateManager::Get().friendListLoaded = false;
+    SceneMainField* field = GetSceneMainField();
+    ASSERT_NE(field, nullptr);
+
+    ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
+    // The login's server message plays first; it is answered before the field is used.
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+
+    // A quest of the strip, already talked over, opens its information and closes again.
+    const std::string quest = FirstQuestUnit(*field);
+    ASSERT_FALSE(quest.empty());
+    const int32_t questId = std::stoi(quest.substr(std::string("Slot_Quest_").size()));
+    SetUserSetting("quest_" + std::to_string(questId), "1");
+    ASSERT_TRUE(game.Tap(quest));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_TRUE(field->IsSubPanelShown(EUGQuestInfo));
+    EXPECT_EQ(field->openQuestId, questId);
+    game.SaveShot("FieldSidePanelsScenario.QuestInfo");
+    ASSERT_TRUE(game.Tap("ExitButton_QuestList"));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_FALSE(field->IsSubPanelShown(EUGQuestInfo));
+
+    // The friend list opens from the HUD.
+    ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
+    ASSERT_TRUE(field->IsSubPanelShown(EUGFriendList));
+    // The reply fills the strip with the fixture's friends.
+    ASSERT_TRUE(game.WaitUntil([&] { return HasUnit(field->friendListPanel, 20013); }));
+    EXPECT_TRUE(GameStateManager::Get().friendListLoaded);
+    EXPECT_EQ(game.FindWidget("loading_sprite"), nullptr);
+    ASSERT_TRUE(game.StepFrames(5));
+    game.SaveShot("FieldSidePanelsScenario.FriendList");
+
+    // A drag to the left pages the strip on; the offset is remembered for the next build.
+    ASSERT_TRUE(game.Drag(700, 560, 100, 560));
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_GT(field->friendListPanel->GetScrollOffset().x, 300);
+    EXPECT_GT(field->friendListScroll, 300);
+    game.SaveShot("FieldSidePanelsScenario.FriendListPaged");
+
+    ASSERT_TRUE(game.Tap("VisitorsListTab_Bottom"));
+    ASSERT_TRUE(game.WaitUntil([&] { return HasUnit(field->visitorListPanel, 30004); }));
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_TRUE(field->visitorListPanel->IsRender());
+    EXPECT_FALSE(field->friendListPanel->IsRender());
+    EXPECT_NE(game.FindWidget("VisitorsListTab_Top"), nullptr);
+    game.SaveShot("FieldSidePanelsScenario.Visitors");
+
+    // Back and forth: the visitors tab asked once.
+    ASSERT_TRUE(game.Tap("FriendsListTab_Bottom"));
+    ASSERT_TRUE(game.Tap("VisitorsListTab_Bottom"));
+    ASSERT_TRUE(game.StepFrames(3));
+    EXPECT_EQ(RequestsFor(*game.Server(), "friend/visitlist"), 1);
+}
+
+}  // namespace
