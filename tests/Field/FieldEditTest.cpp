@@ -496,6 +496,60 @@ TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
     EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7}));
 }
 
+TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
+    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    struct Case {
+        const char* name;
+        GridCell dragTo;
+        bool turn;
+        GridCell standsAt;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"onto a taken cell, turned there", {7, 7}, true, {4, 4}, false},
+        {"onto a taken cell, unturned", {7, 7}, false, {4, 4}, false},
+        {"to a free cell it stays", {12, 12}, false, {12, 12}, false},
+        {"turned on a free cell it stays turned", {12, 12}, true, {12, 12}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The shed's layer image, so that its turn can be seen.
+        WriteBundlePng(folders_.Caches(), "eshed.png", PartlyOpaqueImage(4, 4, 0));
+        FieldObjectLayerMasterRecord& layer = Store().fieldObjectLayers[kShed];
+        layer.id = kShed;
+        layer.land_image_name = "eshed";
+        RanchOnTileObjectInstance* shed = Building(1, kShed, {4, 4});
+        Building(2, kHouse, {7, 7});
+        ASSERT_TRUE(shed && shed->landImage && shed->mainImage);
+        ASSERT_TRUE(Field().PickUpForEdit(shed->id));
+        Field().DragEditedObjectTo(c.dragTo);
+        Field().DropEditedObject();
+        if (c.turn) Field().RotateEditedObject();
+        ASSERT_TRUE(HasKeptChild(shed, kPanel));
+
+        EXPECT_TRUE(Field().OnEditModeButton("CancelMoveButton_EditScene"));
+
+        EXPECT_EQ(shed->cell, c.standsAt);
+        EXPECT_EQ(shed->IsMirrored(), c.mirrored);
+        EXPECT_EQ(shed->landImage->IsFlipX(), c.mirrored) << "the layer image turns with the main image";
+        const GridSize footprint = c.mirrored ? GridSize{1, 2} : GridSize{2, 1};
+        EXPECT_EQ(shed->GetFootprint(), footprint);
+        const GridCell far{c.standsAt.x + footprint.width - 1, c.standsAt.y + footprint.height - 1};
+        EXPECT_TRUE(Field().objects.IsOccupiedCell(c.standsAt));
+        EXPECT_TRUE(Field().objects.IsOccupiedCell(far));
+        EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7})) << "the other object keeps its cell";
+        if (c.standsAt == GridCell{4, 4}) EXPECT_FALSE(Field().objects.IsOccupiedCell({12, 12}));
+        EXPECT_EQ(std::make_pair(shed->record->posX, shed->record->posY),
+                  std::make_pair(c.standsAt.x, c.standsAt.y));
+        EXPECT_FALSE(HasKeptChild(shed, kPanel));
+        EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+        EXPECT_EQ(Field().editedObjectId, kNoObjectId);
+        TearDown();
+        SetUp();
+    }
+    GlTestContext::ResetGraphics();
+}
+
 // The edit requests as the local test server receives them.
 class FieldEditBatches : public FieldServerTest {
 protected:
