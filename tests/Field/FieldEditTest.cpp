@@ -498,27 +498,29 @@ TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
 
 TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
     if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    constexpr GridCell kHome{4, 4};
     struct Case {
         const char* name;
-        GridCell dragTo;
+        GridCell dragTo;  // (7, 7) is taken
         bool turn;
-        GridCell standsAt;
-        bool mirrored;
     };
     const Case cases[] = {
-        {"onto a taken cell, turned there", {7, 7}, true, {4, 4}, false},
-        {"onto a taken cell, unturned", {7, 7}, false, {4, 4}, false},
-        {"to a free cell it stays", {12, 12}, false, {12, 12}, false},
-        {"turned on a free cell it stays turned", {12, 12}, true, {12, 12}, true},
+        {"onto a taken cell, turned there", {7, 7}, true},
+        {"onto a taken cell, unturned", {7, 7}, false},
+        {"to a free cell it stays", {12, 12}, false},
+        {"turned on a free cell it stays turned", {12, 12}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool refused = c.dragTo == GridCell{7, 7};
+        const GridCell standsAt = refused ? kHome : c.dragTo;
+        const bool mirrored = !refused && c.turn;
         // The shed's layer image, so that its turn can be seen.
         WriteBundlePng(folders_.Caches(), "eshed.png", PartlyOpaqueImage(4, 4, 0));
         FieldObjectLayerMasterRecord& layer = Store().fieldObjectLayers[kShed];
         layer.id = kShed;
         layer.land_image_name = "eshed";
-        RanchOnTileObjectInstance* shed = Building(1, kShed, {4, 4});
+        RanchOnTileObjectInstance* shed = Building(1, kShed, kHome);
         Building(2, kHouse, {7, 7});
         ASSERT_TRUE(shed && shed->landImage && shed->mainImage);
         ASSERT_TRUE(Field().PickUpForEdit(shed->id));
@@ -529,18 +531,19 @@ TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
 
         EXPECT_TRUE(Field().OnEditModeButton("CancelMoveButton_EditScene"));
 
-        EXPECT_EQ(shed->cell, c.standsAt);
-        EXPECT_EQ(shed->IsMirrored(), c.mirrored);
-        EXPECT_EQ(shed->landImage->IsFlipX(), c.mirrored) << "the layer image turns with the main image";
-        const GridSize footprint = c.mirrored ? GridSize{1, 2} : GridSize{2, 1};
+        EXPECT_EQ(shed->cell, standsAt);
+        EXPECT_EQ(shed->IsMirrored(), mirrored);
+        EXPECT_EQ(shed->landImage->IsFlipX(), mirrored) << "the layer image turns with the main image";
+        const GridSize footprint = mirrored ? GridSize{1, 2} : GridSize{2, 1};
         EXPECT_EQ(shed->GetFootprint(), footprint);
-        const GridCell far{c.standsAt.x + footprint.width - 1, c.standsAt.y + footprint.height - 1};
-        EXPECT_TRUE(Field().objects.IsOccupiedCell(c.standsAt));
+        const GridCell far{standsAt.x + footprint.width - 1, standsAt.y + footprint.height - 1};
+        EXPECT_TRUE(Field().objects.IsOccupiedCell(standsAt));
         EXPECT_TRUE(Field().objects.IsOccupiedCell(far));
         EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7})) << "the other object keeps its cell";
-        if (c.standsAt == GridCell{4, 4}) EXPECT_FALSE(Field().objects.IsOccupiedCell({12, 12}));
+        const GridCell left = !refused ? kHome : c.turn ? GridCell{7, 8} : GridCell{8, 7};
+        EXPECT_FALSE(Field().objects.IsOccupiedCell(left)) << "the place it left is free";
         EXPECT_EQ(std::make_pair(shed->record->posX, shed->record->posY),
-                  std::make_pair(c.standsAt.x, c.standsAt.y));
+                  std::make_pair(standsAt.x, standsAt.y));
         EXPECT_FALSE(HasKeptChild(shed, kPanel));
         EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
         EXPECT_EQ(Field().editedObjectId, kNoObjectId);

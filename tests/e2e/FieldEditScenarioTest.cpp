@@ -2,8 +2,6 @@
 // on a building picks it up and hangs its edit panel over it.
 #include <gtest/gtest.h>
 
-#include "Graphics/Camera.h"
-#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"
 #include "UI/SceneManager.h"
@@ -15,10 +13,7 @@ namespace {
 
 TEST(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachField(game));
-    ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
 
     ASSERT_TRUE(game.Tap("EditPanel_MainField"));
@@ -27,13 +22,11 @@ TEST(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(2));
 
-    // The sample town's gold mine (record 4), tapped below the top of its picture.
+    // The sample town's gold mine (record 4).
     const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
-    const UIPoint anchor = mine->GetBalloonAnchor();
-    const UIPoint at{anchor.x, anchor.y + 40};
-    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    ASSERT_EQ(field.objects.PickObjectAt({onField.x, onField.y}), mine->id);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*mine, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitUntil([&] { return mine->HasChildElement(SceneMainField::kEditPanelName); }, 10));
     EXPECT_EQ(field.selectedObjectId, mine->id);

@@ -219,23 +219,15 @@ TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUn
 
 TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesTheHarvestBatch) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachField(game));
-    ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
-    // The login's server message plays first; it is answered before the field is touched.
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    SceneMainField& field = Field();
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     // The sample town's gold mine (record 4) is ready and shows its harvest balloon.
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
-    const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(mine->IsHarvestReady());
-    // Below the top of its picture, clear of the balloon above it.
-    const UIPoint anchor = object->GetBalloonAnchor();
-    const UIPoint at{anchor.x, anchor.y + 40};
-    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    ASSERT_EQ(field.objects.PickObjectAt({onField.x, onField.y}), field.objects.FindObjectByRecordNo(4)->id);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*object, at));
     ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.before").empty());
 
     ASSERT_EQ(game.FindWidget("money")->GetText(), "5,000");
