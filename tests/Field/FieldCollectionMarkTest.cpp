@@ -1,9 +1,11 @@
 // The collection building's mark as collection items come and go.
 #include <string>
+#include <string_view>
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "State/GameStateManager.h"
+#include "UI/UIPanelImage.h"
 
 namespace {
 
@@ -36,9 +38,18 @@ protected:
         return HasKeptChild(building_, "CollectionBalloon") ? Child(building_, "CollectionBalloon") : nullptr;
     }
 
+    // "" without a balloon, else its picture: the plain or the animated look.
+    std::string Look() {
+        const auto* balloon = dynamic_cast<const UIPanelImage*>(Balloon());
+        return balloon ? balloon->GetImageName() : std::string();
+    }
+
     TownObject* town_ = nullptr;
     RanchOnTileObjectInstance* building_ = nullptr;
 };
+
+constexpr const char* kPlain = "balloon_bubble";
+constexpr const char* kAnimated = "balloon_bubble_new";
 
 TEST_F(FieldCollectionMark, AddingAndUsingItemsMoveTheMarkAndTheStoredCount) {
     struct Step {
@@ -70,6 +81,58 @@ TEST_F(FieldCollectionMark, TheStoredCountIsKeptWithoutABuildingAndDamagedTextCo
     EXPECT_EQ(GetUserSetting("COLLECTION_COUNT"), "1");
     EXPECT_EQ(GetUserSetting("COLLECTION_NEW"), "YES");
     EXPECT_EQ(Balloon(), nullptr);
+}
+
+TEST_F(FieldCollectionMark, OpeningTheBookTurnsAnOwedNewMarkPlainAndDropsAMarkWithNothingToComplete) {
+    struct Case {
+        const char* name;
+        bool completable;
+        const char* startLook;  // "" none, else plain or animated
+        const char* isNew;      // "" unset
+        bool friendTown;
+        const char* look;
+        const char* isNewAfter;
+        bool sameWidget;  // the balloon there is kept, not rebuilt
+    };
+    const Case cases[] = {
+        {"nothing to complete: the mark goes", false, kAnimated, "YES", false, "", "YES", false},
+        {"nothing to complete, no mark", false, "", "", false, "", "", false},
+        {"an owed new mark turns plain", true, kAnimated, "YES", false, kPlain, "", false},
+        {"owed without a mark: a plain one", true, "", "YES", false, kPlain, "", false},
+        {"a mark already there stays", true, kAnimated, "", false, kAnimated, "", true},
+        {"no mark yet: a plain one", true, "", "", false, kPlain, "", false},
+        {"a friend's town: nothing changes", true, kAnimated, "YES", true, kAnimated, "YES", true},
+    };
+    bool held = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (held != c.completable) {
+            ASSERT_TRUE(c.completable ? town_->AddCollectionData(kItem) : town_->UseCollectionData(kItem));
+            held = c.completable;
+        }
+        building_->DeleteChildElement("CollectionBalloon");
+        if (*c.startLook != '\0')
+            Field().PutUpCollectionBalloon(*building_, std::string_view(c.startLook) == kAnimated);
+        ASSERT_EQ(Look(), c.startLook);
+        SetUserSetting("COLLECTION_NEW", c.isNew);
+        if (*c.isNew == '\0') RemoveUserSetting("COLLECTION_NEW");
+        const UIElement* before = Balloon();
+        GameStateManager::Get().visiting = c.friendTown;
+
+        Field().RefreshCollectionBalloon();
+
+        GameStateManager::Get().visiting = false;
+        EXPECT_EQ(Look(), c.look);
+        EXPECT_EQ(GetUserSetting("COLLECTION_NEW"), c.isNewAfter);
+        if (c.sameWidget) EXPECT_EQ(Balloon(), before);
+    }
+}
+
+TEST_F(FieldCollectionMark, OpeningTheBookWithoutACollectionBuildingChangesNothing) {
+    ASSERT_TRUE(town_->AddCollectionData(kItem));
+    Field().collectionBuildingId = kNoObjectId;
+    Field().RefreshCollectionBalloon();
+    EXPECT_EQ(GetUserSetting("COLLECTION_NEW"), "YES");
 }
 
 }  // namespace

@@ -496,6 +496,63 @@ TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
     EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7}));
 }
 
+TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
+    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    constexpr GridCell kHome{4, 4};
+    struct Case {
+        const char* name;
+        GridCell dragTo;  // (7, 7) is taken
+        bool turn;
+    };
+    const Case cases[] = {
+        {"onto a taken cell, turned there", {7, 7}, true},
+        {"onto a taken cell, unturned", {7, 7}, false},
+        {"to a free cell it stays", {12, 12}, false},
+        {"turned on a free cell it stays turned", {12, 12}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool refused = c.dragTo == GridCell{7, 7};
+        const GridCell standsAt = refused ? kHome : c.dragTo;
+        const bool mirrored = !refused && c.turn;
+        // The shed's layer image, so that its turn can be seen.
+        WriteBundlePng(folders_.Caches(), "eshed.png", PartlyOpaqueImage(4, 4, 0));
+        FieldObjectLayerMasterRecord& layer = Store().fieldObjectLayers[kShed];
+        layer.id = kShed;
+        layer.land_image_name = "eshed";
+        RanchOnTileObjectInstance* shed = Building(1, kShed, kHome);
+        Building(2, kHouse, {7, 7});
+        ASSERT_TRUE(shed && shed->landImage && shed->mainImage);
+        ASSERT_TRUE(Field().PickUpForEdit(shed->id));
+        Field().DragEditedObjectTo(c.dragTo);
+        Field().DropEditedObject();
+        if (c.turn) Field().RotateEditedObject();
+        ASSERT_TRUE(HasKeptChild(shed, kPanel));
+
+        EXPECT_TRUE(Field().OnEditModeButton("CancelMoveButton_EditScene"));
+
+        EXPECT_EQ(shed->cell, standsAt);
+        EXPECT_EQ(shed->IsMirrored(), mirrored);
+        EXPECT_EQ(shed->landImage->IsFlipX(), mirrored) << "the layer image turns with the main image";
+        const GridSize footprint = mirrored ? GridSize{1, 2} : GridSize{2, 1};
+        EXPECT_EQ(shed->GetFootprint(), footprint);
+        const GridCell far{standsAt.x + footprint.width - 1, standsAt.y + footprint.height - 1};
+        EXPECT_TRUE(Field().objects.IsOccupiedCell(standsAt));
+        EXPECT_TRUE(Field().objects.IsOccupiedCell(far));
+        EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7})) << "the other object keeps its cell";
+        const GridCell left = !refused ? kHome : c.turn ? GridCell{7, 8} : GridCell{8, 7};
+        EXPECT_FALSE(Field().objects.IsOccupiedCell(left)) << "the place it left is free";
+        EXPECT_EQ(std::make_pair(shed->record->posX, shed->record->posY),
+                  std::make_pair(standsAt.x, standsAt.y));
+        EXPECT_FALSE(HasKeptChild(shed, kPanel));
+        EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+        EXPECT_EQ(Field().editedObjectId, kNoObjectId);
+        TearDown();
+        SetUp();
+    }
+    GlTestContext::ResetGraphics();
+}
+
 // The edit requests as the local test server receives them.
 class FieldEditBatches : public FieldServerTest {
 protected:

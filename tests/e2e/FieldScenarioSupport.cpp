@@ -1,5 +1,7 @@
 #include "e2e/FieldScenarioSupport.h"
 
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
@@ -16,4 +18,17 @@ bool ReachField(ScenarioDriver& game) {
         },
         1200);
     return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
+}
+
+bool ReachFieldReadyForTouches(ScenarioDriver& game) {
+    return ReachField(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
+           game.WaitForScene(SceneMainField::kSceneName);
+}
+
+bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
+    const SceneMainField* field = GetSceneMainField();
+    const UIPoint anchor = object.GetBalloonAnchor();
+    at = {anchor.x, anchor.y + 40};
+    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
+    return field != nullptr && field->objects.PickObjectAt({onField.x, onField.y}) == object.id;
 }

@@ -12,6 +12,8 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -20,6 +22,7 @@
 #include "UI/SceneManager.h"
 #include "UI/TextureImage.h"
 #include "UI/UIElement.h"
+#include "UI/UIPanelImage.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
@@ -66,6 +69,20 @@ int HarvestBatchesSent(const TestServer& server) {
     int count = 0;
     for (const std::string& action : Actions(server.Log())) count += action == "field/harvest_batch" ? 1 : 0;
     return count;
+}
+
+// The gold drop on the field (currency kind 5, id 0), or null.
+const TownRewardObject* GoldDrop() {
+    for (const auto& [name, drop] : TownRewardManager::Get().Objects()) {
+        if (drop->Kind() == 5 && drop->Id() == 0) return drop.get();
+    }
+    return nullptr;
+}
+
+// The gold drop's state; -1 without one.
+int32_t GoldDropState() {
+    const TownRewardObject* drop = GoldDrop();
+    return drop ? drop->State() : -1;
 }
 
 // Whether the object's land image shows the named picture.
@@ -202,30 +219,53 @@ TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUn
 
 TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesTheHarvestBatch) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachField(game));
-    ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
-    // The login's server message plays first; it is answered before the field is touched.
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    SceneMainField& field = Field();
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     // The sample town's gold mine (record 4) is ready and shows its harvest balloon.
     FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
-    const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(4);
+    const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(4);
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(mine->IsHarvestReady());
-    // Below the top of its picture, clear of the balloon above it.
-    const UIPoint anchor = object->GetBalloonAnchor();
-    const UIPoint at{anchor.x, anchor.y + 40};
-    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    ASSERT_EQ(field.objects.PickObjectAt({onField.x, onField.y}), field.objects.FindObjectByRecordNo(4)->id);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*object, at));
     ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.before").empty());
+
+    ASSERT_EQ(game.FindWidget("money")->GetText(), "5,000");
+    // The server counts the mine's gold, with the login's 20 % gold buff and the one more a harvest
+    // buff gives: 200 + 40 + 1.
+    game.Server()->QueueReply("field", "harvest_batch",
+                              R"({"S": 0, "D": {"T": [5, 120, 5241, 50, 20, 100, -1, 2, 0], )"
+                              R"("HARVEST": {}, "HAPPEN_TREASURES": []}})");
 
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     EXPECT_FALSE(mine->IsHarvestReady());
-    ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }, 200));
-    ASSERT_TRUE(game.StepFrames(10));
+    // The drop is made on the next drawn frame; the HUD keeps the town's gold until the server's
+    // status array brings the new one.
+    ASSERT_TRUE(game.WaitUntil([] { return GoldDrop() != nullptr; }, 2));
+    EXPECT_EQ(game.FindWidget("money")->GetText(), "5,000");
+    const std::string dropName = GoldDrop()->Name();
+    const auto* coin = dynamic_cast<const UIPanelImage*>(GoldDrop()->ItemWidget()->GetChild("img_item"));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_NE(coin->GetTexture(), nullptr) << "the drop shows its coin";
+    EXPECT_EQ(GoldDropState(), TownRewardObject::kDrop);
+    ASSERT_TRUE(game.WaitUntil([] { return GoldDropState() >= TownRewardObject::kFly; }, 120));
+    ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.flying").empty());
+
+    // It ends on the HUD's gold panel.
+    ASSERT_TRUE(game.WaitUntil([] { return GoldDropState() >= TownRewardObject::kArrive; }, 120));
     ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.after").empty());
+    ASSERT_NE(GoldDrop(), nullptr);
+    const UIElement* goldPanel = game.FindWidget("MoneyPanel_MainField");
+    ASSERT_NE(goldPanel, nullptr);
+    const UIPoint panelAt = goldPanel->GetAbsolutePosition();
+    EXPECT_EQ(static_cast<int32_t>(GoldDrop()->X()), panelAt.x - 30);
+    EXPECT_EQ(static_cast<int32_t>(GoldDrop()->Y()), panelAt.y + 19);
+    ASSERT_NE(GoldDrop()->CountWidget(), nullptr);
+    EXPECT_EQ(GoldDrop()->CountWidget()->GetChild("txt_count")->GetText(), "+241 !");
+    // Having lingered it goes; the harvest batch has reached the server and its reply's gold shows.
+    ASSERT_TRUE(game.WaitUntil([&] { return TownRewardManager::Get().Objects().count(dropName) == 0; }, 400));
+    ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }, 200));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("money")->GetText() == "5,241"; }, 200));
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ public:
     // ---- Balloons and menus ----------------------------------------------------------------------
     void RefreshLairBalloon();
     void CreateCollectionBalloon();
+    void RefreshCollectionBalloon();
     void ParkTournamentDragonSprite();
     void RefreshTournamentBalloon();
     void RefreshTournamentProgressText();

@@ -115,6 +115,22 @@ void SceneMainField::CreateCollectionBalloon() {
     PutUpCollectionBalloon(*building, GetUserSetting("COLLECTION_NEW") == "YES");
 }
 
+// The collection book opening: an owed new mark becomes the plain one; without a completable
+// collection the mark goes.
+void SceneMainField::RefreshCollectionBalloon() {
+    if (!IsOwnTownShown()) return;
+    RanchOnTileObjectInstance* building = objects.GetObjectById(collectionBuildingId);
+    DataManager* data = GetDataManager();
+    if (building == nullptr || data == nullptr) return;
+    const int32_t completable = data->CountCompletableCollections();
+    if (completable >= 1 && GetUserSetting("COLLECTION_NEW") == "YES") {
+        RemoveUserSetting("COLLECTION_NEW");
+        PutUpCollectionBalloon(*building, false);
+        return;
+    }
+    ShowPlainCollectionMark(*building, completable);
+}
+
 void SceneMainField::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
     std::unique_ptr<UIElement> balloon = CreateNamedBalloon(
         "UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon", kCollectionBalloon);

@@ -6,6 +6,7 @@
 
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
+#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -47,12 +48,18 @@ UIPanelImage* IconOf(UIElement* item) {
     return item ? dynamic_cast<UIPanelImage*>(item->GetChild("img_item")) : nullptr;
 }
 
+// A picture of a texture set is read with its set on first use; the name alone draws nothing.
+void ShowPicture(UIPanelImage& icon, const char* picture) {
+    TextureManager::GetSpriteTexture(picture);
+    icon.SetImageName(picture);
+}
+
 // The reward's icon in the item widget; the size used to centre it.
 void ShowRewardIcon(UIElement& item, int32_t kind, int32_t id, float& w, float& h) {
     UIPanelImage* icon = IconOf(&item);
     if (icon == nullptr) return;
-    if (IsCurrency(kind, id)) icon->SetImageName(kCurrencyIcons[id]);
-    if (kind == kTownXpKind) icon->SetImageName("2_icon\\item_reward_2.png");
+    if (IsCurrency(kind, id)) ShowPicture(*icon, kCurrencyIcons[id]);
+    if (kind == kTownXpKind) ShowPicture(*icon, "2_icon\\item_reward_2.png");
     w = icon->GetWidth();
     h = icon->GetHeight();
 }
@@ -189,7 +196,7 @@ void TownRewardObject::StartArrive() {
     UIPanelImage* icon = IconOf(item_);
     if (icon != nullptr) {
         if (*flight_.arrivalImage != '\0') {
-            icon->SetImageName(flight_.arrivalImage);
+            ShowPicture(*icon, flight_.arrivalImage);
             icon->Show();
             w_ = icon->GetWidth();
             h_ = icon->GetHeight();

@@ -48,6 +48,8 @@ public:
     static std::string CountText(int32_t kind, int32_t id, int32_t count);
 
     int32_t State() const { return state_; }
+    int32_t Kind() const { return kind_; }
+    int32_t Id() const { return id_; }
     float X() const { return x_; }
     float Y() const { return y_; }
     float LandingY() const { return landingY_; }
