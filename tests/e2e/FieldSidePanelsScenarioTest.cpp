@@ -41,16 +41,11 @@ bool HasUnit(const UIScrollablePanel* panel, int32_t account) {
 TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(ReachField(game));
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     // As after a login whose reply left the friends out: the friends tab must ask for them.
     GameStateManager::Get().friendListLoaded = false;
     SceneMainField* field = GetSceneMainField();
     ASSERT_NE(field, nullptr);
-
-    ASSERT_TRUE(game.StepFrames(40));  // past the half second in which the field ignores touches
-    // The login's server message plays first; it is answered before the field is used.
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
 
     // A quest of the strip, already talked over, opens its information and closes again.
     const std::string quest = FirstQuestUnit(*field);
