@@ -2,6 +2,7 @@
 // of ending a wait and the questions it leads to, and the order of a mission's cost checks.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "App/Clock.h"
@@ -108,15 +109,15 @@ TEST_F(FieldUnlockPrices, OneCashPerStartedWeightLeft) {
     const int64_t labWeight = 180;
     struct Case {
         const char* name;
-        int64_t leftUnits;  // how much of the wait is left, in weights (the lab counts seconds)
-        int64_t extra;      // plus this many of the kind's smallest unit
-        int32_t price;
+        int64_t leftUnits;             // how much of the wait is left, in weights (the lab counts seconds)
+        int64_t extra;                 // plus this many of the kind's smallest unit
+        std::optional<int32_t> price;  // none once the wait is over
     };
     const Case cases[] = {
         {"one weight left", 1, 0, 1},
         {"one weight and a bit", 1, 1, 2},
-        {"just ended", 0, 0, 1},
-        {"one weight past the end", -1, 0, 0},
+        {"just ended", 0, 0, std::nullopt},
+        {"one weight past the end", -1, 0, std::nullopt},
     };
     DragonData dragon;
     FieldObjectData barn;
@@ -138,9 +139,11 @@ TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
     Field().selectedObjectId = Place(kBarn, {3, 3}, &record)->id;
     const int64_t weightMs = kWeightSeconds * 1000;
 
-    record.lastHarvestMs = kNowMs - 3600 * 1000 - weightMs;
-    Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
-    EXPECT_EQ(ShownPopup(), nullptr);
+    for (const int64_t pastTheEnd : {int64_t{0}, weightMs}) {
+        record.lastHarvestMs = kNowMs - 3600 * 1000 - pastTheEnd;
+        Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
+        EXPECT_EQ(ShownPopup(), nullptr) << pastTheEnd;
+    }
 
     record.lastHarvestMs = kNowMs - 3600 * 1000 + weightMs;
     Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
@@ -170,7 +173,8 @@ protected:
         Store().battleEnemyIds = {76, kEnemy};
         DragonData dragon;
         dragon.level = 4;
-        BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot, std::make_unique<BattleCombatant>(dragon));
+        BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                       std::make_unique<BattleCombatant>(dragon));
         SceneMissionBattle::Get().missionNo = -1;
     }
 
@@ -220,7 +224,8 @@ TEST_F(FieldMissionLevel, AMissionAboveTheDragonsLevelIsRefusedBeforeAnyEnemyIsM
     Store().battleEnemyIds = {77};
     DragonData dragon;
     dragon.level = 4;
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot, std::make_unique<BattleCombatant>(dragon));
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                   std::make_unique<BattleCombatant>(dragon));
     AddOwnTown().gold = 1000;
 
     Field().MsgProc("slot_enemylist_0", kEventClick, nullptr);

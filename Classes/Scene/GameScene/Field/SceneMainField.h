@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -400,10 +401,13 @@ public:
     // when the tap goes on to the object under it.
     bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
     // Requests of the building and dragon menus. Each sends nothing while the same request is
-    // unanswered, and the cash unlocks send nothing once the timer has ended.
+    // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
+    // transfer unlocks are of the selected building, the research unlock of the selected dragon;
+    // SendLabUnlock ends the cool-down of the laboratory given.
     int32_t RequestUpgradeOfSelected();
     int32_t SendHarvestUnlock();
     int32_t SendTransferUnlock();
+    int32_t SendLabUnlock(const FieldObjectData& lab);
     int32_t SendResearchUnlock();
     // Starts the research of the selected dragon at the building; the dragon leaves for the trail
     // only when the request was queued. Non-zero when queued.
@@ -453,17 +457,19 @@ public:
     // The developer buttons are shown and answered only while the developer switch is on.
     static bool IsDeveloperButton(std::string_view name);
     void ShowDeveloperButtons();
-    // Cash prices of ending a wait now; 0 or less once the wait is over.
-    int32_t ResearchUnlockPrice(const DragonData& dragon) const;
-    int32_t HarvestUnlockPrice(const FieldObjectData& record) const;
-    int32_t TransferUnlockPrice(const FieldObjectData& record) const;
+    // Cash prices of ending a wait now, one cash per started weight left: what the menu buttons
+    // ask, the balloons show and the unlock requests carry. None once the wait is over, so nothing
+    // is asked or sent for a wait that has already ended.
+    std::optional<int32_t> ResearchUnlockPrice(const DragonData& dragon) const;
+    std::optional<int32_t> HarvestUnlockPrice(const FieldObjectData& record) const;
+    std::optional<int32_t> TransferUnlockPrice(const FieldObjectData& record) const;
     struct CashUnlockKeys {
         const char* message;
         const char* confirm;
     };
     // The cash question of ending a wait: the shop when the cash is short, else the command.
-    void AskForCashUnlock(int32_t price, CashUnlockKeys shortKeys, CashUnlockKeys confirmKeys,
-                          const char* command);
+    void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
+                          CashUnlockKeys confirmKeys, const char* command);
     // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
     void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
                              RanchOnTileObjectInstance* sprite, UIElement* feedButton);
