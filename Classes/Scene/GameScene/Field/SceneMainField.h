@@ -361,7 +361,8 @@ public:
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
     // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
     bool OnEditModeButton(const std::string& name);
-    // "MoveButton_MainField" and its twins: town edit, once the stored items are known.
+    // "MoveButton_MainField" and its twins, the one way into town edit: at once, or through the
+    // reply of the inventory it waits for (which switches the mode itself).
     void EnterTownEdit();
     // A touch release in town edit that no widget took: picks up, or sets down the selection.
     void ReleaseInTownEdit(uint32_t tapped, bool moved);
@@ -373,6 +374,7 @@ public:
     void PlaceEditPanelArrows(RanchOnTileObjectInstance& object);
     // Set when the last release was taken by a widget hung on an object.
     bool releaseHitChild = false;
+    // The HUD and field of each mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
     void EnterTownEditMode();
     void EnterScreenshotMode();
@@ -483,7 +485,6 @@ public:
     // Dispatch rules that only take the click, and the ones that hand the name on.
     void OnClickTaken(const std::string& name, int32_t number);
     void OnFriendSlotClick(const std::string& name, int32_t number);
-    void OnEditTownClick(const std::string& name, int32_t number);
     void OnEditButtonClick(const std::string& name, int32_t number);
     // Menus, HUD panels, quests, tiles, sharing and developer buttons.
     void OnCollectionPopupClick(const std::string& name, int32_t number);
