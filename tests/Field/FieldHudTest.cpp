@@ -124,8 +124,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
+        CloseFieldScene();
         FieldServerTest::TearDown();
     }
 
