@@ -17,3 +17,8 @@ bool ReachField(ScenarioDriver& game) {
         1200);
     return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
 }
+
+bool AnswerLoginMessage(ScenarioDriver& game) {
+    return game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
+           game.WaitForScene(SceneMainField::kSceneName);
+}

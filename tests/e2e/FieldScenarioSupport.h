@@ -5,3 +5,8 @@
 #include "support/ScenarioDriver.h"
 
 bool ReachField(ScenarioDriver& game);
+
+// The login's server message is shown over the field first: steps past the half second in which
+// the field ignores touches, answers the message with its OK button and waits until the field is
+// on top again.
+bool AnswerLoginMessage(ScenarioDriver& game);
