@@ -456,9 +456,10 @@ public:
     // The handler a click on the name runs, with the number read from a numbered name; null when no
     // rule matches.
     static ClickHandler FindClickHandler(std::string_view name, int32_t& number);
-    // The developer buttons are shown and answered only while the developer switch is on.
+    // The developer buttons are shown and answered only while the developer switch is on; the
+    // screenshot view hides them all the same.
     static bool IsDeveloperButton(std::string_view name);
-    void ShowDeveloperButtons();
+    void ShowDeveloperButtons(bool show = true);
     // Cash prices of ending a wait now, one cash per started weight left: what the menu buttons
     // ask, the balloons show and the unlock requests carry. None once the wait is over, so nothing
     // is asked or sent for a wait that has already ended.

@@ -157,8 +157,8 @@ bool SceneMainField::IsDeveloperButton(std::string_view name) {
     return false;
 }
 
-void SceneMainField::ShowDeveloperButtons() {
-    const bool on = DeveloperSwitch::IsOn();
+void SceneMainField::ShowDeveloperButtons(bool show) {
+    const bool on = show && DeveloperSwitch::IsOn();
     for (std::string_view button : kDeveloperButtons)
         if (UIElement* widget = FindHudWidget(button)) widget->SetRender(on);
 }

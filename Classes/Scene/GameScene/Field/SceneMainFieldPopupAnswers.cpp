@@ -90,8 +90,8 @@ void ShowMoneyTreeList(SceneMainField& field, int32_t) {
     SceneManager::Get().OpenScene("MoneyTreeList");
 }
 
-// The cash unlocks carry the price the question showed, taken again now; a wait that has ended
-// meanwhile sends nothing.
+// The cash unlocks are priced again as the answer arrives; a wait that has ended meanwhile sends
+// nothing.
 void UnlockResearch(SceneMainField& field, int32_t) { field.SendResearchUnlock(); }
 
 void UnlockHarvest(SceneMainField& field, int32_t) { field.SendHarvestUnlock(); }
