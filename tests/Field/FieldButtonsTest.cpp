@@ -1,15 +1,19 @@
 // The field's dragon and building buttons: feeds collected into one heart request, the cash price
-// of ending a wait and the questions it leads to, and the order of a mission's cost checks.
+// of ending a wait and the questions it leads to, the order of a mission's cost checks, and the
+// museum button's level gate and the laboratory it tells the museum about.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "UI/PopupRequest.h"
@@ -108,15 +112,15 @@ TEST_F(FieldUnlockPrices, OneCashPerStartedWeightLeft) {
     const int64_t labWeight = 180;
     struct Case {
         const char* name;
-        int64_t leftUnits;  // how much of the wait is left, in weights (the lab counts seconds)
-        int64_t extra;      // plus this many of the kind's smallest unit
-        int32_t price;
+        int64_t leftUnits;             // how much of the wait is left, in weights (the lab counts seconds)
+        int64_t extra;                 // plus this many of the kind's smallest unit
+        std::optional<int32_t> price;  // none once the wait is over
     };
     const Case cases[] = {
         {"one weight left", 1, 0, 1},
         {"one weight and a bit", 1, 1, 2},
-        {"just ended", 0, 0, 1},
-        {"one weight past the end", -1, 0, 0},
+        {"just ended", 0, 0, std::nullopt},
+        {"one weight past the end", -1, 0, std::nullopt},
     };
     DragonData dragon;
     FieldObjectData barn;
@@ -138,9 +142,11 @@ TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
     Field().selectedObjectId = Place(kBarn, {3, 3}, &record)->id;
     const int64_t weightMs = kWeightSeconds * 1000;
 
-    record.lastHarvestMs = kNowMs - 3600 * 1000 - weightMs;
-    Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
-    EXPECT_EQ(ShownPopup(), nullptr);
+    for (const int64_t pastTheEnd : {int64_t{0}, weightMs}) {
+        record.lastHarvestMs = kNowMs - 3600 * 1000 - pastTheEnd;
+        Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
+        EXPECT_EQ(ShownPopup(), nullptr) << pastTheEnd;
+    }
 
     record.lastHarvestMs = kNowMs - 3600 * 1000 + weightMs;
     Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
@@ -170,7 +176,8 @@ protected:
         Store().battleEnemyIds = {76, kEnemy};
         DragonData dragon;
         dragon.level = 4;
-        BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot, std::make_unique<BattleCombatant>(dragon));
+        BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                       std::make_unique<BattleCombatant>(dragon));
         SceneMissionBattle::Get().missionNo = -1;
     }
 
@@ -220,7 +227,8 @@ TEST_F(FieldMissionLevel, AMissionAboveTheDragonsLevelIsRefusedBeforeAnyEnemyIsM
     Store().battleEnemyIds = {77};
     DragonData dragon;
     dragon.level = 4;
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot, std::make_unique<BattleCombatant>(dragon));
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                   std::make_unique<BattleCombatant>(dragon));
     AddOwnTown().gold = 1000;
 
     Field().MsgProc("slot_enemylist_0", kEventClick, nullptr);
@@ -229,6 +237,65 @@ TEST_F(FieldMissionLevel, AMissionAboveTheDragonsLevelIsRefusedBeforeAnyEnemyIsM
     EXPECT_EQ(ShownPopup()->message, GetText("SceneMainField.0054"));
     EXPECT_EQ(BattleCombatantPair::Get().Enemy(), nullptr);
     BattleCombatantPair::Get().Clear();
+}
+
+class FieldMuseumButton : public FieldSceneTest {
+protected:
+    static constexpr int32_t kLabNo = 13;
+
+    FieldMuseumButton() { standInScenes_ = {"Museum"}; }
+
+    void TearDown() override {
+        SceneMuseumInfo::Get() = SceneMuseumInfo();
+        Field().spreadLabId = kNoObjectId;
+        FieldSceneTest::TearDown();
+    }
+};
+
+// Below the museum's level only its level is told; from that level on the museum opens, told which
+// laboratory's cool-down it may offer to end (-1: none, also for a lab object without a record).
+TEST_F(FieldMuseumButton, OpensFromItsLevelWithTheTransferLabsNumber) {
+    State().constants.museumMinLevel = 6;
+    TownObject& own = AddOwnTown();
+    FieldObjectData& labRecord = AddRecord(own, kLabNo, 301, {4, 4});
+    const uint32_t lab = Place(301, {4, 4}, &labRecord)->id;
+    const uint32_t bareLab = Place(301, {8, 8})->id;
+    struct Case {
+        const char* name;
+        int32_t level;
+        uint32_t labId;
+        const char* top;
+        int32_t labNo;
+    };
+    const Case cases[] = {
+        {"one level short", 5, lab, "Popup", 42},
+        {"no lab", 6, kNoObjectId, "Museum", -1},
+        {"a lab without its record", 6, bareLab, "Museum", -1},
+        {"the lab", 6, lab, "Museum", kLabNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneManager::Get().Shutdown();
+        SceneManager::Get().Init();
+        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        own.level = c.level;
+        Field().spreadLabId = c.labId;
+        SceneMuseumInfo::Get().labObjectNo = 42;  // left from an earlier visit
+
+        EXPECT_EQ(Field().MsgProc("MuseumPanel_MainField", kEventClick, nullptr), 1);
+        SceneManager::Get().ProcessCommands();
+
+        EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), c.top);
+        EXPECT_EQ(SceneMuseumInfo::Get().labObjectNo, c.labNo);
+        const bool told = std::string(c.top) == "Popup";
+        ASSERT_EQ(ShownPopup() != nullptr, told);
+        if (told) {
+            EXPECT_EQ(ShownPopup()->message, FormatText(GetText("SceneMainField.0068"), 6));
+            ASSERT_EQ(ShownPopup()->buttons.size(), 1u);
+            EXPECT_TRUE(ShownPopup()->buttons[0].command.empty());
+        }
+    }
 }
 
 }  // namespace

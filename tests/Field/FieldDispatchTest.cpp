@@ -63,14 +63,18 @@ TEST_F(FieldDispatch, EveryNameReachesItsHandler) {
         {"VisitorsListTab_Bottom", &F::OnFriendTabClick, 0},
         {"BackButton_FriendField", &F::OnBackHomeClick, 0},
         {"AddFriendButton_FriendField", &F::OnAddVisitedFriendClick, 0},
-        {"MoveButton_MainField", &F::OnEditTownClick, 0},
-        {"ObjectMoveButton_MainField", &F::OnEditTownClick, 0},
-        {"EditPanel_MainField", &F::OnEditTownClick, 0},
+        {"MoveButton_MainField", &F::OnEditButtonClick, 0},
+        {"ObjectMoveButton_MainField", &F::OnEditButtonClick, 0},
+        {"EditPanel_MainField", &F::OnEditButtonClick, 0},
+        {"InvenButton_EditScene", &F::OnEditButtonClick, 0},
         {"ConfirmButton_EditScene", &F::OnEditButtonClick, 0},
         {"CancelMoveButton_EditScene", &F::OnEditButtonClick, 0},
         {"RotateButton_EditScene", &F::OnEditButtonClick, 0},
         {"ClosePanel_EditScene", &F::OnEditButtonClick, 0},
         {"CancelButton_EditScene", &F::OnEditButtonClick, 0},
+        {"SellButton_MainField", &F::OnEditButtonClick, 0},
+        {"SellDragonButton_MainField", &F::OnEditButtonClick, 0},
+        {"SellButton_EditScene", &F::OnEditButtonClick, 0},
         {"SetMasterDragonButton_MainField", &F::OnSetMasterClick, 0},
         {"EnergyEmptyToolTip_MainField", &F::OnEnergyShopClick, 0},
         {"MissionPanel_MainField", &F::OnMissionPanelClick, 0},
@@ -150,6 +154,19 @@ TEST_F(FieldDispatch, PressesAndMovesAreTakenAndOnlyKnownClicks) {
     EXPECT_EQ(Click("NewsPanel_MainField"), 1);
     EXPECT_EQ(Click("RemoveFriendButton_FriendList"), 1);
     EXPECT_TRUE(Field().friendListEditMode) << "the handler ran";
+}
+
+// The three ways of asking for town edit reach it through town edit's own handler.
+TEST_F(FieldDispatch, TheMoveButtonsEnterTownEdit) {
+    AddOwnTown();
+    State().constants.ENABLE_INVENTORY_STORAGE = 0;
+    for (const char* name : {"MoveButton_MainField", "ObjectMoveButton_MainField", "EditPanel_MainField"}) {
+        SCOPED_TRACE(name);
+        Field().SetEditMode(kFieldNormal);
+        EXPECT_EQ(Click(name), 1);
+        EXPECT_EQ(Field().fieldMode, kFieldEditTown);
+    }
+    Field().SetEditMode(kFieldNormal);
 }
 
 TEST_F(FieldDispatch, EveryClickClosesTheShownToolTip) {

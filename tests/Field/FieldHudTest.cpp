@@ -126,8 +126,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
+        CloseFieldScene();
         FieldServerTest::TearDown();
     }
 

@@ -1,12 +1,14 @@
 // The town field's HUD as a player meets it: the sample town reached through the real launch and
 // login against the local test server, a question of the field answered by tapping its popup button
-// through the production touch path, and the request the answer sends arriving at the server.
+// through the production touch path, the request the answer sends arriving at the server, and HUD
+// buttons that lay a sub-panel over the field and take it away again.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
@@ -41,13 +43,9 @@ void AskToUnlock(int32_t groupId) {
 
 TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachField(game));
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     const TownObject& own = *GameStateManager::Get().GetMyTown();
     ASSERT_FALSE(own.unlockedTileGroups.contains(kSouthForest));
-    ASSERT_TRUE(game.StepFrames(40));
-    // The login's server message plays first; it is answered before the field is used.
-    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.FieldWithHud").empty());
 
@@ -72,6 +70,57 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.LandOpened").empty());
+}
+
+// The first unit of the quest column whose quest has been told already (a new quest's unit opens
+// its dialogue instead of the information); 0 when there is none.
+int32_t ToldQuestOnShow() {
+    for (const int32_t questId : SceneMainField::Get().questIdsShown)
+        if (GetUserSetting("quest_" + std::to_string(questId)) != "n") return questId;
+    return 0;
+}
+
+// A HUD button that lays a sub-panel over the field and the button that takes it away again.
+struct SubPanelToggle {
+    const char* shot;
+    std::string openButton;
+    const char* closeButton;
+    int32_t subPanel;
+    bool hidesHud;  // the field's own HUD gives way while the sub-panel is on show
+};
+
+// Each opening tap shows its sub-panel and the closing tap hides it, all through the production
+// touch path; the field's own HUD is back once it has gone.
+TEST(FieldHudScenario, HudButtonsOpenASubPanelAndCloseItAgain) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = SceneMainField::Get();
+    const int32_t quest = ToldQuestOnShow();
+    ASSERT_NE(quest, 0) << "the sample town shows no quest that was told already";
+    const SubPanelToggle toggles[] = {
+        {"QuestInfo", "Slot_Quest_" + std::to_string(quest), "ExitButton_QuestList", EUGQuestInfo, false},
+        {"TownEdit", "EditPanel_MainField", "ClosePanel_EditScene", EUGEditTop, true},
+    };
+    for (const SubPanelToggle& toggle : toggles) {
+        SCOPED_TRACE(toggle.shot);
+        ASSERT_TRUE(game.StepFrames(30));
+        ASSERT_FALSE(field.IsSubPanelShown(toggle.subPanel));
+        ASSERT_TRUE(game.Tap(toggle.openButton));
+        ASSERT_TRUE(game.WaitUntil([&] { return field.IsSubPanelShown(toggle.subPanel); }));
+        ASSERT_TRUE(game.StepFrames(30));  // the sub-panel slides in
+        EXPECT_NE(game.FindWidget(toggle.closeButton), nullptr);
+        EXPECT_EQ(field.IsSubPanelShown(EUGMain), !toggle.hidesHud);
+        EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.") + toggle.shot + "Open").empty());
+
+        ASSERT_TRUE(game.Tap(toggle.closeButton));
+        ASSERT_TRUE(game.WaitUntil([&] { return !field.IsSubPanelShown(toggle.subPanel); }));
+        ASSERT_TRUE(game.StepFrames(30));  // and out again
+        EXPECT_EQ(game.FindWidget(toggle.closeButton), nullptr);
+        EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
+        EXPECT_EQ(field.fieldMode, kFieldNormal);
+        EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMainField::kSceneName);
+        EXPECT_FALSE(game.SaveShot(std::string("FieldHudScenario.") + toggle.shot + "Closed").empty());
+    }
 }
 
 // An answer the player can no longer afford sends nothing and offers the shop instead.

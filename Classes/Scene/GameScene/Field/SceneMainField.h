@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -361,7 +362,8 @@ public:
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
     // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
     bool OnEditModeButton(const std::string& name);
-    // "MoveButton_MainField" and its twins: town edit, once the stored items are known.
+    // "MoveButton_MainField" and its twins, the one way into town edit: at once, or through the
+    // reply of the inventory it waits for (which switches the mode itself).
     void EnterTownEdit();
     // A touch release in town edit that no widget took: picks up, or sets down the selection.
     void ReleaseInTownEdit(uint32_t tapped, bool moved);
@@ -373,6 +375,7 @@ public:
     void PlaceEditPanelArrows(RanchOnTileObjectInstance& object);
     // Set when the last release was taken by a widget hung on an object.
     bool releaseHitChild = false;
+    // The HUD and field of each mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
     void EnterTownEditMode();
     void EnterScreenshotMode();
@@ -401,10 +404,13 @@ public:
     // when the tap goes on to the object under it.
     bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
     // Requests of the building and dragon menus. Each sends nothing while the same request is
-    // unanswered, and the cash unlocks send nothing once the timer has ended.
+    // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
+    // transfer unlocks are of the selected building, the research unlock of the selected dragon;
+    // SendLabUnlock ends the cool-down of the laboratory given.
     int32_t RequestUpgradeOfSelected();
     int32_t SendHarvestUnlock();
     int32_t SendTransferUnlock();
+    int32_t SendLabUnlock(const FieldObjectData& lab);
     int32_t SendResearchUnlock();
     // Starts the research of the selected dragon at the building; the dragon leaves for the trail
     // only when the request was queued. Non-zero when queued.
@@ -451,20 +457,23 @@ public:
     // The handler a click on the name runs, with the number read from a numbered name; null when no
     // rule matches.
     static ClickHandler FindClickHandler(std::string_view name, int32_t& number);
-    // The developer buttons are shown and answered only while the developer switch is on.
+    // The developer buttons are shown and answered only while the developer switch is on; the
+    // screenshot view hides them all the same.
     static bool IsDeveloperButton(std::string_view name);
-    void ShowDeveloperButtons();
-    // Cash prices of ending a wait now; 0 or less once the wait is over.
-    int32_t ResearchUnlockPrice(const DragonData& dragon) const;
-    int32_t HarvestUnlockPrice(const FieldObjectData& record) const;
-    int32_t TransferUnlockPrice(const FieldObjectData& record) const;
+    void ShowDeveloperButtons(bool show = true);
+    // Cash prices of ending a wait now, one cash per started weight left: what the menu buttons
+    // ask, the balloons show and the unlock requests carry. None once the wait is over, so nothing
+    // is asked or sent for a wait that has already ended.
+    std::optional<int32_t> ResearchUnlockPrice(const DragonData& dragon) const;
+    std::optional<int32_t> HarvestUnlockPrice(const FieldObjectData& record) const;
+    std::optional<int32_t> TransferUnlockPrice(const FieldObjectData& record) const;
     struct CashUnlockKeys {
         const char* message;
         const char* confirm;
     };
     // The cash question of ending a wait: the shop when the cash is short, else the command.
-    void AskForCashUnlock(int32_t price, CashUnlockKeys shortKeys, CashUnlockKeys confirmKeys,
-                          const char* command);
+    void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
+                          CashUnlockKeys confirmKeys, const char* command);
     // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
     void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
                              RanchOnTileObjectInstance* sprite, UIElement* feedButton);
@@ -475,7 +484,6 @@ public:
     // Dispatch rules that only take the click, and the ones that hand the name on.
     void OnClickTaken(const std::string& name, int32_t number);
     void OnFriendSlotClick(const std::string& name, int32_t number);
-    void OnEditTownClick(const std::string& name, int32_t number);
     void OnEditButtonClick(const std::string& name, int32_t number);
     // Menus, HUD panels, quests, tiles, sharing and developer buttons.
     void OnCollectionPopupClick(const std::string& name, int32_t number);

@@ -3,6 +3,7 @@
 // open object balloon with their prices to finish at once.
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "App/Clock.h"
@@ -119,7 +120,8 @@ void SceneMainField::UpdateResearchCountdown() {
     const int64_t seconds = remaining / kMsPerSecond;
     PutText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", Clamp32(remaining / kMsPerHour),
                                                 Clamp32(seconds % 3600 / 60), Clamp32(seconds % 60)));
-    PutNumber(Child(unlock, "txt_amount"), ResearchUnlockPrice(*dragon));
+    if (const std::optional<int32_t> price = ResearchUnlockPrice(*dragon))
+        PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
 void SceneMainField::UpdateObjectCountdown() {
@@ -177,7 +179,8 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
         ShowWidget(Child(unlock, part), payable);
     if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
     if (!payable) return;
-    PutNumber(Child(unlock, "txt_amount"), HarvestUnlockPrice(record));
+    if (const std::optional<int32_t> price = HarvestUnlockPrice(record))
+        PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
 void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon) {
@@ -191,5 +194,6 @@ void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const 
     ShowWidget(timeText, waiting);
     if (!waiting) return;
     PutText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
-    PutNumber(Child(unlock, "txt_amount"), TransferUnlockPrice(record));
+    if (const std::optional<int32_t> price = TransferUnlockPrice(record))
+        PutNumber(Child(unlock, "txt_amount"), *price);
 }

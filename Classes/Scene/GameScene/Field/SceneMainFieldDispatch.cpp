@@ -8,10 +8,7 @@
 
 #include "App/DeveloperSwitch.h"
 #include "App/LocalizedTextTable.h"
-#include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/GameStateManager.h"
-#include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -60,14 +57,18 @@ constexpr std::array kClickRules{
     Exact("VisitorsListTab_Bottom", &F::OnFriendTabClick),
     Exact("BackButton_FriendField", &F::OnBackHomeClick),
     Exact("AddFriendButton_FriendField", &F::OnAddVisitedFriendClick),
-    Exact("MoveButton_MainField", &F::OnEditTownClick),
-    Exact("ObjectMoveButton_MainField", &F::OnEditTownClick),
-    Exact("EditPanel_MainField", &F::OnEditTownClick),
+    Exact("MoveButton_MainField", &F::OnEditButtonClick),
+    Exact("ObjectMoveButton_MainField", &F::OnEditButtonClick),
+    Exact("EditPanel_MainField", &F::OnEditButtonClick),
+    Exact("InvenButton_EditScene", &F::OnEditButtonClick),
     Exact("ConfirmButton_EditScene", &F::OnEditButtonClick),
     Exact("CancelMoveButton_EditScene", &F::OnEditButtonClick),
     Exact("RotateButton_EditScene", &F::OnEditButtonClick),
     Exact("ClosePanel_EditScene", &F::OnEditButtonClick),
     Exact("CancelButton_EditScene", &F::OnEditButtonClick),
+    Exact("SellButton_MainField", &F::OnEditButtonClick),
+    Exact("SellDragonButton_MainField", &F::OnEditButtonClick),
+    Exact("SellButton_EditScene", &F::OnEditButtonClick),
     Exact("SetMasterDragonButton_MainField", &F::OnSetMasterClick),
     Exact("EnergyEmptyToolTip_MainField", &F::OnEnergyShopClick),
     Exact("MissionPanel_MainField", &F::OnMissionPanelClick),
@@ -156,8 +157,8 @@ bool SceneMainField::IsDeveloperButton(std::string_view name) {
     return false;
 }
 
-void SceneMainField::ShowDeveloperButtons() {
-    const bool on = DeveloperSwitch::IsOn();
+void SceneMainField::ShowDeveloperButtons(bool show) {
+    const bool on = show && DeveloperSwitch::IsOn();
     for (std::string_view button : kDeveloperButtons)
         if (UIElement* widget = FindHudWidget(button)) widget->SetRender(on);
 }
@@ -177,8 +178,6 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
     if (TutorialManager::Get().BlockDisabledUI(name, ::GetText("SceneManager.0002"))) return 1;
     // A developer button does nothing at all, not even take the click, while the switch is off.
     if (IsDeveloperButton(name) && !DeveloperSwitch::IsOn()) return 0;
-    // The edit panel's buttons (store, sell, rotate, confirm, cancel) go to town edit first.
-    if (OnEditModeButton(name)) return 1;
     int32_t number = 0;
     const ClickHandler handler = FindClickHandler(name, number);
     if (handler == nullptr) return 0;
@@ -192,16 +191,8 @@ void SceneMainField::OnClickTaken(const std::string& /*name*/, int32_t /*number*
 // question whether to remove that friend.
 void SceneMainField::OnFriendSlotClick(const std::string& name, int32_t /*number*/) { OnPopupResult(name); }
 
-// With the inventory storage on, town edit needs the inventory: its reply enters the mode.
-void SceneMainField::OnEditTownClick(const std::string& /*name*/, int32_t /*number*/) {
-    const GameStateManager& state = GameStateManager::Get();
-    if (state.constants.ENABLE_INVENTORY_STORAGE == 0 || state.inventoryLoaded) {
-        SetEditMode(kFieldEditTown);
-    } else if (RequestInvenListEditMode() == 1) {
-        SceneManager::Get().OpenScene("Loading");
-    }
-    SetNewItemFlag(0);
+// The town edit buttons (entering it, and the edit panel's store, sell, rotate, confirm and cancel)
+// have one handler, town edit's own.
+void SceneMainField::OnEditButtonClick(const std::string& name, int32_t /*number*/) {
+    OnEditModeButton(name);
 }
-
-// The edit panel's buttons have one handler, town edit's own.
-void SceneMainField::OnEditButtonClick(const std::string& name, int32_t /*number*/) { OnEditModeButton(name); }

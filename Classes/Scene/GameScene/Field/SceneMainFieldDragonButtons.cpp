@@ -2,6 +2,7 @@
 // the research and enemy lists, and the building menu buttons (upgrade, harvest, cash unlocks, the
 // transfer lab). Resources are checked here; the server decides when the request arrives.
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -81,27 +82,29 @@ bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
     const DragonData* dragon = shown ? shown->GetDragonData(field.selectedDragonNo) : nullptr;
     if (dragon == nullptr) return false;
     if (field.IsSubPanelShown(otherList)) field.ShowSubPanel(otherList, false, true);
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot, std::make_unique<BattleCombatant>(*dragon));
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                   std::make_unique<BattleCombatant>(*dragon));
     return true;
 }
 
 }  // namespace
 
-int32_t SceneMainField::ResearchUnlockPrice(const DragonData& dragon) const {
+std::optional<int32_t> SceneMainField::ResearchUnlockPrice(const DragonData& dragon) const {
     const int64_t unitMs = int64_t{GameStateManager::Get().constants.researchUnlockWeight} * kMsPerSecond;
-    return CashToFinishTimer(dragon.researchEndMs - GetServerTimeMs(), unitMs);
+    return CashToFinishRunningTimer(dragon.researchEndMs - GetServerTimeMs(), unitMs);
 }
 
-int32_t SceneMainField::HarvestUnlockPrice(const FieldObjectData& record) const {
+std::optional<int32_t> SceneMainField::HarvestUnlockPrice(const FieldObjectData& record) const {
     const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
     const int64_t endMs = record.lastHarvestMs + int64_t{harvest ? harvest->cooltime : 0} * kMsPerSecond;
     const int64_t unitMs = int64_t{GameStateManager::Get().constants.harvestUnlockWeight} * kMsPerSecond;
-    return CashToFinishTimer(endMs - GetServerTimeMs(), unitMs);
+    return CashToFinishRunningTimer(endMs - GetServerTimeMs(), unitMs);
 }
 
-int32_t SceneMainField::TransferUnlockPrice(const FieldObjectData& record) const {
+// The laboratory's cool-down and its weight count whole seconds.
+std::optional<int32_t> SceneMainField::TransferUnlockPrice(const FieldObjectData& record) const {
     const int64_t unitSeconds = int64_t{GameStateManager::Get().constants.spreadLabUnlockWeight} * 60;
-    return CashToFinishTimer(record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond, unitSeconds);
+    return CashToFinishRunningTimer(record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond, unitSeconds);
 }
 
 // One feed: hearts become XP at once on the client; the server hears of the feeds through the
@@ -219,7 +222,8 @@ void SceneMainField::OnEnemySlotClick(const std::string& /*name*/, int32_t posit
         ShowMessage("SceneMainField.0054");
         return;
     }
-    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot, std::make_unique<BattleCombatant>(enemyId));
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot,
+                                   std::make_unique<BattleCombatant>(enemyId));
     const CurrencyCheck costs[] = {
         {own->gold, enemy->try_gold, "SceneMainField.0055", "SceneMainField.0056", "GotoGoldShop"},
         {own->cash, enemy->try_cash, "SceneMainField.0057", "SceneMainField.0058", "GotoCashShop"},
@@ -324,12 +328,12 @@ void SceneMainField::OnResearchUnlockClick(const std::string& /*name*/, int32_t 
                      {"SceneMainField.0081", "SceneMainField.0082"}, "UnlockResearch");
 }
 
-// An ended wait costs nothing to end: no question is asked, so no request can follow.
-void SceneMainField::AskForCashUnlock(int32_t price, CashUnlockKeys shortKeys, CashUnlockKeys confirmKeys,
-                                      const char* command) {
+// An ended wait has no price: no question is asked, so no request can follow.
+void SceneMainField::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
+                                      CashUnlockKeys confirmKeys, const char* command) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own == nullptr || price <= 0) return;
-    if (own->cash < price) {
+    if (own == nullptr || !price) return;
+    if (own->cash < *price) {
         AskField(shortKeys.message, shortKeys.confirm, "GotoCashShop");
     } else {
         AskField(confirmKeys.message, confirmKeys.confirm, command);

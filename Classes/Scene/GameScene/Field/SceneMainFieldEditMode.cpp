@@ -17,17 +17,10 @@
 namespace {
 
 constexpr const char* kEditPanel = SceneMainField::kEditPanelName;
-constexpr const char* kDeveloperButtons[] = {"ConsoleCommandButton_MainField", "DemoButton_MainField"};
 constexpr int32_t kEditCameraFrames = 10;
 constexpr int32_t kOwnHud[] = {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
 constexpr int32_t kOwnOverlays[] = {EUGDragonSelect, EUGFriendList, EUGResearchList, EUGEnemyList};
 constexpr int32_t kFriendHud[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
-
-void HideDeveloperButtons(const SceneMainField& field) {
-    for (const char* name : kDeveloperButtons) {
-        if (UIElement* button = field.FindHudWidget(name)) button->SetRender(false);
-    }
-}
 
 // Placing and town edit look at the field at its natural size, around what is on screen now.
 void EaseCameraToNaturalZoom() {
@@ -101,7 +94,7 @@ void SceneMainField::EnterScreenshotMode() {
     ShowSubPanel(EUGFriendList, false, false);
     ShowSubPanel(EUGScreenShot, true, true);
     ShowSubPanel(EUGScreenShotBottom, true, true);
-    HideDeveloperButtons(*this);
+    ShowDeveloperButtons(false);
     if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
     SwitchToolTip(kNoToolTip);
     CloseDragonMenu();

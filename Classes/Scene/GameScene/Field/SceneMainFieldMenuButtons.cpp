@@ -12,6 +12,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -176,6 +177,11 @@ void SceneMainField::OnMuseumClick(const std::string& /*name*/, int32_t /*number
         ShowMessage(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0068"), minimum));
         return;
     }
+    // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
+    int32_t& labNo = SceneMuseumInfo::Get().labObjectNo;
+    labNo = -1;
+    const RanchOnTileObjectInstance* lab = objects.GetObjectById(spreadLabId);
+    if (spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr) labNo = lab->record->number;
     SceneManager::Get().OpenScene("Museum");
 }
 

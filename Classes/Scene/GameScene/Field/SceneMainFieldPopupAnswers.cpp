@@ -20,11 +20,9 @@
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
-#include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
@@ -76,15 +74,6 @@ const FieldObjectData* SelectedRecord(const SceneMainField& field) {
     return object != nullptr ? object->record : nullptr;
 }
 
-// Ends a laboratory's cool-down for cash, priced per started weight period (weight x 60 s). A
-// cool-down that has already ended sends nothing: its price would be 0 or less.
-void UnlockLab(const FieldObjectData& lab) {
-    const int64_t remainingSec = lab.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond;
-    if (remainingSec < 1) return;
-    const int64_t unitSec = int64_t{GameStateManager::Get().constants.spreadLabUnlockWeight} * 60;
-    RequestSpreadUnlock(lab.number, CashToFinishTimer(remainingSec, unitSec));
-}
-
 void SetMasterDragon(SceneMainField& field, int32_t) {
     OpenLoadingIfQueued(RequestDragonMaster(field.selectedDragonNo));
 }
@@ -101,37 +90,20 @@ void ShowMoneyTreeList(SceneMainField& field, int32_t) {
     SceneManager::Get().OpenScene("MoneyTreeList");
 }
 
-void UnlockResearch(SceneMainField& field, int32_t) {
-    const TownObject* own = OwnTown();
-    const DragonData* dragon = own != nullptr ? own->GetDragonData(field.selectedDragonNo) : nullptr;
-    if (dragon == nullptr) return;
-    const int64_t remainingMs = dragon->researchEndMs - GetServerTimeMs();
-    if (remainingMs <= 0) return;
-    const int64_t unitMs = int64_t{GameStateManager::Get().constants.researchUnlockWeight} * kMsPerSecond;
-    OpenLoadingIfQueued(RequestResearchUnlock(dragon->number, CashToFinishTimer(remainingMs, unitMs)));
-}
+// The cash unlocks are priced again as the answer arrives; a wait that has ended meanwhile sends
+// nothing.
+void UnlockResearch(SceneMainField& field, int32_t) { field.SendResearchUnlock(); }
 
-// A harvest that is already due sends nothing, like the other timed unlocks.
-void UnlockHarvest(SceneMainField& field, int32_t) {
-    const FieldObjectData* record = SelectedRecord(field);
-    if (record == nullptr) return;
-    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record->masterObjectId);
-    const int64_t cooldownMs = int64_t{harvest != nullptr ? harvest->cooltime : 0} * kMsPerSecond;
-    const int64_t remainingMs = record->lastHarvestMs + cooldownMs - GetServerTimeMs();
-    if (remainingMs <= 0) return;
-    const int64_t unitMs = int64_t{GameStateManager::Get().constants.harvestUnlockWeight} * kMsPerSecond;
-    RequestFieldHarvestUnlock(record->number, CashToFinishTimer(remainingMs, unitMs));
-}
+void UnlockHarvest(SceneMainField& field, int32_t) { field.SendHarvestUnlock(); }
 
-void UnlockTransfer(SceneMainField& field, int32_t) {
-    if (const FieldObjectData* lab = SelectedRecord(field)) UnlockLab(*lab);
-}
+void UnlockTransfer(SceneMainField& field, int32_t) { field.SendTransferUnlock(); }
 
-void UnlockTransferMuseumInfo(SceneMainField&, int32_t) {
+// The museum's offer names the laboratory it was opened for.
+void UnlockTransferMuseumInfo(SceneMainField& field, int32_t) {
     const int32_t labNo = SceneMuseumInfo::Get().labObjectNo;
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = labNo != -1 && shown != nullptr ? shown->GetFieldObjectData(labNo) : nullptr;
-    if (lab != nullptr) UnlockLab(*lab);
+    if (lab != nullptr) field.SendLabUnlock(*lab);
 }
 
 // After a refused move or edit the relogin reloads the town, so the field matches the server again.

@@ -19,7 +19,6 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 
@@ -30,8 +29,6 @@ constexpr int32_t kResearchKeeperClass = 205;
 constexpr int32_t kCameraAboveDragon = 50;
 
 bool Unanswered(int32_t messageId) { return NetworkUnit::Get().IsUnanswered(messageId); }
-
-int64_t WeightMs(int32_t weightSeconds) { return static_cast<int64_t>(weightSeconds) * kMsPerSecond; }
 
 DragonData* OwnDragon(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -94,29 +91,25 @@ int32_t SceneMainField::SendHarvestUnlock() {
     const FieldObjectData* record = SelectedRecord();
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
     if (Unanswered(ProtocolId::FieldHarvestUnlock)) return 0;
-    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record->masterObjectId);
-    const int64_t end = record->lastHarvestMs + WeightMs(harvest ? harvest->cooltime : 0);
-    const std::optional<int32_t> price = CashToFinishRunningTimer(
-        end - GetServerTimeMs(), WeightMs(GameStateManager::Get().constants.harvestUnlockWeight));
+    const std::optional<int32_t> price = HarvestUnlockPrice(*record);
     return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
 }
 
 int32_t SceneMainField::SendTransferUnlock() {
     const FieldObjectData* record = SelectedRecord();
-    if (record == nullptr || Unanswered(ProtocolId::SpreadUnlock)) return 0;
-    const int64_t unitSeconds =
-        static_cast<int64_t>(GameStateManager::Get().constants.spreadLabUnlockWeight) * 60;
-    const std::optional<int32_t> price =
-        CashToFinishRunningTimer(record->labCooldownEndSec - GetServerTimeMs() / kMsPerSecond, unitSeconds);
-    return price ? RequestSpreadUnlock(record->number, *price) : 0;
+    return record != nullptr ? SendLabUnlock(*record) : 0;
+}
+
+int32_t SceneMainField::SendLabUnlock(const FieldObjectData& lab) {
+    if (Unanswered(ProtocolId::SpreadUnlock)) return 0;
+    const std::optional<int32_t> price = TransferUnlockPrice(lab);
+    return price ? RequestSpreadUnlock(lab.number, *price) : 0;
 }
 
 int32_t SceneMainField::SendResearchUnlock() {
     const DragonData* dragon = OwnDragon(selectedDragonNo);
     if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock)) return 0;
-    const std::optional<int32_t> price =
-        CashToFinishRunningTimer(dragon->researchEndMs - GetServerTimeMs(),
-                                 WeightMs(GameStateManager::Get().constants.researchUnlockWeight));
+    const std::optional<int32_t> price = ResearchUnlockPrice(*dragon);
     if (!price) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price);
     if (queued != 0) SceneManager::Get().OpenScene("Loading");
