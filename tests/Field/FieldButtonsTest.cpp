@@ -273,12 +273,17 @@ TEST_F(FieldMuseumButton, OpensFromItsLevelWithTheTransferLabsNumber) {
         {"a lab without its record", 6, bareLab, "Museum", -1},
         {"the lab", 6, lab, "Museum", kLabNo},
     };
+    SceneManager& scenes = SceneManager::Get();
+    scenes.OpenScene(SceneMainField::kSceneName);
+    scenes.ProcessCommands();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneManager::Get().Shutdown();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
+        // The field on top again: what the last case opened over it is closed.
+        if (scenes.GetSceneNameFromTop(0) != SceneMainField::kSceneName) {
+            scenes.CloseScene(scenes.GetSceneNameFromTop(0), true);
+            scenes.ProcessCommands();
+        }
+        ASSERT_EQ(scenes.GetSceneNameFromTop(0), SceneMainField::kSceneName);
         own.level = c.level;
         Field().spreadLabId = c.labId;
         SceneMuseumInfo::Get().labObjectNo = 42;  // left from an earlier visit
