@@ -153,21 +153,21 @@ TEST_F(FieldFriendListTest, EachTabAsksForItsListOnceWhileItsReplyIsAwaited) {
     const size_t before = NetworkUnit::Get().Queued().size();
     const UIElement* loading = Field().FindFriendListWidget("loading_sprite");
     ASSERT_NE(loading, nullptr);
-    Field().SwitchFriendListTab(1);
+    Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);
     EXPECT_TRUE(loading->IsRender());
     EXPECT_EQ(Field().FindFriendListWidget("remain_count")->GetText(), "2147483647 / 30");
-    Field().SwitchFriendListTab(1);  // the reply is still awaited: nothing more is asked
+    Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);  // the reply is still awaited: nothing more is asked
     const auto& queued = NetworkUnit::Get().Queued();
     ASSERT_EQ(queued.size(), before + 1);
     EXPECT_EQ(queued.back().messageId, ProtocolId::FriendVisitList);
-    Field().SwitchFriendListTab(0);  // the friends tab has its list
+    Field().SwitchFriendListTab(SceneMainField::kFriendsTab);  // the friends tab has its list
     EXPECT_FALSE(loading->IsRender());
     EXPECT_EQ(queued.size(), before + 1);
 
     // The visit list arrived: the tab shows the built panel and asks nothing more.
     State().visitorListLoaded = true;
     Field().BuildVisitorList(false);
-    Field().SwitchFriendListTab(1);
+    Field().SwitchFriendListTab(SceneMainField::kVisitorsTab);
     EXPECT_FALSE(Field().FindFriendListWidget("loading_sprite")->IsRender());
     EXPECT_TRUE(Field().visitorListPanel->IsRender());
     EXPECT_FALSE(Field().friendListPanel->IsRender());

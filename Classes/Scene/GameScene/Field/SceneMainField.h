@@ -574,6 +574,8 @@ public:
     // ---- friends16: friend and visitor lists, profile pictures ----------------------------------
     // Marks a friend unit carries; NPC units and the other friends carry none.
     enum FriendMark : int32_t { kNoFriendMark = 0, kNewFriendMark = 1, kBestFriendMark = 2 };
+    // The friend list sub-panel's two tabs.
+    enum FriendListTab : int32_t { kFriendsTab = 0, kVisitorsTab = 1 };
     struct FriendListEntry {
         int32_t account = -1;
         FriendMark mark = kNoFriendMark;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int32_t kFriendsTab = 0;
-constexpr int32_t kVisitorsTab = 1;
 constexpr const char* kUnlockTilePanel = "UnlockTilePanel";
 
 // The visit overlay opens only for a visit that was queued.

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int32_t kFriendsTab = 0;
-constexpr int32_t kVisitorsTab = 1;
-
 void SetRenderIfPresent(UIElement* widget, bool render) {
     if (widget != nullptr) widget->SetRender(render);
 }
