@@ -939,9 +939,14 @@ def medal(size, colour, shine=0.0):
     return c
 
 
+def xp_star(c, k, colour):
+    star(c, k, 33, 36, 31, (120, 70, 0, 255))
+    star(c, k, 33, 36, 27, colour)
+
+
 def medal_reward_icons():
-    """The medal rewards' currency icons of the "2_icon" folder: gold, energy, egg, cash, heart."""
-    icons = [(coins, GOLD), (bolt, TEAL), (egg, BLUE), (gem, PURPLE), (heart, RED)]
+    """The reward icons of the "2_icon" folder: gold, energy, town experience, cash, heart."""
+    icons = [(coins, GOLD), (bolt, TEAL), (xp_star, (250, 210, 60, 255)), (gem, PURPLE), (heart, RED)]
     rewards = []
     for i, (draw, colour) in enumerate(icons):
         c = Canvas(66, 69)
