@@ -1640,14 +1640,30 @@ def platform_friend_badge():
     return c
 
 
+def arrival_pictures():
+    """What a reward drop turns into as it reaches its HUD panel, by the panel it flies to."""
+    return [
+        ("ani_coin.png", small_icon(coins, (250, 200, 40, 255))),
+        ("ani_cash.png", small_icon(gem, (230, 40, 70, 255))),
+        ("ani_energy.png", small_icon(bolt, (90, 200, 250, 255))),
+        ("ani_meat.png", heart_icon()),
+        ("home.png", hud_icon(house, (240, 230, 200, 255), (60, 110, 180, 255))),
+        ("mainicon_inven.png", hud_icon(chest, (150, 95, 45, 255), (230, 190, 80, 255))),
+        ("mainicon_dragon.png", hud_icon(egg, (150, 210, 140, 255))),
+        ("mainicon_lv.png", hud_icon(star, 32, 32, 26, (250, 210, 80, 255))),
+    ]
+
+
 def build_field_ui_sets(out):
     """Texture sets of the field's folders: "2_main.xml" holds the grids under both the plain and
-    the UI-prefixed name, "2_friend.xml" the helpers' stock pictures."""
+    the UI-prefixed name and the reward drops' arrival pictures, "2_friend.xml" the helpers' stock
+    pictures."""
     grids = []
     for name, picture in grid_pictures():
         grids.append((picture, "2_main\\" + name))
-    sheet, places = pack(grids, 256)
-    places += [("ui\\" + place[0],) + place[1:] for place in places]
+    arrivals = [(picture, "2_main\\" + name) for name, picture in arrival_pictures()]
+    sheet, places = pack(grids + arrivals, 256)
+    places += [("ui\\" + place[0],) + place[1:] for place in places[:len(grids)]]
     write(out, "2_main_sheet.png", sheet.png())
     write(out, "2_main.xml", texture_list_xml("2_main_sheet.png", places))
     stranger = ((235, 200, 170, 255), (90, 80, 70, 255), None, None)

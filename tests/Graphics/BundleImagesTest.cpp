@@ -68,7 +68,10 @@ const char* const kFieldPictures[] = {
     "sky_m_02.png", "rock_01.png",     "rock_02.png",     "rock_03.png",        "rock_04.png",
     "grass_01.png", "grass_02.png",    "grass_03.png",    "grass_04.png",       "alphatex.png",
     "land_selected.png", "land_selected_02.png", "vine_00.png", "cloud_01.png", "cloud_02.png",
-    "top_00.png",   "2_main\\grid.png", "2_friend\\picture.png", "2_friend\\voro_sample.png"};
+    "top_00.png",   "2_main\\grid.png", "2_friend\\picture.png", "2_friend\\voro_sample.png",
+    // What a reward drop turns into as it reaches its HUD panel.
+    "2_main\\ani_coin.png", "2_main\\ani_cash.png", "2_main\\ani_energy.png", "2_main\\ani_meat.png",
+    "2_main\\home.png", "2_main\\mainicon_inven.png", "2_main\\mainicon_dragon.png", "2_main\\mainicon_lv.png"};
 
 struct SpriteMotion {
     const char* set;
