@@ -1,6 +1,6 @@
 #pragma once
-// Small lookups of the town field's HUD code: a widget anywhere below another by exact name, and
-// changes that skip a widget the templates do not have.
+// Small lookups of the town field's HUD and panels: a widget anywhere below another by exact name,
+// and changes that skip a widget the templates do not have.
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,11 @@ inline UIElement* Below(const UIElement* root, std::string_view name) {
 
 inline void SetRenderOf(UIElement* widget, bool on) {
     if (widget != nullptr) widget->SetRender(on);
+}
+
+// The render flag of the parent's direct child of that name; nothing when either is missing.
+inline void SetChildRenderOf(const UIElement* parent, std::string_view child, bool on) {
+    if (parent != nullptr) SetRenderOf(parent->GetChild(child), on);
 }
 
 inline void SetTextOf(UIElement* widget, const std::string& text) {

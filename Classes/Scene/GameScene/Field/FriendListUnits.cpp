@@ -7,6 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FieldHudWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -27,10 +28,6 @@ constexpr int32_t kEasternLiftOffset = 10;
 
 }  // namespace
 
-void SetUnitChildRender(const UIElement& unit, std::string_view child, bool render) {
-    if (UIElement* widget = unit.GetChild(child)) widget->SetRender(render);
-}
-
 void ShowUnitPicture(UIElement* widget, const std::string& image) {
     auto* picture = dynamic_cast<UIPanelImage*>(widget);
     if (picture == nullptr) return;
@@ -43,8 +40,8 @@ void ShowUnitPicture(UIElement* widget, const std::string& image) {
 void FillUnitHeader(const UIElement& unit, const TownObject& town, std::string_view levelKey) {
     ShowUnitPicture(unit.GetChild("kakaofriend"), kPlatformFriendPicture);
     ShowUnitPicture(unit.GetChild("profile_image"), kStockProfilePicture);
-    SetUnitChildRender(unit, "remove_back", false);
-    SetUnitChildRender(unit, "remove_icon", false);
+    field_hud::SetChildRenderOf(&unit, "remove_back", false);
+    field_hud::SetChildRenderOf(&unit, "remove_icon", false);
     if (UIElement* level = unit.GetChild("town_level"))
         level->SetText(GetText(levelKey) + std::to_string(town.level));
     if (UIElement* name = unit.GetChild("town_name")) name->SetText(town.nickname);
@@ -74,11 +71,12 @@ void StandUnitDragon(const UIElement& unit, const TownObject& town) {
 }
 
 void ShowUnitHelpMark(const UIElement& unit, const TownObject& town, bool helpAllowed) {
-    SetUnitChildRender(unit, "arbeit_image", false);
-    SetUnitChildRender(unit, "arbeit_disable_image", false);
+    field_hud::SetChildRenderOf(&unit, "arbeit_image", false);
+    field_hud::SetChildRenderOf(&unit, "arbeit_disable_image", false);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (!helpAllowed || own == nullptr || own->arbeitPoints < 1 || town.arbeitRemainCount < 1) return;
-    SetUnitChildRender(unit, town.arbeitRemainObjects >= 1 ? "arbeit_image" : "arbeit_disable_image", true);
+    field_hud::SetChildRenderOf(
+        &unit, town.arbeitRemainObjects >= 1 ? "arbeit_image" : "arbeit_disable_image", true);
 }
 
 bool IsPlatformFriend(const TownObject& town) {

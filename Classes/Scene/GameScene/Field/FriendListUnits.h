@@ -24,8 +24,6 @@ inline constexpr const char* kStockNpcPortrait = "2_friend\\voro_sample.png";
 // Puts a picture of the field's picture sets on an image widget of a unit; the widget keeps its
 // size. Nothing when the widget is not an image.
 void ShowUnitPicture(UIElement* widget, const std::string& image);
-// Sets the render flag of the unit's child of that name; nothing when the unit lacks it.
-void SetUnitChildRender(const UIElement& unit, std::string_view child, bool render);
 // "town_level" (the level prefix of the text key, then the level) and "town_name"; the
 // "kakaofriend" picture, the remove marks hidden.
 void FillUnitHeader(const UIElement& unit, const TownObject& town, std::string_view levelKey);

@@ -7,6 +7,7 @@
 #include "Data/ArbeitMasterRecord.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"
@@ -32,14 +33,10 @@ constexpr const char* kEditPanel = "EditModePanel_MainField";
 constexpr int32_t kProfileImageSize = 73;
 constexpr int32_t kNamePlatePadding = 10;
 
-void SetChildRender(const UIElement* widget, std::string_view child, bool render) {
-    if (UIElement* found = widget ? widget->GetChild(child) : nullptr) found->SetRender(render);
-}
-
 // One of two icons shown, the other hidden.
 void ShowOneIcon(const UIElement* widget, std::string_view shown, std::string_view hidden) {
-    SetChildRender(widget, shown, true);
-    SetChildRender(widget, hidden, false);
+    field_hud::SetChildRenderOf(widget, shown, true);
+    field_hud::SetChildRenderOf(widget, hidden, false);
 }
 
 // The nickname shown for an account: the player's own, or the one the town headers filed.

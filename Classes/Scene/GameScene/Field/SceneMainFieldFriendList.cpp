@@ -10,6 +10,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/FieldStrip.h"
 #include "Scene/GameScene/Field/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -91,11 +92,11 @@ void AppendNpcEntries(std::vector<SceneMainField::FriendListEntry>& order) {
 // The NPC's portrait and balloon pictures from its master row; the stock ones for "VORO" and for
 // an NPC without a row.
 void ShowNpcPictures(const UIElement& unit, const TownObject& town) {
-    const FriendNpcMasterRecord* row = town.nickname == kVoroNickname
-                                           ? nullptr
-                                           : FindMasterRow(&DataManager::friendNpcs, town.nickname);
+    const FriendNpcMasterRecord* row =
+        town.nickname == kVoroNickname ? nullptr : FindMasterRow(&DataManager::friendNpcs, town.nickname);
     ShowUnitPicture(unit.GetChild("portrait_image"), row ? row->image : std::string(kStockNpcPortrait));
-    ShowUnitPicture(unit.GetChild("balloon_image"), row ? row->balloon_image : std::string(kStockProfilePicture));
+    ShowUnitPicture(unit.GetChild("balloon_image"),
+                    row ? row->balloon_image : std::string(kStockProfilePicture));
 }
 
 bool IsListedTown(const TownObject* town, int32_t account) {
@@ -157,10 +158,10 @@ void SceneMainField::BuildFriendList(bool shown) {
         const TownObject* own = state.GetMyTown();
         ShowUnitHelpMark(*unit, *town, !npc || (own != nullptr && own->npcTownHelpFlag != 0));
         PlaceListUnit(*unit, placed, entry.account);
-        SetUnitChildRender(*unit, "img_newfriend", entry.mark == kNewFriendMark);
-        SetUnitChildRender(*unit, "img_bestfriend", entry.mark == kBestFriendMark);
-        SetUnitChildRender(*unit, "kakaofriend", IsPlatformFriend(*town));
-        SetUnitChildRender(*unit, "img_isnotmyfriend", false);
+        field_hud::SetChildRenderOf(unit.get(), "img_newfriend", entry.mark == kNewFriendMark);
+        field_hud::SetChildRenderOf(unit.get(), "img_bestfriend", entry.mark == kBestFriendMark);
+        field_hud::SetChildRenderOf(unit.get(), "kakaofriend", IsPlatformFriend(*town));
+        field_hud::SetChildRenderOf(unit.get(), "img_isnotmyfriend", false);
         panel.AddChild(std::move(unit), true);
         if (k == 0) {
             if (std::unique_ptr<UIElement> first =
@@ -187,12 +188,12 @@ void SceneMainField::SetFriendListEditMode(bool on) {
     const size_t prefixLength = std::string_view(kFriendUnitPrefix).size();
     for (UIElement* unit : units) {
         if (dynamic_cast<UIPanel*>(unit) == nullptr || unit->GetChild("remove_back") == nullptr) continue;
-        SetUnitChildRender(*unit, "remove_back", on);
-        SetUnitChildRender(*unit, "remove_icon", on);
+        field_hud::SetChildRenderOf(unit, "remove_back", on);
+        field_hud::SetChildRenderOf(unit, "remove_icon", on);
         const std::string& name = unit->GetName();
         const int32_t account = name.size() > prefixLength ? std::atoi(name.c_str() + prefixLength) : 0;
         // NPC towns cannot be removed: their units show the backing without the remove symbol.
-        if (state.npcTowns.count(account) > 0) SetUnitChildRender(*unit, "remove_icon", false);
+        if (state.npcTowns.count(account) > 0) field_hud::SetChildRenderOf(unit, "remove_icon", false);
     }
     if (UIElement* add = FindFriendListWidget("AddFriendButton_FriendList")) add->SetRender(!on);
     if (UIElement* remove = FindFriendListWidget("RemoveFriendButton_FriendList")) remove->SetRender(!on);

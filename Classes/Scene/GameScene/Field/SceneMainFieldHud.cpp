@@ -13,6 +13,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldHudWidgets.h"
+#include "Scene/GameScene/Field/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -45,7 +46,6 @@ constexpr const char* kSubPanelNames[kFieldSubPanelCount] = {
 constexpr const char* kMainGroup = "MainField";
 constexpr const char* kUtility2 = "UtilityUI2";
 constexpr const char* kFriendFieldGroup = "FriendField";
-constexpr const char* kFriendListGroup = "FriendList";
 
 // Elements of "MainField" that live elsewhere than the main group (task bar, dragon bar, quest
 // column, scene) or only behind the developer switch.

@@ -11,6 +11,7 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -31,10 +32,6 @@ constexpr int32_t kUnitWidth = 114;
 constexpr int32_t kStripContentRight = 120;
 
 const QuestMasterRecord* QuestRow(int32_t questId) { return FindMasterRow(&DataManager::quests, questId); }
-
-void ShowChild(UIElement& parent, std::string_view name, bool show) {
-    if (UIElement* child = parent.GetChild(name)) child->SetRender(show);
-}
 
 void ShowPicture(UIElement& unit, std::string_view name, const std::string& image, bool show) {
     auto* picture = dynamic_cast<UIPanelImage*>(unit.GetChild(name));
@@ -73,7 +70,8 @@ void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const 
     ShowPicture(unit, "npc_icon", npc.icon, true);
     ShowPicture(unit, "npc_icon_disable", npc.disable_icon, false);
     const TutorialManager& guide = TutorialManager::Get();
-    ShowChild(unit, "image_tutorial", guide.HasScript(questId) && !guide.IsIconDisabled(questId));
+    field_hud::SetChildRenderOf(&unit, "image_tutorial",
+                                guide.HasScript(questId) && !guide.IsIconDisabled(questId));
 
     auto eventImage = std::make_unique<UIPanelImage>("image_event");
     eventImage->SetTag("image_event");
@@ -88,12 +86,12 @@ void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const 
     PlayBalloonAnimation(unit, "complete_icon", "BallonHoverRight");
     const std::string mark = GetUserSettingIndexed("quest", questId);
     ReportQuestMark(questId, mark);
-    ShowChild(unit, "new_icon", mark == "n");
-    ShowChild(unit, "progress_icon", mark == "p");
-    ShowChild(unit, "complete_icon", mark == "c");
+    field_hud::SetChildRenderOf(&unit, "new_icon", mark == "n");
+    field_hud::SetChildRenderOf(&unit, "progress_icon", mark == "p");
+    field_hud::SetChildRenderOf(&unit, "complete_icon", mark == "c");
     if (mark == "n") vesk::SoundManager::Get().PlaySound("Sound_UI_020", false);
-    ShowChild(unit, "bar_image", false);
-    ShowChild(unit, "bar_text", false);
+    field_hud::SetChildRenderOf(&unit, "bar_image", false);
+    field_hud::SetChildRenderOf(&unit, "bar_text", false);
 
     unit.SetWidth(kUnitWidth);
     unit.SetName("Slot_Quest_" + std::to_string(questId));

@@ -5,6 +5,7 @@
 
 #include "App/TextFormat.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/FieldStrip.h"
 #include "Scene/GameScene/Field/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -13,13 +14,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
-namespace {
-
-void SetRenderIfPresent(UIElement* widget, bool render) {
-    if (widget != nullptr) widget->SetRender(render);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SceneMainField::SwitchFriendListTab(int32_t tab) {
     SetFriendListEditMode(false);
@@ -28,24 +23,24 @@ void SceneMainField::SwitchFriendListTab(int32_t tab) {
     if (tab == kFriendsTab || tab == kVisitorsTab) {
         const bool loaded = tab == kVisitorsTab ? state.visitorListLoaded : state.friendListLoaded;
         if (loaded) {
-            SetRenderIfPresent(loading, false);
+            field_hud::SetRenderOf(loading, false);
         } else {
             // The sprite marks a list request under way, whichever tab asked.
             if (loading != nullptr && loading->IsRender()) return;
             const int queued = tab == kVisitorsTab ? RequestFriendVisitList() : RequestFriendList(1);
             // Only a queued request has a reply to end the wait; otherwise the next tap asks again.
-            SetRenderIfPresent(loading, queued == 1);
+            field_hud::SetRenderOf(loading, queued == 1);
         }
     }
-    SetRenderIfPresent(friendListPanel, tab == kFriendsTab);
-    SetRenderIfPresent(visitorListPanel, tab == kVisitorsTab && state.visitorListLoaded);
-    SetRenderIfPresent(FindFriendListWidget("RemoveFriendButton_FriendList"), tab == kFriendsTab);
-    SetRenderIfPresent(FindFriendListWidget("FriendsListTab_Top"), tab == kFriendsTab);
-    SetRenderIfPresent(FindFriendListWidget("VisitorsListTab_Top"), tab == kVisitorsTab);
-    SetRenderIfPresent(FindFriendListWidget("FriendsListTab_Bottom"), tab != kFriendsTab);
-    SetRenderIfPresent(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
-    SetRenderIfPresent(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
-    SetRenderIfPresent(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
+    field_hud::SetRenderOf(friendListPanel, tab == kFriendsTab);
+    field_hud::SetRenderOf(visitorListPanel, tab == kVisitorsTab && state.visitorListLoaded);
+    field_hud::SetRenderOf(FindFriendListWidget("RemoveFriendButton_FriendList"), tab == kFriendsTab);
+    field_hud::SetRenderOf(FindFriendListWidget("FriendsListTab_Top"), tab == kFriendsTab);
+    field_hud::SetRenderOf(FindFriendListWidget("VisitorsListTab_Top"), tab == kVisitorsTab);
+    field_hud::SetRenderOf(FindFriendListWidget("FriendsListTab_Bottom"), tab != kFriendsTab);
+    field_hud::SetRenderOf(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
+    field_hud::SetRenderOf(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
+    field_hud::SetRenderOf(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
     RefreshRemainArbeitPanel();
 }
 
@@ -64,11 +59,11 @@ void SceneMainField::BuildVisitorList(bool shown) {
         StandUnitDragon(*unit, *visitor);
         ShowUnitHelpMark(*unit, *visitor, true);
         PlaceListUnit(*unit, index, visitor->accountNo);
-        SetUnitChildRender(*unit, "img_newfriend", false);
-        SetUnitChildRender(*unit, "img_bestfriend", false);
-        SetUnitChildRender(*unit, "kakaofriend", IsPlatformFriend(*visitor));
-        SetUnitChildRender(*unit, "img_ismyfriend", visitor->isFriend);
-        SetUnitChildRender(*unit, "img_isnotmyfriend", !visitor->isFriend);
+        field_hud::SetChildRenderOf(unit.get(), "img_newfriend", false);
+        field_hud::SetChildRenderOf(unit.get(), "img_bestfriend", false);
+        field_hud::SetChildRenderOf(unit.get(), "kakaofriend", IsPlatformFriend(*visitor));
+        field_hud::SetChildRenderOf(unit.get(), "img_ismyfriend", visitor->isFriend);
+        field_hud::SetChildRenderOf(unit.get(), "img_isnotmyfriend", !visitor->isFriend);
         panel.AddChild(std::move(unit), true);
         ++index;
     }
@@ -97,7 +92,7 @@ void SceneMainField::RefreshRemainArbeitPanel() {
     }
     const UIElement* background = FindFriendListWidget("Background_FriendList");
     for (const char* mark : {"remain_arbeit", "NewImage_FriendList_0_1_2_3", "NewImage_FriendList_0_1_2"})
-        SetRenderIfPresent(SceneManager::FindChildByName(background, mark, true), false);
+        field_hud::SetRenderOf(SceneManager::FindChildByName(background, mark, true), false);
 }
 
 void SceneMainField::ForgetFriendLists() {
