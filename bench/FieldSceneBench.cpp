@@ -81,7 +81,7 @@ struct FieldBench {
 std::vector<int32_t> SampleTownClasses() {
     PropertyTree reply;
     std::vector<int32_t> classes;
-    if (!reply.Parse(ReadWholeFile(DT_SOURCE_DIR "/tools/testserver/data/replies/auth_login.json")))
+    if (!reply.Parse(ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"))))
         return classes;
     const PropertyTree* data = reply.GetObject("D");
     for (int32_t i = 0, n = data ? data->GetArraySize("FOBJECT") : 0; i < n; ++i) {

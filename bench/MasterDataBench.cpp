@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "App/FileUtil.h"
+#include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
 
@@ -57,7 +58,7 @@ struct SyntheticBundle {
     SyntheticBundle() {
         folder = (fs::temp_directory_path() / ("dt-bench-data-" + std::to_string(::getpid()))).string();
         fs::create_directories(folder);
-        for (const auto& entry : fs::directory_iterator(DT_SOURCE_DIR "/assets")) {
+        for (const auto& entry : fs::directory_iterator(SourcePath("assets"))) {
             const std::string name = entry.path().filename().string();
             if (entry.path().extension() != ".csv" || name == "lang.csv") continue;
             std::ifstream in(entry.path(), std::ios::binary);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "App/AppConfig.h"
+#include "support/TempFolders.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
@@ -257,7 +258,7 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     SceneManager::Get().DrawStack();
     QuadBatch::Get().Flush();
     const RgbaImage frame = GlTestContext::ReadFrame();
-    const std::filesystem::path folder = std::filesystem::path(DT_BUILD_DIR) / "test-shots";
+    const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(SaveImagePng(frame, (folder / "FieldQuestPanel.StripAndQuestInformation.png").string()));
     // The complete button is hidden (one condition unmet); the cash finish panel is red.

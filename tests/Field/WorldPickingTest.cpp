@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "Field/FieldTestSupport.h"
+#include "support/TempFolders.h"
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/TextureManager.h"
@@ -159,9 +160,9 @@ TEST_F(WorldPickingTest, PictureStandsBottomCentredOnTheBasePointOverItsGrid) {
     manager_.DrawObjects();
     const RgbaImage frame = GlTestContext::ReadFrame();
     camera.SetPosition({0, 0}, true);
-    std::filesystem::create_directories(DT_BUILD_DIR "/test-shots");
+    std::filesystem::create_directories(BuildPath("test-shots"));
     SaveImagePng(frame,
-                 DT_BUILD_DIR "/test-shots/WorldPickingTest.PictureStandsBottomCentredOnTheBasePoint.png");
+                 BuildPath("test-shots/WorldPickingTest.PictureStandsBottomCentredOnTheBasePoint.png"));
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
     constexpr uint32_t kBlack = 0xFF000000u;
     EXPECT_EQ(GlTestContext::PixelAt(frame, 165, 110), kWhite);  // the picture's opaque half

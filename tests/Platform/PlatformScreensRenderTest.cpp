@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "App/AppConfig.h"
+#include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
 #include "App/TextInputBridge.h"
 #include "Graphics/Camera.h"
@@ -64,7 +65,7 @@ protected:
         SceneManager::Get().DrawStack();
         QuadBatch::Get().Flush();
         const RgbaImage frame = GlTestContext::ReadFrame();
-        const std::filesystem::path folder = std::filesystem::path(DT_BUILD_DIR) / "test-shots";
+        const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
         std::filesystem::create_directories(folder);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         EXPECT_TRUE(SaveImagePng(frame, (folder / (name + ".png")).string()));

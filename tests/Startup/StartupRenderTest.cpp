@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "App/AppConfig.h"
+#include "support/TempFolders.h"
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
@@ -67,7 +68,7 @@ protected:
         SceneManager::Get().DrawStack();
         QuadBatch::Get().Flush();
         RgbaImage frame = GlTestContext::ReadFrame();
-        const std::filesystem::path folder = std::filesystem::path(DT_BUILD_DIR) / "test-shots";
+        const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
         std::filesystem::create_directories(folder);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         EXPECT_TRUE(SaveImagePng(frame, (folder / (std::string(info->name()) + ".png")).string()));

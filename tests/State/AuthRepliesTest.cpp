@@ -16,7 +16,7 @@
 namespace {
 
 std::string ReadReplyFixture(const std::string& name) {
-    return ReadWholeFile(std::string(DT_SOURCE_DIR "/tools/testserver/data/replies/") + name);
+    return ReadWholeFile(SourcePath("tools/testserver/data/replies/") + name);
 }
 
 class AuthRepliesTest : public StateTest {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/AppConfig.h"
+#include "support/TempFolders.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "Graphics/GraphicsPreload.h"
@@ -256,7 +257,7 @@ protected:
     }
 
     static void SaveShot(const RgbaImage& frame) {
-        const std::string folder = DT_BUILD_DIR "/test-shots";
+        const std::string folder = BuildPath("test-shots");
         std::filesystem::create_directories(folder);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         EXPECT_TRUE(SaveImagePng(frame, folder + "/" + name + ".png"));

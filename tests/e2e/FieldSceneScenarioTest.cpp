@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "App/ResourceFolders.h"
+#include "support/TempFolders.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
@@ -34,7 +35,7 @@ constexpr int32_t kResearchPlaceholderClass = 205;
 // The sample login reply with dragon rows standing on the field (class 100): Ember at (20, 14)
 // and Gale, who is away at a research, at (22, 18).
 std::string LoginWithStandingDragons() {
-    std::string reply = ReadWholeFile(DT_SOURCE_DIR "/tools/testserver/data/replies/auth_login.json");
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
     const std::string mark = "\"FOBJECT\": [";
     const size_t at = reply.find(mark);
     if (at == std::string::npos) return {};

@@ -23,7 +23,7 @@ extern char** environ;
 namespace {
 std::string BuildDir() {
     const char* dir = std::getenv("DT_BUILD_DIR");
-    return dir && *dir ? dir : DT_BUILD_DIR;
+    return dir && *dir ? dir : BuildPath("");
 }
 
 // Starts build/dragontown headless with its own Caches and Documents and the repository's bundle.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "App/FileUtil.h"
+#include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The sample login reply as the game server gives it to an account it has just made.
 std::string SignupLoginReply() {
-    std::string reply = ReadWholeFile(DT_SOURCE_DIR "/tools/testserver/data/replies/auth_login.json");
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
     const std::string mark = "\"IS_SIGNUP\": 0";
     const size_t at = reply.find(mark);
     if (at == std::string::npos) return {};

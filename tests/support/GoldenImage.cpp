@@ -16,7 +16,7 @@
     if (expected.width == frame.width && expected.height == frame.height && expected.pixels == frame.pixels)
         return ::testing::AssertionSuccess();
     const std::string actual =
-        DT_BUILD_DIR "/" + std::filesystem::path(fixtureName).stem().string() + "_actual.png";
+        BuildPath(std::filesystem::path(fixtureName).stem().string() + "_actual.png");
     SaveImagePng(frame, actual);
     return ::testing::AssertionFailure()
            << "the frame (" << frame.width << "x" << frame.height << ") differs from " << golden << " ("

@@ -1,4 +1,5 @@
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
@@ -71,7 +72,7 @@ ScenarioDriver::ScenarioDriver(Options options) {
         launch.serverUrl = server_->HttpBase();
     }
     shell_ = std::make_unique<AppShell>();
-    started_ = GameAppDelegate::Launch(launch, DT_BUILD_DIR "/dragontown", *shell_);
+    started_ = GameAppDelegate::Launch(launch, BuildPath("dragontown"), *shell_);
     if (!started_) ADD_FAILURE() << "the game did not launch";
 }
 
@@ -239,7 +240,7 @@ void ScenarioDriver::Resume() {
 
 std::string ScenarioDriver::SaveShot(const std::string& name) {
     if (!started_) return {};
-    const std::string folder = DT_BUILD_DIR "/test-shots";
+    const std::string folder = BuildPath("test-shots");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = folder + "/" + (name.empty() ? CurrentTestName() : name) + ".png";

@@ -30,9 +30,19 @@ void TempFolders::Write(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
-std::string SourceAssetsFolder() { return DT_SOURCE_DIR "/assets"; }
+namespace {
+std::string Below(const char* folder, const std::string& relative) {
+    return relative.empty() ? std::string(folder) : std::string(folder) + "/" + relative;
+}
+}  // namespace
 
-std::string FixturePath(const std::string& name) { return std::string(DT_SOURCE_DIR "/tests/fixtures/").append(name); }
+std::string SourcePath(const std::string& relative) { return Below(DT_SOURCE_DIR, relative); }
+
+std::string BuildPath(const std::string& relative) { return Below(DT_BUILD_DIR, relative); }
+
+std::string SourceAssetsFolder() { return SourcePath("assets"); }
+
+std::string FixturePath(const std::string& name) { return SourcePath("tests/fixtures/" + name); }
 
 std::string ReadWholeFile(const std::string& path) {
     const FileDataPtr file = LoadFileAtPath(path);

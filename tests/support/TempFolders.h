@@ -21,6 +21,10 @@ private:
     std::string root_;
 };
 
+// A path below the source tree or the build folder ("" names the folder itself). The two folders are
+// compiled into one file only, so the tests' objects do not depend on where the tree is checked out.
+std::string SourcePath(const std::string& relative);
+std::string BuildPath(const std::string& relative);
 // The repository's sample bundle (assets/).
 std::string SourceAssetsFolder();
 // The whole file at the path; "" when it is missing or unreadable.

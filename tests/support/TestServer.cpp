@@ -1,4 +1,5 @@
 #include "support/TestServer.h"
+#include "support/TempFolders.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -24,8 +25,8 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kServerBinary = std::string(DT_BUILD_DIR) + "/tools/testserver/dragontown_testserver";
-const std::string kServerData = std::string(DT_SOURCE_DIR) + "/tools/testserver/data";
+const std::string kServerBinary = BuildPath("tools/testserver/dragontown_testserver");
+const std::string kServerData = SourcePath("tools/testserver/data");
 
 int ReadPort(const std::string& file, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 20) {

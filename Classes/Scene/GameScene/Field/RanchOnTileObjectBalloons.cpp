@@ -7,7 +7,7 @@
 #include "Data/ArbeitMasterRecord.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"

@@ -15,8 +15,8 @@
 
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBatches.h"
-#include "Scene/GameScene/Field/FieldEvent.h"
-#include "Scene/GameScene/Field/FieldSubPanel.h"
+#include "Scene/GameScene/FieldHud/FieldEvent.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"

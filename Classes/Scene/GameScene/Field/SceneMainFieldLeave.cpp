@@ -5,7 +5,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"

@@ -5,7 +5,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
-#include "Scene/GameScene/Field/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

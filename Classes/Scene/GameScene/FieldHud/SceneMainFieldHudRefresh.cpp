@@ -9,7 +9,7 @@
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"

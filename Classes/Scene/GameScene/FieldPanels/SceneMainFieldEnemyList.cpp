@@ -6,7 +6,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
-#include "Scene/GameScene/Field/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"

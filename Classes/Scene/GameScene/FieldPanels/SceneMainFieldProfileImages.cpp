@@ -5,7 +5,7 @@
 
 #include "App/Log.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/FriendListUnits.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "State/FieldObjectData.h"

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Field/FriendListUnits.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -5,9 +5,9 @@
 
 #include "App/TextFormat.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Field/FieldHudWidgets.h"
-#include "Scene/GameScene/Field/FieldStrip.h"
-#include "Scene/GameScene/Field/FriendListUnits.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

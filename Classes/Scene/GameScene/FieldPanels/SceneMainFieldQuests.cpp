@@ -11,7 +11,7 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/Field/FieldHudWidgets.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
