@@ -128,18 +128,18 @@ TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
                                   "questcomplete;4001",
                                   "parts_grade_up",
                                   "quest;4002",
-                                  "event_reward_no_icon;Welcome;1;5;0;1000",
-                                  "event_reward_no_icon;Spring; fair;2;6;3001;2;3;7002;1",
+                                  "event_reward_no_icon;欢迎礼;1;5;0;1000",
+                                  "event_reward_no_icon;春日;集市;2;6;3001;2;3;7002;1",
                                   "levelup;5",
                                   "quest;4003",
-                                  "event_reward_no_icon;Starter;2;6;3001;1;4;8002;2",
-                                  "event_reward_no_icon;Level 5;1;5;1;5",
-                                  "popupmsg;Welcome back; have fun",
+                                  "event_reward_no_icon;新手礼包;2;6;3001;1;4;8002;2",
+                                  "event_reward_no_icon;5级奖励;1;5;1;5",
+                                  "popupmsg;欢迎回来，祝你玩得开心",
                               }));
     EXPECT_TRUE(State().prologuePending);
     // A ";" in server text stays inside its field.
     const FieldEvent& presents = SceneMainField::Get().fieldEvents[4];
-    EXPECT_EQ(presents.fields[0], "Spring; fair");
+    EXPECT_EQ(presents.fields[0], "春日;集市");
     EXPECT_EQ(presents.fields[1], "2");
     EXPECT_EQ(presents.fields.size(), 8u);
 }

@@ -62,7 +62,7 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     EXPECT_EQ(store.museumChapters.at(9).is_event, 1);
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
     EXPECT_EQ(SceneMainField::Get().fieldEvents.front().Text(), "questcomplete;4001");
-    EXPECT_EQ(SceneMainField::Get().fieldEvents.back().Text(), "popupmsg;Welcome back; have fun");
+    EXPECT_EQ(SceneMainField::Get().fieldEvents.back().Text(), "popupmsg;欢迎回来，祝你玩得开心");
     EXPECT_TRUE(scenes.empty());
 
     // A failed relogin changes nothing.
