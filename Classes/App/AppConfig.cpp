@@ -7,6 +7,7 @@
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 
 AppConfig& AppConfig::Get() {
     static AppConfig config;
@@ -54,9 +55,8 @@ std::string AppConfig::GetString(std::string_view key, std::string_view fallback
 int AppConfig::GetInt(std::string_view key, int fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    char* end = nullptr;
-    const long value = std::strtol(it->second.c_str(), &end, 10);
-    return (end == it->second.c_str()) ? fallback : static_cast<int>(value);
+    int32_t value = 0;
+    return ParseDecimal(it->second, value) ? value : fallback;
 }
 
 void AppConfig::Set(std::string_view key, std::string_view value) { values_[std::string(key)] = std::string(value); }

@@ -1,5 +1,6 @@
 #include "App/StringUtil.h"
 
+#include <charconv>
 #include <vector>
 
 #include "App/GameRandom.h"
@@ -19,12 +20,39 @@ std::string ReplaceAll(std::string_view text, std::string_view search, std::stri
 
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Number>
+bool ParseDecimalAs(std::string_view text, Number& out) {
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    // from_chars takes a minus sign but no plus sign.
+    if (at + 1 < text.size() && text[at] == '+' && IsDigit(text[at + 1])) ++at;
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc()) return false;
+    out = value;
+    return true;
+}
+
 bool IsUnreservedUrlByte(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.' || c == '~';
 }
 
 }  // namespace
+
+bool ParseDecimal(std::string_view text, int32_t& out) { return ParseDecimalAs(text, out); }
+
+bool ParseDecimal(std::string_view text, int64_t& out) { return ParseDecimalAs(text, out); }
+
+bool ParseDigitsOnly(std::string_view text, int32_t& out) {
+    if (text.empty()) return false;
+    for (const char c : text) {
+        if (!IsDigit(c)) return false;
+    }
+    return ParseDecimal(text, out);
+}
 
 std::vector<std::string_view> SplitText(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;

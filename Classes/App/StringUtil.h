@@ -1,6 +1,6 @@
 #pragma once
-// Text helpers shared by every screen: replacing, picking one of several alternatives, URL escaping
-// and number formatting.
+// Text helpers shared by every screen: replacing, picking one of several alternatives, URL escaping,
+// number reading and number formatting.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +18,15 @@ std::string PickRandomAlternative(std::string_view text);
 // Splits on the separator: an empty text gives no piece, a separator at the very end adds none,
 // two adjacent separators give an empty piece. The pieces point into the text.
 std::vector<std::string_view> SplitText(std::string_view text, char separator);
+
+// The one checked reading of a decimal number from a file, a header, a setting or a reply key: blanks
+// skipped as atoi skips them, an optional sign, then the digits up to the first other character.
+// False, with `out` untouched, when there is no digit or the value does not fit the type, so that
+// "4294967297" is refused instead of wrapping to 1.
+bool ParseDecimal(std::string_view text, int32_t& out);
+bool ParseDecimal(std::string_view text, int64_t& out);
+// A field that must be digits only (no blank, no sign, nothing after them), read the same way.
+bool ParseDigitsOnly(std::string_view text, int32_t& out);
 
 // Percent-encodes the text's bytes: ASCII letters, digits and "-", "_", ".", "~" stay as they are,
 // every other byte becomes "%" and two upper-case hexadecimal digits.

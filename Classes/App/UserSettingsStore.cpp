@@ -2,6 +2,7 @@
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "App/StringUtil.h"
 
 namespace {
 
@@ -113,6 +114,11 @@ bool SetUserSetting(std::string_view key, std::string_view value) {
 
 bool SetUserSettingInt(std::string_view key, int32_t value) {
     return SetUserSetting(key, std::to_string(value));
+}
+
+int32_t GetUserSettingInt(std::string_view key) {
+    int32_t value = 0;
+    return ParseDecimal(GetUserSetting(key), value) ? value : 0;
 }
 
 bool RemoveUserSetting(std::string_view key) { return UserSettingsStore::Get().RemoveValue(key); }

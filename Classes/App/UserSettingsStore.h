@@ -56,6 +56,9 @@ void LoadUserSettings(int32_t userId);
 std::string GetUserSetting(std::string_view key);
 bool SetUserSetting(std::string_view key, std::string_view value);
 bool SetUserSettingInt(std::string_view key, int32_t value);
+// The setting read as a number through the checked ParseDecimal; 0 when unset, not a number or
+// out of range, as an unset number has always read.
+int32_t GetUserSettingInt(std::string_view key);
 bool RemoveUserSetting(std::string_view key);
 std::string GetUserSettingIndexed(std::string_view key, int64_t index);
 bool SetUserSettingIndexed(std::string_view key, int64_t index, std::string_view value);

@@ -14,7 +14,6 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -59,9 +58,8 @@ void StoreOwnProfile(GameStateManager& state) {
 }
 
 bool CalendarShownToday() {
-    const auto setting = [](const char* key) { return std::atoi(GetUserSetting(key).c_str()); };
-    return setting("DAILY_EVENT_YEAR") == GetLocalYear() && setting("DAILY_EVENT_MONTH") == GetLocalMonth() &&
-           setting("DAILY_EVENT_DAY") == GetLocalDay();
+    return GetUserSettingInt("DAILY_EVENT_YEAR") == GetLocalYear() &&
+           GetUserSettingInt("DAILY_EVENT_MONTH") == GetLocalMonth() && GetUserSettingInt("DAILY_EVENT_DAY") == GetLocalDay();
 }
 
 void LoadDailyBonus(const PropertyTree& event) {

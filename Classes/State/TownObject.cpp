@@ -10,7 +10,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 
-#include <cstdlib>
 
 #include <algorithm>
 
@@ -83,13 +82,11 @@ int32_t HighestPartsGrade() {
     return store->dragonGrades.rbegin()->first;
 }
 
-int32_t StoredSettingInt(const char* key) { return std::atoi(GetUserSetting(key).c_str()); }
-
 }  // namespace
 
 void TownObject::CheckPartsGradeChange() {
-    const int32_t stored = StoredSettingInt("DRAGON_PARTS_GRADE");
-    const int32_t storedComplete = StoredSettingInt("COMPLETE_PARTS_GRADE");
+    const int32_t stored = GetUserSettingInt("DRAGON_PARTS_GRADE");
+    const int32_t storedComplete = GetUserSettingInt("COMPLETE_PARTS_GRADE");
     SceneDragonPartsGradeInfoPopup& popup = SceneDragonPartsGradeInfoPopup::Get();
     bool queue = false;
     if (partsGrade >= 2 && partsGrade != stored) {

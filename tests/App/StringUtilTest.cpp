@@ -84,3 +84,40 @@ TEST(StringUtil, FormatNumberWithCommas) {
     };
     for (const auto& c : cases) EXPECT_EQ(FormatNumberWithCommas(c.value, c.mode), c.expected) << c.value;
 }
+
+TEST(StringUtil, ParseDecimalRefusesWhatDoesNotFit) {
+    struct Case {
+        const char* text;
+        bool ok32;
+        int32_t value32;
+        bool ok64;
+        int64_t value64;
+    } cases[] = {
+        {"12", true, 12, true, 12},
+        {"  \t-7x", true, -7, true, -7},  // blanks skipped, the first other character ends it
+        {"+5", true, 5, true, 5},
+        {"2147483647", true, 2147483647, true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1, true, -2147483648LL},
+        {"4294967297", false, 0, true, 4294967297LL},  // atoi would read 1
+        {"2147483648", false, 0, true, 2147483648LL},
+        {"99999999999999999999", false, 0, false, 0},
+        {"", false, 0, false, 0},
+        {"abc", false, 0, false, 0},
+        {"-", false, 0, false, 0},
+        {"+-1", false, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t value32 = 0;
+        int64_t value64 = 0;
+        EXPECT_EQ(ParseDecimal(c.text, value32), c.ok32) << c.text;
+        EXPECT_EQ(value32, c.value32) << c.text;
+        EXPECT_EQ(ParseDecimal(c.text, value64), c.ok64) << c.text;
+        EXPECT_EQ(value64, c.value64) << c.text;
+    }
+    int32_t digits = 3;
+    EXPECT_FALSE(ParseDigitsOnly("12 ", digits));
+    EXPECT_FALSE(ParseDigitsOnly("+12", digits));
+    EXPECT_EQ(digits, 3);
+    EXPECT_TRUE(ParseDigitsOnly("0012", digits));
+    EXPECT_EQ(digits, 12);
+}

@@ -21,6 +21,9 @@ TEST(CurrentVersionText, LinesFollowTheFileRules) {
         {"Patch-Version:abc\n", 0, 0},                   // letters read as 0
         {"CSV-Version:1\nCSV-Version:8\n", 8, 0},        // the later line wins
         {"CSV-Version:-1\nPatch-Version:4\n", -1, 4},
+        {"CSV-Version:2147483647\nPatch-Version:1000000000\n", 2147483647, 1000000000},  // ten digits
+        {"CSV-Version:4294967297\nPatch-Version:2147483648\n", 0, 0},  // too big: not a version, not 1
+        {"CSV-Version:-2147483649\n", 0, 0},
         {"", 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 #include "Scene/GameScene/Startup/NoticeEntry.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "App/FileUtil.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 
 namespace {
 std::string Escape(const std::string& text) {
@@ -39,8 +39,11 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-int64_t Number(const std::vector<std::string>& fields, size_t index) {
-    return index < fields.size() ? std::atoll(fields[index].c_str()) : 0;
+// A damaged field (missing, no digits, out of range) reads as 0.
+template <typename Number>
+Number Field(const std::vector<std::string>& fields, size_t index) {
+    Number value = 0;
+    return index < fields.size() && ParseDecimal(fields[index], value) ? value : 0;
 }
 
 bool Flag(const std::vector<std::string>& fields, size_t index) {
@@ -50,15 +53,15 @@ bool Flag(const std::vector<std::string>& fields, size_t index) {
 
 NoticeEntry::NoticeEntry(const std::string& line) {
     const std::vector<std::string> f = SplitFields(line);
-    id = static_cast<int32_t>(Number(f, 0));
-    displayOrder = static_cast<int32_t>(Number(f, 1));
-    type = static_cast<int32_t>(Number(f, 2));
-    startDate = Number(f, 3);
-    endDate = Number(f, 4);
-    displayStartDate = Number(f, 5);
-    displayEndDate = Number(f, 6);
+    id = Field<int32_t>(f, 0);
+    displayOrder = Field<int32_t>(f, 1);
+    type = Field<int32_t>(f, 2);
+    startDate = Field<int64_t>(f, 3);
+    endDate = Field<int64_t>(f, 4);
+    displayStartDate = Field<int64_t>(f, 5);
+    displayEndDate = Field<int64_t>(f, 6);
     isListed = Flag(f, 7);
-    closedDate = static_cast<int32_t>(Number(f, 8));
+    closedDate = Field<int32_t>(f, 8);
     isDisplayDate = Flag(f, 9);
     // Field 11 held an image path in older files; the path now always follows from the id.
     imageUrl = f.size() > 11 ? f[11] : "";
@@ -92,7 +95,9 @@ std::string NoticeEntry::WriteLine() const {
     return line;
 }
 
-std::string NoticeEntry::ImageName() const { return "notice_" + std::to_string(id) + ".png"; }
+std::string NoticeEntry::ImageNameFor(int32_t id) { return "notice_" + std::to_string(id) + ".png"; }
+
+std::string NoticeEntry::ImageName() const { return ImageNameFor(id); }
 
 std::string NoticeEntry::ImagePath() const { return GetCachesPath(ImageName()); }
 

@@ -32,6 +32,7 @@ struct NoticeEntry {
     std::string WriteLine() const;
     // "notice_<id>.png", the image's name in Caches.
     std::string ImageName() const;
+    static std::string ImageNameFor(int32_t id);
     std::string ImagePath() const;
     bool HasImage() const;
 };

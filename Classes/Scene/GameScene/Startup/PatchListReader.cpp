@@ -1,21 +1,9 @@
 #include "Scene/GameScene/Startup/PatchListReader.h"
 
-#include <cstdlib>
-
 #include "App/FileUtil.h"
 #include "App/StringUtil.h"
 
 namespace {
-// Digits only (no sign, no space), and small enough for a signed 32-bit number.
-bool ReadDigits(const std::string& text, int32_t& out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    out = std::atoi(text.c_str());
-    return true;
-}
-
 bool StartsWith(const std::string& text, const char* prefix, size_t minLength) {
     return text.size() >= minLength && text.rfind(prefix, 0) == 0;
 }
@@ -52,8 +40,8 @@ PatchListHeader ParseListHeader(const std::string& line) {
     PatchListHeader header;
     const std::vector<std::string> parts = SplitText(line, ':', 4);
     if (parts.size() != 4 || parts[0] != "patch" || parts[2] != "csv") return header;
-    ReadDigits(parts[1], header.latestPatch);
-    ReadDigits(parts[3], header.latestCsv);
+    ParseDigitsOnly(parts[1], header.latestPatch);
+    ParseDigitsOnly(parts[3], header.latestCsv);
     return header;
 }
 
@@ -65,8 +53,8 @@ PatchTask ParseListLine(const std::string& line) {
     task.fileName = parts[0];
     task.note = parts[1];
     task.platform = parts[4];
-    if (!ReadDigits(parts[2], task.size)) task.size = 0;
-    if (!ReadDigits(parts[3], task.baseVersion)) task.baseVersion = 0;
+    if (!ParseDigitsOnly(parts[2], task.size)) task.size = 0;
+    if (!ParseDigitsOnly(parts[3], task.baseVersion)) task.baseVersion = 0;
     return task;
 }
 
