@@ -1,8 +1,10 @@
 #include "App/FileUtil.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -126,9 +128,16 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && fs::is_directory(path, ec);
 }
 
-bool MakeDirectory(const std::string& path, int /*mode*/) {
-    std::error_code ec;
-    fs::create_directories(path, ec);
+bool MakeDirectory(const std::string& path, int mode) {
+    if (path.empty()) return false;
+    // Each missing folder is made with the mode itself, so a private folder is never open to
+    // others, not even for a moment; folders that exist keep theirs.
+    fs::path partial;
+    for (const fs::path& part : fs::path(path)) {
+        partial /= part;
+        if (IsDirectory(partial.string())) continue;
+        if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+    }
     return IsDirectory(path);
 }
 
@@ -168,6 +177,25 @@ int RenameCachesFile(std::string_view from, std::string_view to) {
 }
 
 namespace {
+// Writes the bytes to a new file and flushes them to the disk: the rename that follows must never
+// put a file in place whose bytes a power cut can still take away. A mode is set exactly (whatever
+// the umask) before any byte is written.
+bool WriteDurably(const std::string& path, std::string_view bytes, int mode) {
+    constexpr mode_t kDefaultMode = 0666;  // less the umask, as any new file
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          mode < 0 ? kDefaultMode : static_cast<mode_t>(mode));
+    if (fd < 0) return false;
+    bool ok = mode < 0 || ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    for (size_t written = 0; ok && written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
 std::function<void(const std::string&)>& AtomicWriteObserver() {
     static std::function<void(const std::string&)> observer;
     return observer;
@@ -184,23 +212,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mo
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::string temporary = path + kAtomicTempInfix + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        if (mode >= 0) {
-            fs::permissions(temporary, static_cast<fs::perms>(mode), fs::perm_options::replace, ec);
-            if (ec) {
-                out.close();
-                fs::remove(temporary, ec);
-                return false;
-            }
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, ec);
-            return false;
-        }
+    if (!WriteDurably(temporary, bytes, mode)) {
+        fs::remove(temporary, ec);
+        return false;
     }
     if (AtomicWriteObserver()) AtomicWriteObserver()(path);
     fs::rename(temporary, target, ec);

@@ -41,7 +41,8 @@ std::string GetBundlePath(std::string_view name);
 bool IsReadableFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 
-// mkdir -p; the mode is ignored. True when the folder exists afterwards.
+// mkdir -p: every folder it makes gets the mode (less the process umask); folders that exist are
+// left as they are. True when the folder exists afterwards.
 bool MakeDirectory(const std::string& path, int mode = 0755);
 
 // Deletes the regular files directly inside the folder, and the folder itself when removeFolder is
@@ -57,8 +58,9 @@ bool RemoveCachesFile(std::string_view name);
 int RenameCachesFile(std::string_view from, std::string_view to);
 
 // Writes the whole text to a temporary file beside the target and renames it over the target, so
-// a crash never leaves half a file. Creates missing parent folders. A mode (such as 0600 for a
-// file holding an identity) is applied to the temporary file before any byte is written.
+// a crash never leaves half a file; the bytes are flushed to the disk before the rename. Creates
+// missing parent folders. A mode (such as 0600 for a file holding an identity) is applied to the
+// temporary file before any byte is written.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
 // The temporary file name WriteFileAtomically uses beside the target: target + kAtomicTempInfix + pid.
 inline constexpr const char* kAtomicTempInfix = ".tmp";

@@ -28,6 +28,29 @@ uint32_t NextCodepoint(std::string_view text, size_t& offset) {
     return codepoint;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    // The lowest code point each sequence length may carry: anything below is an overlong form.
+    static constexpr uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    for (size_t offset = 0; offset < text.size();) {
+        const auto first = static_cast<unsigned char>(text[offset]);
+        const int extra = first < 0x80             ? 0
+                          : (first & 0xE0) == 0xC0 ? 1
+                          : (first & 0xF0) == 0xE0 ? 2
+                          : (first & 0xF8) == 0xF0 ? 3
+                                                   : -1;
+        if (extra < 0) return false;
+        size_t end = offset;
+        const uint32_t codepoint = NextCodepoint(text, end);
+        // A sequence cut short stops the decoder before its expected end.
+        if (end != offset + static_cast<size_t>(extra) + 1) return false;
+        if (codepoint < kShortest[extra] || codepoint > 0x10FFFF ||
+            (codepoint >= 0xD800 && codepoint <= 0xDFFF))
+            return false;
+        offset = end;
+    }
+    return true;
+}
+
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
     std::vector<char32_t> points;
     for (size_t offset = 0; offset < text.size();) points.push_back(NextCodepoint(text, offset));

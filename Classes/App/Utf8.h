@@ -12,3 +12,7 @@ uint32_t NextCodepoint(std::string_view text, size_t& offset);
 
 // Every code point of the text.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
+
+// True when the whole text is well-formed UTF-8: shortest forms only, no surrogates, nothing past
+// U+10FFFF.
+bool IsValidUtf8(std::string_view text);

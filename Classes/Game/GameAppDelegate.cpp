@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "App/AppConfig.h"
 #include "App/AppShell.h"
@@ -148,8 +149,11 @@ bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::st
         LogPrintf("No application bundle at %s\n", folders.Bundle().c_str());
         return false;
     }
-    for (const std::string& folder : {folders.Caches(), folders.Documents()}) {
-        if (!MakeDirectory(folder)) {
+    // Documents holds the player's identity and receipts: only the player may look inside.
+    constexpr int kCachesMode = 0755, kDocumentsMode = 0700;
+    for (const auto& [folder, mode] :
+         {std::pair{folders.Caches(), kCachesMode}, std::pair{folders.Documents(), kDocumentsMode}}) {
+        if (!MakeDirectory(folder, mode)) {
             LogPrintf("Cannot create the folder %s\n", folder.c_str());
             return false;
         }

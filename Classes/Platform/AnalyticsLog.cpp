@@ -9,6 +9,9 @@
 #include "Network/HttpClient.h"
 
 namespace {
+// The log names what the player did and when: for the player's eyes only.
+constexpr int kPrivateFileMode = 0600;
+
 // Keys whose values identify a player or carry whole requests and replies.
 const std::set<std::string>& RedactedKeys() {
     static const std::set<std::string> keys = {"account", "MemberID", "TransactionID", "order", "Json",
@@ -66,7 +69,7 @@ void AnalyticsLog::Record(const std::string& report, const Fields& fields, const
     if (lines_.size() > kMaxLines) lines_.erase(lines_.begin(), lines_.end() - kMaxLines);
     std::string text;
     for (const std::string& line : lines_) text += line + "\n";
-    WriteFileAtomically(path_, text);
+    WriteFileAtomically(path_, text, kPrivateFileMode);
 }
 
 std::vector<std::string> AnalyticsLog::Lines() const {
@@ -78,5 +81,5 @@ void AnalyticsLog::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
     loaded_ = true;
-    if (!path_.empty()) WriteFileAtomically(path_, "");
+    if (!path_.empty()) WriteFileAtomically(path_, "", kPrivateFileMode);
 }

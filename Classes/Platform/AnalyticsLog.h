@@ -28,6 +28,8 @@ public:
 
     // The value as it may be written under that key.
     static std::string Redact(const std::string& key, const std::string& value);
+    // A store transaction (order) id as the program's own log may print it: redacted as here.
+    static std::string LoggedOrderId(const std::string& orderId) { return Redact("TransactionID", orderId); }
 
 private:
     void LoadOnce();

@@ -14,5 +14,8 @@ struct PendingPurchase {
     // A gift's recipient (account number, -1 none) and message, fixed when the gift was confirmed.
     int32_t recipientNo = -1;
     std::string giftMessage;
+    // The buyer's game account; only that account sends the record. -1 for a record written before
+    // records named their buyer: it belongs to the first account that sends it.
+    int32_t accountNo = -1;
     bool loaded = false;  // read back from its file rather than made by a purchase just now; not written
 };

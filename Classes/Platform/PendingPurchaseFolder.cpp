@@ -11,12 +11,14 @@
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "Platform/AnalyticsLog.h"
 #include "Platform/PlatformJson.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int kPrivateFileMode = 0600;
+constexpr int kPrivateFolderMode = 0700;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -35,7 +37,8 @@ pid_t TemporaryOwner(const std::string& tail) {
 }  // namespace
 
 PendingPurchaseFolder::PendingPurchaseFolder(std::string folder) : folder_(std::move(folder)) {
-    if (!folder_.empty() && !MakeDirectory(folder_)) LogPrintf("billOrder: cannot create the folder\n");
+    if (!folder_.empty() && !MakeDirectory(folder_, kPrivateFolderMode))
+        LogPrintf("billOrder: cannot create the folder\n");
 }
 
 bool PendingPurchaseFolder::IsValidOrderId(const std::string& orderId) {
@@ -58,6 +61,7 @@ std::string PendingPurchaseFolder::ToJson(const PendingPurchase& record) {
         cJSON_AddNumberToObject(root, "recipient", record.recipientNo);
         cJSON_AddStringToObject(root, "message", record.giftMessage.c_str());
     }
+    if (record.accountNo > 0) cJSON_AddNumberToObject(root, "account", record.accountNo);
     return PrintJsonAndFree(root);
 }
 
@@ -71,18 +75,24 @@ bool PendingPurchaseFolder::Write(const PendingPurchase& record) const {
     return !json.empty() && WriteFileAtomically(path, json, kPrivateFileMode);
 }
 
-std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& orderId) const {
+bool PendingPurchaseFolder::Holds(const std::string& orderId) const {
     const std::string path = PathOf(orderId);
-    FileDataPtr data = path.empty() || !IsRegularFile(path) ? nullptr : LoadFileAtPath(path);
+    return !path.empty() && IsRegularFile(path);
+}
+
+std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& orderId) const {
+    FileDataPtr data = Holds(orderId) ? LoadFileAtPath(PathOf(orderId)) : nullptr;
     PropertyTree tree;
     if (!data || data->size <= 0 || !tree.Parse(data->view())) {
-        LogPrintf("billOrder: %s%s cannot be read; it is left as it is\n", orderId.c_str(), kExtension);
+        LogPrintf("billOrder: %s%s cannot be read; it is left as it is\n",
+                  AnalyticsLog::LoggedOrderId(orderId).c_str(), kExtension);
         return std::nullopt;
     }
     PendingPurchase record;
     record.orderId = tree.GetString("orderId");
     if (record.orderId != orderId) {
-        LogPrintf("billOrder: %s%s names another order; it is left as it is\n", orderId.c_str(), kExtension);
+        LogPrintf("billOrder: %s%s names another order; it is left as it is\n",
+                  AnalyticsLog::LoggedOrderId(orderId).c_str(), kExtension);
         return std::nullopt;
     }
     record.pid = tree.GetString("pid");
@@ -92,18 +102,18 @@ std::optional<PendingPurchase> PendingPurchaseFolder::Read(const std::string& or
     record.recentSendTime = tree.HasKey("recentSendTime") ? tree.GetInt64("recentSendTime") : 0;
     record.recipientNo = tree.HasKey("recipient") ? tree.GetInt("recipient") : -1;
     record.giftMessage = tree.GetString("message");
+    record.accountNo = tree.HasKey("account") ? tree.GetInt("account") : -1;
     record.loaded = true;
     return record;
 }
 
 bool PendingPurchaseFolder::Delete(const std::string& orderId) const {
-    const std::string path = PathOf(orderId);
-    if (path.empty() || !IsRegularFile(path)) {
+    if (!Holds(orderId)) {
         LogPrintf("billOrder: no record file for the order named; nothing deleted\n");
         return false;
     }
     std::error_code ec;
-    return fs::remove(path, ec) && !ec;
+    return fs::remove(PathOf(orderId), ec) && !ec;
 }
 
 void PendingPurchaseFolder::RemoveDeadTemporary(const std::string& name) const {

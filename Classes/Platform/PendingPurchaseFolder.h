@@ -1,7 +1,8 @@
 #pragma once
 // The record files of pending purchases: "<orderId>.dat" in one folder, each a JSON object with the
 // keys "orderId", "pid", "tr", "gift", "idEvent", "recentSendTime" in this order (a gift adds
-// "recipient" and "message"), written atomically with mode 0600 because it holds a receipt.
+// "recipient" and "message"; a record whose buyer is known ends with "account"), written
+// atomically with mode 0600 because it holds a receipt.
 //
 // File names come from store transaction ids and server replies, so every name is checked: an
 // order id must be a flat resource name, only "<id>.dat" files are read, a file must name its own
@@ -25,6 +26,8 @@ public:
     static std::string ToJson(const PendingPurchase& record);
 
     bool Write(const PendingPurchase& record) const;
+    // Whether "<orderId>.dat" is a regular file of the folder.
+    bool Holds(const std::string& orderId) const;
     // The record of "<orderId>.dat"; nothing (logged) when the file is missing, unreadable,
     // damaged or names another order.
     std::optional<PendingPurchase> Read(const std::string& orderId) const;

@@ -1,7 +1,7 @@
 #pragma once
 // Named moments on a paid purchase's road to the server ("saved", "paid", "renamed", "finished",
-// "queued", "deleted"). A test may watch them (and end the process at one) to prove that no
-// moment loses a purchase; nothing watches them otherwise.
+// "under-way removed", "queued", "deleted"). A test may watch them (and end the process at one) to prove that
+// no moment loses a purchase; nothing watches them otherwise.
 #include <functional>
 #include <string_view>
 

@@ -23,6 +23,7 @@ struct PurchaseResult {
     // The ruby gift's recipient (account number, -1 none) and message, taken when the gift was confirmed.
     int32_t recipientNo = -1;
     std::string giftMessage;
+    int32_t buyerNo = -1;  // the game account that bought it; -1 when not known
 };
 
 // Returns whether the result is kept for good (a paid purchase: its record is on disk), so the

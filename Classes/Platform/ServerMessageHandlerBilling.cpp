@@ -54,14 +54,25 @@ void SettleOrder(const BillingReplyRules& rules, const std::string& orderId) {
     if (rules.reportsCharge) TrackChargeSuccess(orderId);
 }
 
+// The status array belongs to the logged-in player's own town; without one it waits for the login.
+bool ApplyStatus(const PropertyTree* data) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (!data || !own || !data->HasKey("T")) return false;
+    own->ApplyStatusArray(*data);
+    return true;
+}
+
+// The cash just credited shows at once on the field's HUD.
+void RefreshHud() {
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+        field->RefreshResourcePanel();
+}
+
 void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {
     Net::ShowOkPopup(GetText(rules.successKey), GetText("SceneManager.0002"), "", "");
-    // The status array belongs to the logged-in player's own town; without one it waits for the login.
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (data && own) own->ApplyStatusArray(*data);
+    ApplyStatus(data);
     SettleOrder(rules, orderId);
-    // The cash just credited shows at once on the field's HUD.
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+    RefreshHud();
 }
 
 int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
@@ -76,6 +87,8 @@ int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
         return 0;
     }
     if (status == kStatusAlreadyDone || (status == kStatusNotFound && rules.notFoundDeletes)) {
+        // Credited before, its reply lost: the status the server sends along holds that credit.
+        if (status == kStatusAlreadyDone && ApplyStatus(data)) RefreshHud();
         if (!replyOrder.empty()) TandrelManager::Get().DeletePendingPurchase(replyOrder);
         return 0;
     }

@@ -1,11 +1,12 @@
 #include "Platform/TandrelManager.h"
 
-#include "Network/NetworkUnit.h"
 #include "App/AppConfig.h"
 #include "App/Log.h"
 #include "Network/HttpClient.h"
 #include "Network/NetworkServices.h"
+#include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
+#include "Network/ServerMessageHandler.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountReset.h"
@@ -66,8 +67,11 @@ int TandrelManager::OnLogout() {
     SceneTitle::Get().autoLogin = true;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->nickname.clear();
     ForgetAccountState();
-    // A logged-out session signs nothing more, so a resume on the title cannot revive it.
+    // A logged-out session signs nothing more, so a resume on the title cannot revive it, and
+    // nothing counts as logged in until the next login's reply.
     NetworkUnit::Get().SetLoginKey("");
+    ServerMessageHandler::Get().loginCompleted = false;
+    ForgetQueuedPurchases();
     ReplaceScene("Title");
     return 1;
 }

@@ -84,10 +84,10 @@ public:
     // Returns whether the record is on disk (the store's transaction may then be finished).
     bool OnPurchaseResult(const std::string& productId, const PurchaseResult& result);
 
-    // Pending purchase records (Documents/billOrder), sent only while a player is logged in.
+    // Pending purchase records (Documents/billOrder), sent only while their buyer is logged in.
     bool AddPendingPurchase(const std::string& productId, const std::string& orderId,
                             const std::string& receipt, bool gift, int32_t eventId, int32_t recipientNo,
-                            const std::string& giftMessage);
+                            const std::string& giftMessage, int32_t buyerNo);
     bool WritePendingPurchase(const PendingPurchase& record);
     std::optional<PendingPurchase> ReadPendingPurchase(const std::string& orderId);
     bool DeletePendingPurchase(const std::string& orderId);
@@ -124,6 +124,8 @@ private:
     void ScanRecords(int64_t now);
     bool IsBusy(const std::string& orderId, int64_t now);
     bool IsSendable(const PendingPurchase& record) const;
+    // The account leaves: nothing it queued or sent is sent or awaited any more.
+    void ForgetQueuedPurchases();
 
     std::unique_ptr<PendingPurchaseFolder> records_;
     int64_t lastScanTime_ = 0;

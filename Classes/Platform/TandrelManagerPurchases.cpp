@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/Analytics.h"
+#include "Platform/AnalyticsLog.h"
 #include "Platform/PurchaseCheckpoint.h"
 #include "Platform/PurchaseResult.h"
 #include "Platform/TandrelManager.h"
@@ -61,8 +62,10 @@ int TandrelManager::PurchaseProduct(const std::string& productId, bool gift, int
             recipientNo = shown->accountNo;
         message = SceneRubyGiftMessage::Get().messageText;
     }
+    // The record is the buyer's: only that account sends it, whoever is logged in later.
+    const int32_t buyerNo = LoggedIn() ? GameStateManager::Get().ownAccountNo : -1;
     TandrelPlatformIOS::sharedInstance().purchaseByProductID(
-        productId, gift, cash, eventId, recipientNo, message,
+        productId, gift, cash, eventId, recipientNo, message, buyerNo,
         [this, productId](const PurchaseResult& result) { return OnPurchaseResult(productId, result); });
     return 0;
 }
@@ -90,10 +93,18 @@ bool TandrelManager::OnPurchaseResult(const std::string& productId, const Purcha
 }
 
 bool TandrelManager::RecordPaidPurchase(const PurchaseResult& result) {
+    // A transaction the store reports again (the process ended before it was finished) already has
+    // its record, made with the purchase's own fields: that record stands.
+    if (Records().Holds(result.transactionId) && Records().Read(result.transactionId)) {
+        LogPrintf("purchase: order %s is already recorded; the record is kept\n",
+                  AnalyticsLog::LoggedOrderId(result.transactionId).c_str());
+        return true;
+    }
     if (!AddPendingPurchase(result.productId, result.transactionId, result.receipt, result.gift,
-                            static_cast<int32_t>(result.eventId), result.recipientNo, result.giftMessage)) {
+                            static_cast<int32_t>(result.eventId), result.recipientNo, result.giftMessage,
+                            result.buyerNo)) {
         LogPrintf("purchase: the record of order %s could not be written; the store keeps the transaction\n",
-                  result.transactionId.c_str());
+                  AnalyticsLog::LoggedOrderId(result.transactionId).c_str());
         return false;
     }
     ReportChargeRequest(result.productId, result);
@@ -125,7 +136,8 @@ void TandrelManager::ReportChargeRequest(const std::string& productId, const Pur
 
 bool TandrelManager::AddPendingPurchase(const std::string& productId, const std::string& orderId,
                                         const std::string& receipt, bool gift, int32_t eventId,
-                                        int32_t recipientNo, const std::string& giftMessage) {
+                                        int32_t recipientNo, const std::string& giftMessage,
+                                        int32_t buyerNo) {
     PendingPurchase record;
     record.orderId = orderId;
     record.pid = productId;
@@ -135,6 +147,7 @@ bool TandrelManager::AddPendingPurchase(const std::string& productId, const std:
     record.recentSendTime = NowSeconds();
     record.recipientNo = recipientNo;
     record.giftMessage = giftMessage;
+    record.accountNo = buyerNo;
     if (!WritePendingPurchase(record)) return false;
     PurchaseCheckpoint("renamed");
     sendQueue_.push_back(record);
@@ -154,17 +167,27 @@ bool TandrelManager::DeletePendingPurchase(const std::string& orderId) {
 }
 
 bool TandrelManager::IsSendable(const PendingPurchase& record) const {
-    if (!record.gift) return true;
-    // A gift goes only to the recipient fixed when it was confirmed, never back to the buyer.
-    return record.recipientNo > 0 && record.recipientNo != GameStateManager::Get().ownAccountNo;
+    if (!LoggedIn()) return false;
+    const int32_t own = GameStateManager::Get().ownAccountNo;
+    const char* kept = nullptr;
+    if (record.accountNo > 0 && record.accountNo != own)
+        kept = "was bought by another account";
+    else if (record.gift && (record.recipientNo <= 0 || record.recipientNo == own))
+        // A gift goes only to the recipient fixed when it was confirmed, never back to the buyer.
+        kept = "is a gift with no recipient to send to";
+    if (kept)
+        LogPrintf("billOrder: order %s %s; it is kept\n", AnalyticsLog::LoggedOrderId(record.orderId).c_str(),
+                  kept);
+    return kept == nullptr;
+}
+
+void TandrelManager::ForgetQueuedPurchases() {
+    sendQueue_.clear();
+    inFlight_.clear();
 }
 
 int TandrelManager::SendPendingPurchase(const PendingPurchase& record) {
-    if (!IsSendable(record)) {
-        LogPrintf("billOrder: gift order %s has no recipient to send to; it is kept\n",
-                  record.orderId.c_str());
-        return 0;
-    }
+    if (!IsSendable(record)) return 0;
     int queued = 0;
     int32_t messageId = ProtocolId::BillingOrder;
     if (record.idEvent == -1 && !record.gift) {
@@ -198,11 +221,10 @@ void TandrelManager::ScanRecords(int64_t now) {
         if (IsBusy(orderId, now)) continue;
         std::optional<PendingPurchase> record = folder.Read(orderId);
         if (!record || now - record->recentSendTime < kResendAgeSeconds) continue;
-        if (!IsSendable(*record)) {
-            LogPrintf("billOrder: gift order %s has no recipient to send to; it is kept\n", orderId.c_str());
-            continue;
-        }
+        if (!IsSendable(*record)) continue;
         record->recentSendTime = now;
+        // A record from before records named their buyer becomes the first sender's.
+        if (record->accountNo <= 0) record->accountNo = GameStateManager::Get().ownAccountNo;
         if (folder.Write(*record)) sendQueue_.push_back(*record);
     }
 }

@@ -56,8 +56,9 @@ void TandrelPlatformIOS::onLoginGameCenterComplete(const GameServicePlayer& play
         if (storedId != player.playerId) {
             std::unique_ptr<PropertyTree> exist = isUserExists(player.playerId);
             const bool bound = exist && exist->HasKey("s") && exist->GetInt("s") == 0;
-            const PropertyTree* content = bound ? exist->GetObject("c") : nullptr;
-            PostSwitchOffer(content ? content->GetString("n") : player.alias);
+            const std::optional<std::string> name =
+                bound ? CheckedNickname(exist->GetObject("c")) : std::nullopt;
+            PostSwitchOffer(name.value_or(player.alias));
         }
         loadFriendsData();
         return;
@@ -70,8 +71,7 @@ void TandrelPlatformIOS::onLoginGameCenterComplete(const GameServicePlayer& play
     } else if (exist->GetInt("s") != 0) {
         if (!storedId.empty()) bindPlatformUserAndGameCenterUser(storedId, player.playerId);
     } else {
-        const PropertyTree* content = exist->GetObject("c");
-        PostSwitchOffer(content ? content->GetString("n") : "");
+        PostSwitchOffer(CheckedNickname(exist->GetObject("c")).value_or(""));
     }
     loadFriendsData();
 }
@@ -126,7 +126,9 @@ void TandrelPlatformIOS::ResolveFriends(const std::string& localPlayerId,
     for (const std::string& id : recordIds) {
         for (int32_t i = 0; i < rows; ++i) {
             const PropertyTree* row = content->GetObject("uids", i);
-            if (row && row->GetString("UID") == id) resolved.push_back({id, row->GetInt64("MemberNo")});
+            if (!row || row->GetString("UID") != id) continue;
+            if (const std::optional<int64_t> member = CheckedMemberNo(row->GetInt64("MemberNo")))
+                resolved.push_back({id, *member});
         }
     }
     bool changed = false;

@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "App/AppConfig.h"
 #include "App/DeviceInfo.h"
@@ -11,6 +12,7 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
+#include "App/Utf8.h"
 #include "Platform/Analytics.h"
 #include "Platform/FileKeychain.h"
 #include "Platform/LocalGameService.h"
@@ -61,13 +63,12 @@ int32_t ReplyStatus(const PropertyTree* reply) {
     return reply && reply->HasKey("s") ? reply->GetInt("s") : kStatusMissing;
 }
 
-// The member number of a login or creation reply ("oid" of "c"); nothing when it is missing.
+// The member number of a login or creation reply ("oid" of "c"); nothing when it is missing or
+// names no member.
 std::optional<int64_t> ReplyMemberNo(const PropertyTree& reply) {
     const PropertyTree* content = reply.GetObject("c");
     if (!content || !content->HasKey("oid")) return std::nullopt;
-    const int64_t number = content->GetInt64("oid");
-    if (number < 0) return std::nullopt;
-    return number;
+    return TandrelPlatformIOS::CheckedMemberNo(content->GetInt64("oid"));
 }
 
 // The system version with one decimal, as the login reports it.
@@ -245,12 +246,31 @@ bool TandrelPlatformIOS::IdentityStored() const {
 
 void TandrelPlatformIOS::loginPlatform() { onLoginPlatformComplete(loginPlatformInternal()); }
 
+std::optional<int64_t> TandrelPlatformIOS::CheckedMemberNo(int64_t number) {
+    // The game reads member numbers as 32-bit account numbers, where -1 means nobody: a larger
+    // number would turn into someone else's, or into nobody.
+    if (number < 1 || number > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return number;
+}
+
+std::optional<std::string> TandrelPlatformIOS::CheckedNickname(const PropertyTree* content) {
+    // The name goes into the game login's address, the screens and the analytics log.
+    std::string name = content ? content->GetString("n") : std::string();
+    if (name.size() > kMaxNicknameBytes || !IsValidUtf8(name)) {
+        LogPrintf("platform: a nickname of %zu bytes that is too long or not UTF-8 is refused\n",
+                  name.size());
+        return std::nullopt;
+    }
+    return name;
+}
+
 int32_t TandrelPlatformIOS::TakeUserInfo(const PropertyTree& reply) {
     const std::optional<int64_t> memberNo = ReplyMemberNo(reply);
-    if (!memberNo) return kLoginRefused;
+    const std::optional<std::string> nickName = CheckedNickname(reply.GetObject("c"));
+    if (!memberNo || !nickName) return kLoginRefused;
     std::lock_guard lock(mutex_);
     memberNo_ = *memberNo;
-    nickName_ = reply.GetObject("c")->GetString("n");
+    nickName_ = *nickName;
     return kLoginOk;
 }
 

@@ -92,13 +92,14 @@ public:
     std::string SwitchCandidateId() const;
 
     // In-app purchase (main thread). One purchase at a time: a second one while another is under
-    // way starts nothing and returns false. The purchase under way (product, event id, cash, gift)
+    // way starts nothing and returns false. The purchase under way (product, event id, cash, gift,
+    // buyer)
     // is saved before the store is asked, so that a transaction the store reports after a restart
     // still becomes the right record.
     void SetPaymentStore(std::unique_ptr<PaymentStore> store);
     PaymentStore* Store() const { return store_.get(); }
     bool purchaseByProductID(const std::string& productId, bool isGift, int64_t cash, int64_t eventId,
-                             int32_t recipientNo, const std::string& giftMessage,
+                             int32_t recipientNo, const std::string& giftMessage, int32_t buyerNo,
                              PurchaseCompletionHandler completionHandler);
     void requestProductsList(const std::string& productIds);
     bool PurchaseUnderWay() const { return purchaseUnderWay_; }
@@ -131,6 +132,12 @@ public:
     static constexpr const char* kItemLoginId = "LoginId";
     static constexpr const char* kItemLoginIdType = "LoginIdType";
     static constexpr size_t kMaxInvitationRecipients = 3;
+    static constexpr size_t kMaxNicknameBytes = 64;
+
+    // Account-server values: a member number is 1..INT32_MAX; a nickname ("n" of the reply's
+    // content) is valid UTF-8 of at most kMaxNicknameBytes. Nothing for anything else.
+    static std::optional<int64_t> CheckedMemberNo(int64_t number);
+    static std::optional<std::string> CheckedNickname(const PropertyTree* content);
 
 private:
     std::string AccountServer() const;
@@ -148,6 +155,7 @@ private:
         bool gift = false;
         int32_t recipientNo = -1;
         std::string giftMessage;
+        int32_t buyerNo = -1;
     };
     void completeTransaction(const StoreTransaction& transaction);
     void failedTranaction(const StoreTransaction& transaction);
@@ -160,7 +168,8 @@ private:
     void ReportPurchaseFailure(const PurchaseResult& result) const;
     bool SaveUnderWay() const;
     void LoadUnderWay();
-    void EndPurchase();
+    // Finishes a transaction whose record is on disk, then drops the saved fields it was made with.
+    void FinishRecorded(const std::string& transactionId);
 
     // Main-thread purchase state.
     std::unique_ptr<PaymentStore> store_;
@@ -171,6 +180,8 @@ private:
     // What an earlier run had under way, for its transaction replayed after a restart.
     std::optional<PurchaseFields> earlierPurchase_;
     bool storeDelivered_ = false;
+    // The last paid result was recorded with the saved fields, which go once its transaction is finished.
+    bool underWayRecorded_ = false;
 
     std::unique_ptr<SocialShare> share_;
     int scene_ = 0;  // share target: 0 chat, 1 timeline, 2 favourites

@@ -11,6 +11,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/Analytics.h"
+#include "Platform/AnalyticsLog.h"
 #include "Platform/PlatformJson.h"
 #include "Platform/PurchaseCheckpoint.h"
 #include "Platform/TandrelPlatformIOS.h"
@@ -52,14 +53,14 @@ void TandrelPlatformIOS::resetPurchaseState() {
 
 bool TandrelPlatformIOS::purchaseByProductID(const std::string& productId, bool isGift, int64_t cash,
                                              int64_t eventId, int32_t recipientNo,
-                                             const std::string& giftMessage,
+                                             const std::string& giftMessage, int32_t buyerNo,
                                              PurchaseCompletionHandler completionHandler) {
     if (purchaseUnderWay_) {
         LogPrintf("purchaseByProductID: a purchase is under way; %s is not started\n", productId.c_str());
         return false;
     }
     purchaseCompletionHandler_ = std::move(completionHandler);
-    purchase_ = {productId, cash, eventId, isGift, recipientNo, giftMessage};
+    purchase_ = {productId, cash, eventId, isGift, recipientNo, giftMessage, buyerNo};
     purchaseUnderWay_ = true;
     if (isGift) {
         const std::string text = "purchaseByProductID: 礼物赠送， Product Id=" + productId;
@@ -123,8 +124,8 @@ void TandrelPlatformIOS::TransactionsUpdated(const std::vector<StoreTransaction>
             failedTranaction(transaction);
         else if (transaction.state == kStoreRestored)
             restoreTransaction(transaction);
-        LogPrintf("updatedTransactions: 订单号:%s, 状态:%d\n", transaction.transactionId.c_str(),
-                  transaction.state);
+        LogPrintf("updatedTransactions: 订单号:%s, 状态:%d\n",
+                  AnalyticsLog::LoggedOrderId(transaction.transactionId).c_str(), transaction.state);
     }
 }
 
@@ -133,19 +134,18 @@ void TandrelPlatformIOS::completeTransaction(const StoreTransaction& transaction
     if (std::strtod(GetOsVersion().c_str(), nullptr) >= 7.0) receipt = store_->BundleReceipt();
     if (receipt.empty()) receipt = transaction.receipt;
     // The receipt is never logged.
-    LogPrintf("completeTransaction: 订单号:%s 购买成功，Product Id=%s\n", transaction.transactionId.c_str(),
-              transaction.productId.c_str());
+    LogPrintf("completeTransaction: 订单号:%s 购买成功，Product Id=%s\n",
+              AnalyticsLog::LoggedOrderId(transaction.transactionId).c_str(), transaction.productId.c_str());
     // The transaction is finished only once its record is on disk: a crash before that, or a
     // record that could not be written, leaves it for the store to report again.
     if (!callCallback(transaction.productId, transaction.transactionId, Base64Encode(receipt), 0, "购买成功"))
         return;
-    store_->FinishTransaction(transaction.transactionId);
-    PurchaseCheckpoint("finished");
+    FinishRecorded(transaction.transactionId);
 }
 
 void TandrelPlatformIOS::failedTranaction(const StoreTransaction& transaction) {
     LogPrintf(" failedTranaction: 订单号:%s 购买失败，Product Id %s，错误：%s\n",
-              transaction.transactionId.c_str(), transaction.productId.c_str(),
+              AnalyticsLog::LoggedOrderId(transaction.transactionId).c_str(), transaction.productId.c_str(),
               transaction.errorText.c_str());
     if (!transaction.transactionId.empty()) store_->FinishTransaction(transaction.transactionId);
     const int64_t code =
@@ -154,11 +154,22 @@ void TandrelPlatformIOS::failedTranaction(const StoreTransaction& transaction) {
 }
 
 void TandrelPlatformIOS::restoreTransaction(const StoreTransaction& transaction) {
-    LogPrintf(" restoreTransaction: 订单号:%s 恢复购买，Product Id %s\n", transaction.transactionId.c_str(),
-              transaction.productId.c_str());
+    LogPrintf(" restoreTransaction: 订单号:%s 恢复购买，Product Id %s\n",
+              AnalyticsLog::LoggedOrderId(transaction.transactionId).c_str(), transaction.productId.c_str());
     if (!callCallback(transaction.productId, transaction.transactionId, "", 0, "恢复购买成功")) return;
-    store_->FinishTransaction(transaction.transactionId);
+    FinishRecorded(transaction.transactionId);
+}
+
+void TandrelPlatformIOS::FinishRecorded(const std::string& transactionId) {
+    store_->FinishTransaction(transactionId);
     PurchaseCheckpoint("finished");
+    // The saved fields go only now: until the store has let go of the transaction it may report it
+    // again after a restart, and then they are what makes it the right record.
+    if (!underWayRecorded_) return;
+    underWayRecorded_ = false;
+    if (purchaseUnderWay_) return;  // a newer purchase has saved its own fields
+    RemoveFile(UnderWayPath());
+    PurchaseCheckpoint("under-way removed");
 }
 
 bool TandrelPlatformIOS::callCallback(const std::string& productId, const std::string& transactionId,
@@ -187,6 +198,7 @@ bool TandrelPlatformIOS::DeliverResult(PurchaseResult result, bool paid) {
     result.gift = fields.gift;
     result.recipientNo = fields.recipientNo;
     result.giftMessage = fields.giftMessage;
+    result.buyerNo = fields.buyerNo;
     if (result.errorCode != 0) ReportPurchaseFailure(result);
 
     if (!forUnderWay) {
@@ -195,17 +207,20 @@ bool TandrelPlatformIOS::DeliverResult(PurchaseResult result, bool paid) {
         const bool kept = unclaimedHandler_(result);
         if (kept && earlierPurchase_ && earlierPurchase_->productId == result.productId) {
             earlierPurchase_.reset();
-            if (!purchaseUnderWay_) RemoveFile(UnderWayPath());
+            underWayRecorded_ = true;
         }
         return kept;
     }
     PurchaseCompletionHandler handler = purchaseCompletionHandler_;
     const bool kept = handler ? handler(result) : false;
-    // A paid result that could not be recorded keeps its purchase saved for the replay.
-    if (!paid || kept)
-        EndPurchase();
-    else
-        purchaseUnderWay_ = false;
+    purchaseUnderWay_ = false;
+    if (!paid) {
+        RemoveFile(UnderWayPath());
+    } else if (kept) {
+        // A recorded payment keeps its saved fields until its transaction is finished; one that
+        // could not be recorded keeps them for the replay.
+        underWayRecorded_ = true;
+    }
     return kept;
 }
 
@@ -217,11 +232,6 @@ void TandrelPlatformIOS::ReportPurchaseFailure(const PurchaseResult& result) con
                                              {"ErrorDiscription", result.errorDescription}});
 }
 
-void TandrelPlatformIOS::EndPurchase() {
-    purchaseUnderWay_ = false;
-    RemoveFile(UnderWayPath());
-}
-
 bool TandrelPlatformIOS::SaveUnderWay() const {
     cJSON* root = cJSON_CreateObject();
     cJSON_AddStringToObject(root, "pid", purchase_.productId.c_str());
@@ -230,6 +240,7 @@ bool TandrelPlatformIOS::SaveUnderWay() const {
     cJSON_AddBoolToObject(root, "gift", purchase_.gift);
     cJSON_AddNumberToObject(root, "recipient", purchase_.recipientNo);
     cJSON_AddStringToObject(root, "message", purchase_.giftMessage.c_str());
+    cJSON_AddNumberToObject(root, "account", purchase_.buyerNo);
     const std::string text = PrintJsonAndFree(root);
     return !text.empty() && WriteFileAtomically(UnderWayPath(), text, kPrivateFileMode);
 }
@@ -246,5 +257,6 @@ void TandrelPlatformIOS::LoadUnderWay() {
     fields.gift = tree.GetBool("gift");
     fields.recipientNo = tree.HasKey("recipient") ? tree.GetInt("recipient") : -1;
     fields.giftMessage = tree.GetString("message");
+    fields.buyerNo = tree.HasKey("account") ? tree.GetInt("account") : -1;
     if (!fields.productId.empty()) earlierPurchase_ = fields;
 }

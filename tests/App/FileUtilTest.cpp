@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
@@ -58,6 +61,35 @@ TEST(FileUtil, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 1);
     EXPECT_FALSE(WriteTextToDocuments("../escape.cfg", "x"));
     EXPECT_FALSE(fs::exists(folders.Root() + "/escape.cfg"));
+}
+
+// Every folder MakeDirectory makes gets its mode; a folder that was there keeps its own.
+TEST(FileUtil, MakeDirectoryGivesTheFoldersItMakesTheirMode) {
+    TempFolders folders;
+    const mode_t umaskBefore = umask(022);
+    fs::create_directories(folders.Documents() + "/open");
+    fs::permissions(folders.Documents() + "/open", static_cast<fs::perms>(0755));
+    const struct Case {
+        const char* path;
+        int mode;
+        std::vector<std::pair<const char*, int>> expected;
+    } cases[] = {
+        {"/private/billOrder", 0700, {{"/private", 0700}, {"/private/billOrder", 0700}}},
+        {"/shared/patch", 0755, {{"/shared", 0755}, {"/shared/patch", 0755}}},
+        {"/open/inner", 0700, {{"/open", 0755}, {"/open/inner", 0700}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(MakeDirectory(folders.Documents() + c.path, c.mode));
+        for (const auto& [path, mode] : c.expected)
+            EXPECT_EQ(static_cast<int>(fs::status(folders.Documents() + path).permissions() & fs::perms::all),
+                      mode)
+                << path;
+    }
+    EXPECT_TRUE(MakeDirectory(folders.Documents() + "/private/billOrder", 0700)) << "an existing folder";
+    TempFolders::Write(folders.Documents() + "/file", "x");
+    EXPECT_FALSE(MakeDirectory(folders.Documents() + "/file/below", 0700)) << "below a file";
+    umask(umaskBefore);
 }
 
 TEST(FileUtil, RemoveIsConfinedToGameFolders) {

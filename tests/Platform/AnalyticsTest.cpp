@@ -2,6 +2,8 @@
 // never writing an id, a reply or a request.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "App/PropertyTree.h"
 #include "Platform/Analytics.h"
 #include "Platform/AnalyticsLog.h"
@@ -52,6 +54,10 @@ TEST_F(AnalyticsTest, ReportsLandInTheLogWithIdsRedacted) {
         EXPECT_TRUE(tree.Parse(line)) << line;
     }
     EXPECT_EQ(ReadWholeFile(folders.Caches() + "/analytics.jsonl"), all);
+    // What the player did and when is for the player's eyes only.
+    EXPECT_EQ(std::filesystem::status(folders.Caches() + "/analytics.jsonl").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(AnalyticsTest, SkippedCallsWriteNothing) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "App/TextFormat.h"
 #include "Network/ProtocolId.h"
@@ -80,6 +81,57 @@ TEST_F(PendingPurchaseTest, NothingIsSentBeforeALoginAndARecordInFlightIsNotQueu
     EXPECT_EQ(TakeQueued().size(), 1u);
 }
 
+// Three records: the own account's, another account's and one from before records named their
+// buyer. Each goes out only while its buyer is logged in; a logout stops what was queued or sent.
+TEST_F(PendingPurchaseTest, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
+    constexpr int32_t kOther = 6001;
+    TempFolders::Write(RecordPath("OWN"), Record("OWN", -1, 0, false, ",\"account\":5001"));
+    TempFolders::Write(RecordPath("OTHER"), Record("OTHER", -1, 0, false, ",\"account\":6001"));
+    TempFolders::Write(RecordPath("OLDER"), Record("OLDER", -1, 0));
+    const auto sentOrders = [this](int steps) {
+        std::set<std::string> orders;
+        for (int i = 0; i < steps; ++i) {
+            Step();
+            for (const std::string& sent : TakeQueued()) {
+                PropertyTree body;
+                EXPECT_TRUE(body.Parse(sent.substr(sent.find(' ') + 1))) << sent;
+                orders.insert(body.GetString("o"));
+            }
+        }
+        return orders;
+    };
+    AdvanceSeconds(31);
+    EXPECT_EQ(sentOrders(4), (std::set<std::string>{"OWN", "OLDER"}));
+    EXPECT_NE(RecordText("OLDER").find("\"account\":5001"), std::string::npos)
+        << "a record without a buyer becomes the first sender's";
+
+    // Three are in flight when the account leaves, and one more waits in the queue.
+    TempFolders::Write(RecordPath("QUEUED1"), Record("QUEUED1", -1, 0, false, ",\"account\":5001"));
+    TempFolders::Write(RecordPath("QUEUED2"), Record("QUEUED2", -1, 0, false, ",\"account\":5001"));
+    AdvanceSeconds(31);
+    EXPECT_EQ(sentOrders(1).size(), 1u);
+    TandrelManager::Get().OnLogout();
+    EXPECT_EQ(TandrelManager::Get().QueuedPurchaseCount(), 0u);
+    EXPECT_TRUE(sentOrders(3).empty()) << "nothing goes out after a logout";
+
+    const auto logIn = [this](int32_t accountNo) {
+        GameStateManager::Get().ownAccountNo = accountNo;
+        AddTown(accountNo);
+        ServerMessageHandler::Get().loginCompleted = true;
+    };
+    // The buyer is back well within the in-flight time: every one of its records goes out at the
+    // next scan, none waits for an answer the logout gave up on.
+    logIn(kOwnAccount);
+    AdvanceSeconds(31);
+    EXPECT_EQ(sentOrders(6), (std::set<std::string>{"OWN", "OLDER", "QUEUED1", "QUEUED2"}));
+
+    // Another account logs in: only its own record goes out.
+    TandrelManager::Get().OnLogout();
+    logIn(kOther);
+    AdvanceSeconds(31);
+    EXPECT_EQ(sentOrders(6), std::set<std::string>{"OTHER"});
+}
+
 struct ReplyCase {
     const char* name;
     int32_t messageId;
@@ -96,6 +148,11 @@ TEST_F(PendingPurchaseTest, ReplyStatusesPerHandler) {
         {"order 0", ProtocolId::BillingOrder, status0, false, "ServerMessageHandlerBilling.0000", 110, true},
         {"order -404", ProtocolId::BillingOrder, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", false, "", 50, false},
         {"order -12", ProtocolId::BillingOrder, R"({"S":-12,"D":{"ORDER_ID":"R1"}})", false, "", 50, false},
+        // Credited before, the first reply lost: the status sent along shows that credit.
+        {"order -12 with T", ProtocolId::BillingOrder,
+         R"({"S":-12,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})", false, "", 110, false},
+        {"order -404 with T", ProtocolId::BillingOrder,
+         R"({"S":-404,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})", false, "", 50, false},
         {"order other", ProtocolId::BillingOrder, R"({"S":-3,"D":{"ORDER_ID":"R1"}})", true,
          "ServerMessageHandlerBilling.0001", 50, false},
         {"order 0 without D", ProtocolId::BillingOrder, R"({"S":0})", false,
@@ -111,6 +168,8 @@ TEST_F(PendingPurchaseTest, ReplyStatusesPerHandler) {
          false},
         {"event 0", ProtocolId::BillingEventOrder, status0, false, "ServerMessageHandlerBilling.0004", 110,
          true},
+        {"event -12 with T", ProtocolId::BillingEventOrder,
+         R"({"S":-12,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})", false, "", 110, false},
         {"event -404", ProtocolId::BillingEventOrder, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", false, "", 50,
          false},
         {"event other", ProtocolId::BillingEventOrder, R"({"S":-7})", true,

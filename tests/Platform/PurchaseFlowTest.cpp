@@ -94,32 +94,44 @@ TEST_F(PurchaseFlowTest, StoreAnswersEndInTheirResultCodes) {
 }
 
 TEST_F(PurchaseFlowTest, APaidPurchaseIsWrittenBeforeItsTransactionIsFinishedThenSentWithLoading) {
+    const std::string underWay = bed_->folders.Documents() + "/" + TandrelPlatformIOS::kPurchaseUnderWayFile;
     std::vector<std::string> steps;
     SetPurchaseCheckpointObserver([&](std::string_view step) {
         steps.emplace_back(step);
         if (step == "renamed") {
             EXPECT_TRUE(store->finished.empty()) << "finished only after the record is on disk";
         }
+        if (step == "finished") {
+            EXPECT_TRUE(std::filesystem::exists(underWay))
+                << "the saved fields outlive the unfinished transaction";
+        }
     });
     store->answerProducts = [](const std::vector<std::string>&) {
         return StoreProductsResponse{{"town.ruby.60", "town.ruby.300"}, {}};
     };
+    testing::internal::CaptureStdout();
     TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
     Step();
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("completeTransaction:"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("TX1"), std::string::npos) << "transaction ids are not logged: " << logged;
+    EXPECT_FALSE(std::filesystem::exists(underWay));
     EXPECT_EQ(store->payments, std::vector<std::string>{"town.ruby.60"})
         << "only the first product is bought";
     EXPECT_EQ(store->finished, std::vector<std::string>{"TX1"});
     const std::string receipt = Base64Encode(LinuxPaymentStore::MakeReceipt("TX1", "town.ruby.60"));
     EXPECT_EQ(RecordText("TX1"), "{\"orderId\":\"TX1\",\"pid\":\"town.ruby.60\",\"tr\":\"" + receipt +
                                      "\",\"gift\":false,\"idEvent\":-1,\"recentSendTime\":" +
-                                     std::to_string(NowSeconds()) + "}");
+                                     std::to_string(NowSeconds()) + ",\"account\":5001}")
+        << "the buyer's account is the ninth key";
     EXPECT_EQ(std::filesystem::status(RecordPath("TX1")).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Step();
     EXPECT_EQ(TakeQueued(),
               std::vector<std::string>{"billing/order {\"o\":\"TX1\",\"i\":\"town.ruby.60\",\"r\":\"" +
                                        receipt + "\"}"});
-    EXPECT_EQ(steps, (std::vector<std::string>{"saved", "renamed", "finished", "queued"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"saved", "renamed", "finished", "under-way removed", "queued"}));
     EXPECT_EQ(Recorder().calls,
               (std::vector<std::string>{"close Loading", "close CustomPopup", "open Loading"}));
     // The charge: the price after the billing row's first two bytes, the row's amount; no receipt.
@@ -186,6 +198,29 @@ TEST_F(PurchaseFlowTest, AnEarlierRunsTransactionBecomesARecordWithTheFieldsSave
     TandrelPlatformIOS::sharedInstance().resetPurchaseState();
     Step();
     EXPECT_FALSE(RecordText("TX1").empty());
+}
+
+TEST_F(PurchaseFlowTest, AReplayedTransactionWhoseRecordReadsBackKeepsThatRecord) {
+    // The earlier run wrote the event offer's record, removed nothing yet and ended before the store
+    // finished the transaction; its saved fields are gone too, as after a second interruption.
+    PendingPurchase record;
+    record.orderId = "OLD1";
+    record.pid = "town.event.1";
+    record.tr = "cmVjZWlwdA==";
+    record.idEvent = 7;
+    record.recentSendTime = kStartSeconds - 5;
+    record.accountNo = kOwnAccount;
+    const std::string kept = PendingPurchaseFolder::ToJson(record);
+    TempFolders::Write(RecordPath("OLD1"), kept);
+    auto replay = std::make_unique<PaymentStoreDouble>();
+    replay->Report(PurchasedTransaction("OLD1", "town.event.1"));
+    PaymentStoreDouble* replayed = replay.get();
+    TandrelPlatformIOS::sharedInstance().SetPaymentStore(std::move(replay));
+    Step();
+    EXPECT_EQ(replayed->finished, std::vector<std::string>{"OLD1"});
+    EXPECT_EQ(RecordText("OLD1"), kept) << "the event offer stays an event offer";
+    EXPECT_TRUE(AnalyticsWith("chargeRequest").empty()) << "reported when it was recorded";
+    EXPECT_TRUE(Recorder().popups.empty());
 }
 
 TEST_F(PurchaseFlowTest, ARecordThatCannotBeWrittenLeavesTheTransactionUnfinished) {

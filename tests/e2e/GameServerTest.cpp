@@ -1,7 +1,13 @@
 // The local test server's game side, spoken to as the client speaks: who may sign a request, login
 // keys under concurrent logins, the request log's shape, and request URLs as long as the client's.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <thread>
@@ -32,6 +38,7 @@ AesKey Key() {
 struct Reply {
     int status = 999;
     std::string loginKey;
+    std::string json;
 };
 
 // One game-server request built as the client builds it, signed by `signer`; `extra` is appended
@@ -50,11 +57,76 @@ Reply Send(const TestServer& server, const std::string& category, const std::str
             ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(body.data()), body.size(), key)))) {
         return reply;
     }
+    reply.json = tree.ToJson();
     reply.status = tree.GetInt("S");
     if (const PropertyTree* data = tree.GetObject("D")) reply.loginKey = data->GetString("LOGIN_KEY");
     return reply;
 }
+
+// The first line of the server's answer to one request written to its socket in a single call.
+std::string RawStatusLine(const TestServer& server, const std::string& request) {
+    const int port = std::atoi(server.HttpBase().substr(server.HttpBase().rfind(':') + 1).c_str());
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (socket >= 0 && connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char chunk[4096];
+        for (ssize_t got;
+             answer.find("\r\n") == std::string::npos && (got = recv(socket, chunk, sizeof chunk, 0)) > 0;)
+            answer.append(chunk, static_cast<size_t>(got));
+    }
+    if (socket >= 0) close(socket);
+    return answer.substr(0, answer.find("\r\n"));
+}
 }  // namespace
+
+// A request head past the limits is refused also when it arrives whole: the last read that
+// completes it is checked like every read before.
+TEST(GameServer, HeadLimitsHoldWhenTheHeadArrivesInOnePiece) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    // The server takes request lines of up to 1 MiB + 32 bytes and up to 64 KiB after the line. One
+    // byte past each: the whole head is read before the limit is seen, as when it arrives at once.
+    constexpr size_t kLineLimit = 1024 * 1024 + 32, kHeadersLimit = 64 * 1024;
+    const std::string longTarget = "/" + std::string(kLineLimit + 1 - std::strlen("GET / HTTP/1.1"), 'a');
+    // "\r\n", the header's line, and the closing "\r\n\r\n" less the header's own "\r\n".
+    const std::string manyHeaders =
+        "X-Filler: " + std::string(kHeadersLimit + 1 - 2 - std::strlen("X-Filler: \r\n") - 2, 'b') + "\r\n";
+    const struct Case {
+        const char* what;
+        std::string request;
+        std::string statusLine;
+    } cases[] = {
+        {"a short head", "GET /_control/billing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"a request line past its limit", "GET " + longTarget + " HTTP/1.1\r\nHost: x\r\n\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"headers past their limit", "GET /_control/billing HTTP/1.1\r\n" + manyHeaders + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RawStatusLine(server, c.request), c.statusLine) << c.what;
+}
+
+// A category or action is a name in the server's reply folder, never a path out of it.
+TEST(GameServer, CategoryAndActionMustBeFlatNames) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const struct Case {
+        std::string category, action;
+        int status;
+    } cases[] = {
+        {"../server", "config", -1}, {"..", "x", -1},  {"friend", "../list", -1},
+        {"friend", "..\\list", -1},  {"", "list", -1}, {"friend", "list", 0},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = Send(server, c.category, c.action, "", 0);
+        EXPECT_EQ(reply.status, c.status) << c.category << "/" << c.action << " " << reply.json;
+        EXPECT_EQ(reply.json.find(kKey), std::string::npos) << "the server's key file stays its own";
+    }
+}
 
 TEST(GameServer, OnlyTheLoginKeysAccountSignsItsRequests) {
     TestServer server;

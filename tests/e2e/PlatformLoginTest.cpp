@@ -14,6 +14,7 @@
 #include "Network/NetworkUnit.h"
 #include "Platform/LoginResultCode.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PlatformWire.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
@@ -172,6 +173,56 @@ TEST_F(PlatformLoginE2E, ResultCodesBecomePopupsAndReports) {
         EXPECT_EQ(bed->KeychainItem("LoginId"), std::nullopt);
         server.Clear();
     }
+}
+
+// Replies no account could give: a member number the game cannot tell from "nobody" or from
+// another member, and a nickname too long or not UTF-8 for the login address and the screens.
+TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
+    const std::string longest(TandrelPlatformIOS::kMaxNicknameBytes, 'n');
+    const struct Case {
+        const char* what;
+        std::string oid;
+        std::string name;
+        int64_t code;
+    } cases[] = {
+        {"the largest member number", "2147483647", "Ivy", kLoginOk},
+        {"past 31 bits", "4294967295", "Ivy", kLoginRefused},
+        {"past 32 bits", "4294967297", "Ivy", kLoginRefused},
+        {"zero", "0", "Ivy", kLoginRefused},
+        {"negative", "-5", "Ivy", kLoginRefused},
+        {"a nickname of the longest length", "20001", longest, kLoginOk},
+        {"a nickname one byte longer", "20001", longest + "n", kLoginRefused},
+        {"a nickname of 200 KB", "20001", std::string(200 * 1024, 'n'), kLoginRefused},
+        {"a cut character", "20001", "Ivy\xE9\xBE", kLoginRefused},
+        {"an overlong slash", "20001", "Ivy\xC0\xAF", kLoginRefused},
+        {"a surrogate half", "20001", "Ivy\xED\xA0\x80", kLoginRefused},
+        {"Chinese text", "20001", "小龙", kLoginOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TandrelManager::Get().Reset();
+        Platform().Reset();
+        TandrelManager::Get().FetchConfiguration();
+        server.SetAccountFault("mode=reply&msg=" +
+                               EscapeAddress(R"({"s":0,"c":{"oid":)" + c.oid + R"(,"n":")" + c.name + R"("}})"));
+        EXPECT_EQ(Login(), c.code);
+        if (c.code == kLoginOk) {
+            EXPECT_EQ(std::to_string(Platform().MemberNo()), c.oid);
+            EXPECT_EQ(Platform().NickName(), c.name);
+        } else {
+            EXPECT_EQ(Platform().MemberNo(), -1);
+            EXPECT_EQ(TandrelManager::Get().memberNo, -1) << "no game login";
+        }
+    }
+    // The switch offer names no account whose name is refused.
+    std::vector<std::string> offered;
+    NotificationCenter::Default().AddObserver(kNotifySwitchUserAlert, [&offered](const PlatformNotification& n) {
+        offered.push_back(std::any_cast<std::string>(n.object));
+    });
+    server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"n":")" + longest + R"(n"}})"));
+    Platform().onLoginGameCenterComplete({"sample-device", "Alias"});
+    NotificationCenter::Default().DeliverPending();
+    EXPECT_EQ(offered, std::vector<std::string>{""});
 }
 
 TEST_F(PlatformLoginE2E, AReplyAfterFiveSecondsIsNoReply) {

@@ -224,8 +224,9 @@ struct KillCase {
 
 TEST(PurchaseKill, EveryOrderIsCreditedOnceWhereverTheProcessEnds) {
     TempFolders folders;
-    const std::vector<std::string> steps = {"saved",  "paid", "temp written", "renamed", "finished",
-                                            "queued", "sent", "answered",     "deleted"};
+    const std::vector<std::string> steps = {
+        "saved",  "paid", "temp written", "renamed", "finished", "under-way removed",
+        "queued", "sent", "answered",     "deleted"};
     const std::vector<Order> orders = {{"town.ruby.60", -1, 0, 60}, {"town.event.1", 1, 120, 120}};
     std::vector<KillCase> cases;
     for (const Order& order : orders) {

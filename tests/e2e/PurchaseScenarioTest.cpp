@@ -1,14 +1,19 @@
-// A purchase left unconfirmed by an earlier run, as a returning player meets it: the game starts on
-// the Documents that run left, logs in, and the first rescan 30 s after start-up sends the record
-// silently; the server credits it once and the success popup shows.
+// Purchases as a player meets them. One left unconfirmed by an earlier run: the game starts on the
+// Documents that run left, logs in, and the first rescan 30 s after start-up sends the record
+// silently; the server credits it once and the success popup shows. One made before a logout:
+// another account's session sends nothing of it; the buyer's next session has it credited once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/FrameLoop.h"
 #include "App/PropertyTree.h"
+#include "App/ResourceFolders.h"
+#include "FieldScenarioSupport.h"
 #include "Network/ByteCodecs.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/FileKeychain.h"
@@ -16,12 +21,14 @@
 #include "Platform/PendingPurchaseFolder.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "support/PlatformTestBed.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -84,6 +91,87 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_FALSE(game.SaveShot().empty());
     EXPECT_EQ(state.GetInt("refused"), 0);
+}
+
+// The login reply of the sample town, for another account.
+std::string LoginReplyOfAccount(int32_t accountNo) {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::string mark = "\"NO\": 10001";
+    const size_t at = reply.find(mark);
+    return at == std::string::npos ? std::string()
+                                   : reply.replace(at, mark.size(), "\"NO\": " + std::to_string(accountNo));
+}
+
+// The billing requests the server has received.
+int BillingRequests(TestServer& server) {
+    int count = 0;
+    for (const ServerLogEntry& entry : server.Log()) count += entry.Field("m") == "billing" ? 1 : 0;
+    return count;
+}
+
+// The server ends the session: the friend list the player opens is answered "login expired", and
+// the player's tap on that popup logs out to the title, which logs in again by itself.
+bool EndTheSessionFromTheField(ScenarioDriver& game) {
+    GameStateManager::Get().friendListLoaded = false;
+    game.Server()->SetFault("mode=status&status=-9993");
+    return game.Tap("FriendPanel_MainField") && game.WaitForScene(ScenePopup::kName) &&
+           game.Tap("Button_Popup_OK") && game.WaitUntil([] { return !LoggedIn(); });
+}
+
+int64_t NowSeconds() { return GetTimeMs() / 1000; }
+
+TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
+    constexpr int32_t kBuyer = 10001, kOther = 10002;
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_EQ(GameStateManager::Get().ownAccountNo, kBuyer);
+    TestServer& server = *game.Server();
+
+    // The purchase's first billing request is refused: its record stays for later sends.
+    server.QueueReply("billing", "order", R"({"S":-3})");
+    TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
+    ASSERT_TRUE(game.WaitUntil([&] { return BillingRequests(server) == 1; }));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    const std::string folder = ResourceFolders::Get().Documents() + "/" + PendingPurchaseFolder::kFolderName;
+    const std::vector<std::string> orders = PendingPurchaseFolder(folder).ListOrderIds();
+    ASSERT_EQ(orders.size(), 1u);
+    const std::optional<PendingPurchase> record = PendingPurchaseFolder(folder).Read(orders[0]);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->accountNo, kBuyer);
+
+    // Logged out; another account logs in and stays past a rescan that finds the record old enough.
+    server.QueueReply("auth", "login", LoginReplyOfAccount(kOther));
+    ASSERT_TRUE(EndTheSessionFromTheField(game));
+    ASSERT_TRUE(game.WaitUntil([] { return LoggedIn(); }, 1200));
+    ASSERT_EQ(GameStateManager::Get().ownAccountNo, kOther);
+    const int64_t rescanned =
+        record->recentSendTime + TandrelManager::kResendAgeSeconds + TandrelManager::kScanIntervalSeconds;
+    ASSERT_TRUE(game.WaitUntil([&] { return NowSeconds() > rescanned; }, 6000));
+    EXPECT_EQ(BillingRequests(server), 1) << "nothing of the buyer's is sent in another account's session";
+    EXPECT_TRUE(PendingPurchaseFolder(folder).Holds(orders[0]));
+
+    // The buyer logs in again: the next rescan sends the record, and the server credits it once.
+    ASSERT_TRUE(game.WaitUntil([] {
+        return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName &&
+               SceneTitle::Get().waitingForTap;
+    }));
+    ASSERT_TRUE(game.TapAt(480, 320));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(game.StepFrames(40));
+    if (game.FindWidget("Button_Popup_OK")) {
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));  // the login's message
+    }
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(EndTheSessionFromTheField(game));
+    ASSERT_TRUE(game.WaitUntil([] { return LoggedIn(); }, 1200));
+    ASSERT_EQ(GameStateManager::Get().ownAccountNo, kBuyer);
+    ASSERT_TRUE(game.WaitUntil([&] { return !PendingPurchaseFolder(folder).Holds(orders[0]); }, 2400));
+    PropertyTree state;
+    ASSERT_TRUE(state.Parse(server.BillingState()));
+    EXPECT_EQ(state.GetObject("orders")->GetInt(orders[0]), 1);
+    EXPECT_EQ(BillingRequests(server), 2);
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50 + 60);
 }
 
 }  // namespace

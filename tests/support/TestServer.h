@@ -47,7 +47,8 @@ public:
     void Clear() const;
     // Plans a fault for the next replies: "mode=http500", "mode=status&status=-7500&msg=Full" ...
     void SetFault(const std::string& query) const;
-    // The same for the account-server endpoints: "mode=delay&delay_ms=6000", "mode=close", "mode=padpast".
+    // The same for the account-server endpoints: "mode=delay&delay_ms=6000", "mode=close", "mode=padpast",
+    // "mode=reply&msg=<percent-escaped JSON>" (that reply, encoded as usual).
     void SetAccountFault(const std::string& query) const;
     // Plans a fault for the next static-file replies: "mode=close", "mode=http500", "mode=redirect",
     // "mode=delay&delay_ms=300"; "&path=patches/1.1.2/latest.cfg" waits for that file.

@@ -136,7 +136,9 @@ void AccountServer::Send(const std::string& reply, HttpResponse& response) {
         response.promisedButNotSent = 1024;
         return;
     }
-    const std::string text = mode == "status" ? AccountReply(fault->status, nullptr) : reply;
+    const std::string text = mode == "status"  ? AccountReply(fault->status, nullptr)
+                             : mode == "reply" ? fault->message
+                                               : reply;
     const Bytes encoded = codec_.EncodeReply(text, mode == "padpast" ? 0xFF : -1, mode == "truncated");
     response.SetContent(std::string(encoded.begin(), encoded.end()), "application/octet-stream");
 }

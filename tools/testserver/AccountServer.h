@@ -20,7 +20,8 @@ public:
 
     // GET "/<endpoint>?p=1&g=1&c=<Base64>". A planned fault changes the reply: "delay" (delay_ms,
     // then the reply), "close" (the connection ends mid-reply), "padpast" (a pad count past the
-    // body's length), "truncated" (a stream that does not inflate), "status" (the chosen "s").
+    // body's length), "truncated" (a stream that does not inflate), "status" (the chosen "s"),
+    // "reply" (msg as the whole reply, for replies no account could give).
     void Handle(const HttpRequest& request, HttpResponse& response);
 
 private:

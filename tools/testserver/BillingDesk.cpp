@@ -60,20 +60,19 @@ std::string BillingDesk::Refuse(int status) {
 }
 
 std::string BillingDesk::Settle(int buyer, const std::string& orderId, const Credit& credit) {
+    bool already = false;
     {
         std::lock_guard lock(mutex_);
-        if (credited_.count(orderId) == 0) {
+        already = credited_.count(orderId) > 0;
+        if (!already) {
             credited_[orderId] = 1;
             cash_[credit.account] += credit.cash;
-        } else {
-            Json reply(cJSON_CreateObject());
-            cJSON_AddNumberToObject(reply.get(), "S", kStatusAlreadyCredited);
-            cJSON_AddStringToObject(cJSON_AddObjectToObject(reply.get(), "D"), "ORDER_ID", orderId.c_str());
-            return PrintJson(reply.get());
         }
     }
+    // An order credited before is answered -12 with the buyer's status, as a credit whose reply
+    // was lost would be seen.
     Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON_AddNumberToObject(reply.get(), "S", already ? kStatusAlreadyCredited : 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     cJSON* status = cJSON_AddArrayToObject(data, "T");
     for (const int value : StatusOf(buyer)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));

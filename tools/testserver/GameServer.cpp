@@ -23,6 +23,13 @@ std::string NewLoginKey(std::mt19937& random) {
 
 std::string StatusReply(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
+// Category and action name a reply file of the data folder: only plain names may, never a path
+// that leads out of it to the server's own files.
+bool IsFlatName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 std::string FaultStatusReply(const Fault& fault) {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", fault.status);
@@ -142,6 +149,7 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     if (!signatureOk) return StatusReply(kGeneralError);
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
+    if (!IsFlatName(category) || !IsFlatName(action)) return StatusReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.

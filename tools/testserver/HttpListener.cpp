@@ -79,22 +79,24 @@ private:
 enum class HeadRead { Complete, Closed, LineTooLong, HeadersTooLong };
 
 // Reads until the buffer holds a whole request head (request line, headers, blank line); its
-// length goes to headLength. Searches only the new bytes, so an 8 MB line costs one pass.
+// length goes to headLength. Searches only the new bytes, so an 8 MB line costs one pass. The
+// limits are checked before a complete head is taken, so they hold however the head arrived.
 HeadRead ReadHead(Connection& connection, std::string& buffer, size_t& headLength) {
     size_t searched = 0;
     size_t lineEnd = std::string::npos;
     while (true) {
         if (lineEnd == std::string::npos) lineEnd = buffer.find("\r\n", searched);
         const size_t end = buffer.find("\r\n\r\n", searched);
+        // What belongs to the head so far: the bytes after a complete head are the body.
+        const size_t headSoFar = end == std::string::npos ? buffer.size() : end + 4;
+        if ((lineEnd == std::string::npos ? headSoFar : lineEnd) > kMaxRequestLine)
+            return HeadRead::LineTooLong;
+        if (lineEnd != std::string::npos && headSoFar - lineEnd > HttpListener::kMaxHeaders) {
+            return HeadRead::HeadersTooLong;
+        }
         if (end != std::string::npos) {
             headLength = end + 4;
             return HeadRead::Complete;
-        }
-        if (lineEnd == std::string::npos ? buffer.size() > kMaxRequestLine : lineEnd > kMaxRequestLine) {
-            return HeadRead::LineTooLong;
-        }
-        if (lineEnd != std::string::npos && buffer.size() - lineEnd > HttpListener::kMaxHeaders) {
-            return HeadRead::HeadersTooLong;
         }
         searched = buffer.size() > 3 ? buffer.size() - 3 : 0;
         if (!connection.ReadMore(buffer)) return HeadRead::Closed;
