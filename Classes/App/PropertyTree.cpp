@@ -87,6 +87,7 @@ PropertyTree::~PropertyTree() { Reset(); }
 
 void PropertyTree::Reset() {
     children_.clear();
+    elements_.clear();
     if (owned_ && node_) cJSON_Delete(node_);
     node_ = nullptr;
     owned_ = false;
@@ -129,10 +130,20 @@ const cJSON* PropertyTree::Value(std::string_view key, int index) const {
         }
     }
     if (value && cJSON_IsArray(value)) {
-        if (index < 0 || index >= cJSON_GetArraySize(value)) return nullptr;
-        return cJSON_GetArrayItem(value, index);
+        const std::vector<const cJSON*>& elements = Elements(value);
+        if (index < 0 || static_cast<size_t>(index) >= elements.size()) return nullptr;
+        return elements[static_cast<size_t>(index)];
     }
     return value;
+}
+
+const std::vector<const cJSON*>& PropertyTree::Elements(const cJSON* array) const {
+    auto [slot, added] = elements_.try_emplace(array);
+    if (added) {
+        const cJSON* element = nullptr;
+        cJSON_ArrayForEach(element, array) slot->second.push_back(element);
+    }
+    return slot->second;
 }
 
 bool PropertyTree::HasKey(std::string_view key) const {
@@ -180,7 +191,8 @@ int32_t PropertyTree::GetArraySize(std::string_view key) const {
     if (!node_) return 0;
     const cJSON* child = nullptr;
     cJSON_ArrayForEach(child, node_) {
-        if (child->string && key == child->string) return cJSON_IsArray(child) ? cJSON_GetArraySize(child) : 0;
+        if (child->string && key == child->string)
+            return cJSON_IsArray(child) ? static_cast<int32_t>(Elements(child).size()) : 0;
     }
     return 0;
 }

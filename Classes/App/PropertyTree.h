@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct cJSON;
@@ -58,9 +59,14 @@ public:
 private:
     explicit PropertyTree(cJSON* borrowed);
     const cJSON* Value(std::string_view key, int index) const;
+    // The elements of an array node of this tree, listed on first use: cJSON keeps arrays as
+    // linked lists, so reading element i would walk i elements, and a loop over a reply's rows
+    // would be quadratic. The tree never changes its nodes, so the list stays valid.
+    const std::vector<const cJSON*>& Elements(const cJSON* array) const;
     void Reset();
 
     cJSON* node_ = nullptr;
     bool owned_ = false;
     mutable std::map<const cJSON*, std::unique_ptr<PropertyTree>> children_;
+    mutable std::unordered_map<const cJSON*, std::vector<const cJSON*>> elements_;
 };

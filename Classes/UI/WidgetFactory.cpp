@@ -1,6 +1,7 @@
 #include "UI/WidgetFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "App/LocalizedTextTable.h"
@@ -48,15 +49,32 @@ void ApplyFlag(const PropertyTree& tree, const char* key, const std::function<vo
     if (tree.HasKey(key)) set(tree.GetBool(key));
 }
 
+// Positions and sizes of a template (a file a patch can replace) stay far inside int: drawing
+// adds every parent's offset to a child's, and a nested x of 2147483647 would overflow there.
+constexpr int32_t kMaxTemplateNumber = 100000;
+
+// The number under the key when it lies within +-kMaxTemplateNumber; otherwise the fallback, and
+// the template's fault is logged. An absent key gives the fallback too.
+int32_t ReadTemplateNumber(const PropertyTree& p, const char* key, int32_t fallback, int index = 0) {
+    if (!p.HasKey(key)) return fallback;
+    const double number = p.GetDouble(key, index);
+    const int32_t value = p.GetInt(key, index);
+    if (!(std::fabs(number) <= kMaxTemplateNumber) || value < -kMaxTemplateNumber || value > kMaxTemplateNumber) {
+        LogPrintf("Error : template value %s is out of range\n", key);
+        return fallback;
+    }
+    return value;
+}
+
 void ApplyGeometry(Drawable& target, const PropertyTree& p) {
     const UIPoint position = target.GetPosition();
     if (p.HasKey("x") || p.HasKey("y")) {
-        target.SetPosition(p.HasKey("x") ? p.GetInt("x") : position.x, p.HasKey("y") ? p.GetInt("y") : position.y);
+        target.SetPosition(ReadTemplateNumber(p, "x", position.x), ReadTemplateNumber(p, "y", position.y));
     }
     const UISize size = target.GetSize();
     if (p.HasKey("width") || p.HasKey("height")) {
-        target.SetSize(p.HasKey("width") ? std::max(0, p.GetInt("width")) : size.width,
-                       p.HasKey("height") ? std::max(0, p.GetInt("height")) : size.height);
+        target.SetSize(std::max(0, ReadTemplateNumber(p, "width", size.width)),
+                       std::max(0, ReadTemplateNumber(p, "height", size.height)));
     }
     if (p.GetArraySize("color") == 4) {
         auto channel = [&](int i) { return static_cast<uint8_t>(std::clamp(p.GetInt("color", i), 0, 255)); };
@@ -77,8 +95,8 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
     if (p.HasKey("textKey")) widget.SetText(::GetText(p.GetString("textKey")));
     if (auto* box = dynamic_cast<UISpriteBox*>(&widget)) {
         if (p.HasKey("scale")) box->spriteScale = static_cast<float>(p.GetDouble("scale"));
-        if (p.HasKey("offsetX")) box->spriteOffset.x = p.GetInt("offsetX");
-        if (p.HasKey("offsetY")) box->spriteOffset.y = p.GetInt("offsetY");
+        box->spriteOffset.x = ReadTemplateNumber(p, "offsetX", box->spriteOffset.x);
+        box->spriteOffset.y = ReadTemplateNumber(p, "offsetY", box->spriteOffset.y);
         if (p.HasKey("loop")) box->GetSprite().SetLoop(p.GetBool("loop"));
         if (p.HasKey("sprite")) box->GetSprite().SetSpriteSet(p.GetString("sprite"));
         if (p.HasKey("motion")) box->GetSprite().SetMotion(p.GetString("motion"));
@@ -103,8 +121,8 @@ void ApplyPanel(UIPanel& panel, const PropertyTree& p) {
         nine->SetBorder(std::max(0, p.GetInt("border")));
     }
     if (auto* scroll = dynamic_cast<UIScrollablePanel*>(&panel); scroll && p.GetArraySize("bounds") == 4) {
-        scroll->SetContentBounds(p.GetInt("bounds", 0), p.GetInt("bounds", 1), p.GetInt("bounds", 2),
-                                 p.GetInt("bounds", 3));
+        scroll->SetContentBounds(ReadTemplateNumber(p, "bounds", 0, 0), ReadTemplateNumber(p, "bounds", 0, 1),
+                                 ReadTemplateNumber(p, "bounds", 0, 2), ReadTemplateNumber(p, "bounds", 0, 3));
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "App/GameRandom.h"
 #include "App/PropertyTree.h"
 
@@ -101,4 +104,30 @@ TEST(PropertyTree, EmptyTreeAnswersDefaults) {
     EXPECT_EQ(tree.GetArraySize("A"), 0);
     std::vector<std::string> keys;
     EXPECT_EQ(tree.GetKeys(keys), 0);
+}
+
+// A reply's rows are read by index in a loop; each read must find its element directly, or a
+// list of many rows takes quadratic time on the main thread.
+TEST(PropertyTree, IndexLoopsOverALongArrayTakeLinearTime) {
+    constexpr int kRows = 100000;
+    std::string text = "{\"ROWS\":[";
+    for (int i = 0; i < kRows; ++i) text += (i ? "," : "") + std::to_string(i % 7);
+    text += "]}";
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(text));
+    const auto start = std::chrono::steady_clock::now();
+    int64_t sum = 0;
+    const int32_t size = tree.GetArraySize("ROWS");
+    for (int32_t i = 0; i < size; ++i) sum += tree.GetInt("ROWS", i);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(size, kRows);
+    EXPECT_EQ(sum, int64_t{kRows / 7} * 21 + 0 + 1 + 2 + 3 + 4);  // 100000 = 7 * 14285 + 5
+    // Walking the array at every index takes ten seconds and more.
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+
+    // A second text read into the same tree answers from its own elements.
+    ASSERT_TRUE(tree.Parse("{\"ROWS\":[9,8]}"));
+    EXPECT_EQ(tree.GetArraySize("ROWS"), 2);
+    EXPECT_EQ(tree.GetInt("ROWS", 1), 8);
+    EXPECT_EQ(tree.GetInt("ROWS", 2), -1);
 }

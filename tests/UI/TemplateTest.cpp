@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "App/LocalizedTextTable.h"
 
@@ -104,4 +107,48 @@ TEST_F(TemplateTest, UnknownKindsAndMissingNamesGiveEmptyWidgets) {
     EXPECT_NE(holder->GetChild("ok_child"), nullptr);
 
     EXPECT_NE(panel.GetChild("Text_Broken"), nullptr) << "children under a text widget are refused";
+}
+
+// A template is a file a patch can replace: positions and sizes far outside the screen are refused
+// (the widget keeps its default), so the offsets that drawing adds up stay inside int.
+TEST_F(TemplateTest, PositionsAndSizesOutsideTheRangeAreRefused) {
+    struct Case {
+        const char* fields;
+        UIPoint position;
+        UISize size;
+    };
+    const Case cases[] = {
+        {R"("x": 2147483647)", {0, 0}, {0, 0}},
+        {R"("x": -2147483648, "y": 4)", {0, 4}, {0, 0}},
+        {R"("y": 1e12)", {0, 0}, {0, 0}},
+        {R"("x": "99999999999")", {0, 0}, {0, 0}},
+        {R"("x": 100001, "width": 100001)", {0, 0}, {0, 0}},
+        {R"("width": 2147483647, "height": 5)", {0, 0}, {0, 5}},
+        {R"("x": 100000, "y": -100000, "width": 100000, "height": 3)", {100000, -100000}, {100000, 3}},
+        {R"("x": -7, "y": 3)", {-7, 3}, {0, 0}},
+    };
+    std::string elements;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (i > 0) elements += ',';
+        elements += R"({"name": "Case)" + std::to_string(i) + R"(_Hostile", "type": "panel", "x": 10, "children": [)" +
+                    R"({"name": "inner", "type": "static", )" + cases[i].fields + "}]}";
+    }
+    const std::string path = folders_.Bundle() + "/UITemplate.json";
+    std::remove(path.c_str());
+    {
+        std::ofstream file(path);
+        file << R"({"Hostile": [)" << elements << "]}";
+    }
+    UITemplateStore::Get().Clear();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].fields);
+        std::unique_ptr<UIElement> outer = manager().CreateUIElement("Hostile", "Case" + std::to_string(i) + "_Hostile");
+        ASSERT_NE(outer, nullptr);
+        const UIElement* inner = static_cast<UIPanel*>(outer.get())->GetChild("inner");
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->GetPosition(), cases[i].position);
+        EXPECT_EQ(inner->GetSize(), cases[i].size);
+        EXPECT_EQ(inner->GetAbsolutePosition().x, 10 + cases[i].position.x);
+        outer->Draw({0, 0});
+    }
 }
