@@ -18,9 +18,8 @@
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
 #include "Data/DataManager.h"
-#include "Data/OwnTownDataView.h"
+#include "Game/DataManagerServicesWiring.h"
 #include "Graphics/GraphicsPreload.h"
-#include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
 #include "Platform/LocalNotifications.h"
@@ -53,16 +52,7 @@ std::unique_ptr<DataManager> g_dataManager;
 
 void CreateDataManager() {
     g_dataManager = std::make_unique<DataManager>();
-    DataManagerServices services;
-    services.getText = [](std::string_view key) { return GetText(key); };
-    services.loadSpriteXml = [](const std::string& fileName, const std::string& key) {
-        SpriteResourceManager::Get().LoadSpriteXml(fileName, key);
-    };
-    services.setTouchArea = [](const std::string& key, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        return SpriteResourceManager::Get().SetTouchArea(key, x1, y1, x2, y2);
-    };
-    services.myTown = [] { return OwnTownDataView::Current(); };
-    g_dataManager->SetServices(std::move(services));
+    WireDataManagerServices(*g_dataManager);
     SetDataManager(g_dataManager.get());
     // A table that fails to load leaves its records empty; the title screen still comes up.
     g_dataManager->Init();

@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 
 QuadBatch& QuadBatch::Get() {
@@ -64,6 +65,9 @@ void QuadBatch::DrawPending() {
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].color);
     glDrawElements(GL_TRIANGLES, PendingQuads() * 6, GL_UNSIGNED_SHORT, indices_.data());
     ++drawCalls_;
+    if (std::find(drawnTextures_.begin(), drawnTextures_.end(), texture_) == drawnTextures_.end()) {
+        drawnTextures_.push_back(texture_);
+    }
 }
 
 void DrawTextureQuad(int glTexture, int x, int y, int width, int height, const TexRect& rect) {

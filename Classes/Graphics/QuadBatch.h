@@ -40,13 +40,20 @@ public:
 
     // Number of glDrawElements calls since the last reset; the frame loop resets it every frame.
     int DrawCallCount() const { return drawCalls_; }
-    void ResetDrawCallCount() { drawCalls_ = 0; }
-    // Keeps the current count as the last frame's and starts counting again.
+    // Number of different textures those calls drew from.
+    int DistinctTextureCount() const { return static_cast<int>(drawnTextures_.size()); }
+    void ResetDrawCallCount() {
+        drawCalls_ = 0;
+        drawnTextures_.clear();
+    }
+    // Keeps the current counts as the last frame's and starts counting again.
     void EndFrameCount() {
         lastFrameDrawCalls_ = drawCalls_;
-        drawCalls_ = 0;
+        lastFrameTextures_ = DistinctTextureCount();
+        ResetDrawCallCount();
     }
     int LastFrameDrawCallCount() const { return lastFrameDrawCalls_; }
+    int LastFrameTextureCount() const { return lastFrameTextures_; }
     int PendingQuads() const { return static_cast<int>(vertices_.size() / 4); }
 
 private:
@@ -65,6 +72,8 @@ private:
     uint32_t color_ = 0xFFFFFFFFu;
     int drawCalls_ = 0;
     int lastFrameDrawCalls_ = 0;
+    int lastFrameTextures_ = 0;
+    std::vector<int> drawnTextures_;  // a frame draws from a few dozen at most
 };
 
 // Queues the texture rectangle `rect` of a GL texture as an axis-aligned quad with its top-left

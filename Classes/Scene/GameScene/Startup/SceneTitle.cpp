@@ -15,6 +15,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchedResources.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/StartupWidgets.h"
@@ -157,16 +158,7 @@ void SceneTitle::StartResources(int64_t elapsed) {
 
 // Everything a patch can change is read again before the login.
 void SceneTitle::RunPostPatchSequence() {
-    if (DataManager* data = GetDataManager()) {
-        data->LoadMasterData();
-        data->LoadSpriteDescriptions();
-    }
-    LoadSpriteAnimations();
-    ReloadTexts();
-    UITemplateStore::Get().Load();
-    AnimationLibrary::Get().Load();
-    LoadGameFonts();
-    GameStateManager::Get().LoadGameConstants();
+    ReloadPatchedResources();
     SceneManager::Get().CloseScene(ScenePatchDownload::kName);
     patchApplied = true;
     if (ScenePatchDownload* download = PatchDownloadScene()) download->HideProgress();
