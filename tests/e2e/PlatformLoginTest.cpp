@@ -203,8 +203,8 @@ TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
         TandrelManager::Get().Reset();
         Platform().Reset();
         TandrelManager::Get().FetchConfiguration();
-        server.SetAccountFault("mode=reply&msg=" +
-                               EscapeAddress(R"({"s":0,"c":{"oid":)" + c.oid + R"(,"n":")" + c.name + R"("}})"));
+        server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"oid":)" + c.oid +
+                                                                 R"(,"n":")" + c.name + R"("}})"));
         EXPECT_EQ(Login(), c.code);
         if (c.code == kLoginOk) {
             EXPECT_EQ(std::to_string(Platform().MemberNo()), c.oid);
@@ -216,9 +216,10 @@ TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
     }
     // The switch offer names no account whose name is refused.
     std::vector<std::string> offered;
-    NotificationCenter::Default().AddObserver(kNotifySwitchUserAlert, [&offered](const PlatformNotification& n) {
-        offered.push_back(std::any_cast<std::string>(n.object));
-    });
+    NotificationCenter::Default().AddObserver(kNotifySwitchUserAlert,
+                                              [&offered](const PlatformNotification& n) {
+                                                  offered.push_back(std::any_cast<std::string>(n.object));
+                                              });
     server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"n":")" + longest + R"(n"}})"));
     Platform().onLoginGameCenterComplete({"sample-device", "Alias"});
     NotificationCenter::Default().DeliverPending();
