@@ -224,6 +224,16 @@ TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
     Platform().onLoginGameCenterComplete({"sample-device", "Alias"});
     NotificationCenter::Default().DeliverPending();
     EXPECT_EQ(offered, std::vector<std::string>{""});
+    // A friend whose member number names nobody is no player of the game.
+    server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"uids":[)"
+                                                             R"({"MemberNo":4294967295,"UID":"g-far"},)"
+                                                             R"({"MemberNo":220,"UID":"g-mira"}]}})"));
+    Platform().ResolveFriends("sample-device", {"g-far", "g-mira"}, {"g-far", "g-mira"});
+    const std::vector<TandrelPlayer> friends = Platform().friendsData();
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0].playerId, "g-mira");
+    EXPECT_EQ(friends[0].memberNO, 220);
+    EXPECT_EQ(Platform().friendsNotInGame(), std::vector<std::string>{"g-far"});
 }
 
 TEST_F(PlatformLoginE2E, AReplyAfterFiveSecondsIsNoReply) {
