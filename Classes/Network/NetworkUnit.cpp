@@ -115,8 +115,11 @@ std::string NetworkUnit::Sign(int32_t uid, std::string_view loginKey, std::strin
 std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const {
     const GameStateManager& state = GameStateManager::Get();
     const int32_t account = state.ownAccountNo;
-    const int32_t uid = account > 0 ? account : 0;
-    const int64_t t = account >= 1 ? nowMs / 1000 : 0;
+    // Without a login key (the first login, or the next one after a logout) nobody is signed in:
+    // the request is signed as account 0, as at the first start.
+    const bool signedIn = account > 0 && !loginKey_.empty();
+    const int32_t uid = signedIn ? account : 0;
+    const int64_t t = signedIn ? nowMs / 1000 : 0;
     std::string query = "m=" + packet.category + "&f=" + packet.action;
     // The query writes t as a 32-bit decimal; the signature as 64-bit (equal for any current date).
     query += "&t=" + std::to_string(static_cast<int32_t>(t));

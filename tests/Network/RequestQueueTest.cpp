@@ -54,9 +54,20 @@ TEST_F(QueueFixture, QueryOfAPlayerWithTownAndBody) {
 
 TEST_F(QueueFixture, AccountWithoutTownSignsButSendsNoA) {
     GameStateManager::Get().ownAccountNo = 77;
+    unit.SetLoginKey("Key77");
     const std::string query = unit.BuildRequestQuery({ProtocolId::AuthResume, "auth", "resume", "", 1}, 5000);
-    const std::string signature = Md5Hex("77||auth|resume||5|sample-salt0");
-    EXPECT_EQ(query, std::string("m=auth&f=resume&t=5&k=&e=").append(signature));
+    const std::string signature = Md5Hex("77|Key77|auth|resume||5|sample-salt0");
+    EXPECT_EQ(query, std::string("m=auth&f=resume&t=5&k=Key77&e=").append(signature));
+}
+
+// After a logout the account is still known but its key is gone: the next login is signed as at
+// the first start, which the server expects of a request without a key.
+TEST_F(QueueFixture, AnAccountWithoutALoginKeySignsWithZeros) {
+    OwnTown(77);
+    unit.SetLoginKey("");
+    const std::string query = unit.BuildRequestQuery({ProtocolId::AuthLogin, "auth", "login", "", 1}, 5000);
+    const std::string signature = Md5Hex("0||auth|login||0|sample-salt0");
+    EXPECT_EQ(query, std::string("m=auth&f=login&t=0&k=&e=").append(signature).append("&a=77"));
 }
 
 TEST_F(QueueFixture, EncodedQueryCarriesTheVersionKeysAndDecodesOnTheServerSide) {

@@ -203,8 +203,8 @@ TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
         TandrelManager::Get().Reset();
         Platform().Reset();
         TandrelManager::Get().FetchConfiguration();
-        server.SetAccountFault("mode=reply&msg=" +
-                               EscapeAddress(R"({"s":0,"c":{"oid":)" + c.oid + R"(,"n":")" + c.name + R"("}})"));
+        server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"oid":)" + c.oid +
+                                                                 R"(,"n":")" + c.name + R"("}})"));
         EXPECT_EQ(Login(), c.code);
         if (c.code == kLoginOk) {
             EXPECT_EQ(std::to_string(Platform().MemberNo()), c.oid);
@@ -216,13 +216,24 @@ TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
     }
     // The switch offer names no account whose name is refused.
     std::vector<std::string> offered;
-    NotificationCenter::Default().AddObserver(kNotifySwitchUserAlert, [&offered](const PlatformNotification& n) {
-        offered.push_back(std::any_cast<std::string>(n.object));
-    });
+    NotificationCenter::Default().AddObserver(kNotifySwitchUserAlert,
+                                              [&offered](const PlatformNotification& n) {
+                                                  offered.push_back(std::any_cast<std::string>(n.object));
+                                              });
     server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"n":")" + longest + R"(n"}})"));
     Platform().onLoginGameCenterComplete({"sample-device", "Alias"});
     NotificationCenter::Default().DeliverPending();
     EXPECT_EQ(offered, std::vector<std::string>{""});
+    // A friend whose member number names nobody is no player of the game.
+    server.SetAccountFault("mode=reply&msg=" + EscapeAddress(R"({"s":0,"c":{"uids":[)"
+                                                             R"({"MemberNo":4294967295,"UID":"g-far"},)"
+                                                             R"({"MemberNo":220,"UID":"g-mira"}]}})"));
+    Platform().ResolveFriends("sample-device", {"g-far", "g-mira"}, {"g-far", "g-mira"});
+    const std::vector<TandrelPlayer> friends = Platform().friendsData();
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0].playerId, "g-mira");
+    EXPECT_EQ(friends[0].memberNO, 220);
+    EXPECT_EQ(Platform().friendsNotInGame(), std::vector<std::string>{"g-far"});
 }
 
 TEST_F(PlatformLoginE2E, AReplyAfterFiveSecondsIsNoReply) {

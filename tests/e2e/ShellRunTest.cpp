@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -108,6 +109,19 @@ TEST(ShellRun, HeadlessRunWritesScreenshotOfTheScreenSize) {
     EXPECT_EQ(image->w, 960);
     EXPECT_EQ(image->h, 640);
     SDL_FreeSurface(image);
+}
+
+// Documents holds the player's identity and receipts: the first run makes it for the player only.
+TEST(ShellRun, AFirstRunMakesItsDocumentsForThePlayerOnly) {
+    TempFolders folders;
+    const std::string documents = folders.Root() + "/first/Documents";
+    GameProcess game(folders, {"--frames", "1", "--documents", documents});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    for (const std::string& folder : {folders.Root() + "/first", documents})
+        EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all)
+            << folder;
 }
 
 TEST(ShellRun, FixedStepRunStopsAfterTheFrameLimit) {
