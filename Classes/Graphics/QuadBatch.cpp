@@ -20,7 +20,17 @@ QuadBatch::QuadBatch() {
         }
     }
     vertices_.reserve(4096);
+    ResetBlendFunc();
 }
+
+void QuadBatch::SetBlendFunc(uint32_t source, uint32_t destination) {
+    if (source == blendSource_ && destination == blendDestination_) return;
+    Flush();
+    blendSource_ = source;
+    blendDestination_ = destination;
+}
+
+void QuadBatch::ResetBlendFunc() { SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 
 void QuadBatch::AddQuad(int glTexture, const QuadCorners& corners, const TexRect& rect) {
     if (glTexture <= 0) {
@@ -53,7 +63,7 @@ void QuadBatch::Discard() {
 void QuadBatch::DrawPending() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(blendSource_, blendDestination_);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
     glEnableClientState(GL_VERTEX_ARRAY);

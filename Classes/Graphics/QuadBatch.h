@@ -35,6 +35,12 @@ public:
     // Drops queued quads without drawing (the GL context went away).
     void Discard();
 
+    // The blend factors (GL enums) of the quads queued from now on; quads already queued are drawn
+    // first with the factors they were queued under. The factors stay until set again.
+    void SetBlendFunc(uint32_t source, uint32_t destination);
+    // Source alpha over one minus source alpha, what the batch starts with.
+    void ResetBlendFunc();
+
     void SetColor(uint32_t rgba) { color_ = rgba; }
     uint32_t GetColor() const { return color_; }
 
@@ -69,6 +75,8 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
     int texture_ = 0;
+    uint32_t blendSource_ = 0;
+    uint32_t blendDestination_ = 0;
     uint32_t color_ = 0xFFFFFFFFu;
     int drawCalls_ = 0;
     int lastFrameDrawCalls_ = 0;

@@ -1,7 +1,11 @@
 // The loaders that turn reply rows into towns, dragons and field objects.
+#include <utility>
+
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "State/GameStateManager.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ReplyReading.h"
 
 namespace {
 
@@ -62,8 +66,12 @@ void GameStateManager::LoadFieldObjects(const PropertyTree& tree, int32_t accoun
     }
     for (int32_t i = 0, size = tree.GetArraySize("FOBJECT"); i < size; ++i) {
         const PropertyTree* row = tree.GetObject("FOBJECT", i);
-        if (!row) continue;
-        std::unique_ptr<FieldObjectData>& object = town->fieldObjects[row->GetInt("NO")];
+        const int32_t number = row ? ReadServerObjectNumber(*row) : -1;
+        if (number == -1) {
+            LogPrintf("Error : field object row %d has no valid number\n", i);
+            continue;
+        }
+        std::unique_ptr<FieldObjectData>& object = town->fieldObjects[number];
         if (object) {
             object->Load(*row);
             continue;
@@ -74,7 +82,17 @@ void GameStateManager::LoadFieldObjects(const PropertyTree& tree, int32_t accoun
     }
 }
 
-void GameStateManager::LoadSocialTowns(const PropertyTree& tree) {
+bool GameStateManager::LoadSocialTowns(const PropertyTree& tree) {
+    // Every list is checked before any is read, so a damaged reply changes nothing; the bounds
+    // keep the field's list building (at every opening) short.
+    const std::pair<const char*, int32_t> bounds[] = {
+        {"NPCS", kMaxNpcRows}, {"FRIEND_LIST", kMaxFriendRows}, {"VISIT_LIST", kMaxVisitorRows}};
+    for (const auto& [key, bound] : bounds) {
+        if (tree.GetArraySize(key) > bound) {
+            LogPrintf("Error : %s holds %d rows, more than %d\n", key, tree.GetArraySize(key), bound);
+            return false;
+        }
+    }
     if (const PropertyTree* voro = tree.GetObject("VORO")) {
         const int32_t accountNo = voro->GetInt("ACCOUNT_NO");
         TownObject& town = FindOrAddTown(towns, accountNo);
@@ -92,7 +110,7 @@ void GameStateManager::LoadSocialTowns(const PropertyTree& tree) {
             if (npc) npcTowns.insert(accountNo);
         }
     }
-    if (!tree.HasKey("VISIT_LIST")) return;
+    if (!tree.HasKey("VISIT_LIST")) return true;
     visitorTowns.clear();
     for (int32_t i = 0, size = tree.GetArraySize("VISIT_LIST"); i < size; ++i) {
         const PropertyTree* row = tree.GetObject("VISIT_LIST", i);
@@ -101,4 +119,5 @@ void GameStateManager::LoadSocialTowns(const PropertyTree& tree) {
         town->LoadTownInfo(*row, GetTown(row->GetInt("ACCOUNT_NO")) != nullptr);
         visitorTowns.push_back(std::move(town));
     }
+    return true;
 }

@@ -57,7 +57,12 @@ public:
     void LoadTown(const PropertyTree& row, bool clearAll);
     void LoadDragons(const PropertyTree& tree, int32_t accountNo, bool clearFirst);
     void LoadFieldObjects(const PropertyTree& tree, int32_t accountNo, bool clearFirst);
-    void LoadSocialTowns(const PropertyTree& tree);
+    // The NPC towns, friends and visitors of a reply. False, with nothing read, when a list holds
+    // more rows than the game ever shows: such a reply is damaged.
+    bool LoadSocialTowns(const PropertyTree& tree);
+    static constexpr int32_t kMaxFriendRows = 1000;
+    static constexpr int32_t kMaxNpcRows = 100;
+    static constexpr int32_t kMaxVisitorRows = 1000;
     // Full form: the whole login reply; otherwise the "Q" object of a notification block.
     void LoadQuests(const PropertyTree& tree, bool fullForm);
 

@@ -1,12 +1,54 @@
 #pragma once
 // Small conversions shared by the readers of server rows.
 #include <cstdint>
+<<<<<<< HEAD
 
 // Reply keys that hold numbers are read with the engine's checked ParseDecimal.
 #include "App/StringUtil.h"
+=======
+#include <limits>
+#include <string_view>
+>>>>>>> fieldb
+
+#include "App/PropertyTree.h"
 
 // Server seconds to game-clock milliseconds, in 64 bits (a missing value, -1, gives -1000).
 inline int64_t SecondsToMs(int32_t seconds) { return static_cast<int64_t>(seconds) * 1000; }
 
 // Seconds to milliseconds when at least 1, else -1 (no time set).
 inline int64_t PositiveSecondsToMs(int32_t seconds) { return seconds >= 1 ? SecondsToMs(seconds) : -1; }
+<<<<<<< HEAD
+=======
+
+// The decimal number at the start of a text (a key of a reply object); false when it has none
+// or it does not fit 32 bits.
+inline bool ParseDecimal(std::string_view text, int32_t& out) {
+    return std::from_chars(text.data(), text.data() + text.size(), out).ec == std::errc();
+}
+
+// A text that is a decimal number and nothing else, fitting 32 bits ("4294967297" is refused,
+// not wrapped to 1).
+inline bool ParseWholeDecimal(std::string_view text, int32_t& out) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+// The number of a field object the server made: 1 and above. Anything else in a server row is
+// damaged (-1 is returned): client-made objects count down from -2, so a server row carrying
+// INT32_MIN would make the next client number overflow.
+inline int32_t ReadServerObjectNumber(const PropertyTree& row, std::string_view key = "NO") {
+    const int32_t number = row.GetInt(key);
+    return number >= 1 ? number : -1;
+}
+
+// Server seconds under the key as game-clock milliseconds; false (nothing read) when the key is
+// missing or holds anything but a whole count of seconds from 0 to INT32_MAX.
+inline bool ReadSecondsAsMs(const PropertyTree& row, std::string_view key, int64_t& ms) {
+    if (!row.HasKey(key)) return false;
+    const int64_t seconds = row.GetInt64(key);
+    if (seconds < 0 || seconds > std::numeric_limits<int32_t>::max()) return false;
+    ms = seconds * 1000;
+    return true;
+}
+>>>>>>> fieldb

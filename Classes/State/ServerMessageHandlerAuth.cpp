@@ -24,6 +24,7 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyParts.h"
+#include "State/ReplyReading.h"
 #include "State/RewardEventText.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
@@ -130,7 +131,7 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     state.LoadDragons(data, state.ownAccountNo, false);
     for (int32_t i = 0, size = data.GetArraySize("FOBJECT_FOR_ARBEIT"); i < size; ++i) {
         const PropertyTree* row = data.GetObject("FOBJECT_FOR_ARBEIT", i);
-        if (FieldObjectData* object = row ? own.GetFieldObjectData(row->GetInt("NO")) : nullptr)
+        if (FieldObjectData* object = row ? own.GetFieldObjectData(ReadServerObjectNumber(*row)) : nullptr)
             object->Load(*row);
     }
     LoadMatingReceipts(data, own);

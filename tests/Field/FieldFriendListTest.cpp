@@ -10,9 +10,11 @@
 #include "Graphics/TextureManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
+#include "Platform/TandrelManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "State/AccountReset.h"
+#include "State/MasterRows.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
@@ -115,7 +117,7 @@ TEST_F(FieldFriendListTest, FriendsComeInTheirOrderWithTheirMarksAndHelpMarks) {
     State().GetTown(22)->arbeitRemainObjects = 2;
     State().GetTown(9)->arbeitRemainCount = State().GetTown(9)->arbeitRemainObjects = 2;
     own->npcTownHelpFlag = 0;
-    Field().RebuildFriendList();
+    Field().CloseFriendPopup();
 
     const UIScrollablePanel* panel = Field().friendListPanel;
     ASSERT_NE(panel, nullptr);
@@ -198,7 +200,7 @@ TEST_F(FieldFriendListTest, AnAnnouncedPictureReachesEachPlaceThatShowsItsAccoun
                           {77, 12, false, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
-        Field().RebuildFriendList();
+        Field().CloseFriendPopup();
         Field().RebuildVisitorList();
         UIElement* ownPicture =
             Field().FindFriendListWidget("Background_FriendList")->GetChild("profile_image");
@@ -212,6 +214,78 @@ TEST_F(FieldFriendListTest, AnAnnouncedPictureReachesEachPlaceThatShowsItsAccoun
         EXPECT_EQ(shows(Unit(Field().visitorListPanel, 21)), c.visitorUnit);
         EXPECT_EQ(record.workerPicture == picture && record.workerPictureChanged, c.fieldObject);
     }
+}
+
+// Helping at a friend's building while visiting: the help is recorded, paid at once, and the
+// player's picture is asked for so the building can show it.
+class FriendHelpTest : public FieldFriendListTest {
+protected:
+    static constexpr int32_t kHost = 20;
+    static constexpr int32_t kWorkshop = 1002;
+    static constexpr int32_t kObjectNo = 4;
+
+    void SetUp() override {
+        FieldFriendListTest::SetUp();
+        Store().arbeits[kWorkshop] = ArbeitMasterRecord{.reward_from_heart = 20};
+        host = &AddFriend(kHost, 4);
+        host->arbeitRemainCount = host->arbeitRemainObjects = 2;
+        record = &AddRecord(*host, kObjectNo, kWorkshop);
+        State().visiting = true;
+        State().visitedAccountNo = kHost;
+        own->hearts = 100;
+        Field().batchSenders.arbeit = [this](int32_t account, const std::string& list, int32_t) {
+            sent.push_back(std::to_string(account) + " " + list);
+            return senderAnswer;
+        };
+    }
+
+    TownObject* host = nullptr;
+    FieldObjectData* record = nullptr;
+    std::vector<std::string> sent;
+    int senderAnswer = 1;
+};
+
+TEST_F(FriendHelpTest, TheLastHelpSendsTheHelpsAtOnceAndTheListLosesItsHelpMarks) {
+    own->arbeitPoints = 1;
+    const std::string picture = MakeServerProfileImageKey("G:1234");
+    TandrelManager::Get().profileImageUrl = picture;
+    Field().BuildFriendList(true);
+    ASSERT_TRUE(Shows(Unit(Field().friendListPanel, kHost), "arbeit_image"));
+
+    Field().OnFriendObjectTapped(kObjectNo);
+    EXPECT_EQ(own->arbeitPoints, 0);
+    EXPECT_EQ(record->arbeitAccount, own->accountNo);
+    EXPECT_EQ(sent, (std::vector<std::string>{"20 4,0"})) << "no second left to wait for";
+    EXPECT_EQ(own->hearts, 120);
+    EXPECT_EQ(host->arbeitRemainCount, 1);
+    ASSERT_NE(Field().friendListPanel, nullptr);
+    EXPECT_TRUE(Field().friendListPanel->IsRender()) << "the list is built again as it was shown";
+    EXPECT_FALSE(Shows(Unit(Field().friendListPanel, kHost), "arbeit_image"));
+    EXPECT_EQ(ProfileImageManager::Get().accountUrls[own->accountNo], picture);
+}
+
+TEST_F(FriendHelpTest, AHelpThatCannotJoinTheBatchIsNotGivenAndPaysNothing) {
+    // Helps of an earlier visit wait for a sending that keeps failing.
+    own->arbeitPoints = 3;
+    senderAnswer = 0;
+    State().visitedAccountNo = 21;
+    AddFriend(21, 2);
+    ASSERT_TRUE(Field().AddArbeit(9));
+    State().visitedAccountNo = kHost;
+
+    Field().OnFriendObjectTapped(kObjectNo);
+    EXPECT_EQ(own->arbeitPoints, 3);
+    EXPECT_EQ(own->hearts, 100);
+    EXPECT_EQ(record->arbeitAccount, -1) << "the building stays free";
+    EXPECT_EQ(host->arbeitRemainCount, 2);
+    EXPECT_EQ(Field().arbeitBatch.account, 21);
+    EXPECT_EQ(Field().arbeitBatch.helps.size(), 1u);
+
+    senderAnswer = 1;  // the earlier helps go out; this help can now be given
+    Field().OnFriendObjectTapped(kObjectNo);
+    EXPECT_EQ(own->arbeitPoints, 2);
+    EXPECT_EQ(own->hearts, 120);
+    EXPECT_EQ(Field().arbeitBatch.account, kHost);
 }
 
 TEST_F(FieldFriendListTest, AProfileKeyWhosePlayerIdLeavesCachesTouchesNoFile) {
@@ -233,7 +307,7 @@ TEST_F(FieldFriendListTest, AUserSwitchLeavesNoFriendOrVisitorOfTheFirstAccount)
     AddFriend(20, 4);
     AddNpc(9, "VORO");
     AddVisitor(21, true);
-    Field().RebuildFriendList();
+    Field().CloseFriendPopup();
     Field().BuildVisitorList(true);
     ASSERT_NE(Unit(Field().visitorListPanel, 21), nullptr);
 

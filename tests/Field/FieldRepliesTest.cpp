@@ -141,6 +141,36 @@ TEST_F(FieldReplies, HarvestBatchStoresTimesByDecimalKeyAndSkipsKinds98And99) {
     EXPECT_EQ(OwnTown().GetFieldObjectData(5)->eventRewardKind, -1);
 }
 
+// Object numbers as keys must be whole 32-bit decimals ("4294967300" wrapped to object 4), and a
+// harvest time must be a count of seconds from 0 to INT32_MAX; anything else changes nothing.
+TEST_F(FieldReplies, HarvestBatchRefusesWrappedKeysAndTimesOutOfRange) {
+    struct Case {
+        const char* key;
+        const char* seconds;
+        int64_t expectedMs;
+    };
+    constexpr int64_t kKept = 123;
+    const Case cases[] = {
+        {"4294967300", "1700000000", kKept}, {"4x", "1700000000", kKept},
+        {"-4", "1700000000", kKept},         {"", "1700000000", kKept},
+        {"4", "9007199254740993", kKept},    {"4", "1e300", kKept},
+        {"4", "-5", kKept},                  {"4", "2147483648", kKept},
+        {"4", "\"soon\"", kKept},            {"4", "2147483647", 2147483647000LL},
+        {"4", "0", 0},                       {"4", "1700000000", 1700000000000LL},
+    };
+    FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.seconds);
+        mine->lastHarvestMs = kKept;
+        server.QueueReply("field", "harvest_batch",
+                          std::string(R"({"S":0,"D":{"HARVEST":{")") + c.key + R"(":{"LAST_HARVEST":)" + c.seconds + "}}}}");
+        ASSERT_EQ(RequestFieldHarvestBatch("4,0", "", "", "", 1), 1);
+        SendQueued();
+        EXPECT_EQ(mine->lastHarvestMs, c.expectedMs);
+    }
+}
+
 TEST_F(FieldReplies, TileGroupUnlockOpensLinkedGroupsAndPlacesOnlyTheGroupsObjects) {
     OwnTown().tournament.reset();
     ASSERT_EQ(RequestTileGroupUnlock(201, 1, 20), 1);

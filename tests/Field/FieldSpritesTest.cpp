@@ -6,10 +6,13 @@
 #include "App/GameRandom.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/SpritedObject.h"
 #include "State/DragonData.h"
 #include "State/TournamentRecord.h"
 #include "UI/Sprite.h"
+#include "support/GlTestContext.h"
 
 namespace {
 
@@ -217,6 +220,98 @@ TEST_F(NpcWalkTest, NoLineInAFriendsTownOrFromAQuietClass) {
     Store().npcTemplates[kNpcClass].talk_type = 1;
     npc->OnTapped();
     EXPECT_EQ(Child(npc, "NPCTell"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A building drawn by a sprite: taps near it hit by its set's touch area, not by its frame.
+class SpritedObjectTest : public FieldSceneTest {
+protected:
+    static constexpr int32_t kMine = 1002;
+
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();  // the set's pictures
+        SpriteResourceManager& sprites = SpriteResourceManager::Get();
+        ASSERT_TRUE(sprites.LoadSpriteXml("gold_mine_Export.xml", "gold_mine"));
+        ASSERT_TRUE(sprites.SetTouchArea("gold_mine", -20, -40, 20, 0));
+        AddClass(kMine, 1, 1).sprite = "gold_mine";
+        mine_ = dynamic_cast<SpritedObject*>(Place(kMine, {10, 10}));
+        ASSERT_NE(mine_, nullptr);
+    }
+    void TearDown() override {
+        SpriteResourceManager::Get().Clear();
+        FieldSceneTest::TearDown();
+        GlTestContext::ResetGraphics();
+    }
+
+    UIPoint Foot() const { return mine_->GetSprite()->GetAbsolutePosition(); }
+
+    SpritedObject* mine_ = nullptr;
+};
+
+TEST_F(SpritedObjectTest, TapsHitTheTouchAreaGrownBy14OrFarMoreWhileTheObjectIsGrabbed) {
+    const UIPoint foot = Foot();
+    const RanchOnTileObjectInstance::Box touch = mine_->GetTouchRect();
+    EXPECT_EQ(touch, (RanchOnTileObjectInstance::Box{foot.x - 20, foot.y - 40, foot.x + 20, foot.y}));
+    struct Case {
+        int32_t dx, dy;
+        bool hits, hitsGrabbed;
+    };
+    const Case cases[] = {
+        {-34, -20, true, true},    {-35, -20, false, true}, {34, -20, true, true},   {35, -20, false, true},
+        {-114, -20, false, true},  {115, -20, false, false}, {0, -54, true, true},   {0, -55, false, true},
+        {0, -174, false, true},    {0, -175, false, false},  {0, 14, true, true},    {0, 15, false, true},
+        {0, 49, false, true},      {0, 50, false, false},
+    };
+    ShowField();
+    for (const bool grabbed : {false, true}) {
+        Field().fieldMode = grabbed ? kFieldEditTown : kFieldNormal;
+        Field().selectedObjectId = grabbed ? mine_->id : kNoObjectId;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << (grabbed ? " grabbed" : ""));
+            EXPECT_EQ(mine_->HitTestRect({foot.x + c.dx, foot.y + c.dy}, false), grabbed ? c.hitsGrabbed : c.hits);
+        }
+    }
+}
+
+TEST_F(SpritedObjectTest, ADriftMovesTheSpriteEveryStepAndTheCellFollows) {
+    const UIPoint start = Foot();
+    const GridCell cell = mine_->cell;
+    mine_->UpdateBalloons();
+    EXPECT_EQ(Foot(), start) << "no drift: the sprite stays";
+    EXPECT_EQ(mine_->cell, cell);
+
+    mine_->SetDrift(36, 18);  // one cell towards +x
+    mine_->UpdateBalloons();
+    EXPECT_EQ(Foot(), (UIPoint{start.x + 36, start.y + 18}));
+    const GridCell moved = mine_->cell;
+    mine_->UpdateBalloons();
+    EXPECT_EQ(Foot(), (UIPoint{start.x + 72, start.y + 36}));
+    EXPECT_EQ(mine_->cell, (GridCell{moved.x + 1, moved.y})) << "a step of one cell's offset moves one cell";
+}
+
+TEST_F(NpcWalkTest, AnNpcWithoutAStartCellStaysAtMinusOneForGood) {
+    BuildCorridor();
+    Place(kBlocker, {1, 5}, &AddRecord(*own_, 99, kBlocker, {1, 5}));
+    Field().objects.RebuildOccupancy();
+    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    npc->UpdateBalloons();
+    EXPECT_EQ(npc->GetFromCell(), (GridCell{-1, -1}));
+    EXPECT_EQ(Foot(*npc), CellFoot({-1, -1}));
+
+    // Cells that free up later are not searched for: the search ran once.
+    OpenCorridor();
+    for (int step = 0; step < 3; ++step) {
+        now_ += 5000;
+        npc->UpdateBalloons();
+    }
+    EXPECT_EQ(npc->GetFromCell(), (GridCell{-1, -1}));
+    EXPECT_EQ(npc->GetToCell(), (GridCell{-1, -1}));
+    EXPECT_FALSE(npc->IsWalking());
+    EXPECT_EQ(Foot(*npc), CellFoot({-1, -1}));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "StateTestSupport.h"
 
+#include <string_view>
+
+#include "State/FieldObjectData.h"
+
 namespace {
 
 using LoadersTest = StateTest;
@@ -57,6 +61,60 @@ TEST_F(LoadersTest, SocialTowns) {
     EXPECT_FALSE(State().visitorTowns[1]->isFriend);
     State().LoadSocialTowns(*Json(R"({"VISIT_LIST":[]})"));
     EXPECT_TRUE(State().visitorTowns.empty());
+}
+
+// Server object numbers are 1 and above; a row with any other number is damaged and skipped. A
+// filed INT32_MIN made the next client-made number overflow.
+TEST_F(LoadersTest, FieldObjectRowsWithoutAServerNumberAreSkipped) {
+    struct Case {
+        const char* number;
+        bool filed;
+    };
+    const Case cases[] = {{"-2147483648", false}, {"-2", false}, {"-1", false}, {"0", false},
+                          {"4294967297", false}, {"1e20", false}, {"\"x\"", false}, {"1", true},
+                          {"2147483647", true}, {"\"12\"", true}};
+    TownObject& own = AddOwnTown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        State().LoadFieldObjects(*Json(std::string(R"({"FOBJECT":[{"NO":)") + c.number + R"(,"MASTER_FOBJECT_ID":3}]})"),
+                                 own.accountNo, true);
+        EXPECT_EQ(own.fieldObjects.size(), c.filed ? 1u : 0u);
+        for (const auto& [number, record] : own.fieldObjects) EXPECT_EQ(record->number, number);
+        EXPECT_EQ(own.AddClientFieldObject(std::make_unique<FieldObjectData>()), -2);
+    }
+}
+
+// A reply listing more friends, NPC towns or visitors than the game ever shows is damaged: none
+// of its towns are read (12,000 friends took seconds at every opening of the field).
+TEST_F(LoadersTest, SocialListsPastTheirBoundAreRefusedWhole) {
+    State().ownAccountNo = 5001;
+    auto rows = [](int32_t count, int32_t firstAccount) {
+        std::string text;
+        for (int32_t i = 0; i < count; ++i) text += (i ? "," : "") + std::string(R"({"ACCOUNT_NO":)") + std::to_string(firstAccount + i) + "}";
+        return "[" + text + "]";
+    };
+    struct Case {
+        const char* key;
+        int32_t bound;
+    };
+    const Case cases[] = {{"FRIEND_LIST", GameStateManager::kMaxFriendRows},
+                          {"NPCS", GameStateManager::kMaxNpcRows},
+                          {"VISIT_LIST", GameStateManager::kMaxVisitorRows}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        State().towns.clear();
+        State().npcTowns.clear();
+        State().visitorTowns.clear();
+        const std::string others = R"("VORO":{"ACCOUNT_NO":9})";
+        EXPECT_FALSE(State().LoadSocialTowns(
+            *Json("{" + others + R"(,")" + c.key + R"(":)" + rows(c.bound + 1, 10000) + "}")));
+        EXPECT_TRUE(State().towns.empty());
+        EXPECT_TRUE(State().visitorTowns.empty());
+        EXPECT_TRUE(State().LoadSocialTowns(*Json("{" + others + R"(,")" + c.key + R"(":)" + rows(c.bound, 10000) + "}")));
+        const size_t listed = std::string_view(c.key) == "VISIT_LIST" ? State().visitorTowns.size()
+                                                                      : State().towns.size() - 1;
+        EXPECT_EQ(listed, static_cast<size_t>(c.bound));
+    }
 }
 
 class QuestTest : public StateTest {

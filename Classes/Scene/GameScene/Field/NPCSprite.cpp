@@ -136,7 +136,17 @@ int32_t NPCSprite::WalkableCells(int32_t direction, int32_t cells) const {
 
 void NPCSprite::StartStep(int64_t now) {
     stepStartMs_ = -1;
-    if (from_ == GridCell{-1, -1} && !PickStartCell()) return;  // no free cell yet: try next step
+    if (from_ == GridCell{-1, -1}) {
+        // The search looks at up to 10,000 cells: it runs once. An NPC that found no free cell
+        // stays at (-1, -1) and never walks, rather than searching again at every step.
+        if (startSearched_) return;
+        startSearched_ = true;
+        if (!PickStartCell()) {
+            const UIPoint nowhere = GridToScreen(from_);
+            if (sprite_ != nullptr) sprite_->SetPosition(nowhere.x, nowhere.y + 18);
+            return;
+        }
+    }
     from_ = to_;
     int32_t direction = actionCode;
     if (direction < 0 || direction > kPause) {

@@ -45,6 +45,7 @@ private:
     void HaltFor(int64_t ms);
 
     GridCell from_{-1, -1};
+    bool startSearched_ = false;
     GridCell to_{-1, -1};
     int64_t stepStartMs_ = -1;
     int64_t stepEndMs_ = -1;

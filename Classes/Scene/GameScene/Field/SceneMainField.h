@@ -584,7 +584,9 @@ public:
     // first), then the rest by visits, level and account; entries may still lack a town.
     std::vector<FriendListEntry> OrderFriendList() const;
     void BuildFriendList(bool shown);
-    void RebuildFriendList();
+    // Drops the friend list panel and builds it again, shown as the old one was (after a change
+    // of friends, or of the helps the player has left).
+    void CloseFriendPopup();
     void SetFriendListEditMode(bool on);
     void SwitchFriendListTab(int32_t tab);
     void BuildVisitorList(bool shown);

@@ -125,10 +125,14 @@ void SceneMainField::OnDraw(UIPoint offset) {
     tileMap.Draw(-1);
     DrawRocksAndGrass(offset);
     if (fieldMode == kFieldMoveOne || fieldMode == kFieldEditTown) DrawEditGrids();
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The objects and the land highlight blend with source factor one (their colour is added,
+    // the ground shows through by their alpha); the balloons and menus after them, and every
+    // other scene, blend by source alpha as usual.
+    QuadBatch::Get().SetBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     objects.RebuildDrawOrder();
     objects.DrawObjects();
     DrawTileGroupHighlight();
+    QuadBatch::Get().ResetBlendFunc();
     GetUICamera().ApplyProjection();
     objects.DrawAllChildren(selectedObjectId);
     FlushQuadBatch();

@@ -5,7 +5,9 @@
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -45,12 +47,24 @@ void SceneMainField::HelpAtFriendObject(FieldObjectData& record) {
     GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
     TownObject* host = state.GetCurrentTown();
-    if (own == nullptr || host == nullptr || !record.StartArbeit()) return;
-    vesk::SoundManager::Get().PlaySound("Sound_UI_023", false);
+    if (own == nullptr || host == nullptr) return;
+    const int32_t formerWorker = record.arbeitAccount;
+    const int64_t formerWorkTime = record.arbeitTimeMs;
+    if (!record.StartArbeit()) return;
     // The points fall first: the help that uses the last one sends the batch at once.
     --own->arbeitPoints;
-    AddArbeit(record.number);
-    if (own->arbeitPoints < 1) RefreshHelpPanels();
+    if (!AddArbeit(record.number)) {
+        // The server would never hear of this help: it is not given, and pays nothing.
+        ++own->arbeitPoints;
+        record.arbeitAccount = formerWorker;
+        record.arbeitTimeMs = formerWorkTime;
+        return;
+    }
+    vesk::SoundManager::Get().PlaySound("Sound_UI_023", false);
+    if (own->arbeitPoints < 1) {
+        RefreshHelpPanels();
+        CloseFriendPopup();
+    }
     if (const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId)) {
         const std::pair<int32_t, int32_t> rewards[] = {{kGold, row->reward_from_gold},
                                                        {kCash, row->reward_from_cash},
@@ -61,6 +75,9 @@ void SceneMainField::HelpAtFriendObject(FieldObjectData& record) {
             if (amount > 0) PayCurrency(*own, record.number, currency, amount);
         }
     }
+    // The building shows the helper's picture once it has arrived.
+    const std::string& picture = TandrelManager::Get().profileImageUrl;
+    if (!picture.empty()) ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
     ShowHarvestEffect(selectedObjectId, record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;

@@ -17,6 +17,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/TournamentRecord.h"
 #include "State/TownObject.h"
@@ -82,7 +83,7 @@ void DropSaleProceeds(const FieldObjectData& record) {
 // Returns the sold object's number, or -1 when the sale did not go through.
 int32_t ApplySale(const PropertyTree& data) {
     ApplyStatus(data);
-    const int32_t objectNo = data.GetInt("FOBJECT_NO");
+    const int32_t objectNo = ReadServerObjectNumber(data, "FOBJECT_NO");
     TownObject* own = MyTown();
     const FieldObjectData* record = own ? own->GetFieldObjectData(objectNo) : nullptr;
     if (record == nullptr) return objectNo;
@@ -175,13 +176,11 @@ void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
     std::vector<std::string> keys;
     harvest.GetKeys(keys);
     for (const std::string& key : keys) {
-        char* end = nullptr;
-        const long number = std::strtol(key.c_str(), &end, 10);
-        if (key.empty() || *end != '\0') continue;
-        FieldObjectData* record = own.GetFieldObjectData(static_cast<int32_t>(number));
+        int32_t number = -1;
+        if (!ParseWholeDecimal(key, number) || number < 1) continue;
+        FieldObjectData* record = own.GetFieldObjectData(number);
         const PropertyTree* entry = harvest.GetObject(key);
-        if (record != nullptr && entry != nullptr)
-            record->lastHarvestMs = entry->GetInt64("LAST_HARVEST") * 1000;
+        if (record != nullptr && entry != nullptr) ReadSecondsAsMs(*entry, "LAST_HARVEST", record->lastHarvestMs);
     }
 }
 
@@ -217,8 +216,8 @@ int HandleField3003(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
     own->ApplyStatusArray(*data);
-    if (FieldObjectData* record = own->GetFieldObjectData(data->GetInt("FOBJECT_NO"))) {
-        record->lastHarvestMs = data->GetInt64("LAST_HARVEST") * 1000;
+    if (FieldObjectData* record = own->GetFieldObjectData(ReadServerObjectNumber(*data, "FOBJECT_NO"))) {
+        ReadSecondsAsMs(*data, "LAST_HARVEST", record->lastHarvestMs);
     }
     return status;
 }
@@ -264,7 +263,7 @@ int HandleFieldHarvestUnlock(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
-    if (FieldObjectData* record = own->GetFieldObjectData(data->GetInt("FOBJECT_NO"))) {
+    if (FieldObjectData* record = own->GetFieldObjectData(ReadServerObjectNumber(*data, "FOBJECT_NO"))) {
         record->lastHarvestMs = GetServerTimeMs();
         const int32_t cost = data->GetInt("COST_CASH");
         if (cost > 0) TrackVirtualPurchase("立即完成道具生产金币", 1, cost);

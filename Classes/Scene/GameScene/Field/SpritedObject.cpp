@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Field/SpritedObject.h"
 
+#include "Graphics/SpriteResourceManager.h"
 #include "State/MasterRows.h"
 #include "UI/Sprite.h"
 
@@ -84,10 +85,25 @@ bool SpritedObject::HitTestImage(UIPoint world, bool land) const {
            world.y < box.y1;
 }
 
+RanchOnTileObjectInstance::Box SpritedObject::GetTouchRect() const {
+    if (sprite_ == nullptr) return {};
+    const Sprite& active = landSprite_ != nullptr ? *landSprite_ : *sprite_;
+    const SpriteRect area = SpriteResourceManager::Get().GetTouchArea(active.GetLayers().GetSetName());
+    const UIPoint foot = sprite_->GetAbsolutePosition();
+    return {foot.x + area.left, foot.y + area.top, foot.x + area.right, foot.y + area.bottom};
+}
+
 bool SpritedObject::HitTestRect(UIPoint world, bool land) const {
-    const Sprite* sprite = land ? landSprite_ : sprite_;
-    if (sprite == nullptr) return RanchOnTileObjectInstance::HitTestRect(world, land);
-    return (land || !IsUnpickable()) && RectHit(FrameBox(*sprite), world);
+    if (sprite_ == nullptr || (land && landSprite_ == nullptr))
+        return RanchOnTileObjectInstance::HitTestRect(world, land);
+    if (!land && IsUnpickable()) return false;
+    const bool grabbed = IsSelectedForEditing(id);
+    const int32_t side = grabbed ? 94 : 14;
+    const int32_t above = grabbed ? 134 : 14;
+    const int32_t below = grabbed ? 49 : 14;
+    const Box touch = GetTouchRect();
+    return touch.x0 - side <= world.x && world.x <= touch.x1 + side && touch.y0 - above <= world.y &&
+           world.y <= touch.y1 + below;
 }
 
 void SpritedObject::UpdateBalloons() {
@@ -95,6 +111,14 @@ void SpritedObject::UpdateBalloons() {
         if (sprite == nullptr) continue;
         sprite->Update();
         sprite->UpdateFrameBounds();
+    }
+    if (drift_ != UIPoint{}) {
+        for (Drawable* image : {mainImage.get(), landImage.get()}) {
+            if (image == nullptr) continue;
+            const UIPoint at = image->GetPosition();
+            image->SetPosition(at.x + drift_.x, at.y + drift_.y);
+        }
+        UpdateCellFromImage();
     }
     RanchOnTileObjectInstance::UpdateBalloons();
 }

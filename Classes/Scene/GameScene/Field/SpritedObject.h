@@ -19,9 +19,19 @@ public:
     void UpdateImageFromCell() override;
     // A sprite has no alpha mask: its frame box is its exact shape.
     bool HitTestImage(UIPoint world, bool land) const override;
+    // A tap near the sprite: the set's touch area grown by 14 on every side, or, while the field
+    // moves or edits this object, by 94 beside, 134 above and 49 below, so it is easy to grab.
+    // The land sprite's set answers when the object has one.
     bool HitTestRect(UIPoint world, bool land) const override;
-    // Steps the sprites, then the base upkeep and balloons.
+    // Steps the sprites, moves them by the drift, then the base upkeep and balloons.
     void UpdateBalloons() override;
+
+    // The touch area of the set the hit tests use, at the main sprite's foot point; (0, 0, 0, 0)
+    // around the foot for a set without one.
+    Box GetTouchRect() const;
+    // Moves the sprites by (x, y) at every update step, the object's cell following them.
+    void SetDrift(int32_t x, int32_t y) { drift_ = {x, y}; }
+    UIPoint GetDrift() const { return drift_; }
 
     void SetDrawOffset(UIPoint offset) { drawOffset_ = offset; }
     UIPoint GetDrawOffset() const { return drawOffset_; }
@@ -33,4 +43,5 @@ protected:
     Sprite* sprite_ = nullptr;
     Sprite* landSprite_ = nullptr;
     UIPoint drawOffset_;
+    UIPoint drift_;
 };

@@ -176,7 +176,7 @@ void SceneMainField::BuildFriendList(bool shown) {
     FinishListPanel(panel, shown, friendListScroll);
 }
 
-void SceneMainField::RebuildFriendList() {
+void SceneMainField::CloseFriendPopup() {
     BuildFriendList(FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel));
 }
 

@@ -96,7 +96,7 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     }
     SceneMainField* field = ShownField();
     if (field != nullptr && state.friendListLoaded) {
-        field->RebuildFriendList();
+        field->CloseFriendPopup();
         field->LoadFriendProfileImages();
     }
     return 0;
@@ -114,7 +114,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     std::erase(SceneKakaoFriend::Get().friendAccounts, static_cast<int32_t>(account));
     RemoveUserSetting(FriendVisitKey(static_cast<int32_t>(account)));
     field.friendBeingRemoved = -1;
-    field.RebuildFriendList();
+    field.CloseFriendPopup();
     field.LoadFriendProfileImages();
     field.SetFriendListEditMode(true);
     return 0;
