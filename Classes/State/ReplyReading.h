@@ -1,14 +1,11 @@
 #pragma once
 // Small conversions shared by the readers of server rows.
 #include <cstdint>
-<<<<<<< HEAD
+#include <limits>
+#include <string_view>
 
 // Reply keys that hold numbers are read with the engine's checked ParseDecimal.
 #include "App/StringUtil.h"
-=======
-#include <limits>
-#include <string_view>
->>>>>>> fieldb
 
 #include "App/PropertyTree.h"
 
@@ -17,22 +14,6 @@ inline int64_t SecondsToMs(int32_t seconds) { return static_cast<int64_t>(second
 
 // Seconds to milliseconds when at least 1, else -1 (no time set).
 inline int64_t PositiveSecondsToMs(int32_t seconds) { return seconds >= 1 ? SecondsToMs(seconds) : -1; }
-<<<<<<< HEAD
-=======
-
-// The decimal number at the start of a text (a key of a reply object); false when it has none
-// or it does not fit 32 bits.
-inline bool ParseDecimal(std::string_view text, int32_t& out) {
-    return std::from_chars(text.data(), text.data() + text.size(), out).ec == std::errc();
-}
-
-// A text that is a decimal number and nothing else, fitting 32 bits ("4294967297" is refused,
-// not wrapped to 1).
-inline bool ParseWholeDecimal(std::string_view text, int32_t& out) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && stop == end;
-}
 
 // The number of a field object the server made: 1 and above. Anything else in a server row is
 // damaged (-1 is returned): client-made objects count down from -2, so a server row carrying
@@ -51,4 +32,3 @@ inline bool ReadSecondsAsMs(const PropertyTree& row, std::string_view key, int64
     ms = seconds * 1000;
     return true;
 }
->>>>>>> fieldb

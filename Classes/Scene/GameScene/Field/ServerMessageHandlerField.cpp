@@ -177,7 +177,7 @@ void StoreHarvestTimes(TownObject& own, const PropertyTree& harvest) {
     harvest.GetKeys(keys);
     for (const std::string& key : keys) {
         int32_t number = -1;
-        if (!ParseWholeDecimal(key, number) || number < 1) continue;
+        if (!ParseDigitsOnly(key, number) || number < 1) continue;
         FieldObjectData* record = own.GetFieldObjectData(number);
         const PropertyTree* entry = harvest.GetObject(key);
         if (record != nullptr && entry != nullptr) ReadSecondsAsMs(*entry, "LAST_HARVEST", record->lastHarvestMs);
