@@ -60,16 +60,16 @@ void HttpClient::SetCaFile(const std::string& path) {
 void HttpClient::Get(const std::string& url, int timeoutSeconds, Callback callback) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({url, timeoutSeconds, std::move(callback), {}, 0, {}});
+        jobs_.push_back({url, timeoutSeconds, std::move(callback), {}, 0, {}, {}});
     }
     wake_.notify_all();
 }
 
-void HttpClient::Download(const std::string& url, const std::string& path, int timeoutSeconds,
+void HttpClient::Download(const std::string& url, const std::string& path, LowSpeedLimit lowSpeed,
                           int64_t maxBytes, ProgressCallback progress, Callback callback) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({url, timeoutSeconds, std::move(callback), path, maxBytes, std::move(progress)});
+        jobs_.push_back({url, 0, std::move(callback), path, maxBytes, std::move(progress), lowSpeed});
     }
     wake_.notify_all();
 }
@@ -162,7 +162,13 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(job.timeoutSeconds));
+    if (job.path.empty()) {
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(job.timeoutSeconds));
+    } else {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.lowSpeed.seconds));
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(job.lowSpeed.bytesPerSecond));
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.lowSpeed.seconds));
+    }
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, std::fclose);
     FileSink sink{this, nullptr, &job};

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "Network/LowSpeedLimit.h"
+
 struct HttpResult {
     bool ok = false;
     std::string body;            // the response body when ok
@@ -39,7 +41,7 @@ public:
     // Starts a GET whose body is streamed into the file at the path (truncated first). A body past
     // maxBytes fails the request; a failed download's file is removed. Progress and the outcome run
     // on the thread that calls DeliverResults; result.body stays empty.
-    void Download(const std::string& url, const std::string& path, int timeoutSeconds, int64_t maxBytes,
+    void Download(const std::string& url, const std::string& path, LowSpeedLimit lowSpeed, int64_t maxBytes,
                   ProgressCallback progress, Callback callback);
     // Runs the callbacks of finished requests and of download progress; returns how many ran. Main thread.
     int DeliverResults();
@@ -54,11 +56,12 @@ public:
 private:
     struct Job {
         std::string url;
-        int timeoutSeconds;
+        int timeoutSeconds;  // whole transfer, for requests kept in memory
         Callback callback;
         std::string path;  // download target, "" for a body kept in memory
         int64_t maxBytes = 0;
         ProgressCallback progress;
+        LowSpeedLimit lowSpeed;  // downloads
     };
     struct Done {
         HttpResult result;

@@ -115,11 +115,12 @@ std::string NetworkUnit::Sign(int32_t uid, std::string_view loginKey, std::strin
 std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const {
     const GameStateManager& state = GameStateManager::Get();
     const int32_t account = state.ownAccountNo;
-    // Without a login key (the first login, or the next one after a logout) nobody is signed in:
-    // the request is signed as account 0, as at the first start.
-    const bool signedIn = account > 0 && !loginKey_.empty();
-    const int32_t uid = signedIn ? account : 0;
-    const int64_t t = signedIn ? nowMs / 1000 : 0;
+    // A login without a session is signed as nobody, as the first one is: the own account number
+    // outlives a logout and must not sign the login of the account switched to, which the server
+    // would refuse.
+    const bool signedAsNobody = loginKey_.empty() && packet.category == "auth" && packet.action == "login";
+    const int32_t uid = !signedAsNobody && account > 0 ? account : 0;
+    const int64_t t = !signedAsNobody && account >= 1 ? nowMs / 1000 : 0;
     std::string query = "m=" + packet.category + "&f=" + packet.action;
     // The query writes t as a 32-bit decimal; the signature as 64-bit (equal for any current date).
     query += "&t=" + std::to_string(static_cast<int32_t>(t));

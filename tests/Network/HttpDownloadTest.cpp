@@ -15,10 +15,11 @@ struct Outcome {
     std::vector<int64_t> progress;
 };
 
-Outcome Download(const std::string& url, const std::string& path, int64_t maxBytes) {
+Outcome Download(const std::string& url, const std::string& path, int64_t maxBytes,
+                 LowSpeedLimit lowSpeed = {1, 10}) {
     Outcome outcome;
     HttpClient::Get().Download(
-        url, path, 10, maxBytes, [&outcome](int64_t received) { outcome.progress.push_back(received); },
+        url, path, lowSpeed, maxBytes, [&outcome](int64_t received) { outcome.progress.push_back(received); },
         [&outcome](const HttpResult& result) {
             outcome.done = true;
             outcome.ok = result.ok;
@@ -60,5 +61,35 @@ TEST(HttpDownload, BodyGoesToTheFileWithProgressAndACap) {
     EXPECT_TRUE(moved.done);
     EXPECT_FALSE(moved.ok);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A download ends only when the link stays below the speed for the whole window: a pause shorter
+// than the window is waited out, a longer one fails at the window's end, not at the pause's.
+TEST(HttpDownload, ALinkBelowTheLowSpeedForTheWindowFails) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    TempFolders folders;
+    const std::string path = folders.Root() + "/slow.bin";
+    struct Case {
+        int pauseMs;
+        int windowSeconds;
+        bool ok;
+    } cases[] = {{0, 1, true}, {500, 2, true}, {4000, 1, false}};
+    for (const Case& c : cases) {
+        server.QueueStaticFile("slow.bin", "bytes");
+        if (c.pauseMs > 0) {
+            server.SetStaticFault("mode=delay&delay_ms=" + std::to_string(c.pauseMs) + "&path=slow.bin");
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = Download(server.HttpBase() + "slow.bin", path, 1024, {1024, c.windowSeconds});
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(outcome.done) << c.pauseMs;
+        EXPECT_EQ(outcome.ok, c.ok) << c.pauseMs;
+        if (!c.ok) {
+            EXPECT_LT(took, std::chrono::milliseconds(3500)) << "ended by the window";
+        }
+        // A later request must not meet the stalled one's leftovers.
+        server.Clear();
+    }
 }
 }  // namespace

@@ -70,6 +70,16 @@ TEST_F(QueueFixture, AnAccountWithoutALoginKeySignsWithZeros) {
     EXPECT_EQ(query, std::string("m=auth&f=login&t=0&k=&e=").append(signature).append("&a=77"));
 }
 
+// After a logout the own account number stays, but the next login (perhaps of another account)
+// has no session and is signed as the first login is.
+TEST_F(QueueFixture, ALoginWithoutASessionIsSignedWithZerosWhateverAccountCameBefore) {
+    GameStateManager::Get().ownAccountNo = 77;
+    unit.SetLoginKey("");
+    const std::string query = unit.BuildRequestQuery({ProtocolId::AuthLogin, "auth", "login", "{}", 1}, 5000);
+    EXPECT_EQ(query.substr(0, query.find("&e=")), "m=auth&f=login&t=0&k=");
+    EXPECT_NE(query.find("&e=" + Md5Hex("0||auth|login|{}|0|sample-salt0")), std::string::npos);
+}
+
 TEST_F(QueueFixture, EncodedQueryCarriesTheVersionKeysAndDecodesOnTheServerSide) {
     NetworkServices::Get().currentVersions = [] { return (uint64_t{3} << 32) | 17u; };
     const std::string full = SocialNetworkDelegate::AddVersionKeys("m=friend&f=list");

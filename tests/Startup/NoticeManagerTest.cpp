@@ -160,4 +160,27 @@ TEST_F(NoticeManagerTest, ImagesComeOverHttpAndMustBePng) {
     EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_3.png"));
     EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_3.png.part"));
 }
+// The notice gets another picture while the first is still on its way: the late picture is not
+// kept, and the one the notice names now is fetched.
+TEST_F(NoticeManagerTest, AFetchForAnAddressTheNoticeNoLongerNamesIsDropped) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    server.QueueStaticFile("notices/old.png", png + "old");
+    server.QueueStaticFile("notices/new.png", png + "new");
+    server.SetStaticFault("mode=delay&delay_ms=300&path=notices/old.png");
+    const std::string window =
+        ",\"DISPLAY_START_DATE\":0,\"DISPLAY_END_DATE\":" + std::to_string(kNow + 9) + "}";
+    auto notice = [&](const char* image) {
+        return Reply("{\"ID\":1,\"DISPLAY_ORDER\":1,\"IMAGE_URL\":\"" + server.HttpBase() + image + "\"" + window);
+    };
+    NoticeManager notices;
+    notices.ParseNoticeList(*notice("notices/old.png"));
+    ASSERT_TRUE(notices.Fetching());
+    notices.ParseNoticeList(*notice("notices/new.png"));
+    PumpUntilIdle(notices);
+    EXPECT_FALSE(notices.Fetching());
+    EXPECT_EQ(CachesFile("notice_1.png"), png + "new");
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/notice_1.png.part"));
+}
 }  // namespace

@@ -1,9 +1,7 @@
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
-#include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -42,17 +40,7 @@ protected:
         config["PATCH_VERSION"] = std::to_string(patch);
     }
 
-    // Runs a check to its end: the HTTP callbacks on this thread, then the worker joined.
-    void RunCheck() {
-        manager_.CheckPatch();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (manager_.Running() && std::chrono::steady_clock::now() < deadline) {
-            HttpClient::Get().DeliverResults();
-            HttpClient::Get().WaitForResults(1);
-        }
-        manager_.JoinWorker();
-        HttpClient::Get().DeliverResults();
-    }
+    void RunCheck() { RunPatchCheck(manager_); }
 
     void ServePatch(const std::string& list, const ZipEntries& entries) {
         server_.QueueStaticFile(kList, list);
@@ -216,11 +204,14 @@ TEST_F(PatchManagerTest, EachFailureEndsAtHundredWithVersionsUnchanged) {
     }
 }
 
-// Archives and lists that name paths: each fails the whole patch before anything is installed.
+// Archives and lists that name paths, name one file twice or would replace a folder: each fails the
+// whole patch before anything is installed.
 TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
     struct Case {
         const char* label;
         ZipEntries entries;
+        ZipEntries csvEntries = {};  // a CSV archive fetched before the patch archive
+        const char* folder = "";     // a folder of that name in the patch folder
     } cases[] = {
         {"parent entry", {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}, {"../x", "evil"}}},
         {"absolute entry",
@@ -231,18 +222,41 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
         {"delete parent", {{"patch-files.txt", "A:new.txt\nD:..\n"}, {"new.txt", "n"}}},
         {"delete documents", {{"patch-files.txt", "A:new.txt\nD:../Documents\n"}, {"new.txt", "n"}}},
         {"delete folder path", {{"patch-files.txt", "A:new.txt\nD:patch/installed.txt\n"}, {"new.txt", "n"}}},
+        {"one name twice in an archive",
+         {{"patch-files.txt", "A:new.txt\nU:installed.txt\n"}, {"new.txt", "n"}, {"installed.txt", "1"},
+          {"new.txt", "m"}}},
+        {"one name in both archives",
+         {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
+         {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"new.txt", "csv"}}},
+        {"a folder where a file goes",
+         {{"patch-files.txt", "U:installed.txt\nA:new.txt\nA:dir\n"}, {"installed.txt", "1"},
+          {"new.txt", "n"}, {"dir", "d"}},
+         {},
+         "dir"},
     };
     for (const Case& c : cases) {
         server_.Clear();
-        Announce(1, 9);
+        fs::remove_all(folders_.Caches() + "/patch/dir");
+        if (*c.folder) fs::create_directories(folders_.Caches() + "/patch/" + c.folder + "/inside");
+        const bool withCsv = !c.csvEntries.empty();
+        Announce(withCsv ? 2 : 1, 9);
+        std::string list = "patch:9:csv:" + std::string(withCsv ? "2" : "1") + "\n";
+        if (withCsv) {
+            const std::string csvZip = MakeZip(c.csvEntries);
+            list += ListLine("csv_2.zip", csvZip, 0);
+            server_.QueueStaticFile("patches/1.1.2/csv_2.zip", csvZip);
+        }
         const std::string zip = MakeZip(c.entries);
-        server_.QueueStaticFile(kList, "patch:9:csv:1\n" + ListLine("patch_9.zip", zip, 1));
+        server_.QueueStaticFile(kList, list + ListLine("patch_9.zip", zip, 1));
         server_.QueueStaticFile("patches/1.1.2/patch_9.zip", zip);
         RunCheck();
         EXPECT_NE(manager_.ErrorCode(), PATCH_ERROR_UNKNOWN) << c.label;
         ExpectCleanFailure(c.label);
         EXPECT_FALSE(fs::exists("/tmp/dt-evil-x")) << c.label;
         EXPECT_TRUE(fs::exists(folders_.Documents())) << c.label;
+        if (*c.folder) {
+            EXPECT_TRUE(fs::is_directory(folders_.Caches() + "/patch/dir/inside")) << c.label;
+        }
     }
 }
 

@@ -2,13 +2,16 @@
 
 #include <zip.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "App/AppConfig.h"
 #include "App/FileUtil.h"
 #include "App/ResourceFolders.h"
+#include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
 
 namespace {
 std::string TempZipPath() {
@@ -58,6 +61,17 @@ std::string MakeZeroZip(const std::string& name, uint64_t size) {
         }
         zipCloseFileInZip(zip);
     });
+}
+
+void RunPatchCheck(PatchManager& manager) {
+    manager.CheckPatch();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (manager.Running() && std::chrono::steady_clock::now() < deadline) {
+        HttpClient::Get().DeliverResults();
+        HttpClient::Get().WaitForResults(1);
+    }
+    manager.JoinWorker();
+    HttpClient::Get().DeliverResults();
 }
 
 void StartupTest::SetUp() {

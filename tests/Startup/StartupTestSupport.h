@@ -16,6 +16,10 @@ std::string MakeZip(const ZipEntries& entries, bool stored = false);
 // One entry of `size` zero bytes (compresses to almost nothing).
 std::string MakeZeroZip(const std::string& name, uint64_t size);
 
+class PatchManager;
+// Runs a patch check to its end: the HTTP callbacks on this thread, then the worker joined.
+void RunPatchCheck(PatchManager& manager);
+
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override;

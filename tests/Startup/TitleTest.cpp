@@ -109,7 +109,27 @@ TEST_F(TitleTest, PostPatchSequenceWaitsForTheResourceMarks) {
     EXPECT_TRUE(Title().PatchApplied());
     EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
     EXPECT_TRUE(SceneManager::Get().IsOnStack("Loading"));  // the login started by itself
-    EXPECT_TRUE(Title().GetChild("pnl_title_message")->IsRender());
+    UIElement* message = Title().GetChild("pnl_title_message");
+    EXPECT_TRUE(message->IsRender());
+    // Before the login reply the prompt stays hidden under whatever popup the login raises.
+    EXPECT_FALSE(message->GetChild("img_message")->IsRender());
+    FrameAt(1801);
+    EXPECT_FALSE(message->GetChild("img_message")->IsRender());
+}
+
+// A switch to another account runs the whole road again in the same process; its check finds
+// nothing new to patch, and the title must still leave "PatchDownload" and log in.
+TEST_F(TitleTest, SwitchUserRunsTheRoadAgainWhenNothingIsLeftToPatch) {
+    OpenTitle();
+    FrameAt(1001);
+    ASSERT_TRUE(Title().PatchApplied());
+    SceneManager::Get().CloseScene("Loading", true);
+    Title().SwitchUser();
+    EXPECT_FALSE(Title().PatchApplied());
+    for (const int64_t ms : {1100, 1116, 2200, 2216}) FrameAt(ms);  // the queued replacement rebuilds the title
+    EXPECT_TRUE(Title().PatchApplied());
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
+    EXPECT_TRUE(SceneManager::Get().IsOnStack("Loading"));
 }
 
 TEST_F(TitleTest, TapMessageBlinksAndTheTapLeadsOn) {

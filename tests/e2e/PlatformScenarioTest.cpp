@@ -108,22 +108,40 @@ TEST(PlatformScenario, FirstStartTypesANicknameCreatesTheAccountAndReachesTheTap
     EXPECT_EQ(login.GetString("n"), nickname);
 }
 
-TEST(PlatformScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAskedToSwitch) {
-    ScenarioDriver game({.prepareDocuments = [](const std::string& documents) {
-        std::filesystem::create_directories(documents);
-        FileKeychain keychain(KeychainPath(documents), PlatformTestBed::kBundleId);
-        ASSERT_TRUE(keychain.Store("LoginId", kReturningId));
-        ASSERT_TRUE(keychain.Store("LoginIdType", "RAND"));
-    }});
-    ASSERT_TRUE(game.Started());
+// A returning player whose keychain holds the identity of "Rowan", while the game service's player
+// is bound to the account "Sample": the start asks whether to switch.
+class SwitchUserScenario : public ::testing::Test {
+protected:
+    static ScenarioDriver::Options ReturningPlayer() {
+        return {.prepareDocuments = [](const std::string& documents) {
+            std::filesystem::create_directories(documents);
+            FileKeychain keychain(KeychainPath(documents), PlatformTestBed::kBundleId);
+            ASSERT_TRUE(keychain.Store("LoginId", kReturningId));
+            ASSERT_TRUE(keychain.Store("LoginIdType", "RAND"));
+        }};
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(game.Started());
+        gameService.service->player = {"sample-device", "Alias"};
+        ASSERT_TRUE(game.WaitForScene("SwitchUserAlert", 1200));
+        ASSERT_TRUE(game.StepFrames(2));
+    }
+
+    // The account of the last game login the server decoded.
+    int32_t LastGameLoginMember() {
+        const std::vector<std::string> logins = GameLogins(*game.Server());
+        PropertyTree login;
+        return !logins.empty() && login.Parse(logins.back()) ? login.GetInt("m") : -1;
+    }
+
+    ScenarioDriver game{ReturningPlayer()};
     GameServiceForRun gameService;
-    gameService.service->player = {"sample-device", "Alias"};  // bound to the account "Sample"
+};
 
-    ASSERT_TRUE(game.WaitForScene("SwitchUserAlert", 1200));
+TEST_F(SwitchUserScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAskedToSwitch) {
     EXPECT_EQ(WidgetText(game, "txt_message"), "是否切换到Sample的家园?");
-    ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot().empty());
-
     EXPECT_EQ(gameService.service->authenticateCalls, 1);
 
     // "No" keeps the account: the stored identity logged in by itself, without a nickname, and the
@@ -134,11 +152,23 @@ TEST(PlatformScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAskedToS
     EXPECT_EQ(TandrelManager::Get().nickname, "Rowan");
     EXPECT_EQ(KeychainItem("LoginId"), kReturningId);
     EXPECT_EQ(KeychainItem("LoginIdType"), "RAND");
-    const std::vector<std::string> logins = GameLogins(*game.Server());
-    ASSERT_EQ(logins.size(), 1u);
-    PropertyTree login;
-    ASSERT_TRUE(login.Parse(logins[0]));
-    EXPECT_EQ(login.GetInt("m"), kReturningMember);
+    EXPECT_EQ(GameLogins(*game.Server()).size(), 1u);
+    EXPECT_EQ(LastGameLoginMember(), kReturningMember);
+}
+
+// "Yes" runs the title's whole road again in the same run (its second patch check finds nothing
+// new) and logs in as the account the game service's player is bound to.
+TEST_F(SwitchUserScenario, AReturningPlayerWhoSwitchesLogsInAsTheOtherAccount) {
+    constexpr int32_t kSampleMember = 10001;
+    ASSERT_TRUE(game.Tap("btn_yes"));
+    ASSERT_TRUE(game.WaitUntil(OnTitleWaitingForTap, 1200));
+    EXPECT_EQ(TandrelManager::Get().memberNo, kSampleMember);
+    EXPECT_EQ(TandrelManager::Get().nickname, "Sample");
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
+    EXPECT_EQ(LastGameLoginMember(), kSampleMember);
+    // The tap prompt blinks in now that the login reply is in.
+    ASSERT_TRUE(game.WaitUntil([this] { return game.FindWidget("img_message") != nullptr; }, 60));
+    EXPECT_FALSE(game.SaveShot().empty());
 }
 
 }  // namespace

@@ -3,10 +3,7 @@
 // itself at a named moment; a second child starts on the same Documents and runs until nothing
 // is left. Each order, plain and event, is then credited exactly once, the client's cash matches
 // the server's, billOrder is empty and the store holds no unfinished transaction.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,6 +30,7 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "State/StateTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/NetworkRecorder.h"
 #include "support/TestServer.h"
 
@@ -183,33 +181,7 @@ struct Order {
 
 pid_t StartChild(const std::string& mode, std::map<std::string, std::string> env) {
     env["DT_PURCHASE_CHILD"] = mode;
-    std::vector<std::string> texts;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (!env.count(text.substr(0, text.find('=')))) texts.push_back(text);
-    }
-    for (const auto& [key, value] : env) texts.push_back(key + "=" + value);
-    std::vector<char*> environment;
-    for (std::string& text : texts) environment.push_back(text.data());
-    environment.push_back(nullptr);
-    std::string program = "tests_e2e";
-    std::string filter = "--gtest_filter=PurchaseKillChild." + std::string(mode == "buy" ? "Buy" : "Resume");
-    std::string brief = "--gtest_brief=1";
-    char* argv[] = {program.data(), filter.data(), brief.data(), nullptr};
-    // The child's output would only repeat the log of each step.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environment.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int WaitForChild(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return StartTestChild("PurchaseKillChild." + std::string(mode == "buy" ? "Buy" : "Resume"), env);
 }
 
 // One purchase ended at one moment, on a server of its own so that the cases can run at once.

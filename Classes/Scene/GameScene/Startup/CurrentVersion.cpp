@@ -1,10 +1,10 @@
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "App/FileUtil.h"
 #include "App/StringUtil.h"
+#include "Scene/GameScene/Startup/PatchInstallJournal.h"
 
 namespace {
 DataVersions ReadFile(FileDataPtr file) {
@@ -31,7 +31,9 @@ DataVersions ParseVersionsText(const std::string& text) {
         const size_t colon = line.find(':');
         if (colon != std::string::npos && colon + 1 < line.size()) {
             const std::string key = line.substr(0, colon);
-            const int32_t value = std::atoi(line.c_str() + colon + 1);
+            // A number that does not fit is not a version: the line counts as absent.
+            int32_t value = 0;
+            if (!ParseDecimal(std::string_view(line).substr(colon + 1), value)) value = 0;
             if (key == "CSV-Version")
                 versions.csv = value;
             else if (key == "Patch-Version")
@@ -56,6 +58,9 @@ void WriteCurrentVersion(int32_t csv, int32_t patch) {
 }
 
 void InitCurrentVersion() {
+    // A patch installation the last run did not finish is completed (or undone) before any data
+    // file or version is read.
+    PatchInstallJournal::FinishInterrupted();
     const DataVersions bundle = DataVersions::Unpack(ReadBundleVersions());
     const DataVersions caches = DataVersions::Unpack(ReadCachesVersions());
     if (caches.csv >= bundle.csv && caches.patch >= bundle.patch) return;

@@ -23,7 +23,8 @@ uint64_t ReadCachesVersions();
 uint64_t ReadVersionsFileAt(const std::string& path);
 // Replaces the Caches copy in one atomic step.
 void WriteCurrentVersion(int32_t csv, int32_t patch);
-// At start-up: installed patches older than the bundle in either number are thrown away (the
+// At start-up: an interrupted patch installation is finished or purged first (PatchInstallJournal);
+// then installed patches older than the bundle in either number are thrown away (the
 // patch folder only; other caches stay) and the bundle's numbers written.
 void InitCurrentVersion();
 // The Caches copy when both its numbers are non-zero, else the bundle copy.

@@ -114,15 +114,25 @@ void NoticeManager::DownloadImages() {
     }
     fetching_ = true;
     // The image arrives under a temporary name, so a partial or refused file never counts as present.
-    const std::string name = missing->ImageName();
-    HttpClient::Get().Download(missing->imageUrl, GetCachesPath(name + ".part"), kImageTimeoutSeconds,
+    const int32_t id = missing->id;
+    const std::string url = missing->imageUrl;
+    HttpClient::Get().Download(url, GetCachesPath(missing->ImageName() + ".part"), kImageLowSpeed,
                                kMaxImageBytes, nullptr,
-                               [this, name](const HttpResult& result) { OnImageFetched(name, result.ok); });
+                               [this, id, url](const HttpResult& result) { OnImageFetched(id, url, result.ok); });
 }
 
-void NoticeManager::OnImageFetched(const std::string& name, bool ok) {
+void NoticeManager::OnImageFetched(int32_t id, const std::string& url, bool ok) {
     fetching_ = false;
+    const std::string name = NoticeEntry::ImageNameFor(id);
     const std::string part = name + ".part";
+    // A login reply may have given the notice another picture (or dropped it) while this one was on
+    // its way: the old picture is thrown away and the chain fetches the one the entry names now.
+    const NoticeEntry* entry = Find(id);
+    if (!entry || entry->imageUrl != url) {
+        RemoveCachesFile(part);
+        DownloadImages();
+        return;
+    }
     const bool png = ok && IsPngFile(GetCachesPath(part));
     if (ok && !png) LogPrintf("Notice image refused: not a PNG\n");
     if (!png || RenameCachesFile(part, name) != 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Network/LowSpeedLimit.h"
 #include "Scene/GameScene/Startup/NoticeEntry.h"
 
 class PropertyTree;
@@ -17,7 +18,7 @@ public:
     static constexpr int64_t kMaxImageBytes = 4 * 1024 * 1024;
     // The notice day turns at 07:00 local time, for closing and for choosing alike.
     static constexpr int64_t kDayStartSeconds = 7 * 3600;
-    static constexpr int kImageTimeoutSeconds = 30;
+    static constexpr LowSpeedLimit kImageLowSpeed{512, 30};
 
     static NoticeManager& Get();
     // Made by the start-up: loads the cache and starts fetching missing images.
@@ -40,7 +41,7 @@ public:
 
 private:
     NoticeEntry* Find(int32_t id);
-    void OnImageFetched(const std::string& name, bool ok);
+    void OnImageFetched(int32_t id, const std::string& url, bool ok);
 
     std::vector<NoticeEntry> list_;
     bool fetching_ = false;

@@ -1,8 +1,8 @@
 #include "Scene/GameScene/Startup/PatchManager.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "App/DeviceInfo.h"
 #include "App/FileUtil.h"
@@ -13,6 +13,7 @@
 #include "Network/NetworkUnit.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
@@ -22,7 +23,11 @@ std::unique_ptr<PatchManager> g_patchManager;
 
 constexpr const char* kListFiles[] = {"csv-files.txt", "patch-files.txt"};
 
-int32_t ConfigNumber(const char* key) { return std::atoi(TandrelManager::Get().GetConfigInfo(key).c_str()); }
+// An empty or unusable value announces nothing (0).
+int32_t ConfigNumber(const char* key) {
+    int32_t value = 0;
+    return ParseDecimal(TandrelManager::Get().GetConfigInfo(key), value) ? value : 0;
+}
 
 std::string StagedPath(const std::string& name) {
     return std::string(PatchManager::kStageFolder) + "/" + name;
@@ -33,14 +38,14 @@ bool IsListFile(const std::string& name) { return name == kListFiles[0] || name 
 
 // Usable lines: "D:", "U:" or "A:" and a name. False when a usable line names anything but a flat
 // file name: such a list is damaged or hostile and nothing of the patch is installed.
-bool CollectListLines(const std::string& text, std::vector<std::pair<char, std::string>>& lines) {
+bool CollectListLines(const std::string& text, std::vector<PatchInstallJournal::ListLine>& lines) {
     for (const std::string_view piece : SplitText(text, '\n')) {
         const std::string line(piece);
         if (line.size() < 3 || line[1] != ':' || (line[0] != 'D' && line[0] != 'U' && line[0] != 'A'))
             continue;
         const std::string name = line.substr(2);
         if (!IsFlatResourceName(name)) return false;
-        lines.emplace_back(line[0], name);
+        lines.push_back({line[0], name});
     }
     return true;
 }
@@ -109,8 +114,7 @@ int PatchManager::CheckPatch() {
     MakeDirectory(GetTmpPath());
     const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
     if (!NeedsPatch(local.csv, local.patch)) {
-        SetProgress(100);
-        Poll();
+        EndWithoutArchives();
         return 0;
     }
     StorePercent(0);
@@ -123,7 +127,7 @@ int PatchManager::CheckPatch() {
         return 0;
     }
     const std::string url = downloadAddress_ + "/" + GetAppVersion() + "/latest.cfg";
-    HttpClient::Get().Download(url, tmpFolder_ + "/latest.cfg", kDownloadTimeoutSeconds, kMaxListBytes,
+    HttpClient::Get().Download(url, tmpFolder_ + "/latest.cfg", kDownloadLowSpeed, kMaxListBytes,
                                nullptr, [this](const HttpResult& result) {
                                    if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_INFO, 1);
                                    SetPatchState(1, 0, 0, 0);
@@ -152,8 +156,7 @@ void PatchManager::BuildTasks() {
     if (usable && local.patch < patchList_.latestPatchVersion) add(patchList_.GetPatchEntry(local.patch));
     if (!usable || tasks_.empty()) {
         tasks_.clear();
-        SetProgress(100);
-        running_ = false;
+        EndWithoutArchives();
         return;
     }
     for (const PatchTask& task : tasks_) {
@@ -170,7 +173,7 @@ void PatchManager::DownloadTask() {
     const PatchTask& task = tasks_[static_cast<size_t>(taskIndex_)];
     const std::string url = downloadAddress_ + "/" + GetAppVersion() + "/" + task.fileName;
     HttpClient::Get().Download(
-        url, tmpFolder_ + "/" + task.fileName, kDownloadTimeoutSeconds, kMaxArchiveBytes,
+        url, tmpFolder_ + "/" + task.fileName, kDownloadLowSpeed, kMaxArchiveBytes,
         [this](int64_t received) { SetPatchState(2, 1, bytesDone_ + received, totalBytes_); },
         [this](const HttpResult& result) {
             if (!result.ok) return Fail(PATCH_ERROR_DOWNLOAD_FILES, 2);
@@ -196,6 +199,16 @@ int PatchManager::ApplyPatches() {
     return 0;
 }
 
+void PatchManager::InstallDownloaded(std::vector<PatchTask> tasks, int32_t latestCsv, int32_t latestPatch) {
+    JoinWorker();
+    tasks_ = std::move(tasks);
+    tmpFolder_ = GetTmpPath();
+    patchList_.latestCsvVersion = latestCsv;
+    patchList_.latestPatchVersion = latestPatch;
+    running_ = true;
+    InstallPatches();
+}
+
 void PatchManager::InstallPatches() {
     entriesTotal_ = 0;
     for (const PatchTask& task : tasks_) {
@@ -217,11 +230,6 @@ void PatchManager::InstallPatches() {
     }
     if (ProcessFileLists() != 0) return Fail(PATCH_ERROR_EMPTY_TASK, 4);
     if (!InstallStagedFiles()) return Fail(-1, 4);
-    // The versions are written before the percent reaches 100, so the title reloads the data only
-    // once they describe it. A header number the list could not give keeps the local one.
-    const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
-    WriteCurrentVersion(patchList_.latestCsvVersion >= 0 ? patchList_.latestCsvVersion : local.csv,
-                        patchList_.latestPatchVersion >= 0 ? patchList_.latestPatchVersion : local.patch);
     const auto lines = static_cast<int64_t>(listLines_.size());
     SetPatchState(4, 0, lines, lines);
     ClearTmpFolder();
@@ -235,7 +243,7 @@ void PatchManager::OnUnzipProgress(int32_t /*archive*/, int32_t index, const std
 }
 
 int PatchManager::ProcessFileLists() {
-    std::vector<std::pair<char, std::string>> lines;
+    std::vector<ListLine> lines;
     for (const char* list : kListFiles) {
         FileDataPtr file = LoadFileFromCaches(StagedPath(list));
         if (!file || file->size <= 0) continue;
@@ -244,28 +252,50 @@ int PatchManager::ProcessFileLists() {
             return -1;
         }
     }
-    listLines_.clear();
-    for (auto& [kind, name] : lines) listLines_.push_back({kind, std::move(name)});
+    listLines_ = std::move(lines);
     return listLines_.empty() ? -1 : 0;
 }
 
-// Every entry is complete in the stage folder before the first one replaces an installed file;
-// each replacement is one rename, so no installed file is ever missing.
+// Everything that can refuse the patch is checked while nothing is installed yet: two entries of
+// one name (in one archive or across them) and a name that is a folder in the patch folder. Then
+// the journal is written and the moves run; an interruption is finished at the next start.
 bool PatchManager::InstallStagedFiles() {
-    if (!MakeDirectory(GetCachesPath(kPatchFolderName))) return false;
+    PatchInstallJournal journal;
+    std::set<std::string> seen;
     for (const std::string& name : stagedNames_) {
+        if (!seen.insert(name).second) {
+            LogPrintf("Error : patch archives hold two entries of one name; the patch is refused\n");
+            return false;
+        }
         if (IsListFile(name)) continue;
-        if (RenameCachesFile(StagedPath(name), PatchPath(name)) != 0) return false;
+        if (IsDirectory(GetCachesPath(PatchPath(name)))) {
+            LogPrintf("Error : a patch entry would replace a folder; the patch is refused\n");
+            return false;
+        }
+        journal.moves.push_back(name);
     }
-    const auto total = static_cast<int64_t>(listLines_.size());
-    for (int64_t k = 1; k <= total; ++k) {
-        const ListLine& line = listLines_[static_cast<size_t>(k - 1)];
-        // A "D" line removes one installed file, never a folder.
-        if (line.kind == 'D' && IsReadableFile(GetCachesPath(PatchPath(line.name))))
-            RemoveCachesFile(PatchPath(line.name));
-        if (k < total) SetPatchState(4, 0, k, total);
-    }
-    return true;
+    journal.lines = listLines_;
+    // A header number the list could not give keeps the local one.
+    const DataVersions local = DataVersions::Unpack(GetCurrentVersions());
+    journal.csvVersion = patchList_.latestCsvVersion >= 0 ? patchList_.latestCsvVersion : local.csv;
+    journal.patchVersion = patchList_.latestPatchVersion >= 0 ? patchList_.latestPatchVersion : local.patch;
+    if (!journal.Write()) return false;
+    // The versions are written before the percent reaches 100, so the title reloads the data only
+    // once they describe it.
+    const bool applied = journal.Apply([this](int64_t line, int64_t lines) {
+        if (line < lines) SetPatchState(4, 0, line, lines);
+    });
+    if (!applied) PatchInstallJournal::Purge();
+    return applied;
+}
+
+// The percent may stand at 100 already from an earlier check of this run, and then setting it
+// changes nothing; so the title's flag is raised here, not through the change of the percent.
+void PatchManager::EndWithoutArchives() {
+    SetProgress(100);
+    finishPending_ = true;
+    running_ = false;
+    Poll();
 }
 
 void PatchManager::Fail(int32_t code, int phase) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "Network/LowSpeedLimit.h"
+#include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/PatchListReader.h"
 #include "Scene/GameScene/Startup/ZipArchive.h"
 
@@ -39,7 +41,8 @@ public:
     static constexpr const char* kStageFolder = "tmp/files";
     static constexpr int64_t kMaxListBytes = 64 * 1024;
     static constexpr int64_t kMaxArchiveBytes = 256ll * 1024 * 1024;
-    static constexpr int kDownloadTimeoutSeconds = 120;
+    // A patch fails on a link that stays below 1 KB/s for 30 s, never for taking long as such.
+    static constexpr LowSpeedLimit kDownloadLowSpeed{1024, 30};
 
     // The engine's instance, made by the start-up.
     static PatchManager& Get();
@@ -58,6 +61,10 @@ public:
     bool AdvanceTask();
     // After an archive arrived: the next download, or the installation on the worker thread.
     int ApplyPatches();
+    // The installation of archives that already lie in the temporary folder, on the calling
+    // thread, recording the given versions: what the worker runs after the last download, for the
+    // installer's fuzz target, which has no download server.
+    void InstallDownloaded(std::vector<PatchTask> tasks, int32_t latestCsv, int32_t latestPatch);
     // phase 1 list, 2 downloads, 3 unpacking, 4 file lists; step -1 reports a failure.
     void SetPatchState(int phase, int step, int64_t current, int64_t total);
     void SetProgress(int32_t percent);
@@ -82,10 +89,8 @@ public:
     void JoinWorker();
 
 private:
-    struct ListLine {
-        char kind;
-        std::string name;
-    };
+    using ListLine = PatchInstallJournal::ListLine;
+    void EndWithoutArchives();
     void InstallPatches();
     bool InstallStagedFiles();
     void Fail(int32_t code, int phase);
