@@ -52,11 +52,8 @@ int Brightness(const RgbaImage& frame, UIPoint at) {
 // No picture was loaded ahead of the game: the field loads its own grids when it opens.
 TEST(FieldWorldScenario, TownEditDrawsTheLandGrid) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(ReachTownEdit(game));
     SceneMainField& field = *GetSceneMainField();
-    ASSERT_TRUE(game.Tap("EditPanel_MainField"));
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldEditTown; }, 300));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(20));  // the camera's ease to the natural size
     const std::string editing = game.SaveShot("FieldWorldScenario.TownEditGrid");
     ASSERT_FALSE(editing.empty());
