@@ -25,9 +25,11 @@
 #include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
@@ -86,6 +88,11 @@ void StartEngine(unsigned int randomSeed) {
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
+    // A share's rewards drop from the middle of the screen like a reward popup's.
+    TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
+                                               int32_t y) {
+        TownRewardManager::Get().QueueReward({x, y}, kind, id, count, flag);
+    };
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterFriendReplyHandlers();

@@ -1,5 +1,7 @@
 #include "Graphics/QuadBatch.h"
 
+#include <cstddef>
+
 #include <GLES/gl.h>
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "App/TextFormat.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "State/DragonData.h"
@@ -480,6 +481,26 @@ TEST_F(FieldEditPanel, APlacementPreviewGetsThePanelWithoutSaleAndTheTutorialsAr
     EXPECT_FALSE(arrow->IsTouchable());
 }
 
+TEST_F(FieldEditPanel, AnOrderArrivingWhileAMenuIsOpenHangsThePanelOnItsPreview) {
+    Field().SetEditMode(kFieldNormal);
+    RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
+    Field().SelectObject(house->id);
+    AddPanelChild(*house, "ObjectBalloon");
+    Field().pending.kind = 3;
+    Field().pending.masterObjectId = kShed;
+    RanchOnTileObjectInstance* preview = Place(kShed, {10, 10});
+    Field().pending.previewObjectId = preview->id;
+    Field().EnterMoveMode(preview->id);
+    EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
+    EXPECT_EQ(Field().selectedObjectId, preview->id);
+    EXPECT_EQ(Field().editedObjectId, preview->id);
+    EXPECT_NE(Child(preview, kPanel), nullptr);
+    EXPECT_FALSE(HasKeptChild(house, kPanel)) << "the building whose menu was open is not being placed";
+    EXPECT_FALSE(HasKeptChild(house, "ObjectBalloon"));
+    EXPECT_EQ(Field().pending.kind, 3) << "closing the menu keeps the order";
+    EXPECT_EQ(Field().pending.previewObjectId, preview->id);
+}
+
 TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
     RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
     Field().ReleaseInTownEdit(house->id, false);
@@ -716,6 +737,25 @@ TEST_F(FieldEditBatches, AFloorPieceIsSoldAtOnce) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Action(), "shop/sell");
     EXPECT_EQ(log[0].Field("j"), R"({"n":40})");
+}
+
+TEST_F(FieldEditBatches, ARefusedBatchPutsTheHeldObjectBackOnItsCells) {
+    RegisterFieldReplyHandlers();
+    StorageOnWithEarlyBatchAt(50);
+    RanchOnTileObjectInstance* lab = Stand(6);
+    Move(lab, {25, 5});
+    // Taken up again and carried off, but not set down, when the town edit is closed.
+    ASSERT_TRUE(Field().PickUpForEdit(lab->id));
+    Field().DragEditedObjectTo({30, 6});
+    Field().CloseEditMode();
+    server.QueueReply("field", "edit_batch", R"({"S":-4})");
+    SendQueued();
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(lab->cell, (GridCell{25, 5})) << "back where it was last set down";
+    EXPECT_TRUE(Field().objects.IsOccupiedCell(lab->GetFootprintCentre()));
+    EXPECT_FALSE(Field().objects.CanPlaceFootprint(lab->cell, lab->GetFootprint(), true, true))
+        << "nothing else can be placed on it";
 }
 
 TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {

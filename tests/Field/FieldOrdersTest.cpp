@@ -10,6 +10,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
@@ -18,6 +19,7 @@
 #include "State/InventoryItem.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
 #include "UI/UIElement.h"
 
 namespace {
@@ -338,6 +340,23 @@ TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
     EXPECT_EQ(Field().pending.kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
     EXPECT_NE(Field().objects.FindObjectByRecordNo(71), nullptr);
+}
+
+TEST_F(Placement, ABuildingFromTheShopPlaysItsEffectAtItsAnchorAndEndsTheOrder) {
+    constexpr int32_t kMineShopId = 2004;  // a gold mine (class 1002), here a building of category 1
+    store.shopItems.at(kMineShopId).category = 1;
+    Order(0, kMineShopId, 1002, {13, 14});
+    FileRecord(72, 1002, Target());
+    const size_t effectsBefore = Field().effects.size();
+    Field().CommitPurchasedObject(72, -1);
+    const RanchOnTileObjectInstance* mine = Field().objects.FindObjectByRecordNo(72);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(Field().effects.size(), effectsBefore + 1);
+    const EffectSprite* effect = Field().effects.rbegin()->second;
+    ASSERT_NE(effect->GetSprite(), nullptr);
+    EXPECT_EQ(effect->GetSprite()->GetPosition(), mine->GetBasePoint()) << "at the anchor on the ground";
+    EXPECT_EQ(Field().pending.kind, -1) << "a building is placed once";
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
 }
 
 }  // namespace

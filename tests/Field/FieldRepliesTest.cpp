@@ -2,7 +2,9 @@
 // replies for the statuses the handlers answer with their own popups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "App/LocalizedTextTable.h"
@@ -14,6 +16,9 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
 
 namespace {
 
@@ -93,21 +98,53 @@ TEST_F(FieldReplies, SaleOfADecorationDropsItsPriceAndRemovesIt) {
     EXPECT_EQ(drops[0].count, 10);
 }
 
-TEST_F(FieldReplies, SaleOfADragonsHomeReachesThePartsTransferList) {
+TEST_F(FieldReplies, SaleOfADragonsHomeTakesTheDragonOutOfTheTown) {
+    OpenFieldScene();
     ScenePartsTransfer& lab = ScenePartsTransfer::Get();
     lab.openedBefore = true;
     lab.baseCursor = 0;
     OwnTown().dragons[11]->isMaster = false;
+    ASSERT_NE(OwnTown().GetDragonData(12), nullptr);
+    const size_t dragonsBefore = OwnTown().dragons.size();
+    ASSERT_NE(Field().objects.FindObjectByRecordNo(2), nullptr);
+    Field().SelectObject(Field().objects.FindObjectByRecordNo(2)->id);
+    // Home 2 holds dragon 12; the server names dragon 11 the new master.
     server.QueueReply("shop", "sell", R"({"S":0,"D":{"FOBJECT_NO":2,"NEW_MASTER_DRAGON_NO":11}})");
     ASSERT_EQ(RequestShopSell(2), 1);
     SendQueued();
     EXPECT_TRUE(OwnTown().dragons[11]->isMaster);
     EXPECT_EQ(OwnTown().GetFieldObjectData(2), nullptr);
+    EXPECT_EQ(OwnTown().GetDragonData(12), nullptr) << "the dragon left with its home";
+    EXPECT_EQ(OwnTown().dragons.size(), dragonsBefore - 1);
+    EXPECT_EQ(Field().GetDragonSpriteId(12), kNoObjectId);
+    EXPECT_EQ(Field().objects.FindObjectByRecordNo(2), nullptr);
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
-    // The list was rebuilt from the own town (highest number first), the cursor wrapped to its end.
+    // The list was rebuilt from the own town without the sold dragon (highest number first), the
+    // cursor wrapped to its end.
     ASSERT_FALSE(lab.dragonNos.empty());
+    EXPECT_EQ(std::count(lab.dragonNos.begin(), lab.dragonNos.end(), 12), 0);
     EXPECT_EQ(lab.dragonNos.front(), OwnTown().dragons.rbegin()->first);
     EXPECT_EQ(lab.baseCursor, static_cast<int32_t>(lab.dragonNos.size()) - 1);
+    CloseFieldScene();
+}
+
+TEST_F(FieldReplies, ARefusedSaleClosesTheQuestionTheMenuAndTheSelection) {
+    OpenFieldScene();
+    SceneManager::Get().OpenScene(SceneCustomPopup::kName);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_TRUE(SceneManager::Get().IsOnStack(SceneCustomPopup::kName));
+    RanchOnTileObjectInstance* decoration = Field().objects.FindObjectByRecordNo(13);
+    ASSERT_NE(decoration, nullptr);
+    Field().SelectObject(decoration->id);
+    server.QueueReply("shop", "sell", R"({"S":-1})");
+    ASSERT_EQ(RequestShopSell(13), 1);
+    SendQueued();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneCustomPopup::kName));
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
+    EXPECT_EQ(Field().objects.FindObjectByRecordNo(13), decoration) << "a refused sale keeps the object";
+    CloseFieldScene();
 }
 
 TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
@@ -171,24 +208,81 @@ TEST_F(FieldReplies, HarvestBatchRefusesWrappedKeysAndTimesOutOfRange) {
     }
 }
 
-TEST_F(FieldReplies, TileGroupUnlockOpensLinkedGroupsAndPlacesOnlyTheGroupsObjects) {
+// The sample land 201 holds a rock of its own at (11, 24); land 202, opened with it, gets a bush.
+TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysObjects) {
     OwnTown().tournament.reset();
+    constexpr int32_t kBush = 4538;
+    store.fieldObjects[kBush] = store.fieldObjects.at(1011);
+    store.fieldObjects[kBush].id = kBush;
+    FileFieldRecord(OwnTown(), -90, kBush, {20, 20}).isTileGroupObject = true;
+    OpenFieldScene();
+    const auto recordAt = [this](GridCell cell) -> const FieldObjectData* {
+        for (const auto& [number, record] : OwnTown().fieldObjects)
+            if (record->posX == cell.x && record->posY == cell.y) return record.get();
+        return nullptr;
+    };
+    const FieldObjectData* rock = recordAt({11, 24});
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(Field().objects.FindObjectByRecordNo(rock->number), nullptr);
+    const int32_t rockNo = rock->number;
+    RanchOnTileObjectInstance* bush = Field().objects.FindObjectByRecordNo(-90);
+    ASSERT_NE(bush, nullptr);
+    ASSERT_TRUE(Field().objects.IsOccupiedCell({11, 24}));
+    Field().selectedTileGroup = 201;
+    Field().AddChild(std::make_unique<UIPanel>("UnlockTilePanel"));
+    // Every other object of the two lands goes at once, each with its leaf effect.
+    size_t clearedAtOnce = 0;
+    for (const auto& [number, record] : OwnTown().fieldObjects) {
+        // 201 covers cells x 9-17, 202 x 18-26, both y 18-26.
+        const bool inLands = record->posX >= 9 && record->posX < 27 && record->posY >= 18 && record->posY < 27;
+        if (inLands && number != -90 && Field().objects.FindObjectByRecordNo(number) != nullptr) ++clearedAtOnce;
+    }
+    const size_t effectsBefore = Field().effects.size();
+
     ASSERT_EQ(RequestTileGroupUnlock(201, 1, 20), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().unlockedTileGroups.count(201), 1u);
     EXPECT_EQ(OwnTown().unlockedTileGroups.count(202), 1u);
-    ASSERT_NE(OwnTown().GetFieldObjectData(40), nullptr);
     EXPECT_EQ(OwnTown().cash, 30);
+    // The rock goes at once with the leaf effect and frees its cell; the bush waits for its frame.
+    EXPECT_EQ(OwnTown().GetFieldObjectData(rockNo), nullptr);
+    EXPECT_EQ(Field().objects.FindObjectByRecordNo(rockNo), nullptr);
+    EXPECT_FALSE(Field().objects.IsOccupiedCell({11, 24}));
+    EXPECT_EQ(Field().effects.size(), effectsBefore + clearedAtOnce);
+    EXPECT_EQ(OwnTown().GetFieldObjectData(-90), nullptr);
+    EXPECT_EQ(Field().objects.GetObjectById(bush->id), bush);
+    EXPECT_EQ(bush->record, nullptr);
+    EXPECT_EQ(std::count(Field().leafObjects.begin(), Field().leafObjects.end(), bush->id), 1);
+    // The reply's object stands, bound to its record; the land's balloon is gone.
+    const FieldObjectData* placed = OwnTown().GetFieldObjectData(40);
+    ASSERT_NE(placed, nullptr);
+    const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(40);
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(standing->cell, (GridCell{12, 20}));
+    EXPECT_EQ(Field().GetChild("UnlockTilePanel"), nullptr);
+    EXPECT_EQ(Field().selectedTileGroup, -1);
+    CloseFieldScene();
 }
 
-TEST_F(FieldReplies, UpgradeReplacesTheRecordAndQueuesTheSpendingEffect) {
+TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelection) {
+    OpenFieldScene();
+    const RanchOnTileObjectInstance* before = Field().objects.FindObjectByRecordNo(4);
+    ASSERT_NE(before, nullptr);
+    Field().SelectObject(before->id);
     const size_t eventsBefore = Field().fieldEvents.size();
+    const size_t effectsBefore = Field().effects.size();
     ASSERT_EQ(RequestFieldUpgrade(4, 1012, 0, 500), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().GetFieldObjectData(4)->masterObjectId, 1012);
     EXPECT_EQ(OwnTown().gold, 4500);
+    const RanchOnTileObjectInstance* after = Field().objects.FindObjectByRecordNo(4);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->classId, 1012);
+    EXPECT_EQ(Field().effects.size(), effectsBefore + 1) << "the upgrade's effect plays over it";
+    EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     // The spent gold plays at the upgraded object.
     EXPECT_GT(Field().fieldEvents.size(), eventsBefore);
+    CloseFieldScene();
 }
 
 }  // namespace

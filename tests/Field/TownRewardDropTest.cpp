@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "State/DragonData.h"
+#include "UI/Scene.h"
+#include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIPanel.h"
 
 namespace {
 
@@ -16,6 +21,9 @@ constexpr int64_t kFrameMs = 16;
 
 class TownRewardDrops : public FieldSceneTest {
 protected:
+    static constexpr const char* kPopup = "LevelUpPopup";
+    std::vector<std::string> StandInScenes() const override { return {kPopup}; }
+
     void SetUp() override {
         FieldSceneTest::SetUp();
         if (HasFatalFailure()) return;
@@ -117,6 +125,65 @@ TEST_F(TownRewardDrops, HidingTheFieldRemovesObjectsButKeepsWaitingDrops) {
     EXPECT_EQ(rewards.Drops().size(), 1u);
     Frame();
     EXPECT_EQ(rewards.Objects().size(), 1u);
+}
+
+TEST_F(TownRewardDrops, ADragonsRewardDropsAtItsHome) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    AddRecord(*GameStateManager::Get().GetMyTown(), 8, 100, {22, 22}).dragonNo = 31;
+    rewards.AddRewardForDragon(31, 5, 0, 10, 1);
+    rewards.AddRewardForDragon(32, 5, 0, 10, 1);  // no home on the field
+    rewards.AddRewardForDragon(31, 12, 0, 40, 1);  // dragon XP never shows
+    ASSERT_EQ(rewards.Drops().size(), 1u);
+    EXPECT_EQ(rewards.Drops()[0].objectNo, 8);
+    EXPECT_EQ(rewards.Drops()[0].count, 10);
+}
+
+// A reward popup queues its rewards: they drop on the popup, and when it is hidden they go on on
+// the field without starting again. A popup closed without handing them over takes their widgets
+// with it, and the rewards are forgotten rather than left pointing at them.
+TEST_F(TownRewardDrops, QueuedRewardsDropOnThePopupAndFinishOnTheField) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    SceneManager& scenes = SceneManager::Get();
+    for (const bool handedOver : {true, false}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "closed");
+        rewards.ClearRewards();
+        scenes.OpenScene(kPopup);
+        scenes.ProcessCommands();
+        ASSERT_EQ(scenes.GetSceneNameFromTop(0), kPopup);
+        rewards.QueueReward({300, 200}, 5, 1, 3, 1);
+        rewards.QueueReward({300, 200}, 12, 0, 9, 1);
+        ASSERT_EQ(rewards.QueuedRewards().size(), 1u);
+        Frame();
+        ASSERT_EQ(rewards.Objects().size(), 1u);
+        TownRewardObject& reward = Only();
+        Scene* popup = scenes.FindScene(kPopup);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetChild(reward.Name()), reward.ItemWidget());
+        EXPECT_EQ(rewards.PopupNames(), std::vector<std::string>{"TownRewardObject_0"});
+        for (int i = 0; i < 5; ++i) Frame();
+        const int32_t state = reward.State();
+        const float x = reward.X(), y = reward.Y();
+        if (!handedOver) {
+            scenes.CloseScene(kPopup, true);
+            Frame();
+            EXPECT_TRUE(rewards.Objects().empty());
+            EXPECT_TRUE(rewards.PopupNames().empty());
+            continue;
+        }
+        rewards.MoveRewardsToField(Field());
+        scenes.CloseScene(kPopup, true);
+        EXPECT_EQ(reward.State(), state);
+        EXPECT_EQ(reward.X(), x);
+        EXPECT_EQ(reward.Y(), y);
+        const auto* layer = dynamic_cast<UIPanel*>(Field().GetChild(TownRewardManager::kLayerName));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->GetChild(reward.Name()), reward.ItemWidget());
+        EXPECT_TRUE(rewards.PopupNames().empty());
+        Frame();
+        ASSERT_EQ(rewards.Objects().size(), 1u);
+        EXPECT_EQ(&Only(), &reward);
+        EXPECT_GE(reward.State(), state) << "it goes on, it does not start again";
+    }
 }
 
 }  // namespace

@@ -13,13 +13,8 @@ namespace {
 
 TEST(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(ReachTownEdit(game));
     SceneMainField& field = *GetSceneMainField();
-
-    ASSERT_TRUE(game.Tap("EditPanel_MainField"));
-    // With storage on the inventory is fetched first; its reply switches the mode.
-    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldEditTown; }, 300));
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(2));
 
     // The sample town's gold mine (record 4).

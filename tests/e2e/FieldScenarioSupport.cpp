@@ -25,6 +25,13 @@ bool ReachFieldReadyForTouches(ScenarioDriver& game) {
            game.WaitForScene(SceneMainField::kSceneName);
 }
 
+bool ReachTownEdit(ScenarioDriver& game) {
+    if (!ReachFieldReadyForTouches(game) || !game.Tap("EditPanel_MainField")) return false;
+    const SceneMainField* field = GetSceneMainField();
+    return game.WaitUntil([&] { return field->fieldMode == kFieldEditTown; }, 300) &&
+           game.WaitForScene(SceneMainField::kSceneName);
+}
+
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
     const UIPoint anchor = object.GetBalloonAnchor();

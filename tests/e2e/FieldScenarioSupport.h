@@ -11,6 +11,9 @@ bool ReachField(ScenarioDriver& game);
 // ReachField, then past the half second in which the field ignores touches, with the login's
 // server message answered.
 bool ReachFieldReadyForTouches(ScenarioDriver& game);
+// ReachFieldReadyForTouches, then the HUD's edit button ("EditPanel_MainField"): with storage on
+// the inventory is fetched first and its reply switches the field into town edit.
+bool ReachTownEdit(ScenarioDriver& game);
 // A screen point on the object, below the top of its picture and clear of the balloon above it;
 // false when the field would pick another object there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);

@@ -207,11 +207,14 @@ public:
     bool touchOwnedByUi = false;
 
     // ---- Field replies (replies14 share) --------------------------------------------------------
-    // A sale's reply: on success the object leaves the field and the own town's records.
+    // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
+    // own town; either way the question, the menu and the selection close.
     void RemoveSoldObject(bool success, int32_t objectNo);
-    // An unlocked tile group: only the group itself (not linked) places the reply's "FOBJECT_LIST".
-    void ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool linked);
-    // An upgrade's reply: the record takes the new row and its object is placed again.
+    // An unlocked tile group: its own objects are cleared; only the group itself (not clear-only)
+    // places the reply's "FOBJECT_LIST", closes its balloon and brings the townsfolk back.
+    void ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool clearOnly);
+    // An upgrade's reply: the record takes the new row and its object is placed again, with the
+    // upgrade's effect; the selection is forgotten in every case.
     void ReplaceUpgradedObject(bool success, const PropertyTree& row);
 
     // ---- World -----------------------------------------------------------------------------------
@@ -638,7 +641,11 @@ private:
     void PlayIntro();
     void PlaceDragonRecord(const TownObject& town, FieldObjectData& record);
     void PlaceAwayPlaceholder(const DragonData& dragon, RanchOnTileObjectInstance* sprite);
-    void PlaceBuildingRecord(FieldObjectData& record);
+    // The record's object at its cell, bound to it; strict refuses cells already taken. Null when
+    // the object could not be made or placed.
+    RanchOnTileObjectInstance* PlaceBuildingRecord(FieldObjectData& record, bool strict = false);
+    // A land's own records and their objects go as the land opens (rocks and bushes one a frame).
+    void ClearTileGroupObjects(TownObject& own, int32_t groupId);
     void StandDragon(const TownObject& town, DragonSprite& sprite);
     void RemoveFinishedEffects();
     void ClearOneLeafObject();

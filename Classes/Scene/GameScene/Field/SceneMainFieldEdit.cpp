@@ -310,6 +310,9 @@ void SceneMainField::OnEditBatchResult(bool success, bool leave) {
         RemoveEditChildren(selected);
         SelectObject(kNoObjectId);
     } else {
+        // The object in hand goes back where it was last set down and takes its cells again, so
+        // nothing else can be placed on it.
+        if (selected != nullptr) PutBack(objects, *selected);
         CloseObjectMenu();
         SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 116), ::GetText("SceneMainField", 117),
                                         kSceneName, "Relogin");

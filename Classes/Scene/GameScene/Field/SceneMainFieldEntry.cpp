@@ -17,13 +17,15 @@
 
 namespace {
 
-// The scenery the drawing takes by name; loaded together the first time the field opens.
+// The scenery and the edit grids the drawing takes by name; loaded together the first time the
+// field opens (the drawing only looks pictures up, so one missing here is never drawn).
 constexpr const char* kFieldTextures[] = {
     "sky_01.png",        "mountain_01.png",      "mountain_02.png", "mountain_03.png", "sky_m_01.png",
     "sky_m_02.png",      "rock_01.png",          "rock_02.png",     "rock_03.png",     "rock_04.png",
     "grass_01.png",      "grass_02.png",         "grass_03.png",    "grass_04.png",    "alphatex.png",
     "land_selected.png", "land_selected_02.png", "vine_00.png",     "cloud_01.png",    "cloud_02.png",
-    "top_00.png",
+    "top_00.png",        "2_main\\grid.png",   "2_main\\grid_00.png", "2_main\\grid_01.png",
+    "2_main\\grid_02.png",
 };
 
 constexpr int32_t kBoundsSide = 144;

@@ -186,8 +186,9 @@ void SceneMainField::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     if (placed != nullptr) {
         const bool building = !dragon && pending.kind == 0 && shop != nullptr && shop->category == 1;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
-        if (building && placed->mainImage != nullptr) {
-            const UIPoint at = placed->mainImage->GetPosition();
+        if (building) {
+            // At the building's anchor on the ground, where the leaf and upgrade effects play too.
+            const UIPoint at = placed->GetBasePoint();
             AddEffectSprite("effect_general", "building_effect", at.x, at.y, false, false, 1.0f);
         }
     }

@@ -127,16 +127,18 @@ void SceneMainField::PlacePendingObject(GridCell start, int32_t direction) {
 }
 
 void SceneMainField::EnterMoveMode(uint32_t previewId) {
-    // Switching the mode closes the menus of the object selected so far, which ends an earlier
-    // move: it would take the order and remove its preview. The switch therefore comes before the
-    // new preview is part of the order, with no preview id it could remove (a stale id may by now
-    // name a committed building), and the order is put back afterwards.
+    // A menu still open on the object selected so far closes first: left open, the mode switch
+    // would take that object for the one being placed. Closing a menu ends an earlier move, which
+    // would take the order and remove its preview, so it runs with no preview id it could remove
+    // (a stale id may by now name a committed building) and the order is put back afterwards.
     PendingPlacement order = pending;
     pending.previewObjectId = kNoObjectId;
-    SetEditMode(kFieldMoveOne);
+    CloseObjectMenu();
+    CloseDragonMenu();
     pending = std::move(order);
+    // The preview is selected first, so the switch hangs the edit panel on it.
     SelectObject(previewId);
-    HangMoveOnePanel();
+    SetEditMode(kFieldMoveOne);
 }
 
 void SceneMainField::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {

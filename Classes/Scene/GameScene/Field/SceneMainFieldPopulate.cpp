@@ -132,11 +132,11 @@ void SceneMainField::KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectI
     if (RanchOnTileObjectInstance* object = objects.GetObjectById(id)) object->record = placeholder;
 }
 
-void SceneMainField::PlaceBuildingRecord(FieldObjectData& record) {
+RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& record, bool strict) {
     const GridCell cell = CellOf(record);
-    const uint32_t id = objects.AddObject(record.masterObjectId, cell, record.direction == 1, false, false);
+    const uint32_t id = objects.AddObject(record.masterObjectId, cell, record.direction == 1, false, strict);
     RanchOnTileObjectInstance* object = objects.GetObjectById(id);
-    if (object == nullptr) return;
+    if (object == nullptr) return nullptr;
     object->record = &record;
     if (auto* sprited = dynamic_cast<SpritedObject*>(object); sprited && sprited->GetSprite()) {
         sprited->GetSprite()->SetOwnerSceneName(kSceneName);
@@ -146,6 +146,7 @@ void SceneMainField::PlaceBuildingRecord(FieldObjectData& record) {
         if (uint32_t* slot = SpecialBuildingSlot(*this, record)) *slot = id;
     }
     if (object->IsPlacementType3()) ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
+    return object;
 }
 
 void SceneMainField::PlaceDragonSprites() {

@@ -1,63 +1,140 @@
 // What the town field does when the server answers its sale, unlock, upgrade and edit requests.
 #include <memory>
+#include <vector>
 
+#include "App/GameRandom.h"
 #include "App/PropertyTree.h"
+#include "App/Sound/SoundManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
 
 namespace {
-void RemoveStandingObject(RanchOnTileObjectManager& objects, int32_t objectNo) {
-    if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(objectNo)) {
-        objects.RemoveObject(standing->id, true);
-    }
+
+constexpr int32_t kDragonClass = 100;
+// The land's own rocks and bushes: cleared one a frame by the drawing, the rest at once.
+constexpr int32_t kLeafClassA = 4538;
+constexpr int32_t kLeafClassB = 4539;
+constexpr int32_t kTileGroupSide = 9;
+constexpr int32_t kUpgradeEffectRise = 60;
+
+bool InTileGroup(int32_t groupId, const FieldObjectData& record) {
+    const int32_t x0 = kTileGroupSide * (groupId % 100), y0 = kTileGroupSide * (groupId / 100);
+    return record.posX >= x0 && record.posX < x0 + kTileGroupSide && record.posY >= y0 &&
+           record.posY < y0 + kTileGroupSide;
 }
+
 }  // namespace
 
 void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
-    if (!success) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (own == nullptr || own->GetFieldObjectData(objectNo) == nullptr) return;
-    RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(objectNo);
-    if (standing != nullptr) standing->record = nullptr;
-    own->fieldObjects.erase(objectNo);
-    // A sold floor piece no longer joins its neighbours.
-    if (standing != nullptr) {
-        if (standing->IsPlacementType3()) RefreshNeighbourFloors(*standing);
-        objects.RemoveObject(standing->id, true);
+    const FieldObjectData* record = success && own ? own->GetFieldObjectData(objectNo) : nullptr;
+    if (record != nullptr) {
+        // A dragon's home goes with its dragon: it no longer stands, counts or can be chosen.
+        if (record->dragonNo != -1 && own->dragons.erase(record->dragonNo) > 0) {
+            const uint32_t sprite = GetDragonSpriteId(record->dragonNo);
+            if (sprite != kNoObjectId && objects.GetObjectById(sprite) != objects.FindObjectByRecordNo(objectNo))
+                objects.RemoveObject(sprite, true);
+            dragonSprites.erase(record->dragonNo);
+        }
+        RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(objectNo);
+        if (standing != nullptr) standing->record = nullptr;
+        own->fieldObjects.erase(objectNo);
+        if (standing != nullptr) {
+            // A sold floor piece no longer joins its neighbours.
+            if (standing->IsPlacementType3()) RefreshNeighbourFloors(*standing);
+            objects.RemoveObject(standing->id, true);
+        }
     }
-    if (selectedObjectId != kNoObjectId && objects.GetObjectById(selectedObjectId) == nullptr) {
-        selectedObjectId = kNoObjectId;
+    if (success) RefreshResourcePanel();
+    // Whatever the answer, the question and the menu that led to it are done with.
+    SceneManager::Get().CloseScene(SceneCustomPopup::kName);
+    // (While a new object is being placed the menu is its edit panel, which stays with the order.)
+    if (fieldMode != kFieldMoveOne) CloseObjectMenu();
+    CloseDragonMenu();
+    editedObjectId = kNoObjectId;
+    SelectObject(kNoObjectId);
+}
+
+void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
+    std::vector<int32_t> cleared;
+    for (const auto& [number, record] : own.fieldObjects) {
+        if (record && InTileGroup(groupId, *record)) cleared.push_back(number);
+    }
+    for (const int32_t number : cleared) {
+        if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(number)) {
+            standing->record = nullptr;
+            const int32_t classId = standing->classId;
+            if (classId == kLeafClassA || classId == kLeafClassB) {
+                leafObjects.push_back(standing->id);
+            } else {
+                const UIPoint base = standing->GetBasePoint();
+                AddEffectSprite("effect_general", "leaf_01", base.x, base.y, false, GameRand() % 2 == 0, 1.0f);
+                objects.RemoveObject(standing->id, true);
+            }
+        }
+        own.fieldObjects.erase(number);
     }
 }
 
-void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool linked) {
-    TownObject* town = GameStateManager::Get().GetCurrentTown();
+void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool clearOnly) {
+    TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr) return;
     town->unlockedTileGroups.insert(groupId);
-    if (linked) return;
+    ClearTileGroupObjects(*town, groupId);
+    if (clearOnly) return;
     const int32_t count = data.GetArraySize("FOBJECT_LIST");
     for (int32_t i = 0; i < count; ++i) {
         const PropertyTree* row = data.GetObject("FOBJECT_LIST", i);
         if (row == nullptr || row->GetInt("NO") <= 0) continue;
         const int32_t number = row->GetInt("NO");
-        RemoveStandingObject(objects, number);
+        if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(number)) {
+            standing->record = nullptr;
+            objects.RemoveObject(standing->id, true);
+        }
         auto record = std::make_unique<FieldObjectData>();
         record->Load(*row);
         FieldObjectData& placed = *record;
         town->fieldObjects[number] = std::move(record);
-        PlaceBuildingRecord(placed);
+        // An object that cannot stand on its cells keeps its record without standing.
+        PlaceBuildingRecord(placed, true);
     }
+    selectedTileGroup = -1;
+    RemoveChild("UnlockTilePanel");
+    RefreshResourcePanel();
+    // The townsfolk walk the opened land too.
+    RemoveNPCs();
+    if (npcs.empty()) SpawnNPCs();
+    vesk::SoundManager::Get().PlaySound("Sound_UI_034", false);
 }
 
 void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row) {
-    if (!success) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    FieldObjectData* record = own ? own->GetFieldObjectData(row.GetInt("NO")) : nullptr;
-    if (record == nullptr) return;
-    RemoveStandingObject(objects, record->number);
-    record->Load(row);
-    PlaceBuildingRecord(*record);
-    upgradingObjectId = kNoObjectId;
+    FieldObjectData* record = success && own ? own->GetFieldObjectData(row.GetInt("NO")) : nullptr;
+    if (record != nullptr) {
+        if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(record->number)) {
+            standing->record = nullptr;
+            objects.RemoveObject(standing->id, true);
+        }
+        // The dragon's old sprite went with its object; the new one is made for the new record.
+        if (record->masterObjectId == kDragonClass) dragonSprites.erase(record->dragonNo);
+        record->Load(row);
+        if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
+        if (record->masterObjectId == kDragonClass) {
+            PlaceDragonRecord(*own, *record);
+        } else if (const RanchOnTileObjectInstance* placed = PlaceBuildingRecord(*record)) {
+            const UIPoint base = placed->GetBasePoint();
+            AddEffectSprite("effect_general", "dragon_levelup2", base.x, base.y - kUpgradeEffectRise, false,
+                            false, 1.0f);
+        }
+        upgradingObjectId = kNoObjectId;
+    }
+    // The tint stays with the object that had it; only the choice is forgotten.
+    selectedObjectId = kNoObjectId;
 }

@@ -80,21 +80,25 @@ void DropSaleProceeds(const FieldObjectData& record) {
     if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().UpdateTownRewardObject(*field);
 }
 
-// Returns the sold object's number, or -1 when the sale did not go through.
-int32_t ApplySale(const PropertyTree& data) {
+struct Sale {
+    int32_t objectNo = -1;  // -1: the sale did not go through
+    bool dragon = false;    // the sold object was a dragon's home
+};
+
+Sale ApplySale(const PropertyTree& data) {
     ApplyStatus(data);
-    const int32_t objectNo = ReadServerObjectNumber(data, "FOBJECT_NO");
+    Sale sale{ReadServerObjectNumber(data, "FOBJECT_NO"), false};
     TownObject* own = MyTown();
-    const FieldObjectData* record = own ? own->GetFieldObjectData(objectNo) : nullptr;
-    if (record == nullptr) return objectNo;
-    if (own->GetDragonData(record->dragonNo) != nullptr) {
+    const FieldObjectData* record = own ? own->GetFieldObjectData(sale.objectNo) : nullptr;
+    if (record == nullptr) return sale;
+    sale.dragon = own->GetDragonData(record->dragonNo) != nullptr;
+    if (sale.dragon) {
         SetMasterDragon(*own, data.GetInt("NEW_MASTER_DRAGON_NO"));
-        ScenePartsTransfer::Get().OnTownDragonRemoved();
     } else {
         DropSaleProceeds(*record);
     }
-    SceneMainField::Get().editMoves.erase(objectNo);
-    return objectNo;
+    SceneMainField::Get().editMoves.erase(sale.objectNo);
+    return sale;
 }
 
 void ReopenDragonListUnderInfo() {
@@ -232,11 +236,12 @@ int HandleShopSell(ServerMessageHandler&, PropertyTree& reply) {
     Net::CloseScene("Loading");
     ReopenDragonListUnderInfo();
     const int32_t status = StatusOf(reply);
-    int32_t soldNo = -1;
-    if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr)
-        soldNo = ApplySale(*data);
+    Sale sale;
+    if (const PropertyTree* data = reply.GetObject("D"); status == 0 && data != nullptr) sale = ApplySale(*data);
     const bool ownPopup = ShowPopupForStatus(kSellPopups, status);
-    SceneMainField::Get().RemoveSoldObject(soldNo != -1, soldNo);
+    SceneMainField::Get().RemoveSoldObject(sale.objectNo != -1, sale.objectNo);
+    // The dragon has left the town by now, so the parts-transfer list no longer offers it.
+    if (sale.dragon) ScenePartsTransfer::Get().OnTownDragonRemoved();
     return status == 0 || ownPopup ? 0 : status;
 }
 

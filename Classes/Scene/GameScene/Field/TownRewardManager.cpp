@@ -11,6 +11,8 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/Scene.h"
+#include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 
 namespace {
@@ -69,20 +71,50 @@ void TownRewardManager::AddRewardForObject(int32_t objectNo, int32_t kind, int32
     drops_.push_back({objectNo, kind, id, count, flag, at});
 }
 
+void TownRewardManager::AddRewardForDragon(int32_t dragonNo, int32_t kind, int32_t id, int32_t count,
+                                           int32_t flag, UIPoint at) {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    const FieldObjectData* home = town ? town->GetFieldObjectOfDragon(dragonNo) : nullptr;
+    if (home != nullptr) AddRewardForObject(home->number, kind, id, count, flag, at);
+}
+
+void TownRewardManager::QueueReward(UIPoint at, int32_t kind, int32_t id, int32_t count, int32_t flag) {
+    if (kind == kDragonXpKind) return;
+    queued_.push_back({-1, kind, id, count, flag, at});
+}
+
 void TownRewardManager::UpdateTownRewardObject(SceneMainField& owner) {
     if (owner_ != nullptr && owner_ != &owner) Clear();
     owner_ = &owner;
+    SettlePopupRewards(owner);
     std::vector<std::string> finished;
     for (auto& [name, object] : objects_) {
         if (!object->Update()) finished.push_back(name);
     }
     for (const std::string& name : finished) RemoveRewardObject(name);
     MakeDropObjects(owner);
+    MakeQueuedObjects(owner);
+}
+
+bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, const Drop& drop, UIPoint at) {
+    const std::optional<RewardFlight> flight =
+        TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
+    if (!flight) {
+        LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
+        return false;
+    }
+    auto object = std::make_unique<TownRewardObject>(index_, panel, owner, at, drop.kind, drop.id, drop.count,
+                                                     drop.flag != 0, *flight);
+    // An object still flying under a reused index takes its widgets with it first.
+    std::unique_ptr<TownRewardObject>& slot = objects_[kObjectPrefix + std::to_string(index_)];
+    if (slot) slot->RemoveWidgets();
+    slot = std::move(object);
+    index_ = (index_ + 1) % kIndexLimit;
+    return true;
 }
 
 void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
-    const GameStateManager& state = GameStateManager::Get();
-    const TownObject* town = state.GetCurrentTown();
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
     std::vector<Drop> drops;
     drops.swap(drops_);
     for (const Drop& drop : drops) {
@@ -91,21 +123,53 @@ void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
             LogPrintf("Error -> %s : %d\n", "UpdateTownRewardObject", drop.objectNo);
             continue;
         }
-        const std::optional<RewardFlight> flight =
-            TownRewardObject::FlightFor(drop.kind, drop.id, state.visiting);
-        if (!flight) {
-            LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
-            continue;
-        }
-        const UIPoint at = drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at;
-        auto object = std::make_unique<TownRewardObject>(index_, RewardLayer(owner), owner, at, drop.kind,
-                                                         drop.id, drop.count, drop.flag != 0, *flight);
-        // An object still flying under a reused index takes its widgets with it first.
-        std::unique_ptr<TownRewardObject>& slot = objects_[kObjectPrefix + std::to_string(index_)];
-        if (slot) slot->RemoveWidgets();
-        slot = std::move(object);
-        index_ = (index_ + 1) % kIndexLimit;
+        MakeObject(owner, RewardLayer(owner), drop, drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at);
     }
+}
+
+void TownRewardManager::MakeQueuedObjects(SceneMainField& owner) {
+    std::vector<Drop> queued;
+    queued.swap(queued_);
+    for (const Drop& drop : queued) {
+        // Usually the reward popup that queued it; on the field itself the reward layer holds it.
+        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
+        Scene* popup = SceneManager::Get().FindScene(top);
+        const bool onField = popup == nullptr || popup == &owner;
+        const int32_t index = index_;
+        if (!MakeObject(owner, onField ? RewardLayer(owner) : *popup, drop, drop.at) || onField) continue;
+        popupNames_.push_back(kObjectPrefix + std::to_string(index));
+        popupScene_ = top;
+    }
+}
+
+void TownRewardManager::SettlePopupRewards(SceneMainField& owner) {
+    if (popupNames_.empty()) return;
+    const bool popupOpen = SceneManager::Get().IsOnStack(popupScene_);
+    std::vector<std::string> kept;
+    for (const std::string& name : popupNames_) {
+        const auto found = objects_.find(name);
+        if (found == objects_.end()) continue;
+        if (!found->second->HoldsWidgets()) {
+            found->second->ForgetWidgets();
+            objects_.erase(found);
+        } else if (popupOpen) {
+            kept.push_back(name);
+        } else {
+            found->second->MoveWidgets(RewardLayer(owner));
+        }
+    }
+    popupNames_ = std::move(kept);
+    if (popupNames_.empty()) popupScene_.clear();
+}
+
+void TownRewardManager::MoveRewardsToField(SceneMainField& target) {
+    UIPanel& layer = RewardLayer(target);
+    for (const std::string& name : popupNames_) {
+        const auto found = objects_.find(name);
+        if (found != objects_.end()) found->second->MoveWidgets(layer);
+    }
+    popupNames_.clear();
+    popupScene_.clear();
 }
 
 int32_t TownRewardManager::RemoveRewardObject(const std::string& name) {
@@ -119,16 +183,24 @@ int32_t TownRewardManager::RemoveRewardObject(const std::string& name) {
 void TownRewardManager::Clear() {
     for (auto& [name, object] : objects_) object->RemoveWidgets();
     objects_.clear();
+    popupNames_.clear();
+    popupScene_.clear();
     index_ = 0;
 }
 
 void TownRewardManager::ForgetOwner(const SceneMainField* owner) {
     if (owner_ != owner) return;
-    Clear();
+    // The scenes are being destroyed, each with its widgets: nothing is detached from them.
+    for (auto& [name, object] : objects_) object->ForgetWidgets();
+    objects_.clear();
+    popupNames_.clear();
+    popupScene_.clear();
+    index_ = 0;
     owner_ = nullptr;
 }
 
 void TownRewardManager::ClearRewards() {
     drops_.clear();
+    queued_.clear();
     Clear();
 }

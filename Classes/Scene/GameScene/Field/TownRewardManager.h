@@ -35,27 +35,47 @@ public:
     // drop keeps its first flag and point.
     void AddRewardForObject(int32_t objectNo, int32_t kind, int32_t id, int32_t count, int32_t flag,
                             UIPoint at = {});
+    // The same at the field object the dragon lives in (town on show); nothing when it has none.
+    void AddRewardForDragon(int32_t dragonNo, int32_t kind, int32_t id, int32_t count, int32_t flag,
+                            UIPoint at = {});
+    // A reward of a popup's reward list, dropping at the screen point on the top-most scene (the
+    // popup) at the field's next drawn frame. Dragon XP (kind 12) is never shown.
+    void QueueReward(UIPoint at, int32_t kind, int32_t id, int32_t count, int32_t flag);
+    // The rewards made on a popup go on with their drop and flight on the field, as they are.
+    void MoveRewardsToField(SceneMainField& target);
     // The per-frame step of the field: moves the reward objects, removes finished ones, then makes
-    // the objects of the waiting drops. A drop whose object is gone from the town on show, or
+    // the objects of the waiting drops and of the queued rewards (on the top-most scene; once that
+    // scene has left the stack its rewards move onto the field). A drop whose object is gone from the town on show, or
     // whose kind no HUD widget counts, is discarded (logged), never made half set up.
     void UpdateTownRewardObject(SceneMainField& owner);
     // Removes every reward object and its widgets; the running index restarts. Waiting drops stay.
     void Clear();
-    // The field is going away: its reward objects go with it.
+    // The field is going away: its reward objects go with it (their widgets go with their panels).
     void ForgetOwner(const SceneMainField* owner);
-    // Forgets waiting drops and reward objects (another account).
+    // Forgets waiting drops, queued rewards and reward objects (another account).
     void ClearRewards();
     // Removes the named reward object and its widgets; the number removed (0 or 1).
     int32_t RemoveRewardObject(const std::string& name);
 
     const std::vector<Drop>& Drops() const { return drops_; }
+    const std::vector<Drop>& QueuedRewards() const { return queued_; }
+    const std::vector<std::string>& PopupNames() const { return popupNames_; }
     const std::map<std::string, std::unique_ptr<TownRewardObject>>& Objects() const { return objects_; }
     int32_t RunningIndex() const { return index_; }
 
 private:
     void MakeDropObjects(SceneMainField& owner);
+    void MakeQueuedObjects(SceneMainField& owner);
+    // Rewards made on a popup that has closed: still held, they move onto the field; released
+    // with the popup's widgets, they are forgotten.
+    void SettlePopupRewards(SceneMainField& owner);
+    // Files a new reward object under the running index; false when no HUD widget counts the kind.
+    bool MakeObject(SceneMainField& owner, UIPanel& panel, const Drop& drop, UIPoint at);
 
     std::vector<Drop> drops_;
+    std::vector<Drop> queued_;
+    std::vector<std::string> popupNames_;
+    std::string popupScene_;  // the scene the rewards of popupNames_ were made on
     std::map<std::string, std::unique_ptr<TownRewardObject>> objects_;
     int32_t index_ = 0;
     const SceneMainField* owner_ = nullptr;

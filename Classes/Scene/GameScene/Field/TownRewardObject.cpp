@@ -1,8 +1,10 @@
 #include "Scene/GameScene/Field/TownRewardObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/Sound/SoundManager.h"
@@ -298,6 +300,21 @@ void TownRewardObject::StepFly(float t) {
     y_ = static_cast<float>(target_.y);
     Place(x_, y_);
     SetState(kArrive);
+}
+
+void TownRewardObject::MoveWidgets(UIPanel& panel) {
+    if (&panel == panel_) return;
+    for (UIElement* widget : {item_, countText_}) {
+        if (std::unique_ptr<UIElement> moved = widget ? panel_->DetachChild(widget) : nullptr)
+            panel.AddChild(std::move(moved));
+    }
+    panel_ = &panel;
+}
+
+bool TownRewardObject::HoldsWidgets() const {
+    std::vector<UIElement*> children;
+    panel_->GetChildren(children);
+    return item_ != nullptr && std::find(children.begin(), children.end(), item_) != children.end();
 }
 
 void TownRewardObject::RemoveWidgets() {

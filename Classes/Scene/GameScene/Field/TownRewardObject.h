@@ -44,6 +44,12 @@ public:
     void ScaleIcon(float scale);
     // Takes the item widget and the count text out of their panel.
     void RemoveWidgets();
+    // Moves the item widget and the count text into another panel; everything else stays.
+    void MoveWidgets(UIPanel& panel);
+    // Whether its panel still holds its item widget (a panel's release deletes its children).
+    bool HoldsWidgets() const;
+    // Lets go of the widgets without touching them (they went with their panel).
+    void ForgetWidgets() { item_ = countText_ = nullptr; }
     // The count text for currency and town XP ("+" amount, a space, the currency's glyph).
     static std::string CountText(int32_t kind, int32_t id, int32_t count);
 

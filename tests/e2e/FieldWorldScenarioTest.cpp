@@ -1,0 +1,195 @@
+// The town field's world as a player meets it on the sample town: the grids of town edit, a land
+// opened through its balloon, a placement order that arrives while a building's menu is open, and
+// a share's rewards dropping onto the field.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/RgbaImage.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+// The screen point of the cell's centre through the field camera.
+UIPoint CellOnScreen(GridCell cell) {
+    const UIPoint top = GridToScreen(cell);
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{top.x, top.y + 18});
+    return {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+}
+
+// Well inside the window, clear of the HUD's bars at the top and bottom.
+bool InMiddleOfScreen(UIPoint at) { return at.x > 120 && at.x < 860 && at.y > 140 && at.y < 480; }
+// Clear of the HUD in both town edit and normal play (the bottom bar starts at 550).
+bool AboveBottomBar(UIPoint at) { return at.x > 120 && at.x < 860 && at.y > 140 && at.y < 540; }
+
+const FieldObjectData* RecordAt(const TownObject& town, GridCell cell) {
+    for (const auto& [number, record] : town.fieldObjects)
+        if (record->posX == cell.x && record->posY == cell.y) return record.get();
+    return nullptr;
+}
+
+int Brightness(const RgbaImage& frame, UIPoint at) {
+    const uint8_t* pixel = frame.Row(at.y) + at.x * 4;
+    return pixel[0] + pixel[1] + pixel[2];
+}
+
+// No picture was loaded ahead of the game: the field loads its own grids when it opens.
+TEST(FieldWorldScenario, TownEditDrawsTheLandGrid) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachTownEdit(game));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.StepFrames(20));  // the camera's ease to the natural size
+    const std::string editing = game.SaveShot("FieldWorldScenario.TownEditGrid");
+    ASSERT_FALSE(editing.empty());
+    // Leaving without an edit keeps the camera where it is: the same view without the grid.
+    ASSERT_TRUE(game.Tap("ClosePanel_EditScene"));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldNormal; }, 30));
+    ASSERT_TRUE(game.StepFrames(20));
+    const std::string normal = game.SaveShot("FieldWorldScenario.NormalNoGrid");
+    ASSERT_FALSE(normal.empty());
+    const RgbaImage withGrid = DecodeImage(ReadWholeFile(editing), editing);
+    const RgbaImage without = DecodeImage(ReadWholeFile(normal), normal);
+    ASSERT_EQ(withGrid.width, 960);
+    ASSERT_EQ(without.width, 960);
+
+    // The free cells of the opened land in view are lighter under the grid's white diamonds, except
+    // where a building's picture stands in front of them.
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    int sampled = 0, lighter = 0;
+    for (const int32_t key : own.unlockedTileGroups) {
+        for (int32_t gx = key % 100 * 9; gx < key % 100 * 9 + 9; ++gx) {
+            for (int32_t gy = key / 100 * 9; gy < key / 100 * 9 + 9; ++gy) {
+                const UIPoint at = CellOnScreen({gx, gy});
+                if (!AboveBottomBar(at) || field.objects.IsOccupiedCell({gx, gy}) ||
+                    field.objects.IsBlockingCell({gx, gy}))
+                    continue;
+                ++sampled;
+                if (Brightness(withGrid, at) >= Brightness(without, at) + 60) ++lighter;
+            }
+        }
+    }
+    ASSERT_GE(sampled, 8);
+    EXPECT_GE(lighter, 5) << lighter << " of " << sampled << " free cells show the grid";
+}
+
+TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    constexpr int32_t kSouthForest = 201;
+    constexpr GridCell kRockCell{11, 24};  // the land's own rock
+    ASSERT_NE(RecordAt(own, kRockCell), nullptr);
+    const int32_t rockNo = RecordAt(own, kRockCell)->number;
+    ASSERT_NE(field.objects.FindObjectByRecordNo(rockNo), nullptr);
+    ASSERT_TRUE(field.objects.IsOccupiedCell(kRockCell));
+
+    // The land lies low on the screen: the field is dragged up first.
+    ASSERT_TRUE(game.Drag(480, 450, 480, 150, 12));
+    ASSERT_TRUE(game.StepFrames(10));
+    std::optional<UIPoint> land;
+    for (int32_t gx = 12; gx < 18 && !land; ++gx) {
+        for (int32_t gy = 18; gy < 23 && !land; ++gy) {
+            const UIPoint at = CellOnScreen({gx, gy});
+            if (InMiddleOfScreen(at) && !field.objects.IsOccupiedCell({gx, gy})) land = at;
+        }
+    }
+    ASSERT_TRUE(land.has_value()) << "no free cell of the land in view";
+    ASSERT_TRUE(game.TapAt(land->x, land->y));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.GetChild("UnlockTilePanel") != nullptr; }, 10));
+    EXPECT_EQ(field.selectedTileGroup, kSouthForest);
+    ASSERT_TRUE(game.Tap("TileUnlockButton_MainField"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([&] { return own.unlockedTileGroups.contains(kSouthForest); }));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+
+    EXPECT_EQ(own.GetFieldObjectData(rockNo), nullptr);
+    EXPECT_EQ(field.objects.FindObjectByRecordNo(rockNo), nullptr);
+    EXPECT_FALSE(field.objects.IsOccupiedCell(kRockCell)) << "the opened land is free where the rock stood";
+    EXPECT_EQ(field.GetChild("UnlockTilePanel"), nullptr);
+    EXPECT_EQ(field.selectedTileGroup, -1);
+    const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(40);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->cell, (GridCell{12, 20}));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_FALSE(game.SaveShot().empty());
+}
+
+TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOwnPreview) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = *GetSceneMainField();
+    // The sample town's second gold mine (record 5), still producing: a tap opens its menu.
+    RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(5);
+    ASSERT_NE(mine, nullptr);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    const auto menuOpen = [&] {
+        return mine->HasChildElement("ObjectBalloon") || mine->HasChildElement("SimpleObjectBalloon");
+    };
+    ASSERT_TRUE(game.WaitUntil(menuOpen, 10));
+    EXPECT_EQ(field.selectedObjectId, mine->id);
+
+    // A cherry tree taken out of the inventory, as the inventory hands it over.
+    PendingPlacement order;
+    order.kind = 3;
+    order.shopId = 0;
+    order.masterObjectId = 1004;
+    field.SetPendingPlacement(order);
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 10));
+    RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview, mine);
+    EXPECT_EQ(field.selectedObjectId, preview->id);
+    EXPECT_EQ(field.editedObjectId, preview->id);
+    EXPECT_TRUE(preview->HasChildElement(SceneMainField::kEditPanelName));
+    EXPECT_FALSE(mine->HasChildElement(SceneMainField::kEditPanelName)) << "the mine is not being moved";
+    EXPECT_FALSE(menuOpen()) << "its menu closed";
+    EXPECT_TRUE(field.objects.IsOccupiedCell(mine->GetFootprintCentre()));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(game.SaveShot().empty());
+}
+
+// The share reply's rewards (5 cash and 200 gold in the test server's answer) drop from the middle
+// of the screen and fly into the HUD.
+TEST(FieldWorldScenario, AShareRewardDropsOntoTheField) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const TownRewardManager& rewards = TownRewardManager::Get();
+    ASSERT_TRUE(rewards.Objects().empty());
+    // What the share's return to the game sends.
+    ASSERT_EQ(RequestEventShareToWeixin(0), 1);
+    ASSERT_TRUE(game.WaitUntil([&] { return rewards.Objects().size() == 2; }, 60));
+    const UIElement* layer = GetSceneMainField()->GetChild(TownRewardManager::kLayerName);
+    ASSERT_NE(layer, nullptr);
+    int kinds = 0;
+    for (const auto& [name, reward] : rewards.Objects()) {
+        EXPECT_EQ(reward->Kind(), 5);
+        kinds |= 1 << reward->Id();
+        EXPECT_NE(reward->ItemWidget(), nullptr);
+        EXPECT_LT(std::abs(reward->X() - 480.0f), 40.0f) << "it drops from the middle of the screen";
+    }
+    EXPECT_EQ(kinds, 0b11) << "gold and cash";
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_FALSE(game.SaveShot().empty());
+}
+
+}  // namespace
