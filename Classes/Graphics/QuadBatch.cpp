@@ -5,7 +5,6 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
-#include <cstddef>
 
 QuadBatch& QuadBatch::Get() {
     static QuadBatch batch;

@@ -143,11 +143,22 @@ int NetworkUnit::SendPacket(const QueuedPacket& packet) {
     return 1;
 }
 
+template <class Match>
+bool NetworkUnit::AnyUnanswered(const Match& match) const {
+    if (std::any_of(queue_.begin(), queue_.end(), match)) return true;
+    return std::any_of(pending_.begin(), pending_.end(), [&](const auto& entry) { return match(entry.second); });
+}
+
 bool NetworkUnit::IsUnanswered(int32_t messageId) const {
-    const auto sameId = [messageId](const QueuedPacket& packet) { return packet.messageId == messageId; };
-    if (std::any_of(queue_.begin(), queue_.end(), sameId)) return true;
-    return std::any_of(pending_.begin(), pending_.end(),
-                       [&](const auto& entry) { return sameId(entry.second); });
+    return AnyUnanswered([messageId](const QueuedPacket& packet) { return packet.messageId == messageId; });
+}
+
+bool NetworkUnit::IsUnansweredFor(int32_t messageId, std::string_view key, int64_t target) const {
+    return AnyUnanswered([&](const QueuedPacket& packet) {
+        if (packet.messageId != messageId) return false;
+        PropertyTree body;
+        return body.Parse(packet.body) && body.HasKey(key) && body.GetInt64(key) == target;
+    });
 }
 
 void NetworkUnit::Clear() {

@@ -60,6 +60,10 @@ public:
     // Whether a request of the message id waits in the queue or has gone out without an answer
     // yet (a reply or a transport failure ends it).
     bool IsUnanswered(int32_t messageId) const;
+    // The same for the requests of the message id whose body names this target under the key (an
+    // object, a dragon, a land): a guard per target, so a second object's request is not held back
+    // by the first one's.
+    bool IsUnansweredFor(int32_t messageId, std::string_view key, int64_t target) const;
     uint64_t NextPacketId() const { return nextPacketId_; }
 
     const std::string& LoginKey() const { return loginKey_; }
@@ -81,6 +85,8 @@ public:
 
 private:
     int SendPacket(const QueuedPacket& packet);
+    template <class Match>
+    bool AnyUnanswered(const Match& match) const;
 
     std::deque<QueuedPacket> queue_;
     std::map<uint64_t, QueuedPacket> pending_;

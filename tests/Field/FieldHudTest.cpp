@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
@@ -165,6 +167,59 @@ TEST_F(FieldHudReply, ResumeReplyWithStatusArrayRewritesTheTaskBar) {
         EXPECT_EQ(Widget("energy_count")->GetColor(), c.energyTint);
         EXPECT_NEAR(GaugeFill(Widget("exp_gauge")), c.gauge, 0.01f);
         EXPECT_NEAR(GaugeFill(Widget("energy_gauge")), 1.0f, 0.01f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The "new" marks belong to the player who earned them: after a change of account the HUD shows
+// the new player's own marks, and the new player's first new item stores a mark of its own.
+TEST_F(FieldHud, NewMarksFollowTheAccountThatIsLoggedIn) {
+    struct Mark {
+        const char* setting;
+        const char* button;
+        const char* indicator;
+        void (SceneMainField::*set)(int32_t);
+    };
+    const Mark marks[] = {
+        {"NewItemIcon", "InventoryPanel_MainField", "NewItemIndicator", &SceneMainField::SetNewItemFlag},
+        {"NewDragonBallIcon", "DragonListPanel_MainField", "NewDragonIndicator",
+         &SceneMainField::SetNewDragonBallFlag},
+    };
+    constexpr int32_t kFirst = 30001;
+    constexpr int32_t kSecond = 30002;
+    for (const Mark& mark : marks) {
+        SCOPED_TRACE(mark.setting);
+        for (const int32_t account : {kFirst, kSecond}) {
+            LoadUserSettings(account);
+            RemoveUserSetting(mark.setting);
+        }
+        const auto shown = [&] {
+            const UIElement* button = Field().FindHudWidget(mark.button);
+            const UIElement* indicator =
+                button ? SceneManager::FindChildByName(button, mark.indicator, true) : nullptr;
+            return indicator != nullptr && indicator->IsRender();
+        };
+        LoadUserSettings(kFirst);
+        Build(false);
+        (Field().*mark.set)(1);
+        EXPECT_TRUE(shown());
+
+        ForgetAccountState();
+        LoadUserSettings(kSecond);
+        Build(false);
+        EXPECT_FALSE(shown()) << "the first player's mark shows to the second";
+        (Field().*mark.set)(1);
+        EXPECT_EQ(GetUserSetting(mark.setting), "y") << "the second player's own mark is stored";
+        (Field().*mark.set)(0);
+
+        ForgetAccountState();
+        LoadUserSettings(kFirst);
+        Build(false);
+        EXPECT_TRUE(shown()) << "the first player's mark waits in that player's settings";
+        ForgetAccountState();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -88,6 +89,8 @@ protected:
         Field().PlaceFieldObjects();
         Field().objects.RebuildDrawOrder();
     }
+    // A click on the widget, as the dispatch hands a tapped button on.
+    void Click(const std::string& widget) { Field().MsgProc(widget, kEventClick, nullptr); }
     FieldObjectData* KeeperOf(const DragonData& dragon) {
         const FieldObjectData* home = OwnTown().GetFieldObjectOfDragon(dragon.number);
         return home ? OwnTown().GetFieldObjectData(home->placeholderObjectNo) : nullptr;
@@ -122,45 +125,79 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedResearchSendsNothing) {
     EXPECT_EQ(QueuedOf(ProtocolId::ResearchUnlock), 0);
 }
 
-TEST_F(FieldOrders, ASecondTapWhileAnUpgradeOrUnlockIsUnansweredSendsNothing) {
+TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBuildingsWaitsItsTurn) {
     store.fieldObjects[kGoldMineClass].stringid += "/upgrade/";
+    constexpr int32_t kSecondMineNo = 90;
+    FileRecord(kSecondMineNo, kGoldMineClass, {30, 30});
+    Repopulate();
     SelectRecord(kGoldMineNo);
     const uint32_t mine = Field().selectedObjectId;
-    EXPECT_EQ(Field().RequestUpgradeOfSelected(), 1);
-    EXPECT_EQ(Field().RequestUpgradeOfSelected(), 0);
+    Click("HarvestUpgrade_UtilityUI");
+    Click("HarvestUpgrade_UtilityUI");
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 1) << "a double tap pays once";
     EXPECT_EQ(Field().upgradingObjectId, mine);
+    SelectRecord(kSecondMineNo);
+    Click("HarvestUpgrade_UtilityUI");
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldUpgrade), 2) << "the second building's upgrade is not dropped";
 
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
-    EXPECT_EQ(Field().SendHarvestUnlock(), 1);
-    EXPECT_EQ(Field().SendHarvestUnlock(), 0);
+    SelectRecord(kGoldMineNo);
+    EXPECT_TRUE(Field().AnswerPopup("UnlockHarvest"));
+    EXPECT_TRUE(Field().AnswerPopup("UnlockHarvest"));
+    EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 
     const std::vector<ServerLogEntry> log = SendQueued();
-    ASSERT_EQ(Actions(log), (std::vector<std::string>{"field/upgrade", "field/harvest_unlock"}));
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"field/upgrade", "field/upgrade", "field/harvest_unlock"}));
+    std::vector<int32_t> upgraded;
+    for (size_t i = 0; i < 2; ++i) {
+        PropertyTree body;
+        ASSERT_TRUE(body.Parse(log[i].Field("j"))) << log[i].Field("j");
+        upgraded.push_back(body.GetInt("f"));
+    }
+    EXPECT_EQ(upgraded, (std::vector<int32_t>{kGoldMineNo, kSecondMineNo}));
     // Answered, the unlock may be asked for again.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
     EXPECT_EQ(Field().SendHarvestUnlock(), 1);
 }
 
-TEST_F(FieldOrders, AResearchStartThatDidNotGoOutLeavesTheDragonAtHome) {
+// The research slot starts the selected dragon's research; the menu closes with it, so a quick
+// second tap finds no dragon, and the same dragon is never sent twice. Another dragon may start.
+TEST_F(FieldOrders, AResearchSlotStartsEachDragonOnceAndNeverANobody) {
     auto dragon = OwnTown().dragons.begin();
     DragonData& first = *dragon->second;
     DragonData& second = *(++dragon)->second;
     first.researchId = second.researchId = -1;
+    OwnTown().gold = 10000;
     ResearchTrailTable::Get().AddBuilding(kGoldMineNo, 0);
+    ResearchTrailTable::Get().pointsPerBuilding = 2;
 
     Field().selectedDragonNo = first.number;
-    ASSERT_EQ(Field().StartResearch(kGoldMineNo, 1), 1);
+    Click("Slot_Research_1");
     EXPECT_EQ(first.researchId, 1);
     EXPECT_EQ(first.researchEndMs, now + 600 * 1000);
-
-    // The first start is still unanswered: this one is not sent, so nothing of it may apply.
-    Field().selectedDragonNo = second.number;
-    EXPECT_EQ(Field().StartResearch(kGoldMineNo, 2), 0);
-    EXPECT_EQ(second.researchId, -1);
-    int32_t building = -1;
-    EXPECT_FALSE(ResearchTrailTable::Get().GetDragonBuilding(second.number, building, 0));
+    EXPECT_EQ(Field().selectedDragonNo, -1) << "the start closes the dragon menu";
+    Click("Slot_Research_1");
+    Field().selectedDragonNo = first.number;  // its menu open again before the reply
+    Click("Slot_Research_2");
+    EXPECT_EQ(first.researchId, 1);
     EXPECT_EQ(QueuedOf(ProtocolId::ResearchStart), 1);
+
+    Field().selectedDragonNo = second.number;
+    Click("Slot_Research_2");
+    EXPECT_EQ(second.researchId, 2);
+    int32_t building = -1;
+    EXPECT_TRUE(ResearchTrailTable::Get().GetDragonBuilding(second.number, building, 0));
+
+    const std::vector<ServerLogEntry> log = SendQueued();
+    std::vector<int32_t> started;
+    for (const ServerLogEntry& entry : log) {
+        if (entry.Action() != "research/start") continue;
+        PropertyTree body;
+        ASSERT_TRUE(body.Parse(entry.Field("j"))) << entry.Field("j");
+        started.push_back(body.GetInt("dn"));
+    }
+    EXPECT_EQ(started, (std::vector<int32_t>{first.number, second.number}));
 }
 
 TEST_F(FieldOrders, ATournamentDragonComingHomeTakesItsCellsAgain) {

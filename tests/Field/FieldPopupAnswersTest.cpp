@@ -377,3 +377,28 @@ TEST_F(FieldPopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same unlock answer taken twice before its request is answered (two taps in one frame) pays
+// once, by gold or by cash; another land's answer still goes out behind it.
+TEST_F(FieldPopupAnswers, ALandUnlockAnsweredTwiceBeforeItsReplyPaysOnce) {
+    own_->gold = 10000;
+    const auto unlocksOf = [](int32_t land) {
+        int count = 0;
+        for (const QueuedPacket& packet : NetworkUnit::Get().Queued())
+            count += packet.action == "unlock" && packet.category == "tile_group" &&
+                             packet.body.find("\"i\":" + std::to_string(land) + ",") != std::string::npos
+                         ? 1
+                         : 0;
+        return count;
+    };
+    for (const char* command : {"TileUnlock;101", "TileUnlock;101", "TileCashUnlock;101"})
+        EXPECT_TRUE(Field().AnswerPopup(command)) << command;
+    EXPECT_EQ(unlocksOf(kCheapLand), 1);
+    EXPECT_TRUE(Field().AnswerPopup("TileUnlock;102"));
+    EXPECT_EQ(unlocksOf(kDearLand), 1) << "another land is not held back";
+    EXPECT_EQ(NetworkUnit::Get().Queued().size(), 2u);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "Graphics/RgbaImage.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIItemBox.h"
@@ -78,6 +79,16 @@ protected:
 
     SceneMainField& Field() const { return SceneMainField::Get(); }
 
+    // The player taps the quest's unit, as for a quest already told (a new one's first tap opens
+    // its dialogue); information left open is closed with its exit button first.
+    void OpenQuestInfo(int32_t questId) const {
+        if (GetUserSettingIndexed("quest", questId) == "n") SetUserSettingIndexed("quest", questId, "1");
+        if (Field().IsSubPanelShown(EUGQuestInfo)) Field().MsgProc("ExitButton_QuestList", kEventClick, nullptr);
+        Field().MsgProc("Slot_Quest_" + std::to_string(questId), kEventClick, nullptr);
+        ASSERT_TRUE(Field().IsSubPanelShown(EUGQuestInfo));
+        ASSERT_EQ(Field().openQuestId, questId);
+    }
+
     UIElement* QuestInfo(std::string_view panel, std::string_view child = {}) const {
         UIElement* found = Field().GetSubPanel(EUGQuestInfo)->GetChild(panel);
         return child.empty() || found == nullptr ? found : SceneManager::FindChildByName(found, child, true);
@@ -127,6 +138,35 @@ TEST_F(FieldQuestPanel, MomentsWhileVisitingAreQueuedAndLeaveTheStripAlone) {
     EXPECT_EQ(Strip(), before);
 }
 
+// A quest moment the field queued while it could not show it is played later: the played "quest"
+// and "levelup" events bring the strip up to date (a new quest shows with its "new" balloon).
+TEST_F(FieldQuestPanel, ReplayedQuestAndLevelUpEventsRebuildTheStrip) {
+    SceneNPCTalk::Get().firstEntry = false;
+    // The login's greeting screens go first; here only the queued moments play.
+    Field().dailyEventPopupPending = Field().spotDiscountPending = Field().noticePopupPending = false;
+    const struct {
+        FieldEvent event;
+        bool openedByTheEvent;  // else the quest opened in a reply the strip has not seen
+    } cases[] = {
+        {{"quest", {"4003"}}, true},
+        {{"levelup", {"7"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.Text());
+        RemoveUserSetting("levelup");
+        GameStateManager::Get().questProgress.erase(4003);
+        RemoveUserSettingIndexed("quest", 4003);
+        Field().BuildQuestScrollPanel();
+        ASSERT_EQ(Balloon(4003), "no unit");
+        GameStateManager::Get().questProgress[4003] = {0, 0};
+        if (!c.openedByTheEvent) SetUserSettingIndexed("quest", 4003, "n");
+        Field().AddFieldEvent(c.event);
+        Field().ProcessFieldEvents();
+        EXPECT_TRUE(Field().fieldEvents.empty());
+        EXPECT_EQ(Balloon(4003), "new");
+    }
+}
+
 TEST_F(FieldQuestPanel, QuestInformationShowsCountsPriceAndTheWayOn) {
     QuestMasterRecord& quest = store.quests[4002];
     quest.condition_param1[0] = "5";
@@ -149,7 +189,7 @@ TEST_F(FieldQuestPanel, QuestInformationShowsCountsPriceAndTheWayOn) {
     };
     for (const auto& c : cases) {
         GameStateManager::Get().questProgress[4002] = c.counts;
-        Field().OpenQuestInfo(4002);
+        OpenQuestInfo(4002);
         const std::string label = std::to_string(c.counts.front());
         EXPECT_EQ(QuestInfo("Cond1Panel_QuestList", "progress_count_up")->GetText(), c.upper1) << label;
         EXPECT_EQ(QuestInfo("Cond1Panel_QuestList", "progress_count")->GetText(), c.lower1) << label;
@@ -177,7 +217,7 @@ TEST_F(FieldQuestPanel, OneConditionQuestWithoutCashFinishShowsOkInTheCompleteBu
     QuestMasterRecord& quest = store.quests[4001];
     quest.is_unlock = false;
     GameStateManager::Get().questProgress[4001] = {1, 0};
-    Field().OpenQuestInfo(4001);
+    OpenQuestInfo(4001);
     EXPECT_FALSE(QuestInfo("Cond2Panel_QuestList")->IsRender());
     EXPECT_FALSE(QuestInfo("CashFinishPanel_QuestList")->IsRender());
     EXPECT_EQ(QuestInfo("OKButton_QuestList")->GetPosition().x,
@@ -252,7 +292,7 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     PreloadStartupImages();
     RegisterFieldObjectIcons();
     Notify(R"({"N": [4003], "P": {"4002": {"COND1": 1, "COND2": 1}}})");
-    Field().OpenQuestInfo(4002);
+    OpenQuestInfo(4002);
     for (int i = 0; i < 40; ++i) SceneManager::Get().Update();
     GlTestContext::ClearFrame(0xFF503018u);
     SceneManager::Get().DrawStack();

@@ -7,6 +7,7 @@
 #include "App/AppConfig.h"
 #include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
 #include "App/TextInputBridge.h"
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
@@ -27,8 +28,9 @@
 #include "support/PlatformTestBed.h"
 
 namespace {
-constexpr int kWidth = 1136;
-constexpr int kHeight = 640;
+// The window's size, the design screen the templates are laid out for.
+constexpr int kWidth = kDesignScreenWidth;
+constexpr int kHeight = kDesignScreenHeight;
 constexpr uint32_t kBackground = 0xFF704020u;  // what lies under the popups
 
 class PlatformScreensRender : public ::testing::Test {
@@ -90,12 +92,12 @@ TEST_F(PlatformScreensRender, LoginPopupShowsTheTypedNickname) {
     ASSERT_TRUE(TextInputBridge::Get().IsKeyboardShown());
     ASSERT_TRUE(TextInputBridge::Get().TypeText("Ava龙"));
     const RgbaImage frame = DrawAndSave();
-    const uint32_t panel = GlTestContext::PixelAt(frame, 330, 160);
+    const uint32_t panel = GlTestContext::PixelAt(frame, 242, 160);
     EXPECT_NE(panel, kBackground) << "the popup covers the middle";
     EXPECT_NE(GlTestContext::PixelAt(frame, 20, 20), kBackground) << "the screen behind is dimmed";
-    EXPECT_EQ(GlTestContext::PixelAt(frame, 390, 282), 0xFFFFFFFFu) << "the input field";
-    EXPECT_GT(PixelsOtherThan(frame, 388, 290, 748, 320, 0xFFFFFFFFu), 20) << "the typed nickname";
-    EXPECT_GT(PixelsOtherThan(frame, 348, 186, 788, 222, panel), 20) << "the title";
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 302, 282), 0xFFFFFFFFu) << "the input field";
+    EXPECT_GT(PixelsOtherThan(frame, 300, 290, 660, 320, 0xFFFFFFFFu), 20) << "the typed nickname";
+    EXPECT_GT(PixelsOtherThan(frame, 260, 186, 700, 222, panel), 20) << "the title";
 
     // Closing keeps the login where it was and takes the keyboard away.
     SceneManager::Get()
@@ -129,9 +131,9 @@ TEST_F(PlatformScreensRender, SwitchUserAlertAsksAboutTheOtherTown) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->message, "是否切换到Sample的家园?");
     const RgbaImage frame = DrawAndSave();
-    const uint32_t panel = GlTestContext::PixelAt(frame, 330, 180);
+    const uint32_t panel = GlTestContext::PixelAt(frame, 242, 180);
     EXPECT_NE(panel, kBackground);
-    EXPECT_GT(PixelsOtherThan(frame, 348, 262, 788, 340, panel), 50) << "the question";
+    EXPECT_GT(PixelsOtherThan(frame, 260, 262, 700, 340, panel), 50) << "the question";
 
     // "No" changes nothing.
     alert->MsgProc("btn_no", 2, nullptr);

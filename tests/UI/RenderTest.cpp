@@ -8,6 +8,7 @@
 #include "support/TempFolders.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
@@ -209,9 +210,9 @@ TEST_F(RenderTest, OpenPopupCoversTheSceneAndMatchesTheGoldenImage) {
 }
 
 namespace {
-// The size the bundle's templates are laid out for.
-constexpr int kLayoutWidth = 1136;
-constexpr int kLayoutHeight = 640;
+// The window's size: the design screen the bundle's templates are laid out for.
+constexpr int kLayoutWidth = kDesignScreenWidth;
+constexpr int kLayoutHeight = kDesignScreenHeight;
 constexpr UIColor kBackground{70, 110, 90, 255};
 
 struct Rgb {
@@ -279,18 +280,18 @@ TEST_F(StockPopupShotTest, OkPopupShowsItsFrameButtonAndText) {
     const Rgb dimmed = ColourAt(frame, 100, 100);
     EXPECT_NEAR(dimmed.g, kBackground.g / 2, 2);
     // The frame's gold rim at the popup's left edge, its dark blue middle, the green button.
-    const Rgb rim = ColourAt(frame, 318 + 4, 320);
+    const Rgb rim = ColourAt(frame, 230 + 4, 320);
     EXPECT_TRUE(rim.r > 150 && rim.g > 100 && rim.b < rim.g) << rim.r << "," << rim.g << "," << rim.b;
-    const Rgb middle = ColourAt(frame, 340, 400);
+    const Rgb middle = ColourAt(frame, 252, 400);
     EXPECT_TRUE(middle.b > middle.r + 30 && middle.b > middle.g + 20 && middle.b < 140)
         << middle.r << "," << middle.g << "," << middle.b;
-    const Rgb button = ColourAt(frame, 568 - 60, 420);
+    const Rgb button = ColourAt(frame, 480 - 60, 420);
     EXPECT_TRUE(button.g > button.r + 40 && button.g > button.b + 40)
         << button.r << "," << button.g << "," << button.b;
     // Text: the message's line (the popup's top + 50, 22-point font) holds light pixels.
     int light = 0;
     for (int y = 220; y < 250; ++y) {
-        for (int x = 348; x < 788; ++x) {
+        for (int x = 260; x < 700; ++x) {
             const Rgb p = ColourAt(frame, x, y);
             light += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
         }

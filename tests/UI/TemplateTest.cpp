@@ -6,7 +6,9 @@
 #include <string>
 
 #include "App/LocalizedTextTable.h"
-
+#include "App/PropertyTree.h"
+#include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
 #include "UI/SceneManager.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanelImage9Pieces.h"
@@ -16,6 +18,7 @@
 #include "UI/UIStaticSystemFont.h"
 #include "UI/UITemplateStore.h"
 #include "UITestSupport.h"
+#include "support/TempFolders.h"
 
 namespace {
 class TemplateTest : public UITest {
@@ -150,5 +153,32 @@ TEST_F(TemplateTest, PositionsAndSizesOutsideTheRangeAreRefused) {
         EXPECT_EQ(inner->GetSize(), cases[i].size);
         EXPECT_EQ(inner->GetAbsolutePosition().x, 10 + cases[i].position.x);
         outer->Draw({0, 0});
+    }
+}
+
+// The bundle's stock popups are laid out on the 960 x 640 design screen, as every other layout is:
+// each top element (the frame, and the back screen across the whole width) is centred across the
+// design width, so in the window a popup sits in the middle and not off to one side.
+TEST_F(TemplateTest, EveryStockPopupIsCentredOnTheDesignWidth) {
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    ASSERT_TRUE(UITemplateStore::Get().Load());
+    const struct {
+        int32_t flag;  // 1: the tool templates
+        const char* group;
+    } popups[] = {
+        {0, "NormalPopup"}, {0, "WarningPopup"}, {0, "TransferPopup"}, {0, "CommonAlert"},
+        {0, "Loading"}, {0, "LoadingVisit"}, {0, "TransferHelp"}, {0, "SpotDiscountConfirmPopup"},
+        {0, "LoginPopup"}, {0, "SwitchUserAlert"}, {1, "ToolPopup"},
+    };
+    UITemplateStore& store = UITemplateStore::Get();
+    for (const auto& popup : popups) {
+        const int32_t count = store.ElementCount(popup.flag, popup.group);
+        EXPECT_GT(count, 0) << popup.group;
+        for (int32_t i = 0; i < count; ++i) {
+            const PropertyTree* element = store.ElementAt(popup.flag, popup.group, i);
+            ASSERT_NE(element, nullptr) << popup.group;
+            EXPECT_EQ(2 * element->GetInt("x") + element->GetInt("width"), kDesignScreenWidth)
+                << popup.group << " " << element->GetString("name");
+        }
     }
 }

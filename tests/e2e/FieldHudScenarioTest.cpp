@@ -1,7 +1,8 @@
 // The town field's HUD as a player meets it: the sample town reached through the real launch and
-// login against the local test server, a question of the field answered by tapping its popup button
-// through the production touch path, the request the answer sends arriving at the server, and HUD
-// buttons that lay a sub-panel over the field and take it away again.
+// login against the local test server, a locked land's question asked and answered by tapping
+// through the production touch path, the request the answer sends arriving at the server once, a
+// building's upgrade tapped twice and paid once, and HUD buttons that lay a sub-panel over the
+// field and take it away again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,10 +10,16 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/UIElement.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
@@ -34,11 +41,25 @@ bool ServerReceived(ScenarioDriver& game, const std::string& action, ServerLogEn
     return false;
 }
 
-// The question the land's unlock button asks, answered with the land's own command.
-void AskToUnlock(int32_t groupId) {
-    SceneManager::Get().ShowPopup("要开拓这块土地吗？", "开拓", SceneMainField::kSceneName,
-                                  "TileUnlock;" + std::to_string(groupId), {}, GetText("SceneManager.0001"),
-                                  {}, {}, {});
+constexpr GridCell kSouthForestCell{12, 20};
+constexpr int32_t kWaitingGoldMine = 5;  // a gold mine of the sample town still producing
+
+// Taps the locked land's cell and then its balloon's unlock button, as a player does: the field
+// asks the question it really asks, with the land's price.
+bool AskToUnlock(ScenarioDriver& game, GridCell cell) {
+    const UIPoint world = GridToScreen(cell);
+    const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
+    GetFieldCamera().SetPosition(centre, true);
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
+    return game.TapAt(static_cast<int>(screen.x), static_cast<int>(screen.y)) &&
+           game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30) &&
+           game.Tap("TileUnlockButton_MainField") && game.WaitForScene("Popup");
+}
+
+int Received(ScenarioDriver& game, const std::string& action) {
+    int count = 0;
+    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
+    return count;
 }
 
 TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
@@ -49,9 +70,11 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.FieldWithHud").empty());
 
-    AskToUnlock(kSouthForest);
-    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(AskToUnlock(game, kSouthForestCell));
     ASSERT_TRUE(game.StepFrames(30));
+    const UIElement* message = game.FindWidget("txt_message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetText(), "要花费 3000 金币解锁这块土地吗？");
     const std::string question = game.SaveShot("FieldHudScenario.UnlockQuestion");
     ASSERT_FALSE(question.empty());
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(question), question),
@@ -70,6 +93,73 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.LandOpened").empty());
+    EXPECT_EQ(Received(game, "tile_group/unlock"), 1);
+}
+
+// The upgrade button of the building's balloon when it shows, in screen points: the balloon hangs
+// at the building's balloon anchor.
+bool UpgradeButtonCentre(const RanchOnTileObjectInstance& building, UIPoint& at) {
+    const UIElement* balloon = building.GetChildElement("ObjectBalloon");
+    const UIElement* button =
+        balloon ? SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true) : nullptr;
+    if (button == nullptr || !button->IsRender()) return false;
+    const UIPoint anchor = building.GetBalloonAnchor();
+    const UIPoint corner = button->GetAbsolutePosition();
+    const UISize size = button->GetSize();
+    const FloatPoint centre = GetUICamera().WorldToScreen(
+        IntPoint{anchor.x + corner.x + size.width / 2, anchor.y + corner.y + size.height / 2});
+    at = {static_cast<int32_t>(centre.x), static_cast<int32_t>(centre.y)};
+    return true;
+}
+
+// Quick taps on a building's upgrade button pay for one upgrade: every tap after the first finds
+// the first request unanswered.
+TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const RanchOnTileObjectInstance* mine = SceneMainField::Get().objects.FindObjectByRecordNo(kWaitingGoldMine);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(mine->mainImage, nullptr);
+    // The mine in the middle of the screen, so that its balloon clears the bottom bar.
+    const UIPoint spot = mine->mainImage->GetPosition();
+    GetFieldCamera().SetPosition({spot.x, spot.y}, true);
+    ASSERT_TRUE(game.StepFrames(2));
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    UIPoint button;
+    ASSERT_TRUE(game.WaitUntil([&] { return UpgradeButtonCentre(*mine, button); }, 30));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeBalloon").empty());
+    game.Server()->QueueReply("field", "upgrade",
+                              R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 2, 0], )"
+                              R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
+                              R"("MASTER_FOBJECT_ID": 1012, "POS_X": 13, "POS_Y": 16, "DIR": 0, "LAST_HARVEST": 2000000000}}})");
+
+    ASSERT_TRUE(UpgradeButtonCentre(*mine, button));
+    // A server that takes its time, as a real one does: the player taps the button twice, then
+    // opens the mine's balloon once more and taps it again, all before the answer.
+    game.Server()->SetFault("mode=delay&delay_ms=1500");
+    for (int tap = 0; tap < 2; ++tap) ASSERT_TRUE(game.TapAt(button.x, button.y));
+    const SceneMainField& field = SceneMainField::Get();
+    if (field.selectedObjectId != mine->id) ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] { return field.selectedObjectId == mine->id && UpgradeButtonCentre(*mine, button); }, 30));
+    ASSERT_TRUE(game.TapAt(button.x, button.y));
+    ASSERT_TRUE(game.WaitUntil([&] { return Received(game, "field/upgrade") > 0; }));
+    ASSERT_TRUE(game.WaitUntil([] {
+        const FieldObjectData* record = GameStateManager::Get().GetMyTown()->GetFieldObjectData(kWaitingGoldMine);
+        return record != nullptr && record->masterObjectId == 1012;
+    }));
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(Received(game, "field/upgrade"), 1);
+    ServerLogEntry received;
+    ASSERT_TRUE(ServerReceived(game, "field/upgrade", received));
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(received.Field("j"))) << received.Field("j");
+    EXPECT_EQ(body.GetInt("f"), kWaitingGoldMine);
+    EXPECT_EQ(body.GetInt("ca"), 2000);
+    EXPECT_FALSE(game.SaveShot("FieldHudScenario.Upgraded").empty());
 }
 
 // The first unit of the quest column whose quest has been told already (a new quest's unit opens
@@ -123,13 +213,14 @@ TEST(FieldHudScenario, HudButtonsOpenASubPanelAndCloseItAgain) {
     }
 }
 
-// An answer the player can no longer afford sends nothing and offers the shop instead.
+// An answer the player can no longer afford (the gold went elsewhere while the question was up)
+// sends nothing and offers the shop instead.
 TEST(FieldHudScenario, AnUnaffordableAnswerOffersTheShopAndSendsNothing) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachField(game));
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     game.Server()->Clear();
-    AskToUnlock(202);  // 6,000 gold, more than the sample town's 5,000
-    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(AskToUnlock(game, kSouthForestCell));
+    GameStateManager::Get().GetMyTown()->gold = 2999;
     ASSERT_TRUE(game.Tap("Button_Popup_0"));
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Popup");

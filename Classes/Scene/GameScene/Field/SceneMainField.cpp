@@ -54,8 +54,6 @@ SceneMainField::~SceneMainField() {
 
 void SceneMainField::Reset() {
     ForgetAccount();
-    newItemFlag = false;
-    newDragonBallFlag = false;
     cameraResetPending = true;
     savedCameraX = 1420;
     savedCameraY = 650;
@@ -74,7 +72,12 @@ void SceneMainField::ForgetAccount() {
     introPending = false;
     dailyEventPopupPending = false;
     spotDiscountPending = false;
+    // The marks are the player's: the next player's HUD build reads them from that player's own
+    // settings. A flag left set here would show this player's mark to the next one and keep the
+    // next one's first new item from storing a mark at all.
     newGiftFlag = false;
+    newItemFlag = false;
+    newDragonBallFlag = false;
 }
 
 void SceneMainField::PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) {

@@ -73,7 +73,7 @@ public:
     // Forgets every queued event: one account's events must never play for another.
     void ClearFieldEvents() { fieldEvents.clear(); }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
-    // player logging in). The stored "NewGiftIcon" mark stays in that player's own settings.
+    // player logging in). The stored "new" marks stay in that player's own settings.
     void ForgetAccount();
     // Queues a "reward" display event, only for spent amounts of currencies and XP.
     void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra);
@@ -547,8 +547,6 @@ public:
     // Fills the quest information group for the selected quest (openQuestId) and greys the strip
     // units of the other quests.
     void BuildQuestList();
-    // Selects the quest and shows its information group.
-    void OpenQuestInfo(int32_t questId);
     // The strip's order: quests marked "c", then "n", then the rest; within each group by
     // "quest_order", equal orders by descending quest id. Quests without a master row are left out.
     static std::vector<int32_t> QuestStripOrder();
@@ -631,8 +629,13 @@ private:
     void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
     void HelpAtFriendObject(FieldObjectData& record);
     void ShowWorkerMenu(const FieldObjectData& record);
-    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene.
-    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name);
+    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene;
+    // built from another element of "UtilityUI" when one is given.
+    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
+                             const char* templateName = nullptr);
+    // The harvest balloon of a building that can be upgraded: its upgrade button with the price, or
+    // the greyed one at the last stage.
+    UIElement* AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record);
     void CloseFriendList();
 
     void PlaceFieldCamera();

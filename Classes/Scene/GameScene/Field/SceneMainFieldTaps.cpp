@@ -187,15 +187,40 @@ void SceneMainField::OpenObjectBalloon(const FieldObjectData& record, bool harve
         (selected->IsPlacementType1() || selected->IsPlacementType2() || selected->IsPlacementType3())) {
         return;
     }
-    UIElement* added = AddObjectMenu(*selected, name);
+    const bool upgradable =
+        harvestRow && GameStateManager::Get().constants.fieldObjectUpgradeEnabled && record.HasMasterTag("/upgrade/");
+    UIElement* added = upgradable ? AddUpgradeBalloon(*selected, record) : AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
     if (harvestRow) OnUpdate();
 }
 
-UIElement* SceneMainField::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name) {
-    std::unique_ptr<UIElement> menu = SceneManager::Get().CreateUIElement("UtilityUI", name);
+UIElement* SceneMainField::AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record) {
+    UIElement* balloon = AddObjectMenu(object, "ObjectBalloon", "ObjectBalloonUpgrade");
+    if (balloon == nullptr) return nullptr;
+    balloon->SetTag("ObjectBalloon");
+    const FObjectUpgradeMasterRecord* upgrade = FindMasterRow(&DataManager::fobjectUpgrades, record.masterObjectId);
+    // The last stage of the line has no upgrade row: its button is the greyed one.
+    if (UIElement* last = SceneManager::FindChildByName(balloon, "HarvestUpgradeDiable_UtilityUI", true))
+        last->SetRender(upgrade == nullptr);
+    UIElement* button = SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true);
+    if (button == nullptr) return balloon;
+    button->SetRender(upgrade != nullptr);
+    if (upgrade == nullptr) return balloon;
+    if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
+        amount->SetNumber(upgrade->currency_amount);
+    for (const auto& [icon, currency] : {std::pair{"icon_gold", kGold}, std::pair{"icon_cash", kCash}}) {
+        if (UIElement* child = SceneManager::FindChildByName(button, icon, true))
+            child->SetRender(upgrade->currency_type == currency);
+    }
+    return balloon;
+}
+
+UIElement* SceneMainField::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
+                                         const char* templateName) {
+    std::unique_ptr<UIElement> menu =
+        SceneManager::Get().CreateUIElement("UtilityUI", templateName != nullptr ? templateName : name);
     if (!menu) return nullptr;
     menu->SetName(name);
     menu->SetParent(this);

@@ -253,48 +253,22 @@ void SceneMainField::OnResearchPanelClick(const std::string& /*name*/, int32_t /
     FocusSelectedDragon();
 }
 
-// The dragon leaves for the research building at once; its home spot is kept for its return.
+// The popups of a research the player cannot start yet; the start itself is StartResearch.
 void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t researchId) {
-    GameStateManager& state = GameStateManager::Get();
-    ResearchTrailTable& trail = ResearchTrailTable::Get();
-    const int32_t building = trail.FindBuildingWithFreePoint(state.TownSlot());
+    const GameStateManager& state = GameStateManager::Get();
+    const int32_t building = ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot());
     if (building == -1) {
         AskField("SceneMainField.0026", "SceneMainField.0027", "GotoBuildingShop");
         return;
     }
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, researchId);
-    TownObject* own = state.GetMyTown();
+    const TownObject* own = state.GetMyTown();
     if (research == nullptr || own == nullptr) return;
     if (own->gold < research->try_gold) {
         AskField("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
         return;
     }
-    // A start that never reached the queue must not show the dragon away at research.
-    if (RequestResearchStart(selectedDragonNo, building, researchId) != 1) return;
-    DragonData* dragon = own->GetDragonData(selectedDragonNo);
-    if (dragon == nullptr) return;
-    dragon->researchId = researchId;
-    const auto entry = dragonSprites.find(dragon->number);
-    RanchOnTileObjectInstance* sprite =
-        entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second);
-    if (trail.AssignDragon(dragon->number, building, 0) != 0) PlaceAwayPlaceholder(*dragon, sprite);
-    PlaceDragonSprites();
-    int64_t seconds = research->research_time;
-    if (const auto forced = trail.forcedResearchTimes.find(researchId);
-        forced != trail.forcedResearchTimes.end()) {
-        seconds = forced->second;
-        trail.forcedResearchTimes.erase(forced);
-    }
-    dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
-    ShowSubPanel(EUGResearchList, false, true);
-    const auto placed = dragonSprites.find(dragon->number);
-    if (RanchOnTileObjectInstance* walker =
-            placed == dragonSprites.end() ? nullptr : objects.GetObjectById(placed->second)) {
-        const UIPoint at = walker->mainImage ? walker->mainImage->GetPosition() : UIPoint{};
-        GetFieldCamera().SetPosition({at.x, at.y - 50}, true);
-        GetFieldCamera().SetZoom(focusZoom);
-    }
-    CloseDragonMenu();
+    StartResearch(building, researchId);
 }
 
 void SceneMainField::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -356,28 +330,7 @@ void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*n
 }
 
 void SceneMainField::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
-    const FieldObjectData* record = selected ? selected->record : nullptr;
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (record == nullptr || own == nullptr || !record->HasMasterTag("/upgrade/")) return;
-    const FObjectUpgradeMasterRecord* upgrade =
-        FindMasterRow(&DataManager::fobjectUpgrades, record->masterObjectId);
-    if (upgrade == nullptr) return;
-    const CurrencyCheck byCurrency[] = {
-        {own->gold, upgrade->currency_amount, "SceneMainField.0016", "SceneMainField.0017", "GotoGoldShop"},
-        {own->cash, upgrade->currency_amount, "SceneMainField.0018", "SceneMainField.0019", "GotoCashShop"},
-        {own->GetCurrentEnergy(), upgrade->currency_amount, "SceneMainField.0020", "SceneMainField.0021",
-         "GotoEnergyShop"},
-        {own->hearts, upgrade->currency_amount, "SceneMainField.0022", "SceneMainField.0023",
-         "GotoHeartShop"},
-    };
-    // Another currency type names no price the field knows.
-    if (upgrade->currency_type < 0 || upgrade->currency_type >= static_cast<int32_t>(std::size(byCurrency)))
-        return;
-    if (!AllCovered({&byCurrency[upgrade->currency_type], 1})) return;
-    upgradingObjectId = selectedObjectId;
-    RequestFieldUpgrade(record->number, upgrade->next_fobject_id, upgrade->currency_type,
-                        upgrade->currency_amount);
+    RequestUpgradeOfSelected();
 }
 
 void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {

@@ -191,6 +191,7 @@ bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
             SetUserSettingIndexed("quest", questId, "1");
         } else {
             SetUserSettingIndexed("quest", questId, "n");
+            BuildQuestScrollPanel();
         }
     } else if (kind == "questprogress") {
         ProgressQuest(FieldNumber(event, 0));
@@ -232,6 +233,8 @@ void SceneMainField::PlayLevelUp(int32_t level) {
     SceneLevelUp::Get().level = level;
     OpenRegisteredScene("LevelUp");
     RefreshResourcePanel();
+    // Quests that wait for a town level join the strip.
+    BuildQuestScrollPanel();
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own && selectedDragonNo != -1 ? own->GetDragonData(selectedDragonNo) : nullptr;

@@ -12,6 +12,8 @@
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
@@ -112,11 +114,17 @@ void Relogin(SceneMainField&, int32_t) {
     OpenLoadingIfQueued(RequestAuthRelogin(platform.memberNo, platform.nickname));
 }
 
+// An answer given twice before its request is answered (two taps in one frame) pays once; another
+// land's unlock queues behind it.
+bool LandUnlockUnanswered(int32_t groupId) {
+    return NetworkUnit::Get().IsUnansweredFor(ProtocolId::TileGroupUnlock, "i", groupId);
+}
+
 // The listed price is always weighed against gold, whatever currency the row names.
 void TileUnlock(SceneMainField&, int32_t groupId) {
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
     const TownObject* own = OwnTown();
-    if (row == nullptr || own == nullptr) return;
+    if (row == nullptr || own == nullptr || LandUnlockUnanswered(groupId)) return;
     if (own->gold < row->currency_amount) {
         OfferShop("SceneMainField.0096", "SceneMainField.0097", "GotoGoldShop");
         return;
@@ -127,7 +135,7 @@ void TileUnlock(SceneMainField&, int32_t groupId) {
 void TileCashUnlock(SceneMainField&, int32_t groupId) {
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, groupId);
     const TownObject* own = OwnTown();
-    if (row == nullptr || own == nullptr) return;
+    if (row == nullptr || own == nullptr || LandUnlockUnanswered(groupId)) return;
     if (own->cash < row->cash_unlock_amount) {
         OfferShop("SceneMainField.0098", "SceneMainField.0099", "GotoCashShop");
         return;

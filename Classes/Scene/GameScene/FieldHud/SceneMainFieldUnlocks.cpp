@@ -1,8 +1,10 @@
 // Requests of the building and dragon menus that spend or start something on the server: the
 // building upgrade, the cash unlocks of a harvest, a transfer lab and a research, and the start of
-// a research. None goes out twice while the first is unanswered (a double tap would pay twice or
-// let the second reply replace the wrong object), a cash unlock never goes out for a timer that
-// has ended, and a research start changes the town only once its request is queued.
+// a research. The buttons and the popup answers call these and nothing else. None goes out twice
+// for one object or dragon while the first is unanswered (a double tap would pay twice or let the
+// second reply replace the wrong object); another object's request is queued behind it and leaves
+// once the first is answered. A cash unlock never goes out for a timer that has ended, and a
+// research start changes the town only once its request is queued.
 #include <optional>
 
 #include "App/Clock.h"
@@ -28,7 +30,9 @@ constexpr int64_t kMsPerSecond = 1000;
 constexpr int32_t kResearchKeeperClass = 205;
 constexpr int32_t kCameraAboveDragon = 50;
 
-bool Unanswered(int32_t messageId) { return NetworkUnit::Get().IsUnanswered(messageId); }
+bool Unanswered(int32_t messageId, std::string_view key, int32_t target) {
+    return NetworkUnit::Get().IsUnansweredFor(messageId, key, target);
+}
 
 DragonData* OwnDragon(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -74,7 +78,7 @@ int32_t SceneMainField::RequestUpgradeOfSelected() {
     if (record == nullptr || !record->HasMasterTag("/upgrade/")) return 0;
     const FObjectUpgradeMasterRecord* upgrade =
         FindMasterRow(&DataManager::fobjectUpgrades, record->masterObjectId);
-    if (upgrade == nullptr || Unanswered(ProtocolId::FieldUpgrade)) return 0;
+    if (upgrade == nullptr || Unanswered(ProtocolId::FieldUpgrade, "f", record->number)) return 0;
     const int64_t owned = OwnAmountOf(upgrade->currency_type);
     if (owned < 0) return 0;
     if (owned < upgrade->currency_amount) {
@@ -90,7 +94,7 @@ int32_t SceneMainField::RequestUpgradeOfSelected() {
 int32_t SceneMainField::SendHarvestUnlock() {
     const FieldObjectData* record = SelectedRecord();
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
-    if (Unanswered(ProtocolId::FieldHarvestUnlock)) return 0;
+    if (Unanswered(ProtocolId::FieldHarvestUnlock, "n", record->number)) return 0;
     const std::optional<int32_t> price = HarvestUnlockPrice(*record);
     return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
 }
@@ -101,14 +105,14 @@ int32_t SceneMainField::SendTransferUnlock() {
 }
 
 int32_t SceneMainField::SendLabUnlock(const FieldObjectData& lab) {
-    if (Unanswered(ProtocolId::SpreadUnlock)) return 0;
+    if (Unanswered(ProtocolId::SpreadUnlock, "f", lab.number)) return 0;
     const std::optional<int32_t> price = TransferUnlockPrice(lab);
     return price ? RequestSpreadUnlock(lab.number, *price) : 0;
 }
 
 int32_t SceneMainField::SendResearchUnlock() {
     const DragonData* dragon = OwnDragon(selectedDragonNo);
-    if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock)) return 0;
+    if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
     const std::optional<int32_t> price = ResearchUnlockPrice(*dragon);
     if (!price) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price);
@@ -116,20 +120,21 @@ int32_t SceneMainField::SendResearchUnlock() {
     return queued;
 }
 
+// The dragon leaves for the research building at once; its home spot is kept for its return. A
+// dragon that is away at a research already, or whose start is still unanswered, starts nothing:
+// the menu closes with the first start, so a quick second tap finds no dragon at all.
 int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
-    if (Unanswered(ProtocolId::ResearchStart)) return 0;
-    const int32_t dragonNo = selectedDragonNo;
-    const int queued = RequestResearchStart(dragonNo, buildingNo, researchId);
-    DragonData* dragon = OwnDragon(dragonNo);
+    DragonData* dragon = OwnDragon(selectedDragonNo);
+    if (dragon == nullptr || dragon->researchId != -1 ||
+        Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
+        return 0;
+    const int queued = RequestResearchStart(dragon->number, buildingNo, researchId);
     // The town follows the server: a start that did not go out leaves the dragon at home.
-    if (queued == 0 || dragon == nullptr) return queued;
+    if (queued == 0) return queued;
     dragon->researchId = researchId;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
-    const auto sprite = dragonSprites.find(dragonNo);
-    RanchOnTileObjectInstance* dragonObject =
-        sprite == dragonSprites.end() ? nullptr : objects.GetObjectById(sprite->second);
-    if (trail.AssignDragon(dragonNo, buildingNo, 0) != 0)
-        KeepDragonSpot(*dragon, dragonObject, kResearchKeeperClass);
+    if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
+        KeepDragonSpot(*dragon, objects.GetObjectById(GetDragonSpriteId(dragon->number)), kResearchKeeperClass);
     PlaceDragonSprites();
     int64_t seconds = 0;
     if (const auto forced = trail.forcedResearchTimes.find(researchId);
@@ -141,9 +146,11 @@ int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
     }
     dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
     ShowSubPanel(EUGResearchList, false, true);
-    if (dragonObject != nullptr && dragonObject->mainImage != nullptr) {
-        const UIPoint at = dragonObject->mainImage->GetPosition();
-        GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, false);
+    // The sprites were seated again: the dragon's object is looked up anew.
+    const RanchOnTileObjectInstance* walker = objects.GetObjectById(GetDragonSpriteId(dragon->number));
+    if (walker != nullptr && walker->mainImage != nullptr) {
+        const UIPoint at = walker->mainImage->GetPosition();
+        GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
         GetFieldCamera().SetZoom(focusZoom);
     }
     CloseDragonMenu();

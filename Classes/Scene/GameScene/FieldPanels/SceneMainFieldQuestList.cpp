@@ -172,12 +172,6 @@ UISize SceneMainField::FitPictureSize(UISize size, int32_t side) {
     return size;
 }
 
-void SceneMainField::OpenQuestInfo(int32_t questId) {
-    openQuestId = questId;
-    ShowSubPanel(EUGQuestInfo, true, true);
-    BuildQuestList();
-}
-
 // The HUD build puts the "QuestList" elements into the group; a group built without them gets
 // them here, once, with the reward slots' places kept.
 UIPanel* SceneMainField::QuestInfoGroup() {
