@@ -7,7 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/build-asan.sh
 source scripts/sanitizer-env.sh
 cd build-asan
-# The leak checker's stop-the-world tracer can itself crash at exit on a loaded machine ("Tracer
-# caught signal 11"), failing a test that passed; a test gets one more run, so only a finding that
-# comes back fails the run.
-ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 600 --repeat until-pass:2 "$@"
+ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 600 "$@"

@@ -245,6 +245,9 @@ void AppShell::Present() {
         screenshotFailed_ = !CaptureFrame();
     }
     SDL_GL_SwapWindow(window_);
+    // An off-screen surface has no display to pace it: nothing waits for the frame's rendering, so
+    // the driver would queue frame after frame of work (and its memory) without bound.
+    if (IsHeadless()) glFinish();
 }
 
 bool AppShell::CaptureFrame() {

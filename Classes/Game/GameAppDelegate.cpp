@@ -36,7 +36,9 @@
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
 #include "Scene/GameScene/Startup/StartupScenes.h"
+#include "State/GameStateManager.h"
 #include "State/PlayerStateStartup.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -129,11 +131,16 @@ bool GameAppDelegate::Launch(const LaunchOptions& options, const std::string& ex
 }
 
 void GameAppDelegate::Shutdown() {
+    StopPlatform();
     SceneManager::Get().Shutdown();  // scenes hold widgets that point at textures
     vesk::SoundManager::DestroyGlobal();
     ReleaseAllGraphics();  // while the GL context still exists
     EngineHooks::Get().Reset();
     TouchInput::Main().Clear();
+    // The title's progress and the player's state belong to this launch: a later launch in the
+    // process starts at the title as a fresh program would.
+    SceneTitle::Get().Reset();
+    GameStateManager::Get().Reset();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {

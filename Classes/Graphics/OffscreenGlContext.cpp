@@ -16,6 +16,9 @@ OffscreenGlContext::~OffscreenGlContext() {
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+    // Ending the video subsystem we started ends the GL driver's display and joins its worker
+    // threads here, rather than leaving them running while the process exits.
+    if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool OffscreenGlContext::Fail(const std::string& what) {
@@ -31,6 +34,7 @@ bool OffscreenGlContext::Create(int width, int height) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return Fail("SDL video");
         }
+        startedVideo_ = true;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);

@@ -35,4 +35,5 @@ private:
     int width_ = 0;
     int height_ = 0;
     unsigned int colour_ = 0;  // the framebuffer's colour renderbuffer
+    bool startedVideo_ = false;  // this context initialised SDL's video subsystem
 };

@@ -74,3 +74,11 @@ void FinishPlatformLaunch() {
     TandrelViewController::Create();
     TandrelManager::Get().FetchConfiguration();
 }
+
+void StopPlatform() {
+    NotificationCenter::Default().RemoveAllObservers();
+    // The identity, the configuration and the purchase bookkeeping belong to this launch: a later
+    // launch in the process starts as a fresh program would, not logged in as this one's player.
+    TandrelPlatformIOS::sharedInstance().Reset();
+    TandrelManager::Get().Reset();
+}

@@ -7,3 +7,8 @@ void StartPlatform();
 // The launch's platform duties after the engine runs: the account view controller, then the
 // publisher's configuration, fetched synchronously before the first frame step.
 void FinishPlatformLaunch();
+
+// The end of a launch: the account view controller's subscriptions go (the next launch in this
+// process subscribes again), with any notification still waiting for the main thread, and the
+// platform layer forgets the launch's player, configuration and purchase bookkeeping.
+void StopPlatform();

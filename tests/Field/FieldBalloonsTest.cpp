@@ -192,7 +192,7 @@ TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {
 }
 
 TEST_F(FieldBalloonsTest, EndingASingleMoveReconnectsTheFloorAroundThePiece) {
-    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    REQUIRE_GL_CONTEXT();
     // One picture per look of the floor class, told apart by their widths.
     const std::pair<const char*, int32_t> looks[] = {{"tfloor", 8}, {"tfloorn", 9}, {"tfloors", 10}};
     for (const auto& [name, width] : looks) {

@@ -359,7 +359,7 @@ TEST_F(FieldEditPanel, StoringTakesTheObjectOffTheField) {
 }
 
 TEST_F(FieldEditPanel, StoringAFloorPieceReconnectsItsNeighbours) {
-    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    REQUIRE_GL_CONTEXT();
     // One picture per look of the floor class, told apart by their widths.
     const std::pair<const char*, int32_t> looks[] = {{"efloor", 8}, {"efloorn", 9}, {"efloors", 10}};
     for (const auto& [name, width] : looks) {
@@ -518,7 +518,7 @@ TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
 }
 
 TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
-    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+    REQUIRE_GL_CONTEXT();
     constexpr GridCell kHome{4, 4};
     struct Case {
         const char* name;

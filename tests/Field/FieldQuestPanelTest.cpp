@@ -284,7 +284,7 @@ TEST_F(FieldQuestPanel, HelpTokensAreTheSmallerCountAndTheHostUnitShowsWhetherIt
 TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     constexpr int kWidth = 960;
     constexpr int kHeight = 640;
-    if (!GlTestContext::Ensure(kWidth, kHeight)) GTEST_SKIP() << GlTestContext::Error();
+    REQUIRE_GL_CONTEXT(kWidth, kHeight);
     Camera::SetScreenSize(kWidth, kHeight);
     GetUICamera().SetPosition({kWidth / 2, kHeight / 2}, true);
     // Fonts and the frames' pictures, as the start-up loads them.

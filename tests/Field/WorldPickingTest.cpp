@@ -33,7 +33,7 @@ class WorldPickingTest : public FieldWorldTest {
 protected:
     void SetUp() override {
         FieldWorldTest::SetUp();
-        if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+        REQUIRE_GL_CONTEXT();
         WriteBundlePng(folders_.Bundle(), "field/hut.png", PartlyOpaqueImage(40, 40, 20));
         ASSERT_NE(TextureManager::LoadImageTexture("field\\hut.png"), nullptr);
         AddClass(kHut, 1, 1, 0, "field\\hut");

@@ -36,7 +36,7 @@ constexpr uint32_t kBackground = 0xFF704020u;  // what lies under the popups
 class PlatformScreensRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!GlTestContext::Ensure(kWidth, kHeight)) GTEST_SKIP() << GlTestContext::Error();
+        REQUIRE_GL_CONTEXT(kWidth, kHeight);
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
         Camera::SetScreenSize(kWidth, kHeight);

@@ -33,7 +33,7 @@ class StartupRenderTest : public StartupTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        if (!GlTestContext::Ensure(kWidth, kHeight)) GTEST_SKIP() << GlTestContext::Error();
+        REQUIRE_GL_CONTEXT(kWidth, kHeight);
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
         LocalizedTextTable::Get().Reload();

@@ -228,7 +228,7 @@ class StockPopupShotTest : public DrawnUITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        if (!GlTestContext::Ensure(kLayoutWidth, kLayoutHeight)) GTEST_SKIP() << GlTestContext::Error();
+        REQUIRE_GL_CONTEXT(kLayoutWidth, kLayoutHeight);
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
         LocalizedTextTable::Get().Reload();

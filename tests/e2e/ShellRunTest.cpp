@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,21 @@
 extern char** environ;
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define DT_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DT_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef DT_UNDER_ADDRESS_SANITIZER
+// The sanitizer's shadow memory and its quarantine of freed blocks come on top of the program's own.
+constexpr long kResidentLimitKb = 600 * 1024;
+#else
+constexpr long kResidentLimitKb = 200 * 1024;
+#endif
+
 std::string BuildDir() {
     const char* dir = std::getenv("DT_BUILD_DIR");
     return dir && *dir ? dir : BuildPath("");
@@ -81,7 +97,8 @@ public:
     int Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
+        rusage usage{};
+        while (wait4(pid_, &status, WNOHANG, &usage) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
@@ -89,13 +106,18 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        peakResidentKb_ = usage.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // The largest resident size the program reached, once Wait saw it end.
+    long PeakResidentKb() const { return peakResidentKb_; }
 
 private:
     std::string logPath_;
     pid_t pid_ = -1;
     bool started_ = false;
+    long peakResidentKb_ = 0;
 };
 
 TEST(ShellRun, HeadlessRunWritesScreenshotOfTheScreenSize) {
@@ -132,6 +154,16 @@ TEST(ShellRun, FixedStepRunStopsAfterTheFrameLimit) {
     // Every firing advances the virtual clock by one 16 ms step: the first fills the accumulator,
     // each later one draws, so 300 frames take exactly 301 firings whatever the machine's load.
     EXPECT_TRUE(game.WaitForLog("after 300 frames in 4816 ms", std::chrono::seconds(1)));
+}
+
+// Nothing paces an off-screen frame, so each frame's rendering must be finished before the next:
+// otherwise the driver queues the work and memory grows by a third of a megabyte a frame.
+TEST(ShellRun, LongFixedStepRunKeepsItsResidentSizeBounded) {
+    TempFolders folders;
+    GameProcess game(folders, {"--fixed-step", "--frames", "3000"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_EQ(game.Wait(std::chrono::seconds(600)), 0) << game.Log();
+    EXPECT_LT(game.PeakResidentKb(), kResidentLimitKb) << "peak resident size in KB";
 }
 
 TEST(ShellRun, QuitSignalsEndTheRunCleanly) {

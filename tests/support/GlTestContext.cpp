@@ -2,7 +2,9 @@
 
 #include <GLES/gl.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsPreload.h"
@@ -66,3 +68,10 @@ uint32_t GlTestContext::PixelAt(const RgbaImage& frame, int x, int y) {
 }
 
 void GlTestContext::ResetGraphics() { ReleaseAllGraphics(); }
+
+bool GlRequiredByEnvironment() {
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr) return false;
+    const std::string_view value(ci);
+    return !value.empty() && value != "false" && value != "0";
+}

@@ -25,8 +25,16 @@ public:
     static void ResetGraphics();
 };
 
-// GTest helper: skip the test with the context's error when GL cannot be set up.
-#define REQUIRE_GL_CONTEXT()                                                  \
-    do {                                                                      \
-        if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error(); \
+// Whether a test that needs GL fails rather than skips without it: in CI (CI set and not "false"
+// or "0"), where a missing context would otherwise turn every drawing test into a silent pass.
+bool GlRequiredByEnvironment();
+
+// GTest helper: the context (of the size given, if any) or the test ends, failed in CI and skipped
+// with the context's error on a developer's machine without GL.
+#define REQUIRE_GL_CONTEXT(...)                                                      \
+    do {                                                                             \
+        if (!GlTestContext::Ensure(__VA_ARGS__)) {                                   \
+            if (GlRequiredByEnvironment()) FAIL() << GlTestContext::Error();         \
+            GTEST_SKIP() << GlTestContext::Error();                                  \
+        }                                                                            \
     } while (0)

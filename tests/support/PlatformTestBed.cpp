@@ -6,6 +6,7 @@
 #include "Platform/FileKeychain.h"
 #include "Platform/LocalGameService.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PlatformStartup.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
@@ -17,10 +18,8 @@ namespace {
 void ResetPlatform() {
     TandrelPlatformIOS& platform = TandrelPlatformIOS::sharedInstance();
     platform.SetGameService(std::make_shared<LocalGameService>());
-    platform.Reset();
+    StopPlatform();
     platform.Connection().SetTimeoutMs(AccountServerConnection::kTimeoutMs);
-    NotificationCenter::Default().RemoveAllObservers();
-    TandrelManager::Get().Reset();
     SceneTitle::Get().Reset();
 }
 }  // namespace

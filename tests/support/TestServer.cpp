@@ -2,6 +2,7 @@
 #include "support/TempFolders.h"
 
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "App/AppConfig.h"
 #include "App/PropertyTree.h"
@@ -126,11 +128,35 @@ TestServer::TestServer(bool withTls) {
 
 TestServer::~TestServer() {
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        const std::string failure = Stop();
+        if (!failure.empty()) ADD_FAILURE() << failure;
     }
     std::error_code ec;
     fs::remove_all(folder_, ec);
+}
+
+std::string TestServer::Stop() {
+    if (pid_ <= 0) return "the local test server was not running";
+    // SIGTERM asks the server to end through its own return, so the sanitizers of a sanitizer build
+    // check it and say in its exit status what they found.
+    kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    const pid_t pid = std::exchange(pid_, -1);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return "the local test server did not stop within 60 s of SIGTERM";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFSIGNALED(status)) return "the local test server ended by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0) {
+        return "the local test server exited with status " + std::to_string(WEXITSTATUS(status)) +
+               " (its standard error says why)";
+    }
+    return {};
 }
 
 std::string TestServer::HttpBase() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

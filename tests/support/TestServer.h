@@ -32,6 +32,9 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     bool Running() const { return pid_ > 0 && port_ > 0; }
+    // Ends the server with SIGTERM and waits for it: "" when it exited with status 0, else what
+    // went wrong. The destructor stops a running server and fails the test on a non-empty answer.
+    std::string Stop();
     std::string HttpBase() const;
     std::string HttpsBase() const;
     const std::string& CaFile() const { return certFile_; }

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -235,21 +236,55 @@ int HttpListener::Bind(int port) {
     return ntohs(address.sin_port);
 }
 
-void HttpListener::Serve() {
+void HttpListener::Serve(int stopFd) {
     // A client that goes away mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
+    pollfd waits[2] = {{socket_, POLLIN, 0}, {stopFd, POLLIN, 0}};
     while (true) {
-        const int client = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-            std::thread([this, client] { Converse(client); }).detach();
-        } else if (errno == EBADF || errno == EINVAL) {
-            return;
+        if (poll(waits, stopFd >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
         }
+        if (waits[1].revents != 0) break;
+        if ((waits[0].revents & (POLLERR | POLLNVAL)) != 0) break;
+        const int client = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EBADF || errno == EINVAL) break;
+            continue;
+        }
+        {
+            std::lock_guard lock(conversationsMutex_);
+            openSockets_.insert(client);
+            ++conversations_;
+        }
+        std::thread([this, client] {
+            Converse(client);
+            std::lock_guard lock(conversationsMutex_);
+            --conversations_;
+            conversationsEnded_.notify_all();
+        }).detach();
     }
+    EndConversations();
+}
+
+void HttpListener::EndConversations() {
+    std::unique_lock lock(conversationsMutex_);
+    // A kept-alive client would hold its thread in a read for a minute: the peer is cut off instead.
+    for (const int socket : openSockets_) shutdown(socket, SHUT_RDWR);
+    conversationsEnded_.wait(lock, [this] { return conversations_ == 0; });
 }
 
 void HttpListener::Converse(int socket) {
     Connection connection(socket, tls_);
+    // Forgotten before the connection closes the socket, so a stop never cuts a reused number.
+    struct Forget {
+        HttpListener& listener;
+        int socket;
+        ~Forget() {
+            std::lock_guard lock(listener.conversationsMutex_);
+            listener.openSockets_.erase(socket);
+        }
+    } forget{*this, socket};
     if (!connection.Ready()) return;
     std::string buffer;
     while (true) {

@@ -3,8 +3,11 @@
 // over TLS, one thread per connection. It exists because the client's request URLs carry the whole
 // encoded request: they reach far past the 8 KB request line that HTTP libraries accept, up to the
 // longest request libcurl (the client's transport) sends at all.
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,13 +62,16 @@ public:
     void Route(PathMatcher matches, Handler handler, std::string method = "GET");
     // Binds 127.0.0.1:port (0 takes a free port); the bound port, or -1.
     int Bind(int port);
-    // Accepts connections until the process ends.
-    void Serve();
+    // Accepts connections until stopFd becomes readable (never when -1), then ends the open
+    // connections and returns once their threads are done with this listener.
+    void Serve(int stopFd = -1);
 
 private:
     // One connection's exchanges, on its own thread.
     void Converse(int socket);
     void Dispatch(const HttpRequest& request, HttpResponse& response) const;
+    // Wakes every conversation blocked on its peer and waits until each has ended.
+    void EndConversations();
 
     int socket_ = -1;
     SSL_CTX* tls_ = nullptr;
@@ -75,5 +81,9 @@ private:
         Handler handler;
     };
     std::vector<RouteEntry> routes_;
+    std::mutex conversationsMutex_;
+    std::condition_variable conversationsEnded_;
+    std::set<int> openSockets_;  // sockets whose conversation has not closed them yet
+    int conversations_ = 0;      // conversation threads still running
 };
 }  // namespace server

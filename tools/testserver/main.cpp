@@ -3,7 +3,9 @@
 //   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]
 // A port of 0 takes a free port, written to the port file once the server listens.
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -189,6 +191,23 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
                });
 }
 
+// Written once SIGTERM or SIGINT arrives; both listeners stop when it becomes readable, so the
+// process ends through main's return and its exit status carries what the sanitizers found.
+int g_stopPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = write(g_stopPipe[1], &stop, 1);
+}
+
+bool InstallStopSignals() {
+    if (pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+}
+
 bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     const std::string path = options.config.empty() ? options.root + "/server_config.json" : options.config;
     server::Json config = server::ParseJson(server::ReadFile(path));
@@ -204,6 +223,10 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!InstallStopSignals()) {
+        std::perror("testserver: cannot install the stop signals");
+        return 1;
+    }
     // A test that crashes must not leave its server behind (holding the test runner's output pipe).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     Options options;
@@ -244,14 +267,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         httpsBase = "https://127.0.0.1:" + std::to_string(tlsPort) + "/";
-        tlsThread = std::thread([&https] { https.Serve(); });
+        tlsThread = std::thread([&https] { https.Serve(g_stopPipe[0]); });
         WritePortFile(options.tlsPortFile, tlsPort);
     }
     game.SetBaseAddresses("http://127.0.0.1:" + std::to_string(port) + "/", httpsBase);
     std::printf("testserver: listening on 127.0.0.1:%d\n", port);
     std::fflush(stdout);
     WritePortFile(options.portFile, port);
-    http.Serve();
-    if (tlsThread.joinable()) tlsThread.detach();
+    http.Serve(g_stopPipe[0]);
+    OnStopSignal(0);  // the TLS listener ends with the plain one, whatever ended that
+    if (tlsThread.joinable()) tlsThread.join();
     return 0;
 }
