@@ -30,7 +30,9 @@ struct PagePlace {
 
 class TexturePagePacker {
 public:
-    static constexpr int kDefaultPageSize = 2048;
+    // As large as a picture may be: the field's pictures, sprite sets and HUD sheets then fit one
+    // page, and a frame of the field draws its objects from one texture.
+    static constexpr int kDefaultPageSize = kMaxImageSide;
     static constexpr int kBorder = 1;
 
     explicit TexturePagePacker(int pageSize = kDefaultPageSize) : pageSize_(pageSize) {}

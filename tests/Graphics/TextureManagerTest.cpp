@@ -102,14 +102,17 @@ TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOnePagePerGroup) {
 }
 
 TEST_F(TextureManagerTest, PackingOpensANewPageWhenFullAndLargePicturesStandAlone) {
-    WriteImage("big.png", 1500, 1200);
-    WriteImage("huge.png", 2100, 10);
+    // Pages are as large as a picture may be: only a picture of the largest side (its border
+    // added) is too large for one.
+    const int side = TextureManager::Get().PageSize();
+    WriteImage("big.png", side * 3 / 4, side / 2 + 10);
+    WriteImage("huge.png", side, 4);
     ASSERT_NE(TextureManager::GetSpriteTexture("x\\big.png", 0), nullptr);
     ASSERT_NE(TextureManager::GetSpriteTexture("y\\big.png", 0), nullptr);
     EXPECT_EQ(TextureManager::Get().PageCount(0), 2);
     const RC_TEXTURE* huge = TextureManager::GetSpriteTexture("x\\huge.png", 0);
     ASSERT_NE(huge, nullptr);
-    EXPECT_EQ(huge->GetTexture()->Width(), 2100);
+    EXPECT_EQ(huge->GetTexture()->Width(), side);
     EXPECT_FLOAT_EQ(huge->GetRect().right, 1.0f);
     EXPECT_EQ(TextureManager::Get().PageCount(0), 2);
     EXPECT_EQ(TextureManager::GetSpriteTexture("x\\absent.png", 0), nullptr);
