@@ -135,6 +135,7 @@ TEST_F(FontTest, SystemTextCacheStaysBounded) {
 // The text as SDL_ttf renders it whole, drawn as one texture: what texts looked like before they
 // were drawn from glyph sheets.
 RgbaImage DrawnWhole(const std::string& text, int size, uint32_t rgba, IntPoint& wholeSize) {
+    if (SystemFontText::GetSheet(size) == nullptr) return {};  // SDL_ttf started as the game starts it
     std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(
         TTF_OpenFontIndex(AppConfig::Get().GetString("system_font").c_str(), size, 0), TTF_CloseFont);
     GlTestContext::ClearFrame(MakeRgba(30, 60, 90, 255));
