@@ -41,8 +41,8 @@ void SaveViewsIfAsked(ScaledSampleTown& town) {
 
 FieldBench& Bench() {
     static FieldBench bench;
-    if (bench.ready ||
-        !bench.context.Create(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight) || !bench.town.Open())
+    if (bench.ready || !bench.context.Create(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight) ||
+        !bench.town.Open())
         return bench;
     SaveViewsIfAsked(bench.town);
     bench.ready = true;

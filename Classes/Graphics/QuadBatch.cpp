@@ -20,8 +20,41 @@ QuadBatch::QuadBatch() {
             indices_.push_back(static_cast<uint16_t>(base + offset));
         }
     }
-    vertices_.reserve(4096);
+    runs_.resize(8);
+    for (Run& run : runs_) run.vertices.reserve(1024);
     ResetBlendFunc();
+}
+
+int QuadBatch::PendingQuads() const {
+    size_t vertices = 0;
+    for (size_t run = 0; run < runCount_; ++run) vertices += runs_[run].vertices.size();
+    return static_cast<int>(vertices / 4);
+}
+
+QuadBatch::Run& QuadBatch::RunFor(int glTexture, float left, float top, float right, float bottom) {
+    // Back to front: a later run the quad overlaps must stay under it, so the quad may join its
+    // texture's run only when that run comes after every run it overlaps.
+    for (size_t index = runCount_; index-- > 0;) {
+        Run& run = runs_[index];
+        if (run.texture == glTexture && run.vertices.size() / 4 < static_cast<size_t>(kMaxQuads)) {
+            run.left = std::min(run.left, left);
+            run.top = std::min(run.top, top);
+            run.right = std::max(run.right, right);
+            run.bottom = std::max(run.bottom, bottom);
+            return run;
+        }
+        // Touching counts as overlapping: the test is on boxes, and a shared edge may share pixels.
+        if (left <= run.right && run.left <= right && top <= run.bottom && run.top <= bottom) break;
+    }
+    if (runCount_ == runs_.size()) runs_.emplace_back();
+    Run& run = runs_[runCount_++];
+    run.texture = glTexture;
+    run.vertices.clear();
+    run.left = left;
+    run.top = top;
+    run.right = right;
+    run.bottom = bottom;
+    return run;
 }
 
 void QuadBatch::SetBlendFunc(uint32_t source, uint32_t destination) {
@@ -37,27 +70,32 @@ void QuadBatch::AddQuad(int glTexture, const QuadCorners& corners, const TexRect
     if (glTexture <= 0) {
         return;
     }
-    if (glTexture != texture_ || PendingQuads() >= kMaxQuads) {
-        Flush();
-        texture_ = glTexture;
-    }
+    const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
+    const auto [top, bottom] = std::minmax({corners.y[0], corners.y[1], corners.y[2], corners.y[3]});
+    Run& run = RunFor(glTexture, left, top, right, bottom);
     const float u[4] = {rect.left, rect.right, rect.right, rect.left};
     const float v[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
     for (int corner = 0; corner < 4; ++corner) {
-        vertices_.push_back({corners.x[corner], corners.y[corner], u[corner], v[corner], color_});
+        run.vertices.push_back({corners.x[corner], corners.y[corner], u[corner], v[corner], color_});
     }
 }
 
 void QuadBatch::Flush() {
-    if (vertices_.empty()) {
-        return;
+    for (size_t index = 0; index < runCount_; ++index) {
+        Run& run = runs_[index];
+        if (run.vertices.empty()) continue;
+        texture_ = run.texture;
+        vertices_.swap(run.vertices);
+        DrawPending();
+        vertices_.swap(run.vertices);
+        run.vertices.clear();
     }
-    DrawPending();
-    vertices_.clear();
+    runCount_ = 0;
 }
 
 void QuadBatch::Discard() {
-    vertices_.clear();
+    for (size_t index = 0; index < runCount_; ++index) runs_[index].vertices.clear();
+    runCount_ = 0;
     texture_ = 0;
 }
 
@@ -74,7 +112,8 @@ void QuadBatch::DrawPending() {
     glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].color);
-    glDrawElements(GL_TRIANGLES, PendingQuads() * 6, GL_UNSIGNED_SHORT, indices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                   indices_.data());
     ++drawCalls_;
     if (std::find(drawnTextures_.begin(), drawnTextures_.end(), texture_) == drawnTextures_.end()) {
         drawnTextures_.push_back(texture_);

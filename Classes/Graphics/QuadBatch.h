@@ -1,10 +1,13 @@
 #pragma once
-// The batched quad renderer. Quads are collected in draw order; consecutive quads of one texture
-// go out in a single indexed draw (glDrawElements). A change of texture, projection or clipping
-// flushes the batch first, so draw order is always kept.
+// The batched quad renderer. Quads are collected in runs, one indexed draw (glDrawElements) per run.
+// A quad joins the last run of its texture unless it overlaps a quad queued in a later run: quads
+// that do not overlap look the same in either order, so only a texture change in depth order (a
+// quad over another texture's quad) starts a new run. A change of projection, clipping or blending
+// flushes the batch first, so what overlaps is always drawn in the order it was queued.
 //
 // The draw colour is four bytes red, green, blue, alpha with red in the low byte and alpha in the
 // high byte; it multiplies every quad queued while it is set (0xFFFFFFFF draws textures as they are).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +63,7 @@ public:
     }
     int LastFrameDrawCallCount() const { return lastFrameDrawCalls_; }
     int LastFrameTextureCount() const { return lastFrameTextures_; }
-    int PendingQuads() const { return static_cast<int>(vertices_.size() / 4); }
+    int PendingQuads() const;
 
 private:
     struct Vertex {
@@ -69,10 +72,21 @@ private:
         uint32_t color;
     };
 
+    // Quads of one texture drawn with one call, and the box around them (for the overlap test).
+    struct Run {
+        int texture = 0;
+        std::vector<Vertex> vertices;
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    };
+
     QuadBatch();
     void DrawPending();
+    // The run the quad may join, or a new run at the end.
+    Run& RunFor(int glTexture, float left, float top, float right, float bottom);
 
-    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;  // runs_[0, runCount_) are queued; the rest keep their capacity
+    size_t runCount_ = 0;
+    std::vector<Vertex> vertices_;  // the run being drawn
     std::vector<uint16_t> indices_;
     int texture_ = 0;
     uint32_t blendSource_ = 0;

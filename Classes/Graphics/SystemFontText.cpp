@@ -10,21 +10,25 @@
 
 #include "App/AppConfig.h"
 #include "App/Log.h"
+#include "App/Utf8.h"
+#include "Graphics/GlyphSheet.h"
 
 namespace {
 
 struct FontDeleter {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A font at one size and the sheet of its glyphs; the sheet renders with the font it is given.
+struct SizedFont {
+    FontPtr font;
+    std::shared_ptr<GlyphSheet> sheet;
+};
 
 struct TextCache {
-    std::map<int, FontPtr> fonts;  // by pixel size
-    std::map<std::string, std::shared_ptr<const RC_TEXTURE>> texts;
+    std::map<int, SizedFont> fonts;  // by pixel size
+    std::map<std::string, std::shared_ptr<const TextLayout>> texts;
     std::list<std::string> order;  // oldest first, for eviction
 };
 
@@ -33,10 +37,10 @@ TextCache& Cache() {
     return cache;
 }
 
-TTF_Font* FontOfSize(int size) {
+SizedFont* FontOfSize(int size) {
     TextCache& cache = Cache();
     if (const auto found = cache.fonts.find(size); found != cache.fonts.end()) {
-        return found->second.get();
+        return &found->second;
     }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         LogPrintf("Font error : TTF_Init - %s\n", TTF_GetError());
@@ -48,19 +52,28 @@ TTF_Font* FontOfSize(int size) {
         LogPrintf("Font error : system font \"%s\" not opened - %s\n", path.c_str(), TTF_GetError());
         return nullptr;
     }
-    TTF_Font* raw = font.get();
-    cache.fonts[size] = std::move(font);
-    return raw;
+    SizedFont& sized = cache.fonts[size];
+    sized.sheet = std::make_shared<GlyphSheet>(font.get());
+    sized.font = std::move(font);
+    return &sized;
 }
 
-// Measures before rendering: SDL_ttf would allocate the whole bitmap first, and a long text at a
-// large size could ask for hundreds of megabytes.
-bool FitsInTexture(TTF_Font* font, const std::string& text) {
-    int height = 0;
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = text.substr(start, end - start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Measures before laying out: a long text at a large size must not become a huge texture's worth
+// of glyph quads; the bounds are those of a texture the text would have needed.
+bool FitsInTexture(TTF_Font* font, const std::vector<std::string>& lines) {
+    int height = 0;
+    for (const std::string& line : lines) {
         int lineWidth = 0;
         if (!line.empty() &&
             (TTF_SizeUTF8(font, line.c_str(), &lineWidth, nullptr) != 0 || lineWidth > kMaxImageSide)) {
@@ -70,39 +83,44 @@ bool FitsInTexture(TTF_Font* font, const std::string& text) {
         if (height > kMaxImageSide) {
             return false;
         }
-        start = end + 1;
     }
     return true;
 }
 
-RgbaImage RenderToImage(TTF_Font* font, const std::string& text, uint32_t rgba) {
-    if (!FitsInTexture(font, text)) {
-        LogPrintf("Font error : text of %zu bytes too large for a texture\n", text.size());
-        return {};
+int LineWidth(TTF_Font* font, const std::string& text) {
+    int width = 0;
+    return !text.empty() && TTF_SizeUTF8(font, text.c_str(), &width, nullptr) == 0 ? width : 0;
+}
+
+// One line's glyphs placed where SDL_ttf places them when it renders the whole line. The shaper's
+// pen positions (advances and kerning) are read back from SDL_ttf's own measure: the line up to and
+// including a glyph, followed by a space (which has no ink), ends at that glyph's pen plus its
+// advance and the space's.
+// The line then starts far enough right that a glyph reaching left of its pen fits.
+void LayOutLine(TTF_Font* font, GlyphSheet& sheet, const std::string& line, int top, TextLayout& layout) {
+    struct Placed {
+        const SheetGlyph* glyph;
+        int pen;
+    };
+    const SheetGlyph* space = sheet.GetGlyph(' ');
+    const int spaceAdvance = space != nullptr ? space->advance : 0;
+    std::vector<Placed> placed;
+    int leftmost = 0;
+    size_t offset = 0;
+    while (offset < line.size()) {
+        const size_t glyphStart = offset;
+        const SheetGlyph* glyph = sheet.GetGlyph(NextCodepoint(line, offset));
+        if (glyph == nullptr) continue;
+        const int pen = glyphStart == 0 ? 0
+                                        : LineWidth(font, line.substr(0, offset) + " ") + leftmost -
+                                              spaceAdvance - glyph->advance;
+        leftmost = std::min(leftmost, pen + glyph->bearingX);
+        placed.push_back({glyph, pen});
     }
-    const SDL_Color colour{static_cast<Uint8>(rgba), static_cast<Uint8>(rgba >> 8),
-                           static_cast<Uint8>(rgba >> 16), static_cast<Uint8>(rgba >> 24)};
-    SurfacePtr rendered(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, 0));
-    if (!rendered) {
-        LogPrintf("Font error : text not rendered - %s\n", TTF_GetError());
-        return {};
+    for (const Placed& each : placed) {
+        layout.quads.push_back({each.glyph, each.pen + each.glyph->penOffset - leftmost, top});
     }
-    const Uint32 format =
-        SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(rendered.get(), format, 0));
-    if (!converted || converted->w > kMaxImageSide || converted->h > kMaxImageSide) {
-        return {};
-    }
-    RgbaImage image;
-    image.width = converted->w;
-    image.height = converted->h;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row =
-            static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch;
-        std::copy_n(row, static_cast<size_t>(image.width) * 4, image.Row(y));
-    }
-    return image;
+    layout.width = std::max(layout.width, LineWidth(font, line));
 }
 
 void EvictOldest() {
@@ -113,38 +131,71 @@ void EvictOldest() {
     }
 }
 
+uint32_t MultiplyColours(uint32_t a, uint32_t b) {
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t channel = ((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) / 255;
+        result |= channel << shift;
+    }
+    return result;
+}
+
 }  // namespace
 
-std::shared_ptr<const RC_TEXTURE> SystemFontText::GetText(std::string_view text, int size, uint32_t rgba) {
+void TextLayout::Draw(int x, int y, uint32_t rgba) const {
+    if (!sheet) return;
+    const uint32_t previous = GetDrawColor();
+    SetDrawColor(MultiplyColours(previous, rgba));
+    for (const GlyphQuad& quad : quads) {
+        DrawTextureQuad(sheet->GlId(), x + quad.x, y + quad.y, quad.glyph->width, quad.glyph->height,
+                        sheet->RectOf(*quad.glyph));
+    }
+    SetDrawColor(previous);
+}
+
+std::shared_ptr<GlyphSheet> SystemFontText::GetSheet(int size) {
+    SizedFont* font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : nullptr;
+    return font != nullptr ? font->sheet : nullptr;
+}
+
+std::shared_ptr<const TextLayout> SystemFontText::GetText(std::string_view text, int size) {
     if (text.empty() || text.size() > kMaxTextBytes || size < kMinSize || size > kMaxSize ||
         text.find('\0') != std::string_view::npos) {
         return nullptr;
     }
-    const std::string key = std::to_string(size) + ":" + std::to_string(rgba) + ":" + std::string(text);
+    const std::string key = std::to_string(size) + ":" + std::string(text);
     TextCache& cache = Cache();
     if (const auto found = cache.texts.find(key); found != cache.texts.end()) {
         return found->second;
     }
-    TTF_Font* font = FontOfSize(size);
-    const RgbaImage image = font != nullptr ? RenderToImage(font, std::string(text), rgba) : RgbaImage{};
-    auto texture = std::make_shared<GlTexture>("text");
-    if (image.Empty() || !texture->Upload(image)) {
+    SizedFont* font = FontOfSize(size);
+    if (font == nullptr) return nullptr;
+    const std::vector<std::string> lines = SplitLines(std::string(text));
+    if (!FitsInTexture(font->font.get(), lines)) {
+        LogPrintf("Font error : text of %zu bytes too large to lay out\n", text.size());
         return nullptr;
     }
+    auto layout = std::make_shared<TextLayout>();
+    layout->sheet = font->sheet;
+    const int lineSkip = TTF_FontLineSkip(font->font.get());
+    for (size_t line = 0; line < lines.size(); ++line) {
+        LayOutLine(font->font.get(), *font->sheet, lines[line], static_cast<int>(line) * lineSkip, *layout);
+    }
+    layout->height = static_cast<int>(lines.size() - 1) * lineSkip + TTF_FontHeight(font->font.get());
     EvictOldest();
     cache.order.push_back(key);
-    auto piece = std::make_shared<const RC_TEXTURE>(texture, TexRect{}, image.width, image.height);
-    cache.texts.emplace(key, piece);
-    return piece;
+    cache.texts.emplace(key, layout);
+    return layout;
 }
 
 IntPoint SystemFontText::DrawText(std::string_view text, int size, int x, int y, int anchor, uint32_t rgba) {
-    const std::shared_ptr<const RC_TEXTURE> piece = GetText(text, size, rgba);
-    if (piece == nullptr) {
+    const std::shared_ptr<const TextLayout> layout = GetText(text, size);
+    if (layout == nullptr) {
         return {};
     }
-    piece->Draw(x, y, anchor);
-    return {piece->GetWidth(), piece->GetHeight()};
+    const IntPoint corner = ApplyAnchor({x, y}, {layout->width, layout->height}, anchor);
+    layout->Draw(corner.x, corner.y, rgba);
+    return {layout->width, layout->height};
 }
 
 void SystemFontText::Clear() {

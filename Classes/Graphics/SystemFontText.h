@@ -1,13 +1,38 @@
 #pragma once
-// Text in the system font rendered into textures (SDL2_ttf). The font file is the configuration
-// value "system_font"; it covers Chinese and Latin. Each distinct (text, size, colour) is rendered
-// once and kept as a texture piece until the cache is full or cleared.
+// Text in the system font (SDL2_ttf). The font file is the configuration value "system_font"; it
+// covers Chinese and Latin. Every font size has one glyph sheet: SDL_ttf renders each character
+// once into it, and a text is a row of glyph quads from that sheet, so all texts of a size share
+// one texture and draw with few calls. The laid-out texts are cached by (size, text); the colour is
+// applied when drawing.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Graphics/RCTexture.h"
+
+class GlyphSheet;
+struct SheetGlyph;
+
+// One text laid out in glyphs: each glyph's box with its top-left corner relative to the text's.
+struct TextLayout {
+    struct GlyphQuad {
+        const SheetGlyph* glyph = nullptr;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<GlyphQuad> quads;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<GlyphSheet> sheet;  // keeps the glyphs alive for a holder of the layout
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    // Queues the glyphs with the text's top-left corner at (x, y) in the colour (R in the low byte),
+    // multiplied with the batch's draw colour.
+    void Draw(int x, int y, uint32_t rgba = 0xFFFFFFFFu) const;
+};
 
 class SystemFontText {
 public:
@@ -16,16 +41,16 @@ public:
     static constexpr size_t kMaxTextBytes = 4096;
     static constexpr size_t kMaxCachedTexts = 256;
 
-    // The piece showing the text in the colour (R in the low byte) at the pixel size. A text that
-    // contains a new line is laid out in several lines. Null when the font cannot be opened, the
-    // text is empty or too long, or the size is out of range.
-    // The piece is shared: a holder keeps it valid after the cache lets it go.
-    static std::shared_ptr<const RC_TEXTURE> GetText(std::string_view text, int size,
-                                                     uint32_t rgba = 0xFFFFFFFFu);
+    // The text laid out at the pixel size. A text that contains a new line is laid out in several
+    // lines. Null when the font cannot be opened, the text is empty or too long, or the size is out
+    // of range. The layout is shared: a holder keeps it valid after the cache lets it go.
+    static std::shared_ptr<const TextLayout> GetText(std::string_view text, int size);
     // Convenience: draws the text with the anchor mode of RC_TEXTURE::Draw; returns its size.
     static IntPoint DrawText(std::string_view text, int size, int x, int y, int anchor = kAnchorTopLeft,
                              uint32_t rgba = 0xFFFFFFFFu);
-    // Forgets every rendered text and closes the fonts.
+    // The glyph sheet of the size (opened on first use); null when the font cannot be opened.
+    static std::shared_ptr<GlyphSheet> GetSheet(int size);
+    // Forgets every laid-out text and glyph sheet and closes the fonts.
     static void Clear();
     static size_t CachedCount();
 };

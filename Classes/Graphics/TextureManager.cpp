@@ -8,8 +8,10 @@
 
 namespace {
 
-// One transparent pixel between packed images keeps linear filtering from bleeding neighbours in.
-constexpr int kPackPadding = 1;
+// Page names of the two kinds of paged pictures, apart so a set image and a run-time picture of
+// the same name never share a place.
+std::string SetPageName(const std::string& fileName) { return "set:" + fileName; }
+std::string PicturePageName(const std::string& key) { return "picture:" + key; }
 // A pivot this far (in pixels) from its piece can only be damaged data.
 constexpr float kMaxPivot = 100000.0f;
 
@@ -49,7 +51,7 @@ RC_TEXTURE* TextureManager::Find(const std::string& key) {
 }
 
 RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece,
-                                 std::string_view kind, int group) {
+                                 std::string_view kind, int group, std::string pageName) {
     Entry& entry = entries_[key];
     // Filing a name again (a texture list read a second time, a patched file) updates the piece in
     // place, so pointers handed out before stay valid and see the new rectangle and texture.
@@ -64,6 +66,7 @@ RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXT
     }
     entry.kind = std::string(kind);
     entry.packedGroup = group;
+    entry.pageName = std::move(pageName);
     return entry.piece.get();
 }
 
@@ -120,33 +123,49 @@ RC_TEXTURE* TextureManager::LoadImageTexture(std::string_view fileName) {
 }
 
 void TextureManager::ReleaseTexture(std::string_view name) {
-    if (RC_TEXTURE* piece = GetTexture(name)) {
-        piece->Release();
+    TextureManager& self = Get();
+    for (const std::string& key : {MakeKey(name), "ui\\" + MakeKey(name)}) {
+        const auto found = self.entries_.find(key);
+        if (found == self.entries_.end()) continue;
+        if (found->second.pageName.empty()) found->second.piece->Release();
+        return;
     }
+}
+
+PagePlace TextureManager::LoadSetImage(const std::string& fileName) {
+    const std::string pageName = SetPageName(fileName);
+    if (PagePlace place = pages_.Find(pageName); place && place.texture->IsLoaded()) {
+        return place;
+    }
+    const RgbaImage image = LoadImageResource(fileName);
+    return image.Empty() ? PagePlace{} : pages_.Place(pageName, image, 0);
 }
 
 RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view kind) {
     const std::string fileName = NormaliseResourceName(XU_GetStringAttribute(node, "FILE"));
-    GlTexturePtr texture = IsSafeResourceName(fileName) ? LoadSharedTexture(fileName) : nullptr;
-    if (!texture) {
+    const PagePlace place = IsSafeResourceName(fileName) ? LoadSetImage(fileName) : PagePlace{};
+    if (!place) {
         LogPrintf("Texture error : texture set \"%s\" not loaded\n", fileName.c_str());
         return nullptr;
     }
-    const float textureWidth = static_cast<float>(texture->Width());
-    const float textureHeight = static_cast<float>(texture->Height());
+    const std::string pageName = SetPageName(fileName);
+    const float pageWidth = static_cast<float>(place.texture->Width());
+    const float pageHeight = static_cast<float>(place.texture->Height());
+    const auto rectOf = [&](int x, int y, int width, int height) {
+        return TexRect{(place.x + x) / pageWidth, (place.y + y) / pageHeight,
+                       (place.x + x + width) / pageWidth, (place.y + y + height) / pageHeight};
+    };
     for (xmlNode* image = XU_FirstChildElement(node); image != nullptr; image = XU_NextElement(image)) {
         const std::string name = XU_GetStringAttribute(image, "NAME");
         int x = 0, y = 0, width = 0, height = 0;
-        if (name.empty() || !XU_GetIntInRange(image, "X", 0, texture->Width() - 1, x) ||
-            !XU_GetIntInRange(image, "Y", 0, texture->Height() - 1, y) ||
-            !XU_GetIntInRange(image, "WIDTH", 1, texture->Width() - x, width) ||
-            !XU_GetIntInRange(image, "HEIGHT", 1, texture->Height() - y, height)) {
+        if (name.empty() || !XU_GetIntInRange(image, "X", 0, place.width - 1, x) ||
+            !XU_GetIntInRange(image, "Y", 0, place.height - 1, y) ||
+            !XU_GetIntInRange(image, "WIDTH", 1, place.width - x, width) ||
+            !XU_GetIntInRange(image, "HEIGHT", 1, place.height - y, height)) {
             LogPrintf("Texture error : piece \"%s\" of %s refused\n", name.c_str(), fileName.c_str());
             continue;
         }
-        const TexRect rect{x / textureWidth, y / textureHeight, (x + width) / textureWidth,
-                           (y + height) / textureHeight};
-        auto piece = std::make_unique<RC_TEXTURE>(texture, rect, width, height);
+        auto piece = std::make_unique<RC_TEXTURE>(place.texture, rectOf(x, y, width, height), width, height);
         if (XU_HasAttribute(image, "PIVOTX") || XU_HasAttribute(image, "PIVOTY")) {
             float pivotX = width * 0.5f, pivotY = height * 0.5f;
             // A damaged pivot leaves the piece turning around its centre.
@@ -155,14 +174,17 @@ RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view 
                 piece->SetPivot(pivotX, pivotY);
             }
         }
-        File(MakeKey(name), std::move(piece), kind);
+        File(MakeKey(name), std::move(piece), kind, -1, pageName);
     }
     const std::string setKey = MakeKey(fileName);
-    if (RC_TEXTURE* whole = Find(setKey); whole != nullptr && whole->GetTexture() == texture) {
-        return whole;
+    const TexRect whole = rectOf(0, 0, place.width, place.height);
+    if (RC_TEXTURE* existing = Find(setKey); existing != nullptr && existing->GetTexture() == place.texture &&
+                                             existing->GetRect().left == whole.left &&
+                                             existing->GetRect().top == whole.top) {
+        return existing;
     }
-    return File(setKey, std::make_unique<RC_TEXTURE>(texture, TexRect{}, texture->Width(), texture->Height()),
-                kind);
+    return File(setKey, std::make_unique<RC_TEXTURE>(place.texture, whole, place.width, place.height), kind,
+                -1, pageName);
 }
 
 RC_TEXTURE* TextureManager::ReadAtlasElement(xmlNode* node, std::string_view kind) {
@@ -224,51 +246,19 @@ bool TextureManager::LoadSpriteTextures(std::string_view xmlFile, std::string_vi
     return Get().LoadTextureList(xmlFile, kind);
 }
 
-bool TextureManager::ReserveSpace(PackedAtlas& atlas, int width, int height, int& x, int& y) {
-    if (atlas.cursorX + width > kPackedAtlasSize) {
-        atlas.cursorX = 0;
-        atlas.cursorY += atlas.rowHeight + kPackPadding;
-        atlas.rowHeight = 0;
-    }
-    if (atlas.cursorY + height > kPackedAtlasSize) {
-        return false;
-    }
-    x = atlas.cursorX;
-    y = atlas.cursorY;
-    atlas.cursorX += width + kPackPadding;
-    atlas.rowHeight = std::max(atlas.rowHeight, height);
-    return true;
-}
-
 RC_TEXTURE* TextureManager::PackImage(const std::string& key, const RgbaImage& image, int group) {
-    if (image.width > kPackedAtlasSize || image.height > kPackedAtlasSize) {
-        LogPrintf("Texture error : %s - too large to pack\n", key.c_str());
+    const std::string pageName = PicturePageName(key);
+    const PagePlace place = pages_.Place(pageName, image, group);
+    if (!place) {
+        LogPrintf("Texture error : %s - not placed on a texture page\n", key.c_str());
         return nullptr;
     }
-    int x = 0, y = 0;
-    PackedAtlas* target = nullptr;
-    for (PackedAtlas& atlas : packed_) {
-        if (atlas.group == group && ReserveSpace(atlas, image.width, image.height, x, y)) {
-            target = &atlas;
-            break;
-        }
-    }
-    if (target == nullptr) {
-        PackedAtlas atlas;
-        atlas.group = group;
-        atlas.texture = std::make_shared<GlTexture>("packed");
-        if (!atlas.texture->Allocate(kPackedAtlasSize, kPackedAtlasSize)) {
-            return nullptr;
-        }
-        packed_.push_back(std::move(atlas));
-        target = &packed_.back();
-        ReserveSpace(*target, image.width, image.height, x, y);
-    }
-    target->texture->UploadPart(image, x, y);
-    const float size = static_cast<float>(kPackedAtlasSize);
-    const TexRect rect{x / size, y / size, (x + image.width) / size, (y + image.height) / size};
-    return File(key, std::make_unique<RC_TEXTURE>(target->texture, rect, image.width, image.height), "",
-                group);
+    const float pageWidth = static_cast<float>(place.texture->Width());
+    const float pageHeight = static_cast<float>(place.texture->Height());
+    const TexRect rect{place.x / pageWidth, place.y / pageHeight, (place.x + place.width) / pageWidth,
+                       (place.y + place.height) / pageHeight};
+    return File(key, std::make_unique<RC_TEXTURE>(place.texture, rect, place.width, place.height), "", group,
+                pageName);
 }
 
 RC_TEXTURE* TextureManager::GetSpriteTexture(std::string_view path, int group) {
@@ -291,15 +281,24 @@ RC_TEXTURE* TextureManager::GetSpriteTexture(std::string_view path, int group) {
     return image.Empty() ? nullptr : self.PackImage(key, image, group);
 }
 
-void TextureManager::ClearPackedAtlases(int group) {
-    TextureManager& self = Get();
-    std::erase_if(self.entries_, [group](const auto& item) { return item.second.packedGroup == group; });
-    std::erase_if(self.packed_, [group](const PackedAtlas& atlas) { return atlas.group == group; });
+void TextureManager::FreeUnusedPlaces(const std::vector<std::string>& pageNames) {
+    for (const std::string& pageName : pageNames) {
+        const bool used = std::any_of(entries_.begin(), entries_.end(), [&pageName](const auto& item) {
+            return item.second.pageName == pageName;
+        });
+        if (!used) pages_.Remove(pageName);
+    }
 }
 
-int TextureManager::PackedAtlasCount(int group) const {
-    return static_cast<int>(std::count_if(
-        packed_.begin(), packed_.end(), [group](const PackedAtlas& atlas) { return atlas.group == group; }));
+void TextureManager::ClearPackedAtlases(int group) {
+    TextureManager& self = Get();
+    std::vector<std::string> pageNames;
+    std::erase_if(self.entries_, [group, &pageNames](const auto& item) {
+        if (item.second.packedGroup != group) return false;
+        pageNames.push_back(item.second.pageName);
+        return true;
+    });
+    self.FreeUnusedPlaces(pageNames);
 }
 
 AlphaMask TextureManager::GetAlphaMask(int glId) {
@@ -320,7 +319,13 @@ void TextureManager::UnloadKind(std::string_view kind) {
         return;
     }
     TextureManager& self = Get();
-    std::erase_if(self.entries_, [kind](const auto& item) { return item.second.kind == kind; });
+    std::vector<std::string> pageNames;
+    std::erase_if(self.entries_, [kind, &pageNames](const auto& item) {
+        if (item.second.kind != kind) return false;
+        if (!item.second.pageName.empty()) pageNames.push_back(item.second.pageName);
+        return true;
+    });
+    self.FreeUnusedPlaces(pageNames);
     // A texture no piece refers to any more is deleted with its last owner.
     std::erase_if(self.textures_, [](const auto& item) { return item.second.use_count() == 1; });
 }
@@ -329,6 +334,6 @@ void TextureManager::Clear() {
     TextureManager& self = Get();
     self.entries_.clear();
     self.textures_.clear();
-    self.packed_.clear();
+    self.pages_.Clear();
     self.reportedMissing_.clear();
 }

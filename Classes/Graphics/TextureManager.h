@@ -8,8 +8,14 @@
 //  - texture lists (XML): "textures" elements (an image FILE with named "image" pieces X, Y, WIDTH,
 //    HEIGHT and optional PIVOTX, PIVOTY), "RESOURCE" grid atlases (FILE, XNUM, YNUM, WIDTH, HEIGHT)
 //    and "atlases" elements grouping either;
-//  - run-time packing (GetSpriteTexture): single images packed into shared 1024 x 1024 textures
-//    by group, which ClearPackedAtlases drops again.
+//  - run-time packing (GetSpriteTexture): single images placed into shared texture pages by group,
+//    which ClearPackedAtlases drops again.
+//
+// The images of "textures" sets (sprite sets, dragon parts, field and HUD sheets) and the run-time
+// packed pictures of group 0 (the field's pictures) share texture pages (TexturePagePacker), so the
+// quad batch draws a frame's objects from a few textures. Grid atlases ("RESOURCE", the tile maps)
+// and single images keep textures of their own: tiles inset their texture rectangles by a share of
+// their own texture, and single images (title and prologue backgrounds) are released one by one.
 #include <libxml/tree.h>
 
 #include <map>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "Graphics/RCTexture.h"
+#include "Graphics/TexturePagePacker.h"
 
 struct AlphaMask {
     const uint8_t* alpha = nullptr;  // one byte per pixel, rows top to bottom
@@ -31,8 +38,6 @@ class TextureManager {
 public:
     static TextureManager& Get();
 
-    static constexpr int kPackedAtlasSize = 1024;
-
     // The piece filed under the name, else under "ui\" + name; null when neither is loaded.
     static RC_TEXTURE* GetTexture(std::string_view name);
     // GetTexture for a picture about to be drawn. A name that finds nothing is logged once: the
@@ -42,6 +47,7 @@ public:
     // files it under the name. Null when the file is missing or not a readable image.
     static RC_TEXTURE* LoadImageTexture(std::string_view fileName);
     // Deletes the GL texture behind the name but keeps the entry; LoadImageTexture reloads it.
+    // A piece on a shared texture page is left alone (its page holds other pictures too).
     static void ReleaseTexture(std::string_view name);
     // "folder\file": a piece already filed under the path is returned; when "folder.xml" is a texture
     // list it is loaded as a set; otherwise the file after the last '\' is decoded (Caches first,
@@ -65,37 +71,35 @@ public:
 
     // Normalised key of a name: '/' becomes '\'.
     static std::string MakeKey(std::string_view name);
-    // Number of run-time atlases of the group (tests and diagnostics).
-    int PackedAtlasCount(int group) const;
+    // Number of texture pages of the group (tests and diagnostics).
+    int PageCount(int group) const { return pages_.PageCount(group); }
+    int PageSize() const { return pages_.PageSize(); }
 
 private:
     struct Entry {
         std::unique_ptr<RC_TEXTURE> piece;
         std::string kind;
         int packedGroup = -1;  // -1 when not packed at run time
-    };
-    struct PackedAtlas {
-        int group = 0;
-        GlTexturePtr texture;
-        int cursorX = 0;
-        int cursorY = 0;
-        int rowHeight = 0;
+        std::string pageName;  // the picture on a texture page the piece lies in; empty when none
     };
 
     RC_TEXTURE* Find(const std::string& key);
     RC_TEXTURE* File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind,
-                     int group = -1);
+                     int group = -1, std::string pageName = {});
     GlTexturePtr LoadSharedTexture(const std::string& fileName);
+    // The image of a texture set, placed on a page when first asked for.
+    PagePlace LoadSetImage(const std::string& fileName);
+    // Frees the page places no entry uses any more.
+    void FreeUnusedPlaces(const std::vector<std::string>& pageNames);
     // ReadResourceNode's work; counts the textures and atlases loaded into `loaded`.
     RC_TEXTURE* ReadNode(xmlNode* node, std::string_view kind, int& loaded);
     RC_TEXTURE* ReadTexturesElement(xmlNode* node, std::string_view kind);
     RC_TEXTURE* ReadAtlasElement(xmlNode* node, std::string_view kind);
     bool LoadTextureList(std::string_view xmlFile, std::string_view kind);
     RC_TEXTURE* PackImage(const std::string& key, const RgbaImage& image, int group);
-    bool ReserveSpace(PackedAtlas& atlas, int width, int height, int& x, int& y);
 
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, GlTexturePtr, std::less<>> textures_;  // by image file name
-    std::vector<PackedAtlas> packed_;
+    TexturePagePacker pages_;
     std::set<std::string, std::less<>> reportedMissing_;  // names GetTextureToDraw has logged
 };

@@ -1,8 +1,8 @@
 #include "UI/UIStatic.h"
 
 #include "Graphics/GraphicFont.h"
-#include "Graphics/SystemFontText.h"
 #include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/SystemFontText.h"
 #include "UI/UIDrawing.h"
 
 namespace {
@@ -21,8 +21,8 @@ void UIStatic::SetText(std::string_view text) { text_ = text; }
 int32_t UIStatic::GetTextWidth() const {
     if (text_.empty()) return 0;
     if (const GraphicFont* font = GraphicFont::Find(fontName_)) return font->MeasureWidth(text_);
-    const auto piece = SystemFontText::GetText(text_, fontSize_);
-    return piece ? piece->GetWidth() : 0;
+    const auto layout = SystemFontText::GetText(text_, fontSize_);
+    return layout ? layout->GetWidth() : 0;
 }
 
 void UIStatic::Draw(UIPoint offset) {
@@ -35,8 +35,8 @@ void UIStatic::Draw(UIPoint offset) {
         drawnHeight_ = font->GetLineHeight();
         return;
     }
-    const auto piece = SystemFontText::GetText(text_, fontSize_, UIDrawing::ToRgba(GetColor()));
-    if (!piece) return;
-    piece->Draw(AlignedX(at.x, boxWidth, piece->GetWidth(), align_), at.y);
-    drawnHeight_ = piece->GetHeight();
+    const auto layout = SystemFontText::GetText(text_, fontSize_);
+    if (!layout) return;
+    layout->Draw(AlignedX(at.x, boxWidth, layout->GetWidth(), align_), at.y, UIDrawing::ToRgba(GetColor()));
+    drawnHeight_ = layout->GetHeight();
 }

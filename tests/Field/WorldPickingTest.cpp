@@ -2,15 +2,17 @@
 #include <filesystem>
 
 #include "Field/FieldTestSupport.h"
-#include "support/TempFolders.h"
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/ObjectsByRecordNo.h"
 #include "State/DragonData.h"
+#include "State/FieldObjectData.h"
 #include "UI/Sprite.h"
 #include "support/GlTestContext.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -138,11 +140,47 @@ TEST_F(WorldPickingTest, FootprintGridDrawsOneCellImagePerCell) {
     WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
     ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);
     const RanchOnTileObjectInstance* yard = manager_.GetObjectById(Add(kYard, {4, 4}));
-    for (const auto& [mode, calls] : std::vector<std::pair<int32_t, int>>{{1, 1}, {2, 0}, {3, 0}, {4, 0}}) {
-        QuadBatch::Get().ResetDrawCallCount();
+    for (const auto& [mode, quads] : std::vector<std::pair<int32_t, int>>{{1, 4}, {2, 0}, {3, 0}, {4, 0}}) {
+        QuadBatch::Get().Discard();
         yard->DrawFootprintGrid(mode);
-        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), calls) << "mode " << mode;  // 4 cells, one texture
+        EXPECT_EQ(QuadBatch::Get().PendingQuads(), quads) << "mode " << mode;  // 4 cells
     }
+    QuadBatch::Get().Discard();
+}
+
+TEST_F(WorldPickingTest, FootprintGridsOfManyObjectsAreDrawnTogether) {
+    WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
+    ASSERT_NE(TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png"), nullptr);
+    std::vector<const RanchOnTileObjectInstance*> yards;
+    for (int32_t i = 0; i < 5; ++i) yards.push_back(manager_.GetObjectById(Add(kYard, {2 + 3 * i, 4})));
+    QuadBatch::Get().Flush();
+    QuadBatch::Get().ResetDrawCallCount();
+    for (const RanchOnTileObjectInstance* yard : yards) yard->DrawFootprintGrid(1);
+    EXPECT_EQ(QuadBatch::Get().PendingQuads(), 5 * 4);
+    FlushQuadBatch();
+    EXPECT_EQ(QuadBatch::Get().DrawCallCount(), 1);
+}
+
+TEST_F(WorldPickingTest, ObjectsAreFoundByRecordNumberAsTheSearchFindsThem) {
+    FieldObjectData first, again, other;
+    first.number = 7;
+    again.number = 7;  // a number standing twice: the first id wins
+    other.number = 9;
+    const uint32_t firstId = Add(kHut, {3, 3});
+    const uint32_t againId = Add(kHut, {6, 6});
+    const uint32_t otherId = Add(kHut, {9, 9});
+    Add(kHut, {12, 12});  // no record
+    manager_.GetObjectById(firstId)->record = &first;
+    manager_.GetObjectById(againId)->record = &again;
+    manager_.GetObjectById(otherId)->record = &other;
+    const ObjectsByRecordNo byRecord(manager_);
+    for (const int32_t number : {7, 9, 8, 0, -1}) {
+        EXPECT_EQ(byRecord.Find(number), manager_.FindObjectByRecordNo(number)) << number;
+    }
+    EXPECT_EQ(byRecord.Find(7), manager_.GetObjectById(firstId));
+    EXPECT_EQ(byRecord.Find(9), manager_.GetObjectById(otherId));
+    EXPECT_EQ(byRecord.Find(8), nullptr);
+    for (const uint32_t id : {firstId, againId, otherId}) manager_.GetObjectById(id)->record = nullptr;
 }
 
 TEST_F(WorldPickingTest, PictureStandsBottomCentredOnTheBasePointOverItsGrid) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
@@ -156,21 +158,30 @@ TEST_F(DrawingTest, ScissorClipsToNestedPanels) {
     EXPECT_EQ(ClipDepth(), 0);
 }
 
-TEST_F(DrawingTest, OneDrawCallPerRunOfOneTexture) {
+TEST_F(DrawingTest, TextureChangesCostADrawCallOnlyWhereQuadsOverlap) {
     RC_TEXTURE* a = LoadSolid("a.png", 4, 4, kRed);
     RC_TEXTURE* b = LoadSolid("b.png", 4, 4, kBlue);
     ASSERT_TRUE(a && b);
     const struct {
         const char* pattern;
+        int step;  // x distance of the quads; below 5 the 4-pixel quads touch or overlap
         int expectedCalls;
-    } cases[] = {{"aaaaaaaaaa", 1}, {"aaaaabbbbb", 2}, {"ababab", 6}, {"", 0}};
+    } cases[] = {{"aaaaaaaaaa", 5, 1}, {"aaaaabbbbb", 5, 2}, {"ababab", 5, 2},  {"ababab", 2, 6},
+                 {"ababab", 4, 6},     {"aabbaa", 3, 3},     {"abbbba", 20, 2}, {"", 5, 0}};
     for (const auto& c : cases) {
         BeginFrameDrawing();
-        GetUICamera().ApplyProjection();
+        GlTestContext::ClearFrame();
         int x = 0;
-        for (const char* p = c.pattern; *p; ++p, x += 5) (*p == 'a' ? a : b)->Draw(x, 0);
+        for (const char* p = c.pattern; *p; ++p, x += c.step) (*p == 'a' ? a : b)->Draw(x, 0);
         FlushQuadBatch();
-        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), c.expectedCalls) << c.pattern;
+        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), c.expectedCalls) << c.pattern << " step " << c.step;
+        // Where quads overlap the one queued later is on top.
+        const RgbaImage frame = GlTestContext::ReadFrame();
+        x = 0;
+        for (const char* p = c.pattern; *p; ++p, x += c.step) {
+            EXPECT_EQ(GlTestContext::PixelAt(frame, x + std::min(3, c.step - 1), 2), *p == 'a' ? kRed : kBlue)
+                << c.pattern << " step " << c.step << " at " << x;
+        }
     }
 }
 

@@ -1,8 +1,16 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "App/AppConfig.h"
 #include "App/ResourceFolders.h"
+#include "Graphics/GlyphSheet.h"
 #include "Graphics/GraphicFont.h"
+#include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
 #include "support/GlTestContext.h"
@@ -75,7 +83,7 @@ TEST_F(FontTest, SystemTextRendersChineseAndLatinAndIsCached) {
     EXPECT_GE(chinese->GetHeight(), 24);
     EXPECT_GT(latin->GetWidth(), 60);
     EXPECT_EQ(SystemFontText::GetText("龙之城镇", 24), chinese);
-    EXPECT_NE(SystemFontText::GetText("龙之城镇", 24, 0xFF0000FFu), chinese);
+    EXPECT_NE(SystemFontText::GetText("龙之城镇", 25), chinese);
 
     GlTestContext::ClearFrame(0xFF000000u);
     SystemFontText::DrawText("龙", 40, 10, 10, kAnchorTopLeft, 0xFFFFFFFFu);
@@ -112,7 +120,127 @@ TEST_F(FontTest, SystemTextCacheStaysBounded) {
         ASSERT_NE(SystemFontText::GetText(std::to_string(i), 12), nullptr);
     }
     EXPECT_LE(SystemFontText::CachedCount(), SystemFontText::kMaxCachedTexts);
-    EXPECT_GT(held->GetGlId(), 0);  // evicted from the cache, still alive for its holder
+    // Evicted from the cache, still drawable for its holder.
+    GlTestContext::ClearFrame(0xFF000000u);
+    held->Draw(0, 0);
+    FlushQuadBatch();
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    int lit = 0;
+    for (int y = 0; y < held->GetHeight(); ++y)
+        for (int x = 0; x < held->GetWidth(); ++x)
+            lit += (GlTestContext::PixelAt(frame, x, y) & 0xFF) > 0 ? 1 : 0;
+    EXPECT_GT(lit, 10);
+}
+
+// The text as SDL_ttf renders it whole, drawn as one texture: what texts looked like before they
+// were drawn from glyph sheets.
+RgbaImage DrawnWhole(const std::string& text, int size, uint32_t rgba, IntPoint& wholeSize) {
+    if (SystemFontText::GetSheet(size) == nullptr) return {};  // SDL_ttf started as the game starts it
+    std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(
+        TTF_OpenFontIndex(AppConfig::Get().GetString("system_font").c_str(), size, 0), TTF_CloseFont);
+    GlTestContext::ClearFrame(MakeRgba(30, 60, 90, 255));
+    if (!font) return {};
+    const SDL_Color colour{static_cast<Uint8>(rgba), static_cast<Uint8>(rgba >> 8),
+                           static_cast<Uint8>(rgba >> 16), static_cast<Uint8>(rgba >> 24)};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font.get(), text.c_str(), colour, 0);
+    SDL_Surface* converted =
+        rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    SDL_FreeSurface(rendered);
+    if (converted == nullptr) return {};
+    RgbaImage image;
+    image.width = converted->w;
+    image.height = converted->h;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(
+            static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch,
+            static_cast<size_t>(image.width) * 4, image.Row(y));
+    }
+    SDL_FreeSurface(converted);
+    wholeSize = {image.width, image.height};
+    GlTexture texture("whole");
+    if (!texture.Upload(image)) return {};
+    DrawTextureQuad(texture.GlId(), 7, 9, image.width, image.height, TexRect{});
+    FlushQuadBatch();
+    return GlTestContext::ReadFrame();
+}
+
+RgbaImage DrawnFromSheet(const std::string& text, int size, uint32_t rgba) {
+    GlTestContext::ClearFrame(MakeRgba(30, 60, 90, 255));
+    SystemFontText::DrawText(text, size, 7, 9, kAnchorTopLeft, rgba);
+    FlushQuadBatch();
+    return GlTestContext::ReadFrame();
+}
+
+TEST_F(FontTest, TextsFromTheGlyphSheetLookAsSdlTtfRendersThemWhole) {
+    const struct {
+        const char* text;
+        int size;
+        uint32_t rgba;
+    } cases[] = {
+        {"Dragon Town", 18, 0xFFFFFFFFu},
+        {"龙之城镇 Dragon Town", 18, 0xFFFFFFFFu},
+        {"5,000", 20, MakeRgba(255, 230, 120, 255)},
+        {"Welcome back; have fun", 24, 0xFFFFFFFFu},
+        {"two\nlines", 16, MakeRgba(40, 200, 60, 255)},
+        {"jig ff AV", 30, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        IntPoint wholeSize;
+        const RgbaImage whole = DrawnWhole(c.text, c.size, c.rgba, wholeSize);
+        const RgbaImage sheet = DrawnFromSheet(c.text, c.size, c.rgba);
+        ASSERT_FALSE(whole.Empty()) << c.text;
+        ASSERT_EQ(sheet.pixels.size(), whole.pixels.size());
+        int differing = 0, largest = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i) {
+            const int delta = std::abs(static_cast<int>(whole.pixels[i]) - static_cast<int>(sheet.pixels[i]));
+            differing += delta > 0 ? 1 : 0;
+            largest = std::max(largest, delta);
+        }
+        // No glyph may move. The stated tolerance is a few channel values off by at most 3: where a
+        // glyph's box overlaps its neighbour's (the lines of a two-line text), SDL_ttf merges their
+        // coverage in one bitmap while the sheet's quads blend one over the other.
+        EXPECT_LE(largest, 3) << c.text;
+        EXPECT_LE(differing, 8) << c.text;
+        const auto layout = SystemFontText::GetText(c.text, c.size);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetWidth(), wholeSize.x) << c.text;
+        EXPECT_EQ(layout->GetHeight(), wholeSize.y) << c.text;
+    }
+}
+
+TEST_F(FontTest, TextsOfOneSizeShareTheGlyphSheetAndRenderEachCharacterOnce) {
+    const auto sheet = SystemFontText::GetSheet(20);
+    ASSERT_NE(sheet, nullptr);
+    // "a", "b" and the space, which the layout renders once to read the pen positions.
+    ASSERT_NE(SystemFontText::GetText("abba", 20), nullptr);
+    EXPECT_EQ(sheet->RenderedCount(), 3);
+    ASSERT_NE(SystemFontText::GetText("cab", 20), nullptr);
+    EXPECT_EQ(sheet->RenderedCount(), 4);  // only "c" was new
+    EXPECT_NE(SystemFontText::GetSheet(21), sheet);
+
+    GlTestContext::ClearFrame();
+    QuadBatch::Get().ResetDrawCallCount();
+    for (int i = 0; i < 20; ++i) SystemFontText::DrawText(i % 2 ? "abba" : "cab", 20, 0, i * 10);
+    FlushQuadBatch();
+    EXPECT_EQ(QuadBatch::Get().DrawCallCount(), 1);
+}
+
+TEST_F(FontTest, TheGlyphSheetGrowsAndKeepsEveryGlyphInPlace) {
+    const auto sheet = SystemFontText::GetSheet(120);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->Side(), GlyphSheet::kInitialSide);
+    const RgbaImage before = DrawnFromSheet("龙", 120, 0xFFFFFFFFu);
+    const SheetGlyph* dragon = sheet->GetGlyph(U'龙');
+    ASSERT_NE(dragon, nullptr);
+    const int x = dragon->x, y = dragon->y;
+    // Glyphs of about 120 texels: more than a 256 sheet holds.
+    ASSERT_NE(SystemFontText::GetText("之城镇东西南北", 120), nullptr);
+    EXPECT_GT(sheet->Side(), GlyphSheet::kInitialSide);
+    EXPECT_EQ(sheet->GetGlyph(U'龙'), dragon);
+    EXPECT_EQ(dragon->x, x);
+    EXPECT_EQ(dragon->y, y);
+    EXPECT_EQ(DrawnFromSheet("龙", 120, 0xFFFFFFFFu).pixels, before.pixels);
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(SpriteResourceTest, ExportedSpritesAreFoundInEveryFolderAndPatchesWin) {
     EXPECT_EQ(resources_.GetTouchArea("a"), (SpriteRect{1, 1, 5, 5}));
 }
 
-TEST_F(SpriteResourceTest, DrawCallsForSpritesOfOneAtlasEqualBatches) {
+TEST_F(SpriteResourceTest, SpritesOfTwoSetsOnOnePageDrawWithOneCall) {
     WriteSprite("one_Export.xml", "one.png", "<Motion NAME=\"m\">" + Frames("one.png", 1) + "</Motion>");
     WriteSprite("two_Export.xml", "two.png", "<Motion NAME=\"m\">" + Frames("two.png", 1) + "</Motion>");
     ASSERT_TRUE(resources_.LoadSpriteXml("one_Export.xml", "one"));
@@ -220,7 +220,8 @@ TEST_F(SpriteResourceTest, DrawCallsForSpritesOfOneAtlasEqualBatches) {
         for (int i = 0; i < sprites; ++i) DrawMotionFrame(one, i % 300, 20 + i % 200);
         for (int i = 0; i < sprites; ++i) DrawMotionFrame(two, i % 300, 20 + i % 200);
         FlushQuadBatch();
-        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), 2) << sprites;
+        // The two sprite sets lie on one texture page: one call, however many sprites.
+        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), 1) << sprites;
     }
 }
 

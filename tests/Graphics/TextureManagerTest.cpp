@@ -72,17 +72,22 @@ TEST_F(TextureManagerTest, BadImagesGiveNothing) {
     }
 }
 
-TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOneAtlasPerGroup) {
+// Texture coordinate of texel x on a page: every packed picture begins one texel into its box.
+float OnPage(int texel) { return static_cast<float>(texel) / TextureManager::Get().PageSize(); }
+
+TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOnePagePerGroup) {
     WriteImage("face_a.png", 100, 50);
     WriteImage("face_b.png", 60, 70);
     RC_TEXTURE* a = TextureManager::GetSpriteTexture("profile\\face_a.png", 1);
     RC_TEXTURE* b = TextureManager::GetSpriteTexture("profile\\face_b.png", 1);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->GetGlId(), b->GetGlId());
-    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(1), 1);
+    EXPECT_EQ(TextureManager::Get().PageCount(1), 1);
     EXPECT_EQ(b->GetWidth(), 60);
-    EXPECT_FLOAT_EQ(a->GetRect().right, 100.0f / TextureManager::kPackedAtlasSize);
-    EXPECT_GT(b->GetRect().left, a->GetRect().right);  // side by side, not overlapping
+    EXPECT_FLOAT_EQ(a->GetRect().left, OnPage(1));
+    EXPECT_FLOAT_EQ(a->GetRect().right, OnPage(101));
+    // Apart on the page: b is taller than a's shelf, so it opens the next shelf below.
+    EXPECT_GE(b->GetRect().top, a->GetRect().bottom);
     EXPECT_EQ(TextureManager::GetTexture("profile\\face_a.png"), a);
     EXPECT_EQ(TextureManager::GetSpriteTexture("profile\\face_a.png", 1), a);
 
@@ -92,17 +97,24 @@ TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOneAtlasPerGroup) {
 
     TextureManager::ClearPackedAtlases(1);
     EXPECT_EQ(TextureManager::GetTexture("profile\\face_a.png"), nullptr);
-    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(1), 0);
+    EXPECT_EQ(TextureManager::Get().PageCount(1), 0);
     EXPECT_EQ(TextureManager::GetTexture("shop\\face_a.png"), other);
 }
 
-TEST_F(TextureManagerTest, PackingOpensANewAtlasWhenFull) {
-    WriteImage("big.png", 1000, 600);
-    WriteImage("huge.png", 1100, 10);
+TEST_F(TextureManagerTest, PackingOpensANewPageWhenFullAndLargePicturesStandAlone) {
+    // Pages are as large as a picture may be: only a picture of the largest side (its border
+    // added) is too large for one.
+    const int side = TextureManager::Get().PageSize();
+    WriteImage("big.png", side * 3 / 4, side / 2 + 10);
+    WriteImage("huge.png", side, 4);
     ASSERT_NE(TextureManager::GetSpriteTexture("x\\big.png", 0), nullptr);
     ASSERT_NE(TextureManager::GetSpriteTexture("y\\big.png", 0), nullptr);
-    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(0), 2);
-    EXPECT_EQ(TextureManager::GetSpriteTexture("x\\huge.png", 0), nullptr);
+    EXPECT_EQ(TextureManager::Get().PageCount(0), 2);
+    const RC_TEXTURE* huge = TextureManager::GetSpriteTexture("x\\huge.png", 0);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->GetTexture()->Width(), side);
+    EXPECT_FLOAT_EQ(huge->GetRect().right, 1.0f);
+    EXPECT_EQ(TextureManager::Get().PageCount(0), 2);
     EXPECT_EQ(TextureManager::GetSpriteTexture("x\\absent.png", 0), nullptr);
 }
 
@@ -115,9 +127,13 @@ TEST_F(TextureManagerTest, SpriteTextureOfASetLoadsTheSet) {
     RC_TEXTURE* item = TextureManager::GetSpriteTexture("2_icon\\item_07.png", 0);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetWidth(), 32);
-    EXPECT_FLOAT_EQ(item->GetRect().left, 0.5f);
-    EXPECT_FLOAT_EQ(item->GetRect().bottom, 0.5f);
-    EXPECT_EQ(TextureManager::Get().PackedAtlasCount(0), 0);
+    EXPECT_FLOAT_EQ(item->GetRect().left, OnPage(1 + 32));
+    EXPECT_FLOAT_EQ(item->GetRect().bottom, OnPage(1 + 16));
+    // The set's sheet lies on the page whole, beside the field's other pictures.
+    const RC_TEXTURE* sheet = TextureManager::GetTexture("2_icon_sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetTexture(), item->GetTexture());
+    EXPECT_EQ(TextureManager::Get().PageCount(0), 1);
 }
 
 TEST_F(TextureManagerTest, TextureListFilesPiecesAndAtlases) {
@@ -138,7 +154,7 @@ TEST_F(TextureManagerTest, TextureListFilesPiecesAndAtlases) {
     ASSERT_TRUE(TextureManager::LoadSpriteTextures("list.xml", "sprite"));
     RC_TEXTURE* ok = TextureManager::GetTexture("ok.png");
     ASSERT_NE(ok, nullptr);
-    EXPECT_FLOAT_EQ(ok->GetRect().top, 0.25f);
+    EXPECT_FLOAT_EQ(ok->GetRect().top, OnPage(1 + 16));
     EXPECT_FLOAT_EQ(ok->GetPivotX(), 4.0f);
     for (const char* refused : {"neg.png", "past.png", "nosize.png", "bad"}) {
         EXPECT_EQ(TextureManager::GetTexture(refused), nullptr) << refused;

@@ -14,11 +14,11 @@
 #include "Data/DataManager.h"
 #include "Game/DataManagerServicesWiring.h"
 #include "Graphics/Camera.h"
-#include "Graphics/RCTexture.h"
-#include "Graphics/TextureManager.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/PatchedResources.h"
@@ -145,7 +145,8 @@ void LoadLikeTheGame(DataManager& store) {
 
 }  // namespace
 
-ScaledSampleTown::ScaledSampleTown() : folders_(std::make_unique<TempFolders>()), store_(std::make_unique<DataManager>()) {}
+ScaledSampleTown::ScaledSampleTown()
+    : folders_(std::make_unique<TempFolders>()), store_(std::make_unique<DataManager>()) {}
 
 ScaledSampleTown::~ScaledSampleTown() {
     SetTimeSource({});

@@ -199,7 +199,8 @@ void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const {
     // A free place is drawn at the plain cell image's size, so both line up.
     const RC_TEXTURE* sizing = mode == 2 ? TextureManager::GetTexture(prefix + kGridImages[0]) : piece;
     if (piece == nullptr || sizing == nullptr) return;
-    FlushQuadBatch();
+    // The grids of every object go into the batch back to back and are drawn together: the grid
+    // pictures share a texture, and the batch keeps their order.
     const GridSize size = GetFootprint();
     const GridCell origin = GetGridOrigin();
     for (int32_t y = cell.y; y < cell.y + size.height; ++y) {
@@ -209,7 +210,6 @@ void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const {
             piece->Draw(36 * (a - b) - sizing->GetWidth() / 2, 18 * (a + b) + 18 - sizing->GetHeight() / 2);
         }
     }
-    FlushQuadBatch();
 }
 
 GridSize RanchOnTileObjectInstance::GetFootprint() const {

@@ -11,6 +11,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/ObjectsByRecordNo.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/GameStateManager.h"
@@ -181,9 +182,10 @@ void SceneMainField::DrawEditGrids() {
         }
     }
     DrawSelectedFootprint();
+    const ObjectsByRecordNo byRecord(objects);
     for (const auto& [number, record] : town->fieldObjects) {
         if (!record->insideUnlockedArea || IsAwayOrEntered(*town, *own, *record)) continue;
-        const RanchOnTileObjectInstance* object = objects.FindObjectByRecordNo(number);
+        const RanchOnTileObjectInstance* object = byRecord.Find(number);
         if (object != nullptr && object->id != selectedObjectId) object->DrawFootprintGrid(1);
     }
 }

@@ -1,0 +1,94 @@
+#pragma once
+// Shared texture pages. Pictures drawn together (sprite sets, dragon parts, field pictures, HUD
+// sheets) are placed into a few large textures when they are loaded, so the quad batch can draw
+// long runs of them with one call. Each picture keeps a border of one texel around it that repeats
+// its edge texels: linear filtering at its edge then reads the picture's own edge, exactly as a
+// texture of its own clamped at the edge would, and never a neighbour on the page.
+//
+// Pictures are filed by name. Placing a name again (a patched picture) puts the new pixels in its
+// old place when they fit there, else in a new place, and frees the old one. A picture larger than a
+// page gets a texture of its own. Pages belong to a group; a picture only shares pages of its group,
+// so a group can be dropped without touching the others. A page is deleted with its last picture.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Graphics/GlTexture.h"
+
+// Where a picture lies: its texture and the texel rectangle of the picture itself (the border lies
+// outside it).
+struct PagePlace {
+    GlTexturePtr texture;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+class TexturePagePacker {
+public:
+    // As large as a picture may be: the field's pictures, sprite sets and HUD sheets then fit one
+    // page, and a frame of the field draws its objects from one texture.
+    static constexpr int kDefaultPageSize = kMaxImageSide;
+    static constexpr int kBorder = 1;
+
+    explicit TexturePagePacker(int pageSize = kDefaultPageSize) : pageSize_(pageSize) {}
+
+    // Uploads the picture into a page of the group (or a texture of its own) and files it under the
+    // name. An empty place when the picture is empty or GL refused the texture.
+    PagePlace Place(const std::string& name, const RgbaImage& image, int group = 0);
+    // The place filed under the name; empty when none.
+    PagePlace Find(std::string_view name) const;
+    // Frees the picture's place; its page goes when no picture is left on it.
+    void Remove(std::string_view name);
+    void Clear();
+
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    int PageCount(int group) const;
+    int PictureCount() const { return static_cast<int>(pictures_.size()); }
+    int PageSize() const { return pageSize_; }
+
+private:
+    // A box of the page: the picture plus its border.
+    struct Box {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Shelves: rows of boxes filled left to right; a new shelf opens below the last.
+    struct Shelf {
+        int y = 0;
+        int height = 0;
+        int cursorX = 0;
+    };
+    struct Page {
+        GlTexturePtr texture;
+        int group = 0;
+        std::vector<Shelf> shelves;
+        std::vector<Box> freeBoxes;  // boxes of removed pictures, reused whole
+        int pictures = 0;
+    };
+    struct Picture {
+        GlTexturePtr texture;  // the page's texture or the picture's own
+        Box box;               // empty for a picture with a texture of its own
+        int width = 0;
+        int height = 0;
+    };
+
+    bool Reserve(Page& page, int width, int height, Box& box) const;
+    static bool TakeFreeBox(Page& page, int width, int height, Box& box);
+    bool OpenShelf(Page& page, int width, int height, Box& box) const;
+    Page* FindPage(const GlTexturePtr& texture);
+    Page* NewPage(int group);
+    PagePlace PlaceOnOwnTexture(const std::string& name, const RgbaImage& image);
+    static PagePlace ToPlace(const Picture& picture);
+    void Free(const Picture& picture);
+
+    int pageSize_;
+    std::vector<Page> pages_;
+    std::map<std::string, Picture, std::less<>> pictures_;
+};
