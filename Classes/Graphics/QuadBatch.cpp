@@ -2,6 +2,8 @@
 
 #include <GLES/gl.h>
 
+#include <cstddef>
+
 QuadBatch& QuadBatch::Get() {
     static QuadBatch batch;
     return batch;
