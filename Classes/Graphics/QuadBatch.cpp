@@ -1,10 +1,9 @@
 #include "Graphics/QuadBatch.h"
 
-#include <cstddef>
-
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 
 QuadBatch& QuadBatch::Get() {
     static QuadBatch batch;

@@ -124,7 +124,9 @@ TEST_F(FieldCollectionMark, OpeningTheBookTurnsAnOwedNewMarkPlainAndDropsAMarkWi
         GameStateManager::Get().visiting = false;
         EXPECT_EQ(Look(), c.look);
         EXPECT_EQ(GetUserSetting("COLLECTION_NEW"), c.isNewAfter);
-        if (c.sameWidget) EXPECT_EQ(Balloon(), before);
+        if (c.sameWidget) {
+            EXPECT_EQ(Balloon(), before);
+        }
     }
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kDragon = 7;
+constexpr int32_t kAnswerDragon = 7;
 constexpr int32_t kProducer = 12;  // a building with a harvest
 constexpr int32_t kLab = 13;       // the parts-transfer laboratory
 constexpr int32_t kTree = 31;      // a money tree
@@ -83,9 +83,9 @@ protected:
 
     void AddFixtureRecords() {
         auto dragon = std::make_unique<DragonData>();
-        dragon->number = kDragon;
+        dragon->number = kAnswerDragon;
         dragon->researchEndMs = now + 3600001;  // five started periods of 900 s
-        own_->dragons[kDragon] = std::move(dragon);
+        own_->dragons[kAnswerDragon] = std::move(dragon);
         producer_ = &AddRecord(*own_, kProducer, 300, {2, 2});
         producer_->lastHarvestMs = now - 3600000;  // 3,600 s of a 7,200 s cool-down left
         lab_ = &AddRecord(*own_, kLab, 301, {4, 4});
@@ -171,7 +171,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
     const std::string nowSec = std::to_string(now / 1000);
     const auto shop = [] { return ShopInputs(); };
     const AnswerCase cases[] = {
-        {"SetMasterDragon", [this] { Field().selectedDragonNo = kDragon; }, R"(dragon/master {"n":7})",
+        {"SetMasterDragon", [this] { Field().selectedDragonNo = kAnswerDragon; }, R"(dragon/master {"n":7})",
          "Loading"},
         {"GotoEnergyShop", nullptr, "", "ShopCatalog", shop, "/energy/ tab 5"},
         {"GotoHeartShop", nullptr, "", "ShopCatalog", shop, "/heart/ tab 5"},
@@ -184,7 +184,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          [] { return std::to_string(SceneDragonNewName::Get().renameFirstDragon); }, "1"},
         {"ShowMoneyTreeList", [this] { Select(kTree); }, "", "MoneyTreeList",
          [] { return std::to_string(SceneMoneyTreeList::Get().treeObjectNo); }, "31"},
-        {"UnlockResearch", [this] { Field().selectedDragonNo = kDragon; },
+        {"UnlockResearch", [this] { Field().selectedDragonNo = kAnswerDragon; },
          R"(research/unlock {"dn":7,"c":5})", "Loading"},
         {"UnlockHarvest", [this] { Select(kProducer); }, R"(field/harvest_unlock {"n":12,"c":6})",
          "MainField"},
@@ -357,9 +357,9 @@ TEST_F(FieldPopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
 // The same for a harvest that comes due, and a research that ends, 1 s from now.
 TEST_F(FieldPopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
     producer_->lastHarvestMs = now + 1000 - 7200 * 1000LL;
-    own_->GetDragonData(kDragon)->researchEndMs = now + 1000;
+    own_->GetDragonData(kAnswerDragon)->researchEndMs = now + 1000;
     Select(kProducer);
-    Field().selectedDragonNo = kDragon;
+    Field().selectedDragonNo = kAnswerDragon;
     const int64_t end = now + 1000;
     for (const int64_t at : {end - 16, end, end + 16}) {
         while (now < at) {

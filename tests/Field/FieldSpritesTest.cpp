@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr int32_t kDragonNo = 3;
+constexpr int32_t kSpriteDragonNo = 3;
 
 class DragonStatusBalloonTest : public FieldSceneTest {
 protected:
     void SetUp() override {
         FieldSceneTest::SetUp();
         own_ = &AddOwnTown();
-        dragon_ = &AddDragonWithSpot(*own_, kDragonNo, {10, 10});
+        dragon_ = &AddDragonWithSpot(*own_, kSpriteDragonNo, {10, 10});
     }
 
-    DragonSprite* Dragon() { return DragonObject(kDragonNo); }
+    DragonSprite* Dragon() { return DragonObject(kSpriteDragonNo); }
 
     // One update step of the dragon: its balloon follows the record.
     void Step() { Dragon()->UpdateBalloons(); }
@@ -55,7 +55,7 @@ TEST_F(DragonStatusBalloonTest, MatingResultsComeFirstThenTheFinishedResearch) {
 TEST_F(DragonStatusBalloonTest, MatingResultsWaitWhileTheDragonIsAtATournament) {
     own_->tournament = std::make_unique<TournamentRecord>();
     own_->tournament->buildingNo = 9;
-    own_->tournament->enteredDragonNo = kDragonNo;
+    own_->tournament->enteredDragonNo = kSpriteDragonNo;
     own_->tournament->endDate = kNowMs / 1000 + 3600;
     dragon_->receiptCount = 1;
     Field().PlaceFieldObjects();
@@ -70,8 +70,8 @@ TEST_F(DragonStatusBalloonTest, MatingResultsWaitWhileTheDragonIsAtATournament) 
 
 TEST_F(DragonStatusBalloonTest, FriendsDragonInCoolDownShowsTheLockFacingItsSpot) {
     TownObject& visited = AddTown(7002);
-    DragonData* friendDragon = &AddDragonWithSpot(visited, kDragonNo, {10, 10});
-    visited.GetFieldObjectOfDragon(kDragonNo)->direction = 1;
+    DragonData* friendDragon = &AddDragonWithSpot(visited, kSpriteDragonNo, {10, 10});
+    visited.GetFieldObjectOfDragon(kSpriteDragonNo)->direction = 1;
     State().visiting = true;
     State().visitedAccountNo = 7002;
     friendDragon->visitedMatingCooldownEndMs = kNowMs + 60000;

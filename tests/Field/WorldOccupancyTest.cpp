@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kSmall = 1;     // 1 x 1 ordinary object
+constexpr int32_t kSmallObject = 1;     // 1 x 1 ordinary object
 constexpr int32_t kWide = 2;      // 2 x 1 ordinary object
 constexpr int32_t kLarge = 3;     // 3 x 3 ordinary object
 constexpr int32_t kBuilding = 4;  // 3 x 3 anchored building (placement type 1)
@@ -18,7 +18,7 @@ class WorldOccupancyTest : public FieldWorldTest {
 protected:
     void SetUp() override {
         FieldWorldTest::SetUp();
-        AddClass(kSmall, 1, 1);
+        AddClass(kSmallObject, 1, 1);
         AddClass(kWide, 2, 1);
         AddClass(kLarge, 3, 3);
         AddClass(kBuilding, 3, 3, 1);
@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(WorldOccupancyTest, IdsCountUpAndARefusedIdIsGivenBack) {
-    EXPECT_EQ(Add(kSmall, {1, 1}), 0u);
-    EXPECT_EQ(Add(kSmall, {2, 1}), 1u);
-    EXPECT_EQ(Add(kSmall, {2, 1}), kNoObjectId);  // occupied
+    EXPECT_EQ(Add(kSmallObject, {1, 1}), 0u);
+    EXPECT_EQ(Add(kSmallObject, {2, 1}), 1u);
+    EXPECT_EQ(Add(kSmallObject, {2, 1}), kNoObjectId);  // occupied
     EXPECT_EQ(Add(99, {5, 5}), kNoObjectId);      // no master row
-    EXPECT_EQ(Add(kSmall, {3, 1}), 2u);
+    EXPECT_EQ(Add(kSmallObject, {3, 1}), 2u);
     EXPECT_EQ(manager_.ObjectCount(), 3u);
     manager_.RemoveAllObjects();
-    EXPECT_EQ(Add(kSmall, {3, 1}), 0u);
+    EXPECT_EQ(Add(kSmallObject, {3, 1}), 0u);
     EXPECT_FALSE(manager_.IsOccupiedCell({1, 1}));
 }
 
@@ -77,7 +77,7 @@ TEST_F(WorldOccupancyTest, PlacementTable) {
 
 TEST_F(WorldOccupancyTest, StrictPlacementKeepsRealRecordsInUnlockedGroups) {
     Town().unlockedTileGroups = {0};  // cells 0-8 x 0-8
-    const uint32_t id = manager_.AddObject(kSmall, {20, 20}, false, true, false);
+    const uint32_t id = manager_.AddObject(kSmallObject, {20, 20}, false, true, false);
     manager_.GetObjectById(id)->record = &Record(15);
     EXPECT_FALSE(manager_.CanPlaceObject(id, {20, 20}, false, true));
     EXPECT_TRUE(manager_.CanPlaceObject(id, {4, 4}, false, true));
@@ -92,7 +92,7 @@ TEST_F(WorldOccupancyTest, BuildingsBlockTheirFootprintAndOccupyTheirCentre) {
     EXPECT_TRUE(manager_.IsOccupiedCell({11, 11}));
     EXPECT_FALSE(manager_.IsOccupiedCell({10, 10}));
     EXPECT_TRUE(manager_.IsBlockingCell({10, 10}));
-    EXPECT_EQ(Add(kSmall, {10, 10}), kNoObjectId);  // blocking though not occupied
+    EXPECT_EQ(Add(kSmallObject, {10, 10}), kNoObjectId);  // blocking though not occupied
     // A second building may cover the first's corner while neither centre lies in the other.
     const uint32_t second = Add(kBuilding, {12, 12});
     EXPECT_NE(second, kNoObjectId);
@@ -148,14 +148,14 @@ TEST_F(WorldOccupancyTest, SharedCellsStayTakenUntilTheirLastObjectLeaves) {
     EXPECT_FALSE(manager_.IsOccupiedCell({5, 5}));
     EXPECT_FALSE(manager_.IsStandingCell({5, 5}));
     // Placing the grid again marks nothing twice.
-    const uint32_t again = Add(kSmall, {7, 7});
+    const uint32_t again = Add(kSmallObject, {7, 7});
     manager_.SetGridSize(44, 44);
     manager_.RemoveObject(again, true);
     EXPECT_FALSE(manager_.IsOccupiedCell({7, 7}));
 }
 
 TEST_F(WorldOccupancyTest, DeferredRemovalAndGridQueries) {
-    const uint32_t id = Add(kSmall, {1, 1});
+    const uint32_t id = Add(kSmallObject, {1, 1});
     EXPECT_TRUE(manager_.RemoveObject(id, false));
     EXPECT_NE(manager_.GetObjectById(id), nullptr);
     manager_.UpdateObjects();
@@ -163,7 +163,7 @@ TEST_F(WorldOccupancyTest, DeferredRemovalAndGridQueries) {
     EXPECT_FALSE(manager_.IsOccupiedCell({1, 1}));
     EXPECT_FALSE(manager_.RemoveObject(id, true));
 
-    const uint32_t corner = manager_.AddObject(kSmall, {44, 44}, false, true, false);
+    const uint32_t corner = manager_.AddObject(kSmallObject, {44, 44}, false, true, false);
     EXPECT_TRUE(manager_.IsObjectInGrid(corner));
     manager_.GetObjectById(corner)->cell = {-1, 3};
     EXPECT_FALSE(manager_.IsObjectInGrid(corner));
@@ -172,7 +172,7 @@ TEST_F(WorldOccupancyTest, DeferredRemovalAndGridQueries) {
     EXPECT_TRUE(manager_.IsAreaWalkable({1, 1}, {2, 2}));
     EXPECT_TRUE(manager_.IsAreaWalkable({0, 0}, {0, 0}));
 
-    const uint32_t numbered = Add(kSmall, {9, 9});
+    const uint32_t numbered = Add(kSmallObject, {9, 9});
     manager_.GetObjectById(numbered)->record = &Record(404);
     EXPECT_EQ(manager_.FindObjectByRecordNo(404), manager_.GetObjectById(numbered));
     EXPECT_EQ(manager_.FindObjectByRecordNo(405), nullptr);
@@ -187,7 +187,7 @@ TEST_F(WorldOccupancyTest, NpcWalksOnlyOverFreeCellsOfUnlockedGroups) {
     // Everything of the group but column 1 and row 1 is taken by shops.
     for (int32_t y = 2; y < 9; ++y) {
         for (int32_t x = 2; x < 9; ++x)
-            manager_.GetObjectById(Add(kSmall, {x, y}))->record = &Record(y * 10 + x);
+            manager_.GetObjectById(Add(kSmallObject, {x, y}))->record = &Record(y * 10 + x);
     }
     manager_.RebuildOccupancy();
     SeedGameRandom(7);

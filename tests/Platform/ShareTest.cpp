@@ -25,8 +25,8 @@
 #include "support/SocialShareDouble.h"
 
 namespace {
-constexpr int kWidth = 200;  // landscape, as the game's framebuffer
-constexpr int kHeight = 100;
+constexpr int kShotWidth = 200;  // landscape, as the game's framebuffer
+constexpr int kShotHeight = 100;
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
@@ -40,7 +40,7 @@ protected:
         auto share = std::make_unique<SocialShareDouble>();
         share_ = share.get();
         TandrelPlatformIOS::sharedInstance().SetSocialShare(std::move(share));
-        SetScreenSize(kWidth, kHeight);
+        SetScreenSize(kShotWidth, kShotHeight);
         GameStateManager& state = GameStateManager::Get();
         state.ownAccountNo = 5001;
         state.towns[5001] = std::make_unique<TownObject>();
@@ -61,8 +61,8 @@ protected:
 
     // A town field whose share buttons the share hid, over a frame red on top and blue below.
     void StartFieldOverPattern() {
-        GlTestContext::Ensure(kWidth, kHeight);
-        Camera::SetScreenSize(kWidth, kHeight);
+        GlTestContext::Ensure(kShotWidth, kShotHeight);
+        Camera::SetScreenSize(kShotWidth, kShotHeight);
         SceneManager::ClearRegisteredScenes();
         ProbeScene::Register("MainField", [](ProbeScene& field) {
             for (const char* name : {"ShareToWXF", "ShareToWXFC"})
@@ -74,7 +74,7 @@ protected:
         SceneManager::Get().ProcessCommands();
         SetShareButtons(false);
         GlTestContext::ClearFrame(kBlue);
-        DrawSolidRect(0, 0, kWidth, kHeight / 2, kRed);
+        DrawSolidRect(0, 0, kShotWidth, kShotHeight / 2, kRed);
         FinishFrameDrawing();
     }
 
@@ -115,10 +115,10 @@ TEST_F(ShareTest, TheTownShareSendsAnUprightFifthSizeThumbnailAndShowsTheButtons
     EXPECT_EQ(message.description, "让我们一起来打造小龙的梦幻乐园吧！");
     EXPECT_EQ(message.url, "http://share.example/town");
     EXPECT_EQ(message.target, 0);
-    ASSERT_EQ(message.thumbnail.width, kWidth / 5);
-    ASSERT_EQ(message.thumbnail.height, kHeight / 5);
+    ASSERT_EQ(message.thumbnail.width, kShotWidth / 5);
+    ASSERT_EQ(message.thumbnail.height, kShotHeight / 5);
     EXPECT_EQ(GlTestContext::PixelAt(message.thumbnail, 3, 2), kRed) << "the top stays on top";
-    EXPECT_EQ(GlTestContext::PixelAt(message.thumbnail, 3, kHeight / 5 - 2), kBlue);
+    EXPECT_EQ(GlTestContext::PixelAt(message.thumbnail, 3, kShotHeight / 5 - 2), kBlue);
 }
 
 TEST_F(ShareTest, TargetsTitlesAndShareIds) {
@@ -188,8 +188,8 @@ TEST_F(ShareTest, TheRewardReplyGrantsAllButKinds98And99AtTheScreenCentre) {
     ASSERT_EQ(drops.size(), 3u);
     EXPECT_EQ(drops[0].count, 5);
     EXPECT_EQ(drops[2].kind, 6);
-    EXPECT_EQ(drops[0].x, kWidth / 2);
-    EXPECT_EQ(drops[0].y, kHeight / 2);
+    EXPECT_EQ(drops[0].x, kShotWidth / 2);
+    EXPECT_EQ(drops[0].y, kShotHeight / 2);
     int rewards = 0;
     for (const std::string& line : bed_->AnalyticsLines())
         rewards += line.find("\"reward\"") != std::string::npos;

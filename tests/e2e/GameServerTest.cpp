@@ -25,13 +25,13 @@
 
 namespace {
 // The sample configuration's key and salt, and the account of its login reply.
-const std::string kKey = "dragontown-key16";
+const std::string kServerKey = "dragontown-key16";
 const std::string kSalt = "sample-salt0";
 constexpr int32_t kAccount = 10001;
 
 AesKey Key() {
     AesKey key{};
-    ParseAesKey(kKey, key);
+    ParseAesKey(kServerKey, key);
     return key;
 }
 

@@ -33,7 +33,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kReturningId = "3F2A8C1E-6B4D-4E7A-9C21-5D8E0B7F4A63";
+constexpr const char* kReturningPlayerId = "3F2A8C1E-6B4D-4E7A-9C21-5D8E0B7F4A63";
 constexpr const char* kOrderId = "LXEARLIER0001";
 
 std::string RecordPath(const std::string& documents) {
@@ -50,7 +50,7 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
         documents = folder;
         fs::create_directories(folder);
         FileKeychain keychain(folder + "/keychain.json", PlatformTestBed::kBundleId);
-        ASSERT_TRUE(keychain.Store("LoginId", kReturningId));
+        ASSERT_TRUE(keychain.Store("LoginId", kReturningPlayerId));
         ASSERT_TRUE(keychain.Store("LoginIdType", "RAND"));
         PendingPurchase record;
         record.orderId = kOrderId;

@@ -21,7 +21,7 @@ namespace {
 using namespace ProtocolId;
 
 // The account of the test server's sample login reply.
-constexpr int32_t kAccount = 10001;
+constexpr int32_t kBuilderAccount = 10001;
 
 struct BuilderCase {
     const char* name;
@@ -208,17 +208,17 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
         if (const PropertyTree* data = tree.GetObject("D")) loginKey = data->GetString("LOGIN_KEY");
         return 0;
     });
-    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    ASSERT_EQ(RequestAuthLogin(kBuilderAccount, "", "Sample"), 1);
     ASSERT_TRUE(PumpNetworkIdle());
     ASSERT_FALSE(loginKey.empty());
     NetworkUnit::Get().SetLoginKey(loginKey);
     GameStateManager& state = GameStateManager::Get();
-    state.ownAccountNo = kAccount;
+    state.ownAccountNo = kBuilderAccount;
     auto town = std::make_unique<TownObject>();
-    town->accountNo = kAccount;
+    town->accountNo = kBuilderAccount;
     town->tournament = std::make_unique<TournamentRecord>();
     town->tournament->buildingNo = 77;
-    state.towns[kAccount] = std::move(town);
+    state.towns[kBuilderAccount] = std::move(town);
     LoginFeatureFlags flags;
     flags.includePresentInventory = flags.includeKakaoInventory = 1;
     FeatureManager::SetLoginFlags(flags);
@@ -246,7 +246,7 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
         EXPECT_EQ(got.Action(), c.action) << c.name;
         EXPECT_EQ(got.Field("j"), c.body) << c.name;
         EXPECT_EQ(got.fields.count("j") > 0, !c.body.empty()) << c.name;
-        EXPECT_EQ(got.Field("a"), std::to_string(kAccount)) << c.name;
+        EXPECT_EQ(got.Field("a"), std::to_string(kBuilderAccount)) << c.name;
         EXPECT_EQ(got.Field("k"), loginKey) << c.name;
         EXPECT_TRUE(got.signatureOk) << c.name;
         EXPECT_EQ(routed, std::vector<int32_t>{c.id}) << c.name;
