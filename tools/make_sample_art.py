@@ -365,19 +365,60 @@ def build_effect(out):
 DRAGON_CLOUD_LIFT = 14
 
 
+def dragon_body_picture(colour, step):
+    """A small dragon's body seen from the side, facing right: tail, four legs, a folded wing and the
+    neck rising to where the head part sits. `step` 1 is the walk's second pose (legs swapped, wing up)."""
+    c = Canvas(48, 32)
+    dark, belly = shade(colour, 0.7), (238, 226, 170, 255)
+    swing = 2 if step else -2
+    far_legs = union(capsule(17, 21, 17 - swing, 29, 3.6), capsule(33, 21, 33 + swing, 29, 3.6))
+    outlined(c, far_legs, dark, 0.5)
+    tail = union(capsule(14, 21, 7, 22, 5), capsule(7, 22, 4, 15, 3.5), polygon([(1, 16), (4, 9), (8, 15)]))
+    near_legs = union(capsule(21, 22, 21 + swing, 30, 4), capsule(30, 22, 30 - swing, 30, 4))
+    neck = capsule(31, 17, 41, 4, 7)
+    outlined(c, union(tail, ellipse(24, 19, 12, 7.5), neck, near_legs), colour, 0.6,
+             vertical(shade(colour, 1.25), colour, 6, 28))
+    c.paint(union(ellipse(25, 23, 8, 3), capsule(34, 18, 39, 9, 3)), belly)
+    for x in (14, 19, 24):  # the ridge of spikes along the back
+        c.paint(polygon([(x - 2.5, 13 - (x - 14) * 0.1), (x, 8), (x + 2.5, 12.5)]), belly)
+    lift = 3 if step else 0
+    # A bat wing folded back from the shoulder: its tip up and behind, a scalloped trailing edge.
+    wing = polygon([(30, 16), (29, 6 - lift), (14, 1 - lift), (18, 8 - lift / 2), (21, 7), (23, 12), (26, 11),
+                    (27, 16)])
+    outlined(c, wing, dark, 0.5, vertical(shade(colour, 0.95), dark, 2, 17))
+    c.paint(union(capsule(29, 7 - lift, 15, 2 - lift, 1.2), capsule(29, 8 - lift, 21, 7, 1.0)), shade(colour, 0.5))
+    return c
+
+
+def dragon_head_picture(colour):
+    """The head part, facing right: skull, snout, two horns and an eye above a stub of the neck."""
+    c = Canvas(24, 24)
+    horn = (246, 232, 184, 255)
+    c.paint(union(polygon([(5, 8), (1, 1), (9, 5)]), polygon([(9, 6), (9, 0), (13, 5)])), horn)
+    outlined(c, union(capsule(8, 22, 10, 14, 7), ellipse(11, 11, 7, 6), rounded_box(11, 9, 21.5, 16, 3)),
+             colour, 0.6, vertical(shade(colour, 1.25), colour, 5, 20))
+    c.paint(ellipse(13.5, 9.5, 1.8, 2.2), (255, 255, 255, 255))
+    c.paint(ellipse(14, 10, 1.1, 1.5), (25, 25, 25, 255))
+    c.paint(ellipse(20, 11, 0.8, 0.8), shade(colour, 0.4))
+    c.paint(capsule(14, 15, 20, 14.5, 1.0), shade(colour, 0.5))
+    return c
+
+
 def build_dragon_parts(out):
-    # part, costume, size, colour, offset: a body (two costumes) and a head, in motions stand_00 and walk_00.
-    parts = [(0, 0, (48, 32), (60, 160, 90, 255), (-24, -36)), (0, 1, (48, 32), (160, 80, 60, 255), (-24, -36)),
-             (1, 0, (24, 24), (80, 190, 110, 255), (8, -56))]
-    for part, costume, (w, h), colour, (ox, oy) in parts:
+    """The adult dragons' part sprites: the body (part 0) in two costumes and the head (part 1) in
+    two, each with the motions the field plays (stand_00, stand_01, walk_00, cloud_stand_00)."""
+    green, rust = (70, 165, 95, 255), (190, 95, 60, 255)
+    parts = [(0, 0, lambda step: dragon_body_picture(green, step), (-24, -36)),
+             (0, 1, lambda step: dragon_body_picture(rust, step), (-24, -36)),
+             (1, 0, lambda step: dragon_head_picture((90, 190, 110, 255)), (8, -56)),
+             (1, 2, lambda step: dragon_head_picture((205, 110, 70, 255)), (8, -56))]
+    for part, costume, picture, (ox, oy) in parts:
         base = "dragon_%02d_%03d" % (part, costume)
+        poses = [picture(i) for i in range(2)]
+        w, h = poses[0].width, poses[0].height
         sheet = Canvas(w * 2 + 1, h)
-        for i in range(2):
-            piece = Canvas(w, h)
-            piece.rect(0, 0, w, h, (20, 30, 20, 255))
-            piece.rect(2, 2, w - 4, h - 4, colour)
-            piece.rect(2 + i * (w - 10), 2, 6, 6, (255, 255, 255, 255))
-            sheet.blit(piece, i * (w + 1), 0)
+        for i, pose in enumerate(poses):
+            sheet.blit(pose, i * (w + 1), 0)
         images = [("%s\\%d" % (base, i), i * (w + 1), 0, w, h) for i in range(2)]
         write(out, base + ".png", sheet.png())
         stand = [[("%s\\0" % base, ox, oy)]]

@@ -1,6 +1,7 @@
 // Orders and updates the field takes from menus, replies and other screens: cash unlocks and
 // upgrades against the local test server, research starts, the spots of dragons away, the
 // balloons of locked lands, and placement confirmations and commits.
+#include <memory>
 #include <string>
 
 #include "App/Clock.h"
@@ -56,13 +57,18 @@ protected:
         for (const QueuedPacket& packet : Queue()) found += packet.messageId == messageId ? 1 : 0;
         return found;
     }
-    // A dragon of the login town that no record holds yet.
+    // A dragon of the login town that no record holds yet; when the login stood every dragon, a
+    // grown one joins the town without a home.
     DragonData& DragonWithoutHome() {
         for (const auto& [number, dragon] : OwnTown().dragons) {
             if (OwnTown().GetFieldObjectOfDragon(number) == nullptr) return *dragon;
         }
-        ADD_FAILURE() << "every dragon of the login town has a record";
-        return *OwnTown().dragons.begin()->second;
+        const int32_t number = OwnTown().dragons.empty() ? 1 : OwnTown().dragons.rbegin()->first + 1;
+        auto dragon = std::make_unique<DragonData>();
+        dragon->number = number;
+        dragon->name = "Newcomer";
+        dragon->level = 5;
+        return *(OwnTown().dragons[number] = std::move(dragon));
     }
     // A dragon of the login town at home on the field at the cell, with its home record.
     DragonSprite* StandDragon(DragonData& dragon, GridCell cell) {

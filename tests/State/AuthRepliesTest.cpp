@@ -69,7 +69,7 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.lairExpandStep, 1);
     EXPECT_EQ(own.messageWallLastNo, 17);
     EXPECT_EQ(own.unlockedTileGroups, (std::set<int32_t>{101, 102}));
-    EXPECT_EQ(own.dragons.size(), 3u);
+    EXPECT_EQ(own.dragons.size(), 4u);
     EXPECT_TRUE(own.GetDragonData(13)->IsHatchling());
     EXPECT_EQ(own.GetDragonData(13)->costume[4], 3);
     EXPECT_EQ(own.GetMasterDragonNo(), 11);
@@ -343,7 +343,7 @@ TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {
     const TownObject& own = *State().GetMyTown();
     EXPECT_EQ(GetServerTimeMs(), 1700000600040LL);
     EXPECT_EQ(own.gold, 5200);
-    EXPECT_EQ(own.dragons.size(), 3u);  // not cleared first
+    EXPECT_EQ(own.dragons.size(), 4u);  // not cleared first
     EXPECT_EQ(own.GetDragonData(13)->name, "Sprout");
     EXPECT_TRUE(own.GetDragonData(13)->npcRequest);
     EXPECT_EQ(own.GetFieldObjectData(4)->arbeitAccount, -1);  // no master data for help in this store

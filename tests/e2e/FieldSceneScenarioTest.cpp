@@ -12,15 +12,18 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
 #include "UI/TextureImage.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanelImage.h"
@@ -30,21 +33,8 @@
 
 namespace {
 
+constexpr int32_t kDragonClass = 100;
 constexpr int32_t kResearchPlaceholderClass = 205;
-
-// The sample login reply with dragon rows standing on the field (class 100): Ember at (20, 14)
-// and Gale, who is away at a research, at (22, 18).
-std::string LoginWithStandingDragons() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string mark = "\"FOBJECT\": [";
-    const size_t at = reply.find(mark);
-    if (at == std::string::npos) return {};
-    return reply.insert(
-        at + mark.size(),
-        "{\"NO\": 30, \"MASTER_FOBJECT_ID\": 100, \"DRAGON_NO\": 11, \"POS_X\": 20, \"POS_Y\": 14, "
-        "\"DIR\": 0}, {\"NO\": 31, \"MASTER_FOBJECT_ID\": 100, \"DRAGON_NO\": 12, \"POS_X\": 22, "
-        "\"POS_Y\": 18, \"DIR\": 1}, ");
-}
 
 SceneMainField& Field() {
     SceneMainField* field = GetSceneMainField();
@@ -132,6 +122,43 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "field/sample_town_home.png"));
 }
 
+// Whether the object's footprint takes the cell.
+bool Covers(const RanchOnTileObjectInstance& object, GridCell cell) {
+    const GridSize size = object.GetFootprint();
+    return cell.x >= object.cell.x && cell.x < object.cell.x + size.width && cell.y >= object.cell.y &&
+           cell.y < object.cell.y + size.height;
+}
+
+TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachField(game));
+    SceneMainField& field = Field();
+    const TownObject& town = OwnTown();
+    int standing = 0;
+    for (const auto& [number, record] : town.fieldObjects) {
+        if (record->masterObjectId != kDragonClass) continue;
+        const DragonData* dragon = town.GetDragonData(record->dragonNo);
+        ASSERT_NE(dragon, nullptr) << "dragon row " << number;
+        const auto entry = field.dragonSprites.find(dragon->number);
+        ASSERT_NE(entry, field.dragonSprites.end()) << "dragon " << dragon->number;
+        const auto* sprite = dynamic_cast<const DragonSprite*>(field.objects.GetObjectById(entry->second));
+        ASSERT_NE(sprite, nullptr);
+        if (dragon->researchId != -1) continue;  // away: its spot is kept, the sprite is off the field
+        const GridCell cell{record->posX, record->posY};
+        EXPECT_EQ(sprite->cell, cell) << "dragon " << dragon->number;
+        EXPECT_TRUE(town.IsInUnlockedTileGroup(cell.x, cell.y)) << "dragon " << dragon->number;
+        ASSERT_NE(sprite->GetSprite(), nullptr);
+        EXPECT_GT(sprite->GetSprite()->GetCurrentMotion().frameCount, 0) << "dragon " << dragon->number;
+        for (const auto& [id, object] : field.objects.Objects()) {
+            const bool building = object->record != nullptr && object->record->masterObjectId != kDragonClass;
+            EXPECT_FALSE(building && field.objects.IsObjectInGrid(id) && Covers(*object, cell))
+                << "dragon " << dragon->number << " stands in object " << object->record->number;
+        }
+        ++standing;
+    }
+    EXPECT_GE(standing, 2) << "a player's first town shows dragons at home";
+}
+
 std::vector<std::string> QueuedEventTexts(const SceneMainField& field) {
     std::vector<std::string> texts;
     for (const FieldEvent& event : field.fieldEvents) texts.push_back(event.Text());
@@ -178,17 +205,18 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
 TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
-    game.Server()->QueueReply("auth", "login", LoginWithStandingDragons());
     ASSERT_TRUE(ReachField(game));
     // Gale is away at a research: the login made the record that keeps her spot, and entering
-    // stood one placeholder object for it.
+    // stood one placeholder object for it. Every dragon row of the town has its sprite.
+    const size_t dragonRows = static_cast<size_t>(CountRecordsOfClass(OwnTown(), kDragonClass));
+    ASSERT_GT(dragonRows, 0u);
     EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1);
-    EXPECT_EQ(Field().dragonSprites.size(), 2u);
+    EXPECT_EQ(Field().dragonSprites.size(), dragonRows);
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(ReenterField(game));
         EXPECT_EQ(CountRecordsOfClass(OwnTown(), kResearchPlaceholderClass), 1)
             << "entering again, visit " << visit;
-        EXPECT_EQ(Field().dragonSprites.size(), 2u);
+        EXPECT_EQ(Field().dragonSprites.size(), dragonRows);
     }
 }
 

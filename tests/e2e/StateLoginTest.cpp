@@ -46,7 +46,7 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     EXPECT_EQ(state.ownAccountNo, 10001);
     EXPECT_EQ(own.nickname, "Sample");
     EXPECT_EQ(own.gold, 5000);
-    EXPECT_EQ(own.dragons.size(), 3u);
+    EXPECT_EQ(own.dragons.size(), 4u);
     EXPECT_EQ(own.inventoryDragons.size(), 1u);
     EXPECT_TRUE(own.GetDragonData(13)->IsHatchling());
     EXPECT_EQ(own.GetDragonData(12)->researchId, 2);

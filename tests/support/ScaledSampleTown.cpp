@@ -71,7 +71,8 @@ private:
     int32_t cursor_ = 0;
 };
 
-// The classes of the sample town's field objects, in row order.
+// The classes of the sample town's buildings and scenery, in row order; its dragons' rows are left
+// out, the scaled town stands its own dragons.
 std::vector<int32_t> SampleTownClasses() {
     PropertyTree reply;
     std::vector<int32_t> classes;
@@ -79,7 +80,8 @@ std::vector<int32_t> SampleTownClasses() {
         return classes;
     const PropertyTree* data = reply.GetObject("D");
     for (int32_t i = 0, n = data ? data->GetArraySize("FOBJECT") : 0; i < n; ++i) {
-        if (const PropertyTree* row = data->GetObject("FOBJECT", i))
+        const PropertyTree* row = data->GetObject("FOBJECT", i);
+        if (row != nullptr && row->GetInt("MASTER_FOBJECT_ID") != kDragonClass)
             classes.push_back(row->GetInt("MASTER_FOBJECT_ID"));
     }
     return classes;
