@@ -32,7 +32,7 @@ class TexturePagePacker {
 public:
     // As large as a picture may be: the field's pictures, sprite sets and HUD sheets then fit one
     // page, and a frame of the field draws its objects from one texture.
-    static constexpr int kDefaultPageSize = kMaxImageSide;
+    static constexpr int kDefaultPageSize = 2048;
     static constexpr int kBorder = 1;
 
     explicit TexturePagePacker(int pageSize = kDefaultPageSize) : pageSize_(pageSize) {}
