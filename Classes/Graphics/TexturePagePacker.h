@@ -30,8 +30,9 @@ struct PagePlace {
 
 class TexturePagePacker {
 public:
-    // As large as a picture may be: the field's pictures, sprite sets and HUD sheets then fit one
-    // page, and a frame of the field draws its objects from one texture.
+    // A page of 4096 texels holds the field's pictures, sprite sets and HUD sheets at once, but costs
+    // 64 MB whether filled or not, which the start-up alone cannot afford; at 2048 the field's
+    // pictures spread over two pages.
     static constexpr int kDefaultPageSize = 2048;
     static constexpr int kBorder = 1;
 
