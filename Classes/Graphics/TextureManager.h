@@ -73,7 +73,8 @@ public:
     static std::string MakeKey(std::string_view name);
     // Number of texture pages of the group (tests and diagnostics).
     int PageCount(int group) const { return pages_.PageCount(group); }
-    int PageSize() const { return pages_.PageSize(); }
+    int PageWidth() const { return pages_.PageWidth(); }
+    int PageHeight() const { return pages_.PageHeight(); }
 
 private:
     struct Entry {

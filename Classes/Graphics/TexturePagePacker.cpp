@@ -52,7 +52,7 @@ bool TexturePagePacker::TakeFreeBox(Page& page, int width, int height, Box& box)
 
 bool TexturePagePacker::OpenShelf(Page& page, int width, int height, Box& box) const {
     const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-    if (top + height > pageSize_) return false;
+    if (top + height > pageHeight_) return false;
     page.shelves.push_back({top, height, width});
     box = {0, top, width, height};
     return true;
@@ -63,7 +63,7 @@ bool TexturePagePacker::Reserve(Page& page, int width, int height, Box& box) con
     // The lowest shelf that takes the box wastes the least height.
     Shelf* best = nullptr;
     for (Shelf& shelf : page.shelves) {
-        if (shelf.height >= height && shelf.cursorX + width <= pageSize_ &&
+        if (shelf.height >= height && shelf.cursorX + width <= pageWidth_ &&
             (best == nullptr || shelf.height < best->height)) {
             best = &shelf;
         }
@@ -87,7 +87,7 @@ TexturePagePacker::Page* TexturePagePacker::NewPage(int group) {
     Page page;
     page.group = group;
     page.texture = std::make_shared<GlTexture>("page");
-    if (!page.texture->Allocate(pageSize_, pageSize_)) return nullptr;
+    if (!page.texture->Allocate(pageWidth_, pageHeight_)) return nullptr;
     pages_.push_back(std::move(page));
     return &pages_.back();
 }
@@ -117,7 +117,7 @@ PagePlace TexturePagePacker::Place(const std::string& name, const RgbaImage& ima
         Free(old->second);
         pictures_.erase(old);
     }
-    if (boxWidth > pageSize_ || boxHeight > pageSize_) return PlaceOnOwnTexture(name, image);
+    if (boxWidth > pageWidth_ || boxHeight > pageHeight_) return PlaceOnOwnTexture(name, image);
     Box box;
     Page* target = nullptr;
     for (Page& page : pages_) {

@@ -30,13 +30,16 @@ struct PagePlace {
 
 class TexturePagePacker {
 public:
-    // A page of 4096 texels holds the field's pictures, sprite sets and HUD sheets at once, but costs
-    // 64 MB whether filled or not, which the start-up alone cannot afford; at 2048 the field's
-    // pictures spread over two pages.
-    static constexpr int kDefaultPageSize = 2048;
+    // A page 4096 texels wide and 2048 high holds the field's pictures, sprite sets and HUD sheets
+    // at once, so a frame of the field draws its objects from one texture; a square page of 4096
+    // would cost 64 MB whether filled or not, more than the start-up can afford.
+    static constexpr int kDefaultPageWidth = kMaxImageSide;
+    static constexpr int kDefaultPageHeight = kMaxImageSide / 2;
     static constexpr int kBorder = 1;
 
-    explicit TexturePagePacker(int pageSize = kDefaultPageSize) : pageSize_(pageSize) {}
+    TexturePagePacker() = default;
+    // Square pages of the given side.
+    explicit TexturePagePacker(int pageSize) : pageWidth_(pageSize), pageHeight_(pageSize) {}
 
     // Uploads the picture into a page of the group (or a texture of its own) and files it under the
     // name. An empty place when the picture is empty or GL refused the texture.
@@ -50,7 +53,8 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     int PageCount(int group) const;
     int PictureCount() const { return static_cast<int>(pictures_.size()); }
-    int PageSize() const { return pageSize_; }
+    int PageWidth() const { return pageWidth_; }
+    int PageHeight() const { return pageHeight_; }
 
 private:
     // A box of the page: the picture plus its border.
@@ -89,7 +93,8 @@ private:
     static PagePlace ToPlace(const Picture& picture);
     void Free(const Picture& picture);
 
-    int pageSize_;
+    int pageWidth_ = kDefaultPageWidth;
+    int pageHeight_ = kDefaultPageHeight;
     std::vector<Page> pages_;
     std::map<std::string, Picture, std::less<>> pictures_;
 };

@@ -72,8 +72,10 @@ TEST_F(TextureManagerTest, BadImagesGiveNothing) {
     }
 }
 
-// Texture coordinate of texel x on a page: every packed picture begins one texel into its box.
-float OnPage(int texel) { return static_cast<float>(texel) / TextureManager::Get().PageSize(); }
+// Texture coordinates of texel column x and row y on a page: every packed picture begins one texel
+// into its box.
+float OnPage(int texel) { return static_cast<float>(texel) / TextureManager::Get().PageWidth(); }
+float OnPageRow(int texel) { return static_cast<float>(texel) / TextureManager::Get().PageHeight(); }
 
 TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOnePagePerGroup) {
     WriteImage("face_a.png", 100, 50);
@@ -102,17 +104,18 @@ TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOnePagePerGroup) {
 }
 
 TEST_F(TextureManagerTest, PackingOpensANewPageWhenFullAndLargePicturesStandAlone) {
-    // Pages are as large as a picture may be: only a picture of the largest side (its border
-    // added) is too large for one.
-    const int side = TextureManager::Get().PageSize();
-    WriteImage("big.png", side * 3 / 4, side / 2 + 10);
-    WriteImage("huge.png", side, 4);
+    // Pages are as wide as a picture may be: a picture of the largest width (its border added) is
+    // too large for one, and two pictures taller than half a page do not share one.
+    const int width = TextureManager::Get().PageWidth();
+    const int height = TextureManager::Get().PageHeight();
+    WriteImage("big.png", width * 3 / 4, height / 2 + 10);
+    WriteImage("huge.png", width, 4);
     ASSERT_NE(TextureManager::GetSpriteTexture("x\\big.png", 0), nullptr);
     ASSERT_NE(TextureManager::GetSpriteTexture("y\\big.png", 0), nullptr);
     EXPECT_EQ(TextureManager::Get().PageCount(0), 2);
     const RC_TEXTURE* huge = TextureManager::GetSpriteTexture("x\\huge.png", 0);
     ASSERT_NE(huge, nullptr);
-    EXPECT_EQ(huge->GetTexture()->Width(), side);
+    EXPECT_EQ(huge->GetTexture()->Width(), width);
     EXPECT_FLOAT_EQ(huge->GetRect().right, 1.0f);
     EXPECT_EQ(TextureManager::Get().PageCount(0), 2);
     EXPECT_EQ(TextureManager::GetSpriteTexture("x\\absent.png", 0), nullptr);
@@ -128,7 +131,7 @@ TEST_F(TextureManagerTest, SpriteTextureOfASetLoadsTheSet) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetWidth(), 32);
     EXPECT_FLOAT_EQ(item->GetRect().left, OnPage(1 + 32));
-    EXPECT_FLOAT_EQ(item->GetRect().bottom, OnPage(1 + 16));
+    EXPECT_FLOAT_EQ(item->GetRect().bottom, OnPageRow(1 + 16));
     // The set's sheet lies on the page whole, beside the field's other pictures.
     const RC_TEXTURE* sheet = TextureManager::GetTexture("2_icon_sheet.png");
     ASSERT_NE(sheet, nullptr);
@@ -154,7 +157,7 @@ TEST_F(TextureManagerTest, TextureListFilesPiecesAndAtlases) {
     ASSERT_TRUE(TextureManager::LoadSpriteTextures("list.xml", "sprite"));
     RC_TEXTURE* ok = TextureManager::GetTexture("ok.png");
     ASSERT_NE(ok, nullptr);
-    EXPECT_FLOAT_EQ(ok->GetRect().top, OnPage(1 + 16));
+    EXPECT_FLOAT_EQ(ok->GetRect().top, OnPageRow(1 + 16));
     EXPECT_FLOAT_EQ(ok->GetPivotX(), 4.0f);
     for (const char* refused : {"neg.png", "past.png", "nosize.png", "bad"}) {
         EXPECT_EQ(TextureManager::GetTexture(refused), nullptr) << refused;
