@@ -166,10 +166,6 @@ bool ScaledSampleTown::Open() {
     ResourceFolders::Get().SetCaches(folders_->Caches());
     ResourceFolders::Get().SetDocuments(folders_->Documents());
     LoadLikeTheGame(*store_);
-    // The edit grids' pictures (the sheet "2_main.xml"): the field does not load them itself yet,
-    // and town edit is measured and pictured with its grids. Loading the sheet a second time, once
-    // the field loads it, changes nothing.
-    TextureManager::LoadSpriteTextures("2_main.xml", "");
     GameStateManager& state = GameStateManager::Get();
     state.Reset();
     state.ownAccountNo = kAccount;
