@@ -2,9 +2,13 @@
 # ends the program with an error; a library closed during the run stays loaded, so the leak
 # checker can name every frame of what it allocated (see tests/support/sanitizer).
 export LD_PRELOAD="$PWD/build-asan/libdt_keep_modules_loaded.so"
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+# intercept_tls_get_addr=0: this runtime (clang 14) takes a dynamic TLS block that happens to start 16
+# bytes into a page for one with an old glibc header and reads the two words before it as the
+# block's bounds; the leak checker's tracer then scans a made-up range and dies at exit ("Tracer
+# caught signal 11"), now and then, after a test has passed. Static TLS, where all of our own
+# thread-locals live, is still scanned.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# The GL driver renders on the calling thread: no rasterizer worker threads are alive when the
-# leak checker stops the world at exit (its tracer crashed beside them on a loaded two-core machine).
+# The GL driver renders on the calling thread: fewer threads for the leak checker to stop at exit.
 export LP_NUM_THREADS=0
