@@ -252,26 +252,46 @@ void HttpListener::Serve(int stopFd) {
             if (errno == EBADF || errno == EINVAL) break;
             continue;
         }
-        {
-            std::lock_guard lock(conversationsMutex_);
-            openSockets_.insert(client);
-            ++conversations_;
-        }
-        std::thread([this, client] {
+        JoinEndedConversations();
+        std::lock_guard lock(conversationsMutex_);
+        openSockets_.insert(client);
+        std::thread thread([this, client] {
             Converse(client);
             std::lock_guard lock(conversationsMutex_);
-            --conversations_;
-            conversationsEnded_.notify_all();
-        }).detach();
+            endedConversations_.push_back(std::this_thread::get_id());
+        });
+        const std::thread::id id = thread.get_id();
+        conversations_.emplace(id, std::move(thread));
     }
     EndConversations();
 }
 
+void HttpListener::JoinEndedConversations() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(conversationsMutex_);
+        for (const std::thread::id id : endedConversations_) {
+            const auto found = conversations_.find(id);
+            if (found == conversations_.end()) continue;
+            ended.push_back(std::move(found->second));
+            conversations_.erase(found);
+        }
+        endedConversations_.clear();
+    }
+    // Outside the lock: a thread still finishing its push must be able to take it.
+    for (std::thread& thread : ended) thread.join();
+}
+
 void HttpListener::EndConversations() {
-    std::unique_lock lock(conversationsMutex_);
-    // A kept-alive client would hold its thread in a read for a minute: the peer is cut off instead.
-    for (const int socket : openSockets_) shutdown(socket, SHUT_RDWR);
-    conversationsEnded_.wait(lock, [this] { return conversations_ == 0; });
+    std::map<std::thread::id, std::thread> running;
+    {
+        std::lock_guard lock(conversationsMutex_);
+        // A kept-alive client would hold its thread in a read for a minute: the peer is cut off instead.
+        for (const int socket : openSockets_) shutdown(socket, SHUT_RDWR);
+        running.swap(conversations_);
+        endedConversations_.clear();
+    }
+    for (auto& [id, thread] : running) thread.join();
 }
 
 void HttpListener::Converse(int socket) {

@@ -3,12 +3,12 @@
 // over TLS, one thread per connection. It exists because the client's request URLs carry the whole
 // encoded request: they reach far past the 8 KB request line that HTTP libraries accept, up to the
 // longest request libcurl (the client's transport) sends at all.
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -70,7 +70,9 @@ private:
     // One connection's exchanges, on its own thread.
     void Converse(int socket);
     void Dispatch(const HttpRequest& request, HttpResponse& response) const;
-    // Wakes every conversation blocked on its peer and waits until each has ended.
+    // Joins the threads whose conversation has ended, so a long run keeps no finished threads.
+    void JoinEndedConversations();
+    // Wakes every conversation blocked on its peer and joins every conversation thread.
     void EndConversations();
 
     int socket_ = -1;
@@ -81,9 +83,12 @@ private:
         Handler handler;
     };
     std::vector<RouteEntry> routes_;
+    // Conversation threads are joined, never detached: a thread's last steps (the TLS library's
+    // per-thread clean-up among them) must be over before the process runs its exit handlers,
+    // which free the same library's state.
     std::mutex conversationsMutex_;
-    std::condition_variable conversationsEnded_;
     std::set<int> openSockets_;  // sockets whose conversation has not closed them yet
-    int conversations_ = 0;      // conversation threads still running
+    std::map<std::thread::id, std::thread> conversations_;  // started and not yet joined
+    std::vector<std::thread::id> endedConversations_;       // done with their peer, to be joined
 };
 }  // namespace server

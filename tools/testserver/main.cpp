@@ -26,21 +26,6 @@
 #include "RequestLog.h"
 #include "ServerJson.h"
 
-// Under the leak checker, one block that libcrypto allocates for itself (904 bytes, no frame of
-// ours on its stack) is now and then still held when a heavily loaded run ends. It is the library's
-// own bookkeeping, not a request's: the server's cipher and digest contexts are freed where they are
-// made. Only this program carries the exception; the client's processes are checked in full.
-#if defined(__SANITIZE_ADDRESS__)
-#define DT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DT_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef DT_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() { return "leak:CRYPTO_zalloc\n"; }
-#endif
-
 namespace {
 struct Options {
     int port = 0;
