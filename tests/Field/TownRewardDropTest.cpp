@@ -107,12 +107,22 @@ TEST_F(TownRewardDrops, ADropLandsBelowItsStartSettlesFliesAndIsRemoved) {
     EXPECT_EQ(landings, 3);
     EXPECT_EQ(Only().State(), TownRewardObject::kFly);
     ASSERT_NE(Only().CountWidget(), nullptr);
+    // The count marks the landing place in the count layer, which the field draws before all its
+    // other widgets; the icon flies on in the reward layer.
+    const UIElement* counts = Field().GetChild(TownRewardManager::kCountLayerName);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->GetChild(Only().Name() + "_count"), Only().CountWidget());
+    std::vector<UIElement*> drawn;
+    Field().GetChildren(drawn);
+    EXPECT_EQ(drawn.front(), counts);
+    EXPECT_EQ(Field().GetChild(TownRewardManager::kLayerName)->GetChild(Only().Name()), Only().ItemWidget());
     while (!TownRewardManager::Get().Objects().empty()) {
         Frame();
         ASSERT_LT(now, 1700000000000LL + 10000);
     }
     std::vector<UIElement*> left;
     EXPECT_EQ(Field().GetChild(TownRewardManager::kLayerName)->GetChildren(left), 0);
+    EXPECT_EQ(counts->GetChildren(left), 0);
 }
 
 TEST_F(TownRewardDrops, HidingTheFieldRemovesObjectsButKeepsWaitingDrops) {
