@@ -196,4 +196,41 @@ TEST_F(TownRewardDrops, QueuedRewardsDropOnThePopupAndFinishOnTheField) {
     }
 }
 
+// A reward that reached its flight on a popup has its count there; handed over to the field, the
+// count goes under the HUD with the field's other counts and the icon flies on over it.
+TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    SceneManager& scenes = SceneManager::Get();
+    scenes.OpenScene(kPopup);
+    scenes.ProcessCommands();
+    rewards.QueueReward({300, 200}, 5, 0, 7, 1);
+    Frame();
+    ASSERT_EQ(rewards.Objects().size(), 1u);
+    TownRewardObject& reward = Only();
+    while (reward.State() < TownRewardObject::kFly) {
+        Frame();
+        ASSERT_LT(now, 1700000000000LL + 5000);
+    }
+    Scene* popup = scenes.FindScene(kPopup);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(reward.CountWidget(), nullptr);
+    EXPECT_EQ(popup->GetChild(reward.Name() + "_count"), reward.CountWidget());
+
+    rewards.MoveRewardsToField(Field());
+    scenes.CloseScene(kPopup, true);
+    const UIElement* counts = Field().GetChild(TownRewardManager::kCountLayerName);
+    const UIElement* icons = Field().GetChild(TownRewardManager::kLayerName);
+    ASSERT_NE(counts, nullptr);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(counts->GetChild(reward.Name() + "_count"), reward.CountWidget());
+    EXPECT_EQ(icons->GetChild(reward.Name()), reward.ItemWidget());
+    std::vector<UIElement*> drawn;
+    Field().GetChildren(drawn);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), counts) << "drawn before every other widget of the field";
+    rewards.Clear();
+    std::vector<UIElement*> left;
+    EXPECT_EQ(counts->GetChildren(left), 0) << "clearing takes the count out of its layer";
+}
+
 }  // namespace
