@@ -1303,8 +1303,8 @@ def noise(x, y, seed=0):
     return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
 
 
-TOWN_CELLS = (9, 26)  # the cells of the master tile groups: the land a town can own
-POND_CELLS = {(x, y) for x in range(2, 6) for y in range(4, 7)}
+TOWN_CELLS = (0, 17)  # the cells of the master tile groups: the land a town can own
+POND_CELLS = {(x, y) for x in range(21, 25) for y in range(3, 6)}  # in the meadow east of the town
 
 
 def ground_material(px, py):

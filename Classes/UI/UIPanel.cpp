@@ -38,13 +38,24 @@ std::unique_ptr<UIElement> UIPanel::DetachChild(const UIElement* child) {
     return owned;
 }
 
-bool UIPanel::BringChildToFront(std::string_view name) {
+UIPanel::ChildList::iterator UIPanel::FindInDrawList(std::string_view name) {
     auto found = index_.find(name);
-    if (found == index_.end()) return false;
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto& c) { return c.get() == found->second; });
+    if (found == index_.end()) return children_.end();
+    return std::find_if(children_.begin(), children_.end(),
+                        [&](const auto& c) { return c.get() == found->second; });
+}
+
+bool UIPanel::BringChildToFront(std::string_view name) {
+    auto it = FindInDrawList(name);
     if (it == children_.end()) return false;
     std::rotate(it, it + 1, children_.end());
+    return true;
+}
+
+bool UIPanel::SendChildToBack(std::string_view name) {
+    auto it = FindInDrawList(name);
+    if (it == children_.end()) return false;
+    std::rotate(children_.begin(), it, it + 1);
     return true;
 }
 

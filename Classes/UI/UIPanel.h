@@ -28,6 +28,9 @@ public:
     bool BringChildToFront(std::string_view name);
     bool RemoveChildFromList(std::string_view name) { return BringChildToFront(name); }
     bool MoveChildToEnd(std::string_view name) { return BringChildToFront(name); }
+    // Moves the named child to the start of the draw list (drawn first, under its siblings); false
+    // when absent.
+    bool SendChildToBack(std::string_view name);
     // Deletes every child and empties the draw list and the index.
     void DeleteAllChildren();
 
@@ -79,13 +82,17 @@ protected:
     int32_t OfferTouchToChildren(int32_t touchId, UIPoint point, int32_t phase, int32_t travel);
 
 private:
+    using ChildList = std::vector<std::unique_ptr<UIElement>>;
+
     // Runs the show/hide hooks down the tree without touching render flags.
     void NotifyShown();
     void NotifyHidden();
     void RemoveExpiredChildren();
     void DrawChildren(UIPoint at);
+    // The named child's place in the draw list; the list's end when absent.
+    ChildList::iterator FindInDrawList(std::string_view name);
 
-    std::vector<std::unique_ptr<UIElement>> children_;
+    ChildList children_;
     std::map<std::string, UIElement*, std::less<>> index_;
     bool loaded_ = false;
     bool shown_ = false;

@@ -79,7 +79,7 @@ TEST_F(SampleStoreTest, EveryTableOfTheSampleHasRows) {
     EXPECT_FALSE(store.museumChapters.at(1).rewards.empty());
     EXPECT_FALSE(store.shopItems.at(2001).required_costumes.empty());
     EXPECT_EQ(store.quests.at(4001).quest_title, "第一次收获");
-    EXPECT_EQ(store.tileGroups.at(102).far_level, 1);
+    EXPECT_EQ(store.tileGroups.at(1).far_level, 1);
 }
 
 TEST_F(SampleStoreTest, ReloadFromCachesReplacesEveryRow) {

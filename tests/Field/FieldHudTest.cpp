@@ -1,12 +1,14 @@
 // The field's HUD groups for the own and a friend's town, and the task bar's readouts after a
 // reply carrying the status array "T".
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -78,6 +80,36 @@ TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
         if (const UIPanel* main = Field().GetSubPanel(EUGMain)) {
             EXPECT_EQ(main->GetChild("LevelPanel_MainField"), nullptr);
             EXPECT_EQ(main->GetChild("DemoButton_MainField"), nullptr);
+        }
+    }
+}
+
+// Each currency's reward flight ends on that currency's own icon in the resource bar, never on a
+// number of the bar.
+TEST_F(FieldHud, EachCurrencyFlightEndsOnItsOwnIcon) {
+    Build(false);
+    const auto widget = [this](const char* name) { return SceneManager::FindChildByName(&Field(), name, true); };
+    const auto contains = [](const UIElement& box, UIPoint at) {
+        const UIPoint corner = box.GetAbsolutePosition();
+        const UISize size = box.GetSize();
+        return at.x >= corner.x && at.x < corner.x + size.width && at.y >= corner.y && at.y < corner.y + size.height;
+    };
+    const char* icons[] = {"icon_money", "icon_cash", "icon_energy", "icon_food"};  // currency ids 0 to 3
+    for (int32_t id = 0; id < 4; ++id) {
+        SCOPED_TRACE(icons[id]);
+        const std::optional<RewardFlight> flight = TownRewardObject::FlightFor(5, id, false);
+        ASSERT_TRUE(flight.has_value());
+        const UIElement* panel = Field().FindHudWidget(flight->widget);
+        const UIElement* icon = widget(icons[id]);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(icon, nullptr);
+        const UIPoint corner = panel->GetAbsolutePosition();
+        const UIPoint end{corner.x + flight->offset.x, corner.y + flight->offset.y};
+        EXPECT_TRUE(contains(*icon, end)) << end.x << "," << end.y;
+        for (const char* number : {"energy_count", "money", "cash_count", "food_count", "Level", "town_name"}) {
+            const UIElement* readout = widget(number);
+            ASSERT_NE(readout, nullptr) << number;
+            EXPECT_FALSE(contains(*readout, end)) << number;
         }
     }
 }

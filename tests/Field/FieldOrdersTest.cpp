@@ -245,8 +245,8 @@ TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
     EXPECT_TRUE(Field().objects.IsOccupiedCell(home));
 }
 
-// A tap through the touch path on a cell of a locked land of the login town (lands 101 and 102 open,
-// town level 5): 201 may be unlocked, 202 waits for 201.
+// A tap through the touch path on a cell of a locked land of the login town (lands 0 and 1 open,
+// town level 5): 100 may be unlocked, 101 waits for 100.
 class LockedLands : public FieldOrders {
 protected:
     void TapCell(GridCell cell) {
@@ -267,19 +267,19 @@ TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
     WaitOutEntryGuard();
     const struct {
         GridCell cell;
-        int32_t cashPrice;  // 202's cash_unlock_amount for the case
+        int32_t cashPrice;  // 101's cash_unlock_amount for the case
         int32_t group;
         const char* name;
         const char* price;
         const char* level;     // "tile_level" of the cash balloon
         const char* required;  // "require_level" of the disabled balloon
     } cases[] = {
-        {{12, 20}, 30, 201, "南边森林", "3,000", "<none>", "<none>"},
-        {{20, 20}, 30, 202, "东南湖泊", "6,000", "LV.4", "<none>"},
-        {{20, 20}, 0, 202, "东南湖泊", "6,000", "<none>", "-  4"},
+        {{3, 11}, 30, 100, "南边森林", "3,000", "<none>", "<none>"},
+        {{11, 11}, 30, 101, "东南湖泊", "6,000", "LV.4", "<none>"},
+        {{11, 11}, 0, 101, "东南湖泊", "6,000", "<none>", "-  4"},
     };
     for (const auto& c : cases) {
-        store.tileGroups[202].cash_unlock_amount = c.cashPrice;
+        store.tileGroups[101].cash_unlock_amount = c.cashPrice;
         Field().RemoveChild("UnlockTilePanel");
         TapCell(c.cell);
         ASSERT_NE(Balloon(), nullptr) << c.group;
@@ -288,25 +288,25 @@ TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
         EXPECT_EQ(TextOf("unlock_price"), c.price);
         EXPECT_EQ(TextOf("tile_level"), c.level);
         EXPECT_EQ(TextOf("require_level"), c.required);
-        EXPECT_EQ(TextOf("amount"), c.cashPrice > 0 && c.group == 202 ? "-30" : "<none>");
+        EXPECT_EQ(TextOf("amount"), c.cashPrice > 0 && c.group == 101 ? "-30" : "<none>");
     }
 }
 
 TEST_F(LockedLands, ATapOnTheSignOfALandThatMustWaitOpensTheTalkInstead) {
     WaitOutEntryGuard();
-    FileRecord(60, 1011, {20, 20});  // 202's rep_object_id
+    FileRecord(60, 1011, {11, 11});  // 101's rep_object_id
     Repopulate();
     const RanchOnTileObjectInstance* object = Field().objects.FindObjectByRecordNo(60);
     ASSERT_NE(object, nullptr);
 
     // The release chose the sign as the tapped object, on a cell of its land.
-    const UIPoint cell = GridToScreen({20, 20});
+    const UIPoint cell = GridToScreen({11, 11});
     EXPECT_TRUE(Field().TapLockedTileGroup({cell.x, cell.y + 18}, {100, 100}, object->id));
     EXPECT_EQ(Balloon(), nullptr);
     const SceneNPCTalk& talk = SceneNPCTalk::Get();
     EXPECT_EQ(talk.mode, 1);
-    EXPECT_EQ(talk.tileGroupKey, 202);
-    EXPECT_EQ(talk.blockingGroupKey, 201);
+    EXPECT_EQ(talk.tileGroupKey, 101);
+    EXPECT_EQ(talk.blockingGroupKey, 100);
     EXPECT_EQ(talk.lockReason, 3);
 }
 
@@ -327,7 +327,7 @@ protected:
 
 TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
     constexpr int32_t kTreeShopId = 2005;  // a cherry tree (class 1004) for 200 gold
-    Order(0, kTreeShopId, 1004, {13, 14});
+    Order(0, kTreeShopId, 1004, {4, 5});
     const GridCell at = Target();
     OwnTown().gold = 199;
     EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
@@ -343,42 +343,42 @@ TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
 
 TEST_F(Placement, AStoredDragonForAFullFieldIsRefusedAndTheOrderEnds) {
     OwnTown().maxDragon = OwnTown().GetDragonCount();
-    Order(4, -1, 100, {13, 14});
+    Order(4, -1, 100, {4, 5});
     EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
     EXPECT_TRUE(Queue().empty());
     EXPECT_EQ(Field().pending.kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
 
     OwnTown().maxDragon = OwnTown().GetDragonCount() + 1;
-    Order(4, -1, 100, {13, 14});
+    Order(4, -1, 100, {4, 5});
     EXPECT_EQ(Field().ConfirmPendingPlacement(), 1);
     EXPECT_EQ(QueuedOf(ProtocolId::DragonGetDragonInven), 1);
 }
 
 TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
-    constexpr int32_t kRoad = 1006;  // the login town's road runs down x = 12 from y = 11 to 13
+    constexpr int32_t kRoad = 1006;  // the login town's road runs down x = 8 from y = 2 to 4
     OwnTown().items[kRoad] = std::make_unique<InventoryItem>(InventoryItem{kRoad, 1, 2, false});
-    Order(3, 0, kRoad, {12, 13}, 1);  // the cell below the road's end is tried first
-    ASSERT_EQ(Target(), (GridCell{12, 14}));
+    Order(3, 0, kRoad, {8, 4}, 1);  // the cell below the road's end is tried first
+    ASSERT_EQ(Target(), (GridCell{8, 5}));
     const uint32_t preview = Field().pending.previewObjectId;
 
     // The reply filed the new record; the preview now stands for it.
-    FileRecord(70, kRoad, {12, 14});
+    FileRecord(70, kRoad, {8, 5});
     Field().CommitPurchasedObject(70, -1);
 
     const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(70);
     ASSERT_NE(standing, nullptr);
     EXPECT_EQ(standing->id, preview);
-    EXPECT_TRUE(Field().objects.IsOccupiedCell({12, 14}));
+    EXPECT_TRUE(Field().objects.IsOccupiedCell({8, 5}));
     // The piece above it is the neighbour, so the line goes on below, not east as usual.
     EXPECT_EQ(Field().pending.kind, 3);
     EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
-    EXPECT_EQ(Target(), (GridCell{12, 15}));
+    EXPECT_EQ(Target(), (GridCell{8, 6}));
     EXPECT_NE(Field().pending.previewObjectId, preview);
 
     // The last piece of the inventory ends the order.
     OwnTown().items[kRoad]->count = 0;
-    FileRecord(71, kRoad, {12, 15});
+    FileRecord(71, kRoad, {8, 6});
     Field().CommitPurchasedObject(71, -1);
     EXPECT_EQ(Field().pending.kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
@@ -388,7 +388,7 @@ TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
 TEST_F(Placement, ABuildingFromTheShopPlaysItsEffectAtItsAnchorAndEndsTheOrder) {
     constexpr int32_t kMineShopId = 2004;  // a gold mine (class 1002), here a building of category 1
     store.shopItems.at(kMineShopId).category = 1;
-    Order(0, kMineShopId, 1002, {13, 14});
+    Order(0, kMineShopId, 1002, {4, 5});
     FileRecord(72, 1002, Target());
     const size_t effectsBefore = Field().effects.size();
     Field().CommitPurchasedObject(72, -1);

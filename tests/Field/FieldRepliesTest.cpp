@@ -208,46 +208,46 @@ TEST_F(FieldReplies, HarvestBatchRefusesWrappedKeysAndTimesOutOfRange) {
     }
 }
 
-// The sample land 201 holds a rock of its own at (11, 24); land 202, opened with it, gets a bush.
+// The sample land 100 holds a rock of its own at (2, 15); land 101, opened with it, gets a bush.
 TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysObjects) {
     OwnTown().tournament.reset();
     constexpr int32_t kBush = 4538;
     store.fieldObjects[kBush] = store.fieldObjects.at(1011);
     store.fieldObjects[kBush].id = kBush;
-    FileFieldRecord(OwnTown(), -90, kBush, {20, 20}).isTileGroupObject = true;
+    FileFieldRecord(OwnTown(), -90, kBush, {11, 11}).isTileGroupObject = true;
     OpenFieldScene();
     const auto recordAt = [this](GridCell cell) -> const FieldObjectData* {
         for (const auto& [number, record] : OwnTown().fieldObjects)
             if (record->posX == cell.x && record->posY == cell.y) return record.get();
         return nullptr;
     };
-    const FieldObjectData* rock = recordAt({11, 24});
+    const FieldObjectData* rock = recordAt({2, 15});
     ASSERT_NE(rock, nullptr);
     ASSERT_NE(Field().objects.FindObjectByRecordNo(rock->number), nullptr);
     const int32_t rockNo = rock->number;
     RanchOnTileObjectInstance* bush = Field().objects.FindObjectByRecordNo(-90);
     ASSERT_NE(bush, nullptr);
-    ASSERT_TRUE(Field().objects.IsOccupiedCell({11, 24}));
-    Field().selectedTileGroup = 201;
+    ASSERT_TRUE(Field().objects.IsOccupiedCell({2, 15}));
+    Field().selectedTileGroup = 100;
     Field().AddChild(std::make_unique<UIPanel>("UnlockTilePanel"));
     // Every other object of the two lands goes at once, each with its leaf effect.
     size_t clearedAtOnce = 0;
     for (const auto& [number, record] : OwnTown().fieldObjects) {
-        // 201 covers cells x 9-17, 202 x 18-26, both y 18-26.
-        const bool inLands = record->posX >= 9 && record->posX < 27 && record->posY >= 18 && record->posY < 27;
+        // 100 covers cells x 0-8, 101 x 9-17, both y 9-17.
+        const bool inLands = record->posX >= 0 && record->posX < 18 && record->posY >= 9 && record->posY < 18;
         if (inLands && number != -90 && Field().objects.FindObjectByRecordNo(number) != nullptr) ++clearedAtOnce;
     }
     const size_t effectsBefore = Field().effects.size();
 
-    ASSERT_EQ(RequestTileGroupUnlock(201, 1, 20), 1);
+    ASSERT_EQ(RequestTileGroupUnlock(100, 1, 20), 1);
     SendQueued();
-    EXPECT_EQ(OwnTown().unlockedTileGroups.count(201), 1u);
-    EXPECT_EQ(OwnTown().unlockedTileGroups.count(202), 1u);
+    EXPECT_EQ(OwnTown().unlockedTileGroups.count(100), 1u);
+    EXPECT_EQ(OwnTown().unlockedTileGroups.count(101), 1u);
     EXPECT_EQ(OwnTown().cash, 30);
     // The rock goes at once with the leaf effect and frees its cell; the bush waits for its frame.
     EXPECT_EQ(OwnTown().GetFieldObjectData(rockNo), nullptr);
     EXPECT_EQ(Field().objects.FindObjectByRecordNo(rockNo), nullptr);
-    EXPECT_FALSE(Field().objects.IsOccupiedCell({11, 24}));
+    EXPECT_FALSE(Field().objects.IsOccupiedCell({2, 15}));
     EXPECT_EQ(Field().effects.size(), effectsBefore + clearedAtOnce);
     EXPECT_EQ(OwnTown().GetFieldObjectData(-90), nullptr);
     EXPECT_EQ(Field().objects.GetObjectById(bush->id), bush);
@@ -258,7 +258,7 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     ASSERT_NE(placed, nullptr);
     const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(40);
     ASSERT_NE(standing, nullptr);
-    EXPECT_EQ(standing->cell, (GridCell{12, 20}));
+    EXPECT_EQ(standing->cell, (GridCell{3, 11}));
     EXPECT_EQ(Field().GetChild("UnlockTilePanel"), nullptr);
     EXPECT_EQ(Field().selectedTileGroup, -1);
     CloseFieldScene();

@@ -107,12 +107,22 @@ TEST_F(TownRewardDrops, ADropLandsBelowItsStartSettlesFliesAndIsRemoved) {
     EXPECT_EQ(landings, 3);
     EXPECT_EQ(Only().State(), TownRewardObject::kFly);
     ASSERT_NE(Only().CountWidget(), nullptr);
+    // The count marks the landing place in the count layer, which the field draws before all its
+    // other widgets; the icon flies on in the reward layer.
+    const UIElement* counts = Field().GetChild(TownRewardManager::kCountLayerName);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->GetChild(Only().Name() + "_count"), Only().CountWidget());
+    std::vector<UIElement*> drawn;
+    Field().GetChildren(drawn);
+    EXPECT_EQ(drawn.front(), counts);
+    EXPECT_EQ(Field().GetChild(TownRewardManager::kLayerName)->GetChild(Only().Name()), Only().ItemWidget());
     while (!TownRewardManager::Get().Objects().empty()) {
         Frame();
         ASSERT_LT(now, 1700000000000LL + 10000);
     }
     std::vector<UIElement*> left;
     EXPECT_EQ(Field().GetChild(TownRewardManager::kLayerName)->GetChildren(left), 0);
+    EXPECT_EQ(counts->GetChildren(left), 0);
 }
 
 TEST_F(TownRewardDrops, HidingTheFieldRemovesObjectsButKeepsWaitingDrops) {
@@ -184,6 +194,43 @@ TEST_F(TownRewardDrops, QueuedRewardsDropOnThePopupAndFinishOnTheField) {
         EXPECT_EQ(&Only(), &reward);
         EXPECT_GE(reward.State(), state) << "it goes on, it does not start again";
     }
+}
+
+// A reward that reached its flight on a popup has its count there; handed over to the field, the
+// count goes under the HUD with the field's other counts and the icon flies on over it.
+TEST_F(TownRewardDrops, AHandedOverCountLiesUnderTheHud) {
+    TownRewardManager& rewards = TownRewardManager::Get();
+    SceneManager& scenes = SceneManager::Get();
+    scenes.OpenScene(kPopup);
+    scenes.ProcessCommands();
+    rewards.QueueReward({300, 200}, 5, 0, 7, 1);
+    Frame();
+    ASSERT_EQ(rewards.Objects().size(), 1u);
+    TownRewardObject& reward = Only();
+    while (reward.State() < TownRewardObject::kFly) {
+        Frame();
+        ASSERT_LT(now, 1700000000000LL + 5000);
+    }
+    Scene* popup = scenes.FindScene(kPopup);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(reward.CountWidget(), nullptr);
+    EXPECT_EQ(popup->GetChild(reward.Name() + "_count"), reward.CountWidget());
+
+    rewards.MoveRewardsToField(Field());
+    scenes.CloseScene(kPopup, true);
+    const UIElement* counts = Field().GetChild(TownRewardManager::kCountLayerName);
+    const UIElement* icons = Field().GetChild(TownRewardManager::kLayerName);
+    ASSERT_NE(counts, nullptr);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(counts->GetChild(reward.Name() + "_count"), reward.CountWidget());
+    EXPECT_EQ(icons->GetChild(reward.Name()), reward.ItemWidget());
+    std::vector<UIElement*> drawn;
+    Field().GetChildren(drawn);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), counts) << "drawn before every other widget of the field";
+    rewards.Clear();
+    std::vector<UIElement*> left;
+    EXPECT_EQ(counts->GetChildren(left), 0) << "clearing takes the count out of its layer";
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.arbeitPoints, 4);
     EXPECT_EQ(own.lairExpandStep, 1);
     EXPECT_EQ(own.messageWallLastNo, 17);
-    EXPECT_EQ(own.unlockedTileGroups, (std::set<int32_t>{101, 102}));
+    EXPECT_EQ(own.unlockedTileGroups, (std::set<int32_t>{0, 1}));
     EXPECT_EQ(own.dragons.size(), 4u);
     EXPECT_TRUE(own.GetDragonData(13)->IsHatchling());
     EXPECT_EQ(own.GetDragonData(13)->costume[4], 3);
@@ -84,7 +84,7 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     const FieldObjectData& placeholder = *own.GetFieldObjectData(lair.placeholderObjectNo);
     EXPECT_EQ(placeholder.masterObjectId, 205);
     EXPECT_EQ(placeholder.placeholderObjectNo, 2);
-    EXPECT_EQ(placeholder.posX, 14);
+    EXPECT_EQ(placeholder.posX, 6);
     EXPECT_EQ(own.dragonBallIdList, (std::vector<int32_t>{7001, 7003}));
     EXPECT_EQ(own.items.at(3001)->count, 3);
     EXPECT_EQ(own.collectionItems.at(8001)->count, 4);

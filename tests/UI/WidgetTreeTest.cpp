@@ -61,6 +61,10 @@ TEST(WidgetTree, ChildrenAreIndexedOrderedMovedAndOwned) {
         EXPECT_TRUE(root.MoveChildToEnd("b"));
         EXPECT_FALSE(root.RemoveChildFromList("zzz"));
         EXPECT_EQ(ChildNames(root), (Names{"a", "", "a", "b"}));
+        EXPECT_TRUE(root.SendChildToBack("b"));
+        EXPECT_FALSE(root.SendChildToBack("zzz"));
+        EXPECT_EQ(ChildNames(root), (Names{"b", "a", "", "a"})) << "the others keep their order";
+        EXPECT_TRUE(root.MoveChildToEnd("b"));
 
         root.GetChild("b")->SetName("renamed");
         EXPECT_NE(root.GetChild("b"), nullptr) << "the index keeps the name a child was added under";

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kSouthForest = 201;  // locked in the sample town; 3,000 gold
+constexpr int32_t kSouthForest = 100;  // locked in the sample town; 3,000 gold
 
 bool ServerReceived(ScenarioDriver& game, const std::string& action, ServerLogEntry& received) {
     for (const ServerLogEntry& entry : game.Server()->Log()) {
@@ -41,7 +41,7 @@ bool ServerReceived(ScenarioDriver& game, const std::string& action, ServerLogEn
     return false;
 }
 
-constexpr GridCell kSouthForestCell{12, 20};
+constexpr GridCell kSouthForestCell{3, 11};
 constexpr int32_t kWaitingGoldMine = 5;  // a gold mine of the sample town still producing
 
 // Taps the locked land's cell and then its balloon's unlock button, as a player does: the field
@@ -142,7 +142,9 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     game.Server()->SetFault("mode=delay&delay_ms=1500");
     for (int tap = 0; tap < 2; ++tap) ASSERT_TRUE(game.TapAt(button.x, button.y));
     const SceneMainField& field = SceneMainField::Get();
-    if (field.selectedObjectId != mine->id) ASSERT_TRUE(game.TapAt(at.x, at.y));
+    if (field.selectedObjectId != mine->id) {
+        ASSERT_TRUE(game.TapAt(at.x, at.y));
+    }
     ASSERT_TRUE(game.WaitUntil(
         [&] { return field.selectedObjectId == mine->id && UpgradeButtonCentre(*mine, button); }, 30));
     ASSERT_TRUE(game.TapAt(button.x, button.y));

@@ -4,6 +4,7 @@
 // between towns) sends what is still batched and keeps or resets the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@
 #include "support/ScenarioDriver.h"
 
 namespace {
+
+// Whether the screen point lies in the widget's rectangle.
+bool Contains(const UIElement& widget, float x, float y) {
+    const UIPoint at = widget.GetAbsolutePosition();
+    const UISize size = widget.GetSize();
+    return x >= static_cast<float>(at.x) && x < static_cast<float>(at.x + size.width) &&
+           y >= static_cast<float>(at.y) && y < static_cast<float>(at.y + size.height);
+}
+
+// The names of the field scene's own widgets in the order it draws them.
+std::vector<std::string> FieldDrawOrder() {
+    std::vector<UIElement*> children;
+    GetSceneMainField()->GetChildren(children);
+    std::vector<std::string> names;
+    for (const UIElement* child : children) names.push_back(child->GetName());
+    return names;
+}
 
 constexpr int32_t kDragonClass = 100;
 constexpr int32_t kResearchPlaceholderClass = 205;
@@ -291,6 +309,27 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     EXPECT_EQ(static_cast<int32_t>(GoldDrop()->Y()), panelAt.y + 19);
     ASSERT_NE(GoldDrop()->CountWidget(), nullptr);
     EXPECT_EQ(GoldDrop()->CountWidget()->GetChild("txt_count")->GetText(), "+241 !");
+    // The coin ends on the gold icon of the resource bar, not on a number.
+    const UIElement* goldIcon = game.FindWidget("icon_money");
+    ASSERT_NE(goldIcon, nullptr);
+    EXPECT_TRUE(Contains(*goldIcon, GoldDrop()->X(), GoldDrop()->Y()));
+    for (const char* number : {"energy_count", "money", "cash_count", "food_count"}) {
+        const UIElement* widget = game.FindWidget(number);
+        ASSERT_NE(widget, nullptr) << number;
+        EXPECT_FALSE(Contains(*widget, GoldDrop()->X(), GoldDrop()->Y())) << number;
+    }
+    // The count stays where the coin landed, drawn over the town but under every HUD group; the
+    // flying coin is drawn over the bars it flies to.
+    const std::vector<std::string> order = FieldDrawOrder();
+    const auto place = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    const std::string countName = GoldDrop()->Name() + "_count";
+    const UIElement* countLayer = GetSceneMainField()->GetChild(TownRewardManager::kCountLayerName);
+    ASSERT_NE(countLayer, nullptr);
+    EXPECT_EQ(countLayer->GetChild(countName), GoldDrop()->CountWidget());
+    EXPECT_EQ(place(TownRewardManager::kCountLayerName), 0) << "the first widget the field draws";
+    EXPECT_GT(place(TownRewardManager::kLayerName), place("EUGMain"));
+    EXPECT_GT(place(TownRewardManager::kLayerName), place("EUGTaskbar"));
+    ASSERT_FALSE(game.SaveShot("FieldSceneScenario.TapOnReadyGoldMine.arrived").empty());
     // Having lingered it goes; the harvest batch has reached the server and its reply's gold shows.
     ASSERT_TRUE(game.WaitUntil([&] { return TownRewardManager::Get().Objects().count(dropName) == 0; }, 400));
     ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }, 200));

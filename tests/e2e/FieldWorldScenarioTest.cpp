@@ -49,6 +49,68 @@ int Brightness(const RgbaImage& frame, UIPoint at) {
     return pixel[0] + pixel[1] + pixel[2];
 }
 
+// The screen rectangle of an object's picture through the field camera.
+RanchOnTileObjectInstance::Box ScreenRectOf(const RanchOnTileObjectInstance& object) {
+    const RanchOnTileObjectInstance::Box world = object.GetImageRect();
+    const FloatPoint a = GetFieldCamera().WorldToScreen(IntPoint{world.x0, world.y0});
+    const FloatPoint b = GetFieldCamera().WorldToScreen(IntPoint{world.x1, world.y1});
+    return {static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(b.x),
+            static_cast<int32_t>(b.y)};
+}
+
+// A returning player's first look: the home camera frames the whole town, so no building of the
+// opened lands hides behind the bottom bar or under the resource bar, and each stands in the window.
+TEST(FieldWorldScenario, TheHomeViewShowsEveryBuildingOfTheTownAboveTheBottomBar) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{SceneMainField::kHomeCameraX, SceneMainField::kHomeCameraY}));
+    EXPECT_FALSE(game.SaveShot("FieldWorldScenario.HomeView").empty());
+    const UIElement* bottomBar = game.FindWidget("MenuBackPanel_MainField");
+    const UIElement* topBar = game.FindWidget("ResourcePanel_MainField");
+    ASSERT_NE(bottomBar, nullptr);
+    ASSERT_NE(topBar, nullptr);
+    const int32_t barTop = bottomBar->GetAbsolutePosition().y;
+    const int32_t topBarBottom = topBar->GetAbsolutePosition().y + topBar->GetSize().height;
+
+    const SceneMainField& field = *GetSceneMainField();
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    int checked = 0, pictures = 0;
+    for (const auto& [number, record] : own.fieldObjects) {
+        // The server's records of the opened lands: not the locked lands' rocks, nor the stand-ins the
+        // field files for a dragon away from its home.
+        if (number <= 0 || !own.IsInUnlockedTileGroup(record->posX, record->posY)) continue;
+        const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(number);
+        ASSERT_NE(object, nullptr) << "record " << number;
+        // The bottom corner of its footprint, and the picture standing on it when one is drawn
+        // (floor pieces draw only on the ground).
+        const GridSize size = object->GetFootprint();
+        const UIPoint footWorld = GridToScreen({record->posX + size.width, record->posY + size.height});
+        const FloatPoint foot = GetFieldCamera().WorldToScreen(IntPoint{footWorld.x, footWorld.y});
+        const RanchOnTileObjectInstance::Box rect = ScreenRectOf(*object);
+        SCOPED_TRACE("record " + std::to_string(number) + " at (" + std::to_string(record->posX) + ", " +
+                     std::to_string(record->posY) + "): foot " + std::to_string(static_cast<int>(foot.y)) +
+                     ", picture " + std::to_string(rect.x0) + "," + std::to_string(rect.y0) + " - " +
+                     std::to_string(rect.x1) + "," + std::to_string(rect.y1));
+        EXPECT_LE(foot.y, barTop) << "its ground lies above the bottom bar";
+        EXPECT_GT(foot.x, 0);
+        EXPECT_LT(foot.x, 960);
+        // The dragon entered in the tournament is parked off the field while it is away.
+        const bool away = own.tournament && record->masterObjectId == 100 &&
+                          record->dragonNo == own.tournament->enteredDragonNo;
+        if (!away && object->mainImage != nullptr && object->mainImage->IsRender() && rect.y0 < rect.y1) {
+            EXPECT_LE(rect.y1, barTop) << "its picture lies above the bottom bar";
+            EXPECT_GE(rect.y0, topBarBottom) << "its picture lies below the resource bar";
+            EXPECT_GE(rect.x0, 0);
+            EXPECT_LE(rect.x1, 960);
+            ++pictures;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 21) << "the sample town's buildings, roads and dragon homes";
+    EXPECT_GE(pictures, 14) << "its buildings and trees stand as pictures";
+}
+
 // No picture was loaded ahead of the game: the field loads its own grids when it opens.
 TEST(FieldWorldScenario, TownEditDrawsTheLandGrid) {
     ScenarioDriver game;
@@ -93,19 +155,17 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
     const TownObject& own = *GameStateManager::Get().GetMyTown();
-    constexpr int32_t kSouthForest = 201;
-    constexpr GridCell kRockCell{11, 24};  // the land's own rock
+    constexpr int32_t kSouthForest = 100;
+    constexpr GridCell kRockCell{2, 15};  // the land's own rock
     ASSERT_NE(RecordAt(own, kRockCell), nullptr);
     const int32_t rockNo = RecordAt(own, kRockCell)->number;
     ASSERT_NE(field.objects.FindObjectByRecordNo(rockNo), nullptr);
     ASSERT_TRUE(field.objects.IsOccupiedCell(kRockCell));
 
-    // The land lies low on the screen: the field is dragged up first.
-    ASSERT_TRUE(game.Drag(480, 450, 480, 150, 12));
-    ASSERT_TRUE(game.StepFrames(10));
+    // The land lies below the opened one, in view at the home camera.
     std::optional<UIPoint> land;
-    for (int32_t gx = 12; gx < 18 && !land; ++gx) {
-        for (int32_t gy = 18; gy < 23 && !land; ++gy) {
+    for (int32_t gx = 3; gx < 9 && !land; ++gx) {
+        for (int32_t gy = 9; gy < 14 && !land; ++gy) {
             const UIPoint at = CellOnScreen({gx, gy});
             if (InMiddleOfScreen(at) && !field.objects.IsOccupiedCell({gx, gy})) land = at;
         }
@@ -127,7 +187,7 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
     EXPECT_EQ(field.selectedTileGroup, -1);
     const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(40);
     ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed->cell, (GridCell{12, 20}));
+    EXPECT_EQ(placed->cell, (GridCell{3, 11}));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_FALSE(game.SaveShot().empty());
 }

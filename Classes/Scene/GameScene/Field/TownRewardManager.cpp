@@ -44,6 +44,17 @@ UIPanel& RewardLayer(SceneMainField& owner) {
     return made;
 }
 
+// The layer of the field's count texts, made on first use under every other widget of the field.
+UIPanel& CountLayer(SceneMainField& owner) {
+    if (auto* layer = dynamic_cast<UIPanel*>(owner.GetChild(TownRewardManager::kCountLayerName))) return *layer;
+    auto layer = std::make_unique<UIPanel>(TownRewardManager::kCountLayerName);
+    layer->SetTouchable(false);
+    UIPanel& made = *layer;
+    owner.AddChild(std::move(layer));
+    owner.SendChildToBack(TownRewardManager::kCountLayerName);
+    return made;
+}
+
 // The screen point of a field object's cell (the centre of its diamond), through the field camera.
 UIPoint ScreenPointOf(const FieldObjectData& record) {
     const UIPoint world = GridToScreen({record.posX, record.posY});
@@ -96,15 +107,16 @@ void TownRewardManager::UpdateTownRewardObject(SceneMainField& owner) {
     MakeQueuedObjects(owner);
 }
 
-bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, const Drop& drop, UIPoint at) {
+bool TownRewardManager::MakeObject(SceneMainField& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop,
+                                    UIPoint at) {
     const std::optional<RewardFlight> flight =
         TownRewardObject::FlightFor(drop.kind, drop.id, GameStateManager::Get().visiting);
     if (!flight) {
         LogPrintf("Error : %s - %d\n", "UpdateTownRewardObject", drop.kind);
         return false;
     }
-    auto object = std::make_unique<TownRewardObject>(index_, panel, owner, at, drop.kind, drop.id, drop.count,
-                                                     drop.flag != 0, *flight);
+    auto object = std::make_unique<TownRewardObject>(index_, panel, countPanel, owner, at, drop.kind, drop.id,
+                                                     drop.count, drop.flag != 0, *flight);
     // An object still flying under a reused index takes its widgets with it first.
     std::unique_ptr<TownRewardObject>& slot = objects_[kObjectPrefix + std::to_string(index_)];
     if (slot) slot->RemoveWidgets();
@@ -123,7 +135,8 @@ void TownRewardManager::MakeDropObjects(SceneMainField& owner) {
             LogPrintf("Error -> %s : %d\n", "UpdateTownRewardObject", drop.objectNo);
             continue;
         }
-        MakeObject(owner, RewardLayer(owner), drop, drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at);
+        MakeObject(owner, RewardLayer(owner), CountLayer(owner), drop,
+                   drop.at == UIPoint{} ? ScreenPointOf(*record) : drop.at);
     }
 }
 
@@ -136,7 +149,9 @@ void TownRewardManager::MakeQueuedObjects(SceneMainField& owner) {
         Scene* popup = SceneManager::Get().FindScene(top);
         const bool onField = popup == nullptr || popup == &owner;
         const int32_t index = index_;
-        if (!MakeObject(owner, onField ? RewardLayer(owner) : *popup, drop, drop.at) || onField) continue;
+        const bool made = onField ? MakeObject(owner, RewardLayer(owner), CountLayer(owner), drop, drop.at)
+                                  : MakeObject(owner, *popup, *popup, drop, drop.at);
+        if (!made || onField) continue;
         popupNames_.push_back(kObjectPrefix + std::to_string(index));
         popupScene_ = top;
     }
@@ -155,7 +170,7 @@ void TownRewardManager::SettlePopupRewards(SceneMainField& owner) {
         } else if (popupOpen) {
             kept.push_back(name);
         } else {
-            found->second->MoveWidgets(RewardLayer(owner));
+            found->second->MoveWidgets(RewardLayer(owner), CountLayer(owner));
         }
     }
     popupNames_ = std::move(kept);
@@ -164,9 +179,10 @@ void TownRewardManager::SettlePopupRewards(SceneMainField& owner) {
 
 void TownRewardManager::MoveRewardsToField(SceneMainField& target) {
     UIPanel& layer = RewardLayer(target);
+    UIPanel& counts = CountLayer(target);
     for (const std::string& name : popupNames_) {
         const auto found = objects_.find(name);
-        if (found != objects_.end()) found->second->MoveWidgets(layer);
+        if (found != objects_.end()) found->second->MoveWidgets(layer, counts);
     }
     popupNames_.clear();
     popupScene_.clear();

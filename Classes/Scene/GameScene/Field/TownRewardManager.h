@@ -26,6 +26,9 @@ public:
     };
 
     static constexpr const char* kLayerName = "TownRewardLayer";
+    // The field's layer of the count texts: drawn first of the scene's widgets, over the world and
+    // under every HUD group, so a count left where a reward landed never covers a button or a number.
+    static constexpr const char* kCountLayerName = "TownRewardCountLayer";
 
     static TownRewardManager& Get();
     ~TownRewardManager();
@@ -70,7 +73,7 @@ private:
     // with the popup's widgets, they are forgotten.
     void SettlePopupRewards(SceneMainField& owner);
     // Files a new reward object under the running index; false when no HUD widget counts the kind.
-    bool MakeObject(SceneMainField& owner, UIPanel& panel, const Drop& drop, UIPoint at);
+    bool MakeObject(SceneMainField& owner, UIPanel& panel, UIPanel& countPanel, const Drop& drop, UIPoint at);
 
     std::vector<Drop> drops_;
     std::vector<Drop> queued_;

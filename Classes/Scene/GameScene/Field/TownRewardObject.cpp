@@ -99,8 +99,8 @@ std::string TownRewardObject::CountText(int32_t kind, int32_t id, int32_t count)
     return "+" + std::to_string(count) + " " + look->glyph;
 }
 
-TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, const SceneMainField& hud, UIPoint at,
-                                   int32_t kind, int32_t id, int32_t count, bool atOnce,
+TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, const SceneMainField& hud,
+                                   UIPoint at, int32_t kind, int32_t id, int32_t count, bool atOnce,
                                    const RewardFlight& flight)
     : kind_(kind),
       id_(id),
@@ -108,6 +108,7 @@ TownRewardObject::TownRewardObject(int32_t index, UIPanel& panel, const SceneMai
       index_(index),
       name_("pnl_town_reward_" + std::to_string(index)),
       panel_(&panel),
+      countPanel_(&countPanel),
       hud_(&hud),
       flight_(flight),
       target_(at) {
@@ -185,7 +186,7 @@ void TownRewardObject::StartFly() {
             }
             text->SetPosition(Whole(x_), Whole(y_));
             countText_ = text.get();
-            panel_->AddChild(std::move(text));
+            countPanel_->AddChild(std::move(text));
         }
     }
     const UIPoint target = GetFlightTarget();
@@ -302,13 +303,17 @@ void TownRewardObject::StepFly(float t) {
     SetState(kArrive);
 }
 
-void TownRewardObject::MoveWidgets(UIPanel& panel) {
-    if (&panel == panel_) return;
-    for (UIElement* widget : {item_, countText_}) {
-        if (std::unique_ptr<UIElement> moved = widget ? panel_->DetachChild(widget) : nullptr)
-            panel.AddChild(std::move(moved));
-    }
-    panel_ = &panel;
+namespace {
+void MoveWidget(UIElement* widget, UIPanel*& from, UIPanel& to) {
+    if (from == &to) return;
+    if (std::unique_ptr<UIElement> moved = widget ? from->DetachChild(widget) : nullptr) to.AddChild(std::move(moved));
+    from = &to;
+}
+}  // namespace
+
+void TownRewardObject::MoveWidgets(UIPanel& panel, UIPanel& countPanel) {
+    MoveWidget(item_, panel_, panel);
+    MoveWidget(countText_, countPanel_, countPanel);
 }
 
 bool TownRewardObject::HoldsWidgets() const {
@@ -320,6 +325,6 @@ bool TownRewardObject::HoldsWidgets() const {
 void TownRewardObject::RemoveWidgets() {
     // By identity, never by name: a later object may carry the same widget names.
     panel_->DetachChild(item_);
-    panel_->DetachChild(countText_);
+    countPanel_->DetachChild(countText_);
     item_ = countText_ = nullptr;
 }

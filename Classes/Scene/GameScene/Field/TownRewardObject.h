@@ -1,7 +1,9 @@
 #pragma once
 // One reward shown on the town field: its icon pops out where it was gained, bounces twice, flies
 // to the HUD widget that counts it, pulses there and lingers hidden while its count text ("+25 !")
-// stays. Purely visual and driven by the clock alone; the value reaches the town through replies.
+// stays where it landed. The icon and the count text may live in different panels: the icon flies
+// over the HUD, the count text marks a place on the field and lies under the HUD. Purely visual
+// and driven by the clock alone; the value reaches the town through replies.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,9 +30,10 @@ public:
     static std::optional<RewardFlight> FlightFor(int32_t kind, int32_t id, bool friendTown);
 
     // Makes the item widget ("UtilityUI3" / "pnl_town_reward") centred on `at` in `panel` and
-    // starts it hidden (0) or dropping at once (2). The HUD is looked up in `hud` on every step.
-    TownRewardObject(int32_t index, UIPanel& panel, const SceneMainField& hud, UIPoint at, int32_t kind,
-                     int32_t id, int32_t count, bool atOnce, const RewardFlight& flight);
+    // starts it hidden (0) or dropping at once (2); the count text goes into `countPanel` when the
+    // flight starts. The HUD is looked up in `hud` on every step.
+    TownRewardObject(int32_t index, UIPanel& panel, UIPanel& countPanel, const SceneMainField& hud, UIPoint at,
+                     int32_t kind, int32_t id, int32_t count, bool atOnce, const RewardFlight& flight);
     TownRewardObject(const TownRewardObject&) = delete;
     TownRewardObject& operator=(const TownRewardObject&) = delete;
 
@@ -42,10 +45,10 @@ public:
     UIPoint GetFlightTarget();
     // Scales the icon about the flight target (the arrival pulse).
     void ScaleIcon(float scale);
-    // Takes the item widget and the count text out of their panel.
+    // Takes the item widget and the count text out of their panels.
     void RemoveWidgets();
-    // Moves the item widget and the count text into another panel; everything else stays.
-    void MoveWidgets(UIPanel& panel);
+    // Moves the item widget into `panel` and the count text into `countPanel`; everything else stays.
+    void MoveWidgets(UIPanel& panel, UIPanel& countPanel);
     // Whether its panel still holds its item widget (a panel's release deletes its children).
     bool HoldsWidgets() const;
     // Lets go of the widgets without touching them (they went with their panel).
@@ -78,10 +81,11 @@ private:
     int32_t index_;
     std::string name_;
     UIPanel* panel_;
+    UIPanel* countPanel_;
     const SceneMainField* hud_;
     RewardFlight flight_;
     UIElement* item_ = nullptr;       // owned by the panel
-    UIElement* countText_ = nullptr;  // owned by the panel
+    UIElement* countText_ = nullptr;  // owned by the count panel
     float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     int32_t state_ = kHidden;
     int64_t stateStart_ = 0;
