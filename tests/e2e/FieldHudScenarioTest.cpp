@@ -142,7 +142,9 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     game.Server()->SetFault("mode=delay&delay_ms=1500");
     for (int tap = 0; tap < 2; ++tap) ASSERT_TRUE(game.TapAt(button.x, button.y));
     const SceneMainField& field = SceneMainField::Get();
-    if (field.selectedObjectId != mine->id) ASSERT_TRUE(game.TapAt(at.x, at.y));
+    if (field.selectedObjectId != mine->id) {
+        ASSERT_TRUE(game.TapAt(at.x, at.y));
+    }
     ASSERT_TRUE(game.WaitUntil(
         [&] { return field.selectedObjectId == mine->id && UpgradeButtonCentre(*mine, button); }, 30));
     ASSERT_TRUE(game.TapAt(button.x, button.y));
