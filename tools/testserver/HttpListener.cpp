@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -259,6 +260,10 @@ void HttpListener::Serve(int stopFd) {
         }
         std::thread([this, client] {
             Converse(client);
+            // The thread's OpenSSL state is freed here, before the stop can see the conversation
+            // ended: left to the thread's exit, it raced the library's own clean-up at the
+            // server's exit, and both freed it.
+            OPENSSL_thread_stop();
             std::lock_guard lock(conversationsMutex_);
             --conversations_;
             conversationsEnded_.notify_all();
