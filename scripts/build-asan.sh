@@ -9,7 +9,8 @@ compilers=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
-cmake -S . -B build-asan -G Ninja -DDT_SANITIZE=ON "${compilers[@]}" >/dev/null
+# Test programs whose tests share a process run as four shards each (CMakeLists.txt says why).
+cmake -S . -B build-asan -G Ninja -DDT_SANITIZE=ON "${compilers[@]}" -DDT_TEST_SHARDS=4 >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build build-asan -j "$(nproc)" "${targets[@]}"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+inline constexpr int64_t kMsPerSecond = 1000;
+
 // Wall clock in milliseconds (Unix epoch). Tests and the deterministic frame mode replace its source.
 int64_t GetTimeMs();
 
@@ -12,6 +14,10 @@ void SetTimeSource(std::function<int64_t()> source);
 
 // The game clock: the wall clock minus an offset, which is 0 until the login reply sets it.
 int64_t GetServerTimeMs();
+
+// The two clocks in whole seconds.
+inline int64_t GetTimeSeconds() { return GetTimeMs() / kMsPerSecond; }
+inline int64_t GetServerTimeSeconds() { return GetServerTimeMs() / kMsPerSecond; }
 
 // Sets the offset so that GetServerTimeMs() reads serverNowMs at this moment.
 void SetServerTimeMs(int64_t serverNowMs);

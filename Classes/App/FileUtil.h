@@ -62,6 +62,8 @@ int RenameCachesFile(std::string_view from, std::string_view to);
 // missing parent folders. A mode (such as 0600 for a file holding an identity) is applied to the
 // temporary file before any byte is written.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
+// The mode of a file only its owner may read: identities, receipts, transactions, analytics.
+inline constexpr int kPrivateFileMode = 0600;
 // The temporary file name WriteFileAtomically uses beside the target: target + kAtomicTempInfix + pid.
 inline constexpr const char* kAtomicTempInfix = ".tmp";
 // Called with the target's path once its temporary file is complete and before the rename (tests

@@ -20,14 +20,12 @@ std::string ReplaceAll(std::string_view text, std::string_view search, std::stri
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 template <typename Number>
 bool ParseDecimalAs(std::string_view text, Number& out) {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
     // from_chars takes a minus sign but no plus sign.
-    if (at + 1 < text.size() && text[at] == '+' && IsDigit(text[at + 1])) ++at;
+    if (at + 1 < text.size() && text[at] == '+' && IsAsciiDigit(text[at + 1])) ++at;
     Number value{};
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     if (error != std::errc()) return false;
@@ -49,7 +47,7 @@ bool ParseDecimal(std::string_view text, int64_t& out) { return ParseDecimalAs(t
 bool ParseDigitsOnly(std::string_view text, int32_t& out) {
     if (text.empty()) return false;
     for (const char c : text) {
-        if (!IsDigit(c)) return false;
+        if (!IsAsciiDigit(c)) return false;
     }
     return ParseDecimal(text, out);
 }

@@ -15,6 +15,9 @@ std::string ReplaceAll(std::string_view text, std::string_view search, std::stri
 // returns the piece at GameRand() modulo the number of pieces; "" when there is no piece.
 std::string PickRandomAlternative(std::string_view text);
 
+// An ASCII decimal digit; unlike isdigit, independent of the locale and safe for any char value.
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Splits on the separator: an empty text gives no piece, a separator at the very end adds none,
 // two adjacent separators give an empty piece. The pieces point into the text.
 std::vector<std::string_view> SplitText(std::string_view text, char separator);

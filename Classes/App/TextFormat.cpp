@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/Log.h"
+#include "App/StringUtil.h"
 
 namespace {
 
@@ -28,13 +29,11 @@ struct Piece {
     std::optional<Conversion> conversion;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads a decimal field size at pos; -1 when there is none, -2 when it is too large.
 int ReadFieldSize(std::string_view format, size_t& pos) {
-    if (pos >= format.size() || !IsDigit(format[pos])) return -1;
+    if (pos >= format.size() || !IsAsciiDigit(format[pos])) return -1;
     int value = 0;
-    while (pos < format.size() && IsDigit(format[pos])) {
+    while (pos < format.size() && IsAsciiDigit(format[pos])) {
         value = value * 10 + (format[pos++] - '0');
         if (value > kMaxFieldSize) return -2;
     }

@@ -52,14 +52,14 @@ namespace {
 void UseNullSoundOutput() { setenv("ALSOFT_DRIVERS", "null", 0); }
 
 // Engine singletons created by the start-up live until the process ends.
-std::unique_ptr<DataManager> g_dataManager;
+std::unique_ptr<DataManager> g_ownedDataManager;
 
 void CreateDataManager() {
-    g_dataManager = std::make_unique<DataManager>();
-    WireDataManagerServices(*g_dataManager);
-    SetDataManager(g_dataManager.get());
+    g_ownedDataManager = std::make_unique<DataManager>();
+    WireDataManagerServices(*g_ownedDataManager);
+    SetDataManager(g_ownedDataManager.get());
     // A table that fails to load leaves its records empty; the title screen still comes up.
-    g_dataManager->Init();
+    g_ownedDataManager->Init();
 }
 }  // namespace
 

@@ -7,22 +7,19 @@
 #include <cstring>
 #include <memory>
 
+#include "Graphics/SdlSurfacePtr.h"
+
 namespace {
 
 // Transparent texels between glyph boxes, so a scaled text never samples its neighbour.
 constexpr int kPadding = 1;
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 RgbaImage RenderWhiteGlyph(TTF_Font* font, uint32_t codepoint) {
-    SurfacePtr rendered(TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255}));
+    SdlSurfacePtr rendered(TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255}));
     if (!rendered) return {};
     const Uint32 format =
         SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(rendered.get(), format, 0));
+    SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(rendered.get(), format, 0));
     if (!converted || converted->w <= 0 || converted->h <= 0 || converted->w > GlyphSheet::kMaxSide ||
         converted->h > GlyphSheet::kMaxSide) {
         return {};

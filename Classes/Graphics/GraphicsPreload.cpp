@@ -9,7 +9,6 @@
 namespace {
 constexpr const char* kStartupImages[] = {"bg_title.png",    "black.png",      "touchscreen.png",
                                           "bg_title_02.png", "loadingres.png", "loginplatform.png"};
-constexpr std::string_view kExportSuffix = "_Export.xml";
 // The UI sheet's texture list: the stock screens' frames, buttons and icons and the number fonts.
 constexpr const char* kUiTextureList = "ui.xml";
 }  // namespace
@@ -27,8 +26,8 @@ int PreloadStartupImages() {
 int PreloadSpriteFiles(const std::vector<std::string>& files) {
     int registered = 0;
     for (const std::string& file : files) {
-        const std::string key =
-            file.ends_with(kExportSuffix) ? file.substr(0, file.size() - kExportSuffix.size()) : file;
+        constexpr std::string_view suffix = SpriteResourceManager::kExportSuffix;
+        const std::string key = file.ends_with(suffix) ? file.substr(0, file.size() - suffix.size()) : file;
         registered += SpriteResourceManager::Get().LoadSpriteXml(file, key) ? 1 : 0;
     }
     return registered;

@@ -8,13 +8,9 @@
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "Graphics/SdlSurfacePtr.h"
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 RgbaImage CopyFromSurface(SDL_Surface* surface) {
     RgbaImage image;
@@ -29,7 +25,7 @@ RgbaImage CopyFromSurface(SDL_Surface* surface) {
     return image;
 }
 
-uint32_t ReadBigEndian(const unsigned char* bytes, int count) {
+uint32_t ReadBigEndianWord(const unsigned char* bytes, int count) {
     uint32_t value = 0;
     for (int i = 0; i < count; ++i) {
         value = (value << 8) | bytes[i];
@@ -45,12 +41,12 @@ bool ReadJpegSize(const unsigned char* bytes, size_t size, uint32_t& width, uint
             return false;
         }
         const unsigned char marker = bytes[offset + 1];
-        const uint32_t length = ReadBigEndian(bytes + offset + 2, 2);
+        const uint32_t length = ReadBigEndianWord(bytes + offset + 2, 2);
         const bool startOfFrame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
-            height = ReadBigEndian(bytes + offset + 5, 2);
-            width = ReadBigEndian(bytes + offset + 7, 2);
+            height = ReadBigEndianWord(bytes + offset + 5, 2);
+            width = ReadBigEndianWord(bytes + offset + 7, 2);
             return true;
         }
         if (length < 2) {
@@ -70,8 +66,8 @@ bool ReadImageSize(std::string_view bytes, int& width, int& height) {
     uint32_t h = 0;
     if (bytes.size() >= 24 && std::memcmp(data, kPngSignature, 8) == 0 &&
         std::memcmp(data + 12, "IHDR", 4) == 0) {
-        w = ReadBigEndian(data + 16, 4);
-        h = ReadBigEndian(data + 20, 4);
+        w = ReadBigEndianWord(data + 16, 4);
+        h = ReadBigEndianWord(data + 20, 4);
     } else if (bytes.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
         if (!ReadJpegSize(data, bytes.size(), w, h)) {
             return false;
@@ -101,7 +97,7 @@ RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog) {
         return {};
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
+    SdlSurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!decoded) {
         LogPrintf("Image error : %s - %s\n", name.c_str(), IMG_GetError());
         return {};
@@ -113,7 +109,7 @@ RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog) {
     // ABGR8888 is R, G, B, A in memory on a little-endian machine, RGBA8888 on a big-endian one.
     const Uint32 format =
         SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
+    SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
     if (!converted) {
         LogPrintf("Image error : %s - %s\n", name.c_str(), SDL_GetError());
         return {};
@@ -136,7 +132,7 @@ bool SaveImagePng(const RgbaImage& image, const std::string& path) {
     }
     const Uint32 format =
         SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4, format));
     return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
 }

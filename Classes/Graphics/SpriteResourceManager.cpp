@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kExportSuffix = "_Export.xml";
 constexpr std::string_view kFriendKind = "friend";
 
 std::shared_ptr<MotionSprite> ReadSpriteFile(std::string_view fileName, std::string_view textureKind) {
@@ -179,6 +178,7 @@ void SpriteResourceManager::Clear() {
 
 int LoadSpriteAnimations() {
     // Collect names from every folder; each file is then read through the lookup (Caches first).
+    constexpr std::string_view suffix = SpriteResourceManager::kExportSuffix;
     std::set<std::string> names;
     const ResourceFolders& folders = ResourceFolders::Get();
     for (const std::string& folder : {folders.Bundle(), folders.Documents(), folders.Caches()}) {
@@ -188,7 +188,7 @@ int LoadSpriteAnimations() {
         }
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
-            if (name.size() > kExportSuffix.size() && name.ends_with(kExportSuffix) &&
+            if (name.size() > suffix.size() && name.ends_with(suffix) &&
                 entry.is_regular_file(error)) {
                 names.insert(name);
             }
@@ -196,7 +196,7 @@ int LoadSpriteAnimations() {
     }
     int loaded = 0;
     for (const std::string& name : names) {
-        const std::string key = name.substr(0, name.size() - kExportSuffix.size());
+        const std::string key = name.substr(0, name.size() - suffix.size());
         loaded += SpriteResourceManager::Get().ReloadSpriteXml(name, key) ? 1 : 0;
     }
     return loaded;

@@ -13,6 +13,9 @@
 
 class SpriteResourceManager {
 public:
+    // A sprite file's name ends with this; the sprite is registered under the name without it.
+    static constexpr std::string_view kExportSuffix = "_Export.xml";
+
     static SpriteResourceManager& Get();
 
     static constexpr int kPartCount = 14;

@@ -7,6 +7,9 @@
 #include "Network/ProtocolId.h"
 
 namespace {
+// The ids are named unqualified here only: a using-directive at namespace scope would reach every
+// file compiled after this one in the same unity file.
+namespace reply_ids {
 using namespace ProtocolId;
 
 // Ascending by id. 50000 (several replies in one) is handled by the dispatcher itself.
@@ -111,6 +114,8 @@ constexpr ReplyTableEntry kEntries[] = {
     {MuseumRewardChapter, "HandleMuseumRewardChapter"},
     {EventShareToWeixin, "HandleEventShareToWeixin"},
 };
+}  // namespace reply_ids
+using reply_ids::kEntries;
 
 const ReplyTableEntry* FindEntry(int32_t id) {
     auto it = std::lower_bound(std::begin(kEntries), std::end(kEntries), id,

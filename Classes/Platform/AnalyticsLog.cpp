@@ -9,9 +9,6 @@
 #include "Network/HttpClient.h"
 
 namespace {
-// The log names what the player did and when: for the player's eyes only.
-constexpr int kPrivateFileMode = 0600;
-
 // Keys whose values identify a player or carry whole requests and replies.
 const std::set<std::string>& RedactedKeys() {
     static const std::set<std::string> keys = {"account", "MemberID", "TransactionID", "order", "Json",
@@ -69,6 +66,7 @@ void AnalyticsLog::Record(const std::string& report, const Fields& fields, const
     if (lines_.size() > kMaxLines) lines_.erase(lines_.begin(), lines_.end() - kMaxLines);
     std::string text;
     for (const std::string& line : lines_) text += line + "\n";
+    // The log names what the player did and when: for the player's eyes only.
     WriteFileAtomically(path_, text, kPrivateFileMode);
 }
 

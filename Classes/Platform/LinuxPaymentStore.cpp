@@ -12,7 +12,6 @@
 #include "Platform/PurchaseCheckpoint.h"
 
 namespace {
-constexpr int kPrivateFileMode = 0600;
 // A damaged file must not make the store report thousands of transactions.
 constexpr int32_t kMaxKeptTransactions = 256;
 }  // namespace

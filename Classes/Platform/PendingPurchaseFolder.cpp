@@ -17,7 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kPrivateFileMode = 0600;
 constexpr int kPrivateFolderMode = 0700;
 
 bool EndsWith(const std::string& text, const std::string& tail) {

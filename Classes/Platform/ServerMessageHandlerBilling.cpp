@@ -55,7 +55,7 @@ void SettleOrder(const BillingReplyRules& rules, const std::string& orderId) {
 }
 
 // The status array belongs to the logged-in player's own town; without one it waits for the login.
-bool ApplyStatus(const PropertyTree* data) {
+bool ApplySentStatus(const PropertyTree* data) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (!data || !own || !data->HasKey("T")) return false;
     own->ApplyStatusArray(*data);
@@ -70,7 +70,7 @@ void RefreshHud() {
 
 void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {
     Net::ShowOkPopup(GetText(rules.successKey), GetText("SceneManager.0002"), "", "");
-    ApplyStatus(data);
+    ApplySentStatus(data);
     SettleOrder(rules, orderId);
     RefreshHud();
 }
@@ -88,7 +88,7 @@ int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
     }
     if (status == kStatusAlreadyDone || (status == kStatusNotFound && rules.notFoundDeletes)) {
         // Credited before, its reply lost: the status the server sends along holds that credit.
-        if (status == kStatusAlreadyDone && ApplyStatus(data)) RefreshHud();
+        if (status == kStatusAlreadyDone && ApplySentStatus(data)) RefreshHud();
         if (!replyOrder.empty()) TandrelManager::Get().DeletePendingPurchase(replyOrder);
         return 0;
     }

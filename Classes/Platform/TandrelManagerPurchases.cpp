@@ -25,7 +25,6 @@
 namespace {
 constexpr size_t kFailureMessageBytes = 2047;  // a 2,048-byte buffer
 
-int64_t NowSeconds() { return GetTimeMs() / 1000; }
 
 bool LoggedIn() {
     return ServerMessageHandler::Get().loginCompleted && GameStateManager::Get().GetMyTown() != nullptr;
@@ -40,7 +39,7 @@ std::optional<double> PriceOf(const std::string& priceName) {
 
 int TandrelManager::Init() {
     records_ = std::make_unique<PendingPurchaseFolder>(GetDocumentsPath(PendingPurchaseFolder::kFolderName));
-    lastScanTime_ = NowSeconds();
+    lastScanTime_ = GetTimeSeconds();
     TandrelPlatformIOS::sharedInstance().SetUnclaimedTransactionHandler(
         [this](const PurchaseResult& result) { return RecordPaidPurchase(result); });
     return 1;
@@ -144,7 +143,7 @@ bool TandrelManager::AddPendingPurchase(const std::string& productId, const std:
     record.tr = receipt;
     record.gift = gift;
     record.idEvent = eventId;
-    record.recentSendTime = NowSeconds();
+    record.recentSendTime = GetTimeSeconds();
     record.recipientNo = recipientNo;
     record.giftMessage = giftMessage;
     record.accountNo = buyerNo;
@@ -202,7 +201,7 @@ int TandrelManager::SendPendingPurchase(const PendingPurchase& record) {
         if (queued) LogPrintf("==>event order : %d\n", record.idEvent);
     }
     if (!queued) return 0;
-    inFlight_.push_back({record.orderId, messageId, NowSeconds()});
+    inFlight_.push_back({record.orderId, messageId, GetTimeSeconds()});
     PurchaseCheckpoint("queued");
     if (!record.loaded) Net::OpenScene("Loading");
     return 1;
@@ -232,7 +231,7 @@ void TandrelManager::ScanRecords(int64_t now) {
 void TandrelManager::ResendPendingPurchases() {
     // Records belong to whoever bought them: nothing goes out before a login.
     if (!LoggedIn()) return;
-    const int64_t now = NowSeconds();
+    const int64_t now = GetTimeSeconds();
     if (now - lastScanTime_ >= kScanIntervalSeconds) {
         lastScanTime_ = now;
         ScanRecords(now);

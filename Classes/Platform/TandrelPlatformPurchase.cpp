@@ -17,7 +17,6 @@
 #include "Platform/TandrelPlatformIOS.h"
 
 namespace {
-constexpr int kPrivateFileMode = 0600;
 constexpr const char* kNotAllowedText = "您的设备不支持应用程序内购，请在“设置”中开启内购";
 constexpr const char* kInvalidProductText = "无效的产品ID";
 

@@ -15,9 +15,7 @@
 namespace {
 
 constexpr int kCurrencyCount = 5;
-constexpr int kSpreadLabFeature = 5;
 
-int64_t NowSeconds() { return GetServerTimeMs() / 1000; }
 
 }  // namespace
 
@@ -115,7 +113,7 @@ void FieldObjectData::ClaimEventReward() {
     if (eventRewardKind == -1) return;
     const bool takeable = eventRewardKind != OBJECT_KIND_NO_REWARD && eventRewardKind != OBJECT_KIND_NOT_TAKEN;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    if (takeable && NowSeconds() < eventEndSec && own) {
+    if (takeable && GetServerTimeSeconds() < eventEndSec && own) {
         TownRewardManager::Get().AddRewardForObject(number, eventRewardKind, eventRewardId, eventRewardCount, 1);
         own->ApplyRewardByKind(eventRewardKind, eventRewardId, eventRewardCount, number);
     }
@@ -161,7 +159,7 @@ bool FieldObjectData::HasArbeitWorker() const {
 }
 
 bool FieldObjectData::IsSpreadLab() const {
-    return FeatureManager::IsEnable(kSpreadLabFeature) && !GameStateManager::Get().visiting && HasMasterTag("/spread_lab/");
+    return FeatureManager::IsEnable(FeatureManager::kPartsTransferLab) && !GameStateManager::Get().visiting && HasMasterTag("/spread_lab/");
 }
 
-bool FieldObjectData::IsSpreadLabReady() const { return IsSpreadLab() && NowSeconds() >= labCooldownEndSec; }
+bool FieldObjectData::IsSpreadLabReady() const { return IsSpreadLab() && GetServerTimeSeconds() >= labCooldownEndSec; }

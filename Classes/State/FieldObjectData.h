@@ -9,6 +9,12 @@ class PropertyTree;
 
 class FieldObjectData {
 public:
+    // The master object id of a dragon's own record on the field.
+    static constexpr int32_t kDragonMasterObjectId = 100;
+    // Client-made records that keep the spot of a dragon away at research or at a tournament.
+    static constexpr int32_t kResearchKeeperObjectId = 205;
+    static constexpr int32_t kTournamentKeeperObjectId = 209;
+
     int32_t number = 0;
     int32_t masterObjectId = 0;
     bool fromServerRow = false;

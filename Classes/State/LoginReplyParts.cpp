@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kResearchPlaceholderClass = 205;
 constexpr int32_t kDailyBonusEvent = 5;
 constexpr int32_t kDiscountOfferEvent = 7;
 constexpr int32_t kCalendarDays = 7;
@@ -41,7 +40,7 @@ void LoadResearches(const PropertyTree& data, TownObject& own) {
         if (!ResearchTrailTable::Get().AssignDragon(dragon->number, row->GetInt("FOBJECT_NO"), 0)) continue;
         // A dragon away at research leaves a client-made object in its home building's place.
         if (FieldObjectData* home = own.GetFieldObjectOfDragon(dragon->number)) {
-            own.AddPlaceholderObject(*home, kResearchPlaceholderClass);
+            own.AddPlaceholderObject(*home, FieldObjectData::kResearchKeeperObjectId);
         }
     }
 }

@@ -23,7 +23,7 @@ WidgetFactory::Maker MakerOf() {
     return [](std::string_view name) -> std::unique_ptr<UIElement> { return std::make_unique<T>(name); };
 }
 
-std::map<std::string, WidgetFactory::Maker, std::less<>>& Kinds() {
+std::map<std::string, WidgetFactory::Maker, std::less<>>& WidgetMakers() {
     static std::map<std::string, WidgetFactory::Maker, std::less<>> kinds = {
         {"panel", MakerOf<UIPanel>()},
         {"scrollable_panel", MakerOf<UIScrollablePanel>()},
@@ -161,8 +161,8 @@ std::unique_ptr<UIElement> WidgetFactory::Build(const PropertyTree& element) {
         return std::make_unique<UIPanel>();
     }
     const std::string type = TypeOf(element);
-    auto maker = Kinds().find(type);
-    if (maker == Kinds().end()) {
+    auto maker = WidgetMakers().find(type);
+    if (maker == WidgetMakers().end()) {
         LogPrintf("Error : template element %s has unknown type %s\n", name.c_str(), type.c_str());
         return std::make_unique<UIPanel>(name);
     }
@@ -179,6 +179,6 @@ void WidgetFactory::ApplyProperties(Drawable& target, const PropertyTree& proper
     ApplyAnimations(target, properties);
 }
 
-void WidgetFactory::RegisterKind(const std::string& type, Maker maker) { Kinds()[type] = std::move(maker); }
+void WidgetFactory::RegisterKind(const std::string& type, Maker maker) { WidgetMakers()[type] = std::move(maker); }
 
-bool WidgetFactory::IsKnownKind(std::string_view type) { return Kinds().contains(type); }
+bool WidgetFactory::IsKnownKind(std::string_view type) { return WidgetMakers().contains(type); }

@@ -11,7 +11,12 @@ pid_t StartTestChild(const std::string& test, const std::map<std::string, std::s
     std::vector<std::string> texts;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
-        if (!env.count(text.substr(0, text.find('=')))) texts.push_back(text);
+        const std::string key = text.substr(0, text.find('='));
+        // The child runs its one test whatever shard of the tests the parent runs.
+        if (key == "GTEST_TOTAL_SHARDS" || key == "GTEST_SHARD_INDEX" || key == "GTEST_SHARD_STATUS_FILE") {
+            continue;
+        }
+        if (!env.count(key)) texts.push_back(text);
     }
     for (const auto& [key, value] : env) texts.push_back(key + "=" + value);
     std::vector<char*> environment;

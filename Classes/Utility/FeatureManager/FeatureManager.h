@@ -24,6 +24,7 @@ struct LoginFeatureFlags {
 class FeatureManager {
 public:
     static constexpr int kFeatureCount = 8;
+    static constexpr int kPartsTransferLab = 5;
 
     static bool IsEnable(int feature);
 

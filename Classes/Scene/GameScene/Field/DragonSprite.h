@@ -10,6 +10,15 @@ class DragonData;
 
 class DragonSprite : public SpritedObject {
 public:
+    static constexpr int32_t kEasternRace = 1;
+    // The costume part that is an eastern dragon's cloud.
+    static constexpr size_t kCloudPart = 4;
+
+    // An eastern dragon with a cloud costume part rides its cloud (its own sprite set).
+    static bool RidesCloud(int32_t race, const std::array<int32_t, 12>& costume) {
+        return race == kEasternRace && costume[kCloudPart] > 0;
+    }
+
     DragonSprite(int32_t race, bool hatchling, bool cloud);
     ~DragonSprite() override;
 

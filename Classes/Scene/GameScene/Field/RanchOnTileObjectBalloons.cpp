@@ -29,7 +29,6 @@ constexpr const char* kArbeitOccupied = "ArbeitOccupied";
 constexpr const char* kArbeitMenu = "ArbeitMenu";
 constexpr const char* kArbeitMenuExtended = "ArbeitMenuExtended";
 constexpr const char* kObjectBalloon = "ObjectBalloon";
-constexpr const char* kEditPanel = "EditModePanel_MainField";
 constexpr int32_t kProfileImageSize = 73;
 constexpr int32_t kNamePlatePadding = 10;
 
@@ -194,7 +193,7 @@ void RanchOnTileObjectInstance::UpdateChildVisibility() {
         UIElement* widget = child->second.get();
         if (widget == nullptr || widget->GetLifeTime() >= 1) continue;
         const bool keptWhileEditing =
-            child->first == kEditPanel || child->first == TutorialManager::kArrowName;
+            child->first == SceneMainField::kEditPanelName || child->first == TutorialManager::kArrowName;
         widget->SetRender(keptWhileEditing ? mode != kFieldScreenshot : !editing);
     }
 }

@@ -363,6 +363,10 @@ public:
 
     // ---- edit14b: mode switch extras, edit buttons, store and sell ----------------------------
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
+    // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
+    static constexpr const char* kDragonBalloonName = "DragonBalloon";
+    static constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
+    static constexpr const char* kCollectionBalloonName = "CollectionBalloon";
     // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
     bool OnEditModeButton(const std::string& name);
     // "MoveButton_MainField" and its twins, the one way into town edit: at once, or through the

@@ -22,12 +22,10 @@
 namespace {
 
 constexpr const char* kLairBalloon = "LairBalloon";
-constexpr const char* kCollectionBalloon = "CollectionBalloon";
 constexpr const char* kTournamentReady = "TournamentReady";
 constexpr const char* kTournamentFinish = "TournamentFinish";
 constexpr const char* kTournamentProgress = "TournamentProgress";
 constexpr const char* kRefreshMenu = "refreshmenu";
-constexpr const char* kDragonBalloon = "DragonBalloon";
 // A live lair mark is rebuilt through the event queue; more queued rebuilds would add nothing.
 constexpr size_t kMaxQueuedLairRefreshes = 2;
 constexpr int32_t kTextLimitBytes = 300;
@@ -107,7 +105,7 @@ void SceneMainField::CreateCollectionBalloon() {
     RanchOnTileObjectInstance* building = objects.GetObjectById(collectionBuildingId);
     if (building == nullptr) return;
     if (!IsOwnTownShown()) {
-        if (building->HasChildElement(kCollectionBalloon)) building->RemoveChildElement(kCollectionBalloon);
+        if (building->HasChildElement(SceneMainField::kCollectionBalloonName)) building->RemoveChildElement(SceneMainField::kCollectionBalloonName);
         return;
     }
     DataManager* data = GetDataManager();
@@ -133,7 +131,7 @@ void SceneMainField::RefreshCollectionBalloon() {
 
 void SceneMainField::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
     std::unique_ptr<UIElement> balloon = CreateNamedBalloon(
-        "UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon", kCollectionBalloon);
+        "UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon", SceneMainField::kCollectionBalloonName);
     if (balloon) building.QueueChildElement(std::move(balloon));
 }
 
@@ -268,7 +266,7 @@ void SceneMainField::CloseDragonMenu() {
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
             GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15, focusZoom);
         }
-        if (dragon->HasChildElement(kDragonBalloon)) dragon->RemoveChildElement(kDragonBalloon);
+        if (dragon->HasChildElement(SceneMainField::kDragonBalloonName)) dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
     }
     FlushDragonHeartBatch();
     selectedDragonNo = -1;

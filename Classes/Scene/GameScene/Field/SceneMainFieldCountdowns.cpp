@@ -14,6 +14,7 @@
 #include "Data/ResearchMasterRecord.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-constexpr int64_t kMsPerSecond = 1000;
 constexpr int64_t kMsPerHour = 3600000;
-
-UIElement* Find(const UIElement* root, std::string_view name) {
-    return root ? SceneManager::FindChildByName(root, name, true) : nullptr;
-}
 
 UIElement* Child(const UIElement* parent, std::string_view name) {
     return parent ? parent->GetChild(name) : nullptr;
@@ -36,7 +32,7 @@ void ShowWidget(UIElement* widget, bool render) {
     if (widget != nullptr) widget->SetRender(render);
 }
 
-void PutText(UIElement* widget, std::string_view text) {
+void PutWidgetText(UIElement* widget, std::string_view text) {
     if (widget != nullptr) widget->SetText(text);
 }
 
@@ -44,17 +40,17 @@ void PutNumber(UIElement* widget, int64_t number) {
     if (widget != nullptr) widget->SetNumber(number);
 }
 
-int32_t Clamp32(int64_t value) {
+int32_t ClampToCount(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
 
 // Seconds as the lang.csv time text: the hour form from one hour on, the minute form below.
 std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey) {
     if (seconds >= 3600) {
-        return FormatText(GetText(hourKey), Clamp32(seconds / 3600), Clamp32(seconds % 3600 / 60),
-                          Clamp32(seconds % 60));
+        return FormatText(GetText(hourKey), ClampToCount(seconds / 3600), ClampToCount(seconds % 3600 / 60),
+                          ClampToCount(seconds % 60));
     }
-    return FormatText(GetText(minuteKey), Clamp32(seconds / 60), Clamp32(seconds % 60));
+    return FormatText(GetText(minuteKey), ClampToCount(seconds / 60), ClampToCount(seconds % 60));
 }
 
 }  // namespace
@@ -66,9 +62,9 @@ void SceneMainField::UpdateEnergyReadout() {
     if (own == nullptr || taskbar == nullptr) return;
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();
-    UIElement* timeTip = Find(taskbar, "EnergyToolTip_MainField");
-    UIElement* fullTip = Find(taskbar, "EnergyFullToolTip_MainField");
-    UIElement* emptyTip = Find(taskbar, "EnergyEmptyToolTip_MainField");
+    UIElement* timeTip = field_hud::Below(taskbar, "EnergyToolTip_MainField");
+    UIElement* fullTip = field_hud::Below(taskbar, "EnergyFullToolTip_MainField");
+    UIElement* emptyTip = field_hud::Below(taskbar, "EnergyEmptyToolTip_MainField");
     if (energy >= maximum) {
         ShowWidget(timeTip, false);
         ShowWidget(emptyTip, false);
@@ -82,9 +78,9 @@ void SceneMainField::UpdateEnergyReadout() {
         ShowWidget(fullTip, false);
         const int32_t seconds = own->GetSecondsToNextEnergy();
         if (seconds >= 0)
-            PutText(Child(timeTip, "remain_time"), FormatText("%02d:%02d", seconds / 60, seconds % 60));
+            PutWidgetText(Child(timeTip, "remain_time"), FormatText("%02d:%02d", seconds / 60, seconds % 60));
     }
-    PutText(Child(Find(taskbar, "ResourcePanel_MainField"), "energy_count"),
+    PutWidgetText(Child(field_hud::Below(taskbar, "ResourcePanel_MainField"), "energy_count"),
             FormatNumberWithCommas(energy, kNumberPlain));
 }
 
@@ -118,8 +114,8 @@ void SceneMainField::UpdateResearchCountdown() {
     ShowWidget(unlock, true);
     ShowWidget(finished, false);
     const int64_t seconds = remaining / kMsPerSecond;
-    PutText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", Clamp32(remaining / kMsPerHour),
-                                                Clamp32(seconds % 3600 / 60), Clamp32(seconds % 60)));
+    PutWidgetText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
+                                                ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
     if (const std::optional<int32_t> price = ResearchUnlockPrice(*dragon))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
@@ -173,7 +169,7 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
     ShowWidget(unlock, true);
     ShowWidget(button, false);
     const int64_t seconds = remaining / kMsPerSecond;
-    PutText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));
+    PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));
     const bool payable = !record.HasMasterTag("/harvest_unlock_disable/");
     for (const char* part : {"icon_cash", "txt_amount", "unlock_text"})
         ShowWidget(Child(unlock, part), payable);
@@ -193,7 +189,7 @@ void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const 
     ShowWidget(unlock, waiting);
     ShowWidget(timeText, waiting);
     if (!waiting) return;
-    PutText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
+    PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
     if (const std::optional<int32_t> price = TransferUnlockPrice(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }

@@ -8,6 +8,7 @@
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-constexpr const char* kDragonBalloon = "DragonBalloon";
 constexpr const char* kMenuGroup = "UtilityUI2";
-constexpr UIColor kAffordable{255, 255, 255, 255};
-constexpr UIColor kUnaffordable{50, 50, 50, 50};
-constexpr int32_t kEasternRace = 1;
 constexpr int32_t kCameraFrames = 15;
 constexpr int32_t kCameraLift = 80;
 
@@ -34,7 +31,7 @@ UIElement* Find(const UIElement& root, std::string_view name) {
     return SceneManager::FindChildByName(&root, name, true);
 }
 
-void PutText(const UIElement& root, std::string_view name, std::string_view text) {
+void PutMenuText(const UIElement& root, std::string_view name, std::string_view text) {
     if (UIElement* widget = Find(root, name)) widget->SetText(text);
 }
 
@@ -44,7 +41,7 @@ void PlayBoxMotion(UIElement* widget, std::string_view motion) {
 
 const char* MenuElement(bool friendTown, const DragonData& dragon) {
     if (friendTown) return "FriendDragonBalloon";
-    return dragon.researchId == -1 ? "SimpleDragonBalloon" : kDragonBalloon;
+    return dragon.researchId == -1 ? "SimpleDragonBalloon" : SceneMainField::kDragonBalloonName;
 }
 
 // Growth toward the next level as the gauge shows it: never quite empty, never quite full.
@@ -78,7 +75,7 @@ void SceneMainField::ShowDragonMenu(int32_t dragonNo) {
     selectedObjectId = GetDragonSpriteId(dragonNo);
     RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
     if (object == nullptr) return;
-    const UIElement* menu = object->GetChildElement(kDragonBalloon);
+    const UIElement* menu = object->GetChildElement(SceneMainField::kDragonBalloonName);
     if (menu == nullptr) menu = BuildDragonMenu(*object, *dragon);
     if (menu == nullptr) return;
     FillDragonMenuTexts(*menu, *dragon);
@@ -106,7 +103,7 @@ void SceneMainField::PrepareFeedButton(const DragonData& dragon) {
     PlayBoxMotion(Find(*button, "button_sprite"), "mana");
     if (price != nullptr) price->SetNumber(-int64_t{hearts});
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    button->SetColor(own != nullptr && own->hearts >= hearts ? kAffordable : kUnaffordable);
+    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= hearts);
 }
 
 UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, const DragonData& dragon) {
@@ -115,7 +112,7 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
     SceneManager& scenes = SceneManager::Get();
     std::unique_ptr<UIElement> widget = scenes.CreateUIElement(kMenuGroup, MenuElement(friendTown, dragon));
     if (!widget) return nullptr;
-    widget->SetName(kDragonBalloon);
+    widget->SetName(SceneMainField::kDragonBalloonName);
     if (UIElement* levelUp = Find(*widget, "levelup_sprite")) levelUp->SetRender(false);
     if (auto* stars = dynamic_cast<UIPanel*>(Find(*widget, "StarParent")); stars != nullptr && friendTown) {
         std::unique_ptr<UIElement> ranked = scenes.CreateUIElement("UtilityUI3", "RankedStarsPanel");
@@ -126,7 +123,7 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
     }
     UIElement* menu = widget.get();
     if (!object.AddChildElement(widget)) return nullptr;
-    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == kEasternRace ? 0 : -25, 20);
+    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == DragonSprite::kEasternRace ? 0 : -25, 20);
     menu->SetParent(this);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (UIElement* master = Find(*menu, "master_icon"))
@@ -144,12 +141,12 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
 void SceneMainField::FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const {
     const std::string level = "Lv. " + std::to_string(dragon.level);
     if (GameStateManager::Get().visiting) {
-        PutText(menu, "dragon_name", level + " " + dragon.name);
+        PutMenuText(menu, "dragon_name", level + " " + dragon.name);
     } else {
-        PutText(menu, "dragon_name", dragon.name);
-        if (dragon.researchId == -1) PutText(menu, "dragon_level", level);
+        PutMenuText(menu, "dragon_name", dragon.name);
+        if (dragon.researchId == -1) PutMenuText(menu, "dragon_level", level);
     }
-    PutText(menu, "dragon_id", "");
+    PutMenuText(menu, "dragon_id", "");
 }
 
 void SceneMainField::PlaceDragonMenuArrows(const UIElement& menu) {

@@ -195,7 +195,7 @@ bool SceneMainField::IsAwayOrEntered(const TownObject& town, const TownObject& o
     if (const DragonData* dragon = town.GetDragonData(record.dragonNo); dragon && dragon->researchId != -1)
         return true;
     const bool entered = own.tournament && own.tournament->enteredDragonNo == record.dragonNo;
-    return record.masterObjectId == 100 && entered;
+    return record.masterObjectId == FieldObjectData::kDragonMasterObjectId && entered;
 }
 
 void SceneMainField::DrawSelectedFootprint() {

@@ -21,16 +21,12 @@ namespace {
 
 // Client-made records that keep the spot of a dragon away at research (205) or at a tournament
 // (209); their moves belong to the dragon's own object.
-constexpr int32_t kResearchKeeperClass = 205;
-constexpr int32_t kTournamentKeeperClass = 209;
-constexpr const char* kEditPanel = SceneMainField::kEditPanelName;
-constexpr int32_t kDragonClass = 100;
 constexpr const char* kStorageFullImage = "2_button\\storage_02.png";
 
 bool StorageOn() { return GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE >= 1; }
 
 bool IsSpotKeeper(const FieldObjectData& record) {
-    return record.masterObjectId == kResearchKeeperClass || record.masterObjectId == kTournamentKeeperClass;
+    return record.masterObjectId == FieldObjectData::kResearchKeeperObjectId || record.masterObjectId == FieldObjectData::kTournamentKeeperObjectId;
 }
 
 bool DragonAtResearch(const FieldObjectData& record) {
@@ -41,7 +37,7 @@ bool DragonAtResearch(const FieldObjectData& record) {
 
 void RemoveEditChildren(RanchOnTileObjectInstance* object) {
     if (object == nullptr) return;
-    for (const char* child : {"ObjectBalloon", "SimpleObjectBalloon", kEditPanel}) {
+    for (const char* child : {"ObjectBalloon", "SimpleObjectBalloon", SceneMainField::kEditPanelName}) {
         if (object->HasChildElement(child)) object->RemoveChildElement(child);
     }
 }
@@ -90,17 +86,17 @@ bool SceneMainField::PickUpForEdit(uint32_t objectId) {
 
 // The edit panel's buttons reach the field's UI event handler through the scene as parent.
 UIElement* SceneMainField::HangEditPanel(RanchOnTileObjectInstance& object, bool placing) {
-    if (UIElement* hung = object.GetChildElement(kEditPanel)) return hung;
+    if (UIElement* hung = object.GetChildElement(SceneMainField::kEditPanelName)) return hung;
     const FieldObjectData* record = object.record;
     const FieldObjectMasterRecord* row =
         record ? FindMasterRow(&DataManager::fieldObjects, record->masterObjectId) : nullptr;
-    const bool dragon = record != nullptr && record->masterObjectId == kDragonClass;
+    const bool dragon = record != nullptr && record->masterObjectId == FieldObjectData::kDragonMasterObjectId;
     const bool toInventory = record == nullptr || dragon || row == nullptr || row->is_goto_inventory == 1;
     const bool withStore = !placing && StorageOn() && toInventory;
     std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement(
-        "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : kEditPanel);
+        "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : SceneMainField::kEditPanelName);
     if (!panel) return nullptr;
-    panel->SetName(kEditPanel);
+    panel->SetName(SceneMainField::kEditPanelName);
     panel->SetParent(this);
     UIElement* sell = SceneManager::FindChildByName(panel.get(), "SellButton_EditScene", true);
     if (placing) {

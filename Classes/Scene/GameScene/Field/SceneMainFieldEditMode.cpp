@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kEditPanel = SceneMainField::kEditPanelName;
 constexpr int32_t kEditCameraFrames = 10;
 constexpr int32_t kOwnHud[] = {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
 constexpr int32_t kOwnOverlays[] = {EUGDragonSelect, EUGFriendList, EUGResearchList, EUGEnemyList};
@@ -106,13 +105,13 @@ void SceneMainField::HangMoveOnePanel() {
     if (selected == nullptr) return;
     SelectObject(selected->id);
     editedObjectId = selected->id;
-    if (!selected->HasChildElement(kEditPanel)) HangEditPanel(*selected, true);
+    if (!selected->HasChildElement(SceneMainField::kEditPanelName)) HangEditPanel(*selected, true);
     PlaceEditPanelArrows(*selected);
 }
 
 void SceneMainField::PlaceEditPanelArrows(RanchOnTileObjectInstance& object) {
     const TutorialManager& guide = TutorialManager::Get();
-    UIElement* panel = object.GetChildElement(kEditPanel);
+    UIElement* panel = object.GetChildElement(SceneMainField::kEditPanelName);
     std::vector<TutorialAction> actions;
     if (panel == nullptr || guide.GetActiveActions(actions) == 0) return;
     for (const TutorialAction& action : actions) {

@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -25,11 +26,7 @@
 
 namespace {
 
-constexpr const char* kCollectionBalloon = "CollectionBalloon";
 constexpr const char* kCollectionBookScene = "Collection";
-constexpr const char* kEditPanel = "EditModePanel_MainField";
-constexpr int32_t kTournamentKeeperClass = 209;
-constexpr int32_t kTownXpKind = 11;
 constexpr int32_t kLoadingDelayMs = 2000;
 
 // The placement requests wait behind the busy overlay, which shows itself only after a while.
@@ -70,8 +67,8 @@ int32_t StoredCollectionCount() {
 // Fewer than one completable collection removes the mark; else a plain one unless one is up.
 void SceneMainField::ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable) {
     if (completable < 1) {
-        if (building.HasChildElement(kCollectionBalloon)) building.RemoveChildElement(kCollectionBalloon);
-    } else if (!building.HasChildElement(kCollectionBalloon)) {
+        if (building.HasChildElement(SceneMainField::kCollectionBalloonName)) building.RemoveChildElement(SceneMainField::kCollectionBalloonName);
+    } else if (!building.HasChildElement(SceneMainField::kCollectionBalloonName)) {
         PutUpCollectionBalloon(building, false);
     }
 }
@@ -157,7 +154,7 @@ RanchOnTileObjectInstance* SceneMainField::BindPreview(FieldObjectData& record, 
     }
     // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
     objects.PlaceObject(preview->cell, preview);
-    if (preview->HasChildElement(kEditPanel)) preview->RemoveChildElement(kEditPanel);
+    if (preview->HasChildElement(SceneMainField::kEditPanelName)) preview->RemoveChildElement(SceneMainField::kEditPanelName);
     // Ending the order must not take the object that now stands for the record.
     pending.previewObjectId = kNoObjectId;
     return preview;
@@ -169,7 +166,7 @@ void SceneMainField::CommitPlacedDragon(FieldObjectData* record, bool success, i
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (townXp > 0 && own != nullptr && record != nullptr) {
         own->townXp += townXp;
-        TownRewardManager::Get().AddRewardForObject(record->number, kTownXpKind, -1, townXp, 1);
+        TownRewardManager::Get().AddRewardForObject(record->number, RewardItemList::kTownXp, -1, townXp, 1);
     }
     EndPlacement();
     RefreshResourcePanel();
@@ -182,7 +179,7 @@ void SceneMainField::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
     FieldObjectData* record = shown ? shown->GetFieldObjectData(recordNo) : nullptr;
     const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, pending.shopId);
     RanchOnTileObjectInstance* placed = record ? BindPreview(*record, dragonNo) : nullptr;
-    const bool dragon = dynamic_cast<DragonSprite*>(placed) != nullptr || pending.masterObjectId == 100;
+    const bool dragon = dynamic_cast<DragonSprite*>(placed) != nullptr || pending.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     if (placed != nullptr) {
         const bool building = !dragon && pending.kind == 0 && shop != nullptr && shop->category == 1;
         vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
@@ -223,7 +220,7 @@ void SceneMainField::AddTournamentDragon(int32_t dragonNo) {
                        ? nullptr
                        : dynamic_cast<DragonSprite*>(objects.GetObjectById(entry->second));
     if (own->GetFieldObjectOfDragon(dragonNo) != nullptr)
-        KeepDragonSpot(*dragon, sprite, kTournamentKeeperClass);
+        KeepDragonSpot(*dragon, sprite, FieldObjectData::kTournamentKeeperObjectId);
     if (sprite != nullptr && sprite->GetSprite() != nullptr) sprite->GetSprite()->SetPosition(0, 0);
 }
 

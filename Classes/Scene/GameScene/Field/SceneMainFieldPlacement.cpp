@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kDragonClassId = 100;
-constexpr int32_t kCloudPart = 4;
 
 // The cell under the middle of the screen, each coordinate at least 0.
 GridCell ScreenCentreCell() {
@@ -35,7 +33,7 @@ GridCell ScreenCentreCell() {
 // The dragon preview: its sprite set, parts and standing motion, added without taking cells.
 DragonSprite* AddDragonPreview(RanchOnTileObjectManager& objects, const PendingPlacement& order,
                                GridCell cell, bool hatchling) {
-    const bool cloud = order.race == 1 && order.costumeParts[kCloudPart] > 0;
+    const bool cloud = DragonSprite::RidesCloud(order.race, order.costumeParts);
     std::unique_ptr<DragonSprite> dragon =
         RanchOnTileObjectManager::CreateDragonSprite(order.race, hatchling, cloud);
     if (Sprite* sprite = dragon->GetSprite()) {
@@ -103,7 +101,7 @@ void SceneMainField::PlacePendingObject(GridCell start, int32_t direction) {
     }
     pending.targetX = spot->x;
     pending.targetY = spot->y;
-    const bool dragon = pending.lairNo != -1 || pending.masterObjectId == kDragonClassId;
+    const bool dragon = pending.lairNo != -1 || pending.masterObjectId == FieldObjectData::kDragonMasterObjectId;
     RanchOnTileObjectInstance* preview = nullptr;
     if (dragon) {
         // A dragon that hatched in a lair is always a hatchling.

@@ -16,24 +16,19 @@
 
 namespace {
 
-constexpr int32_t kDragonClass = 100;
-constexpr int32_t kResearchPlaceholderClass = 205;
-constexpr int32_t kTournamentPlaceholderClass = 209;
-constexpr int32_t kEasternRace = 1;
-constexpr int32_t kCloudPart = 4;  // the fifth costume part
 constexpr int32_t kNpcActionCodes = 4;
 
 bool IsPlaceholderClass(int32_t classId) {
-    return classId == kResearchPlaceholderClass || classId == kTournamentPlaceholderClass;
+    return classId == FieldObjectData::kResearchKeeperObjectId || classId == FieldObjectData::kTournamentKeeperObjectId;
 }
 
 GridCell CellOf(const FieldObjectData& record) { return {record.posX, record.posY}; }
 
 // The placeholder that keeps the spot of a dragon away, or 0 when the dragon is at home.
 int32_t AwayPlaceholderClass(const DragonData& dragon, const TownObject* own) {
-    if (dragon.researchId != -1) return kResearchPlaceholderClass;
+    if (dragon.researchId != -1) return FieldObjectData::kResearchKeeperObjectId;
     const bool entered = own && own->tournament && own->tournament->enteredDragonNo == dragon.number;
-    return entered ? kTournamentPlaceholderClass : 0;
+    return entered ? FieldObjectData::kTournamentKeeperObjectId : 0;
 }
 
 // The own town's placeholder record for the dragon's home record: the one already made (by the
@@ -76,7 +71,7 @@ void SceneMainField::PlaceFieldObjects() {
     // walk never meets them.
     for (const auto& [number, record] : town->fieldObjects) {
         if (IsPlaceholderClass(record->masterObjectId)) continue;
-        if (record->masterObjectId == kDragonClass) {
+        if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
             PlaceDragonRecord(*town, *record);
         } else {
             PlaceBuildingRecord(*record);
@@ -88,12 +83,12 @@ void SceneMainField::PlaceDragonRecord(const TownObject& town, FieldObjectData& 
     const DragonData* dragon = town.GetDragonData(record.dragonNo);
     if (dragon == nullptr || dragonSprites.count(dragon->number) > 0) return;
     const bool hatchling = dragon->IsHatchling();
-    const bool cloud = dragon->race == kEasternRace && dragon->costume[kCloudPart] > 0;
+    const bool cloud = DragonSprite::RidesCloud(dragon->race, dragon->costume);
     std::unique_ptr<DragonSprite> sprite =
         RanchOnTileObjectManager::CreateDragonSprite(dragon->race, hatchling, cloud);
     if (!sprite) return;
     DragonSprite::SetDragon(sprite.get(), *dragon);
-    sprite->classId = kDragonClass;
+    sprite->classId = FieldObjectData::kDragonMasterObjectId;
     sprite->record = &record;
     if (Sprite* body = sprite->GetSprite()) {
         const std::string set = dragon->GetSpriteSet();

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kDragonClass = 100;
 // The land's own rocks and bushes: cleared one a frame by the drawing, the rest at once.
 constexpr int32_t kLeafClassA = 4538;
 constexpr int32_t kLeafClassB = 4539;
@@ -123,10 +122,10 @@ void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row
             objects.RemoveObject(standing->id, true);
         }
         // The dragon's old sprite went with its object; the new one is made for the new record.
-        if (record->masterObjectId == kDragonClass) dragonSprites.erase(record->dragonNo);
+        if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) dragonSprites.erase(record->dragonNo);
         record->Load(row);
         if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(record->number, 0);
-        if (record->masterObjectId == kDragonClass) {
+        if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
             PlaceDragonRecord(*own, *record);
         } else if (const RanchOnTileObjectInstance* placed = PlaceBuildingRecord(*record)) {
             const UIPoint base = placed->GetBasePoint();

@@ -20,10 +20,8 @@
 
 namespace {
 
-constexpr int32_t kDragonClass = 100;
 constexpr int32_t kFieldObjectKind = 1;
 constexpr size_t kExpandTextLimit = 256;
-constexpr const char* kEditPanel = SceneMainField::kEditPanelName;
 
 std::string FieldText(int32_t index) { return ::GetText("SceneMainField", index); }
 std::string Cancel() { return ::GetText("SceneManager", 1); }
@@ -89,7 +87,7 @@ void SceneMainField::StoreSelectedObject() {
     RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
     TownObject* own = GameStateManager::Get().GetMyTown();
     FieldObjectData* record = object ? object->record : nullptr;
-    const bool dragon = record != nullptr && record->masterObjectId == kDragonClass;
+    const bool dragon = record != nullptr && record->masterObjectId == FieldObjectData::kDragonMasterObjectId;
     const bool allowed = record != nullptr && own != nullptr &&
                          (dragon ? MayStoreDragon(*own) : MayStoreObject(*own, record->masterObjectId));
     if (!allowed) {
@@ -128,11 +126,11 @@ void SceneMainField::SellSelectedObject() {
     }
     if (object->IsPlacementType2() || object->IsPlacementType3()) {
         if (RequestShopSell(number) == 0) return;
-        if (object->HasChildElement(kEditPanel)) object->RemoveChildElement(kEditPanel);
+        if (object->HasChildElement(SceneMainField::kEditPanelName)) object->RemoveChildElement(SceneMainField::kEditPanelName);
         SceneManager::Get().OpenScene("Loading");
         return;
     }
-    if (record->masterObjectId == kDragonClass) {
+    if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
         if (SceneCustomPopup* popup = SceneManager::Get().GetSceneCustomPopup()) {
             popup->kind = "DragonRetire";
             popup->argument = std::to_string(number);

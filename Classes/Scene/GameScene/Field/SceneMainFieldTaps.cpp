@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -27,11 +28,8 @@
 
 namespace {
 
-constexpr int32_t kCurrencyKind = 5;
-constexpr int32_t kTownXpKind = 11;
-constexpr int32_t kSpreadLabFeature = 5;
 
-int32_t Clamp32(int64_t value) {
+int32_t SaturateToInt32(int64_t value) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
@@ -39,26 +37,26 @@ int32_t Clamp32(int64_t value) {
 }  // namespace
 
 void SceneMainField::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
-    const int32_t value = Clamp32(amount);
+    const int32_t value = SaturateToInt32(amount);
     switch (currency) {
         case kGold:
-            own.SetGold(Clamp32(int64_t{own.gold} + value));
+            own.SetGold(SaturateToInt32(int64_t{own.gold} + value));
             break;
         case kCash:
-            own.cash = Clamp32(int64_t{own.cash} + value);
+            own.cash = SaturateToInt32(int64_t{own.cash} + value);
             break;
         case kEnergy:
-            own.SetEnergy(Clamp32(int64_t{own.GetCurrentEnergy()} + value), false);
+            own.SetEnergy(SaturateToInt32(int64_t{own.GetCurrentEnergy()} + value), false);
             break;
         case kHeart:
-            own.hearts = Clamp32(int64_t{own.hearts} + value);
+            own.hearts = SaturateToInt32(int64_t{own.hearts} + value);
             break;
         default:
-            own.townXp = Clamp32(int64_t{own.townXp} + value);
+            own.townXp = SaturateToInt32(int64_t{own.townXp} + value);
             break;
     }
     const bool xp = currency == kTownXp;
-    TownRewardManager::Get().AddRewardForObject(objectNo, xp ? kTownXpKind : kCurrencyKind,
+    TownRewardManager::Get().AddRewardForObject(objectNo, xp ? RewardItemList::kTownXp : RewardItemList::kCurrency,
                                                 xp ? -1 : currency, value, 1);
 }
 
@@ -114,7 +112,7 @@ void SceneMainField::OnBuildingTapped(int32_t objectNo) {
             CollectHelp(*record);
             return;
         }
-        if (record->IsSpreadLab() && FeatureManager::IsEnable(kSpreadLabFeature)) return;
+        if (record->IsSpreadLab() && FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) return;
         LogPrintf(">>>This building is not harvestable.\n");
         OpenObjectBalloon(*record, false);
         return;

@@ -17,11 +17,10 @@
 
 namespace {
 
-constexpr const char* kUnlockTilePanel = "UnlockTilePanel";
-constexpr const char* kBalloonGroup = "UtilityUI2";
+constexpr const char* kUnlockPanelGroup = "UtilityUI2";
 constexpr int32_t kLandTalkMode = 1;
 
-void PutText(UIElement& balloon, std::string_view name, const std::string& text) {
+void PutBalloonText(UIElement& balloon, std::string_view name, const std::string& text) {
     if (UIElement* widget = SceneManager::FindChildByName(&balloon, name, true)) widget->SetText(text);
 }
 
@@ -30,14 +29,14 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
     const char* name = result == 1                  ? "TileUnlockBalloon"
                        : row.cash_unlock_amount < 1 ? "TileUnlockDisableBalloon"
                                                     : "TileUnlockCashBalloon";
-    std::unique_ptr<UIElement> balloon = SceneManager::Get().CreateUIElement(kBalloonGroup, name);
+    std::unique_ptr<UIElement> balloon = SceneManager::Get().CreateUIElement(kUnlockPanelGroup, name);
     if (!balloon) return nullptr;
-    PutText(*balloon, "tile_name", row.tile_name);
-    PutText(*balloon, "unlock_price", FormatNumberWithCommas(row.currency_amount, kNumberPlain));
+    PutBalloonText(*balloon, "tile_name", row.tile_name);
+    PutBalloonText(*balloon, "unlock_price", FormatNumberWithCommas(row.currency_amount, kNumberPlain));
     const std::string level = std::to_string(row.prev_town_level);
-    if (result != 1 && row.cash_unlock_amount < 1) PutText(*balloon, "require_level", "-  " + level);
+    if (result != 1 && row.cash_unlock_amount < 1) PutBalloonText(*balloon, "require_level", "-  " + level);
     if (result != 1 && row.cash_unlock_amount >= 1) {
-        PutText(*balloon, "tile_level", "LV." + level);
+        PutBalloonText(*balloon, "tile_level", "LV." + level);
         if (UIElement* button =
                 SceneManager::FindChildByName(balloon.get(), "CashTileUnlockButton_MainField", true)) {
             // A cost shows as a negative number.
@@ -58,7 +57,7 @@ bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     const TileGroupMasterRecord* row = key == -1 ? nullptr : FindMasterRow(&DataManager::tileGroups, key);
     // With a balloon up, the tap goes on and its press has closed the balloon.
     if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0 ||
-        GetChild(kUnlockTilePanel) != nullptr) {
+        GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) {
         return false;
     }
     int32_t blocking = -1;
@@ -81,7 +80,7 @@ bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     std::unique_ptr<UIElement> balloon = BuildLandBalloon(*row, result);
     if (!balloon) return true;
     selectedTileGroup = key;
-    balloon->SetName(kUnlockTilePanel);
+    balloon->SetName(SceneMainField::kUnlockTilePanelName);
     balloon->SetPosition(hud.x, hud.y);
     balloon->SetParent(this);
     AddChild(std::move(balloon));

@@ -22,7 +22,6 @@ constexpr int64_t kEntryGuardMs = 500;
 constexpr int32_t kHoldAboveFinger = 70;
 constexpr double kPinchZoomPerPixel = -0.0025;
 constexpr float kPinchStepLimit = 0.6f;
-constexpr const char* kUnlockTilePanel = "UnlockTilePanel";
 
 UIPoint ToField(UIPoint screen) {
     const IntPoint world = GetFieldCamera().ScreenToWorld({screen.x, screen.y});
@@ -64,7 +63,7 @@ void SceneMainField::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trave
         touchOwnedByUi = true;
         return;
     }
-    if (RemoveChild(kUnlockTilePanel)) selectedTileGroup = -1;
+    if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
     dragging = false;
     if (!InEditModes(fieldMode)) return;
     uint32_t touched = objects.TouchObjectChildren(touchId, hud, kTouchPress);
@@ -98,7 +97,7 @@ void SceneMainField::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel
     if (!moved) return;
     dragging = true;
     if (fieldMode == kFieldNormal) {
-        if (RemoveChild(kUnlockTilePanel)) selectedTileGroup = -1;
+        if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
         if (selectedDragonNo != -1 && !IsSubPanelShown(EUGEnemyList) && !IsSubPanelShown(EUGResearchList)) {
             CloseDragonMenu();
         } else if (selectedObjectId != kNoObjectId) {
@@ -237,7 +236,7 @@ void SceneMainField::CloseFriendList() {
 }
 
 void SceneMainField::TapObject(uint32_t tapped) {
-    if (RemoveChild(kUnlockTilePanel)) selectedTileGroup = -1;
+    if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
     RanchOnTileObjectInstance* object = objects.GetObjectById(tapped);
     if (object == nullptr) return;
     object->PlayTouchSound();

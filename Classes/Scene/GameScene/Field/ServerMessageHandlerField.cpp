@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -24,8 +25,6 @@
 #include "UI/SceneManager.h"
 
 namespace {
-constexpr int32_t kCurrencyKind = 5;
-constexpr int32_t kTownXpKind = 11;
 constexpr int32_t kTownXpCurrency = 4;
 
 // A reply without "S" counts as status -1.
@@ -67,14 +66,14 @@ constexpr StatusPopup kEditPopups[] = {{-4, "ServerMessageHandlerField.0008"},
 constexpr StatusPopup kFlushPopups[] = {{-4, "ServerMessageHandlerField.0010"},
                                         {-7, "ServerMessageHandlerField.0011"}};
 
-void SetMasterDragon(TownObject& own, int32_t dragonNo) {
+void MarkMasterDragon(TownObject& own, int32_t dragonNo) {
     if (DragonData* dragon = own.GetDragonData(dragonNo)) dragon->isMaster = true;
 }
 
 void DropSaleProceeds(const FieldObjectData& record) {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record.masterObjectId);
     if (row == nullptr || (row->sell_currency_type != 0 && row->sell_currency_type != 1)) return;
-    TownRewardManager::Get().AddRewardForObject(record.number, kCurrencyKind, row->sell_currency_type,
+    TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency, row->sell_currency_type,
                                                 row->sell_currency_amount, 1);
     // The drop is made now, while the sold object still stands where it rises from.
     if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().UpdateTownRewardObject(*field);
@@ -93,7 +92,7 @@ Sale ApplySale(const PropertyTree& data) {
     if (record == nullptr) return sale;
     sale.dragon = own->GetDragonData(record->dragonNo) != nullptr;
     if (sale.dragon) {
-        SetMasterDragon(*own, data.GetInt("NEW_MASTER_DRAGON_NO"));
+        MarkMasterDragon(*own, data.GetInt("NEW_MASTER_DRAGON_NO"));
     } else {
         DropSaleProceeds(*record);
     }
@@ -167,7 +166,7 @@ void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
                 continue;
         }
         const bool townXp = currency == kTownXpCurrency;
-        TownRewardManager::Get().AddRewardForObject(record.number, townXp ? kTownXpKind : kCurrencyKind,
+        TownRewardManager::Get().AddRewardForObject(record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency,
                                                     townXp ? -1 : currency, amount, 1);
     }
 }
@@ -301,7 +300,7 @@ int HandleFieldEditBatch(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
     if (StatusOf(reply) == 0 && data && own && data->HasKey("NEW_MASTER_DRAGON_NO")) {
-        SetMasterDragon(*own, data->GetInt("NEW_MASTER_DRAGON_NO"));
+        MarkMasterDragon(*own, data->GetInt("NEW_MASTER_DRAGON_NO"));
     }
     return FinishEditReply(reply, true, kEditPopups);
 }

@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -17,15 +18,13 @@
 
 namespace {
 
-constexpr int32_t kCurrencyKind = 5;
-constexpr int32_t kTownXpKind = 11;
 constexpr int32_t kDragonXpKind = 12;
 constexpr int32_t kIndexLimit = 99999;
 constexpr const char* kObjectPrefix = "TownRewardObject_";
 
 bool Merges(const TownRewardManager::Drop& drop, int32_t objectNo, int32_t kind, int32_t id) {
     if (drop.objectNo != objectNo || drop.kind != kind) return false;
-    return kind == kTownXpKind || (kind == kCurrencyKind && drop.id == id);
+    return kind == RewardItemList::kTownXp || (kind == RewardItemList::kCurrency && drop.id == id);
 }
 
 int32_t SaturatedSum(int32_t a, int32_t b) {

@@ -10,14 +10,13 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIStatic.h"
 
 namespace {
-constexpr int32_t kCurrencyKind = 5;
-constexpr int32_t kTownXpKind = 11;
 
 struct CountLook {
     const char* glyph;
@@ -30,7 +29,7 @@ constexpr CountLook kCurrencyLooks[] = {{"!", "NEWFONT_ORANGE_36"},
                                         {"#", "NEWFONT_BLUE_36"},
                                         {"", "NEWFONT_PURPLE_36"}};
 constexpr CountLook kTownXpLook{"$", "NEWFONT_RED_36"};
-constexpr const char* kCurrencyIcons[] = {"2_icon\\item_reward_0.png", "2_icon\\item_reward_3.png",
+constexpr const char* kCurrencyDropIcons[] = {"2_icon\\item_reward_0.png", "2_icon\\item_reward_3.png",
                                           "2_icon\\item_reward_1.png", "2_icon\\item_reward_4.png"};
 constexpr RewardFlight kCurrencyFlights[] = {
     {"MoneyPanel_MainField", {-30, 19}, "2_main\\ani_coin.png"},
@@ -39,11 +38,11 @@ constexpr RewardFlight kCurrencyFlights[] = {
     {"FoodPanel_MainField", {-29, 22}, "2_main\\ani_meat.png"},
 };
 
-bool IsCurrency(int32_t kind, int32_t id) { return kind == kCurrencyKind && id >= 0 && id <= 3; }
+bool IsCurrency(int32_t kind, int32_t id) { return kind == RewardItemList::kCurrency && id >= 0 && id <= 3; }
 
 const CountLook* CountLookOf(int32_t kind, int32_t id) {
     if (IsCurrency(kind, id)) return &kCurrencyLooks[id];
-    return kind == kTownXpKind ? &kTownXpLook : nullptr;
+    return kind == RewardItemList::kTownXp ? &kTownXpLook : nullptr;
 }
 
 UIPanelImage* IconOf(UIElement* item) {
@@ -51,7 +50,7 @@ UIPanelImage* IconOf(UIElement* item) {
 }
 
 // A picture of a texture set is read with its set on first use; the name alone draws nothing.
-void ShowPicture(UIPanelImage& icon, const char* picture) {
+void ShowRewardPicture(UIPanelImage& icon, const char* picture) {
     TextureManager::GetSpriteTexture(picture);
     icon.SetImageName(picture);
 }
@@ -60,8 +59,8 @@ void ShowPicture(UIPanelImage& icon, const char* picture) {
 void ShowRewardIcon(UIElement& item, int32_t kind, int32_t id, float& w, float& h) {
     UIPanelImage* icon = IconOf(&item);
     if (icon == nullptr) return;
-    if (IsCurrency(kind, id)) ShowPicture(*icon, kCurrencyIcons[id]);
-    if (kind == kTownXpKind) ShowPicture(*icon, "2_icon\\item_reward_2.png");
+    if (IsCurrency(kind, id)) ShowRewardPicture(*icon, kCurrencyDropIcons[id]);
+    if (kind == RewardItemList::kTownXp) ShowRewardPicture(*icon, "2_icon\\item_reward_2.png");
     w = icon->GetWidth();
     h = icon->GetHeight();
 }
@@ -83,9 +82,9 @@ std::optional<RewardFlight> TownRewardObject::FlightFor(int32_t kind, int32_t id
             return RewardFlight{"DragonListPanel_MainField", {67, 74}, "2_main\\mainicon_dragon.png"};
         case 4:
             return RewardFlight{"pnl_collection_popup", {56, 48}, "2_icon\\item_09.png"};
-        case kTownXpKind:
+        case RewardItemList::kTownXp:
             return RewardFlight{"LevelPanel_MainField", {41, 39}, "2_main\\mainicon_lv.png"};
-        case kCurrencyKind:
+        case RewardItemList::kCurrency:
             if (IsCurrency(kind, id)) return kCurrencyFlights[id];
             return std::nullopt;
         default:
@@ -199,7 +198,7 @@ void TownRewardObject::StartArrive() {
     UIPanelImage* icon = IconOf(item_);
     if (icon != nullptr) {
         if (*flight_.arrivalImage != '\0') {
-            ShowPicture(*icon, flight_.arrivalImage);
+            ShowRewardPicture(*icon, flight_.arrivalImage);
             icon->Show();
             w_ = icon->GetWidth();
             h_ = icon->GetHeight();

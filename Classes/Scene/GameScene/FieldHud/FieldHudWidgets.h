@@ -26,4 +26,14 @@ inline void SetTextOf(UIElement* widget, const std::string& text) {
     if (widget != nullptr) widget->SetText(text);
 }
 
+// The text of the parent's direct child of that name; nothing when the child is missing.
+inline void SetChildTextOf(const UIElement& parent, std::string_view child, const std::string& text) {
+    SetTextOf(parent.GetChild(child), text);
+}
+
+// A price button in full colour when the player can pay, greyed when not.
+inline void TintPriceButton(UIElement& button, bool affordable) {
+    button.SetColor(affordable ? UIColor{255, 255, 255, 255} : UIColor{50, 50, 50, 50});
+}
+
 }  // namespace field_hud

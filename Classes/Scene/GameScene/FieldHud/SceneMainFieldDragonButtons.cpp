@@ -34,17 +34,15 @@
 
 namespace {
 
-constexpr int64_t kMsPerSecond = 1000;
 constexpr int32_t kTransferLabFeature = 5;
-constexpr const char* kDragonBalloon = "DragonBalloon";
 
 // A question whose first button answers the field with the command; the second only closes it.
-void AskField(const char* messageKey, const char* confirmKey, const std::string& command) {
+void AskFieldByKeys(const char* messageKey, const char* confirmKey, const std::string& command) {
     SceneManager::Get().ShowPopup(::GetText(messageKey), ::GetText(confirmKey), SceneMainField::kSceneName,
                                   command, {}, ::GetText("SceneManager.0001"), {}, {}, {});
 }
 
-void ShowMessage(const char* key) {
+void ShowMessageByKey(const char* key) {
     SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
 }
 
@@ -61,7 +59,7 @@ struct CurrencyCheck {
 bool AllCovered(std::span<const CurrencyCheck> checks) {
     for (const CurrencyCheck& check : checks) {
         if (check.held >= check.needed) continue;
-        AskField(check.messageKey, check.confirmKey, check.command);
+        AskFieldByKeys(check.messageKey, check.confirmKey, check.command);
         return false;
     }
     return true;
@@ -144,7 +142,7 @@ void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/
     if (levelled) {
         if (sprite != nullptr) {
             vesk::SoundManager::Get().PlaySound("Sound_UI_019", false);
-            if (UIElement* balloon = sprite->GetChildElement(kDragonBalloon)) {
+            if (UIElement* balloon = sprite->GetChildElement(SceneMainField::kDragonBalloonName)) {
                 if (auto* levelUp = dynamic_cast<UISpriteBox*>(FindBelow(balloon, "levelup_sprite"))) {
                     levelUp->SetRender(true);
                     levelUp->GetSprite().SetLoop(false);
@@ -164,7 +162,7 @@ void SceneMainField::RefreshFeedReadouts(const DragonData& dragon, const TownObj
                                          RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
     const DataManager* store = GetDataManager();
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
-    UIElement* balloon = sprite ? sprite->GetChildElement(kDragonBalloon) : nullptr;
+    UIElement* balloon = sprite ? sprite->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
     if (balloon != nullptr && row != nullptr && row->required_xp > 0) {
         const float fill =
             static_cast<float>(dragon.xp) / static_cast<float>(row->required_xp) / 1.12f + 0.09f;
@@ -186,14 +184,14 @@ void SceneMainField::RefreshFeedReadouts(const DragonData& dragon, const TownObj
 }
 
 void SceneMainField::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {
-    AskField("SceneMainField.0052", "SceneMainField.0053", "SetMasterDragon");
+    AskFieldByKeys("SceneMainField.0052", "SceneMainField.0053", "SetMasterDragon");
 }
 
 // The dragon menu gives way to a side list, and the camera moves in on the dragon.
 void SceneMainField::FocusSelectedDragon() {
     RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
     if (selected == nullptr) return;
-    if (selected->HasChildElement(kDragonBalloon)) selected->RemoveChildElement(kDragonBalloon);
+    if (selected->HasChildElement(SceneMainField::kDragonBalloonName)) selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
     const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
     GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10, focusZoom / 1.2f);
 }
@@ -219,7 +217,7 @@ void SceneMainField::OnEnemySlotClick(const std::string& /*name*/, int32_t posit
     const MissionBattleEnemyMasterRecord* enemy = FindMasterRow(&DataManager::battleEnemies, enemyId);
     if (enemy == nullptr) return;
     if (player->level < enemy->min_level) {
-        ShowMessage("SceneMainField.0054");
+        ShowMessageByKey("SceneMainField.0054");
         return;
     }
     BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot,
@@ -240,7 +238,7 @@ void SceneMainField::OnResearchPanelClick(const std::string& /*name*/, int32_t /
     if (selectedDragonNo == -1) return;
     const GameStateManager& state = GameStateManager::Get();
     if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
-        AskField("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
+        AskFieldByKeys("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
         return;
     }
     if (!PutSelectedDragonInCombat(*this, EUGEnemyList)) return;
@@ -258,21 +256,21 @@ void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t re
     const GameStateManager& state = GameStateManager::Get();
     const int32_t building = ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot());
     if (building == -1) {
-        AskField("SceneMainField.0026", "SceneMainField.0027", "GotoBuildingShop");
+        AskFieldByKeys("SceneMainField.0026", "SceneMainField.0027", "GotoBuildingShop");
         return;
     }
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, researchId);
     const TownObject* own = state.GetMyTown();
     if (research == nullptr || own == nullptr) return;
     if (own->gold < research->try_gold) {
-        AskField("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
+        AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
         return;
     }
     StartResearch(building, researchId);
 }
 
 void SceneMainField::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
-    ShowMessage("SceneMainField.0028");
+    ShowMessageByKey("SceneMainField.0028");
 }
 
 void SceneMainField::OnResearchFinishClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -288,7 +286,7 @@ void SceneMainField::OnResearchFinishClick(const std::string& /*name*/, int32_t 
     const auto entry = dragonSprites.find(dragon->number);
     if (RanchOnTileObjectInstance* sprite =
             entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second))
-        sprite->RemoveChildElement(kDragonBalloon);
+        sprite->RemoveChildElement(SceneMainField::kDragonBalloonName);
 }
 
 // The question is offered even for a research that has just ended; the answer checks again.
@@ -308,19 +306,19 @@ void SceneMainField::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKe
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || !price) return;
     if (own->cash < *price) {
-        AskField(shortKeys.message, shortKeys.confirm, "GotoCashShop");
+        AskFieldByKeys(shortKeys.message, shortKeys.confirm, "GotoCashShop");
     } else {
-        AskField(confirmKeys.message, confirmKeys.confirm, command);
+        AskFieldByKeys(confirmKeys.message, confirmKeys.confirm, command);
     }
 }
 
 void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*number*/) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (shown == nullptr || shown->remainMatingCount <= 0) {
-        ShowMessage("SceneMainField.0091");
+        ShowMessageByKey("SceneMainField.0091");
     } else if (const DragonData* dragon = shown->GetDragonData(selectedDragonNo)) {
         if (dragon->noMatingReceipt) {
-            ShowMessage("SceneMainField.0092");
+            ShowMessageByKey("SceneMainField.0092");
         } else {
             SceneMatingRequest::Get().SetTargetDragonNo(dragon->number);
             SceneManager::Get().OpenScene("MatingRequest");

@@ -13,6 +13,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int64_t kReviewPauseMs = 259200000;  // 72 hours
 constexpr int32_t kReviewAsksAtMost = 3;
-constexpr UIColor kAffordable{255, 255, 255, 255};
-constexpr UIColor kTooDear{50, 50, 50, 50};
 // Each reward of "event_reward_no_icon": kind, id, count after the title and the count.
 constexpr size_t kRewardFields = 3;
 constexpr size_t kFirstRewardField = 2;
@@ -274,7 +273,7 @@ void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
     if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
     if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    button->SetColor(own != nullptr && own->hearts >= cost ? kAffordable : kTooDear);
+    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
 }
 
 // The amount's figure floats over the object of that number, or in the HUD panel of its kind.

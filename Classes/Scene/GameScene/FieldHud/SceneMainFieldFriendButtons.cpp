@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kUnlockTilePanel = "UnlockTilePanel";
 
 // The visit overlay opens only for a visit that was queued.
 void OpenVisitLoading(int queued) {
@@ -34,7 +33,7 @@ void SceneMainField::OnFriendListOpenClick(const std::string& /*name*/, int32_t 
     ShowSubPanel(EUGFriendList, true, true);
     ShowSubPanel(EUGFriendBottom, false, true);
     ShowSubPanel(EUGMain, false, true);
-    if (RemoveChild(kUnlockTilePanel)) selectedTileGroup = -1;
+    if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
     SwitchFriendListTab(kFriendsTab);
 }
 

@@ -30,9 +30,6 @@
 
 namespace {
 
-using field_hud::Below;
-using field_hud::SetRenderOf;
-
 // The group of each sub-panel slot; null for the slots that hold no panel.
 constexpr const char* kSubPanelNames[kFieldSubPanelCount] = {
     "EUGMain",         "EUGTaskbar",      nullptr,
@@ -148,14 +145,14 @@ void PlayPanelAnimation(Drawable* drawable, const std::string& name, bool animat
 }
 
 void ShowPartsGradeOfLevelPanel(UIElement* level) {
-    if (Below(level, "gauge_dragon_parts_grade_0") == nullptr) return;
-    for (const char* name : kPartsGradeWidgets) SetRenderOf(Below(level, name), false);
+    if (field_hud::Below(level, "gauge_dragon_parts_grade_0") == nullptr) return;
+    for (const char* name : kPartsGradeWidgets) field_hud::SetRenderOf(field_hud::Below(level, name), false);
     if (!PartsGradeEnabled()) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const std::string grade = std::to_string(own ? own->partsGrade - 1 : -1);
-    SetRenderOf(Below(level, "gauge_dragon_parts_grade_" + grade), true);
-    SetRenderOf(Below(level, "img_dragon_parts_grade_" + grade), true);
-    SetRenderOf(Below(level, "txt_gauge_dragon_parts_grade"), true);
+    field_hud::SetRenderOf(field_hud::Below(level, "gauge_dragon_parts_grade_" + grade), true);
+    field_hud::SetRenderOf(field_hud::Below(level, "img_dragon_parts_grade_" + grade), true);
+    field_hud::SetRenderOf(field_hud::Below(level, "txt_gauge_dragon_parts_grade"), true);
 }
 
 void AddLevelToolTip(UIPanel& bar) {
@@ -188,11 +185,11 @@ void BuildTaskbar(SceneMainField& field) {
     AddElements(bar, kMainGroup,
                 {"GoldToolTip_MainField", "EnergyToolTip_MainField", "EnergyFullToolTip_MainField",
                  "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField"});
-    for (const char* name : kTaskbarToolTips) SetRenderOf(bar.GetChild(name), false);
+    for (const char* name : kTaskbarToolTips) field_hud::SetRenderOf(bar.GetChild(name), false);
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (UIElement* name = Below(level, "town_name"); name && own) name->SetText(own->nickname);
+    if (UIElement* name = field_hud::Below(level, "town_name"); name && own) name->SetText(own->nickname);
     if (FeatureManager::IsEnable(3))
-        SetRenderOf(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
+        field_hud::SetRenderOf(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
 
 void BuildOwnTownGroups(SceneMainField& field) {
@@ -220,7 +217,7 @@ void BuildOwnTownGroups(SceneMainField& field) {
     scenes.BuildUITemplate("QuestList", &questInfo);
     for (int32_t slot = 0; slot < 2; ++slot) {
         UIPanel* reward = dynamic_cast<UIPanel*>(
-            Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
+            field_hud::Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
         if (reward == nullptr) continue;
         field.questRewardPanelX[slot] = reward->GetPosition().x;
         for (const char* child : {"reward_image", "money_count", "item_back", "item_count"})
@@ -233,8 +230,8 @@ void BuildOwnTownGroups(SceneMainField& field) {
     UIPanel& right = NewSubPanel(field, EUGRightSideMenu);
     UIElement* side = AddElement(right, kMainGroup, "RightSidePanel_MainField");
     // The ad panel needs a build this platform does not make (feature 7 stays off).
-    SetRenderOf(Below(side, "CaulyPanel_MainField"), false);
-    SetRenderOf(Below(side, "EventPanel_MainField"), true);
+    field_hud::SetRenderOf(field_hud::Below(side, "CaulyPanel_MainField"), false);
+    field_hud::SetRenderOf(field_hud::Below(side, "EventPanel_MainField"), true);
     UIPanel& dragonBar = NewSubPanel(field, EUGDragonSelect);
     AddElements(dragonBar, kMainGroup,
                 {"ResearchPanel_MainField", "MissionPanel_MainField", "FeedButton_MainField"});
@@ -262,17 +259,17 @@ void SetFriendPicture(UIElement* picture, const TownObject& town) {
 void ShowFriendMatingNotice(UIPanel& top, const TownObject& town) {
     const bool noneLeft = town.remainMatingCount < 1;
     UIElement* notice = top.GetChild("NoticePanel_FriendField");
-    UIElement* dragonList = Below(top.GetParent(), "DragonListButton_FriendField");
+    UIElement* dragonList = field_hud::Below(top.GetParent(), "DragonListButton_FriendField");
     if (FeatureManager::IsEnable(3)) {
-        SetRenderOf(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
-        SetRenderOf(notice, false);
+        field_hud::SetRenderOf(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
+        field_hud::SetRenderOf(notice, false);
     } else if (noneLeft) {
-        SetRenderOf(notice, true);
-        if (UIElement* text = Below(notice, "text")) text->SetText(GetText("SceneMainField.0000"));
+        field_hud::SetRenderOf(notice, true);
+        if (UIElement* text = field_hud::Below(notice, "text")) text->SetText(GetText("SceneMainField.0000"));
     } else {
-        SetRenderOf(notice, false);
+        field_hud::SetRenderOf(notice, false);
     }
-    SetRenderOf(Below(dragonList, noneLeft ? "img_normal" : "img_full"), false);
+    field_hud::SetRenderOf(field_hud::Below(dragonList, noneLeft ? "img_normal" : "img_full"), false);
 }
 
 void BuildFriendTownGroups(SceneMainField& field) {
@@ -286,11 +283,11 @@ void BuildFriendTownGroups(SceneMainField& field) {
     AddElements(bottom, kFriendFieldGroup,
                 {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField"});
     if (const TownObject* town = GameStateManager::Get().GetCurrentTown()) {
-        SetRenderOf(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
+        field_hud::SetRenderOf(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
         UIElement* name = top.GetChild("TownName_FriendField");
-        if (UIElement* level = Below(name, "level")) level->SetNumber(town->level);
-        if (UIElement* nickname = Below(name, "town_name")) nickname->SetText(town->nickname);
-        SetFriendPicture(Below(name, "profile_image"), *town);
+        if (UIElement* level = field_hud::Below(name, "level")) level->SetNumber(town->level);
+        if (UIElement* nickname = field_hud::Below(name, "town_name")) nickname->SetText(town->nickname);
+        SetFriendPicture(field_hud::Below(name, "profile_image"), *town);
         ShowFriendMatingNotice(top, *town);
     }
     AddElement(field, kMainGroup, "TownRewardLayer");
@@ -302,19 +299,19 @@ void BuildFriendListGroup(SceneMainField& field) {
                 {"Background_FriendList", "AddFriendButton_FriendList", "RemoveFriendButton_FriendList",
                  "ConfirmFriendEditButton_FriendList"});
     UIElement* background = list.GetChild("Background_FriendList");
-    SetRenderOf(Below(background, "loading_sprite"), false);
-    SetRenderOf(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
+    field_hud::SetRenderOf(field_hud::Below(background, "loading_sprite"), false);
+    field_hud::SetRenderOf(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
     if (!FeatureManager::IsEnable(4)) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
-        if (UIElement* name = Below(background, "town_name"); name && own) name->SetText(own->nickname);
-        for (const char* child : kOldFriendListChildren) SetRenderOf(Below(background, child), true);
+        if (UIElement* name = field_hud::Below(background, "town_name"); name && own) name->SetText(own->nickname);
+        for (const char* child : kOldFriendListChildren) field_hud::SetRenderOf(field_hud::Below(background, child), true);
         AddElement(list, kFriendListGroup, "AvatarPanel_FriendList");
     } else {
-        for (const char* child : kOldFriendListChildren) SetRenderOf(Below(background, child), false);
+        for (const char* child : kOldFriendListChildren) field_hud::SetRenderOf(field_hud::Below(background, child), false);
         AddElements(list, kUtility2,
                     {"FriendsListTab_Bottom", "VisitorsListTab_Bottom", "FriendsListTab_Top",
                      "VisitorsListTab_Top", "RemainArbeitPanel_FriendList", "ArbeitToolTipPanel"});
-        SetRenderOf(list.GetChild("ArbeitToolTipPanel"), false);
+        field_hud::SetRenderOf(list.GetChild("ArbeitToolTipPanel"), false);
         if (UIElement* remove = list.GetChild("RemoveFriendButton_FriendList")) {
             const UIPoint at = remove->GetAbsolutePosition();
             remove->SetPosition(at.x - kRemoveFriendShift, at.y);
@@ -357,7 +354,7 @@ void CloseUpMenuWithoutGiftBox(UIPanel& main) {
     auto place = [](UIElement* widget) { return widget ? widget->GetAbsolutePosition() : UIPoint{}; };
     const UIPoint giftAt = place(giftBox), editAt = place(edit), inventoryAt = place(inventory),
                   optionAt = place(option);
-    SetRenderOf(giftBox, false);
+    field_hud::SetRenderOf(giftBox, false);
     if (inventory && giftBox) inventory->SetPosition(giftAt.x, giftAt.y);
     if (option && edit) option->SetPosition(editAt.x, editAt.y);
     if (edit && inventory) edit->SetPosition(inventoryAt.x, inventoryAt.y);
@@ -380,11 +377,11 @@ void BuildSharedGroups(SceneMainField& field) {
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)
-        SetRenderOf(main->GetChild("MuseumPanel_MainField"), false);
+        field_hud::SetRenderOf(main->GetChild("MuseumPanel_MainField"), false);
 }
 
 void ShowTutorialArrowOf(const UIPanel* panel, bool show) {
-    SetRenderOf(SceneManager::FindChildByName(panel, "TutorialArrow", true), show);
+    field_hud::SetRenderOf(SceneManager::FindChildByName(panel, "TutorialArrow", true), show);
 }
 
 // The marks of every unit of the quest column, by the quests' states (all hidden while the quest
@@ -400,9 +397,9 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
         }
         const std::string state =
             questInfoShown ? "" : GetUserSettingIndexed("quest", std::atoll(name.c_str() + 11));
-        SetRenderOf(unit->GetChild("new_icon"), state == "n");
-        SetRenderOf(unit->GetChild("progress_icon"), false);
-        SetRenderOf(unit->GetChild("complete_icon"), state == "c");
+        field_hud::SetRenderOf(unit->GetChild("new_icon"), state == "n");
+        field_hud::SetRenderOf(unit->GetChild("progress_icon"), false);
+        field_hud::SetRenderOf(unit->GetChild("complete_icon"), state == "c");
     }
 }
 

@@ -20,10 +20,6 @@
 
 namespace {
 
-using field_hud::Below;
-using field_hud::SetRenderOf;
-using field_hud::SetTextOf;
-
 constexpr UIColor kWhite{255, 255, 255, 255};
 constexpr UIColor kYellow{255, 255, 0, 255};
 // The XP gauge's empty level shows this much of the bar, a full level 0.95.
@@ -42,14 +38,14 @@ int32_t RequiredXp(const DataManager* store, int32_t level) {
 
 // Of a pair "<prefix>0" / "<prefix>1" the one of the grade is shown, when it exists and is hidden.
 void ShowGradePair(UIElement* level, const std::string& prefix, int32_t grade) {
-    UIElement* chosen = Below(level, prefix + std::to_string(grade - 1));
+    UIElement* chosen = field_hud::Below(level, prefix + std::to_string(grade - 1));
     if (chosen == nullptr || chosen->IsRender()) return;
-    SetRenderOf(Below(level, prefix + "0"), false);
-    SetRenderOf(Below(level, prefix + "1"), false);
+    field_hud::SetRenderOf(field_hud::Below(level, prefix + "0"), false);
+    field_hud::SetRenderOf(field_hud::Below(level, prefix + "1"), false);
     chosen->SetRender(true);
 }
 
-int32_t HighestPartsGrade(const DataManager& store) {
+int32_t HighestPartsGradeIn(const DataManager& store) {
     return store.dragonGrades.empty() ? -1 : store.dragonGrades.rbegin()->first;
 }
 
@@ -57,18 +53,18 @@ void RefreshPartsGrade(UIElement* level, const TownObject& own) {
     const int32_t grade = own.partsGrade;
     ShowGradePair(level, "gauge_dragon_parts_grade_", grade);
     ShowGradePair(level, "img_dragon_parts_grade_", grade);
-    UIElement* text = Below(level, "txt_gauge_dragon_parts_grade");
-    SetRenderOf(text, true);
+    UIElement* text = field_hud::Below(level, "txt_gauge_dragon_parts_grade");
+    field_hud::SetRenderOf(text, true);
     DataManager* store = GetDataManager();
     if (store == nullptr) return;
     const int32_t top = store->CountTopGradeDragons(grade);
     const int32_t maximum = store->GetMaxGradeDragonCount(grade);
-    const bool completed = grade == HighestPartsGrade(*store) && own.partsGradeComplete;
-    SetTextOf(text, completed ? FormatText(GetText("SceneMainField.0109"), maximum, maximum)
+    const bool completed = grade == HighestPartsGradeIn(*store) && own.partsGradeComplete;
+    field_hud::SetTextOf(text, completed ? FormatText(GetText("SceneMainField.0109"), maximum, maximum)
                               : FormatText("%d/%d", top, maximum));
     const float fraction = static_cast<float>(top) / static_cast<float>(maximum);
-    FillGauge(Below(level, "gauge_dragon_parts_grade_0"), fraction);
-    FillGauge(Below(level, "gauge_dragon_parts_grade_1"), fraction);
+    FillGauge(field_hud::Below(level, "gauge_dragon_parts_grade_0"), fraction);
+    FillGauge(field_hud::Below(level, "gauge_dragon_parts_grade_1"), fraction);
 }
 
 // The last message number the player has seen; an unreadable mark counts as 0.
@@ -81,11 +77,11 @@ void WritePartsGradeToolTip(UIElement* tip, const TownObject& own) {
     // Two grade names are kept; a grade above 2 is named as the highest of them.
     const char* names[] = {"SceneDragonPartsGradeInfoPopup.0000", "SceneDragonPartsGradeInfoPopup.0001"};
     const int32_t index = std::clamp(grade - 1, 0, 1);
-    SetTextOf(Below(tip, "tooltip_text1"), FormatText(GetText("SceneMainField.0013"), GetText(names[index])));
+    field_hud::SetTextOf(field_hud::Below(tip, "tooltip_text1"), FormatText(GetText("SceneMainField.0013"), GetText(names[index])));
     const int32_t count =
         own.partsGradeComplete ? store->GetMaxGradeDragonCount(grade) : store->CountTopGradeDragons(grade);
     const std::string counted = FormatText(GetText("SceneMainField.0014"), count);
-    SetTextOf(Below(tip, "remain_xp1"),
+    field_hud::SetTextOf(field_hud::Below(tip, "remain_xp1"),
               own.partsGradeComplete ? FormatText(GetText("SceneMainField.0015"), counted) : counted);
 }
 
@@ -94,8 +90,8 @@ void WriteLevelToolTip(UIElement* tip) {
     const DataManager* store = GetDataManager();
     if (tip == nullptr || own == nullptr || store == nullptr) return;
     const bool highest = own->level >= store->maxTownLevel;
-    SetTextOf(Below(tip, "tooltip_text"), GetText(highest ? "SceneMainField.0011" : "SceneMainField.0012"));
-    SetTextOf(Below(tip, "remain_xp"),
+    field_hud::SetTextOf(field_hud::Below(tip, "tooltip_text"), GetText(highest ? "SceneMainField.0011" : "SceneMainField.0012"));
+    field_hud::SetTextOf(field_hud::Below(tip, "remain_xp"),
               highest ? std::string()
                       : FormatNumberWithCommas(RequiredXp(store, own->level) - own->townXp, kNumberPlain));
     if (GameStateManager::Get().constants.dragonPartsGradeEnabled) WritePartsGradeToolTip(tip, *own);
@@ -115,21 +111,21 @@ void SceneMainField::RefreshOwnPanels() {
     if (own == nullptr || bar == nullptr) return;
     UIElement* level = bar->GetChild("LevelPanel_MainField");
     UIElement* resources = bar->GetChild("ResourcePanel_MainField");
-    if (UIElement* number = Below(level, "Level")) number->SetNumber(own->level);
+    if (UIElement* number = field_hud::Below(level, "Level")) number->SetNumber(own->level);
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();
-    if (UIElement* count = Below(resources, "energy_count")) {
+    if (UIElement* count = field_hud::Below(resources, "energy_count")) {
         count->SetText(FormatNumberWithCommas(energy, kNumberPlain));
         count->SetColor(energy > maximum ? kYellow : kWhite);
     }
-    SetTextOf(Below(resources, "money"), FormatNumberWithCommas(own->gold, kNumberPlain));
-    SetTextOf(Below(resources, "cash_count"), FormatNumberWithCommas(own->cash, kNumberPlain));
-    SetTextOf(Below(resources, "food_count"), FormatNumberWithCommas(own->hearts, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(resources, "money"), FormatNumberWithCommas(own->gold, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(resources, "cash_count"), FormatNumberWithCommas(own->cash, kNumberPlain));
+    field_hud::SetTextOf(field_hud::Below(resources, "food_count"), FormatNumberWithCommas(own->hearts, kNumberPlain));
     // A level without a row needs 0 XP: the division runs off to infinity and the gauge caps it.
     const float xp =
         static_cast<float>(own->townXp) / static_cast<float>(RequiredXp(GetDataManager(), own->level));
-    FillGauge(Below(level, "exp_gauge"), kXpGaugeBase + xp / kXpGaugeSpan);
-    FillGauge(Below(resources, "energy_gauge"),
+    FillGauge(field_hud::Below(level, "exp_gauge"), kXpGaugeBase + xp / kXpGaugeSpan);
+    FillGauge(field_hud::Below(resources, "energy_gauge"),
               std::min(1.0f, static_cast<float>(energy) / static_cast<float>(maximum)));
     if (GameStateManager::Get().constants.dragonPartsGradeEnabled) RefreshPartsGrade(level, *own);
 }
@@ -188,26 +184,26 @@ void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     switch (toolTip) {
         case kLevelToolTip: {
-            UIElement* tip = Below(bar, "LevelToolTip_MainField");
-            SetRenderOf(tip, visible);
+            UIElement* tip = field_hud::Below(bar, "LevelToolTip_MainField");
+            field_hud::SetRenderOf(tip, visible);
             WriteLevelToolTip(tip);
             break;
         }
         case kGoldToolTip:
-            SetRenderOf(Below(bar, "GoldToolTip_MainField"), visible);
+            field_hud::SetRenderOf(field_hud::Below(bar, "GoldToolTip_MainField"), visible);
             break;
         case kEnergyToolTip:
             for (const char* name :
                  {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"})
-                SetRenderOf(Below(bar, name), visible);
+                field_hud::SetRenderOf(field_hud::Below(bar, name), visible);
             // The energy step keeps only the tooltip that fits the energy now.
             UpdateEnergyReadout();
             break;
         case kFoodToolTip:
-            SetRenderOf(Below(bar, "FoodToolTip_MainField"), visible);
+            field_hud::SetRenderOf(field_hud::Below(bar, "FoodToolTip_MainField"), visible);
             break;
         case kArbeitToolTip:
-            SetRenderOf(Below(GetSubPanel(EUGFriendList), "ArbeitToolTipPanel"), visible);
+            field_hud::SetRenderOf(field_hud::Below(GetSubPanel(EUGFriendList), "ArbeitToolTipPanel"), visible);
             break;
         default:
             break;

@@ -31,12 +31,12 @@ enum HudToolTip : int32_t { kLevelTip = 1, kEnergyTip = 3, kFoodTip = 4, kArbeit
 std::string QuestKey(int32_t questId) { return "quest_" + std::to_string(questId); }
 
 // A one-button message; the button only closes it.
-void ShowMessage(const std::string& message) {
+void ShowMessageText(const std::string& message) {
     SceneManager::Get().ShowOkPopup(message, ::GetText("SceneManager.0002"), {}, {});
 }
 
 // A question whose first button answers the field with the command; the second only closes it.
-void AskField(const std::string& message, const char* confirmKey, const std::string& command) {
+void AskFieldWithConfirmKey(const std::string& message, const char* confirmKey, const std::string& command) {
     SceneManager::Get().ShowPopup(message, ::GetText(confirmKey), SceneMainField::kSceneName, command, {},
                                   ::GetText("SceneManager.0001"), {}, {}, {});
 }
@@ -92,14 +92,14 @@ void SceneMainField::OnQuestPanelClick(const std::string& /*name*/, int32_t /*nu
         SceneNPCTalk::OpenQuestTalk(questId, true);
         SetUserSetting(QuestKey(questId), "1");
     } else if (GameStateManager::Get().questProgress.empty()) {
-        ShowMessage(::GetText("SceneMainField.0063"));
+        ShowMessageText(::GetText("SceneMainField.0063"));
     } else {
         SceneManager::Get().OpenScene("QuestList");
     }
 }
 
 void SceneMainField::OnQuestCashFinishClick(const std::string& /*name*/, int32_t /*number*/) {
-    AskField(::GetText("SceneMainField.0064"), "SceneMainField.0065", "UnlockQuest");
+    AskFieldWithConfirmKey(::GetText("SceneMainField.0064"), "SceneMainField.0065", "UnlockQuest");
 }
 
 void SceneMainField::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -122,7 +122,7 @@ void SceneMainField::OnQuestCompleteClick(const std::string& /*name*/, int32_t /
     std::string kinds;
     DataManager* store = GetDataManager();
     if (store != nullptr && !store->CheckQuestRewardOverflow(openQuestId, kinds)) {
-        AskField(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
+        AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
                  "SceneMainField.0067", "GetQuestReward");
         return;
     }
@@ -174,7 +174,7 @@ void SceneMainField::OnMuseumClick(const std::string& /*name*/, int32_t /*number
     const TownObject* own = state.GetMyTown();
     const int32_t minimum = state.constants.museumMinLevel;
     if (own == nullptr || own->level < minimum) {
-        ShowMessage(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0068"), minimum));
+        ShowMessageText(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0068"), minimum));
         return;
     }
     // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
@@ -208,10 +208,10 @@ void SceneMainField::OnTileUnlockClick(const std::string& /*name*/, int32_t /*nu
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (row == nullptr || own == nullptr) return;
     if (own->gold < row->currency_amount) {
-        AskField(::GetText("SceneMainField.0071"), "SceneMainField.0072", "GotoGoldShop");
+        AskFieldWithConfirmKey(::GetText("SceneMainField.0071"), "SceneMainField.0072", "GotoGoldShop");
         return;
     }
-    AskField(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
+    AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
              "SceneMainField.0070", "TileUnlock;" + std::to_string(selectedTileGroup));
 }
 
@@ -226,14 +226,14 @@ void SceneMainField::OnCashTileUnlockClick(const std::string& /*name*/, int32_t 
     int32_t preceding = -1;
     if (shown->CheckTileGroupUnlock(selectedTileGroup, preceding, kSkipLevelChecks) == 3) {
         const TileGroupMasterRecord* before = FindMasterRow(&DataManager::tileGroups, preceding);
-        ShowMessage("应该先解锁土地'" + (before ? before->tile_name : std::string()) + "' .");
+        ShowMessageText("应该先解锁土地'" + (before ? before->tile_name : std::string()) + "' .");
         return;
     }
     if (own->cash < row->cash_unlock_amount) {
-        AskField(::GetText("SceneMainField.0075"), "SceneMainField.0076", "GotoCashShop");
+        AskFieldWithConfirmKey(::GetText("SceneMainField.0075"), "SceneMainField.0076", "GotoCashShop");
         return;
     }
-    AskField(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
+    AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
              "SceneMainField.0074", "TileCashUnlock;" + std::to_string(selectedTileGroup));
 }
 

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int64_t kMsPerSecond = 1000;
 constexpr int32_t kCashCurrency = 1;
 constexpr int32_t kQuestInfoPanel = 6;
 constexpr size_t kOverflowMessageBytes = 299;

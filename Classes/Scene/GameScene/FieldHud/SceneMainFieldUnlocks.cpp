@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int64_t kMsPerSecond = 1000;
-constexpr int32_t kResearchKeeperClass = 205;
 constexpr int32_t kCameraAboveDragon = 50;
 
 bool Unanswered(int32_t messageId, std::string_view key, int32_t target) {
@@ -134,7 +132,7 @@ int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
     dragon->researchId = researchId;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
-        KeepDragonSpot(*dragon, objects.GetObjectById(GetDragonSpriteId(dragon->number)), kResearchKeeperClass);
+        KeepDragonSpot(*dragon, objects.GetObjectById(GetDragonSpriteId(dragon->number)), FieldObjectData::kResearchKeeperObjectId);
     PlaceDragonSprites();
     int64_t seconds = 0;
     if (const auto forced = trail.forcedResearchTimes.find(researchId);

@@ -6,6 +6,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
@@ -19,14 +20,10 @@
 
 namespace {
 
-constexpr const char* kGroup = "EnemyList";
+constexpr const char* kEnemyListGroup = "EnemyList";
 
 void HideChild(UIElement& unit, std::string_view name) {
     if (UIElement* child = unit.GetChild(name)) child->SetRender(false);
-}
-
-void SetChildText(UIElement& unit, std::string_view name, const std::string& text) {
-    if (UIElement* child = unit.GetChild(name)) child->SetText(text);
 }
 
 // Backgrounds and frames that do not belong to the enemy's kind (1 boss, 2 event, else normal).
@@ -90,16 +87,16 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
                                      const BattleCombatant& fighter, const DragonData* dragon) {
     SceneManager& scenes = SceneManager::Get();
     if (fighter.level < enemy.min_level) {
-        std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kGroup, "Unit_EnemyList_Disable");
-        if (unit != nullptr) SetChildText(*unit, "txt_minlevel", "^ " + std::to_string(enemy.min_level));
+        std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList_Disable");
+        if (unit != nullptr) field_hud::SetChildTextOf(*unit, "txt_minlevel", "^ " + std::to_string(enemy.min_level));
         return unit;
     }
-    std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kGroup, "Unit_EnemyList");
+    std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList");
     if (unit == nullptr) return nullptr;
     HideChild(*unit, "txt_enemy_id");
     HideOtherKinds(*unit, enemy.is_bose);
-    SetChildText(*unit, "txt_level", "+ " + std::to_string(enemy.level));
-    SetChildText(*unit, "txt_currency", "! " + std::to_string(enemy.try_energy));
+    field_hud::SetChildTextOf(*unit, "txt_level", "+ " + std::to_string(enemy.level));
+    field_hud::SetChildTextOf(*unit, "txt_currency", "! " + std::to_string(enemy.try_energy));
     ShowMedal(*unit, dragon, enemyId);
     StandEnemy(*unit, enemy);
     return unit;
@@ -115,7 +112,7 @@ std::string SceneMainField::EnemyMedalImage(int32_t medals) {
 void SceneMainField::BuildEnemyList() {
     UIPanel* subPanel = GetSubPanel(EUGEnemyList);
     FieldStrip::Drop(subPanel, enemyListPanel);
-    FieldStrip strip(kGroup, "ScrollPanel_EnemyList");
+    FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
     const BattleCombatant* fighter = BattleCombatantPair::Get().Player();
     DataManager* store = GetDataManager();
     if (fighter != nullptr && store != nullptr) {

@@ -9,6 +9,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanelImage.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kMedalSprite = "battle_medal";
 constexpr const char* kMedalSpriteFile = "battle_medal_Export.xml";
 constexpr int32_t kRewardShowMs = 2300;
-constexpr int32_t kCurrencyKind = 5;
 constexpr const char* kMedalRanks[] = {"bronze", "silver", "gold"};
 constexpr const char* kRewardIcons[] = {"2_icon\\item_reward_0.png", "2_icon\\item_reward_3.png",
                                         "2_icon\\item_reward_1.png", "2_icon\\item_reward_4.png"};
@@ -128,7 +128,7 @@ bool SceneMainField::ShowMedalReward(int32_t medals) {
     const auto row = store->battleMedalRewards.find(medalEnemyId);
     if (row == store->battleMedalRewards.end()) return false;
     const MedalReward& reward = row->second.rewards[((3 - medals) % 3 + 3) % 3];
-    if (reward.object_kind != kCurrencyKind || reward.ref_id < 0 || reward.ref_id > 3) return false;
+    if (reward.object_kind != RewardItemList::kCurrency || reward.ref_id < 0 || reward.ref_id > 3) return false;
     const int32_t w = ScreenWidth();
     const int32_t h = ScreenHeight();
     auto* icon = dynamic_cast<UIPanelImage*>(MedalPart(medalPanel, "img_medal_reward"));

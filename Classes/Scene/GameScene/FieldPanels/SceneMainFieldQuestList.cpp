@@ -10,6 +10,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -36,16 +37,12 @@ constexpr size_t kTwoLineCount = 8;
 
 int32_t ReadCount(const std::string& text) { return std::atoi(text.c_str()); }
 
-UIElement* Find(const UIElement* parent, std::string_view name) {
-    return parent ? SceneManager::FindChildByName(parent, name, true) : nullptr;
-}
-
 void ShowIf(UIElement* widget, bool show) {
     if (widget != nullptr) widget->SetRender(show);
 }
 
 void SetTextOf(const UIElement* parent, std::string_view name, const std::string& text) {
-    if (UIElement* widget = Find(parent, name)) widget->SetText(text);
+    if (UIElement* widget = field_hud::Below(parent, name)) widget->SetText(text);
 }
 
 bool IsIconKind(const std::string& kind) {
@@ -125,7 +122,7 @@ bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
     return met;
 }
 
-struct QuestReward {
+struct QuestListReward {
     int32_t kind;
     int32_t id;
     int32_t count;
@@ -133,9 +130,9 @@ struct QuestReward {
 };
 
 // The quest's rewards in the order the slots take them; only those it gives.
-std::vector<QuestReward> ShownRewards(const QuestMasterRecord& quest) {
+std::vector<QuestListReward> ShownRewards(const QuestMasterRecord& quest) {
     const int32_t object = ReadCount(quest.reward_fobject_id_list);
-    const QuestReward candidates[] = {
+    const QuestListReward candidates[] = {
         {RewardItemList::kTownXp, -1, quest.reward_town_xp, quest.reward_town_xp > 0},
         {RewardItemList::kCurrency, 0, quest.reward_gold, quest.reward_gold > 0},
         {RewardItemList::kCurrency, 1, quest.reward_cash, quest.reward_cash > 0},
@@ -146,8 +143,8 @@ std::vector<QuestReward> ShownRewards(const QuestMasterRecord& quest) {
          quest.reward_collection_item_id > 0},
         {RewardItemList::kDragonBall, quest.reward_dragon_ball_id, 1, quest.reward_dragon_ball_id > 0},
     };
-    std::vector<QuestReward> shown;
-    for (const QuestReward& reward : candidates) {
+    std::vector<QuestListReward> shown;
+    for (const QuestListReward& reward : candidates) {
         if (reward.shown) shown.push_back(reward);
     }
     return shown;
@@ -220,9 +217,9 @@ void SceneMainField::BuildQuestList() {
     }
     ShowIf(group->GetChild(kConditionPanels[1]), twoConditions);
     // The first condition's backing reaches down as far as what sits below it.
-    UIElement* below = twoConditions ? Find(group->GetChild(kConditionPanels[1]), "back_image")
-                                     : Find(background, "reward_back_image");
-    UIElement* firstBacking = Find(group->GetChild(kConditionPanels[0]), "back_image");
+    UIElement* below = twoConditions ? field_hud::Below(group->GetChild(kConditionPanels[1]), "back_image")
+                                     : field_hud::Below(background, "reward_back_image");
+    UIElement* firstBacking = field_hud::Below(group->GetChild(kConditionPanels[0]), "back_image");
     if (below != nullptr && firstBacking != nullptr) firstBacking->SetHeight(below->GetSize().height);
     PlaceQuestRewards(*group, *quest);
     ShowQuestButtons(*group, *quest, std::max(total, 1), met);
@@ -263,13 +260,13 @@ void SceneMainField::PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& 
         panel->SetRender(false);
         slots[slot] = panel;
     }
-    const std::vector<QuestReward> rewards = ShownRewards(quest);
+    const std::vector<QuestListReward> rewards = ShownRewards(quest);
     // A single reward sits in the middle of the two slots.
     const int32_t shift = rewards.size() == 1 && slots[0] ? slots[0]->GetSize().width / 2 : 0;
     for (size_t slot = 0; slot < slots.size() && slot < rewards.size(); ++slot) {
         UIPanel* panel = slots[slot];
         if (panel == nullptr) continue;
-        const QuestReward& reward = rewards[slot];
+        const QuestListReward& reward = rewards[slot];
         RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")),
                                               reward.kind, reward.id, reward.count, false, true, true,
                                               nullptr, -1, -1, 1.0f);

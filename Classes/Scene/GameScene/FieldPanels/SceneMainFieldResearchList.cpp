@@ -5,6 +5,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
@@ -16,21 +17,17 @@
 
 namespace {
 
-constexpr const char* kGroup = "ResearchList";
-
-void SetChildText(UIElement& unit, std::string_view child, const std::string& text) {
-    if (UIElement* widget = unit.GetChild(child)) widget->SetText(text);
-}
+constexpr const char* kResearchListGroup = "ResearchList";
 
 std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row) {
-    std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kGroup, "Unit_ResearchList");
+    std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList");
     if (unit == nullptr) return nullptr;
-    SetChildText(*unit, "cost_gold", std::to_string(row.try_gold));
+    field_hud::SetChildTextOf(*unit, "cost_gold", std::to_string(row.try_gold));
     const int64_t hearts = Buffed(row.reward_heart, "research_acquire_heart_rate_up");
-    SetChildText(*unit, "reward_heart", "+ " + std::to_string(hearts));
+    field_hud::SetChildTextOf(*unit, "reward_heart", "+ " + std::to_string(hearts));
     const ResearchDuration duration = SceneMainField::SplitResearchTime(row.research_time);
-    SetChildText(*unit, "time", std::to_string(duration.amount));
-    SetChildText(*unit, "time_unit", GetText(duration.unitKey));
+    field_hud::SetChildTextOf(*unit, "time", std::to_string(duration.amount));
+    field_hud::SetChildTextOf(*unit, "time_unit", GetText(duration.unitKey));
     unit->SetName("Slot_Research_" + std::to_string(id));
     unit->SetTag("Slot_ResearchList");
     return unit;
@@ -38,9 +35,9 @@ std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row)
 
 std::unique_ptr<UIElement> LockedUnit(int32_t id, const ResearchMasterRecord& row) {
     std::unique_ptr<UIElement> unit =
-        SceneManager::Get().CreateUIElement(kGroup, "Unit_ResearchList_Disable");
+        SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList_Disable");
     if (unit == nullptr) return nullptr;
-    SetChildText(*unit, "txt_minlevel", "-  " + std::to_string(row.require_town_level));
+    field_hud::SetChildTextOf(*unit, "txt_minlevel", "-  " + std::to_string(row.require_town_level));
     unit->SetName("Slot_Disabled_Research_" + std::to_string(id));
     unit->SetTag("Slot_ResearchList_Disabled");
     return unit;

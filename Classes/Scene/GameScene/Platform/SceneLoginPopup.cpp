@@ -8,10 +8,6 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 
-namespace {
-constexpr int32_t kClick = 2;
-}
-
 SceneLoginPopup::SceneLoginPopup() : Scene(kName) {}
 
 void SceneLoginPopup::OnInit() {
@@ -46,7 +42,7 @@ void SceneLoginPopup::OnUpdate() {
 }
 
 int32_t SceneLoginPopup::MsgProc(const std::string& name, int32_t event, UIElement*) {
-    if (event != kClick) return 1;
+    if (event != kEventClick) return 1;
     vesk::SoundManager::Get().PlaySound("effect02", false);
     if (name == "LoginButton_LoginPopup") {
         TextInputBridge::Get().setInputText();

@@ -4,9 +4,6 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 
-namespace {
-constexpr int32_t kClick = 2;
-}
 
 SceneSwitchUserAlert::SceneSwitchUserAlert() : Scene(kName) {}
 
@@ -19,7 +16,7 @@ void SceneSwitchUserAlert::OnInit() {
 }
 
 int32_t SceneSwitchUserAlert::MsgProc(const std::string& name, int32_t event, UIElement*) {
-    if (event != kClick) return 1;
+    if (event != kEventClick) return 1;
     if (name == "btn_yes") {
         SceneManager::Get().CloseScene(kName);
         SceneTitle::Get().SwitchUser();

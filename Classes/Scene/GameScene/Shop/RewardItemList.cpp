@@ -16,7 +16,7 @@ constexpr const char* kCurrencyIcons[] = {"2_icon\\item_07.png", "2_icon\\item_0
 constexpr const char* kTownXpIcon = "2_icon\\item_08.png";
 constexpr const char* kDragonXpIcon = "2_icon\\item_02.png";
 
-void ShowIf(UIPanel& box, const char* name, bool show) {
+void ShowChildIf(UIPanel& box, const char* name, bool show) {
     if (UIElement* child = box.GetChild(name)) child->SetRender(show);
 }
 
@@ -53,9 +53,9 @@ void RewardItemList::SetItemBoxImage(UIPanel* box, int32_t kind, int32_t id, int
                                      const std::array<int32_t, 12>* /*parts*/, int32_t /*race*/,
                                      int32_t /*level*/, float scale) const {
     if (box == nullptr) return;
-    ShowIf(*box, "img_shadow", false);
-    ShowIf(*box, "img_gold", false);
-    ShowIf(*box, "NewImage_item", !hideNewMark);
+    ShowChildIf(*box, "img_shadow", false);
+    ShowChildIf(*box, "img_gold", false);
+    ShowChildIf(*box, "NewImage_item", !hideNewMark);
 
     const std::string amountIcon = AmountIcon(kind, id);
     const bool amount = !amountIcon.empty();
@@ -74,7 +74,7 @@ void RewardItemList::SetItemBoxImage(UIPanel* box, int32_t kind, int32_t id, int
         currency->SetRender(amount);
     }
     const bool badge = !hideCount && !amount && count > 1;
-    ShowIf(*box, "img_count_bg", badge);
+    ShowChildIf(*box, "img_count_bg", badge);
     if (UIElement* text = box->GetChild("txt_count")) {
         text->SetText(badge ? std::to_string(count) : std::string());
         text->SetRender(badge);

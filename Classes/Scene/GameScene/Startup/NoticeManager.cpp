@@ -17,7 +17,6 @@ std::unique_ptr<NoticeManager> g_noticeManager;
 // Game-server lists are short; anything longer is a damaged reply.
 constexpr int32_t kMaxNotices = 100;
 
-int64_t NowSeconds() { return GetTimeMs() / 1000; }
 
 bool IsWebAddress(const std::string& url) {
     auto startsWith = [&url](const char* prefix) {
@@ -60,7 +59,7 @@ void NoticeManager::Load() {
         return;
     }
     const std::string text(file->bytes.get(), static_cast<size_t>(file->size));
-    const int64_t now = NowSeconds();
+    const int64_t now = GetTimeSeconds();
     std::string kept;
     for (const std::string_view line : SplitText(text, '\n')) {
         if (line.empty()) break;
@@ -143,7 +142,7 @@ void NoticeManager::OnImageFetched(int32_t id, const std::string& url, bool ok) 
 }
 
 NoticeEntry NoticeManager::GetNextNotice() {
-    const int64_t now = NowSeconds();
+    const int64_t now = GetTimeSeconds();
     const int32_t today = NoticeDay(now);
     for (const NoticeEntry& entry : list_) {
         if (entry.isListed && entry.HasImage() && entry.closedDate != today && !entry.isShown &&
@@ -160,7 +159,7 @@ void NoticeManager::MarkShown(int32_t id) {
 }
 
 void NoticeManager::CloseForToday(int32_t id) {
-    if (NoticeEntry* entry = Find(id)) entry->closedDate = NoticeDay(NowSeconds());
+    if (NoticeEntry* entry = Find(id)) entry->closedDate = NoticeDay(GetTimeSeconds());
     Save();
 }
 

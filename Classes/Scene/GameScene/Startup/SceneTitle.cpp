@@ -26,7 +26,6 @@
 #include "UI/UITemplateStore.h"
 
 namespace {
-constexpr int32_t kClick = 2;
 
 // The fixed test account comes from the bundle's settings only; without one its buttons are absent.
 std::string TestAccount() { return AppConfig::Get().GetString("test_login_account"); }
@@ -66,7 +65,7 @@ void SceneTitle::OnInit() {
         PatchManager::Get().CheckPatch();
     } else if (autoLogin) {
         autoLogin = false;
-        MsgProc("LoginButton_Title", kClick, nullptr);
+        MsgProc("LoginButton_Title", kEventClick, nullptr);
     }
 }
 
@@ -163,11 +162,11 @@ void SceneTitle::RunPostPatchSequence() {
     patchApplied = true;
     if (ScenePatchDownload* download = PatchDownloadScene()) download->HideProgress();
     if (UIElement* panel = GetChild("pnl_title_message")) panel->SetRender(true);
-    MsgProc("LoginButton_Title", kClick, nullptr);
+    MsgProc("LoginButton_Title", kEventClick, nullptr);
 }
 
 int32_t SceneTitle::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
-    if (event != kClick) return 1;
+    if (event != kEventClick) return 1;
     if (waitingForTap) {
         waitingForTap = false;
         SceneManager::Get().ReplaceScene(GameStateManager::Get().prologuePending ? "Prologue" : "MainField");
