@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -258,10 +257,6 @@ void HttpListener::Serve(int stopFd) {
         openSockets_.insert(client);
         std::thread thread([this, client] {
             Converse(client);
-            // The thread's OpenSSL state is freed here, before the stop can see the conversation
-            // ended: left to the thread's exit, it raced the library's own clean-up at the
-            // server's exit, and both freed it.
-            OPENSSL_thread_stop();
             std::lock_guard lock(conversationsMutex_);
             endedConversations_.push_back(std::this_thread::get_id());
         });
