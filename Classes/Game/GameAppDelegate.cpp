@@ -28,6 +28,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
@@ -90,6 +91,7 @@ void StartEngine(unsigned int randomSeed) {
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
+    SceneShopCatalog::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

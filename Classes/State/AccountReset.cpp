@@ -9,6 +9,19 @@
 #include "State/GameStateManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
+#include <vector>
+
+namespace {
+std::vector<std::function<void()>>& ForgetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void AddAccountForgetHook(std::function<void()> hook) {
+    if (hook) ForgetHooks().push_back(std::move(hook));
+}
+
 void ForgetAccountState() {
     GameStateManager::Get().ForgetAccount();
     SceneMainField::Get().ForgetAccount();
@@ -21,4 +34,5 @@ void ForgetAccountState() {
     SceneKakaoFriend::Get().ClearFriendData();
     SceneFriendSearch::Get().listLoaded = false;
     FeatureManager::ClearLoginFlags();
+    for (const auto& hook : ForgetHooks()) hook();
 }
