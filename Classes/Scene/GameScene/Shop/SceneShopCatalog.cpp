@@ -160,8 +160,8 @@ void SceneShopCatalog::RequestLimitListIfNeeded() {
     }
 }
 
+// A scene that is not loaded has no panels, so nothing is written.
 void SceneShopCatalog::RefreshTopPanel() {
-    if (!IsLoaded()) return;
     TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr) return;
     UIElement* levelPanel = GetChild("LevelPanel_MainField");

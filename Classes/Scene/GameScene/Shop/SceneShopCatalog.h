@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Shop/LimitEntry.h"
 #include "UI/Scene.h"
 
+class PropertyTree;
 class UIScrollablePanel;
 struct ShopMasterRecord;
 
@@ -66,7 +67,7 @@ public:
     void BuyItem(int32_t shopId);
     void ConfirmStorePurchase(int32_t shopId);
     // The shop/limit_list reply's "LIST" (null: none, or the request was refused).
-    void SetLimitList(const class PropertyTree* list);
+    void SetLimitList(const PropertyTree* list);
 
     UIScrollablePanel* GetTabPanel(int32_t tab) const;
     static int64_t TodayNumber();
