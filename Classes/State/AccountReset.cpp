@@ -1,5 +1,8 @@
 #include "State/AccountReset.h"
 
+#include <utility>
+#include <vector>
+
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
@@ -9,18 +12,12 @@
 #include "State/GameStateManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
-#include <vector>
-
 namespace {
-std::vector<std::function<void()>>& ForgetHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
+std::vector<std::function<void()>>& Forgetters() {
+    static std::vector<std::function<void()>> forgetters;
+    return forgetters;
 }
 }  // namespace
-
-void AddAccountForgetHook(std::function<void()> hook) {
-    if (hook) ForgetHooks().push_back(std::move(hook));
-}
 
 void ForgetAccountState() {
     GameStateManager::Get().ForgetAccount();
@@ -34,5 +31,7 @@ void ForgetAccountState() {
     SceneKakaoFriend::Get().ClearFriendData();
     SceneFriendSearch::Get().listLoaded = false;
     FeatureManager::ClearLoginFlags();
-    for (const auto& hook : ForgetHooks()) hook();
+    for (const std::function<void()>& forget : Forgetters()) forget();
 }
+
+void AddAccountStateForgetter(std::function<void()> forget) { Forgetters().push_back(std::move(forget)); }

@@ -6,7 +6,5 @@
 // deferred events and start-of-field marks, forced research durations, dropped rewards, the
 // screens' cached friend and gift lists, and the login reply's server switches.
 void ForgetAccountState();
-
-// Screens that keep per-account state for the run register how to forget it; ForgetAccountState
-// runs every hook (the state layer cannot name the screens).
-void AddAccountForgetHook(std::function<void()> hook);
+// A feature's own per-account state (registered at start-up, run by every ForgetAccountState).
+void AddAccountStateForgetter(std::function<void()> forget);

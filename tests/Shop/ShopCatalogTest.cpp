@@ -247,8 +247,9 @@ TEST_F(ShopCatalogTest, LimitListFillsTheTableAndSoldOutRowsLeaveNoGap) {
     const auto list = Json("{\"2020\":{\"" + std::to_string(seconds - 100) + ".7\":1},\"9999\":{\"1\":1}}");
     shop->SetLimitList(list.get());
     EXPECT_TRUE(shop->limitListReceived);
-    ASSERT_EQ(shop->limitTable.size(), 1u) << "a shop id without a row is skipped";
-    EXPECT_EQ(shop->limitTable.at(2020).front().time, seconds - 100) << "whole seconds";
+    EXPECT_EQ(shop->limits.Find(9999), nullptr) << "a shop id without a row is skipped";
+    ASSERT_NE(shop->limits.Find(2020), nullptr);
+    EXPECT_EQ(shop->limits.Find(2020)->front().time, seconds - 100) << "whole seconds";
     EXPECT_TRUE(shop->IsLimitReached(2020));
     OpenBuilt(4);
     EXPECT_EQ(Unit(4, 2020), nullptr);
@@ -269,13 +270,13 @@ TEST_F(ShopCatalogTest, APurchaseAlwaysCountsAndARowThatSellsOutIsRebuiltAway) {
     shop->pendingShopId = 2020;
     shop->Show();
     shop->RefreshLimitedItem();
-    ASSERT_EQ(shop->limitTable.at(2020).size(), 2u);
-    EXPECT_EQ(shop->limitTable.at(2020).back().time, seconds);
-    EXPECT_EQ(shop->limitTable.at(2020).back().count, 1);
+    ASSERT_EQ(shop->limits.Find(2020)->size(), 2u);
+    EXPECT_EQ(shop->limits.Find(2020)->back().time, seconds);
+    EXPECT_EQ(shop->limits.Find(2020)->back().count, 1);
     EXPECT_EQ(Unit(4, 2020), nullptr) << "sold out while shown: the tab is rebuilt at once";
     // The row a reply names counts, whatever the pending id says.
     shop->RefreshLimitedItem(2020);
-    EXPECT_EQ(shop->limitTable.at(2020).back().count, 2);
+    EXPECT_EQ(shop->limits.Find(2020)->back().count, 2);
 }
 
 TEST_F(ShopCatalogTest, TheLimitTableBelongsToTheAccount) {
@@ -283,7 +284,7 @@ TEST_F(ShopCatalogTest, TheLimitTableBelongsToTheAccount) {
     shop->SetLimitList(list.get());
     shop->rebuildFlag = true;
     ForgetAccountState();
-    EXPECT_TRUE(shop->limitTable.empty());
+    EXPECT_EQ(shop->limits.Find(2020), nullptr);
     EXPECT_FALSE(shop->limitListReceived) << "the next account asks for its own list";
     EXPECT_FALSE(shop->rebuildFlag);
 }

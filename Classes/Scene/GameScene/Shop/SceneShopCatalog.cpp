@@ -72,7 +72,7 @@ void SceneShopCatalog::Register() {
         if (CurrentInstance() == nullptr || !HeldInstance()) return std::make_unique<SceneShopCatalog>();
         return std::move(HeldInstance());
     });
-    static const bool hooked = (AddAccountForgetHook([] { SceneShopCatalog::Get().ForgetAccount(); }), true);
+    static const bool hooked = (AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); }), true);
     (void)hooked;
 }
 
@@ -98,7 +98,7 @@ void SceneShopCatalog::Reset() {
 // A new account asks for its own purchase records: the old table would count another player's
 // purchases, and a set rebuild flag would rebuild every tab for nothing.
 void SceneShopCatalog::ForgetAccount() {
-    limitTable.clear();
+    limits.Clear();
     limitListReceived = false;
     rebuildFlag = false;
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/GameScene/Shop/LimitEntry.h"
+#include "Scene/GameScene/Shop/ShopLimitTable.h"
 #include "UI/Scene.h"
 
 class PropertyTree;
@@ -78,7 +78,7 @@ public:
     int32_t startTab = 0;  // the tab shown; openers write it before opening the shop
     std::array<int32_t, kTabCount> savedScroll{};
     std::array<int32_t, kTabCount> buildDelay{};
-    LimitTable limitTable;
+    ShopLimitTable limits;  // the logged-in account's purchase records of limited rows
     int32_t shownInfoId = -1;
     std::array<int64_t, kTabCount> dayStamps{};
     int32_t pendingShopId = 0;

@@ -1,12 +1,9 @@
 // Buying one shop row: the client's checks (slots, caps, currency), the confirmations, and the
 // road each row takes (shop/buynuse, the town field's placement, the dragon choice or a store
 // purchase). The server decides every purchase; these checks only spare a refused request.
-#include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
-#include "App/PropertyTree.h"
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
@@ -28,8 +25,6 @@ using shop_catalog::SetVisible;
 // The usable-item confirmation and the store confirmation are cut to their buffers' sizes.
 constexpr size_t kConfirmBytes = 127;
 constexpr size_t kStoreConfirmBytes = 299;
-// Purchase records of one row past this many make a damaged reply; the rest are left out.
-constexpr size_t kMaxLimitEntries = 1024;
 
 void Refuse(const char* key) {
     SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
@@ -178,27 +173,9 @@ void SceneShopCatalog::ConfirmStorePurchase(int32_t shopId) {
                                   ::GetText("SceneManager.0001"), {}, {}, {});
 }
 
+// A damaged list (past the table's bounds) leaves the table empty: the tabs still build, and the
+// server still decides every purchase.
 void SceneShopCatalog::SetLimitList(const PropertyTree* list) {
     limitListReceived = true;
-    limitTable.clear();
-    if (list == nullptr) return;
-    const auto& shop = GetDataManager()->shopItems;
-    std::vector<std::string> keys;
-    list->GetKeys(keys);
-    for (const std::string& key : keys) {
-        const int32_t shopId = LeadingNumber(key);
-        if (!shop.contains(shopId) || limitTable.contains(shopId)) continue;
-        std::vector<LimitEntry>& entries = limitTable[shopId];
-        const PropertyTree* times = list->GetObject(key);
-        if (times == nullptr) continue;
-        std::vector<std::string> times_;
-        times->GetKeys(times_);
-        for (const std::string& time : times_) {
-            if (entries.size() >= kMaxLimitEntries) break;
-            const double seconds = std::strtod(time.c_str(), nullptr);
-            // A time past what 64 bits hold is a damaged reply: the entry is left out.
-            if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e18) continue;
-            entries.push_back({static_cast<int64_t>(seconds), times->GetInt(time)});
-        }
-    }
+    limits.Load(list);
 }

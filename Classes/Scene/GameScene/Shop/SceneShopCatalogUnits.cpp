@@ -31,8 +31,6 @@ constexpr int32_t kShortRowHeight = 218;
 constexpr int32_t kUnitMargin = 12;
 constexpr int32_t kBuffStep = 23;
 constexpr int32_t kBuffIconSize = 47;
-constexpr int64_t kDaySeconds = 86400;
-constexpr int64_t kSameDayWindow = 86399;
 
 struct TabLook {
     const char* unit;
@@ -430,39 +428,12 @@ void SceneShopCatalog::BuildCatalogTab(int32_t tab) {
     }
 }
 
-bool SceneShopCatalog::IsLimitReached(int32_t shopId) const {
-    const auto& shop = GetDataManager()->shopItems;
-    const auto row = shop.find(shopId);
-    if (row == shop.end()) return true;
-    if (row->second.limit_buy_count == 0) return false;
-    const auto list = limitTable.find(shopId);
-    if (list == limitTable.end()) return false;
-    const int64_t now = GetServerTimeMs() / 1000;
-    const int32_t period = row->second.limit_period_day;
-    int64_t bought = 0;
-    for (const LimitEntry& entry : list->second) {
-        if (period == 0 || (now - entry.time) / kDaySeconds <= period - 1) bought += entry.count;
-    }
-    return bought >= row->second.limit_buy_count;
-}
+bool SceneShopCatalog::IsLimitReached(int32_t shopId) const { return limits.IsLimitReached(shopId, GetServerTimeMs() / 1000); }
 
 void SceneShopCatalog::RefreshLimitedItem(int32_t shopId) {
-    const auto& shop = GetDataManager()->shopItems;
-    const auto row = shop.find(shopId);
-    if (row == shop.end() || row->second.limit_buy_count == 0) return;
-    const bool before = IsLimitReached(shopId);
-    const int64_t now = GetServerTimeMs() / 1000;
-    std::vector<LimitEntry>& list = limitTable[shopId];
-    bool counted = false;
-    for (LimitEntry& entry : list) {
-        if (entry.time >= now - kSameDayWindow && entry.time <= now + kSameDayWindow) {
-            ++entry.count;
-            counted = true;
-        }
-    }
-    // A purchase always counts: without an entry of today it starts one.
-    if (!counted) list.push_back({now, 1});
-    if (IsLimitReached(shopId) == before) return;
+    // A purchase always counts (a first entry when none lies within the day); only a change of the
+    // row's sold-out state rebuilds.
+    if (!limits.CountPurchase(shopId, GetServerTimeMs() / 1000)) return;
     if (IsShown()) {
         BuildCatalogTab(startTab);
     } else {
