@@ -31,6 +31,7 @@
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -65,7 +66,7 @@ void CreateDataManager() {
 
 void StartEngine(unsigned int randomSeed) {
     SeedGameRandom(randomSeed);
-    // global reward-item list: created here, before every other singleton, once it exists
+    RewardItemList::Create();  // before every other singleton
     InitCurrentVersion();
     NetworkServices::Get().currentVersions = GetCurrentVersions;
     PatchManager::Create();   // the addresses and versions are read when the title starts the check
