@@ -32,6 +32,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -98,6 +99,7 @@ void StartEngine(unsigned int randomSeed) {
     };
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
+    RegisterShopReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.

@@ -272,7 +272,8 @@ void RewardItemList::FillUsable(UIPanel& box, int32_t id, float scale) {
         ShowIf(box, "img_item", false);
         sprite->SetSize(size.width, size.height);
     } else {
-        FitIcon(box, row.image + ".png");
+        // An item without a row keeps the template's picture.
+        if (!row.image.empty()) FitIcon(box, row.image + ".png");
         ScaleIcon(box, row.scale * scale, 0.0f, 0.0f);
         ShowIf(box, "ani_item", false);
     }
