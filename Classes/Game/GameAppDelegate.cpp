@@ -32,6 +32,8 @@
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -66,7 +68,7 @@ void CreateDataManager() {
 
 void StartEngine(unsigned int randomSeed) {
     SeedGameRandom(randomSeed);
-    // global reward-item list: created here, before every other singleton, once it exists
+    RewardItemList::Create();  // before every other singleton
     InitCurrentVersion();
     NetworkServices::Get().currentVersions = GetCurrentVersions;
     PatchManager::Create();   // the addresses and versions are read when the title starts the check
@@ -99,6 +101,7 @@ void StartEngine(unsigned int randomSeed) {
     };
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
+    RegisterShopReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.

@@ -12,6 +12,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "State/StateTestSupport.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
@@ -50,6 +51,7 @@ protected:
             SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
         }
         SceneShopCatalog::Register();
+        RegisterShopReplyHandlers();  // they also forget the account's limits with it
         SceneManager::Get().Init();
         town = &AddOwnTown();
         town->level = 5;

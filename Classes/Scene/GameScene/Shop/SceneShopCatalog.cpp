@@ -12,7 +12,6 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -72,8 +71,6 @@ void SceneShopCatalog::Register() {
         if (CurrentInstance() == nullptr || !HeldInstance()) return std::make_unique<SceneShopCatalog>();
         return std::move(HeldInstance());
     });
-    static const bool hooked = (AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); }), true);
-    (void)hooked;
 }
 
 SceneShopCatalog* GetSceneShopCatalog() { return SceneManager::Get().GetScene<SceneShopCatalog>(SceneShopCatalog::kSceneName); }
