@@ -1,12 +1,21 @@
 // The shop as a player meets it: the sample town reached through the real launch and login against
 // the local test server, the HUD's shop button tapped through the production touch path, the
-// catalog waiting for its first build, and the exit that leads back to the town field even while
-// the catalog still waits.
+// catalog waiting for its first build, the exit that leads back to the town field even while the
+// catalog still waits, a building handed to the field, and a usable item (its confirmation tapped
+// twice) and rubies bought.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -41,6 +50,113 @@ TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
     ASSERT_TRUE(game.WaitForScene("MainField"));
     EXPECT_EQ(SceneManager::Get().StackSize(), 1u);
     EXPECT_LE(ShopRequests(game, "shop/limit_list"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+bool TabBuilt(int32_t tab) {
+    const SceneShopCatalog* shop = GetSceneShopCatalog();
+    return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
+}
+
+// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
+// on whatever is there by then.
+bool TapTwice(ScenarioDriver& game, const char* name) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint at = widget->GetAbsolutePosition();
+    const int x = at.x + widget->GetSize().width / 2;
+    const int y = at.y + widget->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->Action() == action) return &*it;
+    }
+    return nullptr;
+}
+
+TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsHandedToTheField) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+
+    // The catalog shows its first tab once the limited rows' list is answered.
+    ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
+    EXPECT_EQ(ShopRequests(game, "shop/limit_list"), 1);
+    EXPECT_FALSE(LoadingTextShown(game));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
+
+    // The buildings' tab by its button; a building is handed to the field, which places it.
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(1); }, 30));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    EXPECT_EQ(field.pending.shopId, 2004);
+    EXPECT_EQ(field.pending.extraValue, 1) << "the tab it was bought on";
+    EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Placing").empty());
+}
+
+TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
+
+    // An energy pack through its confirmation.
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_5"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(5); }, 30));
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2006"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2006");
+    ASSERT_TRUE(TapTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
+    ASSERT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/buynuse") == 1; }));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_EQ(ShopRequests(game, "shop/buynuse"), 1);
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* used = LastRequest(log, "shop/buynuse");
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->Field("j"), R"({"s":2006,"a1":"","a2":""})");
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.ItemBought").empty());
+    if (game.FindWidget("Button_Popup_OK") != nullptr) {
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    }
+
+    // Rubies from the store: the confirmation, the store, billing/order, and the new cash on top.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_6"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(6); }, 30));
+    const int32_t cashBefore = GameStateManager::Get().GetMyTown()->cash;
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseCash;town.ruby.60");
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    // The server's billing credits the order; its status array carries the new cash.
+    ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(ShopRequests(game, "billing/order"), 1);
+    if (game.FindWidget("Button_Popup_OK") != nullptr) {
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    }
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    const UIElement* cash = game.FindWidget("cash_count");
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->cash, kNumberPlain));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.RubiesBought").empty());
+
+    ASSERT_TRUE(game.Tap("ExitButton_ShopCatalog"));
+    ASSERT_TRUE(game.WaitForScene("MainField", 60)) << SceneManager::Get().GetSceneNameFromTop(0) << " over "
+                                                    << SceneManager::Get().GetSceneNameFromTop(1);
 }
 
 }  // namespace
