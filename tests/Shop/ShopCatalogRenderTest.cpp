@@ -2,13 +2,10 @@
 // committed golden frames, each frame also saved to build/test-shots/<test>.png.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "App/AppConfig.h"
 #include "App/ScreenMetrics.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsPreload.h"
-#include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Shop/ShopCatalogTestSupport.h"
@@ -48,16 +45,9 @@ protected:
     }
 
     // Draws the stack and saves the frame under the test's name.
-    RgbaImage Shot() {
-        GlTestContext::ClearFrame(0xFF000000u);
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        RgbaImage frame = GlTestContext::ReadFrame();
-        const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
-        std::filesystem::create_directories(folder);
+    static RgbaImage Shot() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        EXPECT_TRUE(SaveImagePng(frame, (folder / (std::string("ShopCatalogRenderTest.") + info->name() + ".png")).string()));
-        return frame;
+        return GlTestContext::DrawSceneStack(std::string("ShopCatalogRenderTest.") + info->name());
     }
 };
 
