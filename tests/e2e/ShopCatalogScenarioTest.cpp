@@ -1,8 +1,8 @@
 // The shop as a player meets it: the sample town reached through the real launch and login against
 // the local test server, the HUD's shop button tapped through the production touch path, the
 // catalog waiting for its first build, the exit that leads back to the town field even while the
-// catalog still waits, a building handed to the field, and a usable item (its confirmation tapped
-// twice) and rubies bought.
+// catalog still waits, a building bought and set down on the field, and a usable item and rubies
+// bought; the confirmations of the building and the item are tapped twice and pay once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,22 @@ bool TabBuilt(int32_t tab) {
     return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
 }
 
+// Taps the confirm button of the object being placed twice, where the field draws it: the second
+// tap comes while the first one's request is out.
+bool TapPlacementConfirmTwice(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    if (preview == nullptr) return false;
+    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
+    const UIElement* confirm = panel ? SceneManager::FindChildByName(panel, "ConfirmButton_EditScene", true) : nullptr;
+    if (confirm == nullptr || !confirm->IsRender()) return false;
+    const UIPoint anchor = preview->GetBalloonAnchor();
+    const UIPoint at = confirm->GetAbsolutePosition();
+    const int x = anchor.x + at.x + confirm->GetSize().width / 2;
+    const int y = anchor.y + at.y + confirm->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
 // Taps the named widget twice at the same point, as an impatient player does: the second tap lands
 // on whatever is there by then.
 bool TapTwice(ScenarioDriver& game, const char* name) {
@@ -79,7 +95,7 @@ const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const 
     return nullptr;
 }
 
-TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsHandedToTheField) {
+TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDownOnce) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
 
@@ -102,8 +118,28 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsHandedToTheField
     EXPECT_EQ(field.pending.shopId, 2004);
     EXPECT_EQ(field.pending.extraValue, 1) << "the tab it was bought on";
     EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
-    ASSERT_TRUE(game.StepFrames(10));
+    // The field ignores touches for half a second after it opens.
+    ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Placing").empty());
+    const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil([] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(40) != nullptr; }))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 1);
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* placed = LastRequest(log, "shop/buynplace");
+    ASSERT_NE(placed, nullptr);
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(placed->Field("j")));
+    EXPECT_EQ(body.GetInt("s"), 2004);
+    for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
+    EXPECT_LT(GameStateManager::Get().GetMyTown()->gold, goldBefore);
+    EXPECT_NE(field.objects.FindObjectByRecordNo(40), nullptr) << "the building stands";
+    const UIElement* money = field.FindHudWidget("money");
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
 }
 
 TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
