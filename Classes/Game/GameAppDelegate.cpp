@@ -22,6 +22,7 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
+#include "Network/NetworkUnit.h"
 #include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
@@ -146,6 +147,11 @@ void GameAppDelegate::Shutdown() {
     // process starts at the title as a fresh program would.
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
+    // The shop keeps its tab, waits and limit table for the run; the next launch asks again.
+    SceneShopCatalog::Get().Reset();
+    // Requests of this launch still queued or unanswered are not the next launch's: their replies
+    // would reach screens of another session.
+    NetworkUnit::Get().Clear();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {

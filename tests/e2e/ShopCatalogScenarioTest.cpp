@@ -103,7 +103,8 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
-    EXPECT_EQ(ShopRequests(game, "shop/limit_list"), 1);
+    // The server notes a request once it has answered it, so its log may lag a frame behind.
+    EXPECT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/limit_list") == 1; }, 30));
     EXPECT_FALSE(LoadingTextShown(game));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
 
