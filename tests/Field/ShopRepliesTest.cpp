@@ -9,9 +9,15 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
+#include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Platform/ServerMessageHandlerBilling.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -384,6 +390,52 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
 
     ForgetAccountState();
     EXPECT_FALSE(shop.limitListReceived) << "the next account asks for its own list";
+}
+
+TEST_F(ShopReplies, TheServerDecidesPriceAndLimitWhateverTheClientChecked) {
+    const auto buy = [this](int32_t shopId) {
+        recorder.popups.clear();
+        EXPECT_EQ(RequestShopBuyNUse(shopId, "", ""), 1);
+        SendQueued();
+        return Popup();
+    };
+    // The ruby tree row (5 cash) sells once a week: the server refuses the second purchase.
+    EXPECT_NE(buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(OwnTown().cash, 45);
+    EXPECT_EQ(buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(OwnTown().cash, 45);
+    // Energy packs cost 5 cash: nine more pass, the tenth is refused, and every success reports
+    // the cash the server holds.
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const std::string popup = buy(2006);
+        if (i <= 9) {
+            EXPECT_NE(popup, GetText("ServerMessageHandlerShop.0018"));
+            EXPECT_EQ(OwnTown().cash, 45 - 5 * i);
+        } else {
+            EXPECT_EQ(popup, GetText("ServerMessageHandlerShop.0018"));
+            EXPECT_EQ(OwnTown().cash, 0);
+        }
+    }
+    EXPECT_EQ(buy(99999), GetText("ServerMessageHandlerShop.0016")) << "a row the server lacks";
+}
+
+TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsTopPanel) {
+    ASSERT_TRUE(TandrelManager::Get().refreshShopTopPanel) << "the shop fills the billing hook";
+    RegisterBillingReplyHandlers();
+    int redrawn = 0;
+    TandrelManager::Get().refreshShopTopPanel = [&redrawn] { ++redrawn; };
+    const ReplyHandler* order = ReplyDispatchTable::Get().Find(ProtocolId::BillingOrder);
+    ASSERT_NE(order, nullptr);
+    PropertyTree reply;
+    ASSERT_TRUE(reply.Parse(R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0]}})"));
+    (*order)(ServerMessageHandler::Get(), reply);
+    EXPECT_EQ(redrawn, 1);
+    EXPECT_EQ(OwnTown().cash, 110);
+    ASSERT_TRUE(reply.Parse(R"({"S":-3})"));
+    (*order)(ServerMessageHandler::Get(), reply);
+    EXPECT_EQ(redrawn, 1) << "a refused order changes no amount";
+    TandrelManager::Get().refreshShopTopPanel = nullptr;
 }
 
 }  // namespace
