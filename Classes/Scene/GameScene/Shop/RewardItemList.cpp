@@ -7,6 +7,7 @@
 #include "App/Log.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "State/DragonData.h"
 #include "State/MasterRows.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"
@@ -298,9 +299,7 @@ void RewardItemList::FillDragon(UIPanel& box, const Costume* costume, int32_t ra
     UISpriteBox* sprite = SpriteOf(box);
     if (sprite == nullptr) return;
     const bool hatchling = level < 3;
-    std::string set;
-    if (race == 0) set = hatchling ? "western_hatchling" : "western_dragon";
-    if (race == 1) set = hatchling ? "eastern_hatchling" : "eastern_dragon";
+    const std::string set = GetDragonSpriteSet(race, hatchling);
     const Costume parts = costume ? *costume : Costume{};
     std::array<int, RewardItem::kCostumeParts> layers{};
     for (size_t i = 0; i < layers.size(); ++i) layers[i] = parts[i];
