@@ -9,9 +9,9 @@
 
 namespace server {
 namespace {
-constexpr int kRefusedRow = -1;     // no such row, not on sale, or sold out
-constexpr int kPlaceShort = -4;     // buynplace and buynplace_dragon: price not held
-constexpr int kUseShort = -9;       // buynuse: price not held
+constexpr int kRefusedRow = -1;         // no such row, not on sale, or sold out
+constexpr int kPlaceShort = -4;         // buynplace and buynplace_dragon: price not held
+constexpr int kUseShort = -9;           // buynuse: price not held
 constexpr int kFirstCurrencyIndex = 2;  // gold, cash, energy, heart follow level and XP
 constexpr int64_t kDaySeconds = 86400;
 

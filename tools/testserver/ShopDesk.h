@@ -21,7 +21,8 @@ public:
     bool Handles(const std::string& action) const;
     // The reply to shop/<action> from the account: a refusal, or the fixture's success with the
     // account's status array, the row and its price put in.
-    std::string Reply(int account, const std::string& action, const std::string& body, const std::string& fixture);
+    std::string Reply(int account, const std::string& action, const std::string& body,
+                      const std::string& fixture);
     std::vector<int> StatusOf(int account) const;
 
 private:
@@ -41,7 +42,7 @@ private:
     const BillingDesk& billing_;
     std::map<int, Row> rows_;
     mutable std::mutex mutex_;
-    std::map<int, std::map<int, int>> spent_;                      // account -> currency -> amount
+    std::map<int, std::map<int, int>> spent_;                    // account -> currency -> amount
     std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
 };
 }  // namespace server

@@ -11,7 +11,7 @@ public:
         return instance;
     }
 
-    std::string openerName;   // "ShopCatalog", "Inventory", …
-    int32_t shopId = -1;      // the row bought from the shop; -1 for an item held
+    std::string openerName;  // "ShopCatalog", "Inventory", …
+    int32_t shopId = -1;     // the row bought from the shop; -1 for an item held
     int32_t usableItemId = -1;
 };
