@@ -98,9 +98,9 @@ void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
         lairNoList.push_back(lair.lairNo);
         lairs[lair.lairNo] = lair;
     }
-    // The lairs held: a list that adds to the kept ones (a treasure box's new lair) counts only the
-    // lairs it brings, since the kept records need not be all the town holds.
-    lairCount = clear ? static_cast<int32_t>(lairs.size()) : lairCount + added;
+    // A full list is the count of lairs; a list that adds to the kept ones (a treasure box's new
+    // lair) counts only the lairs it brings, since the kept records need not be all the town holds.
+    lairCount = clear ? size : lairCount + added;
 }
 
 void TownObject::LoadMatingList(const PropertyTree& tree, bool clear) {

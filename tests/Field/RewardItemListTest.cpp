@@ -50,10 +50,21 @@ TEST_F(RewardItemListTest, KindWordsGiveTheirKindAndCurrencyIds) {
         int32_t kind;
         int32_t id;  // stored id for the given id 7
     } cases[] = {
-        {"GOLD", 5, 0},      {"CASH", 5, 1},        {"ENERGY", 5, 2},           {"HEART", 5, 3},
-        {"TOWN_XP", 11, 7},  {"NPC", 2, 7},         {"BALL1", 3, 7},            {"BALL2", 3, 7},
-        {"FOBJECT", 1, 7},   {"LAIR", 1, 7},        {"COLLECTION_ITEM", 4, 7},  {"USABLE_ITEM", 6, 7},
-        {"gold", -1, -1},    {"GOLD ", -1, -1},     {"", -1, -1},
+        {"GOLD", 5, 0},
+        {"CASH", 5, 1},
+        {"ENERGY", 5, 2},
+        {"HEART", 5, 3},
+        {"TOWN_XP", 11, 7},
+        {"NPC", 2, 7},
+        {"BALL1", 3, 7},
+        {"BALL2", 3, 7},
+        {"FOBJECT", 1, 7},
+        {"LAIR", 1, 7},
+        {"COLLECTION_ITEM", 4, 7},
+        {"USABLE_ITEM", 6, 7},
+        {"gold", -1, -1},
+        {"GOLD ", -1, -1},
+        {"", -1, -1},
     };
     RewardItemList& list = RewardItemList::Get();
     for (const auto& c : cases) {
@@ -94,6 +105,7 @@ TEST_F(RewardItemListTest, GoldShowsItsAmountWithoutBadgeAndTheObjectBoxIsTakenO
     ASSERT_NE(box->GetChild("ani_item"), nullptr) << "every item box has its sprite box";
     RewardItemList::Get().SetItemBoxImage(box.get(), 5, 0, 1500, false, false, false, nullptr, -1, -1, 1.0f);
     ASSERT_TRUE(Shown(*box, "txt_currency"));
+    EXPECT_EQ(box->GetChild("txt_currency")->GetText(), "1500") << "a decimal amount, no separators";
     EXPECT_FALSE(Shown(*box, "img_count_bg"));
     EXPECT_FALSE(Shown(*box, "txt_count"));
     EXPECT_FALSE(Shown(*box, "ani_item"));
@@ -108,7 +120,7 @@ TEST_F(RewardItemListTest, TheBadgeWidensPerDigitLessOnePerLeadingOne) {
         bool shown;
         int32_t wider;
     } cases[] = {
-        {1, false, false, 0},  {2, false, true, 0},    {10, false, true, 13}, {12, false, true, 13},
+        {1, false, false, 0},  {2, false, true, 0},    {10, false, true, 13},  {12, false, true, 13},
         {25, false, true, 14}, {100, false, true, 27}, {111, false, true, 26}, {12, true, false, 0},
         {0, false, false, 0},  {-5, false, false, 14},
     };
@@ -120,8 +132,8 @@ TEST_F(RewardItemListTest, TheBadgeWidensPerDigitLessOnePerLeadingOne) {
         ASSERT_NE(badge, nullptr);
         const UISize size = badge->GetSize();
         const UIPoint at = badge->GetPosition();
-        RewardItemList::Get().SetItemBoxImage(box.get(), 6, 999, c.count, c.hideCount, false, true, nullptr, -1, -1,
-                                              1.0f);
+        RewardItemList::Get().SetItemBoxImage(box.get(), 6, 999, c.count, c.hideCount, false, true, nullptr,
+                                              -1, -1, 1.0f);
         EXPECT_EQ(Shown(*box, "img_count_bg"), c.shown);
         EXPECT_EQ(Shown(*box, "txt_count"), c.shown);
         EXPECT_EQ(badge->GetSize().width, size.width + c.wider);
@@ -141,7 +153,7 @@ TEST_F(RewardItemListTest, ADragonIsDrawnWithItsLook) {
         int32_t boxLeft;
         int32_t spriteDown;
     } cases[] = {
-        {1, 5, 3, "eastern_dragon", 0.7f, 38, 20}, {1, 5, 0, "eastern_dragon", 0.7f, 38, 0},
+        {1, 5, 3, "eastern_dragon", 0.7f, 38, 20},   {1, 5, 0, "eastern_dragon", 0.7f, 38, 0},
         {1, 2, 3, "eastern_hatchling", 1.25f, 0, 0}, {0, 5, 3, "western_dragon", 0.7f, 0, 5},
         {0, 0, 0, "western_hatchling", 1.25f, 0, 0},
     };
@@ -175,7 +187,8 @@ TEST_F(RewardItemListTest, AMissingChildIsSkippedAndUnknownKindsDrawNothing) {
     for (int32_t kind : {0, 5, 6, 13, 98, 200, -1}) {
         SCOPED_TRACE(kind);
         auto bare = std::make_unique<UIPanel>("bare");
-        RewardItemList::Get().SetItemBoxImage(bare.get(), kind, 1, 12, false, false, false, nullptr, 0, 4, 1.0f);
+        RewardItemList::Get().SetItemBoxImage(bare.get(), kind, 1, 12, false, false, false, nullptr, 0, 4,
+                                              1.0f);
         std::unique_ptr<UIPanel> box = NewBox();
         ASSERT_NE(box, nullptr);
         RewardItemList::Get().SetItemBoxImageByKindName(box.get(), "NOT_A_KIND", 1, 12, nullptr, -1, -1);

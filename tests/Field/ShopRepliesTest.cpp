@@ -9,9 +9,15 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
+#include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Platform/ServerMessageHandlerBilling.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -87,10 +93,13 @@ protected:
     bool Called(const std::string& call) const {
         return std::find(recorder.calls.begin(), recorder.calls.end(), call) != recorder.calls.end();
     }
-    std::string Popup() const { return recorder.popups.empty() ? std::string() : recorder.popups.back().message; }
+    std::string Popup() const {
+        return recorder.popups.empty() ? std::string() : recorder.popups.back().message;
+    }
     static bool Reported(const std::string& item) {
         for (const std::string& line : AnalyticsLog::Get().Lines()) {
-            if (line.find("itemPurchase") != std::string::npos && line.find(item) != std::string::npos) return true;
+            if (line.find("itemPurchase") != std::string::npos && line.find(item) != std::string::npos)
+                return true;
         }
         return false;
     }
@@ -168,14 +177,15 @@ struct EffectCase {
     const char* name;
     int32_t shopId;
     std::string effect;
-    const char* shown;        // the screen shown while the reply arrives, or null
-    const char* messageKey;   // null: no message
+    const char* shown;       // the screen shown while the reply arrives, or null
+    const char* messageKey;  // null: no message
 };
 
 TEST_F(ShopReplies, EveryUseEffectShowsTheMessageOfTheScreenItArrivesOn) {
     const std::string energy = R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"energy_pack"})";
     const std::string slot = R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"dragon_slot_up","DATA":{"UP_CNT":2}})";
-    const std::string hatch = R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"force_hatchling","DATA":{"DRAGON_NO":12}})";
+    const std::string hatch =
+        R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"force_hatchling","DATA":{"DRAGON_NO":12}})";
     const std::string rename =
         R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"change_dragon_name","DATA":{"DRAGON_NO":15,"DRAGON_NAME":"Fern"}})";
     const std::string package = R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)"
@@ -231,7 +241,8 @@ TEST_F(ShopReplies, UseEffectsChangeTheOwnTown) {
     EXPECT_EQ(own.maxDragon, slots + 3);
     EXPECT_EQ(own.goldDragonSlotCount, goldSlots + 2) << "a ruby slot row";
 
-    Use(2016, UseReply(2016, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"force_hatchling","DATA":{"DRAGON_NO":12}})"));
+    Use(2016,
+        UseReply(2016, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"force_hatchling","DATA":{"DRAGON_NO":12}})"));
     EXPECT_TRUE(own.GetDragonData(12)->forcedHatchling);
     Use(2017, UseReply(2017, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"change_dragon_name",)"
                              R"("DATA":{"DRAGON_NO":15,"DRAGON_NAME":"Fern"}})"));
@@ -246,7 +257,8 @@ TEST_F(ShopReplies, UseEffectsChangeTheOwnTown) {
     };
     const int32_t potions = held(3005);
     Use(2007, UseReply(2007, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)"
-                             R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":2},{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":99999}]})"));
+                             R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":2},)"
+                             R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":99999}]})"));
     EXPECT_EQ(held(3005), potions + 2) << "a count past the bound adds nothing";
     Use(2006, UseReply(2006, R"("GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":1}])"));
     EXPECT_EQ(held(3005), potions + 3);
@@ -302,17 +314,23 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         {"shop", "buynplace_dragon", dragon, R"({"S":-1})", "ServerMessageHandlerShop.0003", false},
         {"shop", "buynplace_dragon", dragon, R"({"S":-4})", "ServerMessageHandlerShop.0004", false},
         {"shop", "buynplace_dragon", dragon, R"({"S":-9})", "ServerMessageHandlerShop.0005", true},
-        {"shop", "buynplace_dragon", dragon, R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],)"
-                                             R"("FOBJECT_INFO":{"NO":48,"MASTER_FOBJECT_ID":1001}}})", nullptr, true},
+        {"shop", "buynplace_dragon", dragon,
+         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],)"
+         R"("FOBJECT_INFO":{"NO":48,"MASTER_FOBJECT_ID":1001}}})",
+         nullptr, true},
         {"shop", "buynuse", use, R"({"S":-1})", "ServerMessageHandlerShop.0016", false},
         {"shop", "buynuse", use, R"({"S":-5})", "ServerMessageHandlerShop.0017", false},
         {"shop", "buynuse", use, R"({"S":-9})", "ServerMessageHandlerShop.0018", false},
         {"shop", "buynuse", use, R"({"S":-7})", nullptr, false},
-        {"shop", "buynuse", use, R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2014,)"
-                                 R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"dragon_slot_up"}}})", nullptr, false},
-        {"shop", "buynuse", use, R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2014,)"
-                                 R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[)" +
-                                     tooMany + R"(]}}})", nullptr, false},
+        {"shop", "buynuse", use,
+         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2014,)"
+         R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"dragon_slot_up"}}})",
+         nullptr, false},
+        {"shop", "buynuse", use,
+         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2014,)"
+         R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[)" +
+             tooMany + R"(]}}})",
+         nullptr, false},
     };
     const int32_t gold = OwnTown().gold;
     const int32_t slots = OwnTown().maxDragon;
@@ -380,8 +398,66 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
     SendQueued();
     EXPECT_EQ(shop.limits.Find(2020), nullptr);
 
+    // More records for one row than a list may hold: the list is damaged and taken as empty.
+    std::string records = R"("1")"
+                          ":1";
+    for (int i = 2; i <= ShopLimitTable::kMaxEntriesPerShop + 1; ++i)
+        records += ",\"" + std::to_string(i) + "\":1";
+    server.QueueReply("shop", "limit_list",
+                      R"({"S":0,"D":{"LIST":{"2006":{"5":1},"2020":{)" + records + "}}}}");
+    ASSERT_EQ(RequestShopLimitList(), 1);
+    SendQueued();
+    EXPECT_EQ(shop.limits.Find(2020), nullptr);
+    EXPECT_EQ(shop.limits.Find(2006), nullptr);
+
     ForgetAccountState();
     EXPECT_FALSE(shop.limitListReceived) << "the next account asks for its own list";
+}
+
+TEST_F(ShopReplies, TheServerDecidesPriceAndLimitWhateverTheClientChecked) {
+    const auto buy = [this](int32_t shopId) {
+        recorder.popups.clear();
+        EXPECT_EQ(RequestShopBuyNUse(shopId, "", ""), 1);
+        SendQueued();
+        return Popup();
+    };
+    // The ruby tree row (5 cash) sells once a week: the server refuses the second purchase.
+    EXPECT_NE(buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(OwnTown().cash, 45);
+    EXPECT_EQ(buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(OwnTown().cash, 45);
+    // Energy packs cost 5 cash: nine more pass, the tenth is refused, and every success reports
+    // the cash the server holds.
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const std::string popup = buy(2006);
+        if (i <= 9) {
+            EXPECT_NE(popup, GetText("ServerMessageHandlerShop.0018"));
+            EXPECT_EQ(OwnTown().cash, 45 - 5 * i);
+        } else {
+            EXPECT_EQ(popup, GetText("ServerMessageHandlerShop.0018"));
+            EXPECT_EQ(OwnTown().cash, 0);
+        }
+    }
+    EXPECT_EQ(buy(99999), GetText("ServerMessageHandlerShop.0016")) << "a row the server lacks";
+}
+
+TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsTopPanel) {
+    ASSERT_TRUE(TandrelManager::Get().refreshShopTopPanel) << "the shop fills the billing hook";
+    RegisterBillingReplyHandlers();
+    int redrawn = 0;
+    TandrelManager::Get().refreshShopTopPanel = [&redrawn] { ++redrawn; };
+    const ReplyHandler* order = ReplyDispatchTable::Get().Find(ProtocolId::BillingOrder);
+    ASSERT_NE(order, nullptr);
+    PropertyTree reply;
+    ASSERT_TRUE(reply.Parse(R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0]}})"));
+    (*order)(ServerMessageHandler::Get(), reply);
+    EXPECT_EQ(redrawn, 1);
+    EXPECT_EQ(OwnTown().cash, 110);
+    ASSERT_TRUE(reply.Parse(R"({"S":-3})"));
+    (*order)(ServerMessageHandler::Get(), reply);
+    EXPECT_EQ(redrawn, 1) << "a refused order changes no amount";
+    TandrelManager::Get().refreshShopTopPanel = nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Shop/ShopCatalogTestSupport.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(ShopPurchaseTest, DragonBuyTapNamesTheDragonOrOffersSlotsOrCurrency) {
     town->gold = 3000;
     shop->MsgProc("BuyButton_ShopCatalog_2002", kEventClick, nullptr);
     EXPECT_EQ(shop->pendingShopId, 2002);
-    EXPECT_EQ(SceneDragonNewName::Get().shopDragonId, 2002);
+    EXPECT_EQ(SceneDragonNewName::Get().shopId, 2002);
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "DragonNewName");
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), "ShopCatalog");
@@ -204,6 +205,19 @@ TEST_F(ShopPurchaseTest, DragonBuyTapNamesTheDragonOrOffersSlotsOrCurrency) {
     EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0010"));
     EXPECT_EQ(Shown().second, "GotoBuildShop");
     SceneDragonNewName::Get() = SceneDragonNewName();
+}
+
+TEST_F(ShopPurchaseTest, ADragonChoiceItemOpensTheChooserForTheRowAndSendsNothing) {
+    town->cash = 100;
+    shop->TryPurchase(2016);
+    ASSERT_EQ(Shown().second, "PurchaseConfirm_2016");
+    EXPECT_EQ(shop->HandlePopupCommand("PurchaseConfirm_2016"), 1);
+    EXPECT_EQ(SceneShopDragonSelect::Get().openerName, "ShopCatalog");
+    EXPECT_EQ(SceneShopDragonSelect::Get().shopId, 2016);
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the chooser sends the request";
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "ShopDragonSelect");
+    SceneShopDragonSelect::Get() = SceneShopDragonSelect();
 }
 
 TEST_F(ShopPurchaseTest, UnknownAnswersAreNotTheShops) {

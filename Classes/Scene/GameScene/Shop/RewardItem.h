@@ -2,6 +2,7 @@
 // One received reward: what it is (an OBJECT_KIND code and the id within it), how many, and the look
 // of a dragon that comes with it (all 0 when none does).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct RewardItem {

@@ -7,6 +7,7 @@
 #include "App/Log.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "State/DragonData.h"
 #include "State/MasterRows.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"
@@ -30,12 +31,18 @@ struct KindWord {
     int32_t id;  // -1: the given id is stored
 };
 constexpr KindWord kKindWords[] = {
-    {"GOLD", RewardItemList::kCurrency, 0},        {"CASH", RewardItemList::kCurrency, 1},
-    {"ENERGY", RewardItemList::kCurrency, 2},      {"HEART", RewardItemList::kCurrency, 3},
-    {"TOWN_XP", RewardItemList::kTownXp, -1},      {"NPC", RewardItemList::kNpc, -1},
-    {"BALL1", RewardItemList::kDragonBall, -1},    {"BALL2", RewardItemList::kDragonBall, -1},
-    {"FOBJECT", RewardItemList::kFieldObject, -1}, {"LAIR", RewardItemList::kFieldObject, -1},
-    {"COLLECTION_ITEM", RewardItemList::kCollectionItem, -1}, {"USABLE_ITEM", RewardItemList::kUsableItem, -1},
+    {"GOLD", RewardItemList::kCurrency, 0},
+    {"CASH", RewardItemList::kCurrency, 1},
+    {"ENERGY", RewardItemList::kCurrency, 2},
+    {"HEART", RewardItemList::kCurrency, 3},
+    {"TOWN_XP", RewardItemList::kTownXp, -1},
+    {"NPC", RewardItemList::kNpc, -1},
+    {"BALL1", RewardItemList::kDragonBall, -1},
+    {"BALL2", RewardItemList::kDragonBall, -1},
+    {"FOBJECT", RewardItemList::kFieldObject, -1},
+    {"LAIR", RewardItemList::kFieldObject, -1},
+    {"COLLECTION_ITEM", RewardItemList::kCollectionItem, -1},
+    {"USABLE_ITEM", RewardItemList::kUsableItem, -1},
 };
 
 void ShowIf(UIPanel& box, const char* name, bool show) {
@@ -159,8 +166,8 @@ void RewardItemList::AddByKindName(std::string_view word, int32_t id, int32_t co
     Add(kind, stored, count);
 }
 
-void RewardItemList::AddWithLook(int32_t kind, int32_t id, int32_t count, const Costume& costume, int32_t race,
-                                 int32_t level) {
+void RewardItemList::AddWithLook(int32_t kind, int32_t id, int32_t count, const Costume& costume,
+                                 int32_t race, int32_t level) {
     Add(kind, id, count);
     RewardItem& item = *items_.back();
     item.costume = costume;
@@ -298,9 +305,7 @@ void RewardItemList::FillDragon(UIPanel& box, const Costume* costume, int32_t ra
     UISpriteBox* sprite = SpriteOf(box);
     if (sprite == nullptr) return;
     const bool hatchling = level < 3;
-    std::string set;
-    if (race == 0) set = hatchling ? "western_hatchling" : "western_dragon";
-    if (race == 1) set = hatchling ? "eastern_hatchling" : "eastern_dragon";
+    const std::string set = GetDragonSpriteSet(race, hatchling);
     const Costume parts = costume ? *costume : Costume{};
     std::array<int, RewardItem::kCostumeParts> layers{};
     for (size_t i = 0; i < layers.size(); ++i) layers[i] = parts[i];
@@ -343,7 +348,8 @@ void RewardItemList::SetItemBoxImage(UIPanel* box, int32_t kind, int32_t id, int
             if (kind == kDragonBall) {
                 if (const DragonBallMasterRecord* row = FindMasterRow(&DataManager::dragonBalls, id))
                     picture = row->image;
-            } else if (const CollectionItemMasterRecord* row = FindMasterRow(&DataManager::collectionItems, id)) {
+            } else if (const CollectionItemMasterRecord* row =
+                           FindMasterRow(&DataManager::collectionItems, id)) {
                 picture = row->image;
             }
             FillPicture(*box, picture);
@@ -372,8 +378,8 @@ void RewardItemList::SetItemBoxImage(UIPanel* box, int32_t kind, int32_t id, int
 }
 
 void RewardItemList::SetRewardItemBoxImage(UIPanel* box, const RewardItem& item) {
-    SetItemBoxImage(box, item.kind, item.id, item.count, false, false, false, &item.costume, item.race, item.level,
-                    1.0f);
+    SetItemBoxImage(box, item.kind, item.id, item.count, false, false, false, &item.costume, item.race,
+                    item.level, 1.0f);
 }
 
 void RewardItemList::SetItemBoxImageByKindName(UIPanel* box, std::string_view word, int32_t id, int32_t count,

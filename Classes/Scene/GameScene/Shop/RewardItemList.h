@@ -46,7 +46,8 @@ public:
     // The kind (and for currencies the id) from a reward word ("GOLD", "FOBJECT", …); -1, -1 for a
     // word the table lacks.
     void AddByKindName(std::string_view word, int32_t id, int32_t count);
-    void AddWithLook(int32_t kind, int32_t id, int32_t count, const Costume& costume, int32_t race, int32_t level);
+    void AddWithLook(int32_t kind, int32_t id, int32_t count, const Costume& costume, int32_t race,
+                     int32_t level);
     // Null for an index outside 0 .. Size() - 1; valid until the next Clear.
     const RewardItem* Get(int32_t index) const;
     int32_t Size() const { return static_cast<int32_t>(items_.size()); }
@@ -66,7 +67,8 @@ public:
     // Shows the image in the widget; with `fit`, shrinks it into the widget's former box (never
     // enlarges) and returns the offset that centres it there, else (0, 0).
     static UIPoint SetPanelImageToFit(UIPanelImage* image, const std::string& imageName, bool fit);
-    static void SetSpriteBoxTypeAndMotion(UISpriteBox* box, const std::string& spriteSet, const std::string& motion);
+    static void SetSpriteBoxTypeAndMotion(UISpriteBox* box, const std::string& spriteSet,
+                                          const std::string& motion);
 
 private:
     void FillField(UIPanel& box, int32_t id, float scale);

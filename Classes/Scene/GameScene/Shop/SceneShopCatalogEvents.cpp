@@ -9,6 +9,7 @@
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
@@ -143,6 +144,10 @@ void SceneShopCatalog::BuyTap(int32_t shopId) {
     // The contents list of a treasure box opens only once its screen exists; until then the box
     // is bought like any other item.
     if (IsTreasureBoxGroupItem(shopId, background) && SceneManager::IsSceneRegistered("LottoBoxGroupItems")) {
+        SceneLottoBoxGroupItems& preview = SceneLottoBoxGroupItems::Get();
+        preview.backPanel = background;
+        preview.usableItemId = row->second.object_id;
+        preview.shopId = shopId;
         SceneManager::Get().OpenScene("LottoBoxGroupItems");
         return;
     }

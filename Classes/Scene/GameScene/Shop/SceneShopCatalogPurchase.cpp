@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -101,8 +102,11 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
     const ShopMasterRecord row = found->second;
     if (HasTag(row.string_id, "/cash_item/")) {
         if (HasTag(row.string_id, "/dragon_select/")) {
-            // The dragon choice sends the request once a dragon is chosen; its screen comes with the
-            // item screens and is opened here when it exists.
+            // The dragon choice sends the request once a dragon is chosen.
+            SceneShopDragonSelect& chooser = SceneShopDragonSelect::Get();
+            chooser.openerName = GetName();
+            chooser.shopId = shopId;
+            chooser.usableItemId = -1;
             SceneManager::Get().OpenScene("ShopDragonSelect");
             return;
         }

@@ -129,8 +129,8 @@ struct EffectMessages {
     int shop;
 };
 constexpr EffectMessages kEffectMessages[] = {
-    {"energy_pack", 8, 12},        {"dragon_slot_up", 9, 13}, {"force_hatchling", 10, 14},
-    {"change_dragon_name", 11, 15}, {"package", 8, -1},       {"open_treasure_box", 8, -1},
+    {"energy_pack", 8, 12},         {"dragon_slot_up", 9, 13}, {"force_hatchling", 10, 14},
+    {"change_dragon_name", 11, 15}, {"package", 8, -1},        {"open_treasure_box", 8, -1},
 };
 
 EffectMessages MessagesOf(const std::string& kind) {

@@ -45,7 +45,8 @@ bool ShopLimitTable::Load(const PropertyTree* list) {
     if (static_cast<int64_t>(shops.size()) > kMaxShops) return false;
     for (const std::string& name : shops) {
         int32_t shopId = 0;
-        if (!ParseDigitsOnly(name, shopId) || FindMasterRow(&DataManager::shopItems, shopId) == nullptr) continue;
+        if (!ParseDigitsOnly(name, shopId) || FindMasterRow(&DataManager::shopItems, shopId) == nullptr)
+            continue;
         const PropertyTree* records = list->GetObject(name);
         std::vector<std::string> times;
         if (records != nullptr && records->GetKeys(times) > kMaxEntriesPerShop) {
