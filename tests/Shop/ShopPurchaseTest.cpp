@@ -78,6 +78,25 @@ TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
     }
 }
 
+TEST_F(ShopPurchaseTest, ItemsPastACapAndCostumeLockedOffersAreRefused) {
+    // The package gives 5,000 gold, which would pass the gold cap; an energy pack skips the test.
+    town->gold = 999999999;
+    shop->BuyItem(2007);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0013"));
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+    ClearPopups();
+    State().GetMyTown()->energy = 10000;
+    shop->BuyItem(2006);
+    ASSERT_EQ(NetworkUnit::Get().Queued().size(), 1u) << "energy packs are bought past the cap";
+    EXPECT_EQ(NetworkUnit::Get().Queued().front().body, R"({"s":2006,"a1":"","a2":""})");
+    ClearPopups();
+    // A building that asks for a costume none of the player's dragons wears.
+    Store().shopItems.at(2004).required_costumes[0] = {99};
+    shop->BuyItem(2004);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0014"));
+    EXPECT_EQ(SceneMainField::Get().pending.kind, -1);
+}
+
 TEST_F(ShopPurchaseTest, CashHeldPlusTheGrantEqualToTheCapStillBuys) {
     town->cash = 99999 - 60;
     shop->TryPurchase(2012);
