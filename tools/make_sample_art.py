@@ -816,6 +816,7 @@ def picture_sets():
         "box": (BLUE, chest, WOOD, (200, 200, 210, 255)), "key": (BLUE, key, GOLD),
         "potion": (PURPLE, potion, (240, 110, 170, 255)), "slot": (GREEN, ticket, (240, 150, 60, 255)),
         "gold_box": (RED, chest, GOLD, (140, 80, 30, 255)),
+        "gold_bag": (GREEN, coins, GOLD), "gold_chest": (RED, chest, GOLD, (140, 80, 30, 255)),
     }
     shop = {
         2001: (BLUE, egg, RED), 2002: (GREEN, egg, BLUE), 2003: (TEAL, house, (230, 210, 170, 255), PURPLE),
@@ -825,6 +826,9 @@ def picture_sets():
         2013: (GOLD, gem, RED), 2014: usable["slot"], 2015: (GREEN, ticket, GOLD), 2016: usable["potion"],
         2017: (TEAL, card, (120, 140, 170, 255)), 2018: (GREEN, flask, (90, 200, 120, 255)),
         2019: (BLUE, flask, (240, 120, 60, 255)), 2020: (GOLD, tree, RED), 2021: usable["key"],
+        2022: (GREEN, egg, GREEN), 2023: (TEAL, house, (220, 220, 230, 255), BLUE),
+        2024: (GOLD, tree, GOLD), 2025: (GREEN, leaf, (90, 180, 70, 255)), 2026: (BLUE, card, (170, 170, 160, 255)),
+        2027: usable["package"], 2028: usable["package"],
     }
     people = {"chief": (RED, (150, 60, 60, 255)), "gardener": (GREEN, (90, 140, 70, 255))}
     npc = []
@@ -962,6 +966,7 @@ def main():
     build_field_sprites(out)
     build_hatchling_parts(out)
     build_battle_panels(out)
+    build_shop_pictures(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -1715,6 +1720,55 @@ def build_field_ui_sets(out):
     write(out, "2_friend_sheet.png", sheet.png())
     write(out, "2_friend.xml", texture_list_xml("2_friend_sheet.png", places))
 
+
+# The shop's own pictures: the background piece tiled behind the catalog (also as a single image,
+# which the catalog loads first), the four badges of an offer, and the mating-buff icons of a
+# dragon offer.
+def shop_background():
+    c = Canvas(64, 64, (236, 214, 170, 255))
+    for y in range(64):
+        for x in range(64):
+            if (x // 16 + y // 16) % 2 == 0:
+                c.set(x, y, (226, 200, 152, 255))
+    c.paint(ellipse(32, 32, 6, 6), (246, 230, 196, 255))
+    return c
+
+
+def shop_badge(text_colour, fill):
+    c = Canvas(60, 30)
+    c.paint(rounded_box(1, 1, 59, 29, 8), shade(fill, 0.7))
+    c.paint(rounded_box(3, 3, 57, 27, 6), fill)
+    c.paint(rounded_box(8, 12, 52, 18, 3), text_colour)
+    return c
+
+
+def buff_icon(colour, draw):
+    c = Canvas(47, 47)
+    c.paint(ellipse(23.5, 23.5, 22, 22), shade(colour, 0.6))
+    c.paint(ellipse(23.5, 23.5, 19, 19), colour)
+    draw(c)
+    return c
+
+
+def build_shop_pictures(out):
+    background = shop_background()
+    write(out, "shop_24.png", background.png())
+    badges = [(background, "2_shop\\shop_24.png"),
+              (shop_badge((255, 255, 255, 255), (220, 90, 40, 255)), "2_shop\\shop_event.png"),
+              (shop_badge((255, 255, 255, 255), (60, 170, 80, 255)), "2_shop\\shop_new.png"),
+              (shop_badge((255, 255, 255, 255), (220, 50, 90, 255)), "2_shop\\shop_sale.png"),
+              (shop_badge((255, 250, 200, 255), (240, 150, 30, 255)), "2_shop\\shop_hot.png")]
+    sheet, places = pack(badges, 256)
+    write(out, "2_shop_sheet.png", sheet.png())
+    write(out, "2_shop.xml", texture_list_xml("2_shop_sheet.png", places))
+    icons = [(buff_icon(RED, lambda c: c.paint(ellipse(23.5, 23.5, 8, 8), GOLD)), "2_spread\\s_icon_05_2.png"),
+             (buff_icon(BLUE, lambda c: c.paint(rounded_box(15, 15, 32, 32, 4), (200, 230, 255, 255))), "2_spread\\s_icon_10_2.png"),
+             (buff_icon(GREEN, lambda c: c.paint(polygon([(23, 10), (36, 34), (10, 34)]), (230, 250, 200, 255))), "2_spread\\s_icon_09_2.png"),
+             (buff_icon(PURPLE, lambda c: c.paint(capsule(14, 32, 33, 15, 6), (250, 220, 255, 255))), "2_spread\\s_icon_11_2.png"),
+             (buff_icon(GOLD, lambda c: c.paint(ellipse(23.5, 23.5, 9, 5), (120, 70, 20, 255))), "2_spread\\s_icon_08_2.png")]
+    sheet, places = pack(icons, 256)
+    write(out, "2_spread_sheet.png", sheet.png())
+    write(out, "2_spread.xml", texture_list_xml("2_spread_sheet.png", places))
 
 
 # The town's buildings. A building on an n x n footprint is drawn in a picture 72 n wide whose

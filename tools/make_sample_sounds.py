@@ -135,10 +135,11 @@ def write(path, data):
 
 def main():
     rate = 22050
-    # The bundle: one short effect (PCM) and two looping tracks (IMA4): the town and the prologue.
+    # The bundle: one short effect (PCM) and three looping tracks (IMA4): the town, the prologue and the shop.
     write('assets/Sound_UI_005.caf', pcm_caf(rate, [notes(rate, [880, 1320], 0.12, 0.5)]))
     write('assets/main_bgm_01.caf', ima4_caf(rate, [notes(rate, [262, 330, 392, 523, 392, 330, 262, 196], 0.25)]))
     write('assets/prologue_bgm.caf', ima4_caf(rate, [notes(rate, [196, 247, 294, 392, 294, 247, 220, 196], 0.3)]))
+    write('assets/shop_bgm_01.caf', ima4_caf(rate, [notes(rate, [330, 392, 440, 523, 440, 392, 330, 294], 0.2)]))
     # Test fixtures: plain tones whose waveform the tests recompute.
     write('tests/fixtures/sound/tone_pcm.caf', pcm_caf(rate, [tone(rate, 1000, 0.25)]))
     write('tests/fixtures/sound/tone_ima4.caf', ima4_caf(rate, [tone(rate, 1000, 0.25)]))

@@ -22,15 +22,19 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
+#include "Network/NetworkUnit.h"
 #include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -65,7 +69,7 @@ void CreateDataManager() {
 
 void StartEngine(unsigned int randomSeed) {
     SeedGameRandom(randomSeed);
-    // global reward-item list: created here, before every other singleton, once it exists
+    RewardItemList::Create();  // before every other singleton
     InitCurrentVersion();
     NetworkServices::Get().currentVersions = GetCurrentVersions;
     PatchManager::Create();   // the addresses and versions are read when the title starts the check
@@ -90,6 +94,7 @@ void StartEngine(unsigned int randomSeed) {
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
+    SceneShopCatalog::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -97,6 +102,7 @@ void StartEngine(unsigned int randomSeed) {
     };
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
+    RegisterShopReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
@@ -141,6 +147,11 @@ void GameAppDelegate::Shutdown() {
     // process starts at the title as a fresh program would.
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
+    // The shop keeps its tab, waits and limit table for the run; the next launch asks again.
+    SceneShopCatalog::Get().Reset();
+    // Requests of this launch still queued or unanswered are not the next launch's: their replies
+    // would reach screens of another session.
+    NetworkUnit::Get().Clear();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {

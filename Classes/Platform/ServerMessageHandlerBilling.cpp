@@ -62,10 +62,11 @@ bool ApplySentStatus(const PropertyTree* data) {
     return true;
 }
 
-// The cash just credited shows at once on the field's HUD.
+// The cash just credited shows at once on the field's HUD and on a shown shop's top panel.
 void RefreshHud() {
     if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
         field->RefreshResourcePanel();
+    if (const auto& refreshShop = TandrelManager::Get().refreshShopTopPanel) refreshShop();
 }
 
 void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, const std::string& orderId) {

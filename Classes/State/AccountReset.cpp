@@ -1,5 +1,8 @@
 #include "State/AccountReset.h"
 
+#include <utility>
+#include <vector>
+
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
@@ -8,6 +11,13 @@
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+std::vector<std::function<void()>>& Forgetters() {
+    static std::vector<std::function<void()>> forgetters;
+    return forgetters;
+}
+}  // namespace
 
 void ForgetAccountState() {
     GameStateManager::Get().ForgetAccount();
@@ -21,4 +31,7 @@ void ForgetAccountState() {
     SceneKakaoFriend::Get().ClearFriendData();
     SceneFriendSearch::Get().listLoaded = false;
     FeatureManager::ClearLoginFlags();
+    for (const std::function<void()>& forget : Forgetters()) forget();
 }
+
+void AddAccountStateForgetter(std::function<void()> forget) { Forgetters().push_back(std::move(forget)); }

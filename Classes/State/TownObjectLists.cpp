@@ -87,16 +87,20 @@ void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
         lairNoList.clear();
     }
     const int32_t size = tree.GetArraySize("LAIR_LIST");
-    lairCount = size;
+    int32_t added = 0;
     SceneMatingResult& hatchery = SceneMatingResult::Get();
     if (hatchery.IsShown()) hatchery.total = tree.GetInt("TOTAL");
     for (int32_t i = 0; i < size; ++i) {
         const PropertyTree* row = tree.GetObject("LAIR_LIST", i);
         if (!row) continue;
         LairData lair = LairData::FromRow(*row);
+        if (lairs.find(lair.lairNo) == lairs.end()) ++added;
         lairNoList.push_back(lair.lairNo);
         lairs[lair.lairNo] = lair;
     }
+    // A full list is the count of lairs; a list that adds to the kept ones (a treasure box's new
+    // lair) counts only the lairs it brings, since the kept records need not be all the town holds.
+    lairCount = clear ? size : lairCount + added;
 }
 
 void TownObject::LoadMatingList(const PropertyTree& tree, bool clear) {

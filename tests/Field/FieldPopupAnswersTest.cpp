@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         NetworkUnit::Get().Clear();
         SceneMuseumInfo::Get() = SceneMuseumInfo();
-        SceneShopCatalog::Get() = SceneShopCatalog();
+        SceneShopCatalog::Get().Reset();
         SceneMoneyTreeList::Get() = SceneMoneyTreeList();
         SceneDragonNewName::Get() = SceneDragonNewName();
         SceneNPCTalk::Get() = SceneNPCTalk();

@@ -64,15 +64,7 @@ protected:
 
     // Draws the stack and saves the frame under the test's name.
     RgbaImage Shot() {
-        GlTestContext::ClearFrame(0xFF000000u);
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        RgbaImage frame = GlTestContext::ReadFrame();
-        const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
-        std::filesystem::create_directories(folder);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        EXPECT_TRUE(SaveImagePng(frame, (folder / (std::string(info->name()) + ".png")).string()));
-        return frame;
+        return GlTestContext::DrawSceneStack(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     void Step(int64_t ms) {

@@ -24,6 +24,9 @@ TEST_F(TownListsTest, LairListSkipsNonObjectsAndAppendsWithoutClear) {
     town.LoadLairList(*reply, false);
     EXPECT_EQ(town.lairNoList, (std::vector<int32_t>{1, 2, 1, 2}));
     EXPECT_EQ(town.lairs.size(), 2u);
+    EXPECT_EQ(town.lairCount, 3) << "lairs held already are not counted again";
+    town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":9}]})"), false);
+    EXPECT_EQ(town.lairCount, 4) << "an added lair joins the lairs held";
 }
 
 TEST_F(TownListsTest, MatingRequestIsFiledUnderEachLair) {

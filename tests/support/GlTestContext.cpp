@@ -1,12 +1,18 @@
 #include "support/GlTestContext.h"
 
+#include <gtest/gtest.h>
+
 #include <GLES/gl.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "Graphics/Camera.h"
+#include "Graphics/QuadBatch.h"
+#include "UI/SceneManager.h"
+#include "support/TempFolders.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/OffscreenGlContext.h"
 #include "Graphics/RCGraphicsHelper.h"
@@ -74,4 +80,15 @@ bool GlRequiredByEnvironment() {
     if (ci == nullptr) return false;
     const std::string_view value(ci);
     return !value.empty() && value != "false" && value != "0";
+}
+
+RgbaImage GlTestContext::DrawSceneStack(const std::string& shotName, uint32_t rgba) {
+    ClearFrame(rgba);
+    SceneManager::Get().DrawStack();
+    QuadBatch::Get().Flush();
+    RgbaImage frame = ReadFrame();
+    const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(SaveImagePng(frame, (folder / (shotName + ".png")).string())) << shotName;
+    return frame;
 }

@@ -21,6 +21,9 @@ public:
     static RgbaImage ReadFrame();
     // One pixel of a frame, as 0xAABBGGRR (R in the low byte).
     static uint32_t PixelAt(const RgbaImage& frame, int x, int y);
+    // Clears the frame to the colour, draws the scene stack, reads the frame back and saves it as
+    // build/test-shots/<shotName>.png (a failed save fails the test).
+    static RgbaImage DrawSceneStack(const std::string& shotName, uint32_t rgba = 0xFF000000u);
     // Drops every texture, font and sprite the graphics singletons hold.
     static void ResetGraphics();
 };

@@ -75,7 +75,7 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const Cre
     cJSON_AddNumberToObject(reply.get(), "S", already ? kStatusAlreadyCredited : 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     cJSON* status = cJSON_AddArrayToObject(data, "T");
-    for (const int value : StatusOf(buyer)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    for (const int value : reported_ ? reported_(buyer) : StatusOf(buyer)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
     cJSON_AddStringToObject(data, "ORDER_ID", orderId.c_str());
     return PrintJson(reply.get());
 }

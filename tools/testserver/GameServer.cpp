@@ -126,7 +126,8 @@ std::string GameServer::LoginReply(const std::string& text) {
 void GameServer::PutStatusOf(int account, cJSON* data) const {
     if (!billing_) return;
     cJSON* status = cJSON_CreateArray();
-    for (const int value : billing_->StatusOf(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    for (const int value : shop_ ? shop_->StatusOf(account) : billing_->StatusOf(account))
+        cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
     cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
     cJSON_AddItemToObject(data, "T", status);
 }
@@ -160,6 +161,11 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     if (category == "billing" && billing_) {
         const auto body = fields.find("j");
         return billing_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second);
+    }
+    if (category == "shop" && shop_ && shop_->Handles(action)) {
+        const auto body = fields.find("j");
+        return shop_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second,
+                            FixtureReply(category, action));
     }
     return FixtureReply(category, action);
 }

@@ -14,6 +14,7 @@
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
+#include "ShopDesk.h"
 
 namespace server {
 struct ServerSettings {
@@ -35,6 +36,8 @@ public:
     void SetReplyQueue(ReplyQueue* queue) { queue_ = queue; }
     // Billing requests go to the desk, whose credited cash the login reply reports too.
     void SetBillingDesk(BillingDesk* desk) { billing_ = desk; }
+    // Buy requests go to the shop desk, whose spending the status arrays of every reply report.
+    void SetShopDesk(ShopDesk* desk) { shop_ = desk; }
     std::string HttpBase() const;
     std::string HttpsBase() const;
 
@@ -63,6 +66,7 @@ private:
     FaultPlan& faults_;
     ReplyQueue* queue_ = nullptr;
     BillingDesk* billing_ = nullptr;
+    ShopDesk* shop_ = nullptr;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

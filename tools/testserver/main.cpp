@@ -71,11 +71,12 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    explicit TestControls(const std::string& root) : billing(root) {}
+    explicit TestControls(const std::string& root) : billing(root), shop(root, billing) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
     server::BillingDesk billing;
+    server::ShopDesk shop;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -243,6 +244,8 @@ int main(int argc, char** argv) {
     TestControls controls(options.root);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
+    game.SetShopDesk(&controls.shop);
+    controls.billing.SetReportedStatus([&controls](int account) { return controls.shop.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 
     server::HttpListener http;

@@ -23,3 +23,10 @@ void ScenePartsTransfer::OnTownDragonRemoved() {
     const int32_t previous = baseCursor;
     baseCursor = previous < 1 ? static_cast<int32_t>(dragonNos.size()) - 1 : previous - 1;
 }
+
+void ScenePartsTransfer::OnTownDragonAdded() {
+    if (!openedBefore) return;
+    RebuildDragonList();
+    const int32_t next = baseCursor + 1;
+    baseCursor = next >= static_cast<int32_t>(dragonNos.size()) ? 0 : next;
+}

@@ -14,6 +14,9 @@ public:
     // A reply removed a dragon from the own town: only once the lab has been opened, the list is
     // rebuilt and the base-dragon cursor steps back by one (below 1 it wraps to the last index).
     void OnTownDragonRemoved();
+    // A reply added a dragon to the own town: only once the lab has been opened, the list is
+    // rebuilt and the base-dragon cursor steps on by one, wrapping to the first.
+    void OnTownDragonAdded();
 
     bool openedBefore = false;
     // Set: the lab starts from a fresh choice when it opens; cleared, it keeps the dragons and

@@ -1,0 +1,222 @@
+// The shop's taps (tabs, the info overlay, buy taps, the exit, the list's scroll save) and the
+// answers of the popups it raises for itself.
+#include <string_view>
+
+#include "App/Clock.h"
+#include "App/DateUtil.h"
+#include "App/LocalizedTextTable.h"
+#include "App/StringUtil.h"
+#include "Data/DataManager.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+
+namespace {
+
+using shop_catalog::HasTag;
+using shop_catalog::SetVisible;
+
+constexpr std::string_view kTabLayerPrefix = "Tab_Layer_ShopCatalog_";
+constexpr std::string_view kInfoPrefix = "InfoButton_ShopCatalog";
+constexpr std::string_view kBuyPrefix = "BuyButton_ShopCatalog";
+
+std::string Text(const char* key) { return ::GetText(key); }
+
+// The number after a prefix and its separator; 0 when the name ends before it.
+int32_t NumberAfter(const std::string& name, size_t prefixLength) {
+    return name.size() > prefixLength ? SceneShopCatalog::LeadingNumber(std::string_view(name).substr(prefixLength)) : 0;
+}
+
+bool OnSaleNow(const ShopMasterRecord& row) {
+    const int64_t now = GetServerTimeMs() / 1000;
+    const int64_t start = ParseDateTime(row.start_date);
+    const int64_t end = ParseDateTime(row.end_date);
+    return !((start != -1 && now < start) || (end != -1 && now > end));
+}
+
+}  // namespace
+
+int32_t SceneShopCatalog::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    // The exit always works: a limit list that never comes must not shut the player in.
+    if (event == kEventClick && name == "ExitButton_ShopCatalog") {
+        SceneManager::Get().ReplaceScene("MainField");
+        return 1;
+    }
+    UIScrollablePanel* panel = GetTabPanel(startTab);
+    if (panel == nullptr) return 1;
+    if (event == kEventMove) {
+        if (name == "ScrollPanel_ShopCatalog") savedScroll[startTab] = panel->GetScrollOffset().x;
+        return 1;
+    }
+    if (event != kEventClick) return 1;
+    if (name.starts_with(kTabLayerPrefix)) {
+        if (shownInfoId != -1) RemoveInfoUnit();
+        if (name.size() > kTabLayerPrefix.size()) {
+            const char digit = name[kTabLayerPrefix.size()];
+            const int32_t tab = digit >= '0' && digit <= '9' ? digit - '0' : -1;
+            if (tab >= 0 && tab < kTabCount && tab != startTab) SelectTab(tab);
+        }
+    } else if (name.starts_with(kInfoPrefix)) {
+        ToggleInfo(NumberAfter(name, kInfoPrefix.size() + 1));
+    } else if (name.starts_with(kBuyPrefix)) {
+        BuyTap(NumberAfter(name, kBuyPrefix.size() + 1));
+    }
+    return 1;
+}
+
+// The info unit may hold the very button whose tap is being handled: it leaves the tree now and
+// is freed after this pass.
+void SceneShopCatalog::RemoveInfoUnit() {
+    if (UIScrollablePanel* panel = GetTabPanel(startTab)) Retire(panel->RemoveChild("InfoUnit_ShopCatalog"));
+}
+
+void SceneShopCatalog::ToggleInfo(int32_t shopId) {
+    if (shownInfoId != -1) RemoveInfoUnit();
+    if (shownInfoId == shopId) {
+        shownInfoId = -1;
+        return;
+    }
+    UIScrollablePanel* panel = GetTabPanel(startTab);
+    const DataManager* data = GetDataManager();
+    const auto row = data->shopItems.find(shopId);
+    const UIElement* unit = panel ? panel->GetChild("Slot_ShopCatalog_" + std::to_string(shopId)) : nullptr;
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSceneName, "InfoUnit_ShopCatalog");
+    auto* info = dynamic_cast<UIPanel*>(made.get());
+    if (unit != nullptr && info != nullptr && row != data->shopItems.end()) {
+        info->SetPosition(unit->GetPosition().x, unit->GetPosition().y);
+        info->SetRender(true);
+        if (UIElement* w = info->GetChild("unit_name")) w->SetText(row->second.script);
+        if (UIElement* w = info->GetChild("desc_text")) w->SetText(row->second.desc);
+        UIElement* price = info->GetChild("unit_price");
+        if (row->second.string_id.find("/cash_shop/") != std::string::npos) {
+            SetVisible(info->GetChild("price_icon_gold"), false);
+            SetVisible(info->GetChild("price_icon_cash"), false);
+            const auto billing = data->billingItems.find(shopId);
+            if (price) price->SetText(billing != data->billingItems.end() ? billing->second.ios_price_name : "");
+        } else if (price != nullptr) {
+            price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(shopId), kNumberPlain));
+            SetVisible(info->GetChild("price_icon_gold"), row->second.currency_type != 1);
+            SetVisible(info->GetChild("price_icon_cash"), row->second.currency_type == 1);
+        }
+        const std::string id = std::to_string(shopId);
+        UIElement* buy = info->GetChild("BuyButton_ShopCatalog");
+        if (buy != nullptr) {
+            buy->SetTag("BuyButton_ShopCatalog");
+            buy->SetName("BuyButton_ShopCatalog_" + id);
+        }
+        if (UIElement* button = info->GetChild("InfoButton_ShopCatalog")) {
+            button->SetTag("InfoButton_ShopCatalog");
+            button->SetName("InfoButton_ShopCatalog_" + id);
+        }
+        std::string background;
+        if (buy != nullptr && IsTreasureBoxGroupItem(shopId, background)) {
+            if (UIElement* caption = SceneManager::FindChildByName(buy, "NewText_ShopCatalog_0", true)) {
+                caption->SetText(Text("SceneShopCatalog.0000"));
+            }
+        }
+        info->Load();
+        panel->AddChild(std::move(made), false);
+    }
+    shownInfoId = shopId;
+}
+
+void SceneShopCatalog::BuyTap(int32_t shopId) {
+    if (shownInfoId != -1) RemoveInfoUnit();
+    const auto& shop = GetDataManager()->shopItems;
+    const auto row = shop.find(shopId);
+    if (row == shop.end()) return;
+    if (!OnSaleNow(row->second)) {
+        SceneManager::Get().ShowOkPopup(Text("SceneShopCatalog.0001"), Text("SceneManager.0002"), {}, {});
+        return;
+    }
+    pendingShopId = shopId;
+    if (row->second.object_kind == 0) {
+        BuyDragonTap(shopId, row->second);
+        return;
+    }
+    std::string background;
+    // The contents list of a treasure box opens only once its screen exists; until then the box
+    // is bought like any other item.
+    if (IsTreasureBoxGroupItem(shopId, background) && SceneManager::IsSceneRegistered("LottoBoxGroupItems")) {
+        SceneLottoBoxGroupItems& preview = SceneLottoBoxGroupItems::Get();
+        preview.backPanel = background;
+        preview.usableItemId = row->second.object_id;
+        preview.shopId = shopId;
+        SceneManager::Get().OpenScene("LottoBoxGroupItems");
+        return;
+    }
+    TryPurchase(shopId);
+}
+
+void SceneShopCatalog::BuyDragonTap(int32_t shopId, const ShopMasterRecord& row) {
+    TownObject* town = GameStateManager::Get().GetMyTown();
+    if (town == nullptr) return;
+    if (town->GetDragonCount() >= town->maxDragon) {
+        SceneManager::Get().ShowPopup(Text("SceneShopCatalog.0010"), Text("SceneShopCatalog.0011"), kSceneName,
+                                      "GotoBuildShop", {}, Text("SceneManager.0001"), {}, {}, {});
+        return;
+    }
+    const int32_t currency = row.currency_type;
+    if (currency < 0 || currency > 3) return;
+    const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
+    const int64_t held = currency == 0 ? town->gold
+                         : currency == 1 ? town->cash
+                         : currency == 2 ? town->GetCurrentEnergy()
+                                         : town->hearts;
+    if (held == -1) return;
+    if (held >= price) {
+        OpenShopDragonNaming(shopId);
+    } else {
+        OfferCurrencyTab(currency, 2);
+    }
+}
+
+// The not-enough offer of a currency: message key, then its button's label key, numbered from
+// `firstKey` in steps of two per currency (gold, cash, energy, heart).
+void SceneShopCatalog::OfferCurrencyTab(int32_t currency, int firstKey) {
+    static const char* const kCommands[] = {"GotoGoldShop", "GotoRubyShop", "GotoEnergyShop", "GotoHeartShop"};
+    const int messageKey = firstKey + currency * 2;
+    SceneManager::Get().ShowPopup(::GetText("SceneShopCatalog", messageKey), ::GetText("SceneShopCatalog", messageKey + 1),
+                                  kSceneName, kCommands[currency], {}, Text("SceneManager.0001"), {}, {}, {});
+}
+
+void SceneShopCatalog::OpenShopDragonNaming(int32_t shopId) {
+    SceneDragonNewName::Get().SetShopDragonMode(shopId);
+    SceneManager::Get().OpenScene("DragonNewName");
+}
+
+int32_t SceneShopCatalog::HandlePopupCommand(const std::string& command) {
+    struct Switch {
+        const char* command;
+        const char* word;
+        int32_t tab;
+    };
+    static const Switch kSwitches[] = {{"GotoEnergyShop", "/energy/", 5},
+                                       {"GotoHeartShop", "/heart/", 5},
+                                       {"GotoRubyShop", "/ruby/", 6},
+                                       {"GotoGoldShop", "/gold/", 6},
+                                       {"GotoBuildShop", "/dragon_slot_up/", 5}};
+    for (const Switch& entry : kSwitches) {
+        if (command == entry.command) {
+            pathWord = entry.word;
+            SelectTab(entry.tab);
+            return 1;
+        }
+    }
+    if (command.starts_with("PurchaseCash")) {
+        const std::string product = command.size() > 13 ? command.substr(13) : std::string();
+        TandrelManager::Get().PurchaseProduct(product, false, -1, 0);
+        return 1;
+    }
+    if (command.starts_with("PurchaseConfirm_")) {
+        BuyItem(NumberAfter(command, 16));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,185 @@
+// Buying one shop row: the client's checks (slots, caps, currency), the confirmations, and the
+// road each row takes (shop/buynuse, the town field's placement, the dragon choice or a store
+// purchase). The server decides every purchase; these checks only spare a refused request.
+#include <vector>
+
+#include "App/LocalizedTextTable.h"
+#include "App/StringUtil.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
+#include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanel.h"
+
+namespace {
+
+using shop_catalog::HasTag;
+using shop_catalog::SetVisible;
+
+// The usable-item confirmation and the store confirmation are cut to their buffers' sizes.
+constexpr size_t kConfirmBytes = 127;
+constexpr size_t kStoreConfirmBytes = 299;
+
+void Refuse(const char* key) {
+    SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
+}
+
+bool IsSceneShown(const char* name) {
+    const Scene* scene = SceneManager::Get().FindScene(name);
+    return scene != nullptr && scene->IsShown();
+}
+
+// The amount of a currency held; -1 for a type outside 0..3.
+int64_t HeldAmount(TownObject& town, int32_t currency) {
+    switch (currency) {
+        case 0: return town.gold;
+        case 1: return town.cash;
+        case 2: return town.GetCurrentEnergy();
+        case 3: return town.hearts;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+void SceneShopCatalog::TryPurchase(int32_t shopId) {
+    const auto& shop = GetDataManager()->shopItems;
+    const auto found = shop.find(shopId);
+    TownObject* town = GameStateManager::Get().GetMyTown();
+    if (found == shop.end() || town == nullptr) return;
+    const ShopMasterRecord& row = found->second;
+    const GameConstants& constants = GameStateManager::Get().constants;
+    if (HasTag(row.string_id, "/dragon_slot_up/")) {
+        if (town->maxDragon >= constants.MAX_DRAGON_CNT) {
+            Refuse("SceneShopCatalog.0020");
+            return;
+        }
+        if (HasTag(row.string_id, "/gold_dragon_slot/") &&
+            town->goldDragonSlotCount >= constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT) {
+            Refuse("SceneShopCatalog.0021");
+            return;
+        }
+    }
+    if (HasTag(row.string_id, "/cash_shop/")) {
+        ConfirmStorePurchase(shopId);
+        return;
+    }
+    const int32_t currency = row.currency_type;
+    if (currency < 0 || currency > 3) return;
+    const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
+    const int64_t held = HeldAmount(*town, currency);
+    if (held == -1) return;
+    // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
+    if (price >= 0 && held >= price) {
+        if (row.object_kind != 6) {
+            BuyItem(shopId);
+            return;
+        }
+        const std::string message =
+            FormatTextLimited(kConfirmBytes, ::GetText("SceneShopCatalog.0022"), FormatNumberWithCommas(price, kNumberPlain),
+                              GetDataManager()->GetCurrencyName(currency));
+        SceneManager::Get().ShowPopup(message, ::GetText("SceneShopCatalog.0023"), kSceneName,
+                                      "PurchaseConfirm_" + std::to_string(shopId), {}, ::GetText("SceneManager.0001"), {},
+                                      {}, {});
+        return;
+    }
+    OfferCurrencyTab(currency, 24);
+    if (IsSceneShown("LottoBoxGroupItems")) SceneManager::Get().CloseScene("LottoBoxGroupItems");
+}
+
+void SceneShopCatalog::BuyItem(int32_t shopId) {
+    DataManager* data = GetDataManager();
+    const auto found = data->shopItems.find(shopId);
+    TownObject* town = GameStateManager::Get().GetMyTown();
+    if (found == data->shopItems.end() || town == nullptr) return;
+    const ShopMasterRecord row = found->second;
+    if (HasTag(row.string_id, "/cash_item/")) {
+        if (HasTag(row.string_id, "/dragon_select/")) {
+            // The dragon choice sends the request once a dragon is chosen.
+            SceneShopDragonSelect& chooser = SceneShopDragonSelect::Get();
+            chooser.openerName = GetName();
+            chooser.shopId = shopId;
+            chooser.usableItemId = -1;
+            SceneManager::Get().OpenScene("ShopDragonSelect");
+            return;
+        }
+        if (row.object_kind == 6) {
+            const auto item = data->usableItems.find(row.object_id);
+            std::string names;
+            const bool energyPack = item != data->usableItems.end() && item->second.effect_type_string == "energy_pack";
+            if (!energyPack && !data->CheckShopItemRewardOverflow(row.object_id, names)) {
+                Refuse("SceneShopCatalog.0013");
+                return;
+            }
+        }
+        const int queued = RequestShopBuyNUse(shopId, "", "");
+        // The overlay waits for a reply only when one was asked for.
+        if (queued == 1) SceneManager::Get().OpenScene("Loading");
+        return;
+    }
+    if (!data->IsShopItemUnlocked(shopId)) {
+        Refuse("SceneShopCatalog.0014");
+        return;
+    }
+    const auto object = data->fieldObjects.find(row.object_id);
+    const bool known = object != data->fieldObjects.end();
+    if (row.object_kind == 1 && known && object->second.is_limit_building) {
+        const auto level = data->townLevels.find(town->level);
+        const int32_t available = level != data->townLevels.end() ? level->second.available_fobject_cnt : 0;
+        if (town->CountShopBuildings() >= available) {
+            Refuse("SceneShopCatalog.0015");
+            return;
+        }
+    }
+    if (known && object->second.is_unique && town->CountFieldObjectsOfClass(row.object_id) >= 1) {
+        Refuse("SceneShopCatalog.0016");
+        return;
+    }
+    PendingPlacement order;
+    order.kind = 0;
+    order.shopId = shopId;
+    order.masterObjectId = row.object_id;
+    order.extraValue = startTab;
+    order.width = known ? object->second.width : 1;
+    order.height = known ? object->second.height : 1;
+    order.dragonNo = -1;
+    order.lairNo = -1;
+    order.race = 0;
+    order.hatchling = 1;
+    SceneMainField::Get().SetPendingPlacement(order);
+    SceneManager::Get().ReplaceScene("MainField");
+}
+
+void SceneShopCatalog::ConfirmStorePurchase(int32_t shopId) {
+    DataManager* data = GetDataManager();
+    const auto found = data->shopItems.find(shopId);
+    if (found == data->shopItems.end()) return;
+    const std::string stats = found->second.stats;
+    const std::vector<std::string_view> pieces = SplitText(stats, '|');
+    const int32_t currency = pieces.size() > 0 ? LeadingNumber(pieces[0]) : 0;
+    const int32_t amount = pieces.size() > 1 ? LeadingNumber(pieces[1]) : 0;
+    if (!data->CheckShopItemCurrencyType(currency, amount)) {
+        Refuse("SceneShopCatalog.0017");
+        return;
+    }
+    const auto billing = data->billingItems.find(shopId);
+    const std::string product = billing != data->billingItems.end() ? billing->second.ios_item_id : std::string();
+    const std::string message =
+        FormatTextLimited(kStoreConfirmBytes, ::GetText("SceneShopCatalog.0018"), found->second.script);
+    SceneManager::Get().ShowPopup(message, ::GetText("SceneShopCatalog.0019"), kSceneName, "PurchaseCash;" + product, {},
+                                  ::GetText("SceneManager.0001"), {}, {}, {});
+}
+
+// A damaged list (past the table's bounds) leaves the table empty: the tabs still build, and the
+// server still decides every purchase.
+void SceneShopCatalog::SetLimitList(const PropertyTree* list) {
+    limitListReceived = true;
+    limits.Load(list);
+}

@@ -1,0 +1,395 @@
+#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "App/TextFormat.h"
+#include "App/UserSettingsStore.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "State/AccountReset.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/ReplyReading.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
+#include "UI/Scene.h"
+#include "UI/SceneManager.h"
+
+namespace {
+constexpr int32_t kCash = 1;
+// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
+constexpr int32_t kDamagedReply = -999;
+// The completion message's buffer held 128 bytes with its terminator.
+constexpr size_t kMessageLimit = 127;
+constexpr int32_t kMaxTreasureRewards = 256;
+constexpr int32_t kMaxSlotsBought = 1000;
+constexpr int32_t kGoldSlotTab = 5;
+constexpr const char* kShopScene = "ShopCatalog";
+constexpr const char* kDragonSelectScene = "ShopDragonSelect";
+constexpr const char* kTreasureScene = "TreasurePopup";
+
+struct StatusPopup {
+    int32_t status;
+    int index;
+};
+constexpr StatusPopup kPlacePopups[] = {{-1, 0}, {-2, 1}, {-4, 2}};
+constexpr StatusPopup kDragonPopups[] = {{-1, 3}, {-4, 4}, {-9, 5}};
+constexpr StatusPopup kUsePopups[] = {{-1, 16}, {-5, 17}, {-9, 18}};
+
+std::string ShopText(int index) { return GetText(TextKey("ServerMessageHandlerShop", index)); }
+
+void ShowMessage(const std::string& text) {
+    Net::ShowOkPopup(CutUtf8(text, kMessageLimit), GetText("SceneManager.0002"), "", "");
+}
+
+template <size_t N>
+bool ShowPopupForStatus(const StatusPopup (&table)[N], int32_t status) {
+    for (const StatusPopup& entry : table) {
+        if (entry.status != status) continue;
+        ShowMessage(ShopText(entry.index));
+        return true;
+    }
+    return false;
+}
+
+// "Loading" closes on every way out of the three buying replies.
+struct CloseLoadingOnReturn {
+    ~CloseLoadingOnReturn() { Net::CloseScene("Loading"); }
+};
+
+bool IsSceneShown(const char* name) {
+    const Scene* scene = SceneManager::Get().FindScene(name);
+    return scene != nullptr && scene->IsShown();
+}
+
+TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
+
+const ShopMasterRecord* ShopRow(int32_t shopId) { return FindMasterRow(&DataManager::shopItems, shopId); }
+
+std::string ItemName(int32_t shopId) {
+    const ShopMasterRecord* row = ShopRow(shopId);
+    return row ? row->script : std::string();
+}
+
+void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& name) {
+    if (currency == kCash && amount >= 1) TrackVirtualPurchase(name, 1, amount);
+}
+
+void RefreshShownField() {
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshResourcePanel();
+}
+
+// The purchase counts against the row the reply names (the buy may have started outside the shop).
+void CountLimitedPurchase(const PropertyTree& data) {
+    SceneShopCatalog::Get().RefreshLimitedItem(data.GetInt("SHOP_ID"));
+}
+
+// A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
+int AbandonPlacement() {
+    SceneMainField::Get().EndPlacement();
+    return kDamagedReply;
+}
+
+std::unique_ptr<FieldObjectData> LoadFieldObject(const PropertyTree& info) {
+    auto record = std::make_unique<FieldObjectData>();
+    record->Load(info);
+    return record;
+}
+
+// ---- 5004's use effects ------------------------------------------------------------------------
+
+struct UseOutcome {
+    std::string kind;
+    std::string completion;  // shown in the shop in place of the kind's message
+    bool slotBought = false;
+};
+
+// The kind's message on the dragon-select screen and in the shop (-1: none).
+struct EffectMessages {
+    const char* kind;
+    int dragonSelect;
+    int shop;
+};
+constexpr EffectMessages kEffectMessages[] = {
+    {"energy_pack", 8, 12},         {"dragon_slot_up", 9, 13}, {"force_hatchling", 10, 14},
+    {"change_dragon_name", 11, 15}, {"package", 8, -1},        {"open_treasure_box", 8, -1},
+};
+
+EffectMessages MessagesOf(const std::string& kind) {
+    for (const EffectMessages& entry : kEffectMessages) {
+        if (kind == entry.kind) return entry;
+    }
+    return {"", 8, 12};
+}
+
+DragonData* OwnDragon(const PropertyTree& data) {
+    TownObject* own = MyTown();
+    return own ? own->GetDragonData(data.GetInt("DRAGON_NO")) : nullptr;
+}
+
+RewardItemList::Costume ReadLook(const PropertyTree& lair, int32_t& race, int32_t& level) {
+    RewardItemList::Costume costume{};
+    for (size_t i = 0; i < costume.size(); ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "COSTUME%02d", static_cast<int>(i + 1));
+        costume[i] = lair.HasKey(key) ? lair.GetInt(key) : 0;
+        std::printf("Costume(%d), %s :%d\n", static_cast<int>(i), key, costume[i]);
+    }
+    race = lair.GetInt("RACE");
+    level = lair.GetInt("LEVEL");
+    return costume;
+}
+
+// One reward of a box: a lair brings its lair records and its dragon's look.
+void AddTreasureReward(TownObject& own, const PropertyTree& element) {
+    const PropertyTree* reward = element.GetObject("REWARD");
+    if (reward == nullptr) return;
+    const int32_t kind = reward->GetInt("OBJECT_KIND");
+    const int32_t id = reward->GetInt("REF_ID");
+    const int32_t count = reward->GetInt("CNT");
+    const PropertyTree* extra = element.GetObject("DATA");
+    const bool lair = extra != nullptr && extra->HasKey("LAIR_LIST");
+    if (lair) {
+        own.LoadLairList(*extra, false);
+        SetUserSetting("lair", "n");
+        SceneMainField::Get().RefreshLairBalloon();
+    }
+    const PropertyTree* first = lair ? extra->GetObject("LAIR_LIST") : nullptr;
+    if (first == nullptr && lair) first = extra->GetObject("LAIR_LIST", 0);
+    if (first != nullptr) {
+        int32_t race = 0;
+        int32_t level = 0;
+        const RewardItemList::Costume look = ReadLook(*first, race, level);
+        RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
+    } else {
+        RewardItemList::Get().Add(kind, id, count);
+    }
+    own.ApplyRewardByKind(kind, id, count, -1);
+}
+
+void OpenTreasureBox(TownObject& own, const PropertyTree& effect) {
+    RewardItemList::Get().Clear();
+    for (int32_t i = 0, size = effect.GetArraySize("DATA"); i < size; ++i) {
+        if (const PropertyTree* element = effect.GetObject("DATA", i)) AddTreasureReward(own, *element);
+    }
+}
+
+void RaiseDragonSlots(TownObject& own, int32_t more, int32_t shopId, UseOutcome& outcome) {
+    own.maxDragon += more;
+    const ShopMasterRecord* row = ShopRow(shopId);
+    if (row != nullptr && row->string_id.find("/gold_dragon_slot/") != std::string::npos)
+        own.goldDragonSlotCount += more;
+    outcome.slotBought = true;
+}
+
+// Whether the effect carries what its kind reads, within bounds; a damaged effect applies nothing.
+bool IsWholeEffect(const PropertyTree& effect) {
+    const std::string kind = effect.GetString("EFFECT_TYPE_STRING");
+    const PropertyTree* data = effect.GetObject("DATA");
+    if (kind == "dragon_slot_up") {
+        const int32_t more = data ? data->GetInt("UP_CNT") : -1;
+        return more >= 0 && more <= kMaxSlotsBought;
+    }
+    if (kind == "force_hatchling" || kind == "change_dragon_name") return data != nullptr;
+    if (kind == "open_treasure_box") return effect.GetArraySize("DATA") <= kMaxTreasureRewards;
+    return true;
+}
+
+UseOutcome ApplyUseEffect(TownObject& own, const PropertyTree& effect, int32_t shopId) {
+    UseOutcome outcome;
+    outcome.kind = effect.GetString("EFFECT_TYPE_STRING");
+    const PropertyTree* data = effect.GetObject("DATA");
+    if (outcome.kind == "dragon_slot_up") {
+        RaiseDragonSlots(own, data->GetInt("UP_CNT"), shopId, outcome);
+    } else if (outcome.kind == "force_hatchling") {
+        if (DragonData* dragon = OwnDragon(*data)) dragon->forcedHatchling = true;
+    } else if (outcome.kind == "change_dragon_name") {
+        if (DragonData* dragon = OwnDragon(*data)) dragon->name = data->GetString("DRAGON_NAME");
+    } else if (outcome.kind == "package") {
+        outcome.completion = ShopText(6);
+        ProcessUseItemPackageStyle(effect, "package");
+    } else if (outcome.kind == "open_treasure_box") {
+        OpenTreasureBox(own, effect);
+    }
+    return outcome;
+}
+
+void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
+    RefreshShownField();
+    SceneShopCatalog& shop = SceneShopCatalog::Get();
+    const EffectMessages messages = MessagesOf(hadEffect ? outcome.kind : std::string());
+    if (IsSceneShown(kDragonSelectScene)) {
+        Net::CloseScene(kDragonSelectScene);
+        ShowMessage(ShopText(messages.dragonSelect));
+        shop.RefreshTopPanel();
+    } else if (IsSceneShown(kShopScene)) {
+        if (outcome.slotBought && shop.startTab == kGoldSlotTab) shop.BuildCatalogTab(kGoldSlotTab);
+        shop.SelectTab(shop.startTab);
+        if (!outcome.completion.empty()) {
+            ShowMessage(outcome.completion);
+        } else if (messages.shop >= 0) {
+            ShowMessage(ShopText(messages.shop));
+        }
+        shop.RefreshTopPanel();
+    }
+    if (IsSceneShown("DragonList")) {
+        Net::CloseScene("DragonList");
+        Net::OpenScene("DragonList");
+    }
+    if (IsSceneShown(kTreasureScene)) SceneTreasurePopup::Get().StartOpenAnimation();
+    if (IsSceneShown("DragonGrow")) Net::CloseScene("DragonGrow");
+}
+
+}  // namespace
+
+int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
+    CloseLoadingOnReturn closeLoading;
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return ShowPopupForStatus(kPlacePopups, status) ? 0 : status;
+    const PropertyTree* data = reply.GetObject("D");
+    const PropertyTree* info = data ? data->GetObject("FOBJECT_INFO") : nullptr;
+    TownObject* own = MyTown();
+    const int32_t number = info ? ReadServerObjectNumber(*info) : -1;
+    if (info == nullptr || number < 1 || own == nullptr) return AbandonPlacement();
+    std::unique_ptr<FieldObjectData> record = LoadFieldObject(*info);
+    if (FindMasterRow(&DataManager::harvests, record->masterObjectId) != nullptr)
+        record->lastHarvestMs = GetServerTimeMs();
+    if (record->HasMasterTag("/research/")) ResearchTrailTable::Get().AddBuilding(number, 0);
+    own->fieldObjects[number] = std::move(record);
+    own->ApplyStatusArray(*data);
+    SceneMainField& field = SceneMainField::Get();
+    field.RefreshResourcePanel();
+    field.CommitPurchasedObject(number, -1);
+    const int32_t currency = data->GetInt("CURRENCY_TYPE");
+    const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
+    own->ApplyCurrencyReward(currency, -amount, number);
+    ReportCashPurchase(currency, amount, ItemName(data->GetInt("SHOP_ID")));
+    ShowTutorial(SceneMainField::kSceneName);
+    CountLimitedPurchase(*data);
+    return 0;
+}
+
+int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
+    CloseLoadingOnReturn closeLoading;
+    const int32_t status = reply.GetInt("S");
+    SceneMainField& field = SceneMainField::Get();
+    if (status != 0) {
+        if (!ShowPopupForStatus(kDragonPopups, status)) return status;
+        if (status == -9) field.EndPlacement();
+        return 0;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    const PropertyTree* dragonInfo = data ? data->GetObject("DRAGON_INFO") : nullptr;
+    const PropertyTree* lairInfo = data ? data->GetObject("FOBJECT_INFO") : nullptr;
+    TownObject* own = MyTown();
+    const int32_t dragonNo = dragonInfo ? ReadServerObjectNumber(*dragonInfo) : -1;
+    const int32_t lairNo = lairInfo ? ReadServerObjectNumber(*lairInfo) : -1;
+    if (dragonNo < 1 || lairNo < 1 || own == nullptr) {
+        field.RefreshMuseumIndicator();
+        return AbandonPlacement();
+    }
+    auto dragon = std::make_unique<DragonData>();
+    dragon->Load(*dragonInfo);
+    own->dragons[dragonNo] = std::move(dragon);
+    own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
+    own->ApplyStatusArray(*data);
+    field.RefreshResourcePanel();
+    field.CommitPurchasedObject(lairNo, dragonNo);
+    const int32_t currency = data->GetInt("CURRENCY_TYPE");
+    const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
+    own->ApplyCurrencyReward(currency, -amount, lairNo);
+    if (currency == kCash) {
+        const std::string name = ItemName(data->GetInt("SHOP_ID"));
+        std::printf("买了一只：%s", name.c_str());
+        ReportCashPurchase(currency, amount, name);
+    }
+    ShowTutorial(SceneMainField::kSceneName);
+    CountLimitedPurchase(*data);
+    ScenePartsTransfer::Get().OnTownDragonAdded();
+    field.RefreshMuseumIndicator();
+    return 0;
+}
+
+int HandleShopBuyNUse(ServerMessageHandler&, PropertyTree& reply) {
+    CloseLoadingOnReturn closeLoading;
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) {
+        // The shaking box waits for this reply alone: a refusal of any kind ends it.
+        Net::CloseScene(kTreasureScene);
+        return ShowPopupForStatus(kUsePopups, status) ? 0 : status;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    if (data == nullptr || own == nullptr) {
+        Net::CloseScene(kTreasureScene);
+        return kDamagedReply;
+    }
+    const int32_t shopId = data->GetInt("SHOP_ID");
+    const PropertyTree* effect = data->GetObject("USE_EFFECT");
+    if (effect != nullptr && !IsWholeEffect(*effect)) {
+        Net::CloseScene(kTreasureScene);
+        return kDamagedReply;
+    }
+    UseOutcome outcome;
+    own->ApplyStatusArray(*data);
+    ReportCashPurchase(data->GetInt("CURRENCY_TYPE"), data->GetInt("CURRENCY_AMOUNT"), ItemName(shopId));
+    CountLimitedPurchase(*data);
+    if (effect != nullptr) {
+        outcome = ApplyUseEffect(*own, *effect, shopId);
+    } else if (data->HasKey("GIFT_OBJECT")) {
+        outcome.completion = ShopText(7);
+        ProcessUseItemPackageStyle(*data, "gift_object");
+    }
+    UpdateScreensAfterUse(outcome, effect != nullptr);
+    return 0;
+}
+
+int HandleShopLimitList(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    SceneShopCatalog& shop = SceneShopCatalog::Get();
+    if (status != 0) {
+        // The catalog waits for this list before it builds a tab: a refusal ends the wait with the
+        // table as it is; the server still decides every purchase.
+        shop.limitListReceived = true;
+        return status;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) {
+        shop.limitListReceived = true;
+        return 0;
+    }
+    shop.SetLimitList(data->GetObject("LIST"));
+    return 0;
+}
+
+void RegisterShopReplyHandlers() {
+    using namespace ProtocolId;
+    RegisterReplyHandler(ShopBuyNPlace, HandleShopBuyNPlace);
+    RegisterReplyHandler(ShopBuyNPlaceDragon, HandleShopBuyNPlaceDragon);
+    RegisterReplyHandler(ShopBuyNUse, HandleShopBuyNUse);
+    RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
+    static bool hooked = false;
+    if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
+    hooked = true;
+    TandrelManager::Get().refreshShopTopPanel = [] {
+        if (IsSceneShown(kShopScene)) SceneShopCatalog::Get().RefreshTopPanel();
+    };
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Reply handlers of the shop's requests: buy and place a building (5002), buy and place a dragon
+// with its lair (5003), buy and use an item (5004), and the limited rows' purchase records (5005).
+// Each returns 0 when the reply is handled (also when it showed its own popup for a status it
+// knows), otherwise the server status for the dispatcher's standard handling.
+class PropertyTree;
+class ServerMessageHandler;
+
+int HandleShopBuyNPlace(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNPlaceDragon(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopBuyNUse(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleShopLimitList(ServerMessageHandler& handler, PropertyTree& reply);
+
+// Registers the handlers and the shop's per-account and billing hooks.
+void RegisterShopReplyHandlers();

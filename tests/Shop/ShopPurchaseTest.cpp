@@ -1,0 +1,247 @@
+// Buying from the catalog without a server: the client's refusals (slots, caps, costumes, unique
+// and counted buildings), the not-enough offers and the tab their answer opens, the usable-item
+// confirmation and the request it sends, the building handed to the town field, the store
+// confirmation and the dragon buy tap.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "App/TextFormat.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
+#include "Shop/ShopCatalogTestSupport.h"
+
+namespace {
+
+class ShopPurchaseTest : public ShopCatalogTest {
+protected:
+    void SetUp() override {
+        ShopCatalogTest::SetUp();
+        OpenBuilt(5);
+        NetworkUnit::Get().Clear();
+    }
+
+    // The popup on show: its message and its first button's command ("" for a one-button box).
+    std::pair<std::string, std::string> Shown() const {
+        const PopupRequest* popup = Popup();
+        if (popup == nullptr) return {};
+        const std::string command = popup->buttons.size() > 1 ? popup->buttons[0].command : std::string();
+        return {popup->message, command};
+    }
+
+    void ClearPopups() {
+        SceneManager::Get().Shutdown();
+        SceneManager::Get().Init();
+        shop = GetSceneShopCatalog();
+        OpenBuilt(shop->startTab);
+        NetworkUnit::Get().Clear();
+    }
+};
+
+TEST_F(ShopPurchaseTest, RefusalsSayWhyAndSendNothing) {
+    struct Case {
+        const char* what;
+        int32_t shopId;
+        std::function<void(TownObject&, GameStateManager&)> arrange;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"dragon slots at the most", 2014, [](TownObject& t, GameStateManager& s) { t.maxDragon = s.constants.MAX_DRAGON_CNT; },
+         "SceneShopCatalog.0020"},
+        {"every gold slot bought", 2015,
+         [](TownObject& t, GameStateManager& s) { t.goldDragonSlotCount = s.constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT; },
+         "SceneShopCatalog.0021"},
+        {"cash past its cap", 2012, [](TownObject& t, GameStateManager&) { t.cash = 99999 - 60 + 1; }, "SceneShopCatalog.0017"},
+        {"a unique object owned", 2024,
+         [](TownObject& t, GameStateManager&) {
+             auto record = std::make_unique<FieldObjectData>();
+             record->masterObjectId = 1009;
+             t.fieldObjects[1] = std::move(record);
+             t.unlockedTileGroups.insert(GetTileGroupKey(0, 0));
+             t.cash = 1000;
+         },
+         "SceneShopCatalog.0016"},
+    };
+    for (const Case& c : cases) {
+        ClearPopups();
+        AddOwnTown();
+        TownObject& own = *State().GetMyTown();
+        own.level = 5;
+        own.maxDragon = 10;
+        c.arrange(own, State());
+        if (c.shopId == 2024) Store().fieldObjects.at(1009).is_unique = true;
+        shop->TryPurchase(c.shopId);
+        EXPECT_EQ(Shown().first, ::GetText(c.key)) << c.what;
+        EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << c.what;
+        EXPECT_EQ(SceneMainField::Get().pending.kind, -1) << c.what;
+    }
+}
+
+TEST_F(ShopPurchaseTest, ItemsPastACapAndCostumeLockedOffersAreRefused) {
+    // The package gives 5,000 gold, which would pass the gold cap; an energy pack skips the test.
+    town->gold = 999999999;
+    shop->BuyItem(2007);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0013"));
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+    ClearPopups();
+    State().GetMyTown()->energy = 10000;
+    shop->BuyItem(2006);
+    ASSERT_EQ(NetworkUnit::Get().Queued().size(), 1u) << "energy packs are bought past the cap";
+    EXPECT_EQ(NetworkUnit::Get().Queued().front().body, R"({"s":2006,"a1":"","a2":""})");
+    ClearPopups();
+    // A building that asks for a costume none of the player's dragons wears.
+    Store().shopItems.at(2004).required_costumes[0] = {99};
+    shop->BuyItem(2004);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0014"));
+    EXPECT_EQ(SceneMainField::Get().pending.kind, -1);
+}
+
+TEST_F(ShopPurchaseTest, CashHeldPlusTheGrantEqualToTheCapStillBuys) {
+    town->cash = 99999 - 60;
+    shop->TryPurchase(2012);
+    EXPECT_EQ(Shown().first, FormatTextLimited(299, ::GetText("SceneShopCatalog.0018"), std::string("60红宝石")));
+    EXPECT_EQ(Shown().second, "PurchaseCash;town.ruby.60");
+}
+
+TEST_F(ShopPurchaseTest, NotEnoughOffersTheCurrencysTabWhichTheAnswerOpens) {
+    struct Case {
+        int32_t shopId;
+        int32_t currency;
+        const char* command;
+        int32_t tab;
+        const char* word;  // the row the tab then scrolls to carries it
+    };
+    const Case cases[] = {{2004, 0, "GotoGoldShop", 6, "/gold/"},
+                          {2007, 1, "GotoRubyShop", 6, "/ruby/"},
+                          {2018, 2, "GotoEnergyShop", 5, "/energy/"},
+                          {2019, 3, "GotoHeartShop", 5, "/heart/"}};
+    for (const Case& c : cases) {
+        ClearPopups();
+        Store().shopItems.at(c.shopId).currency_type = c.currency;
+        Store().shopItems.at(c.shopId).currency_amount = 1000000;
+        shop->TryPurchase(c.shopId);
+        EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog", 24 + 2 * c.currency)) << c.command;
+        ASSERT_EQ(Shown().second, c.command);
+        EXPECT_EQ(Popup()->buttons[0].target, "ShopCatalog");
+        EXPECT_EQ(shop->HandlePopupCommand(c.command), 1);
+        EXPECT_EQ(shop->startTab, c.tab) << c.command;
+        EXPECT_TRUE(shop->pathWord.empty()) << "the built tab focused at once";
+        EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+    }
+}
+
+TEST_F(ShopPurchaseTest, GoldSlotWithoutAKnownPriceIsNotAffordable) {
+    State().constants.MAX_DRAGON_SLOT_TYPE_GOLD_CNT = 6;
+    town->goldDragonSlotCount = 3;  // the price table ends at the third slot
+    town->gold = 0;
+    ASSERT_EQ(State().GetShopItemPrice(2015), -1);
+    shop->TryPurchase(2015);
+    EXPECT_EQ(Shown().second, "GotoGoldShop");
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+}
+
+TEST_F(ShopPurchaseTest, AUsableItemIsConfirmedThenBoughtBehindTheLoadingOverlay) {
+    town->cash = 20;  // exactly the price
+    shop->TryPurchase(2007);
+    const std::string expected = FormatTextLimited(127, ::GetText("SceneShopCatalog.0022"), std::string("20"),
+                                                   GetDataManager()->GetCurrencyName(1));
+    EXPECT_EQ(Shown().first, expected);
+    ASSERT_EQ(Shown().second, "PurchaseConfirm_2007");
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "nothing before the answer";
+    town->cash = 0;  // the answer does not test the price again
+    EXPECT_EQ(shop->HandlePopupCommand("PurchaseConfirm_2007"), 1);
+    ASSERT_EQ(NetworkUnit::Get().Queued().size(), 1u);
+    EXPECT_EQ(NetworkUnit::Get().Queued().front().messageId, 5004);
+    EXPECT_EQ(NetworkUnit::Get().Queued().front().body, R"({"s":2007,"a1":"","a2":""})");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Loading");
+}
+
+TEST_F(ShopPurchaseTest, ABuildingGoesToTheTownFieldWithTheTab) {
+    shop->SelectTab(1);
+    shop->TryPurchase(2004);
+    const PendingPlacement& order = SceneMainField::Get().pending;
+    EXPECT_EQ(order.kind, 0);
+    EXPECT_EQ(order.shopId, 2004);
+    EXPECT_EQ(order.masterObjectId, 1002);
+    EXPECT_EQ(order.extraValue, 1) << "the tab the building was bought on";
+    EXPECT_EQ(order.width, 2);
+    EXPECT_EQ(order.height, 2);
+    EXPECT_EQ(order.dragonNo, -1);
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the field sends the request once placed";
+    EXPECT_EQ(Popup(), nullptr);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "MainField");
+    EXPECT_EQ(SceneManager::Get().StackSize(), 1u);
+}
+
+TEST_F(ShopPurchaseTest, BuildingsPastTheLevelsCountAreRefused) {
+    // Counted buildings are the unique offers standing on opened land.
+    Store().fieldObjects.at(1002).is_unique = true;
+    town->unlockedTileGroups.insert(GetTileGroupKey(0, 0));
+    for (int32_t n = 1; n <= 8; ++n) {
+        auto record = std::make_unique<FieldObjectData>();
+        record->masterObjectId = 1002;
+        town->fieldObjects[n] = std::move(record);
+    }
+    ASSERT_GE(town->CountShopBuildings(), 8) << "level 5 allows 8";
+    town->gold = 1000000;
+    shop->TryPurchase(2004);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0015"));
+    EXPECT_EQ(SceneMainField::Get().pending.kind, -1);
+}
+
+TEST_F(ShopPurchaseTest, BuyTapOutsideTheSaleWindowIsRefusedAndKeepsThePendingId) {
+    shop->pendingShopId = 7;
+    Store().shopItems.at(2006).end_date = LocalDate(now / 1000 - 1);
+    shop->MsgProc("BuyButton_ShopCatalog_2006", kEventClick, nullptr);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0001"));
+    EXPECT_EQ(shop->pendingShopId, 7);
+}
+
+TEST_F(ShopPurchaseTest, DragonBuyTapNamesTheDragonOrOffersSlotsOrCurrency) {
+    OpenBuilt(0);
+    town->gold = 3000;
+    shop->MsgProc("BuyButton_ShopCatalog_2002", kEventClick, nullptr);
+    EXPECT_EQ(shop->pendingShopId, 2002);
+    EXPECT_EQ(SceneDragonNewName::Get().shopId, 2002);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "DragonNewName");
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), "ShopCatalog");
+
+    ClearPopups();
+    OpenBuilt(0);
+    State().GetMyTown()->gold = 2999;
+    shop->MsgProc("BuyButton_ShopCatalog_2002", kEventClick, nullptr);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0002"));
+    EXPECT_EQ(Shown().second, "GotoGoldShop");
+
+    ClearPopups();
+    OpenBuilt(0);
+    State().GetMyTown()->maxDragon = 0;
+    shop->MsgProc("BuyButton_ShopCatalog_2002", kEventClick, nullptr);
+    EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0010"));
+    EXPECT_EQ(Shown().second, "GotoBuildShop");
+    SceneDragonNewName::Get() = SceneDragonNewName();
+}
+
+TEST_F(ShopPurchaseTest, ADragonChoiceItemOpensTheChooserForTheRowAndSendsNothing) {
+    town->cash = 100;
+    shop->TryPurchase(2016);
+    ASSERT_EQ(Shown().second, "PurchaseConfirm_2016");
+    EXPECT_EQ(shop->HandlePopupCommand("PurchaseConfirm_2016"), 1);
+    EXPECT_EQ(SceneShopDragonSelect::Get().openerName, "ShopCatalog");
+    EXPECT_EQ(SceneShopDragonSelect::Get().shopId, 2016);
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the chooser sends the request";
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "ShopDragonSelect");
+    SceneShopDragonSelect::Get() = SceneShopDragonSelect();
+}
+
+TEST_F(ShopPurchaseTest, UnknownAnswersAreNotTheShops) {
+    EXPECT_EQ(shop->HandlePopupCommand("GotoNowhere"), 0);
+    EXPECT_EQ(shop->startTab, 5);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The shop as a player meets it: the sample town reached through the real launch and login against
+// the local test server, the HUD's shop button tapped through the production touch path, the
+// catalog waiting for its first build, the exit that leads back to the town field even while the
+// catalog still waits, a building bought and set down on the field, and a usable item and rubies
+// bought; the confirmations of the building and the item are tapped twice and pay once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/TestServer.h"
+
+namespace {
+
+int ShopRequests(ScenarioDriver& game, const std::string& action) {
+    int count = 0;
+    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
+    return count;
+}
+
+bool LoadingTextShown(ScenarioDriver& game) {
+    const UIElement* text = game.FindWidget("loading_text");
+    return text != nullptr && text->IsRender();
+}
+
+TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
+    // The first build of a tab after start waits three drawn frames: the exit is tapped inside them.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    EXPECT_TRUE(LoadingTextShown(game));
+    const SceneShopCatalog* shop = GetSceneShopCatalog();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetTabPanel(shop->startTab), nullptr);
+    ASSERT_TRUE(game.Tap("ExitButton_ShopCatalog"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    EXPECT_EQ(SceneManager::Get().StackSize(), 1u);
+    EXPECT_LE(ShopRequests(game, "shop/limit_list"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+bool TabBuilt(int32_t tab) {
+    const SceneShopCatalog* shop = GetSceneShopCatalog();
+    return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
+}
+
+// Taps the confirm button of the object being placed twice, where the field draws it: the second
+// tap comes while the first one's request is out.
+bool TapPlacementConfirmTwice(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    if (preview == nullptr) return false;
+    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
+    const UIElement* confirm = panel ? SceneManager::FindChildByName(panel, "ConfirmButton_EditScene", true) : nullptr;
+    if (confirm == nullptr || !confirm->IsRender()) return false;
+    const UIPoint anchor = preview->GetBalloonAnchor();
+    const UIPoint at = confirm->GetAbsolutePosition();
+    const int x = anchor.x + at.x + confirm->GetSize().width / 2;
+    const int y = anchor.y + at.y + confirm->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
+// on whatever is there by then.
+bool TapTwice(ScenarioDriver& game, const char* name) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint at = widget->GetAbsolutePosition();
+    const int x = at.x + widget->GetSize().width / 2;
+    const int y = at.y + widget->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->Action() == action) return &*it;
+    }
+    return nullptr;
+}
+
+TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDownOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+
+    // The catalog shows its first tab once the limited rows' list is answered.
+    ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
+    // The server notes a request once it has answered it, so its log may lag a frame behind.
+    EXPECT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/limit_list") == 1; }, 30));
+    EXPECT_FALSE(LoadingTextShown(game));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
+
+    // The buildings' tab by its button; a building is handed to the field, which places it.
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(1); }, 30));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    EXPECT_EQ(field.pending.shopId, 2004);
+    EXPECT_EQ(field.pending.extraValue, 1) << "the tab it was bought on";
+    EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
+    // The field ignores touches for half a second after it opens.
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Placing").empty());
+    const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil([] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(40) != nullptr; }))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 1);
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* placed = LastRequest(log, "shop/buynplace");
+    ASSERT_NE(placed, nullptr);
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(placed->Field("j")));
+    EXPECT_EQ(body.GetInt("s"), 2004);
+    for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
+    EXPECT_LT(GameStateManager::Get().GetMyTown()->gold, goldBefore);
+    EXPECT_NE(field.objects.FindObjectByRecordNo(40), nullptr) << "the building stands";
+    const UIElement* money = field.FindHudWidget("money");
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
+}
+
+TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
+
+    // An energy pack through its confirmation.
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_5"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(5); }, 30));
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2006"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2006");
+    ASSERT_TRUE(TapTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
+    ASSERT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/buynuse") == 1; }));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_EQ(ShopRequests(game, "shop/buynuse"), 1);
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* used = LastRequest(log, "shop/buynuse");
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->Field("j"), R"({"s":2006,"a1":"","a2":""})");
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.ItemBought").empty());
+    if (game.FindWidget("Button_Popup_OK") != nullptr) {
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    }
+
+    // Rubies from the store: the confirmation, the store, billing/order, and the new cash on top.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_6"));
+    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(6); }, 30));
+    const int32_t cashBefore = GameStateManager::Get().GetMyTown()->cash;
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseCash;town.ruby.60");
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    // The server's billing credits the order; its status array carries the new cash.
+    ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(ShopRequests(game, "billing/order"), 1);
+    if (game.FindWidget("Button_Popup_OK") != nullptr) {
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    }
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    const UIElement* cash = game.FindWidget("cash_count");
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->cash, kNumberPlain));
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.RubiesBought").empty());
+
+    ASSERT_TRUE(game.Tap("ExitButton_ShopCatalog"));
+    ASSERT_TRUE(game.WaitForScene("MainField", 60)) << SceneManager::Get().GetSceneNameFromTop(0) << " over "
+                                                    << SceneManager::Get().GetSceneNameFromTop(1);
+}
+
+}  // namespace

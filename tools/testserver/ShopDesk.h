@@ -1,0 +1,48 @@
+#pragma once
+// The game server's shop: decides every buy request (shop/buynplace, buynplace_dragon, buynuse)
+// from its own copy of master_shop (the data folder's master_shop.csv): the row must exist and be on
+// sale now, its purchase limit not reached for the account, and the account must hold its price.
+// What a purchase spends is kept per account and taken off the status array that the billing desk
+// keeps, so the login, billing and shop replies all report the same amounts.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BillingDesk.h"
+
+namespace server {
+class ShopDesk {
+public:
+    ShopDesk(const std::string& root, const BillingDesk& billing);
+
+    bool Handles(const std::string& action) const;
+    // The reply to shop/<action> from the account: a refusal, or the fixture's success with the
+    // account's status array, the row and its price put in.
+    std::string Reply(int account, const std::string& action, const std::string& body,
+                      const std::string& fixture);
+    std::vector<int> StatusOf(int account) const;
+
+private:
+    struct Row {
+        int currencyType = 0;
+        int amount = 0;
+        int64_t start = -1;  // local-time seconds; -1: no bound
+        int64_t end = -1;
+        int limit = 0;
+        int periodDays = 0;
+    };
+
+    void LoadRows(const std::string& path);
+    int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
+    std::vector<int> StatusLocked(int account) const;
+
+    const BillingDesk& billing_;
+    std::map<int, Row> rows_;
+    mutable std::mutex mutex_;
+    std::map<int, std::map<int, int>> spent_;                    // account -> currency -> amount
+    std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
+};
+}  // namespace server
