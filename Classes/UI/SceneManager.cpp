@@ -110,6 +110,11 @@ Scene* SceneManager::FindScene(std::string_view name) const {
     return found == scenes_.end() ? nullptr : found->second.get();
 }
 
+bool SceneManager::IsSceneShown(std::string_view name) const {
+    const Scene* scene = FindScene(name);
+    return scene != nullptr && scene->IsShown();
+}
+
 ScenePopup* SceneManager::GetScenePopup() const { return GetScene<ScenePopup>(ScenePopup::kName); }
 SceneCommonAlert* SceneManager::GetSceneCommonAlert() const {
     return GetScene<SceneCommonAlert>(SceneCommonAlert::kName);

@@ -52,6 +52,8 @@ public:
     bool IsInitialised() const { return initialised_; }
 
     Scene* FindScene(std::string_view name) const;
+    // True when the scene exists and is shown now.
+    bool IsSceneShown(std::string_view name) const;
     template <class T>
     T* GetScene(std::string_view name) const {
         return dynamic_cast<T*>(FindScene(name));

@@ -31,11 +31,6 @@ void Refuse(const char* key) {
     SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
 }
 
-bool IsSceneShown(const char* name) {
-    const Scene* scene = SceneManager::Get().FindScene(name);
-    return scene != nullptr && scene->IsShown();
-}
-
 // The amount of a currency held; -1 for a type outside 0..3.
 int64_t HeldAmount(TownObject& town, int32_t currency) {
     switch (currency) {
@@ -91,7 +86,7 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
         return;
     }
     OfferCurrencyTab(currency, 24);
-    if (IsSceneShown("LottoBoxGroupItems")) SceneManager::Get().CloseScene("LottoBoxGroupItems");
+    if (SceneManager::Get().IsSceneShown("LottoBoxGroupItems")) SceneManager::Get().CloseScene("LottoBoxGroupItems");
 }
 
 void SceneShopCatalog::BuyItem(int32_t shopId) {

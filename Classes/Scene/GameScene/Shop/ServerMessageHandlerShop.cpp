@@ -74,11 +74,6 @@ struct CloseLoadingOnReturn {
     ~CloseLoadingOnReturn() { Net::CloseScene("Loading"); }
 };
 
-bool IsSceneShown(const char* name) {
-    const Scene* scene = SceneManager::Get().FindScene(name);
-    return scene != nullptr && scene->IsShown();
-}
-
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 
 const ShopMasterRecord* ShopRow(int32_t shopId) { return FindMasterRow(&DataManager::shopItems, shopId); }
@@ -236,11 +231,11 @@ void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
     RefreshShownField();
     SceneShopCatalog& shop = SceneShopCatalog::Get();
     const EffectMessages messages = MessagesOf(hadEffect ? outcome.kind : std::string());
-    if (IsSceneShown(kDragonSelectScene)) {
+    if (SceneManager::Get().IsSceneShown(kDragonSelectScene)) {
         Net::CloseScene(kDragonSelectScene);
         ShowMessage(ShopText(messages.dragonSelect));
         shop.RefreshTopPanel();
-    } else if (IsSceneShown(kShopScene)) {
+    } else if (SceneManager::Get().IsSceneShown(kShopScene)) {
         if (outcome.slotBought && shop.startTab == kGoldSlotTab) shop.BuildCatalogTab(kGoldSlotTab);
         shop.SelectTab(shop.startTab);
         if (!outcome.completion.empty()) {
@@ -250,12 +245,12 @@ void UpdateScreensAfterUse(const UseOutcome& outcome, bool hadEffect) {
         }
         shop.RefreshTopPanel();
     }
-    if (IsSceneShown("DragonList")) {
+    if (SceneManager::Get().IsSceneShown("DragonList")) {
         Net::CloseScene("DragonList");
         Net::OpenScene("DragonList");
     }
-    if (IsSceneShown(kTreasureScene)) SceneTreasurePopup::Get().StartOpenAnimation();
-    if (IsSceneShown("DragonGrow")) Net::CloseScene("DragonGrow");
+    if (SceneManager::Get().IsSceneShown(kTreasureScene)) SceneTreasurePopup::Get().StartOpenAnimation();
+    if (SceneManager::Get().IsSceneShown("DragonGrow")) Net::CloseScene("DragonGrow");
 }
 
 }  // namespace
@@ -390,6 +385,6 @@ void RegisterShopReplyHandlers() {
     if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
     hooked = true;
     TandrelManager::Get().refreshShopTopPanel = [] {
-        if (IsSceneShown(kShopScene)) SceneShopCatalog::Get().RefreshTopPanel();
+        if (SceneManager::Get().IsSceneShown(kShopScene)) SceneShopCatalog::Get().RefreshTopPanel();
     };
 }
