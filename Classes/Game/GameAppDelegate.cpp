@@ -27,6 +27,7 @@
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -38,6 +39,7 @@
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "Scene/GameScene/Startup/StartupScenes.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/PlayerStateStartup.h"
 #include "UI/AnimationLibrary.h"
@@ -137,10 +139,15 @@ void GameAppDelegate::Shutdown() {
     ReleaseAllGraphics();  // while the GL context still exists
     EngineHooks::Get().Reset();
     TouchInput::Main().Clear();
-    // The title's progress and the player's state belong to this launch: a later launch in the
-    // process starts at the title as a fresh program would.
+    // The title's progress, the player's state and the map's tile size belong to this launch: a
+    // later launch in the process starts at the title as a fresh program would. The player's share
+    // outside the game state (queued field events, friend and gift lists, dropped rewards, the
+    // login's switches) goes too: the next launch may log in another account, and a login that
+    // finds no account before it forgets nothing itself.
+    ForgetAccountState();
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
+    RanchZeus::ResetTileSize();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {
