@@ -140,6 +140,9 @@ void FieldSceneTest::ShowField() { field_->Show(); }
 void FieldServerTest::SetUp() {
     UseSampleBundleForLogin(store);
     if (HasFatalFailure()) return;
+    // The templates and texts of the sample bundle, not those an earlier test's bundle left.
+    UITemplateStore::Get().Clear();
+    LocalizedTextTable::Get().Reload();
     UseDesignScreen();
     SceneCalls::Get().replaceScene = [](const std::string&) {};
     TandrelManager::Get().memberNo = kAccount;
