@@ -44,6 +44,13 @@ void ReturnFieldToNormalMode(SceneMainField& field) {
     field.selectedDragonNo = -1;
 }
 
+void RemoveFieldObjects(SceneMainField& field) {
+    field.objects.RemoveAllObjects();
+    field.npcs.clear();
+    field.effects.clear();
+    field.dragonSprites.clear();
+}
+
 void UseDesignScreen() {
     SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
     InitScreenMetrics();

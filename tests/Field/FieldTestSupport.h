@@ -30,6 +30,11 @@ class UIElement;
 // ends of a test.
 void ReturnFieldToNormalMode(SceneMainField& field);
 
+// Removes every object from the field together with the field's own lists that point at them
+// (NPCs, effects, dragon sprites), as the field's release does: the NPC list left alone would
+// point at freed objects in the next test that leaves town edit.
+void RemoveFieldObjects(SceneMainField& field);
+
 // The 960 x 640 design screen with the UI camera showing it one to one, as the shell sets it up:
 // a drawing test's GL context leaves its own small size behind, under which the field's HUD covers
 // the cells a test taps.
