@@ -18,8 +18,13 @@ void FrameLoop::SetPresenter(std::function<void()> present, std::function<void()
     clear_ = std::move(clear);
 }
 
+// A start begins a run: a second launch in the process must not inherit the first one's frame
+// count (a frame limit would end it at once) nor a suspension it ended in.
 void FrameLoop::Start(int64_t nowMs) {
     started_ = true;
+    suspended_ = false;
+    framesDrawn_ = 0;
+    stepsRun_ = 0;
     startMs_ = nowMs;
     lastFiringMs_ = nowMs;
     accumulatorMs_ = 0;

@@ -20,7 +20,8 @@ public:
     // Called after the scenes drew: present the render buffer, then clear the colour buffer.
     void SetPresenter(std::function<void()> present, std::function<void()> clear);
 
-    // Starts the frame clock at nowMs; the first firing measures its elapsed time from here.
+    // Starts the frame clock at nowMs, not suspended and with no frame or step counted; the first
+    // firing measures its elapsed time from here.
     void Start(int64_t nowMs);
     bool IsStarted() const { return started_; }
     int64_t StartTimeMs() const { return startMs_; }

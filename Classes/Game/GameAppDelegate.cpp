@@ -28,12 +28,13 @@
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
@@ -42,6 +43,7 @@
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "Scene/GameScene/Startup/StartupScenes.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/PlayerStateStartup.h"
 #include "UI/AnimationLibrary.h"
@@ -143,8 +145,12 @@ void GameAppDelegate::Shutdown() {
     ReleaseAllGraphics();  // while the GL context still exists
     EngineHooks::Get().Reset();
     TouchInput::Main().Clear();
-    // The title's progress and the player's state belong to this launch: a later launch in the
-    // process starts at the title as a fresh program would.
+    // The title's progress, the player's state and the map's tile size belong to this launch: a
+    // later launch in the process starts at the title as a fresh program would. The player's share
+    // outside the game state (queued field events, friend and gift lists, dropped rewards, the
+    // login's switches) goes too: the next launch may log in another account, and a login that
+    // finds no account before it forgets nothing itself.
+    ForgetAccountState();
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
     // The shop keeps its tab, waits and limit table for the run; the next launch asks again.
@@ -152,6 +158,7 @@ void GameAppDelegate::Shutdown() {
     // Requests of this launch still queued or unanswered are not the next launch's: their replies
     // would reach screens of another session.
     NetworkUnit::Get().Clear();
+    RanchZeus::ResetTileSize();
 }
 
 bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::string& executablePath) {

@@ -127,6 +127,22 @@ TEST_F(FrameLoopTest, SuspendStopsStepsAndResumeDoesNotCatchUp) {
     EXPECT_EQ(loop.StepsRun(), 1);
 }
 
+TEST_F(FrameLoopTest, AStartAfterAnEarlierRunCountsFromZeroAndIsNotSuspended) {
+    loop.Start(0);
+    loop.OnFrameTimer(17);
+    loop.OnFrameTimer(34);
+    loop.Suspend();
+    ASSERT_EQ(loop.FramesDrawn(), 2);
+    // A later launch in the same process starts the loop again.
+    loop.Start(1000);
+    EXPECT_FALSE(loop.IsSuspended());
+    EXPECT_EQ(loop.FramesDrawn(), 0);
+    EXPECT_EQ(loop.StepsRun(), 0);
+    EXPECT_TRUE(loop.OnFrameTimer(1017));
+    EXPECT_EQ(loop.FramesDrawn(), 1);
+    EXPECT_EQ(loop.StepsRun(), 1);
+}
+
 TEST_F(FrameLoopTest, SuspendEngineRunsListenersAndStopsTheMainLoop) {
     FrameLoop& main = FrameLoop::Main();
     main.Start(0);

@@ -28,7 +28,7 @@ protected:
 
     void TearDown() override {
         Field().collectionBuildingId = kNoObjectId;
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         FieldSceneTest::TearDown();
     }
 

@@ -19,7 +19,10 @@ class FieldDrawTest : public FieldSceneTest {
 protected:
     void SetUp() override {
         FieldSceneTest::SetUp();
-        if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();
+        REQUIRE_GL_CONTEXT();
+        // The sky, rocks and grass draw whenever their pictures are loaded: an earlier test's
+        // would lie under the veil.
+        GlTestContext::ResetGraphics();
         ResourceFolders::Get().SetCaches(folders_.Caches());
         RgbaImage veil = PartlyOpaqueImage(40, 40, 0);
         for (size_t alpha = 3; alpha < veil.pixels.size(); alpha += 4) veil.pixels[alpha] = 128;

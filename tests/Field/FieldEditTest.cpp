@@ -56,7 +56,7 @@ protected:
         Field().editMoves.clear();
         Field().editStoredObjects.clear();
         Field().editedObjectId = kNoObjectId;
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         FieldSceneTest::TearDown();
     }
 
@@ -263,7 +263,7 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
         EXPECT_EQ(Popups().size(), c.sellable ? 1u : 0u)
             << "a sale is confirmed first, a refused one asks nothing";
         ForgetPopups();
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         Field().selectedObjectId = kNoObjectId;
         Field().editedObjectId = kNoObjectId;
         Own().fieldObjects.clear();
@@ -316,7 +316,7 @@ TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {
         EXPECT_TRUE(Field().objects.IsOccupiedCell({6, 6})) << "set down where it stood";
         EXPECT_FALSE(HasKeptChild(dragon, kPanel));
         ForgetPopups();
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         Own().dragons.clear();
         Own().inventoryDragons.clear();
         Own().fieldObjects.clear();
@@ -589,7 +589,7 @@ protected:
         Field().editMoves.clear();
         Field().editStoredObjects.clear();
         Field().editedObjectId = kNoObjectId;
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         FieldServerTest::TearDown();
     }
 
@@ -651,7 +651,7 @@ TEST_F(FieldEditBatches, LeavingSendsTheMovesInObjectOrder) {
         Field().OnEditBatchResult(true, true);
         EXPECT_EQ(Field().fieldMode, kFieldNormal);
         EXPECT_TRUE(Field().editMoves.empty());
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         queued.clear();
     }
 }

@@ -31,6 +31,8 @@ protected:
     void SetUp() override {
         FieldSceneTest::SetUp();
         ResourceFolders::Get().SetCaches(folders.Caches());
+        // The manager keeps the keys asked for during the run; each test starts with none.
+        ProfileImageManager::Get().accountUrls.clear();
         own = &AddOwnTown();
         own->arbeitPoints = 3;
         Field().BuildUI();

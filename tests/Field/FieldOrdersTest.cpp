@@ -90,7 +90,7 @@ protected:
     }
     // The field stood again from the town's records, as entering it does.
     void Repopulate() {
-        Field().objects.RemoveAllObjects();
+        RemoveFieldObjects(Field());
         Field().dragonSprites.clear();
         Field().PlaceFieldObjects();
         Field().objects.RebuildDrawOrder();

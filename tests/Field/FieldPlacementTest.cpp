@@ -20,7 +20,7 @@ protected:
     }
 
     void TearDown() override {
-        field.objects.RemoveAllObjects();
+        RemoveFieldObjects(field);
         field.pending = {};
         FieldWorldTest::TearDown();
     }
@@ -73,7 +73,7 @@ TEST_F(FieldPlacement, AFlippedOrderIsTestedWithItsFootprintTurned) {
     // East of (10, 10), a 2 x 3 fits beside the taken cell (13, 10); a 3 x 2 does not, so the next
     // side, south, takes it.
     for (const Case c : {Case{0, {11, 10}}, Case{1, {10, 11}}}) {
-        field.objects.RemoveAllObjects();
+        RemoveFieldObjects(field);
         Occupy({13, 10});
         Order(0, kTall, 2, 3);
         field.pending.flipped = c.flipped;

@@ -305,6 +305,9 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     const UIPoint cash = QuestInfo("CashFinishPanel_QuestList")->GetPosition();
     EXPECT_EQ(GlTestContext::PixelAt(frame, cash.x + 4, cash.y + 4), 0xFF503CC8u);
     UIItemBox::SetIconFactory({});
+    // The field's tile map holds pieces of the texture manager: it lets go of them first, as the
+    // game's shutdown does.
+    CloseFieldScene();
     GlTestContext::ResetGraphics();
     SystemFontText::Clear();
 }

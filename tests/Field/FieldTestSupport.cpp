@@ -6,7 +6,9 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
 #include "App/TouchInput.h"
+#include "Graphics/Camera.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -36,8 +38,28 @@ void WriteBundlePng(const std::string& bundle, const std::string& name, const Rg
     ASSERT_TRUE(SaveImagePng(image, path.string())) << path;
 }
 
+void ReturnFieldToNormalMode(SceneMainField& field) {
+    field.fieldMode = kFieldNormal;
+    field.selectedObjectId = kNoObjectId;
+    field.selectedDragonNo = -1;
+}
+
+void RemoveFieldObjects(SceneMainField& field) {
+    field.objects.RemoveAllObjects();
+    field.npcs.clear();
+    field.effects.clear();
+    field.dragonSprites.clear();
+}
+
+void UseDesignScreen() {
+    SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
+    InitScreenMetrics();
+    GetUICamera().SetPosition({kDesignScreenWidth / 2, kDesignScreenHeight / 2}, true);
+}
+
 void FieldSceneTest::SetUp() {
     FieldWorldTest::SetUp();
+    UseDesignScreen();
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     UITemplateStore::Get().Clear();
     LocalizedTextTable::Get().Reload();
@@ -125,6 +147,10 @@ void FieldSceneTest::ShowField() { field_->Show(); }
 void FieldServerTest::SetUp() {
     UseSampleBundleForLogin(store);
     if (HasFatalFailure()) return;
+    // The templates and texts of the sample bundle, not those an earlier test's bundle left.
+    UITemplateStore::Get().Clear();
+    LocalizedTextTable::Get().Reload();
+    UseDesignScreen();
     SceneCalls::Get().replaceScene = [](const std::string&) {};
     TandrelManager::Get().memberNo = kAccount;
     TandrelManager::Get().nickname = "Sample";
@@ -136,15 +162,14 @@ void FieldServerTest::SetUp() {
     ASSERT_TRUE(PumpNetworkIdle());
     server.Clear();
     SceneMainField& field = Field();
-    field.fieldMode = kFieldNormal;
-    field.selectedObjectId = kNoObjectId;
-    field.selectedDragonNo = -1;
+    ReturnFieldToNormalMode(field);
     field.lastTouchTimeMs = -1;
     field.batchSenders = {};
 }
 
 void FieldServerTest::TearDown() {
     Field().batchSenders = {};
+    ReturnFieldToNormalMode(Field());
     ResetPlayerState();
     SetDataManager(nullptr);
     SetTimeSource({});

@@ -25,18 +25,32 @@ class DragonData;
 class DragonSprite;
 class UIElement;
 
+// The field scene lives for the run: a test that ended in town edit or with a selection would
+// hand its mode to the next test, which then plays or taps nothing. Fixtures call this on both
+// ends of a test.
+void ReturnFieldToNormalMode(SceneMainField& field);
+
+// Removes every object from the field together with the field's own lists that point at them
+// (NPCs, effects, dragon sprites), as the field's release does: the NPC list left alone would
+// point at freed objects in the next test that leaves town edit.
+void RemoveFieldObjects(SceneMainField& field);
+
+// The 960 x 640 design screen with the UI camera showing it one to one, as the shell sets it up:
+// a drawing test's GL context leaves its own small size behind, under which the field's HUD covers
+// the cells a test taps.
+void UseDesignScreen();
+
 class FieldWorldTest : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
+        ReturnFieldToNormalMode(SceneMainField::Get());
         manager_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
     }
 
     void TearDown() override {
         manager_.RemoveAllObjects();
-        SceneMainField& field = SceneMainField::Get();
-        field.fieldMode = kFieldNormal;
-        field.selectedObjectId = kNoObjectId;
+        ReturnFieldToNormalMode(SceneMainField::Get());
         StateTest::TearDown();
     }
 

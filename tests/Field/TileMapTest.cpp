@@ -15,6 +15,8 @@ class TileMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL_CONTEXT();
+        // Every map loaded before (the sample town's among them) left its SETUP behind.
+        RanchZeus::ResetTileSize();
         WriteBundlePng(folders_.Bundle(), "tiles.png", PartlyOpaqueImage(96, 48, 0));
     }
     void TearDown() override {
@@ -109,6 +111,14 @@ TEST_F(TileMapTest, SetupSetsTheTileSizeOfEveryMap) {
     ASSERT_TRUE(zeus_.LoadMap(44, 44, 1, 1));
     EXPECT_EQ(RanchZeus::TileWidth(), 48);  // a damaged setup changes nothing
     EXPECT_EQ(RanchZeus::TileHeight(), 48);
+
+    // A launch's end forgets the size: a map without SETUP places its tiles 48 apart again.
+    UseMap("tilemap_setup.xml");
+    ASSERT_TRUE(zeus_.LoadMap(44, 44, 1, 1));
+    RanchZeus::ResetTileSize();
+    UseMap("tilemap_two_maps.xml");
+    ASSERT_TRUE(zeus_.LoadMap(44, 44, 1, 1));
+    EXPECT_EQ(zeus_.GetMapPixelSize(), (UISize{576, 384}));
 }
 
 }  // namespace

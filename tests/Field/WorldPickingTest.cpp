@@ -36,6 +36,9 @@ protected:
     void SetUp() override {
         FieldWorldTest::SetUp();
         REQUIRE_GL_CONTEXT();
+        // Pictures and sprite sets come from this test's bundle, not from what an earlier test
+        // (the sample town's "dragon" set among them) left loaded.
+        GlTestContext::ResetGraphics();
         WriteBundlePng(folders_.Bundle(), "field/hut.png", PartlyOpaqueImage(40, 40, 20));
         ASSERT_NE(TextureManager::LoadImageTexture("field\\hut.png"), nullptr);
         AddClass(kHut, 1, 1, 0, "field\\hut");

@@ -83,6 +83,9 @@ void StartupTest::SetUp() {
     folders.SetCaches(folders_.Caches());
     folders.SetDocuments(folders_.Documents());
     AppConfig::Get().Set("app_version", "1.1.2");
+    // The title's test-login buttons show only with this account; a test that set one leaves it
+    // in the process-wide configuration.
+    AppConfig::Get().Set("test_login_account", "");
     TandrelManager::Get().Reset();
 }
 

@@ -24,7 +24,6 @@ protected:
         WriteCachesVersions("CSV-Version:12\nPatch-Version:3\n");
         SetTimeSource([this] { return now_; });
         SetExitHandler([this](int status) { exits_.push_back(status); });
-        AppConfig::Get().Set("test_login_account", "");
         GameStateManager::Get().prologuePending = false;
         ResetScenes();
         RegisterStartupScenes();

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,8 +96,8 @@ public:
     int Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         int status = 0;
-        rusage usage{};
-        while (wait4(pid_, &status, WNOHANG, &usage) == 0) {
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            peakResidentKb_ = std::max(peakResidentKb_, HighWaterResidentKb());
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
@@ -106,14 +105,25 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        peakResidentKb_ = usage.ru_maxrss;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The largest resident size the program reached, once Wait saw it end.
+    // The largest resident size the program reached, as Wait last saw it while the program ran.
+    // Not the exit's ru_maxrss: the spawn's child starts on this test process's memory, so that
+    // figure is never below this process's own size, which grows as the whole program runs.
     long PeakResidentKb() const { return peakResidentKb_; }
 
 private:
+    // The program's own high-water resident size so far (VmHWM), 0 when it cannot be read.
+    long HighWaterResidentKb() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+        return 0;
+    }
+
     std::string logPath_;
     pid_t pid_ = -1;
     bool started_ = false;
@@ -163,6 +173,7 @@ TEST(ShellRun, LongFixedStepRunKeepsItsResidentSizeBounded) {
     GameProcess game(folders, {"--fixed-step", "--frames", "3000"});
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(game.Wait(std::chrono::seconds(600)), 0) << game.Log();
+    EXPECT_GT(game.PeakResidentKb(), 0) << "the program's resident size was never read";
     EXPECT_LT(game.PeakResidentKb(), kResidentLimitKb) << "peak resident size in KB";
 }
 

@@ -39,19 +39,19 @@ bool GlTestContext::Ensure(int width, int height) {
         auto context = std::make_unique<OffscreenGlContext>();
         if (context->Create(width, height)) {
             state.context = std::move(context);
-            InitGraphics(width, height);
         } else {
             state.error = context->Error();
         }
     }
     if (state.context == nullptr) return false;
-    if (state.context->Width() != width || state.context->Height() != height) {
-        if (!state.context->Resize(width, height)) {
-            state.error = state.context->Error();
-            return false;
-        }
-        InitGraphics(width, height);
+    if ((state.context->Width() != width || state.context->Height() != height) &&
+        !state.context->Resize(width, height)) {
+        state.error = state.context->Error();
+        return false;
     }
+    // Also at the size the context has already: a test run before may have set another screen
+    // size or moved the cameras, and the next test must not draw with its leftovers.
+    InitGraphics(width, height);
     return true;
 }
 

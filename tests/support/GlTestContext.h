@@ -10,6 +10,7 @@
 class GlTestContext {
 public:
     // Creates the context on first use; a later call asking another size resizes its framebuffer.
+    // Every call sets the screen size and cameras to the framebuffer's, as the graphics set-up does.
     // False (with a reason in Error()) when GL is unavailable.
     static bool Ensure(int width = 320, int height = 240);
     static const std::string& Error();

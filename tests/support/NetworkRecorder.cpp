@@ -5,6 +5,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -13,6 +14,9 @@ void ResetProtocol() {
     NetworkUnit::Get().Clear();
     ServerMessageHandler::Get().Clear();
     ReplyDispatchTable::Get().Clear();
+    // A test's logins leave their player behind outside the game state too (the field's queued
+    // events above all), which a later test or launch would otherwise play.
+    ForgetAccountState();
     GameStateManager::Get().Reset();
 }
 }  // namespace

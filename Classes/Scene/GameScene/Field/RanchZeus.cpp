@@ -13,18 +13,19 @@
 namespace {
 
 constexpr int32_t kMaxTileSide = 4096;
+constexpr int32_t kDefaultTileSide = 48;
 // The bundle file, and the name tried when it does not parse (a name ending in "11.xml.xml").
 constexpr const char* kMapFile = "Kestrune_TestMap.xml";
 constexpr const char* kFallbackMapFile = "Kestrune_TestMap11.xml.xml";
 
 // The tile size is shared by every map and keeps the last "SETUP" read.
 int32_t& TileWidthValue() {
-    static int32_t width = 48;
+    static int32_t width = kDefaultTileSide;
     return width;
 }
 
 int32_t& TileHeightValue() {
-    static int32_t height = 48;
+    static int32_t height = kDefaultTileSide;
     return height;
 }
 
@@ -53,6 +54,11 @@ RanchZeus::~RanchZeus() = default;
 int32_t RanchZeus::TileWidth() { return TileWidthValue(); }
 
 int32_t RanchZeus::TileHeight() { return TileHeightValue(); }
+
+void RanchZeus::ResetTileSize() {
+    TileWidthValue() = kDefaultTileSide;
+    TileHeightValue() = kDefaultTileSide;
+}
 
 bool RanchZeus::LoadMap(int32_t width, int32_t height, int32_t, int32_t) {
     if (width != height) return false;

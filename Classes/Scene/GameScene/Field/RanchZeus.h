@@ -35,6 +35,9 @@ public:
     // The tile size shared by every map: 48 x 48 until a SETUP element says otherwise.
     static int32_t TileWidth();
     static int32_t TileHeight();
+    // Back to 48 x 48, as at start-up: the size belongs to a launch, so a later launch in the
+    // same process reads its own map's SETUP from the start.
+    static void ResetTileSize();
 
     // The bundle file name, fixed; tests point the bundle folder elsewhere instead.
     static constexpr const char* kMapName = "Kestrune_TestMap";
