@@ -87,7 +87,7 @@ protected:
         order.shopId = shopId;
         order.masterObjectId = classId;
         Field().SetPendingPlacement(order);
-        Field().PlacePendingObject({13, 14}, 3);
+        Field().PlacePendingObject({15, 2}, 3);
         ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     }
     bool Called(const std::string& call) const {
