@@ -9,6 +9,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -38,20 +39,9 @@ void ApplyStatus(const PropertyTree& data) {
 
 void ShowOwnPopup(const char* key) { Net::ShowOkPopup(GetText(key), GetText("SceneManager.0002"), "", ""); }
 
-// The own popup of a status, or null when the status has none.
-struct StatusPopup {
-    int32_t status;
-    const char* key;
-};
-
 template <size_t N>
 bool ShowPopupForStatus(const StatusPopup (&table)[N], int32_t status) {
-    for (const StatusPopup& entry : table) {
-        if (entry.status != status) continue;
-        ShowOwnPopup(entry.key);
-        return true;
-    }
-    return false;
+    return ShowPopupForStatus(table, status, ShowOwnPopup);
 }
 
 constexpr StatusPopup kSellPopups[] = {

@@ -12,6 +12,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -45,13 +46,15 @@ constexpr const char* kShopScene = "ShopCatalog";
 constexpr const char* kDragonSelectScene = "ShopDragonSelect";
 constexpr const char* kTreasureScene = "TreasurePopup";
 
-struct StatusPopup {
-    int32_t status;
-    int index;
-};
-constexpr StatusPopup kPlacePopups[] = {{-1, 0}, {-2, 1}, {-4, 2}};
-constexpr StatusPopup kDragonPopups[] = {{-1, 3}, {-4, 4}, {-9, 5}};
-constexpr StatusPopup kUsePopups[] = {{-1, 16}, {-5, 17}, {-9, 18}};
+constexpr StatusPopup kPlacePopups[] = {{-1, "ServerMessageHandlerShop.0000"},
+                                        {-2, "ServerMessageHandlerShop.0001"},
+                                        {-4, "ServerMessageHandlerShop.0002"}};
+constexpr StatusPopup kDragonPopups[] = {{-1, "ServerMessageHandlerShop.0003"},
+                                         {-4, "ServerMessageHandlerShop.0004"},
+                                         {-9, "ServerMessageHandlerShop.0005"}};
+constexpr StatusPopup kUsePopups[] = {{-1, "ServerMessageHandlerShop.0016"},
+                                      {-5, "ServerMessageHandlerShop.0017"},
+                                      {-9, "ServerMessageHandlerShop.0018"}};
 
 std::string ShopText(int index) { return GetText(TextKey("ServerMessageHandlerShop", index)); }
 
@@ -61,12 +64,7 @@ void ShowMessage(const std::string& text) {
 
 template <size_t N>
 bool ShowPopupForStatus(const StatusPopup (&table)[N], int32_t status) {
-    for (const StatusPopup& entry : table) {
-        if (entry.status != status) continue;
-        ShowMessage(ShopText(entry.index));
-        return true;
-    }
-    return false;
+    return ShowPopupForStatus(table, status, [](const char* key) { ShowMessage(GetText(key)); });
 }
 
 // "Loading" closes on every way out of the three buying replies.
