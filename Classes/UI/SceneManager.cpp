@@ -99,6 +99,7 @@ void SceneManager::Shutdown() {
     commands_.clear();
     pendingUnloads_.clear();
     touches_.clear();
+    pressedScenes_.clear();
     scenes_.clear();
     resumeRequest_ = nullptr;
     rankStarSource_ = nullptr;
@@ -206,6 +207,22 @@ bool SceneManager::IsOnStack(std::string_view name) const {
 
 bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& touch) {
     Scene* top = GetTopScene();
+    if (phase == kTouchPress) {
+        pressedScenes_[id] = top;
+    } else if (phase == kTouchRelease) {
+        const auto found = pressedScenes_.find(id);
+        Scene* pressed = found != pressedScenes_.end() ? found->second : nullptr;
+        if (found != pressedScenes_.end()) pressedScenes_.erase(found);
+        if (pressed != top) {
+            // The touch began on a scene that another has covered or replaced since: it ends there
+            // without a click (a scroll panel would otherwise hold on to it and swallow the next
+            // touch's release), and the scene on top, which never saw it begin, is not clicked.
+            if (pressed != nullptr && std::find(stack_.begin(), stack_.end(), pressed) != stack_.end()) {
+                pressed->OnTouchRelease(id, touch.position, kClickTravelLimit + 1);
+            }
+            return top != nullptr;
+        }
+    }
     if (top == nullptr) return false;
     switch (phase) {
         case kTouchPress: top->OnTouchPress(id, touch.position, touch.travel); break;

@@ -88,6 +88,7 @@ public:
     void EndAllTouches() {
         touches_.clear();
         previousTouches_.clear();
+        pressedScenes_.clear();
     }
     // The held touches of this frame and of the frame before, by touch id in ascending order (the
     // field's pan follows a finger from one frame to the next; its pinch orders the two fingers).
@@ -188,6 +189,7 @@ private:
     int32_t busyDepth_ = 0;
     std::map<int32_t, SceneTouch> touches_;  // held touches by id
     std::map<int32_t, SceneTouch> previousTouches_;
+    std::map<int32_t, Scene*> pressedScenes_;  // the scene each held touch began on
     std::function<void()> resumeRequest_;
     RankStarSource rankStarSource_;
 };

@@ -4,6 +4,7 @@
 #include "App/TouchInput.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -133,6 +134,32 @@ TEST_F(SceneManagerTest, TouchesGoToTheTopSceneOnly) {
     EXPECT_EQ(Recording("Field")->events.size(), 2u) << "the covered scene gets nothing";
     EXPECT_EQ(Recording("Shop")->events, (Names{"btn_Shop:0", "btn_Shop:2", "btn_Shop:0", "btn_Shop:1"}))
         << "a release after more than 30 points of travel is no click";
+}
+
+TEST_F(SceneManagerTest, ATouchCoveredByANewSceneEndsWithoutAClickAndFreesItsScrollPanel) {
+    Recording("Field")->build = [](RecordingScene& s) {
+        auto list = std::make_unique<UIScrollablePanel>("spnl_list");
+        list->SetSize(100, 100);
+        AddButton(*list, "row", 0, 0, 100, 100);
+        s.AddChild(std::move(list));
+        AddButton(s, "btn_exit", 200, 0, 100, 100);
+    };
+    Recording("Shop")->build = [](RecordingScene& s) { AddButton(s, "btn_Shop", 0, 0, 100, 100); };
+    manager().OpenScene("Field");
+    Frame();
+    Frame({{1, UIPoint{10, 10}}});  // a finger comes down on the list
+    manager().OpenScene("Shop");    // and a scene opens over it before the finger is lifted
+    Frame({{1, UIPoint{10, 10}}});
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Shop");
+    Frame({});
+    EXPECT_TRUE(Recording("Shop")->events.empty()) << "the new scene never saw the touch begin";
+
+    manager().CloseScene("Shop");
+    Frame();
+    Recording("Field")->events.clear();
+    Tap(210, 10);
+    EXPECT_EQ(Recording("Field")->events, (Names{"btn_exit:0", "btn_exit:2"}))
+        << "the list no longer holds the lost touch, so the next release reaches the button";
 }
 
 TEST_F(SceneManagerTest, TouchDiffGivesPressMoveAndReleaseAtTheLastPosition) {

@@ -177,7 +177,7 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseCash;town.ruby.60");
-    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ASSERT_TRUE(TapTwice(game, "Button_Popup_0"));  // one store purchase, one order
     // The server's billing credits the order; its status array carries the new cash.
     ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
     ASSERT_TRUE(game.StepFrames(10));
