@@ -30,6 +30,9 @@ public:
 
     // Largest number of quads one draw can carry (16-bit indices).
     static constexpr int kMaxQuads = 16384;
+    // Runs up to this many quads are tested quad by quad for overlap; larger ones by their box
+    // alone, so a quad over a wide run (a tile map) costs one test.
+    static constexpr size_t kQuadTestedRunSize = 32;
 
     // Queues one quad. A texture id below 1 (a released texture) queues nothing.
     void AddQuad(int glTexture, const QuadCorners& corners, const TexRect& rect);
@@ -81,6 +84,10 @@ private:
 
     QuadBatch();
     void DrawPending();
+    // Whether the box overlaps a quad of the run. The run's box rejects most quads at once; a
+    // small run whose box is wide (a HUD's pictures spread over the screen) is then tested quad
+    // by quad, so a quad in a gap between its quads does not count as over them.
+    static bool Overlaps(const Run& run, float left, float top, float right, float bottom);
     // The run the quad may join, or a new run at the end.
     Run& RunFor(int glTexture, float left, float top, float right, float bottom);
 

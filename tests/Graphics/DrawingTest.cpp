@@ -185,6 +185,34 @@ TEST_F(DrawingTest, TextureChangesCostADrawCallOnlyWhereQuadsOverlap) {
     }
 }
 
+// A quad that lies in a gap between the quads of another texture's run is over none of them, so it
+// joins the earlier run of its own texture; a run larger than the batch tests quad by quad counts
+// its whole box, and the quad then starts a run of its own. Either way the frame is the same.
+TEST_F(DrawingTest, AQuadInAGapBetweenAnotherTexturesQuadsJoinsItsOwnRun) {
+    RC_TEXTURE* a = LoadSolid("a.png", 4, 4, kRed);
+    RC_TEXTURE* b = LoadSolid("b.png", 4, 4, kBlue);
+    ASSERT_TRUE(a && b);
+    const int tested = static_cast<int>(QuadBatch::kQuadTestedRunSize);
+    const struct {
+        int blueQuads;  // spread over x 0 to 40, a gap at 20 left free
+        int expectedCalls;
+    } cases[] = {{2, 2}, {tested, 2}, {tested + 1, 3}};
+    for (const auto& c : cases) {
+        BeginFrameDrawing();
+        GlTestContext::ClearFrame();
+        a->Draw(100, 0);
+        for (int quad = 0; quad < c.blueQuads; ++quad) b->Draw(quad % 2 == 0 ? 0 : 40, 0);
+        a->Draw(20, 0);
+        FlushQuadBatch();
+        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), c.expectedCalls) << c.blueQuads;
+        const RgbaImage frame = GlTestContext::ReadFrame();
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 2, 2), kBlue) << c.blueQuads;
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 22, 2), kRed) << c.blueQuads;
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 42, 2), kBlue) << c.blueQuads;
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 102, 2), kRed) << c.blueQuads;
+    }
+}
+
 TEST_F(DrawingTest, ReleasedTextureQueuesNothingAndReloads) {
     RC_TEXTURE* red = LoadSolid("red.png", 8, 8, kRed);
     ASSERT_NE(red, nullptr);
