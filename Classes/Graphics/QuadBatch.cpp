@@ -86,6 +86,9 @@ void QuadBatch::AddQuad(int glTexture, const QuadCorners& corners, const TexRect
     }
     const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
     const auto [top, bottom] = std::minmax({corners.y[0], corners.y[1], corners.y[2], corners.y[3]});
+    if (culling_ && (right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_)) {
+        return;
+    }
     Run& run = RunFor(glTexture, left, top, right, bottom);
     const float u[4] = {rect.left, rect.right, rect.right, rect.left};
     const float v[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
@@ -107,10 +110,21 @@ void QuadBatch::Flush() {
     runCount_ = 0;
 }
 
+void QuadBatch::SetVisibleBox(float left, float top, float right, float bottom) {
+    visibleLeft_ = left;
+    visibleTop_ = top;
+    visibleRight_ = right;
+    visibleBottom_ = bottom;
+    culling_ = true;
+}
+
+void QuadBatch::ClearVisibleBox() { culling_ = false; }
+
 void QuadBatch::Discard() {
     for (size_t index = 0; index < runCount_; ++index) runs_[index].vertices.clear();
     runCount_ = 0;
     texture_ = 0;
+    ClearVisibleBox();
 }
 
 void QuadBatch::DrawPending() {
