@@ -114,6 +114,7 @@ void Camera::ApplyProjection() const {
     glLoadIdentity();
     // y grows downwards on screen, so the top edge is the smaller world y.
     glOrthof(x_ - halfWidth, x_ + halfWidth, y_ + halfHeight, y_ - halfHeight, -1.0f, 1.0f);
+    QuadBatch::Get().SetVisibleBox(x_ - halfWidth, y_ - halfHeight, x_ + halfWidth, y_ + halfHeight);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -30,6 +30,22 @@ int QuadBatch::PendingQuads() const {
     return static_cast<int>(vertices / 4);
 }
 
+bool QuadBatch::Overlaps(const Run& run, float left, float top, float right, float bottom) {
+    // Touching counts as overlapping: the test is on boxes, and a shared edge may share pixels.
+    const auto boxesMeet = [&](float boxLeft, float boxTop, float boxRight, float boxBottom) {
+        return left <= boxRight && boxLeft <= right && top <= boxBottom && boxTop <= bottom;
+    };
+    if (!boxesMeet(run.left, run.top, run.right, run.bottom)) return false;
+    if (run.vertices.size() / 4 > kQuadTestedRunSize) return true;
+    for (size_t quad = 0; quad + 4 <= run.vertices.size(); quad += 4) {
+        const Vertex* corner = &run.vertices[quad];
+        const auto [quadLeft, quadRight] = std::minmax({corner[0].x, corner[1].x, corner[2].x, corner[3].x});
+        const auto [quadTop, quadBottom] = std::minmax({corner[0].y, corner[1].y, corner[2].y, corner[3].y});
+        if (boxesMeet(quadLeft, quadTop, quadRight, quadBottom)) return true;
+    }
+    return false;
+}
+
 QuadBatch::Run& QuadBatch::RunFor(int glTexture, float left, float top, float right, float bottom) {
     // Back to front: a later run the quad overlaps must stay under it, so the quad may join its
     // texture's run only when that run comes after every run it overlaps.
@@ -42,8 +58,7 @@ QuadBatch::Run& QuadBatch::RunFor(int glTexture, float left, float top, float ri
             run.bottom = std::max(run.bottom, bottom);
             return run;
         }
-        // Touching counts as overlapping: the test is on boxes, and a shared edge may share pixels.
-        if (left <= run.right && run.left <= right && top <= run.bottom && run.top <= bottom) break;
+        if (Overlaps(run, left, top, right, bottom)) break;
     }
     if (runCount_ == runs_.size()) runs_.emplace_back();
     Run& run = runs_[runCount_++];
@@ -71,6 +86,9 @@ void QuadBatch::AddQuad(int glTexture, const QuadCorners& corners, const TexRect
     }
     const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
     const auto [top, bottom] = std::minmax({corners.y[0], corners.y[1], corners.y[2], corners.y[3]});
+    if (culling_ && (right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_)) {
+        return;
+    }
     Run& run = RunFor(glTexture, left, top, right, bottom);
     const float u[4] = {rect.left, rect.right, rect.right, rect.left};
     const float v[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
@@ -92,10 +110,21 @@ void QuadBatch::Flush() {
     runCount_ = 0;
 }
 
+void QuadBatch::SetVisibleBox(float left, float top, float right, float bottom) {
+    visibleLeft_ = left;
+    visibleTop_ = top;
+    visibleRight_ = right;
+    visibleBottom_ = bottom;
+    culling_ = true;
+}
+
+void QuadBatch::ClearVisibleBox() { culling_ = false; }
+
 void QuadBatch::Discard() {
     for (size_t index = 0; index < runCount_; ++index) runs_[index].vertices.clear();
     runCount_ = 0;
     texture_ = 0;
+    ClearVisibleBox();
 }
 
 void QuadBatch::DrawPending() {

@@ -30,9 +30,19 @@ public:
 
     // Largest number of quads one draw can carry (16-bit indices).
     static constexpr int kMaxQuads = 16384;
+    // Runs up to this many quads are tested quad by quad for overlap; larger ones by their box
+    // alone, so a quad over a wide run (a tile map) costs one test.
+    static constexpr size_t kQuadTestedRunSize = 32;
 
-    // Queues one quad. A texture id below 1 (a released texture) queues nothing.
+    // Queues one quad. A texture id below 1 (a released texture) queues nothing, nor does a quad
+    // wholly outside the visible box.
     void AddQuad(int glTexture, const QuadCorners& corners, const TexRect& rect);
+    // The box of world coordinates the projection shows (the camera sets it with the projection).
+    // A quad that lies wholly outside it colours no pixel, so it is dropped before it costs a
+    // vertex; the town field queues its whole map and every object each frame.
+    void SetVisibleBox(float left, float top, float right, float bottom);
+    // Everything counts as visible again (a new context starts with no camera applied).
+    void ClearVisibleBox();
     // Draws and empties the queued quads; does nothing when none are queued.
     void Flush();
     // Drops queued quads without drawing (the GL context went away).
@@ -81,6 +91,10 @@ private:
 
     QuadBatch();
     void DrawPending();
+    // Whether the box overlaps a quad of the run. The run's box rejects most quads at once; a
+    // small run whose box is wide (a HUD's pictures spread over the screen) is then tested quad
+    // by quad, so a quad in a gap between its quads does not count as over them.
+    static bool Overlaps(const Run& run, float left, float top, float right, float bottom);
     // The run the quad may join, or a new run at the end.
     Run& RunFor(int glTexture, float left, float top, float right, float bottom);
 
@@ -92,6 +106,8 @@ private:
     uint32_t blendSource_ = 0;
     uint32_t blendDestination_ = 0;
     uint32_t color_ = 0xFFFFFFFFu;
+    float visibleLeft_ = 0.0f, visibleTop_ = 0.0f, visibleRight_ = 0.0f, visibleBottom_ = 0.0f;
+    bool culling_ = false;
     int drawCalls_ = 0;
     int lastFrameDrawCalls_ = 0;
     int lastFrameTextures_ = 0;

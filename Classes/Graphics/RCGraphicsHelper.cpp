@@ -58,6 +58,8 @@ void InitGraphics(int screenWidth, int screenHeight) {
     GetUICamera().SetPosition(middle, true);
     GetFieldCamera().SetPosition(middle, true);
     glViewport(0, 0, Camera::ScreenWidth(), Camera::ScreenHeight());
+    // The context's projection is not known until a camera applies its own.
+    QuadBatch::Get().ClearVisibleBox();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);

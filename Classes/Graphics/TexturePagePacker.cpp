@@ -50,30 +50,69 @@ bool TexturePagePacker::TakeFreeBox(Page& page, int width, int height, Box& box)
     return true;
 }
 
-bool TexturePagePacker::OpenShelf(Page& page, int width, int height, Box& box) const {
-    const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-    if (top + height > pageHeight_) return false;
-    page.shelves.push_back({top, height, width});
-    box = {0, top, width, height};
-    return true;
+int TexturePagePacker::RestingRow(const Page& page, size_t span, int width) const {
+    const int left = page.skyline[span].x;
+    if (left + width > pageWidth_) return -1;
+    int row = 0;
+    for (size_t each = span; each < page.skyline.size() && page.skyline[each].x < left + width; ++each) {
+        row = std::max(row, page.skyline[each].top);
+    }
+    return row;
+}
+
+void TexturePagePacker::RaiseSkyline(Page& page, const Box& box) {
+    std::vector<Span> raised;
+    raised.reserve(page.skyline.size() + 2);
+    const int right = box.x + box.width;
+    bool placed = false;
+    for (const Span& span : page.skyline) {
+        const int spanRight = span.x + span.width;
+        if (spanRight <= box.x || span.x >= right) {
+            if (span.x >= right && !placed) {
+                raised.push_back({box.x, box.width, box.y + box.height});
+                placed = true;
+            }
+            raised.push_back(span);
+            continue;
+        }
+        // The span is cut by the box: what lies left and right of it stays as it was.
+        if (span.x < box.x) raised.push_back({span.x, box.x - span.x, span.top});
+        if (!placed) {
+            raised.push_back({box.x, box.width, box.y + box.height});
+            placed = true;
+        }
+        if (spanRight > right) raised.push_back({right, spanRight - right, span.top});
+    }
+    if (!placed) raised.push_back({box.x, box.width, box.y + box.height});
+    // Neighbours of one height become one span, so the skyline stays short.
+    page.skyline.clear();
+    for (const Span& span : raised) {
+        if (!page.skyline.empty() && page.skyline.back().top == span.top) {
+            page.skyline.back().width += span.width;
+        } else {
+            page.skyline.push_back(span);
+        }
+    }
 }
 
 bool TexturePagePacker::Reserve(Page& page, int width, int height, Box& box) const {
     if (TakeFreeBox(page, width, height, box)) return true;
-    // The lowest shelf that takes the box wastes the least height.
-    Shelf* best = nullptr;
-    for (Shelf& shelf : page.shelves) {
-        if (shelf.height >= height && shelf.cursorX + width <= pageWidth_ &&
-            (best == nullptr || shelf.height < best->height)) {
-            best = &shelf;
+    if (page.skyline.empty()) page.skyline.push_back({0, pageWidth_, 0});
+    // The lowest resting place, leftmost among equals.
+    int bestRow = -1;
+    int bestX = 0;
+    for (size_t span = 0; span < page.skyline.size(); ++span) {
+        const int row = RestingRow(page, span, width);
+        if (row < 0 || row + height > pageHeight_) continue;
+        if (bestRow < 0 || row < bestRow) {
+            bestRow = row;
+            bestX = page.skyline[span].x;
         }
     }
-    if (best != nullptr) {
-        box = {best->cursorX, best->y, width, height};
-        best->cursorX += width;
-        return true;
-    }
-    return OpenShelf(page, width, height, box);
+    if (bestRow < 0) return false;
+    box = {bestX, bestRow, width, height};
+    RaiseSkyline(page, box);
+    return true;
 }
 
 TexturePagePacker::Page* TexturePagePacker::FindPage(const GlTexturePtr& texture) {

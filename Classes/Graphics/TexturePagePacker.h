@@ -64,16 +64,18 @@ private:
         int width = 0;
         int height = 0;
     };
-    // Shelves: rows of boxes filled left to right; a new shelf opens below the last.
-    struct Shelf {
-        int y = 0;
-        int height = 0;
-        int cursorX = 0;
+    // The skyline: the page's filled height over each span of columns, left to right, covering
+    // the page's width. A box goes where its bottom-left corner lies lowest, so a tall narrow
+    // picture takes only its own columns and wide ones still fit beside and above it.
+    struct Span {
+        int x = 0;
+        int width = 0;
+        int top = 0;  // the first free row of the span
     };
     struct Page {
         GlTexturePtr texture;
         int group = 0;
-        std::vector<Shelf> shelves;
+        std::vector<Span> skyline;
         std::vector<Box> freeBoxes;  // boxes of removed pictures, reused whole
         int pictures = 0;
     };
@@ -86,7 +88,9 @@ private:
 
     bool Reserve(Page& page, int width, int height, Box& box) const;
     static bool TakeFreeBox(Page& page, int width, int height, Box& box);
-    bool OpenShelf(Page& page, int width, int height, Box& box) const;
+    // The row a box of the width would rest on with its left edge at the span; -1 past the edge.
+    int RestingRow(const Page& page, size_t span, int width) const;
+    static void RaiseSkyline(Page& page, const Box& box);
     Page* FindPage(const GlTexturePtr& texture);
     Page* NewPage(int group);
     PagePlace PlaceOnOwnTexture(const std::string& name, const RgbaImage& image);

@@ -55,6 +55,36 @@ TEST_F(DrawingTest, QuadLandsWhereTheCameraPutsIt) {
     EXPECT_EQ(GlTestContext::PixelAt(frame, 180, 98), kBlack);
 }
 
+// What lies wholly outside the camera's view is not queued; what reaches into it, even by an edge,
+// is, and shows its part.
+TEST_F(DrawingTest, QuadsOutsideTheViewAreDroppedAndPartlyVisibleOnesDrawn) {
+    RC_TEXTURE* red = LoadSolid("red.png", 20, 20, kRed);
+    ASSERT_NE(red, nullptr);
+    Camera& field = GetFieldCamera();
+    field.SetPosition({1000, 1000}, true);
+    field.SetZoom(0.5f);  // the view shows world x 920 to 1080 and y 940 to 1060
+    field.ApplyProjection();
+    const struct {
+        int x, y;
+        int queued;
+    } cases[] = {{1000, 990, 1}, {1081, 990, 0}, {1070, 990, 1}, {880, 990, 0}, {900, 990, 1},
+                 {1000, 919, 0}, {1000, 1050, 1}, {1000, 1061, 0}, {5000, -5000, 0}};
+    for (const auto& c : cases) {
+        QuadBatch::Get().Discard();
+        field.ApplyProjection();
+        red->Draw(c.x, c.y, kAnchorTopLeft);
+        EXPECT_EQ(QuadBatch::Get().PendingQuads(), c.queued) << c.x << "," << c.y;
+    }
+    // Nothing was drawn yet: the frame is still the black of the test's start.
+    QuadBatch::Get().Discard();
+    field.ApplyProjection();
+    red->Draw(1070, 990, kAnchorTopLeft);  // screen (300, 100) to (340, 140): its left half shows
+    const RgbaImage frame = GlTestContext::ReadFrame();
+    field.SetZoom(1.0f);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 318, 120), kRed);
+    EXPECT_EQ(GlTestContext::PixelAt(frame, 298, 120), kBlack);
+}
+
 TEST_F(DrawingTest, AnchorModesAndMirroring) {
     RgbaImage halves = SolidImage(20, 10, kRed);
     for (int y = 0; y < 10; ++y)
@@ -182,6 +212,34 @@ TEST_F(DrawingTest, TextureChangesCostADrawCallOnlyWhereQuadsOverlap) {
             EXPECT_EQ(GlTestContext::PixelAt(frame, x + std::min(3, c.step - 1), 2), *p == 'a' ? kRed : kBlue)
                 << c.pattern << " step " << c.step << " at " << x;
         }
+    }
+}
+
+// A quad that lies in a gap between the quads of another texture's run is over none of them, so it
+// joins the earlier run of its own texture; a run larger than the batch tests quad by quad counts
+// its whole box, and the quad then starts a run of its own. Either way the frame is the same.
+TEST_F(DrawingTest, AQuadInAGapBetweenAnotherTexturesQuadsJoinsItsOwnRun) {
+    RC_TEXTURE* a = LoadSolid("a.png", 4, 4, kRed);
+    RC_TEXTURE* b = LoadSolid("b.png", 4, 4, kBlue);
+    ASSERT_TRUE(a && b);
+    const int tested = static_cast<int>(QuadBatch::kQuadTestedRunSize);
+    const struct {
+        int blueQuads;  // spread over x 0 to 40, a gap at 20 left free
+        int expectedCalls;
+    } cases[] = {{2, 2}, {tested, 2}, {tested + 1, 3}};
+    for (const auto& c : cases) {
+        BeginFrameDrawing();
+        GlTestContext::ClearFrame();
+        a->Draw(100, 0);
+        for (int quad = 0; quad < c.blueQuads; ++quad) b->Draw(quad % 2 == 0 ? 0 : 40, 0);
+        a->Draw(20, 0);
+        FlushQuadBatch();
+        EXPECT_EQ(QuadBatch::Get().DrawCallCount(), c.expectedCalls) << c.blueQuads;
+        const RgbaImage frame = GlTestContext::ReadFrame();
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 2, 2), kBlue) << c.blueQuads;
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 22, 2), kRed) << c.blueQuads;
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 42, 2), kBlue) << c.blueQuads;
+        EXPECT_EQ(GlTestContext::PixelAt(frame, 102, 2), kRed) << c.blueQuads;
     }
 }
 

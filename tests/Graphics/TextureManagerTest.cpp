@@ -88,8 +88,9 @@ TEST_F(TextureManagerTest, SpriteTexturesArePackedIntoOnePagePerGroup) {
     EXPECT_EQ(b->GetWidth(), 60);
     EXPECT_FLOAT_EQ(a->GetRect().left, OnPage(1));
     EXPECT_FLOAT_EQ(a->GetRect().right, OnPage(101));
-    // Apart on the page: b is taller than a's shelf, so it opens the next shelf below.
-    EXPECT_GE(b->GetRect().top, a->GetRect().bottom);
+    // Apart on the page: b stands beside a at the top, though it is the taller one.
+    EXPECT_GE(b->GetRect().left, a->GetRect().right);
+    EXPECT_FLOAT_EQ(b->GetRect().top, a->GetRect().top);
     EXPECT_EQ(TextureManager::GetTexture("profile\\face_a.png"), a);
     EXPECT_EQ(TextureManager::GetSpriteTexture("profile\\face_a.png", 1), a);
 

@@ -28,7 +28,7 @@ protected:
     void TearDown() override { GlTestContext::ResetGraphics(); }
 };
 
-TEST_F(TexturePagePackerTest, PicturesArePlacedOnShelvesWithABorderAndLargeOnesGetTheirOwnTexture) {
+TEST_F(TexturePagePackerTest, PicturesArePlacedLowestFirstWithABorderAndLargeOnesGetTheirOwnTexture) {
     TexturePagePacker packer(kPage);
     struct Case {
         const char* name;
@@ -38,12 +38,12 @@ TEST_F(TexturePagePackerTest, PicturesArePlacedOnShelvesWithABorderAndLargeOnesG
     };
     // Each picture takes its size plus one texel on every side.
     const Case cases[] = {
-        {"a", 30, 20, 0, 1, 1},   // first shelf
-        {"b", 30, 20, 0, 33, 1},  // beside it: the shelf is now full to 64
-        {"c", 20, 10, 0, 1, 23},  // a second shelf below
+        {"a", 30, 20, 0, 1, 1},   // at the top
+        {"b", 30, 20, 0, 33, 1},  // beside it: the top row is now full to 64
+        {"c", 20, 10, 0, 1, 23},  // below them
         {"d", 62, 40, 1, 1, 1},   // fits no longer on the first page: a second one
         {"e", 63, 10, -1, 0, 0},  // 65 texels with its border: wider than a page
-        {"f", 10, 8, 0, 23, 23},  // back on the first page's second shelf
+        {"f", 10, 8, 0, 23, 23},  // back on the first page, beside "c" where it lies lowest
         {"g", 62, 62, 2, 1, 1},   // a page of its own, exactly full
     };
     std::vector<GlTexturePtr> pages;
@@ -81,6 +81,30 @@ TEST_F(TexturePagePackerTest, PicturesArePlacedOnShelvesWithABorderAndLargeOnesG
     EXPECT_EQ(AlphaAt(a, a.x + a.width, a.y + 5), 20);
     EXPECT_EQ(AlphaAt(b, b.x - 1, b.y + 5), bAlpha);
     EXPECT_FALSE(packer.Find("missing"));
+}
+
+// A tall narrow picture takes only its own columns: wide pictures placed after it stack beside it
+// and fill the page's height, where rows as tall as their tallest picture would have sent the
+// second one to a new page.
+TEST_F(TexturePagePackerTest, ATallNarrowPictureLeavesTheRestOfThePageFree) {
+    TexturePagePacker packer(kPage);
+    const PagePlace tall = packer.Place("tall", Picture(2, 50, 30));
+    const PagePlace wide = packer.Place("wide", Picture(58, 30, 30));
+    const PagePlace wide2 = packer.Place("wide2", Picture(58, 28, 30));
+    EXPECT_EQ(packer.PageCount(), 1);
+    EXPECT_EQ(wide.texture, tall.texture);
+    EXPECT_EQ(wide2.texture, tall.texture);
+    EXPECT_EQ(wide.x, 5);
+    EXPECT_EQ(wide.y, 1);
+    EXPECT_EQ(wide2.x, 5);
+    EXPECT_EQ(wide2.y, 33);
+    // The gap under the tall picture still takes a small one; after that the page is full.
+    const PagePlace under = packer.Place("under", Picture(2, 10, 30));
+    EXPECT_EQ(under.texture, tall.texture);
+    EXPECT_EQ(under.y, 53);
+    const PagePlace over = packer.Place("over", Picture(2, 10, 30));
+    EXPECT_NE(over.texture, tall.texture);
+    EXPECT_EQ(packer.PageCount(), 2);
 }
 
 TEST_F(TexturePagePackerTest, APatchedPictureReplacesItsPlace) {

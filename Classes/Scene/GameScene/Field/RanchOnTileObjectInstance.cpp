@@ -190,14 +190,22 @@ void RanchOnTileObjectInstance::UpdateBalloons() {
     UpdateRecordBalloons();
 }
 
-void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const {
+RanchOnTileObjectInstance::FootprintPieces RanchOnTileObjectInstance::FindFootprintPieces(int32_t mode) {
     static constexpr const char* kGridImages[] = {"2_main\\grid_00.png", "2_main\\grid_02.png",
                                                   "2_main\\grid_01.png"};
-    if (mode < 1 || mode > 3) return;
+    if (mode < 1 || mode > 3) return {};
     const std::string prefix = GetUIPathPrefix();
     const RC_TEXTURE* piece = TextureManager::GetTexture(prefix + kGridImages[mode - 1]);
     // A free place is drawn at the plain cell image's size, so both line up.
     const RC_TEXTURE* sizing = mode == 2 ? TextureManager::GetTexture(prefix + kGridImages[0]) : piece;
+    return {piece, sizing};
+}
+
+void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const { DrawFootprintGrid(FindFootprintPieces(mode)); }
+
+void RanchOnTileObjectInstance::DrawFootprintGrid(const FootprintPieces& pieces) const {
+    const RC_TEXTURE* piece = pieces.piece;
+    const RC_TEXTURE* sizing = pieces.sizing;
     if (piece == nullptr || sizing == nullptr) return;
     // The grids of every object go into the batch back to back and are drawn together: the grid
     // pictures share a texture, and the batch keeps their order.

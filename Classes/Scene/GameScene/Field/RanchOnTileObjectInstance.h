@@ -59,6 +59,14 @@ public:
     // One grid image per footprint cell: mode 1 a plain cell, 2 a free place, 3 a refused place;
     // any other mode draws nothing.
     void DrawFootprintGrid(int32_t mode) const;
+    // The grid picture of a mode and the picture that sizes it; null pieces when the mode is
+    // unknown or the pictures are not loaded. Town edit finds them once for every object's grid.
+    struct FootprintPieces {
+        const RC_TEXTURE* piece = nullptr;
+        const RC_TEXTURE* sizing = nullptr;
+    };
+    static FootprintPieces FindFootprintPieces(int32_t mode);
+    void DrawFootprintGrid(const FootprintPieces& pieces) const;
     // The texture piece of an image name ("name" + ".png"), loading its folder's set when needed;
     // null for names of 4 characters or fewer and for pictures that cannot be found.
     static const RC_TEXTURE* FindImagePiece(std::string_view name);

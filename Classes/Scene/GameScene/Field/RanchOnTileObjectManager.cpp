@@ -393,9 +393,10 @@ void RanchOnTileObjectManager::RebuildDrawOrder() {
 }
 
 void RanchOnTileObjectManager::DrawObjects() {
+    // The land pass goes under the object pass without a flush between them: the batch keeps
+    // the order of whatever overlaps, and both passes mostly draw from one texture page.
     for (const bool land : {true, false}) {
         drawnIds_.clear();
-        FlushQuadBatch();
         for (const auto& [key, id] : land ? landDrawList_ : objectDrawList_) {
             if (!drawnIds_.insert(id).second) continue;
             if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawLayer(land);

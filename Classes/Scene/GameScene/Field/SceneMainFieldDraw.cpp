@@ -183,10 +183,11 @@ void SceneMainField::DrawEditGrids() {
     }
     DrawSelectedFootprint();
     const ObjectsByRecordNo byRecord(objects);
+    const auto cellGrid = RanchOnTileObjectInstance::FindFootprintPieces(1);
     for (const auto& [number, record] : town->fieldObjects) {
         if (!record->insideUnlockedArea || IsAwayOrEntered(*town, *own, *record)) continue;
         const RanchOnTileObjectInstance* object = byRecord.Find(number);
-        if (object != nullptr && object->id != selectedObjectId) object->DrawFootprintGrid(1);
+        if (object != nullptr && object->id != selectedObjectId) object->DrawFootprintGrid(cellGrid);
     }
 }
 
