@@ -367,20 +367,29 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
 TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowTheReplyNames) {
     SceneShopCatalog& shop = SceneShopCatalog::Get();
     const int64_t nowSec = GetServerTimeMs() / 1000;
+    // The server lists the account's own purchases of limited rows: none yet, then the one made.
     ASSERT_EQ(RequestShopLimitList(), 1);
     SendQueued();
     EXPECT_TRUE(shop.limitListReceived);
-    ASSERT_NE(shop.limits.Find(2020), nullptr);
+    EXPECT_EQ(shop.limits.Find(2020), nullptr);
+    ASSERT_EQ(RequestShopBuyNUse(2020, "", ""), 1);
+    SendQueued();
+    ASSERT_EQ(RequestShopLimitList(), 1);
+    SendQueued();
+    const std::vector<LimitEntry>* listed = shop.limits.Find(2020);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->size(), 1u);
+    const int64_t bought = listed->front().time;
     EXPECT_TRUE(shop.limits.IsLimitReached(2020, nowSec)) << "1 of 1 bought within the week";
-    EXPECT_FALSE(shop.limits.IsLimitReached(2020, 1700000000 + 7 * 86400)) << "the week is over";
+    EXPECT_FALSE(shop.limits.IsLimitReached(2020, bought + 7 * 86400)) << "the week is over";
 
     // Bought from another screen a week later: no entry lies within a day, so {now, 1} is added.
-    SetServerTimeMs((1700000000LL + 8 * 86400) * 1000);
+    SetServerTimeMs((bought + 8 * 86400) * 1000);
     Use(2020, UseReply(2020, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"energy_pack"})"));
     const std::vector<LimitEntry>* entries = shop.limits.Find(2020);
     ASSERT_NE(entries, nullptr);
     ASSERT_EQ(entries->size(), 2u);
-    EXPECT_EQ(entries->back().time, 1700000000LL + 8 * 86400);
+    EXPECT_EQ(entries->back().time, bought + 8 * 86400);
     EXPECT_EQ(entries->back().count, 1);
     EXPECT_TRUE(shop.rebuildFlag) << "the row sold out while the catalog was hidden";
 

@@ -69,7 +69,7 @@ void ShopDesk::LoadRows(const std::string& path) {
 }
 
 bool ShopDesk::Handles(const std::string& action) const {
-    return action == "buynplace" || action == "buynplace_dragon" || action == "buynuse";
+    return action == "buynplace" || action == "buynplace_dragon" || action == "buynuse" || action == "limit_list";
 }
 
 std::vector<int> ShopDesk::StatusOf(int account) const {
@@ -109,6 +109,23 @@ int ShopDesk::Refusal(const std::string& action, const Row* row, int account, in
     return 0;
 }
 
+std::string ShopDesk::LimitList(int account) const {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* list = cJSON_AddObjectToObject(cJSON_AddObjectToObject(reply.get(), "D"), "LIST");
+    const auto mine = bought_.find(account);
+    if (mine == bought_.end()) return PrintJson(reply.get());
+    for (const auto& [shopId, times] : mine->second) {
+        const auto row = rows_.find(shopId);
+        if (row == rows_.end() || row->second.limit <= 0) continue;
+        std::map<int64_t, int> counts;
+        for (const int64_t time : times) ++counts[time];
+        cJSON* entry = cJSON_AddObjectToObject(list, std::to_string(shopId).c_str());
+        for (const auto& [time, count] : counts) cJSON_AddNumberToObject(entry, std::to_string(time).c_str(), count);
+    }
+    return PrintJson(reply.get());
+}
+
 std::string ShopDesk::Reply(int account, const std::string& action, const std::string& body,
                             const std::string& fixture) {
     Json request = ParseJson(body);
@@ -116,6 +133,7 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     const int shopId = cJSON_IsNumber(shop) ? shop->valueint : 0;
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     std::lock_guard lock(mutex_);
+    if (action == "limit_list") return LimitList(account);
     const auto found = rows_.find(shopId);
     const Row* row = found == rows_.end() ? nullptr : &found->second;
     if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0)

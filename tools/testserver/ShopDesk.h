@@ -2,6 +2,7 @@
 // The game server's shop: decides every buy request (shop/buynplace, buynplace_dragon, buynuse)
 // from its own copy of master_shop (the data folder's master_shop.csv): the row must exist and be on
 // sale now, its purchase limit not reached for the account, and the account must hold its price.
+// shop/limit_list answers with the account's own purchases of limited rows.
 // What a purchase spends is kept per account and taken off the status array that the billing desk
 // keeps, so the login, billing and shop replies all report the same amounts.
 #include <cstdint>
@@ -38,6 +39,7 @@ private:
     void LoadRows(const std::string& path);
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     std::vector<int> StatusLocked(int account) const;
+    std::string LimitList(int account) const;
 
     const BillingDesk& billing_;
     std::map<int, Row> rows_;
