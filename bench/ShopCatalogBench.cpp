@@ -82,7 +82,7 @@ ShopBench& Bench() {
     SceneManager::RegisterScene("MainField", [] { return std::make_unique<Scene>("MainField"); });
     SceneShopCatalog::Register();
     SceneManager::Get().Init();
-    bench.shop = GetSceneShopCatalog();
+    bench.shop = &SceneShopCatalog::Get();
     bench.shop->limitListReceived = true;
     bench.shop->buildDelay.fill(3);
     bench.shop->startTab = kBuildingTab;

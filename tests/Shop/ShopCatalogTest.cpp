@@ -267,9 +267,8 @@ TEST_F(ShopCatalogTest, APurchaseAlwaysCountsAndARowThatSellsOutIsRebuiltAway) {
     // Only an entry older than the same-day window: the purchase starts a new entry.
     const auto list = Json("{\"2020\":{\"" + std::to_string(seconds - 3 * 86400) + "\":0}}");
     shop->SetLimitList(list.get());
-    shop->pendingShopId = 2020;
     shop->Show();
-    shop->RefreshLimitedItem();
+    shop->RefreshLimitedItem(2020);
     ASSERT_EQ(shop->limits.Find(2020)->size(), 2u);
     EXPECT_EQ(shop->limits.Find(2020)->back().time, seconds);
     EXPECT_EQ(shop->limits.Find(2020)->back().count, 1);

@@ -58,8 +58,8 @@ protected:
         town->gold = 5000;
         town->cash = 100;
         town->maxDragon = 10;
-        shop = GetSceneShopCatalog();
-        ASSERT_NE(shop, nullptr);
+        shop = &SceneShopCatalog::Get();
+        ASSERT_EQ(SceneManager::Get().FindScene(SceneShopCatalog::kSceneName), shop) << "the registered scene";
         shop->Reset();
     }
 

@@ -33,7 +33,7 @@ protected:
     void ClearPopups() {
         SceneManager::Get().Shutdown();
         SceneManager::Get().Init();
-        shop = GetSceneShopCatalog();
+        shop = &SceneShopCatalog::Get();
         OpenBuilt(shop->startTab);
         NetworkUnit::Get().Clear();
     }

@@ -43,8 +43,8 @@ TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
     // The first build of a tab after start waits three drawn frames: the exit is tapped inside them.
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     EXPECT_TRUE(LoadingTextShown(game));
-    const SceneShopCatalog* shop = GetSceneShopCatalog();
-    ASSERT_NE(shop, nullptr);
+    const SceneShopCatalog* shop = &SceneShopCatalog::Get();
+    ASSERT_EQ(SceneManager::Get().FindScene(SceneShopCatalog::kSceneName), shop) << "the registered scene";
     EXPECT_EQ(shop->GetTabPanel(shop->startTab), nullptr);
     ASSERT_TRUE(game.Tap("ExitButton_ShopCatalog"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
@@ -57,7 +57,7 @@ TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
 namespace {
 
 bool TabBuilt(int32_t tab) {
-    const SceneShopCatalog* shop = GetSceneShopCatalog();
+    const SceneShopCatalog* shop = &SceneShopCatalog::Get();
     return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
 }
 

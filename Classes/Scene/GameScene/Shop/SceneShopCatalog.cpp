@@ -73,7 +73,6 @@ void SceneShopCatalog::Register() {
     });
 }
 
-SceneShopCatalog* GetSceneShopCatalog() { return SceneManager::Get().GetScene<SceneShopCatalog>(SceneShopCatalog::kSceneName); }
 
 SceneShopCatalog::SceneShopCatalog() : Scene(kSceneName) { CurrentInstance() = this; }
 

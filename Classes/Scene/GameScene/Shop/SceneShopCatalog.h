@@ -57,9 +57,8 @@ public:
     // ---- Units ----
     void BuildCatalogTab(int32_t tab);
     bool IsLimitReached(int32_t shopId) const;
-    // After a purchase reply: counts one purchase of the row (the pending shop id, or the row the
-    // reply names) and rebuilds when its sold-out state changed.
-    void RefreshLimitedItem() { RefreshLimitedItem(pendingShopId); }
+    // After a purchase reply: counts one purchase of the row the reply names and rebuilds when its
+    // sold-out state changed.
     void RefreshLimitedItem(int32_t shopId);
 
     // ---- Purchases ----
@@ -115,4 +114,3 @@ private:
     std::vector<std::unique_ptr<UIElement>> retired_;
 };
 
-SceneShopCatalog* GetSceneShopCatalog();
