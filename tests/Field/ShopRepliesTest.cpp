@@ -103,6 +103,13 @@ protected:
         }
         return false;
     }
+    // Buys through the server's own shop desk; the popup the reply left.
+    std::string Buy(int32_t shopId) {
+        recorder.popups.clear();
+        EXPECT_EQ(RequestShopBuyNUse(shopId, "", ""), 1);
+        SendQueued();
+        return Popup();
+    }
     void Use(int32_t shopId, const std::string& reply) {
         recorder.calls.clear();
         recorder.popups.clear();
@@ -129,7 +136,8 @@ TEST_F(ShopReplies, APlacedBuildingStandsWithItsHarvestTimerFromTheReplyAndTheGo
     // The fixture's LAST_HARVEST lies years back: the timer starts at the reply instead.
     EXPECT_GE(mine->lastHarvestMs, asked);
     EXPECT_LE(mine->lastHarvestMs, GetServerTimeMs());
-    EXPECT_EQ(OwnTown().gold, 4200);
+    // 800 and 50 for the square of the two mines the town already owns: the price the shop showed.
+    EXPECT_EQ(OwnTown().gold, 5000 - 1000);
     EXPECT_NE(Field().objects.FindObjectByRecordNo(40), nullptr) << "the preview became the mine";
     EXPECT_TRUE(Called("close Loading"));
     EXPECT_FALSE(Reported("金矿")) << "paid with gold";
@@ -424,22 +432,16 @@ TEST_F(ShopReplies, TheLimitListReplacesTheTableAndEveryPurchaseCountsForTheRowT
 }
 
 TEST_F(ShopReplies, TheServerDecidesPriceAndLimitWhateverTheClientChecked) {
-    const auto buy = [this](int32_t shopId) {
-        recorder.popups.clear();
-        EXPECT_EQ(RequestShopBuyNUse(shopId, "", ""), 1);
-        SendQueued();
-        return Popup();
-    };
     // The ruby tree row (5 cash) sells once a week: the server refuses the second purchase.
-    EXPECT_NE(buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_NE(Buy(2020), GetText("ServerMessageHandlerShop.0016"));
     EXPECT_EQ(OwnTown().cash, 45);
-    EXPECT_EQ(buy(2020), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(Buy(2020), GetText("ServerMessageHandlerShop.0016"));
     EXPECT_EQ(OwnTown().cash, 45);
     // Energy packs cost 5 cash: nine more pass, the tenth is refused, and every success reports
     // the cash the server holds.
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        const std::string popup = buy(2006);
+        const std::string popup = Buy(2006);
         if (i <= 9) {
             EXPECT_NE(popup, GetText("ServerMessageHandlerShop.0018"));
             EXPECT_EQ(OwnTown().cash, 45 - 5 * i);
@@ -448,7 +450,25 @@ TEST_F(ShopReplies, TheServerDecidesPriceAndLimitWhateverTheClientChecked) {
             EXPECT_EQ(OwnTown().cash, 0);
         }
     }
-    EXPECT_EQ(buy(99999), GetText("ServerMessageHandlerShop.0016")) << "a row the server lacks";
+    EXPECT_EQ(Buy(99999), GetText("ServerMessageHandlerShop.0016")) << "a row the server lacks";
+}
+
+TEST_F(ShopReplies, TheServerPricesGoldSlotsByItsTableAndKeepsGrantsUnderTheCaps) {
+    // A gold dragon slot's row says 0 gold; the next slot costs 30,000 by the slot table.
+    EXPECT_EQ(GameStateManager::Get().GetShopItemPrice(2015), 30000);
+    EXPECT_EQ(Buy(2015), GetText("ServerMessageHandlerShop.0018"));
+    EXPECT_EQ(OwnTown().gold, 5000);
+    // A bag of gold (10 cash) arrives as gold in the status the server sends.
+    EXPECT_NE(Buy(2009), GetText("ServerMessageHandlerShop.0018"));
+    EXPECT_EQ(OwnTown().cash, 40);
+    EXPECT_EQ(OwnTown().gold, 15000);
+    // An energy parcel of 40 would take 20 energy past the level's 50: the server refuses it even
+    // though the client did not ask first, and charges nothing.
+    EXPECT_EQ(Buy(2029), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(OwnTown().cash, 40);
+    // Energy packs are not held to the cap.
+    EXPECT_NE(Buy(2006), GetText("ServerMessageHandlerShop.0016"));
+    EXPECT_EQ(OwnTown().cash, 35);
 }
 
 TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsTopPanel) {

@@ -123,6 +123,9 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Placing").empty());
     const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
+    // The price grows with the buildings of the class already owned; the server charges the same.
+    const int32_t price = GameStateManager::Get().GetShopItemPrice(2004);
+    EXPECT_GT(price, 800) << "two of the class stand in the sample town";
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(40) != nullptr; }))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
@@ -135,7 +138,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(body.Parse(placed->Field("j")));
     EXPECT_EQ(body.GetInt("s"), 2004);
     for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
-    EXPECT_LT(GameStateManager::Get().GetMyTown()->gold, goldBefore);
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, goldBefore - price);
     EXPECT_NE(field.objects.FindObjectByRecordNo(40), nullptr) << "the building stands";
     const UIElement* money = field.FindHudWidget("money");
     ASSERT_NE(money, nullptr);

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "ServerCsv.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -14,15 +15,11 @@ constexpr int kPlaceShort = -4;         // buynplace and buynplace_dragon: price
 constexpr int kUseShort = -9;           // buynuse: price not held
 constexpr int kFirstCurrencyIndex = 2;  // gold, cash, energy, heart follow level and XP
 constexpr int64_t kDaySeconds = 86400;
+constexpr int kFieldObjectKind = 1;
+constexpr int kUsableItemKind = 6;
+constexpr size_t kLevelIndex = 0;
 
-std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ';')) fields.push_back(field);
-    if (!line.empty() && line.back() == ';') fields.emplace_back();
-    return fields;
-}
+bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
 
 // "%Y-%m-%d %H:%M:%S" in local time; -1 for an empty or damaged text.
 int64_t ParseLocal(const std::string& text) {
@@ -34,37 +31,27 @@ int64_t ParseLocal(const std::string& text) {
     return static_cast<int64_t>(std::mktime(&parts));
 }
 
-int ColumnInt(const std::vector<std::string>& fields, int column) {
-    return column >= 0 && column < static_cast<int>(fields.size()) ? std::atoi(fields[column].c_str()) : 0;
-}
 }  // namespace
 
-ShopDesk::ShopDesk(const std::string& root, const BillingDesk& billing) : billing_(billing) {
+ShopDesk::ShopDesk(const std::string& root, const BillingDesk& billing) : billing_(billing), book_(root) {
     LoadRows(root + "/master_shop.csv");
 }
 
 void ShopDesk::LoadRows(const std::string& path) {
-    std::istringstream in(ReadFile(path));
-    std::string line;
-    if (!std::getline(in, line)) return;
-    const std::vector<std::string> header = SplitFields(line);
-    std::map<std::string, int> column;
-    for (size_t i = 0; i < header.size(); ++i) column[header[i]] = static_cast<int>(i);
-    const auto at = [&column](const char* name) { return column.count(name) ? column[name] : -1; };
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::vector<std::string> fields = SplitFields(line);
-        if (fields.empty() || fields[0].empty()) continue;
+    const CsvTable table = CsvTable::Read(path);
+    for (size_t i = 0; i < table.Rows(); ++i) {
         Row row;
-        row.currencyType = ColumnInt(fields, at("currency_type"));
-        row.amount = ColumnInt(fields, at("currency_amount"));
-        const int start = at("start_date");
-        const int end = at("end_date");
-        row.start = start >= 0 && start < static_cast<int>(fields.size()) ? ParseLocal(fields[start]) : -1;
-        row.end = end >= 0 && end < static_cast<int>(fields.size()) ? ParseLocal(fields[end]) : -1;
-        row.limit = ColumnInt(fields, at("limit_buy_count"));
-        row.periodDays = ColumnInt(fields, at("limit_period_day"));
-        rows_[std::atoi(fields[0].c_str())] = row;
+        row.objectKind = static_cast<int>(table.Int(i, "object_kind"));
+        row.objectId = static_cast<int>(table.Int(i, "object_id"));
+        row.tags = table.Text(i, "string_id");
+        row.currencyType = static_cast<int>(table.Int(i, "currency_type"));
+        row.amount = static_cast<int>(table.Int(i, "currency_amount"));
+        row.priceModifier = static_cast<int>(table.Int(i, "price_modifier"));
+        row.start = ParseLocal(table.Text(i, "start_date"));
+        row.end = ParseLocal(table.Text(i, "end_date"));
+        row.limit = static_cast<int>(table.Int(i, "limit_buy_count"));
+        row.periodDays = static_cast<int>(table.Int(i, "limit_period_day"));
+        rows_[static_cast<int>(table.Int(i, "shop_id"))] = row;
     }
 }
 
@@ -83,7 +70,7 @@ std::vector<int> ShopDesk::StatusLocked(int account) const {
     if (spent == spent_.end()) return status;
     for (const auto& [currency, amount] : spent->second) {
         const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
-        if (index < status.size()) status[index] -= amount;
+        if (index < status.size()) status[index] = static_cast<int>(status[index] - amount);
     }
     return status;
 }
@@ -103,10 +90,49 @@ int ShopDesk::Refusal(const std::string& action, const Row* row, int account, in
     }
     const std::vector<int> status = StatusLocked(account);
     const size_t index = static_cast<size_t>(kFirstCurrencyIndex + row->currencyType);
+    const int64_t price = Price(account, *row);
     const int held = row->currencyType >= 0 && index < status.size() ? status[index] : 0;
-    if (row->currencyType < 0 || index >= status.size() || held < row->amount)
+    if (price < 0 || row->currencyType < 0 || index >= status.size() || held < price)
         return action == "buynuse" ? kUseShort : kPlaceShort;
+    // The client asks before it sends; a town that changed meanwhile is refused like a sold-out row.
+    if (action == "buynuse" && !PassesCaps(account, *row, price)) return kRefusedRow;
     return 0;
+}
+
+int64_t ShopDesk::Price(int account, const Row& row) const {
+    if (HasTag(row.tags, "/gold_dragon_slot/")) {
+        const auto bought = goldSlots_.find(account);
+        return book_.GoldSlotPrice(book_.StartingGoldSlots() + (bought == goldSlots_.end() ? 0 : bought->second));
+    }
+    if (row.priceModifier == 0 || row.objectKind != kFieldObjectKind || row.objectId == 0) return row.amount;
+    int64_t owned = book_.StartingCount(row.objectId);
+    const auto mine = placed_.find(account);
+    if (mine != placed_.end() && mine->second.count(row.objectId)) owned += mine->second.at(row.objectId);
+    return row.amount + owned * owned * row.priceModifier;
+}
+
+bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
+    if (row.objectKind != kUsableItemKind || book_.IsEnergyPack(row.objectId)) return true;
+    const std::vector<int> status = StatusLocked(account);
+    const int level = kLevelIndex < status.size() ? status[kLevelIndex] : 0;
+    for (const auto& [currency, amount] : book_.Grants(row.objectId)) {
+        const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
+        const long long cap = book_.Cap(currency, level);
+        if (cap < 0 || index >= status.size()) continue;
+        const int64_t after = status[index] - (currency == row.currencyType ? price : 0) + amount;
+        if (after > cap) return false;
+    }
+    return true;
+}
+
+void ShopDesk::Settle(int account, int shopId, const Row& row, int64_t price, int64_t now) {
+    spent_[account][row.currencyType] += price;
+    if (row.objectKind == kUsableItemKind) {
+        for (const auto& [currency, amount] : book_.Grants(row.objectId)) spent_[account][currency] -= amount;
+    }
+    if (row.objectKind == kFieldObjectKind) ++placed_[account][row.objectId];
+    if (HasTag(row.tags, "/gold_dragon_slot/")) ++goldSlots_[account];
+    bought_[account][shopId].push_back(now);
 }
 
 std::string ShopDesk::LimitList(int account) const {
@@ -138,8 +164,8 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     const Row* row = found == rows_.end() ? nullptr : &found->second;
     if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0)
         return "{\"S\":" + std::to_string(refusal) + "}";
-    spent_[account][row->currencyType] += row->amount;
-    bought_[account][shopId].push_back(now);
+    const int64_t price = Price(account, *row);
+    Settle(account, shopId, *row, price, now);
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return fixture;
@@ -149,7 +175,7 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     cJSON_AddItemToObject(data, "T", status);
     for (const auto& [key, value] : {std::pair<const char*, int>{"SHOP_ID", shopId},
                                      {"CURRENCY_TYPE", row->currencyType},
-                                     {"CURRENCY_AMOUNT", row->amount}}) {
+                                     {"CURRENCY_AMOUNT", static_cast<int>(price)}}) {
         cJSON_DeleteItemFromObjectCaseSensitive(data, key);
         cJSON_AddNumberToObject(data, key, value);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The game server's shop: decides every buy request (shop/buynplace, buynplace_dragon, buynuse)
 // from its own copy of master_shop (the data folder's master_shop.csv): the row must exist and be on
-// sale now, its purchase limit not reached for the account, and the account must hold its price.
+// sale now, its purchase limit not reached for the account, the account must hold its price (which
+// grows with the objects of its class the account owns, and for gold dragon slots comes from their
+// price table), and what an item used at once grants must not take a currency past its cap.
 // shop/limit_list answers with the account's own purchases of limited rows.
 // What a purchase spends is kept per account and taken off the status array that the billing desk
 // keeps, so the login, billing and shop replies all report the same amounts.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "BillingDesk.h"
+#include "ShopPriceBook.h"
 
 namespace server {
 class ShopDesk {
@@ -28,8 +31,12 @@ public:
 
 private:
     struct Row {
+        int objectKind = 0;
+        int objectId = 0;
+        std::string tags;  // string_id
         int currencyType = 0;
         int amount = 0;
+        int priceModifier = 0;
         int64_t start = -1;  // local-time seconds; -1: no bound
         int64_t end = -1;
         int limit = 0;
@@ -38,13 +45,19 @@ private:
 
     void LoadRows(const std::string& path);
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
+    int64_t Price(int account, const Row& row) const;
+    bool PassesCaps(int account, const Row& row, int64_t price) const;
+    void Settle(int account, int shopId, const Row& row, int64_t price, int64_t now);
     std::vector<int> StatusLocked(int account) const;
     std::string LimitList(int account) const;
 
     const BillingDesk& billing_;
+    const ShopPriceBook book_;
     std::map<int, Row> rows_;
     mutable std::mutex mutex_;
-    std::map<int, std::map<int, int>> spent_;                    // account -> currency -> amount
+    std::map<int, std::map<int, int64_t>> spent_;                // account -> currency -> amount (grants < 0)
+    std::map<int, std::map<int, int>> placed_;                   // account -> object class -> bought
+    std::map<int, int> goldSlots_;                               // account -> gold dragon slots bought
     std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
 };
 }  // namespace server

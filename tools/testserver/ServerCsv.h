@@ -1,0 +1,23 @@
+#pragma once
+// The master tables the server keeps its own copy of: ";"-separated text with a header line.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace server {
+class CsvTable {
+public:
+    // An empty table when the file is missing or has no header.
+    static CsvTable Read(const std::string& path);
+
+    size_t Rows() const { return rows_.size(); }
+    // The cell of a named column; "" for a column the file lacks or a short line.
+    const std::string& Text(size_t row, const std::string& column) const;
+    // The cell's leading decimal digits; 0 when there are none.
+    long long Int(size_t row, const std::string& column) const;
+
+private:
+    std::map<std::string, size_t> columns_;
+    std::vector<std::vector<std::string>> rows_;
+};
+}  // namespace server

@@ -1,0 +1,107 @@
+#include "ShopPriceBook.h"
+
+#include <cstdlib>
+
+#include "ServerCsv.h"
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+constexpr int kCurrencyKind = 5;
+constexpr int kFieldObjectKind = 1;
+constexpr int kGold = 0;
+constexpr int kEnergy = 2;
+
+int NumberOf(const cJSON* object, const char* key) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
+    return cJSON_IsNumber(item) ? item->valueint : 0;
+}
+
+// A package's "<kind>_<id>": count members that grant currency.
+void AddPackageCurrencies(const std::string& package, std::map<int, long long>& grants) {
+    const Json parsed = ParseJson(package);
+    if (!cJSON_IsObject(parsed.get())) return;
+    for (const cJSON* entry = parsed->child; entry != nullptr; entry = entry->next) {
+        const std::string key = entry->string ? entry->string : "";
+        const size_t split = key.find('_');
+        if (split == std::string::npos || !cJSON_IsNumber(entry)) continue;
+        if (std::atoi(key.substr(0, split).c_str()) != kCurrencyKind) continue;
+        grants[std::atoi(key.c_str() + split + 1)] += static_cast<long long>(entry->valuedouble);
+    }
+}
+}  // namespace
+
+ShopPriceBook::ShopPriceBook(const std::string& root) {
+    const CsvTable slots = CsvTable::Read(root + "/master_dragon_gold_slot_price.csv");
+    for (size_t i = 0; i < slots.Rows(); ++i)
+        goldSlotPrices_[static_cast<int>(slots.Int(i, "dragon_gold_slot_cnt"))] = static_cast<int>(slots.Int(i, "price"));
+    const CsvTable levels = CsvTable::Read(root + "/master_town_level.csv");
+    for (size_t i = 0; i < levels.Rows(); ++i)
+        maxEnergy_[static_cast<int>(levels.Int(i, "town_level"))] = levels.Int(i, "max_energy");
+    LoadUsableItems(root + "/master_usable_item.csv");
+    LoadStartingTown(root + "/replies/auth_login.json");
+}
+
+void ShopPriceBook::LoadUsableItems(const std::string& path) {
+    const CsvTable items = CsvTable::Read(path);
+    for (size_t i = 0; i < items.Rows(); ++i) {
+        const int id = static_cast<int>(items.Int(i, "usable_item_id"));
+        const std::string& effect = items.Text(i, "effect_type_string");
+        std::map<int, long long>& grants = grants_[id];
+        if (effect == "gold_pack") grants[kGold] += items.Int(i, "stats");
+        if (effect == "energy_pack") grants[kEnergy] += items.Int(i, "stats");
+        if (effect == "package") AddPackageCurrencies(items.Text(i, "package"), grants);
+        energyPacks_[id] = effect == "energy_pack";
+    }
+}
+
+void ShopPriceBook::LoadStartingTown(const std::string& path) {
+    const Json login = ParseJson(ReadFile(path));
+    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+    startingGoldSlots_ = NumberOf(data, "DRAGON_SLOT_TYPE_GOLD_CNT");
+    const cJSON* standing = cJSON_GetObjectItemCaseSensitive(data, "FOBJECT");
+    if (cJSON_IsArray(standing)) {
+        for (const cJSON* object = standing->child; object != nullptr; object = object->next)
+            ++startingObjects_[NumberOf(object, "MASTER_FOBJECT_ID")];
+    }
+    const cJSON* stored = cJSON_GetObjectItemCaseSensitive(data, "INVEN");
+    if (cJSON_IsArray(stored)) {
+        for (const cJSON* item = stored->child; item != nullptr; item = item->next) {
+            if (NumberOf(item, "KIND") == kFieldObjectKind) startingObjects_[NumberOf(item, "ID")] += NumberOf(item, "COUNT");
+        }
+    }
+}
+
+int ShopPriceBook::StartingCount(int objectId) const {
+    const auto found = startingObjects_.find(objectId);
+    return found == startingObjects_.end() ? 0 : found->second;
+}
+
+int ShopPriceBook::GoldSlotPrice(int bought) const {
+    const auto found = goldSlotPrices_.find(bought + 1);
+    return found == goldSlotPrices_.end() ? -1 : found->second;
+}
+
+std::map<int, long long> ShopPriceBook::Grants(int usableItemId) const {
+    const auto found = grants_.find(usableItemId);
+    return found == grants_.end() ? std::map<int, long long>{} : found->second;
+}
+
+bool ShopPriceBook::IsEnergyPack(int usableItemId) const {
+    const auto found = energyPacks_.find(usableItemId);
+    return found != energyPacks_.end() && found->second;
+}
+
+long long ShopPriceBook::Cap(int currencyType, int townLevel) const {
+    switch (currencyType) {
+        case 0: return 999999999;
+        case 1: return 99999;
+        case 2: {
+            const auto found = maxEnergy_.find(townLevel);
+            return found == maxEnergy_.end() ? -1 : found->second;
+        }
+        case 3: return 9999999;
+        default: return -1;
+    }
+}
+}  // namespace server
