@@ -10,6 +10,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Shop/ShopCatalogTestSupport.h"
 
 namespace {
@@ -156,6 +157,35 @@ TEST_F(ShopPurchaseTest, AUsableItemIsConfirmedThenBoughtBehindTheLoadingOverlay
     EXPECT_EQ(NetworkUnit::Get().Queued().front().body, R"({"s":2007,"a1":"","a2":""})");
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Loading");
+}
+
+TEST_F(ShopPurchaseTest, ABoxBoughtFromItsContentsListOpensInTheTreasurePopupInsteadOfLoading) {
+    for (const char* name : {"LottoBoxGroupItems", "TreasurePopup"}) {
+        SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+    }
+    const auto bought = [] {
+        return NetworkUnit::Get().Queued().size() == 1 &&
+               NetworkUnit::Get().Queued().front().body == R"({"s":2008,"a1":"","a2":""})";
+    };
+    // From the catalog itself the box waits behind the overlay.
+    shop->BuyItem(2008);
+    EXPECT_TRUE(bought());
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "Loading");
+    EXPECT_EQ(SceneTreasurePopup::Get().boxItemId, -1);
+
+    ClearPopups();
+    SceneManager::Get().OpenScene("LottoBoxGroupItems");
+    SceneManager::Get().ProcessCommands();
+    shop->BuyItem(2008);
+    EXPECT_TRUE(bought());
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "TreasurePopup");
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("LottoBoxGroupItems"));
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
+    EXPECT_EQ(SceneTreasurePopup::Get().boxItemId, 3003);
+    EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, -1) << "a box bought opens without a key";
+    SceneTreasurePopup::Get() = SceneTreasurePopup();
 }
 
 TEST_F(ShopPurchaseTest, ABuildingGoesToTheTownFieldWithTheTab) {

@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -105,6 +106,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
             SceneManager::Get().OpenScene("ShopDragonSelect");
             return;
         }
+        int32_t boxItem = -1;
         if (row.object_kind == 6) {
             const auto item = data->usableItems.find(row.object_id);
             std::string names;
@@ -113,10 +115,19 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
                 Refuse("SceneShopCatalog.0013");
                 return;
             }
+            boxItem = row.object_id;
         }
-        const int queued = RequestShopBuyNUse(shopId, "", "");
-        // The overlay waits for a reply only when one was asked for.
-        if (queued == 1) SceneManager::Get().OpenScene("Loading");
+        // A box bought from its contents list opens in the treasure popup, which waits for the
+        // reply in place of the overlay; both wait only when a request was asked for.
+        const bool fromGroupList = boxItem != -1 && SceneManager::Get().IsSceneShown("LottoBoxGroupItems");
+        if (RequestShopBuyNUse(shopId, "", "") != 1) return;
+        if (!fromGroupList) {
+            SceneManager::Get().OpenScene("Loading");
+            return;
+        }
+        SceneManager::Get().CloseScene("LottoBoxGroupItems");
+        SceneTreasurePopup::Get().SetTreasureBox(boxItem, -1);
+        SceneManager::Get().OpenScene("TreasurePopup");
         return;
     }
     if (!data->IsShopItemUnlocked(shopId)) {
