@@ -9,6 +9,7 @@
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Shop/ShopCatalogTestSupport.h"
@@ -186,6 +187,26 @@ TEST_F(ShopPurchaseTest, ABoxBoughtFromItsContentsListOpensInTheTreasurePopupIns
     EXPECT_EQ(SceneTreasurePopup::Get().boxItemId, 3003);
     EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, -1) << "a box bought opens without a key";
     SceneTreasurePopup::Get() = SceneTreasurePopup();
+}
+
+TEST_F(ShopPurchaseTest, ABoxWithAListedContentsGroupOpensTheListInsteadOfBuying) {
+    // Without the list's screen the box is bought like any usable item: confirmation first.
+    shop->MsgProc("BuyButton_ShopCatalog_2008", kEventClick, nullptr);
+    EXPECT_EQ(Shown().second, "PurchaseConfirm_2008");
+    SceneManager::RegisterScene("LottoBoxGroupItems", [] { return std::make_unique<Scene>("LottoBoxGroupItems"); });
+    ClearPopups();
+    SceneLottoBoxGroupItems::Get() = SceneLottoBoxGroupItems();
+    shop->MsgProc("BuyButton_ShopCatalog_2008", kEventClick, nullptr);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "LottoBoxGroupItems");
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the list buys, not the tap";
+    const SceneLottoBoxGroupItems& list = SceneLottoBoxGroupItems::Get();
+    EXPECT_EQ(list.shopId, 2008);
+    EXPECT_EQ(list.boxItemId, -1) << "the box is the shop row's own item";
+    EXPECT_EQ(list.backPanelName, "lotto/bg_wood");
+    EXPECT_EQ(shop->pendingShopId, 2008);
+    SceneLottoBoxGroupItems::Get() = SceneLottoBoxGroupItems();
 }
 
 TEST_F(ShopPurchaseTest, ABuildingGoesToTheTownFieldWithTheTab) {

@@ -1,7 +1,7 @@
 #pragma once
 // The preview of a treasure box's possible contents ("LottoBoxGroupItems"). Here only what an opener
-// writes before opening it: the box's back panel, the usable item of the box and the shop row it is
-// sold in (-1 when opened from the inventory).
+// writes before opening it: the box's back panel, and either the shop row that sells the box (from
+// the shop) or the held box's usable item (from the inventory); the other one is -1.
 #include <cstdint>
 #include <string>
 
@@ -12,7 +12,7 @@ public:
         return instance;
     }
 
-    std::string backPanel;  // master_treasure_box's "bg_res"
-    int32_t usableItemId = -1;
+    std::string backPanelName = "BuildingBackPanel_ItemList";  // master_treasure_box's "bg_res"
     int32_t shopId = -1;
+    int32_t boxItemId = -1;
 };

@@ -145,9 +145,9 @@ void SceneShopCatalog::BuyTap(int32_t shopId) {
     // is bought like any other item.
     if (IsTreasureBoxGroupItem(shopId, background) && SceneManager::IsSceneRegistered("LottoBoxGroupItems")) {
         SceneLottoBoxGroupItems& preview = SceneLottoBoxGroupItems::Get();
-        preview.backPanel = background;
-        preview.usableItemId = row->second.object_id;
+        preview.backPanelName = background;
         preview.shopId = shopId;
+        preview.boxItemId = -1;  // the box is the shop row's item
         SceneManager::Get().OpenScene("LottoBoxGroupItems");
         return;
     }
