@@ -2,7 +2,9 @@
 // The game server's shop: decides every buy request (shop/buynplace, buynplace_dragon, buynuse)
 // from its own copy of master_shop (the data folder's master_shop.csv): the row must exist and be on
 // sale now, its purchase limit not reached for the account, and the account must hold its price.
-// shop/limit_list answers with the account's own purchases of limited rows.
+// shop/limit_list answers with the account's own purchases of limited rows. inven/sell is paid from
+// the desk's copy of the field objects' resale prices (master_field_object.csv): the request's
+// amount "a" must be that price times the count "c", else the sale is refused.
 // What a purchase spends is kept per account and taken off the status array that the billing desk
 // keeps, so the login, billing and shop replies all report the same amounts.
 #include <cstdint>
@@ -25,6 +27,9 @@ public:
     std::string Reply(int account, const std::string& action, const std::string& body,
                       const std::string& fixture);
     std::vector<int> StatusOf(int account) const;
+    // The reply to inven/sell {"k","i","c","a"}: a refusal, or the fixture's success with the
+    // account's status array after the gold was paid.
+    std::string ResaleReply(int account, const std::string& body, const std::string& fixture);
 
 private:
     struct Row {
@@ -37,12 +42,16 @@ private:
     };
 
     void LoadRows(const std::string& path);
+    void LoadResalePrices(const std::string& path);
+    // Puts the account's status array into the reply's data as "T".
+    void PutStatus(int account, cJSON* data) const;
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     std::vector<int> StatusLocked(int account) const;
     std::string LimitList(int account) const;
 
     const BillingDesk& billing_;
     std::map<int, Row> rows_;
+    std::map<int, int> resalePrices_;  // field object id -> sell_currency_amount
     mutable std::mutex mutex_;
     std::map<int, std::map<int, int>> spent_;                    // account -> currency -> amount
     std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
