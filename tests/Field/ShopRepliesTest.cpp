@@ -259,9 +259,9 @@ TEST_F(ShopReplies, UseEffectsChangeTheOwnTown) {
     Use(2007, UseReply(2007, R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[)"
                              R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":2},)"
                              R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":99999}]})"));
-    EXPECT_EQ(held(3005), potions + 2) << "a count past the bound adds nothing";
+    EXPECT_EQ(held(3005), potions) << "a list with a count past the bound is damaged: none of it is added";
     Use(2006, UseReply(2006, R"("GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":1}])"));
-    EXPECT_EQ(held(3005), potions + 3);
+    EXPECT_EQ(held(3005), potions + 1);
     EXPECT_EQ(own.cash, 45) << "the status array arrives with every success";
 }
 

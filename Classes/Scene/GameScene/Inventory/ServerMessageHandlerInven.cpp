@@ -171,7 +171,8 @@ void UpdateScreensAfterUse(const std::string& kind, const std::string& message) 
         Net::CloseScene(kDragonSelectScene);
     } else if (IsShown(kTreasureScene)) {
         SceneTreasurePopup::Get().StartOpenAnimation();
-    } else if (kind == "package") {
+    } else if (kind == "package" || IsBoxKind(kind)) {
+        // With no treasure popup to hand the rewards over, the list is shown at once.
         Net::CloseScene(kLoading);
         Net::OpenScene(kCompleteScene);
     }
