@@ -199,8 +199,10 @@ TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsU
     for (const Step& step : steps) {
         Click(*resale, step.button);
         EXPECT_EQ(resale->chosenCount, step.count) << step.button;
-        EXPECT_EQ(SceneManager::FindChildByName(main, "txt_count", true)->GetText(), std::to_string(step.count));
-        EXPECT_EQ(SceneManager::FindChildByName(main, "txt_price", true)->GetText(), std::to_string(80 * step.count));
+        EXPECT_EQ(main->GetChild("txt_count")->GetText(), std::to_string(step.count));
+        EXPECT_EQ(main->GetChild("txt_price")->GetText(), std::to_string(80 * step.count));
+        EXPECT_EQ(SceneManager::FindChildByName(main->GetChild("pnl_item"), "txt_count", true)->GetText(), "5")
+            << "the item box keeps the pieces held";
     }
     server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5240,50,20,100,-1,2,0],"INVEN":[]}})");
     Click(*resale, "btn_ok");

@@ -13,9 +13,10 @@
 #include "UI/SceneManager.h"
 
 namespace inventory_resale {
+// A direct child of the main panel: the item box inside it has a "txt_count" badge of its own.
 UIElement* InMain(const Scene& scene, std::string_view name) {
     const UIElement* main = scene.GetChild("pnl_main");
-    return main != nullptr ? SceneManager::FindChildByName(main, name, true) : nullptr;
+    return main != nullptr ? main->GetChild(name) : nullptr;
 }
 }  // namespace inventory_resale
 
