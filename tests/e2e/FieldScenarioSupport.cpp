@@ -39,3 +39,12 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
     return field != nullptr && field->objects.PickObjectAt({onField.x, onField.y}) == object.id;
 }
+
+bool TapTwice(ScenarioDriver& game, std::string_view name) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint at = widget->GetAbsolutePosition();
+    const int x = at.x + widget->GetSize().width / 2;
+    const int y = at.y + widget->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}

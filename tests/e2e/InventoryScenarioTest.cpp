@@ -30,16 +30,6 @@ std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& l
     return found;
 }
 
-// Taps the named widget twice at the same point, as an impatient player does.
-bool TapTwice(ScenarioDriver& game, const std::string& name) {
-    const UIElement* widget = game.FindWidget(name);
-    if (widget == nullptr) return false;
-    const UIPoint at = widget->GetAbsolutePosition();
-    const int x = at.x + widget->GetSize().width / 2;
-    const int y = at.y + widget->GetSize().height / 2;
-    return game.TapAt(x, y) && game.TapAt(x, y);
-}
-
 int32_t Held(int32_t itemId) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const auto found = own->items.find(itemId);

@@ -77,17 +77,6 @@ bool TapPlacementConfirmTwice(ScenarioDriver& game) {
     return game.TapAt(x, y) && game.TapAt(x, y);
 }
 
-// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
-// on whatever is there by then.
-bool TapTwice(ScenarioDriver& game, const char* name) {
-    const UIElement* widget = game.FindWidget(name);
-    if (widget == nullptr) return false;
-    const UIPoint at = widget->GetAbsolutePosition();
-    const int x = at.x + widget->GetSize().width / 2;
-    const int y = at.y + widget->GetSize().height / 2;
-    return game.TapAt(x, y) && game.TapAt(x, y);
-}
-
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
     for (auto it = log.rbegin(); it != log.rend(); ++it) {
         if (it->Action() == action) return &*it;
