@@ -10,6 +10,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/InventoryTestSupport.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -297,6 +298,47 @@ TEST_F(InventoryReplies, TheServerPaysAResaleAtItsOwnPriceAndRefusesAWrongAmount
     EXPECT_TRUE(Called("close InventoryResellPopup"));
     EXPECT_TRUE(Called("open InventoryResellCompletePopup"));
     EXPECT_TRUE(Called("close Loading"));
+}
+
+}  // namespace inventory_replies_test
+
+namespace inventory_replies_test {
+
+TEST_F(InventoryReplies, ACollectionRewardTakesTheSetsItemsAndShowsTheReward) {
+    TownObject& own = OwnTown();
+    own.collectionItems.clear();
+    own.collectionIdList.clear();
+    const std::pair<int32_t, int32_t> held[] = {{8001, 2}, {8002, 1}, {8003, 4}};
+    for (const auto& [id, count] : held) {
+        for (int32_t n = 0; n < count; ++n) own.AddCollectionData(id);
+    }
+    const auto count = [&own](int32_t id) {
+        const auto found = own.collectionItems.find(id);
+        return found == own.collectionItems.end() ? 0 : found->second->count;
+    };
+    SceneCollection::Get().rewardCollectionId = 9001;
+
+    server.QueueReply("collection", "reward", R"({"S":-3})");
+    ForgetCalls();
+    ASSERT_EQ(RequestCollectionReward(9001), 1);
+    SendQueued();
+    EXPECT_TRUE(Called("close Loading"));
+    EXPECT_FALSE(Called("open TreasureCompletePopup"));
+    EXPECT_EQ(count(8003), 4) << "a refusal takes nothing";
+
+    server.QueueReply("collection", "reward", R"({"S":0,"D":{"T":[5,120,6000,50,20,100,-1,2,0]}})");
+    ForgetCalls();
+    ASSERT_EQ(RequestCollectionReward(9001), 1);
+    SendQueued();
+    EXPECT_EQ(count(8001), 0);
+    EXPECT_EQ(count(8002), 0);
+    EXPECT_EQ(count(8003), 1) << "three of the four are required";
+    EXPECT_EQ(own.gold, 6000);
+    ASSERT_EQ(RewardItemList::Get().Size(), 1);
+    EXPECT_EQ(RewardItemList::Get().Get(0)->kind, RewardItemList::kCurrency);
+    EXPECT_EQ(RewardItemList::Get().Get(0)->count, 1000);
+    EXPECT_TRUE(Called("open TreasureCompletePopup"));
+    SceneCollection::Get() = SceneCollection();
 }
 
 }  // namespace inventory_replies_test

@@ -13,6 +13,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
@@ -306,6 +307,20 @@ int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+int HandleCollectionReward(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    Net::CloseScene(kLoading);
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    TownObject* own = MyTown();
+    if (const PropertyTree* data = reply.GetObject("D"); data != nullptr && own != nullptr) {
+        own->ApplyStatusArray(*data);
+        RefreshShownField();
+    }
+    SceneCollection::Get().SetCollectionReward(0);
+    return 0;
+}
+
 int HandleInvenList(ServerMessageHandler&, PropertyTree& reply) {
     using namespace inven_replies;
     const int32_t status = LoadListedInventory(reply);
@@ -345,6 +360,7 @@ void RegisterInventoryReplyHandlers() {
     using namespace ProtocolId;
     RegisterReplyHandler(InvenPlace, HandleInvenPlace);
     RegisterReplyHandler(InvenUse, HandleInvenUse);
+    RegisterReplyHandler(CollectionReward, HandleCollectionReward);
     RegisterReplyHandler(InvenList, HandleInvenList);
     RegisterReplyHandler(InvenListEditMode, HandleInvenListEditMode);
     RegisterReplyHandler(InvenSell, HandleInvenSell);

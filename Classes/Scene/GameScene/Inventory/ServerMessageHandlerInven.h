@@ -11,6 +11,8 @@ class ServerMessageHandler;
 int HandleInvenPlace(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/use: the item's effect on the town, then the screens that wait for it.
 int HandleInvenUse(ServerMessageHandler& handler, PropertyTree& reply);
+// collection/reward: the collection book grants the completed set's reward.
+int HandleCollectionReward(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/list asked by the inventory button: the stored items, then the inventory screen.
 int HandleInvenList(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/list asked by the field's edit button: the stored items, then town edit.
