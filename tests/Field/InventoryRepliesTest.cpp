@@ -22,7 +22,8 @@ std::string UseReply(const std::string& inData) {
 }
 
 std::string Effect(const std::string& kind, const std::string& data) {
-    return R"("USE_EFFECT":{"EFFECT_TYPE_STRING":")" + kind + "\"" + (data.empty() ? "" : R"(,"DATA":)" + data) + "}";
+    return R"("USE_EFFECT":{"EFFECT_TYPE_STRING":")" + kind + "\"" +
+           (data.empty() ? "" : R"(,"DATA":)" + data) + "}";
 }
 
 class InventoryReplies : public InventoryServerTest {
@@ -56,13 +57,15 @@ TEST_F(InventoryReplies, EveryPlainEffectEndsWithItsMessageAndLetsLoadingGo) {
          FormatText(GetText("ServerMessageHandlerInventory.0001"), 30)},
         {"slots", Effect("dragon_slot_up", R"({"UP_CNT":5})"),
          FormatText(GetText("ServerMessageHandlerInventory.0002"), 5)},
-        {"hatchling", Effect("force_hatchling", R"({"DRAGON_NO":12})"), GetText("ServerMessageHandlerInventory.0003")},
+        {"hatchling", Effect("force_hatchling", R"({"DRAGON_NO":12})"),
+         GetText("ServerMessageHandlerInventory.0003")},
         {"name", Effect("change_dragon_name", R"({"DRAGON_NO":15,"DRAGON_NAME":"Fern"})"),
          GetText("ServerMessageHandlerInventory.0004")},
         {"unknown kind", Effect("new_thing", ""), ""},
         {"neither effect nor gift", "", ""},
         {"package", Effect("package", R"([{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":1}])"), "-"},
-        {"box", Effect("open_treasure_box_by_key", R"([{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":10}}])"), "-"},
+        {"box", Effect("open_treasure_box_by_key", R"([{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":10}}])"),
+         "-"},
     };
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +79,8 @@ TEST_F(InventoryReplies, EveryPlainEffectEndsWithItsMessageAndLetsLoadingGo) {
         }
         EXPECT_TRUE(Called("close Loading"));
     }
-    EXPECT_NE(FormatText(GetText("ServerMessageHandlerInventory.0001"), 30), GetText("ServerMessageHandlerInventory.0001"))
+    EXPECT_NE(FormatText(GetText("ServerMessageHandlerInventory.0001"), 30),
+              GetText("ServerMessageHandlerInventory.0001"))
         << "the energy text takes the amount";
 }
 
@@ -144,8 +148,9 @@ TEST_F(InventoryReplies, ABoxWithALairFilesEachElementsOwnLairOnceAndOnlyThatEnt
 
 TEST_F(InventoryReplies, AGiftListIsAddedAndNamed) {
     const int32_t potions = Held(3005);
-    Use(3001, UseReply(R"("GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":2},)"
-                       R"({"OBJECT_KIND":2,"OBJECT_ID":1005,"CNT":1},{"OBJECT_KIND":5,"OBJECT_ID":0,"CNT":100}])"));
+    Use(3001,
+        UseReply(R"("GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":2},)"
+                 R"({"OBJECT_KIND":2,"OBJECT_ID":1005,"CNT":1},{"OBJECT_KIND":5,"OBJECT_ID":0,"CNT":100}])"));
     EXPECT_EQ(Held(3005), potions + 2);
     ASSERT_TRUE(OwnTown().items.contains(1005));
     EXPECT_EQ(OwnTown().items.at(1005)->kind, 2) << "kept as the second field-object kind";
@@ -183,7 +188,8 @@ TEST_F(InventoryReplies, ASuccessWithoutDataOrWithADamagedEffectChangesNothingAn
         UseReply(Effect("force_hatchling", "")),
         UseReply(Effect("package", R"([{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":2},)"
                                    R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":100000000}])")),
-        UseReply(Effect("open_treasure_box", R"([{"REWARD":{"OBJECT_KIND":6,"REF_ID":3005,"CNT":1}},{"DATA":{}}])")),
+        UseReply(Effect("open_treasure_box",
+                        R"([{"REWARD":{"OBJECT_KIND":6,"REF_ID":3005,"CNT":1}},{"DATA":{}}])")),
         UseReply(R"("T":[5,120,9999,50,20,100,-1,2,0],"GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005}])"),
     };
     for (const std::string& reply : damaged) {
@@ -204,7 +210,8 @@ TEST_F(InventoryReplies, AUseFromTheInventoryTakesTheItemAndItsPartnerAndRebuild
     SceneInventory& inventory = Inventory();
     inventory.selectedItemId = 3007;
     inventory.partnerItemId = 3004;
-    Use(3007, UseReply(Effect("open_treasure_box_by_box", R"([{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":10}}])")));
+    Use(3007, UseReply(Effect("open_treasure_box_by_box",
+                              R"([{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":10}}])")));
     EXPECT_EQ(Held(3007), 0);
     EXPECT_EQ(Held(3004), 0);
     EXPECT_EQ(inventory.partnerItemId, -1);

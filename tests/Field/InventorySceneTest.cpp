@@ -28,7 +28,9 @@ protected:
         ASSERT_NE(Inventory().GetChild("spnl_item"), nullptr);
     }
     const UIElement* Grid() { return Inventory().GetChild("spnl_item"); }
-    const UIElement* Cell(const std::string& name) { return SceneManager::FindChildByName(Grid(), name, true); }
+    const UIElement* Cell(const std::string& name) {
+        return SceneManager::FindChildByName(Grid(), name, true);
+    }
     int CountCells(const std::string& name) {
         std::vector<UIElement*> children;
         Grid()->GetChildren(children);
@@ -51,7 +53,8 @@ protected:
 };
 
 TEST_F(InventoryScreens, GridRowsAreWholeRowsOfSixButNeverFewerThanFour) {
-    const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 4}, {24, 4}, {25, 5}, {30, 5}, {31, 6}, {500, 84}};
+    const std::pair<int32_t, int32_t> cases[] = {{0, 4},  {1, 4},  {24, 4},  {25, 5},
+                                                 {30, 5}, {31, 6}, {500, 84}};
     for (const auto& [entries, rows] : cases) EXPECT_EQ(SceneInventory::GridRows(entries), rows) << entries;
 }
 
@@ -192,8 +195,8 @@ TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsU
         const char* button;
         int32_t count;
     };
-    const Step steps[] = {{"btn_plus", 5}, {"btn_minus", 4}, {"btn_minus", 3}, {"btn_minus", 2},
-                          {"btn_minus", 1}, {"btn_minus", 1}, {"btn_plus", 2}, {"btn_plus", 3}};
+    const Step steps[] = {{"btn_plus", 5},  {"btn_minus", 4}, {"btn_minus", 3}, {"btn_minus", 2},
+                          {"btn_minus", 1}, {"btn_minus", 1}, {"btn_plus", 2},  {"btn_plus", 3}};
     const UIElement* main = resale->GetChild("pnl_main");
     ASSERT_NE(main, nullptr);
     for (const Step& step : steps) {
@@ -201,7 +204,8 @@ TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsU
         EXPECT_EQ(resale->chosenCount, step.count) << step.button;
         EXPECT_EQ(main->GetChild("txt_count")->GetText(), std::to_string(step.count));
         EXPECT_EQ(main->GetChild("txt_price")->GetText(), std::to_string(80 * step.count));
-        EXPECT_EQ(SceneManager::FindChildByName(main->GetChild("pnl_item"), "txt_count", true)->GetText(), "5")
+        EXPECT_EQ(SceneManager::FindChildByName(main->GetChild("pnl_item"), "txt_count", true)->GetText(),
+                  "5")
             << "the item box keeps the pieces held";
     }
     server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5240,50,20,100,-1,2,0],"INVEN":[]}})");
@@ -215,17 +219,18 @@ TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsU
     ASSERT_EQ(bodies.size(), 1u) << "one sale for two taps";
     EXPECT_NE(bodies[0].find(R"("c":3)"), std::string::npos) << bodies[0];
     EXPECT_NE(bodies[0].find(R"("a":240)"), std::string::npos) << bodies[0];
-    auto* result =
-        SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(SceneInventoryResellCompletePopup::kName);
+    auto* result = SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(
+        SceneInventoryResellCompletePopup::kName);
     EXPECT_EQ(result->soldCount, 3);
     EXPECT_EQ(result->heldCount, 5);
     EXPECT_EQ(result->totalPrice, 240);
-    EXPECT_EQ(result->Message(), FormatText(GetText("SceneInventoryResellCompletePopup.0000"), "金矿", 3, 240));
+    EXPECT_EQ(result->Message(),
+              FormatText(GetText("SceneInventoryResellCompletePopup.0000"), "金矿", 3, 240));
 }
 
 TEST_F(InventoryScreens, AResultMessageIsCutOnACharacterBoundary) {
-    auto* result =
-        SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(SceneInventoryResellCompletePopup::kName);
+    auto* result = SceneManager::Get().GetScene<SceneInventoryResellCompletePopup>(
+        SceneInventoryResellCompletePopup::kName);
     result->SetResult(1, 1002, 3, 3);
     result->name = std::string(40, 'x') + "金矿金矿金矿金矿金矿金矿金矿金矿金矿金矿金矿";
     const std::string text = result->Message();

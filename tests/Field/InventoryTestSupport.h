@@ -20,7 +20,8 @@
 
 class InventoryServerTest : public FieldShownOnServerTest {
 protected:
-    static constexpr const char* kStandIns[] = {"ShopDragonSelect", "TreasurePopup", "KakaoFriend", "Loading"};
+    static constexpr const char* kStandIns[] = {"ShopDragonSelect", "TreasurePopup", "KakaoFriend",
+                                                "Loading"};
 
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
@@ -67,7 +68,9 @@ protected:
     bool Called(const std::string& call) const {
         return std::find(recorder.calls.begin(), recorder.calls.end(), call) != recorder.calls.end();
     }
-    std::string Popup() const { return recorder.popups.empty() ? std::string() : recorder.popups.back().message; }
+    std::string Popup() const {
+        return recorder.popups.empty() ? std::string() : recorder.popups.back().message;
+    }
     void ForgetCalls() {
         recorder.calls.clear();
         recorder.popups.clear();

@@ -39,7 +39,8 @@ protected:
         const std::pair<int32_t, int32_t> stored[] = {{1002, 3}, {1004, 2}, {1012, 1}, {3001, 4},
                                                       {3002, 1}, {3003, 1}, {3004, 1}, {3007, 2}};
         for (const auto& [id, count] : stored) {
-            town->items[id] = std::make_unique<InventoryItem>(InventoryItem{id, id < 3000 ? 1 : 6, count, false});
+            town->items[id] =
+                std::make_unique<InventoryItem>(InventoryItem{id, id < 3000 ? 1 : 6, count, false});
             town->itemIdList.push_back(id);
         }
     }

@@ -13,8 +13,8 @@
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
@@ -22,7 +22,8 @@
 
 namespace inventory_scenario {
 
-std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log,
+                                            const std::string& action) {
     std::vector<const ServerLogEntry*> found;
     for (const ServerLogEntry& entry : log) {
         if (entry.Action() == action) found.push_back(&entry);

@@ -34,7 +34,9 @@ void SetVisible(UIElement* widget, bool visible) {
 }
 }  // namespace inventory_grid
 
-SceneInventory* GetSceneInventory() { return SceneManager::Get().GetScene<SceneInventory>(SceneInventory::kName); }
+SceneInventory* GetSceneInventory() {
+    return SceneManager::Get().GetScene<SceneInventory>(SceneInventory::kName);
+}
 
 SceneInventory::SceneInventory() : Scene(kName) {}
 
@@ -42,7 +44,8 @@ SceneInventory::~SceneInventory() = default;
 
 void SceneInventory::Register() {
     SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneInventory>(); });
-    SceneManager::RegisterScene(SceneInventoryPopup::kName, [] { return std::make_unique<SceneInventoryPopup>(); });
+    SceneManager::RegisterScene(SceneInventoryPopup::kName,
+                                [] { return std::make_unique<SceneInventoryPopup>(); });
     SceneManager::RegisterScene(SceneInventoryResellPopup::kName,
                                 [] { return std::make_unique<SceneInventoryResellPopup>(); });
     SceneManager::RegisterScene(SceneInventoryResellCompletePopup::kName,
@@ -71,14 +74,16 @@ void SceneInventory::BuildUI() {
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
         const UIElement* button = SceneMainField::Get().GetChild("InventoryPanel_MainField");
-        if (panel != nullptr && button != nullptr) panel->SetPosition(button->GetPosition().x, button->GetPosition().y);
+        if (panel != nullptr && button != nullptr)
+            panel->SetPosition(button->GetPosition().x, button->GetPosition().y);
     }
 }
 
 const InventoryItem* SceneInventory::GetItemAtIndex(int32_t index) const {
     using namespace inventory_grid;
     const TownObject* town = MyTown();
-    if (town == nullptr || index < 0 || index >= static_cast<int32_t>(town->itemIdList.size())) return nullptr;
+    if (town == nullptr || index < 0 || index >= static_cast<int32_t>(town->itemIdList.size()))
+        return nullptr;
     const auto found = town->items.find(town->itemIdList[static_cast<size_t>(index)]);
     return found == town->items.end() ? nullptr : found->second.get();
 }
@@ -104,15 +109,16 @@ std::unique_ptr<UIElement> SceneInventory::MakeCell(int32_t index, UISize cell) 
     using namespace inventory_grid;
     SceneManager& manager = SceneManager::Get();
     const InventoryItem* item = GetItemAtIndex(index);
-    std::unique_ptr<UIElement> made = manager.CreateUIElement(kCellGroup, item ? kItemCell : kEmptyCellTemplate);
+    std::unique_ptr<UIElement> made =
+        manager.CreateUIElement(kCellGroup, item ? kItemCell : kEmptyCellTemplate);
     if (!made) return made;
     made->SetName(item ? kItemPrefix + std::to_string(index) : std::string(kEmptyCell));
     made->SetTag(item ? kItemCell : kEmptyCell);
     made->SetPosition(index % kColumns * cell.width, index / kColumns * cell.height);
     auto* box = dynamic_cast<UIPanel*>(made.get());
     if (item == nullptr || box == nullptr) return made;
-    RewardItemList::Get().SetItemBoxImage(box, item->kind, item->id, item->count, false, false, false, nullptr, -1, -1,
-                                          1.0f);
+    RewardItemList::Get().SetItemBoxImage(box, item->kind, item->id, item->count, false, false, false,
+                                          nullptr, -1, -1, 1.0f);
     if (sellMode != 0) {
         const bool forSale = IsResellable(*item);
         SetVisible(box->GetChild("img_shadow"), !forSale);

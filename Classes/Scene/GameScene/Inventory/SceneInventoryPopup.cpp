@@ -27,10 +27,11 @@ void SceneInventoryPopup::OnInit() {
     if (frame != nullptr) {
         auto* box = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(frame, "pnl_item", true));
         if (box != nullptr && item_) {
-            RewardItemList::Get().SetItemBoxImage(box, item_->kind, item_->id, item_->count, true, false, false, nullptr,
-                                                  -1, -1, 1.0f);
+            RewardItemList::Get().SetItemBoxImage(box, item_->kind, item_->id, item_->count, true, false,
+                                                  false, nullptr, -1, -1, 1.0f);
         }
-        if (UIElement* text = SceneManager::FindChildByName(frame, "txt_message", true)) text->SetText(message_);
+        if (UIElement* text = SceneManager::FindChildByName(frame, "txt_message", true))
+            text->SetText(message_);
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }

@@ -28,8 +28,8 @@ void SceneInventoryResellCompletePopup::SetResult(int32_t itemKind, int32_t id, 
 std::string SceneInventoryResellCompletePopup::Message() const {
     // The sale request carries the price as a 32-bit number, so a sent sale's price fits one.
     const auto shown = static_cast<int32_t>(std::min<int64_t>(totalPrice, INT32_MAX));
-    return FormatTextLimited(kMessageLimit, ::GetText("SceneInventoryResellCompletePopup.0000"), name, soldCount,
-                             shown);
+    return FormatTextLimited(kMessageLimit, ::GetText("SceneInventoryResellCompletePopup.0000"), name,
+                             soldCount, shown);
 }
 
 void SceneInventoryResellCompletePopup::OnInit() {
@@ -38,10 +38,11 @@ void SceneInventoryResellCompletePopup::OnInit() {
     manager.BuildUITemplate(kName, this);
     if (const UIElement* main = GetChild("pnl_main")) {
         if (auto* box = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(main, "pnl_item", true))) {
-            RewardItemList::Get().SetItemBoxImage(box, kind, itemId, soldCount, false, false, false, nullptr, -1, -1,
-                                                  1.0f);
+            RewardItemList::Get().SetItemBoxImage(box, kind, itemId, soldCount, false, false, false, nullptr,
+                                                  -1, -1, 1.0f);
         }
-        if (UIElement* text = SceneManager::FindChildByName(main, "txt_message", true)) text->SetText(Message());
+        if (UIElement* text = SceneManager::FindChildByName(main, "txt_message", true))
+            text->SetText(Message());
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_035", false);
 }

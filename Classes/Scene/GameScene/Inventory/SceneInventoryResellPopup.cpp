@@ -46,7 +46,8 @@ void SceneInventoryResellPopup::BuildUI() {
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate(kName, this);
     if (auto* box = dynamic_cast<UIPanel*>(InMain(*this, "pnl_item"))) {
-        RewardItemList::Get().SetItemBoxImage(box, kind, itemId, heldCount, false, false, false, nullptr, -1, -1, 1.0f);
+        RewardItemList::Get().SetItemBoxImage(box, kind, itemId, heldCount, false, false, false, nullptr, -1,
+                                              -1, 1.0f);
     }
     // Read at every opening: a price kept from an earlier item would be offered for this one.
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, itemId);
@@ -90,7 +91,8 @@ void SceneInventoryResellPopup::Sell() {
     if (sent_) return;
     const int64_t total = TotalPrice();
     if (total > INT32_MAX) {
-        LogPrintf("InventoryResellPopup: price %lld past the request's range\n", static_cast<long long>(total));
+        LogPrintf("InventoryResellPopup: price %lld past the request's range\n",
+                  static_cast<long long>(total));
         return;
     }
     if (RequestInvenSell(kind, itemId, chosenCount, static_cast<int32_t>(total)) != 1) return;

@@ -34,7 +34,8 @@ constexpr const char* kKeyedPrefix = "open_treasure_box_by_";
 std::string Text(const char* source, int index) { return ::GetText(TextKey(source, index)); }
 
 void ShowOk(const std::string& message) {
-    SceneManager::Get().ShowOkPopup(CutUtf8(message, SceneInventory::kMessageLimit), Text("SceneManager", 2), "", "");
+    SceneManager::Get().ShowOkPopup(CutUtf8(message, SceneInventory::kMessageLimit), Text("SceneManager", 2),
+                                    "", "");
 }
 
 std::string UsableName(int32_t itemId) {
@@ -97,7 +98,8 @@ void SceneInventory::TapInSellMode(const InventoryItem& item) {
         ShowOk(Text("SceneInventory", 6));
     } else if (!IsResellable(item)) {
         ShowOk(Text("SceneInventory", 5));
-    } else if (auto* resale = SceneManager::Get().GetScene<SceneInventoryResellPopup>(SceneInventoryResellPopup::kName)) {
+    } else if (auto* resale = SceneManager::Get().GetScene<SceneInventoryResellPopup>(
+                   SceneInventoryResellPopup::kName)) {
         resale->SetItem(item.kind, item.id, item.count);
         SceneManager::Get().OpenScene(SceneInventoryResellPopup::kName);
     }
@@ -145,7 +147,8 @@ void SceneInventory::OpenTreasureBox(const InventoryItem& item, const UsableItem
     using namespace inventory_taps;
     int32_t boxType = 0;
     const bool typed = ParseDecimal(row.stats, boxType);
-    const TreasureBoxMasterRecord* box = typed ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
+    const TreasureBoxMasterRecord* box =
+        typed ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
     if (box != nullptr && box->is_display_list && FeatureManager::IsEnable(kTreasureBoxFeature)) {
         SceneLottoBoxGroupItems& contents = SceneLottoBoxGroupItems::Get();
         contents.backPanel = box->bg_res;
@@ -174,13 +177,13 @@ void SceneInventory::UseKeyedBox(const InventoryItem& item, const UsableItemMast
     const std::string keyName = UsableName(keyId);
     const std::string boxName = UsableName(boxId);
     if (isKey) {
-        manager.ShowWarningOkPopup(keyName,
-                                   FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
-                                   Text("SceneManager", 5), "", "");
+        manager.ShowWarningOkPopup(
+            keyName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
+            Text("SceneManager", 5), "", "");
     } else {
-        manager.ShowWarningPopup(boxName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), keyName),
-                                 Text("SceneInventory", 2), kName, "BuyTreasureKey", "", Text("SceneManager", 4), "",
-                                 "", "");
+        manager.ShowWarningPopup(
+            boxName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), keyName),
+            Text("SceneInventory", 2), kName, "BuyTreasureKey", "", Text("SceneManager", 4), "", "", "");
     }
 }
 

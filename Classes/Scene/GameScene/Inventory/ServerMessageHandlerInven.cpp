@@ -95,7 +95,8 @@ void AddPackageEntry(TownObject& own, int32_t kind, int32_t id, int32_t count) {
 const PropertyTree* EffectData(const PropertyTree& effect) { return effect.GetObject("DATA", 0); }
 
 bool IsBoxKind(const std::string& kind) {
-    return kind == "open_treasure_box" || kind == "open_treasure_box_by_key" || kind == "open_treasure_box_by_box";
+    return kind == "open_treasure_box" || kind == "open_treasure_box_by_key" ||
+           kind == "open_treasure_box_by_box";
 }
 
 // Whether the effect carries everything its kind reads, within bounds: a damaged effect is refused
@@ -109,7 +110,8 @@ bool IsWholeEffect(const PropertyTree& effect) {
         return more >= 0 && more <= kMaxSlotsAdded;
     }
     if (kind == "force_hatchling") return data != nullptr && data->HasKey("DRAGON_NO");
-    if (kind == "change_dragon_name") return data != nullptr && data->HasKey("DRAGON_NO") && data->HasKey("DRAGON_NAME");
+    if (kind == "change_dragon_name")
+        return data != nullptr && data->HasKey("DRAGON_NO") && data->HasKey("DRAGON_NAME");
     if (kind == "package") return IsWholeList(effect, "DATA");
     if (IsBoxKind(kind)) return treasure_box::IsWholeRewardList(effect);
     return true;
@@ -301,7 +303,8 @@ int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
         kind = effect->GetString("EFFECT_TYPE_STRING");
         message = ApplyUseEffect(*own, kind, *effect);
     } else if (data->HasKey("GIFT_OBJECT")) {
-        message = FormatTextLimited(kUseMessageLimit, InvenText(5), ProcessUseItemPackageStyle(*data, "gift_object"));
+        message = FormatTextLimited(kUseMessageLimit, InvenText(5),
+                                    ProcessUseItemPackageStyle(*data, "gift_object"));
     }
     UpdateScreensAfterUse(kind, message);
     return 0;
