@@ -91,9 +91,9 @@ TEST_F(InventoryReplies, UseEffectsChangeTheOwnTown) {
     EXPECT_EQ(own.maxDragon, slots + 5);
     EXPECT_EQ(own.energy, 20) << "the status array of the reply";
 
-    Use(3001, UseReply(Effect("energy_pack", R"({"UP_CNT":30})")).replace(0, 0, ""));
-    Use(3005, UseReply(Effect("force_hatchling", R"({"DRAGON_NO":12})")));
     ASSERT_NE(own.GetDragonData(12), nullptr);
+    ASSERT_FALSE(own.GetDragonData(12)->IsHatchling());
+    Use(3005, UseReply(Effect("force_hatchling", R"({"DRAGON_NO":12})")));
     EXPECT_TRUE(own.GetDragonData(12)->IsHatchling());
 
     Use(3005, UseReply(Effect("change_dragon_name", R"({"DRAGON_NO":15,"DRAGON_NAME":"Fern"})")));
@@ -172,7 +172,8 @@ TEST_F(InventoryReplies, OwnStatusesAndOthers) {
 
     Use(3001, R"({"S":-3})");
     EXPECT_TRUE(Called("close TreasurePopup"));
-    EXPECT_TRUE(recorder.popups.empty() || Popup() != GetText("ServerMessageHandlerInventory.0006"));
+    EXPECT_NE(Popup(), GetText("ServerMessageHandlerInventory.0006")) << "another status is the dispatcher's";
+    EXPECT_FALSE(recorder.alerts.empty() && recorder.popups.empty()) << "the dispatcher tells the player";
     EXPECT_EQ(Held(3001), energy) << "nothing is taken";
 }
 
