@@ -280,6 +280,12 @@ TEST_F(InventoryReplies, TheListReplyLoadsTheItemsAndOpensTheInventoryUnlessTheF
     EXPECT_TRUE(Called("close Loading"));
     Hide("KakaoFriend");
 
+    // A success without its list keeps the items known.
+    server.QueueReply("inven", "list", R"({"S":0,"D":{}})");
+    ASSERT_EQ(RequestInvenList(), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().items.size(), 1u);
+
     server.QueueReply("inven", "list", R"({"S":-3})");
     OwnTown().items.clear();
     ForgetCalls();
@@ -306,6 +312,15 @@ TEST_F(InventoryReplies, TheServerPaysAResaleAtItsOwnPriceAndRefusesAWrongAmount
     EXPECT_TRUE(Called("close InventoryResellPopup"));
     EXPECT_TRUE(Called("open InventoryResellCompletePopup"));
     EXPECT_TRUE(Called("close Loading"));
+
+    // A sale's success without the list left keeps the items known.
+    const size_t stored = OwnTown().items.size();
+    server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})");
+    ForgetCalls();
+    ASSERT_EQ(RequestInvenSell(1, 1004, 1, 10), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().items.size(), stored);
+    EXPECT_TRUE(Called("open InventoryResellCompletePopup"));
 }
 
 }  // namespace inventory_replies_test

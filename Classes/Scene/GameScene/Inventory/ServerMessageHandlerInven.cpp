@@ -191,7 +191,8 @@ int32_t LoadListedInventory(const PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
-    if (status == 0 && data != nullptr && own != nullptr) {
+    // A reply without its list keeps the items known: reading it would empty the inventory.
+    if (status == 0 && data != nullptr && data->HasKey("INVEN") && own != nullptr) {
         own->LoadInventory(*data, true);
         GameStateManager::Get().inventoryLoaded = true;
     }
@@ -348,7 +349,7 @@ int HandleInvenSell(ServerMessageHandler&, PropertyTree& reply) {
         TownObject* own = MyTown();
         if (data != nullptr && own != nullptr) {
             own->ApplyStatusArray(*data);
-            own->LoadInventory(*data, true);
+            if (data->HasKey("INVEN")) own->LoadInventory(*data, true);
             if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown())
                 inventory->BuildItemGrid(1);
         }
