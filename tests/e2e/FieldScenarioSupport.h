@@ -22,3 +22,6 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
 // Taps the named widget twice at the same point, as an impatient player does: the second tap lands
 // on whatever is there by then.
 bool TapTwice(ScenarioDriver& game, std::string_view name);
+// Taps the confirm button of the object being placed twice, where the field draws it: the second
+// tap comes while the first one's request is out.
+bool TapPlacementConfirmTwice(ScenarioDriver& game);

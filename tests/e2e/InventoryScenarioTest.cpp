@@ -8,6 +8,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
@@ -91,6 +92,34 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     EXPECT_EQ(inventory.GetItemPanelName(1002), "") << "the grid was rebuilt without it";
     ASSERT_TRUE(game.Tap("btn_exit"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    const int32_t mines = Held(1002);
+    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(1002)));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    EXPECT_EQ(field.pending.kind, 3);
+    EXPECT_EQ(field.pending.masterObjectId, 1002);
+    // The field ignores touches for half a second after it opens.
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.PlacingStoredBuilding").empty());
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil(
+        [] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(41) != nullptr; }));
+    ASSERT_TRUE(game.StepFrames(10));
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> places = Requests(log, "inven/place");
+    ASSERT_EQ(places.size(), 1u) << "two taps, one placing";
+    EXPECT_NE(places[0]->Field("j").find(R"("i":1002)"), std::string::npos) << places[0]->Field("j");
+    EXPECT_EQ(Held(1002), mines - 1);
+    EXPECT_NE(field.objects.FindObjectByRecordNo(41), nullptr) << "the mine stands";
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.StoredBuildingStands").empty());
 }
 
 }  // namespace inventory_scenario
