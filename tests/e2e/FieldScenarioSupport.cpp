@@ -2,6 +2,7 @@
 
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
@@ -38,4 +39,27 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     at = {anchor.x, anchor.y + 40};
     const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
     return field != nullptr && field->objects.PickObjectAt({onField.x, onField.y}) == object.id;
+}
+
+bool TapTwice(ScenarioDriver& game, std::string_view name) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint at = widget->GetAbsolutePosition();
+    const int x = at.x + widget->GetSize().width / 2;
+    const int y = at.y + widget->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+bool TapPlacementConfirmTwice(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    if (preview == nullptr) return false;
+    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
+    const UIElement* confirm = panel ? SceneManager::FindChildByName(panel, "ConfirmButton_EditScene", true) : nullptr;
+    if (confirm == nullptr || !confirm->IsRender()) return false;
+    const UIPoint anchor = preview->GetBalloonAnchor();
+    const UIPoint at = confirm->GetAbsolutePosition();
+    const int x = anchor.x + at.x + confirm->GetSize().width / 2;
+    const int y = anchor.y + at.y + confirm->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
 }

@@ -2,6 +2,8 @@
 // The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
+#include <string_view>
+
 #include "UI/UIGeometry.h"
 #include "support/ScenarioDriver.h"
 
@@ -17,3 +19,9 @@ bool ReachTownEdit(ScenarioDriver& game);
 // A screen point on the object, below the top of its picture and clear of the balloon above it;
 // false when the field would pick another object there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
+// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
+// on whatever is there by then.
+bool TapTwice(ScenarioDriver& game, std::string_view name);
+// Taps the confirm button of the object being placed twice, where the field draws it: the second
+// tap comes while the first one's request is out.
+bool TapPlacementConfirmTwice(ScenarioDriver& game);

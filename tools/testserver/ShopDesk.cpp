@@ -15,8 +15,10 @@ constexpr int kPlaceShort = -4;         // buynplace and buynplace_dragon: price
 constexpr int kUseShort = -9;           // buynuse: price not held
 constexpr int kFirstCurrencyIndex = 2;  // gold, cash, energy, heart follow level and XP
 constexpr int64_t kDaySeconds = 86400;
+constexpr int kResaleRefused = -1;      // inven/sell: unknown object, bad count or a wrong amount
 constexpr int kFieldObjectKind = 1;
 constexpr int kUsableItemKind = 6;
+constexpr int kGoldCurrency = 0;
 constexpr size_t kLevelIndex = 0;
 
 bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
@@ -35,6 +37,15 @@ int64_t ParseLocal(const std::string& text) {
 
 ShopDesk::ShopDesk(const std::string& root, const BillingDesk& billing) : billing_(billing), book_(root) {
     LoadRows(root + "/master_shop.csv");
+    LoadResalePrices(root + "/master_field_object.csv");
+}
+
+void ShopDesk::LoadResalePrices(const std::string& path) {
+    const CsvTable table = CsvTable::Read(path);
+    for (size_t i = 0; i < table.Rows(); ++i) {
+        resalePrices_[static_cast<int>(table.Int(i, "master_fobject_id"))] =
+            static_cast<int>(table.Int(i, "sell_currency_amount"));
+    }
 }
 
 void ShopDesk::LoadRows(const std::string& path) {
@@ -152,6 +163,37 @@ std::string ShopDesk::LimitList(int account) const {
     return PrintJson(reply.get());
 }
 
+void ShopDesk::PutStatus(int account, cJSON* data) const {
+    cJSON* status = cJSON_CreateArray();
+    for (const int value : StatusLocked(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
+    cJSON_AddItemToObject(data, "T", status);
+}
+
+std::string ShopDesk::ResaleReply(int account, const std::string& body, const std::string& fixture) {
+    Json request = ParseJson(body);
+    const auto number = [&request](const char* key) -> int64_t {
+        const cJSON* item = cJSON_GetObjectItemCaseSensitive(request.get(), key);
+        return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
+    };
+    const int64_t kind = number("k");
+    const int64_t item = number("i");
+    const int64_t count = number("c");
+    const int64_t amount = number("a");
+    std::lock_guard lock(mutex_);
+    const auto price = resalePrices_.find(static_cast<int>(item));
+    // The client's total is only a claim: the desk pays its own price times the count.
+    if (kind != kFieldObjectKind || price == resalePrices_.end() || count < 1 || amount != price->second * count)
+        return "{\"S\":" + std::to_string(kResaleRefused) + "}";
+    spent_[account][kGoldCurrency] -= static_cast<int>(amount);
+    placed_[account][static_cast<int>(item)] -= static_cast<int>(count);  // fewer owned: the next one is cheaper
+    Json reply = ParseJson(fixture);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (data == nullptr) return fixture;
+    PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
 std::string ShopDesk::Reply(int account, const std::string& action, const std::string& body,
                             const std::string& fixture) {
     Json request = ParseJson(body);
@@ -169,10 +211,7 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return fixture;
-    cJSON* status = cJSON_CreateArray();
-    for (const int value : StatusLocked(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
-    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
-    cJSON_AddItemToObject(data, "T", status);
+    PutStatus(account, data);
     for (const auto& [key, value] : {std::pair<const char*, int>{"SHOP_ID", shopId},
                                      {"CURRENCY_TYPE", row->currencyType},
                                      {"CURRENCY_AMOUNT", static_cast<int>(price)}}) {

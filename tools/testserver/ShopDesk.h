@@ -4,7 +4,9 @@
 // sale now, its purchase limit not reached for the account, the account must hold its price (which
 // grows with the objects of its class the account owns, and for gold dragon slots comes from their
 // price table), and what an item used at once grants must not take a currency past its cap.
-// shop/limit_list answers with the account's own purchases of limited rows.
+// shop/limit_list answers with the account's own purchases of limited rows. inven/sell is paid from
+// the desk's copy of the field objects' resale prices (master_field_object.csv): the request's
+// amount "a" must be that price times the count "c", else the sale is refused.
 // What a purchase spends is kept per account and taken off the status array that the billing desk
 // keeps, so the login, billing and shop replies all report the same amounts.
 #include <cstdint>
@@ -28,6 +30,9 @@ public:
     std::string Reply(int account, const std::string& action, const std::string& body,
                       const std::string& fixture);
     std::vector<int> StatusOf(int account) const;
+    // The reply to inven/sell {"k","i","c","a"}: a refusal, or the fixture's success with the
+    // account's status array after the gold was paid.
+    std::string ResaleReply(int account, const std::string& body, const std::string& fixture);
 
 private:
     struct Row {
@@ -44,6 +49,9 @@ private:
     };
 
     void LoadRows(const std::string& path);
+    void LoadResalePrices(const std::string& path);
+    // Puts the account's status array into the reply's data as "T".
+    void PutStatus(int account, cJSON* data) const;
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     int64_t Price(int account, const Row& row) const;
     bool PassesCaps(int account, const Row& row, int64_t price) const;
@@ -54,6 +62,7 @@ private:
     const BillingDesk& billing_;
     const ShopPriceBook book_;
     std::map<int, Row> rows_;
+    std::map<int, int> resalePrices_;  // field object id -> sell_currency_amount
     mutable std::mutex mutex_;
     std::map<int, std::map<int, int64_t>> spent_;                // account -> currency -> amount (grants < 0)
     std::map<int, std::map<int, int>> placed_;                   // account -> object class -> bought

@@ -1,65 +1,371 @@
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "Scene/GameScene/Shop/TreasureBoxRewards.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/ReplyReading.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 
-namespace {
+namespace inven_replies {
 constexpr int32_t kMaxPackageEntries = 256;
 constexpr int32_t kMaxPackageCount = 9999;
-constexpr int32_t kNpcKind = 2;
-}  // namespace
+constexpr int32_t kMaxSlotsAdded = 1000;
+constexpr int32_t kRefused = -5;
+// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
+constexpr int32_t kDamagedReply = -999;
+constexpr const char* kLoading = "Loading";
+constexpr const char* kTreasureScene = "TreasurePopup";
+constexpr const char* kCompleteScene = "TreasureCompletePopup";
+constexpr const char* kDragonSelectScene = "ShopDragonSelect";
+constexpr const char* kPackageReason = "背包中的礼包赠送";
+constexpr const char* kBoxReason = "礼包赠送";
+
+std::string InvenText(int index) { return GetText(TextKey("ServerMessageHandlerInventory", index)); }
+
+void ShowMessage(const std::string& text) {
+    Net::ShowOkPopup(CutUtf8(text, kUseMessageLimit), GetText("SceneManager.0002"), "", "");
+}
+
+bool IsShown(const char* scene) { return SceneManager::Get().IsSceneShown(scene); }
+
+TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
+
+void RefreshShownField() {
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshResourcePanel();
+}
+
+// A list element {"OBJECT_KIND", "OBJECT_ID", "CNT"} whose count the town may add one by one.
+bool IsWholeEntry(const PropertyTree* entry) {
+    if (entry == nullptr) return false;
+    const int32_t count = entry->GetInt("CNT");
+    return entry->HasKey("OBJECT_KIND") && count >= 0 && count <= kMaxPackageCount;
+}
+
+bool IsWholeList(const PropertyTree& tree, const char* key) {
+    const int32_t size = tree.GetArraySize(key);
+    if (size > kMaxPackageEntries) return false;
+    for (int32_t i = 0; i < size; ++i) {
+        if (!IsWholeEntry(tree.GetObject(key, i))) return false;
+    }
+    return true;
+}
+
+void AddPackageEntry(TownObject& own, int32_t kind, int32_t id, int32_t count) {
+    for (int32_t n = 0; n < count; ++n) {
+        switch (kind) {
+            case RewardItemList::kFieldObject:
+            case RewardItemList::kNpc:
+            case RewardItemList::kUsableItem:
+                own.AddInventoryItemData(id, kind, 1);
+                break;
+            case RewardItemList::kDragonBall:
+                own.AddDragonBallData(id);
+                break;
+            case RewardItemList::kCollectionItem:
+                own.AddCollectionData(id);
+                break;
+            default:
+                return;  // currency arrives with the status array
+        }
+    }
+}
+
+// ---- inven/use's effects -----------------------------------------------------------------------
+
+// What the effect's kind reads from its "DATA": the one object, or the first element of a list.
+const PropertyTree* EffectData(const PropertyTree& effect) { return effect.GetObject("DATA", 0); }
+
+bool IsBoxKind(const std::string& kind) {
+    return kind == "open_treasure_box" || kind == "open_treasure_box_by_key" ||
+           kind == "open_treasure_box_by_box";
+}
+
+// Whether the effect carries everything its kind reads, within bounds: a damaged effect is refused
+// before anything of it is applied.
+bool IsWholeEffect(const PropertyTree& effect) {
+    const std::string kind = effect.GetString("EFFECT_TYPE_STRING");
+    const PropertyTree* data = EffectData(effect);
+    if (kind == "energy_pack") return data != nullptr && data->HasKey("UP_CNT");
+    if (kind == "dragon_slot_up") {
+        const int32_t more = data ? data->GetInt("UP_CNT") : -1;
+        return more >= 0 && more <= kMaxSlotsAdded;
+    }
+    if (kind == "force_hatchling") return data != nullptr && data->HasKey("DRAGON_NO");
+    if (kind == "change_dragon_name")
+        return data != nullptr && data->HasKey("DRAGON_NO") && data->HasKey("DRAGON_NAME");
+    if (kind == "package") return IsWholeList(effect, "DATA");
+    if (IsBoxKind(kind)) return treasure_box::IsWholeRewardList(effect);
+    return true;
+}
+
+void ApplyPackage(TownObject& own, const PropertyTree& effect) {
+    RewardItemList& rewards = RewardItemList::Get();
+    rewards.Clear();
+    for (int32_t i = 0, size = effect.GetArraySize("DATA"); i < size; ++i) {
+        const PropertyTree* entry = effect.GetObject("DATA", i);
+        const int32_t kind = entry->GetInt("OBJECT_KIND");
+        const int32_t id = entry->GetInt("OBJECT_ID");
+        const int32_t count = entry->GetInt("CNT");
+        own.ApplyRewardByKind(kind, id, count, -1);
+        rewards.Add(kind, id, count);
+        if (id == 1 && count >= 1) TrackReward(kPackageReason, count);
+    }
+}
+
+// Applies the effect to the town and returns the use message.
+std::string ApplyUseEffect(TownObject& own, const std::string& kind, const PropertyTree& effect) {
+    const PropertyTree* data = EffectData(effect);
+    const int32_t amount = data ? data->GetInt("UP_CNT") : -1;
+    if (kind == "energy_pack") return FormatTextLimited(kUseMessageLimit, InvenText(1), amount);
+    if (kind == "dragon_slot_up") {
+        own.maxDragon += amount;
+        return FormatTextLimited(kUseMessageLimit, InvenText(2), amount);
+    }
+    if (kind == "force_hatchling") {
+        const int32_t dragonNo = data->GetInt("DRAGON_NO");
+        if (DragonData* dragon = own.GetDragonData(dragonNo)) {
+            dragon->forcedHatchling = true;
+            SceneMainField& field = SceneMainField::Get();
+            field.RefreshDragonSpriteSet(dragonNo);
+            field.RefreshMuseumIndicator();
+        }
+        return InvenText(3);
+    }
+    if (kind == "change_dragon_name") {
+        if (DragonData* dragon = own.GetDragonData(data->GetInt("DRAGON_NO")))
+            dragon->name = data->GetString("DRAGON_NAME");
+        return InvenText(4);
+    }
+    if (kind == "package") {
+        ApplyPackage(own, effect);
+    } else if (IsBoxKind(kind)) {
+        treasure_box::ApplyRewards(own, effect, kBoxReason);
+    }
+    return {};
+}
+
+// The screens that wait for the use, in the order the player sees them change.
+void UpdateScreensAfterUse(const std::string& kind, const std::string& message) {
+    RefreshShownField();
+    if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown()) {
+        inventory->ConsumeUsedItems();
+        inventory->BuildItemGrid(0);
+    }
+    if (IsShown(kDragonSelectScene)) {
+        Net::CloseScene(kDragonSelectScene);
+    } else if (IsShown(kTreasureScene)) {
+        SceneTreasurePopup::Get().StartOpenAnimation();
+    } else if (kind == "package" || IsBoxKind(kind)) {
+        // With no treasure popup to hand the rewards over, the list is shown at once.
+        Net::CloseScene(kLoading);
+        Net::OpenScene(kCompleteScene);
+    }
+    if (kind != "package" && !IsBoxKind(kind)) {
+        Net::CloseScene(kLoading);
+        ShowMessage(message);
+    }
+}
+
+// The list replies: "Loading" closes; a success with data replaces the stored items.
+int32_t LoadListedInventory(const PropertyTree& reply) {
+    Net::CloseScene(kLoading);
+    const int32_t status = reply.GetInt("S");
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    // A reply without its list keeps the items known: reading it would empty the inventory.
+    if (status == 0 && data != nullptr && data->HasKey("INVEN") && own != nullptr) {
+        own->LoadInventory(*data, true);
+        GameStateManager::Get().inventoryLoaded = true;
+    }
+    return status;
+}
+
+// A use that cannot be applied: nothing waits for it any more.
+int EndUse(int result) {
+    Net::CloseScene(kTreasureScene);
+    Net::CloseScene(kLoading);
+    return result;
+}
+
+}  // namespace inven_replies
+
+std::string PackageEntryName(int32_t kind, int32_t id) {
+    using namespace inven_replies;
+    const DataManager* data = GetDataManager();
+    if (kind == RewardItemList::kDragonBall) return InvenText(7);
+    if (data == nullptr) return {};
+    switch (kind) {
+        case RewardItemList::kFieldObject:
+        case RewardItemList::kNpc:
+            return data->GetObjectName(RewardItemList::kFieldObject, id);
+        case RewardItemList::kCollectionItem:
+        case RewardItemList::kUsableItem:
+            return data->GetObjectName(kind, id);
+        default:
+            return {};
+    }
+}
 
 std::string ProcessUseItemPackageStyle(const PropertyTree& tree, std::string_view kindWord) {
+    using namespace inven_replies;
     const char* key = kindWord == "package" ? "DATA" : kindWord == "gift_object" ? "GIFT_OBJECT" : nullptr;
     if (key == nullptr) {
         std::printf("Error %s - %d\n", "ProcessUseItemPackageStyle", 350);
         return {};
     }
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    const int32_t size = tree.GetArraySize(key);
-    if (own == nullptr || size > kMaxPackageEntries) return {};
-    const DataManager* data = GetDataManager();
+    TownObject* own = MyTown();
+    if (own == nullptr || !IsWholeList(tree, key)) return {};
     std::string names;
-    for (int32_t i = 0; i < size; ++i) {
+    for (int32_t i = 0, size = tree.GetArraySize(key); i < size; ++i) {
         const PropertyTree* entry = tree.GetObject(key, i);
-        if (entry == nullptr) continue;
         const int32_t kind = entry->GetInt("OBJECT_KIND");
         const int32_t id = entry->GetInt("OBJECT_ID");
         const int32_t count = entry->GetInt("CNT");
-        if (count < 0 || count > kMaxPackageCount) continue;
-        if (kind == kNpcKind) {
-            for (int32_t n = 0; n < count; ++n) own->AddInventoryItemData(id, kNpcKind, 1);
-        } else if (kind == 1 || kind == 3 || kind == 4 || kind == 6) {
-            own->ApplyRewardByKind(kind, id, count, -1);
-        }
-        if (!names.empty()) names += ", ";
-        names += (data ? data->GetObjectName(kind, id) : std::string()) + "(" + std::to_string(count) + ")";
+        names += PackageEntryName(kind, id) + "(" + std::to_string(count) + ")";
+        if (i + 1 < size) names += ", ";
+        AddPackageEntry(*own, kind, id, count);
     }
     return names;
 }
 
-int HandleInvenListEditMode(ServerMessageHandler&, PropertyTree& reply) {
-    Net::CloseScene("Loading");
+int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
+    if (status == kRefused) ShowMessage(InvenText(0));
+    if (status != 0) return status == kRefused ? 0 : status;
+    SceneMainField& field = SceneMainField::Get();
     const PropertyTree* data = reply.GetObject("D");
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (status == 0 && data != nullptr && own != nullptr) {
-        own->LoadInventory(*data, true);
-        GameStateManager::Get().inventoryLoaded = true;
+    const PropertyTree* info = data ? data->GetObject("FOBJECT_INFO") : nullptr;
+    const int32_t number = info ? ReadServerObjectNumber(*info) : -1;
+    TownObject* own = MyTown();
+    if (number < 1 || own == nullptr) {
+        // Nothing to set down: the object stays stored and the field leaves the placement.
+        field.EndPlacement();
+        return kDamagedReply;
     }
+    auto record = std::make_unique<FieldObjectData>();
+    record->Load(*info);
+    const bool laboratory = record->HasMasterTag("/spread_lab/");
+    own->fieldObjects[number] = std::move(record);
+    own->UseInventoryItemData(field.pending.masterObjectId);
+    field.CommitPurchasedObject(number, -1);
+    const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(number);
+    if (placed != nullptr && laboratory) {
+        field.spreadLabId = placed->id;
+        field.RefreshMuseumIndicator();
+    }
+    return 0;
+}
+
+int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    const int32_t status = reply.GetInt("S");
+    if (status == kRefused) {
+        EndUse(0);
+        ShowMessage(InvenText(6));
+        return 0;
+    }
+    if (status != 0) {
+        Net::CloseScene(kTreasureScene);
+        return status;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = MyTown();
+    // A success without its data: the screens that wait for it are let go, nothing is changed.
+    if (data == nullptr || own == nullptr) return EndUse(0);
+    const PropertyTree* effect = data->GetObject("USE_EFFECT");
+    if (effect != nullptr && !IsWholeEffect(*effect)) return EndUse(kDamagedReply);
+    if (effect == nullptr && data->HasKey("GIFT_OBJECT") && !IsWholeList(*data, "GIFT_OBJECT"))
+        return EndUse(kDamagedReply);
+    own->ApplyStatusArray(*data);
+    std::string kind;
+    std::string message;
+    if (effect != nullptr) {
+        kind = effect->GetString("EFFECT_TYPE_STRING");
+        message = ApplyUseEffect(*own, kind, *effect);
+    } else if (data->HasKey("GIFT_OBJECT")) {
+        message = FormatTextLimited(kUseMessageLimit, InvenText(5),
+                                    ProcessUseItemPackageStyle(*data, "gift_object"));
+    }
+    UpdateScreensAfterUse(kind, message);
+    return 0;
+}
+
+int HandleCollectionReward(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    Net::CloseScene(kLoading);
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    TownObject* own = MyTown();
+    if (const PropertyTree* data = reply.GetObject("D"); data != nullptr && own != nullptr) {
+        own->ApplyStatusArray(*data);
+        RefreshShownField();
+    }
+    SceneCollection::Get().SetCollectionReward(0);
+    return 0;
+}
+
+int HandleInvenList(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    const int32_t status = LoadListedInventory(reply);
+    if (status == 0 && reply.HasKey("D") && !IsShown("KakaoFriend")) Net::OpenScene(SceneInventory::kName);
+    return status;
+}
+
+int HandleInvenListEditMode(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    const int32_t status = LoadListedInventory(reply);
     // Town edit opens either way: without the list its store buttons still work from the counts known.
     SceneMainField::Get().SetEditMode(kFieldEditTown);
     return status;
 }
 
+int HandleInvenSell(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace inven_replies;
+    Net::CloseScene(kLoading);
+    const int32_t status = reply.GetInt("S");
+    if (status == 0) {
+        const PropertyTree* data = reply.GetObject("D");
+        TownObject* own = MyTown();
+        if (data != nullptr && own != nullptr) {
+            own->ApplyStatusArray(*data);
+            if (data->HasKey("INVEN")) own->LoadInventory(*data, true);
+            if (SceneInventory* inventory = GetSceneInventory(); inventory != nullptr && inventory->IsShown())
+                inventory->BuildItemGrid(1);
+        }
+        Net::CloseScene("InventoryResellPopup");
+        Net::OpenScene("InventoryResellCompletePopup");
+    }
+    RefreshShownField();
+    return status;
+}
+
 void RegisterInventoryReplyHandlers() {
-    RegisterReplyHandler(ProtocolId::InvenListEditMode, HandleInvenListEditMode);
+    using namespace ProtocolId;
+    RegisterReplyHandler(InvenPlace, HandleInvenPlace);
+    RegisterReplyHandler(InvenUse, HandleInvenUse);
+    RegisterReplyHandler(CollectionReward, HandleCollectionReward);
+    RegisterReplyHandler(InvenList, HandleInvenList);
+    RegisterReplyHandler(InvenListEditMode, HandleInvenListEditMode);
+    RegisterReplyHandler(InvenSell, HandleInvenSell);
 }

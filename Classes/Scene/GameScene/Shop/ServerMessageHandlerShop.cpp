@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -39,7 +40,6 @@ constexpr int32_t kCash = 1;
 constexpr int32_t kDamagedReply = -999;
 // The completion message's buffer held 128 bytes with its terminator.
 constexpr size_t kMessageLimit = 127;
-constexpr int32_t kMaxTreasureRewards = 256;
 constexpr int32_t kMaxSlotsBought = 1000;
 constexpr int32_t kGoldSlotTab = 5;
 constexpr const char* kShopScene = "ShopCatalog";
@@ -138,53 +138,6 @@ DragonData* OwnDragon(const PropertyTree& data) {
     return own ? own->GetDragonData(data.GetInt("DRAGON_NO")) : nullptr;
 }
 
-RewardItemList::Costume ReadLook(const PropertyTree& lair, int32_t& race, int32_t& level) {
-    RewardItemList::Costume costume{};
-    for (size_t i = 0; i < costume.size(); ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "COSTUME%02d", static_cast<int>(i + 1));
-        costume[i] = lair.HasKey(key) ? lair.GetInt(key) : 0;
-        std::printf("Costume(%d), %s :%d\n", static_cast<int>(i), key, costume[i]);
-    }
-    race = lair.GetInt("RACE");
-    level = lair.GetInt("LEVEL");
-    return costume;
-}
-
-// One reward of a box: a lair brings its lair records and its dragon's look.
-void AddTreasureReward(TownObject& own, const PropertyTree& element) {
-    const PropertyTree* reward = element.GetObject("REWARD");
-    if (reward == nullptr) return;
-    const int32_t kind = reward->GetInt("OBJECT_KIND");
-    const int32_t id = reward->GetInt("REF_ID");
-    const int32_t count = reward->GetInt("CNT");
-    const PropertyTree* extra = element.GetObject("DATA");
-    const bool lair = extra != nullptr && extra->HasKey("LAIR_LIST");
-    if (lair) {
-        own.LoadLairList(*extra, false);
-        SetUserSetting("lair", "n");
-        SceneMainField::Get().RefreshLairBalloon();
-    }
-    const PropertyTree* first = lair ? extra->GetObject("LAIR_LIST") : nullptr;
-    if (first == nullptr && lair) first = extra->GetObject("LAIR_LIST", 0);
-    if (first != nullptr) {
-        int32_t race = 0;
-        int32_t level = 0;
-        const RewardItemList::Costume look = ReadLook(*first, race, level);
-        RewardItemList::Get().AddWithLook(kind, id, count, look, race, level);
-    } else {
-        RewardItemList::Get().Add(kind, id, count);
-    }
-    own.ApplyRewardByKind(kind, id, count, -1);
-}
-
-void OpenTreasureBox(TownObject& own, const PropertyTree& effect) {
-    RewardItemList::Get().Clear();
-    for (int32_t i = 0, size = effect.GetArraySize("DATA"); i < size; ++i) {
-        if (const PropertyTree* element = effect.GetObject("DATA", i)) AddTreasureReward(own, *element);
-    }
-}
-
 void RaiseDragonSlots(TownObject& own, int32_t more, int32_t shopId, UseOutcome& outcome) {
     own.maxDragon += more;
     const ShopMasterRecord* row = ShopRow(shopId);
@@ -202,7 +155,7 @@ bool IsWholeEffect(const PropertyTree& effect) {
         return more >= 0 && more <= kMaxSlotsBought;
     }
     if (kind == "force_hatchling" || kind == "change_dragon_name") return data != nullptr;
-    if (kind == "open_treasure_box") return effect.GetArraySize("DATA") <= kMaxTreasureRewards;
+    if (kind == "open_treasure_box") return treasure_box::IsWholeRewardList(effect);
     return true;
 }
 
@@ -220,7 +173,7 @@ UseOutcome ApplyUseEffect(TownObject& own, const PropertyTree& effect, int32_t s
         outcome.completion = ShopText(6);
         ProcessUseItemPackageStyle(effect, "package");
     } else if (outcome.kind == "open_treasure_box") {
-        OpenTreasureBox(own, effect);
+        treasure_box::ApplyRewards(own, effect, nullptr);
     }
     return outcome;
 }

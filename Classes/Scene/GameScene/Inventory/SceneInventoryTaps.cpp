@@ -1,0 +1,223 @@
+// The inventory's taps: exit and sell buttons, item boxes by mode and kind, and the popup answers.
+#include <cstdio>
+
+#include "App/LocalizedTextTable.h"
+#include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
+#include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace inventory_taps {
+constexpr int32_t kTreasureBoxFeature = 6;
+constexpr int32_t kTreasureKeyTab = 5;
+constexpr const char* kKeyEffect = "open_treasure_box_by_key";
+constexpr const char* kBoxEffect = "open_treasure_box_by_box";
+constexpr const char* kKeyedPrefix = "open_treasure_box_by_";
+
+std::string Text(const char* source, int index) { return ::GetText(TextKey(source, index)); }
+
+void ShowOk(const std::string& message) {
+    SceneManager::Get().ShowOkPopup(CutUtf8(message, SceneInventory::kMessageLimit), Text("SceneManager", 2),
+                                    "", "");
+}
+
+std::string UsableName(int32_t itemId) {
+    const UsableItemMasterRecord* row = FindMasterRow(&DataManager::usableItems, itemId);
+    return row != nullptr ? row->name : std::string();
+}
+
+bool Holds(int32_t itemId) {
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    if (town == nullptr || itemId < 0) return false;
+    const auto found = town->items.find(itemId);
+    return found != town->items.end() && found->second->count >= 1;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+}  // namespace inventory_taps
+
+int32_t SceneInventory::MsgProc(const std::string& name, int32_t event, UIElement*) {
+    using namespace inventory_taps;
+    if (event != kEventClick) return 1;
+    if (name == "btn_exit") {
+        vesk::SoundManager::Get().PlaySound("Sound_UI_006", false);
+        SceneManager::Get().CloseScene(kName);
+    } else if (name == "btn_sell_0") {
+        SetSellButtons(true);
+        BuildItemGrid(1);
+        sellMode = 1;
+    } else if (name == "btn_sell_1") {
+        SetSellButtons(false);
+        BuildItemGrid(0);
+        sellMode = 0;
+    } else if (StartsWith(name, kItemPrefix)) {
+        int32_t index = -1;
+        if (ParseDecimal(name.substr(std::char_traits<char>::length(kItemPrefix)), index)) TapItem(index);
+    }
+    return 1;
+}
+
+void SceneInventory::TapItem(int32_t index) {
+    using namespace inventory_taps;
+    partnerItemId = -1;
+    const InventoryItem* item = GetItemAtIndex(index);
+    if (item == nullptr) return;  // the inventory changed since the grid was built
+    selectedItemId = item->id;
+    if (sellMode != 0) {
+        TapInSellMode(*item);
+        return;
+    }
+    if (item->kind == RewardItemList::kFieldObject || item->kind == RewardItemList::kNpc) {
+        SceneManager::Get().CloseScene(kName);
+        PlaceItemOnField(item->id);
+    } else if (item->kind == RewardItemList::kUsableItem) {
+        UseUsableItem(*item);
+    }
+}
+
+void SceneInventory::TapInSellMode(const InventoryItem& item) {
+    using namespace inventory_taps;
+    if (item.kind != RewardItemList::kFieldObject) {
+        ShowOk(Text("SceneInventory", 6));
+    } else if (!IsResellable(item)) {
+        ShowOk(Text("SceneInventory", 5));
+    } else if (auto* resale = SceneManager::Get().GetScene<SceneInventoryResellPopup>(
+                   SceneInventoryResellPopup::kName)) {
+        resale->SetItem(item.kind, item.id, item.count);
+        SceneManager::Get().OpenScene(SceneInventoryResellPopup::kName);
+    }
+}
+
+void SceneInventory::PlaceItemOnField(int32_t itemId) {
+    using namespace inventory_taps;
+    const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, itemId);
+    if (row == nullptr) return;
+    PendingPlacement order;
+    order.kind = 3;
+    order.shopId = 0;
+    order.masterObjectId = itemId;
+    order.extraValue = 0;
+    order.width = row->width;
+    order.height = row->height;
+    order.dragonNo = -1;
+    order.lairNo = 0;
+    order.flipped = 0;
+    SceneMainField::Get().SetPendingPlacement(order);
+}
+
+void SceneInventory::UseUsableItem(const InventoryItem& item) {
+    using namespace inventory_taps;
+    const UsableItemMasterRecord* row = FindMasterRow(&DataManager::usableItems, item.id);
+    const std::string effect = row != nullptr ? row->effect_type_string : std::string();
+    if (effect == "open_treasure_box") {
+        OpenTreasureBox(item, *row);
+    } else if (effect == kKeyEffect || effect == kBoxEffect) {
+        UseKeyedBox(item, *row);
+    } else if (StartsWith(effect, kKeyedPrefix)) {
+        std::printf("Error %s - %d\n", "MsgProc", __LINE__);
+    } else if (effect == "force_hatchling" || effect == "change_dragon_name") {
+        SceneShopDragonSelect& chooser = SceneShopDragonSelect::Get();
+        chooser.openerName = kName;
+        chooser.shopId = -1;
+        chooser.usableItemId = item.id;
+        SceneManager::Get().OpenScene("ShopDragonSelect");
+    } else {
+        ConfirmUse(item, effect);
+    }
+}
+
+void SceneInventory::OpenTreasureBox(const InventoryItem& item, const UsableItemMasterRecord& row) {
+    using namespace inventory_taps;
+    int32_t boxType = 0;
+    const bool typed = ParseDecimal(row.stats, boxType);
+    const TreasureBoxMasterRecord* box =
+        typed ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
+    if (box != nullptr && box->is_display_list && FeatureManager::IsEnable(kTreasureBoxFeature)) {
+        SceneLottoBoxGroupItems& contents = SceneLottoBoxGroupItems::Get();
+        contents.backPanel = box->bg_res;
+        contents.usableItemId = item.id;
+        contents.shopId = -1;
+        SceneManager::Get().OpenScene("LottoBoxGroupItems");
+        return;
+    }
+    SceneTreasurePopup::Get().SetTreasureBox(item.id, -1);
+    SceneManager::Get().OpenScene("TreasurePopup");
+}
+
+void SceneInventory::UseKeyedBox(const InventoryItem& item, const UsableItemMasterRecord& row) {
+    using namespace inventory_taps;
+    const bool isKey = row.effect_type_string == kKeyEffect;
+    partnerItemId = GetDataManager()->FindUsableItemIdByEffect(isKey ? kBoxEffect : kKeyEffect, row.stats);
+    const int32_t boxId = isKey ? partnerItemId : item.id;
+    const int32_t keyId = isKey ? item.id : partnerItemId;
+    if (Holds(partnerItemId)) {
+        SceneTreasurePopup::Get().SetTreasureBox(boxId, keyId);
+        SceneManager::Get().OpenScene("TreasurePopup");
+        return;
+    }
+    partnerItemId = -1;
+    SceneManager& manager = SceneManager::Get();
+    const std::string keyName = UsableName(keyId);
+    const std::string boxName = UsableName(boxId);
+    if (isKey) {
+        manager.ShowWarningOkPopup(
+            keyName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
+            Text("SceneManager", 5), "", "");
+    } else {
+        manager.ShowWarningPopup(
+            boxName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), keyName),
+            Text("SceneInventory", 2), kName, "BuyTreasureKey", "", Text("SceneManager", 4), "", "", "");
+    }
+}
+
+void SceneInventory::ConfirmUse(const InventoryItem& item, const std::string& effect) {
+    using namespace inventory_taps;
+    std::string overflow;
+    GetDataManager()->CheckShopItemRewardOverflow(item.id, overflow);
+    const std::string warning = effect != "energy_pack" && !overflow.empty()
+                                    ? FormatTextLimited(kMessageLimit, Text("SceneInventory", 3), overflow)
+                                    : std::string();
+    auto* popup = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
+    if (popup == nullptr) return;
+    popup->SetItem(item.kind, item.id, item.count);
+    popup->SetMessage(FormatTextLimited(kMessageLimit, Text("SceneInventory", 4), warning));
+    SceneManager::Get().OpenScene(SceneInventoryPopup::kName);
+}
+
+int32_t SceneInventory::SendUseItem() { return RequestInvenUse(selectedItemId, "", ""); }
+
+int32_t SceneInventory::HandlePopupCommand(const std::string& command) {
+    using namespace inventory_taps;
+    if (command == "UseItem") {
+        // "Loading" waits only for a request that went out.
+        if (SendUseItem() == 1) SceneManager::Get().OpenScene("Loading");
+        return 1;
+    }
+    if (command == "OpenTreasureBox") {
+        SendUseItem();
+        return 1;
+    }
+    if (command == "BuyTreasureKey") {
+        SceneShopCatalog::Get().startTab = kTreasureKeyTab;
+        SceneManager::Get().ReplaceScene(SceneShopCatalog::kSceneName);
+        return 1;
+    }
+    return 0;
+}

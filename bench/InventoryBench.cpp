@@ -1,0 +1,126 @@
+// The item inventory over the sample bundle with 500 stored items: building its grid (84 rows of
+// item boxes and empty boxes, every item box filled), against the baseline of only creating the
+// same number of cells from their templates in the same run. CPU time per build is reported.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+#include "App/AppConfig.h"
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "Data/DataManager.h"
+#include "Game/DataManagerServicesWiring.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/OffscreenGlContext.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UITemplateStore.h"
+#include "support/TempFolders.h"
+
+namespace inventory_bench {
+
+constexpr int kScreenWidth = 960, kScreenHeight = 640;
+constexpr int32_t kItems = 500;
+constexpr int32_t kOwnAccount = 77002;
+
+struct InventoryBench {
+    OffscreenGlContext context;
+    DataManager store;
+    SceneInventory* inventory = nullptr;
+    bool ready = false;
+};
+
+// 500 entries: the sample's field objects and usable items in turn, under ids of their own rows.
+void StoreItems(const DataManager& store, TownObject& town) {
+    std::vector<std::pair<int32_t, int32_t>> kinds;
+    for (const auto& [id, row] : store.fieldObjects) kinds.emplace_back(id, 1);
+    for (const auto& [id, row] : store.usableItems) kinds.emplace_back(id, 6);
+    for (int32_t n = 0; n < kItems; ++n) {
+        const auto& [id, kind] = kinds[static_cast<size_t>(n) % kinds.size()];
+        const int32_t itemId = id + 100000 * (n / static_cast<int32_t>(kinds.size()));
+        town.items[itemId] = std::make_unique<InventoryItem>(InventoryItem{itemId, kind, 1 + n % 5, false});
+        town.itemIdList.push_back(itemId);
+    }
+}
+
+InventoryBench& Bench() {
+    static InventoryBench bench;
+    if (bench.ready || !bench.context.Create(kScreenWidth, kScreenHeight)) return bench;
+    InitGraphics(kScreenWidth, kScreenHeight);
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    AppConfig::Get().LoadFromBundle();
+    WireDataManagerServices(bench.store);
+    SetDataManager(&bench.store);
+    bench.store.Init();
+    LocalizedTextTable::Get().Reload();
+    UITemplateStore::Get().Load();
+    RegisterFieldObjectIcons();
+    PreloadStartupImages();
+    GameStateManager& state = GameStateManager::Get();
+    state.ownAccountNo = kOwnAccount;
+    auto town = std::make_unique<TownObject>();
+    town->accountNo = kOwnAccount;
+    StoreItems(bench.store, *town);
+    state.towns[kOwnAccount] = std::move(town);
+    SceneManager::Get().Shutdown();
+    SceneManager::RegisterScene("MainField", [] { return std::make_unique<Scene>("MainField"); });
+    SceneInventory::Register();
+    SceneManager::Get().Init();
+    SceneManager::Get().OpenScene(SceneInventory::kName);
+    SceneManager::Get().ProcessCommands();
+    bench.inventory = GetSceneInventory();
+    bench.ready = bench.inventory != nullptr && bench.inventory->GetChild("spnl_item") != nullptr;
+    return bench;
+}
+
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void BM_InventoryBuildGridOf500Items(benchmark::State& state) {
+    InventoryBench& bench = Bench();
+    if (!bench.ready) {
+        state.SkipWithError("no GL context or no inventory");
+        return;
+    }
+    const double start = CpuMs();
+    for (auto _ : state) {
+        bench.inventory->BuildItemGrid(0);
+        // The replaced grid is freed at the scene's next update, as in the game.
+        bench.inventory->Update();
+    }
+    state.counters["cpu_ms_per_build"] = (CpuMs() - start) / static_cast<double>(state.iterations());
+    state.counters["cells"] = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
+}
+
+// The baseline: as many cells created from their templates, nothing filled or laid out.
+void BM_InventoryCreateCellsFromTheTemplates(benchmark::State& state) {
+    InventoryBench& bench = Bench();
+    if (!bench.ready) {
+        state.SkipWithError("no GL context or no inventory");
+        return;
+    }
+    const int32_t cells = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
+    const double start = CpuMs();
+    for (auto _ : state) {
+        for (int32_t i = 0; i < cells; ++i) {
+            benchmark::DoNotOptimize(
+                SceneManager::Get().CreateUIElement("UtilityUI3", i < kItems ? "pnl_item" : "pnl_item_null"));
+        }
+    }
+    state.counters["cpu_ms_per_build"] = (CpuMs() - start) / static_cast<double>(state.iterations());
+    state.counters["cells"] = cells;
+}
+
+BENCHMARK(BM_InventoryBuildGridOf500Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventoryCreateCellsFromTheTemplates)->Unit(benchmark::kMillisecond);
+
+}  // namespace inventory_bench

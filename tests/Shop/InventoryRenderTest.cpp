@@ -1,0 +1,81 @@
+// The item inventory drawn headless over the sample bundle: a grid of stored buildings and usable
+// items in use mode and in sell mode, as committed golden frames, each frame also saved to
+// build/test-shots/<test>.png.
+#include <gtest/gtest.h>
+
+#include "App/AppConfig.h"
+#include "App/ScreenMetrics.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Shop/ShopCatalogTestSupport.h"
+#include "State/InventoryItem.h"
+#include "UI/AnimationLibrary.h"
+#include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
+
+namespace inventory_render_test {
+
+constexpr int kScreenWidth = 960, kScreenHeight = 640;
+
+class InventoryRenderTest : public ShopCatalogTest {
+protected:
+    void SetUp() override {
+        ShopCatalogTest::SetUp();
+        REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
+        SetScreenSize(kScreenWidth, kScreenHeight);
+        Camera::SetScreenSize(kScreenWidth, kScreenHeight);
+        GetUICamera().SetPosition({kScreenWidth / 2, kScreenHeight / 2}, true);
+        AnimationLibrary::Get().Load();
+        PreloadStartupImages();
+        RegisterFieldObjectIcons();
+        SceneManager::Get().Shutdown();
+        SceneInventory::Register();
+        SceneManager::Get().Init();
+        State().constants.inventoryResaleEnabled = true;
+        const std::pair<int32_t, int32_t> stored[] = {{1002, 3}, {1004, 2}, {1012, 1}, {3001, 4},
+                                                      {3002, 1}, {3003, 1}, {3004, 1}, {3007, 2}};
+        for (const auto& [id, count] : stored) {
+            town->items[id] =
+                std::make_unique<InventoryItem>(InventoryItem{id, id < 3000 ? 1 : 6, count, false});
+            town->itemIdList.push_back(id);
+        }
+    }
+
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        AnimationLibrary::Get().Clear();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        ShopCatalogTest::TearDown();
+    }
+
+    SceneInventory& OpenInventory() {
+        SceneManager::Get().OpenScene(SceneInventory::kName);
+        SceneManager::Get().ProcessCommands();
+        SceneManager::Get().Update();
+        return *GetSceneInventory();
+    }
+
+    static RgbaImage Shot() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return GlTestContext::DrawSceneStack(std::string("InventoryRenderTest.") + info->name());
+    }
+};
+
+TEST_F(InventoryRenderTest, UseMode) {
+    OpenInventory();
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/inventory_use.png"));
+}
+
+TEST_F(InventoryRenderTest, SellMode) {
+    SceneInventory& inventory = OpenInventory();
+    inventory.MsgProc("btn_sell_0", kEventClick, nullptr);
+    SceneManager::Get().Update();
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/inventory_sell.png"));
+}
+
+}  // namespace inventory_render_test

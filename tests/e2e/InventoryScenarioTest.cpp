@@ -1,0 +1,125 @@
+// The item inventory as a player meets it: the sample town reached through the real launch and login
+// against the local test server, the HUD's inventory button tapped through the production touch
+// path, an energy pack used through the confirmation (tapped twice, used once) and a stored building
+// resold (its OK tapped twice, sold once, paid unit price times count).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/TestServer.h"
+
+namespace inventory_scenario {
+
+std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log,
+                                            const std::string& action) {
+    std::vector<const ServerLogEntry*> found;
+    for (const ServerLogEntry& entry : log) {
+        if (entry.Action() == action) found.push_back(&entry);
+    }
+    return found;
+}
+
+int32_t Held(int32_t itemId) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const auto found = own->items.find(itemId);
+    return found == own->items.end() ? 0 : found->second->count;
+}
+
+TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTimesCount) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.Inventory").empty());
+    SceneInventory& inventory = *GetSceneInventory();
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+
+    // The energy pack: asked first, then used through the server.
+    const int32_t packs = Held(3001);
+    ASSERT_TRUE(game.Tap(inventory.GetItemPanelName(3001)));
+    ASSERT_TRUE(game.WaitForScene("InventoryPopup"));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.UseConfirmation").empty());
+    ASSERT_TRUE(TapTwice(game, "btn_yes"));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
+    const ScenePopup* popup = SceneManager::Get().GetScenePopup();
+    ASSERT_NE(popup->Current(), nullptr);
+    EXPECT_EQ(popup->Current()->message, FormatText(GetText("ServerMessageHandlerInventory.0001"), 30));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.EnergyMessage").empty());
+    const std::vector<ServerLogEntry> afterUse = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> uses = Requests(afterUse, "inven/use");
+    ASSERT_EQ(uses.size(), 1u) << "two taps, one use";
+    EXPECT_NE(uses[0]->Field("j").find(R"("i":3001)"), std::string::npos) << uses[0]->Field("j");
+    EXPECT_EQ(own.energy, 50) << "the reply's status array";
+    EXPECT_EQ(Held(3001), packs - 1);
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+
+    // The stored gold mines: sell mode, the offer with all three pieces, OK tapped twice.
+    const int32_t gold = own.gold;
+    ASSERT_TRUE(game.Tap("btn_sell_0"));
+    ASSERT_TRUE(game.WaitUntil([&] { return inventory.sellMode == 1; }, 10));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.SellMode").empty());
+    ASSERT_TRUE(game.Tap(inventory.GetItemPanelName(1002)));
+    ASSERT_TRUE(game.WaitForScene("InventoryResellPopup"));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.ResaleOffer").empty());
+    ASSERT_TRUE(TapTwice(game, "btn_ok"));
+    ASSERT_TRUE(game.WaitForScene("InventoryResellCompletePopup"));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.ResaleResult").empty());
+    const std::vector<ServerLogEntry> afterSale = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> sales = Requests(afterSale, "inven/sell");
+    ASSERT_EQ(sales.size(), 1u) << "two taps, one sale";
+    const std::string body = sales[0]->Field("j");
+    EXPECT_NE(body.find(R"("i":1002)"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("c":3)"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("a":240)"), std::string::npos) << "80 a piece: " << body;
+    EXPECT_EQ(own.gold, gold + 240) << "paid by the server at its own price";
+    EXPECT_EQ(Held(1002), 0);
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    EXPECT_EQ(inventory.GetItemPanelName(1002), "") << "the grid was rebuilt without it";
+    ASSERT_TRUE(game.Tap("btn_exit"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    const int32_t mines = Held(1002);
+    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(1002)));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    EXPECT_EQ(field.pending.kind, 3);
+    EXPECT_EQ(field.pending.masterObjectId, 1002);
+    // The field ignores touches for half a second after it opens.
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.PlacingStoredBuilding").empty());
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil(
+        [] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(41) != nullptr; }));
+    ASSERT_TRUE(game.StepFrames(10));
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> places = Requests(log, "inven/place");
+    ASSERT_EQ(places.size(), 1u) << "two taps, one placing";
+    EXPECT_NE(places[0]->Field("j").find(R"("i":1002)"), std::string::npos) << places[0]->Field("j");
+    EXPECT_EQ(Held(1002), mines - 1);
+    EXPECT_NE(field.objects.FindObjectByRecordNo(41), nullptr) << "the mine stands";
+    EXPECT_FALSE(game.SaveShot("InventoryScenario.StoredBuildingStands").empty());
+}
+
+}  // namespace inventory_scenario
