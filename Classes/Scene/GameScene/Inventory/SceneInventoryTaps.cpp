@@ -151,9 +151,9 @@ void SceneInventory::OpenTreasureBox(const InventoryItem& item, const UsableItem
         typed ? FindMasterRow(&DataManager::treasureBoxes, boxType) : nullptr;
     if (box != nullptr && box->is_display_list && FeatureManager::IsEnable(kTreasureBoxFeature)) {
         SceneLottoBoxGroupItems& contents = SceneLottoBoxGroupItems::Get();
-        contents.backPanel = box->bg_res;
-        contents.usableItemId = item.id;
+        contents.backPanelName = box->bg_res;
         contents.shopId = -1;
+        contents.boxItemId = item.id;
         SceneManager::Get().OpenScene("LottoBoxGroupItems");
         return;
     }
