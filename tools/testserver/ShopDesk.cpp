@@ -14,6 +14,21 @@ constexpr int kPlaceShort = -4;         // buynplace and buynplace_dragon: price
 constexpr int kUseShort = -9;           // buynuse: price not held
 constexpr int kFirstCurrencyIndex = 2;  // gold, cash, energy, heart follow level and XP
 constexpr int64_t kDaySeconds = 86400;
+constexpr int kCashCurrency = 1;
+constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
+constexpr int kNoMoreSlots = -1;
+
+int RequestNumber(const cJSON* request, const char* key) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(request, key);
+    return cJSON_IsNumber(item) ? item->valueint : -1;
+}
+
+// Sets the number under the key of the object, replacing what was there.
+void PutNumber(cJSON* object, const char* key, int value) {
+    if (object == nullptr) return;
+    cJSON_DeleteItemFromObjectCaseSensitive(object, key);
+    cJSON_AddNumberToObject(object, key, value);
+}
 
 std::vector<std::string> SplitFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -143,15 +158,53 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return fixture;
-    cJSON* status = cJSON_CreateArray();
-    for (const int value : StatusLocked(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
-    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
-    cJSON_AddItemToObject(data, "T", status);
+    PutStatus(account, data);
     for (const auto& [key, value] : {std::pair<const char*, int>{"SHOP_ID", shopId},
                                      {"CURRENCY_TYPE", row->currencyType},
                                      {"CURRENCY_AMOUNT", row->amount}}) {
         cJSON_DeleteItemFromObjectCaseSensitive(data, key);
         cJSON_AddNumberToObject(data, key, value);
+    }
+    return PrintJson(reply.get());
+}
+bool ShopDesk::HandlesDragon(const std::string& action) const {
+    return action == "master" || action == "get_dragoninven" || action == "add_dragoninven";
+}
+
+void ShopDesk::PutStatus(int account, cJSON* data) const {
+    cJSON* status = cJSON_CreateArray();
+    for (const int value : StatusLocked(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
+    cJSON_AddItemToObject(data, "T", status);
+}
+
+std::string ShopDesk::DragonReply(int account, const std::string& action, const std::string& body,
+                                  const std::string& fixture) {
+    Json request = ParseJson(body);
+    std::lock_guard lock(mutex_);
+    if (action == "add_dragoninven") {
+        const std::vector<int> status = StatusLocked(account);
+        const size_t cash = static_cast<size_t>(kFirstCurrencyIndex + kCashCurrency);
+        if (cash >= status.size() || status[cash] < kInventorySlotRubies) return "{\"S\":" + std::to_string(kNoMoreSlots) + "}";
+        spent_[account][kCashCurrency] += kInventorySlotRubies;
+    }
+    Json reply = ParseJson(fixture);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (data == nullptr) return fixture;
+    if (action == "add_dragoninven") {
+        PutStatus(account, data);
+        return PrintJson(reply.get());
+    }
+    const int dragonNo = RequestNumber(request.get(), "n");
+    if (action == "master") {
+        PutNumber(data, "DRAGON_NO", dragonNo);
+    } else {
+        PutNumber(cJSON_GetObjectItemCaseSensitive(data, "DRAGON_INFO"), "NO", dragonNo);
+        cJSON* object = cJSON_GetObjectItemCaseSensitive(data, "FOBJECT_INFO");
+        PutNumber(object, "DRAGON_NO", dragonNo);
+        PutNumber(object, "POS_X", RequestNumber(request.get(), "x"));
+        PutNumber(object, "POS_Y", RequestNumber(request.get(), "y"));
+        PutNumber(object, "DIR", RequestNumber(request.get(), "d"));
     }
     return PrintJson(reply.get());
 }

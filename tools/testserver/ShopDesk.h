@@ -14,6 +14,8 @@
 
 #include "BillingDesk.h"
 
+struct cJSON;
+
 namespace server {
 class ShopDesk {
 public:
@@ -25,6 +27,13 @@ public:
     std::string Reply(int account, const std::string& action, const std::string& body,
                       const std::string& fixture);
     std::vector<int> StatusOf(int account) const;
+
+    // The dragon requests whose success depends on what was asked: dragon/master names the chosen
+    // dragon, dragon/get_dragoninven places the asked dragon where it was asked, and
+    // dragon/add_dragoninven is refused (-1) without the slot's rubies, which it then spends.
+    bool HandlesDragon(const std::string& action) const;
+    std::string DragonReply(int account, const std::string& action, const std::string& body,
+                            const std::string& fixture);
 
 private:
     struct Row {
@@ -40,6 +49,8 @@ private:
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     std::vector<int> StatusLocked(int account) const;
     std::string LimitList(int account) const;
+    // Puts the account's status array as "T" into the reply's data.
+    void PutStatus(int account, cJSON* data) const;
 
     const BillingDesk& billing_;
     std::map<int, Row> rows_;
