@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
+#include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -154,7 +155,9 @@ TEST_F(DragonReplies, RefusedSlotShowsItsOwnPopupFirstAndChangesNothing) {
         SendQueued();
         EXPECT_TRUE(Called("close Loading"));
         ASSERT_EQ(recorder.popups.size(), c.popups);
-        if (c.popups == 1) EXPECT_EQ(recorder.popups.front().message, GetText("ServerMessageHandlerDragon.0005"));
+        if (c.popups == 1) {
+            EXPECT_EQ(recorder.popups.front().message, GetText("ServerMessageHandlerDragon.0005"));
+        }
         EXPECT_EQ(recorder.alerts.size() + (c.popups > 0 ? recorder.popups.size() - c.popups : 0), c.alerts);
         EXPECT_EQ(OwnTown().dragonInventoryCount, size);
     }
@@ -331,6 +334,55 @@ TEST_F(DragonReplies, FeedingRepliesCloseLoadingAndHandTheirStatusOn) {
         EXPECT_TRUE(Called("close Loading"));
         EXPECT_EQ(recorder.alerts.size(), std::string(reply).find("-3") != std::string::npos ? 1u : 0u);
     }
+}
+
+// The town field's own ways into the dragon requests and screens.
+TEST_F(DragonReplies, TheFieldsAnswersAndButtonsReachTheDragonRepliesAndScreens) {
+    // "SetMasterDragon" from the dragon menu's question.
+    Field().selectedDragonNo = 15;
+    Forget();
+    Field().OnPopupResult("SetMasterDragon");
+    SendQueued();
+    EXPECT_TRUE(OwnTown().GetDragonData(15)->isMaster);
+    EXPECT_FALSE(OwnTown().GetDragonData(11)->isMaster);
+    EXPECT_TRUE(Called("open DragonList"));
+
+    // "ConfirmExpandInven" from the field's own offer.
+    const int32_t size = OwnTown().dragonInventoryCount;
+    Field().OnPopupResult("ConfirmExpandInven");
+    SendQueued();
+    EXPECT_EQ(OwnTown().dragonInventoryCount, size + 1);
+
+    // The feeding batch goes out as one dragon/heart, whose reply closes "Loading".
+    Forget();
+    ASSERT_TRUE(Field().AddDragonHeart(12, 3));
+    Field().FlushDragonHeartBatch();
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Action(), "dragon/heart");
+    EXPECT_TRUE(Called("close Loading"));
+
+    // A dragon sold from its information screen: the list under it opens anew.
+    RegisterFieldReplyHandlers();
+    info->dragonNo = 12;
+    Show(SceneDragonList::kSceneName);
+    Show(SceneDragonInfo::kSceneName);
+    Forget();
+    server.QueueReply("shop", "sell", R"({"S":0,"D":{"FOBJECT_NO":19,"NEW_MASTER_DRAGON_NO":-1}})");
+    ASSERT_EQ(RequestShopSell(19), 1);
+    const std::vector<ServerLogEntry> sold = SendQueued();
+    ASSERT_FALSE(sold.empty());
+    EXPECT_EQ(sold.back().Action(), "shop/sell");
+    EXPECT_TRUE(Called("close DragonInfo"));
+    EXPECT_TRUE(Called("open DragonList"));
+    EXPECT_EQ(OwnTown().GetDragonData(12), nullptr) << "sold with its spot";
+    Hide(SceneDragonInfo::kSceneName);
+    Hide(SceneDragonList::kSceneName);
+
+    // The friend field's dragon button opens the list of the friend's dragons.
+    Field().MsgProc("DragonListButton_FriendField", kEventClick, nullptr);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsOnStack(SceneDragonList::kSceneName));
 }
 
 }  // namespace

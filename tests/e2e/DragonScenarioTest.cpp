@@ -116,7 +116,7 @@ TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce)
     const RanchOnTileObjectInstance* jade = nullptr;
     UIPoint at;
     int32_t spot = -1;
-    for (const int32_t record : {21, 20, 19}) {
+    for (const int32_t record : {21, 20, 19, 18}) {
         const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(record);
         if (object != nullptr && TapPointOn(*object, at)) {
             jade = object;
@@ -126,7 +126,10 @@ TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce)
     }
     ASSERT_NE(jade, nullptr);
     const int32_t dragonNo = Own().GetFieldObjectData(spot)->dragonNo;
-    const std::string name = Own().GetDragonData(dragonNo)->name;
+    // The sample's unnamed dragon gets a name, so the question is seen to name it.
+    DragonData& chosen = *Own().GetDragonData(dragonNo);
+    if (chosen.name.empty()) chosen.name = "Pebble";
+    const std::string name = chosen.name;
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitUntil([&] { return jade->HasChildElement(SceneMainField::kEditPanelName); }, 10));
     ASSERT_TRUE(TapEditPanelButton(game, *jade, "SellButton_EditScene", 1));

@@ -107,6 +107,13 @@ void SceneDragonInfo::BuildWidgets() {
     SetInfoTextColour(ChildNamed(mascot, "button_text"), dragon->isMaster);
     if (auto* button = dynamic_cast<UIPanel*>(mascot); button && dragon->isMaster) button->SetButton(false);
     BuildBallList();
+    // Nudged once per opening from the layout's spot: a rebuilt ball row must not move it again.
+    UIElement* picture = ChildNamed(background, "unit_dragon");
+    if (dragon->IsHatchling()) {
+        dragon_screens::MoveBy(picture, 20, 10);
+    } else if (dragon->race == 1) {
+        dragon_screens::MoveBy(picture, -50, 10);
+    }
 }
 
 void SceneDragonInfo::BuildBallList() {
