@@ -236,6 +236,7 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":-3}}})", true},
         {R"({"S":-4})", true},
         {R"({"S":0})", false},
+        {R"({"S":0,"D":{"FOBJECT_INFO":{"NO":62}}})", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -248,6 +249,10 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         EXPECT_EQ(recorder.alerts.size(), c.alert ? 1u : 0u);
         EXPECT_NE(OwnTown().GetInventoryDragonData(14), nullptr);
         EXPECT_EQ(OwnTown().GetDragonData(14), nullptr);
+        EXPECT_EQ(OwnTown().GetFieldObjectData(62), nullptr);
+        if (std::string_view(c.reply).find("\"D\"") != std::string_view::npos) {
+            EXPECT_EQ(Field().fieldMode, kFieldNormal) << "a success that placed nothing ends the placement";
+        }
         Field().EndPlacement();
     }
 }

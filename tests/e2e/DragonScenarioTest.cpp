@@ -1,6 +1,7 @@
 // The dragon screens as a player meets them on the sample town, through the real launch, login and
 // touches against the local test server: the HUD's dragon list, a dragon's information screen and a
-// ball change; a stored dragon placed from the dragon-inventory tab; a dragon retired in town edit.
+// ball change; one more dragon-inventory slot bought and a stored dragon placed from the inventory
+// tab; a dragon retired in town edit.
 // Every confirmation that pays or happens once is tapped twice and sent once.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 #include "support/TestServer.h"
@@ -88,6 +90,22 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_TRUE(game.WaitUntil([] { return SceneDragonList::Find()->CurrentTab() == 1; }, 10));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_FALSE(game.SaveShot("DragonScenario.InventoryTab").empty());
+
+    // One more slot, its confirmation tapped twice: bought once.
+    const int32_t slots = Own().dragonInventoryCount;
+    const int32_t cash = Own().cash;
+    ASSERT_TRUE(game.Tap("ExpandDragonInven"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Own().dragonInventoryCount == slots + 1; }, 120));
+    ASSERT_TRUE(game.WaitUntil(ListShown, 60));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(Requests(game, "dragon/add_dragoninven").size(), 1u);
+    EXPECT_EQ(Own().dragonInventoryCount, slots + 1);
+    EXPECT_EQ(Own().cash, cash - 10);
+    const std::string lastEmpty = "EmptySlot_DragonList_" + std::to_string(slots);
+    EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr) << "one more empty unit";
+
     ASSERT_TRUE(game.Tap("InvenSlot_DragonList_14"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();

@@ -176,6 +176,9 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         const int32_t townXp = data->HasKey("REWARD_TOWN_XP") ? data->GetInt("REWARD_TOWN_XP") : 0;
         field.CommitPlacedDragon(filed, true, townXp);
         ScenePartsTransfer::Get().OnTownDragonAdded();
+    } else {
+        // No dragon came: the preview has nothing to stand for.
+        field.EndPlacement();
     }
     field.RefreshMuseumIndicator();
     return 0;
