@@ -218,6 +218,9 @@ TEST_F(DragonScreensTest, AFriendsTownListsItsDragonsWithMateRequestsAndNothingE
     EXPECT_TRUE(eight->GetChild("MateRequestForbidden_DragonList")->IsRender());
     EXPECT_FALSE(eight->GetChild("MateRequest_DragonList")->IsRender());
     EXPECT_EQ(eight->GetChild("MateRequest_DragonList")->GetName(), "MateRequest_DragonList_8");
+    EXPECT_NE(Child(eight->GetChild("FriendStarParent_UnitDragonList"), "RankedStarsPanel"), nullptr);
+    EXPECT_TRUE(eight->GetChild("FriendStarParent_UnitDragonList")->IsRender());
+    EXPECT_FALSE(eight->GetChild("StarParent_UnitDragonList")->IsRender());
     EXPECT_EQ(Child(list->GetChild("FrontPanel_DragonList"), "dragon_count")->GetText(),
               FormatText(GetText("SceneDragonList.0009"), "Lin", 2));
     list->MsgProc("Slot_DragonList_3", kEventClick, nullptr);

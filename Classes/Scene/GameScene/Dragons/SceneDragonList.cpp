@@ -143,9 +143,10 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     if (UIElement* name = unit->GetChild("unit_name")) {
         name->SetText("Lv." + std::to_string(dragon.level) + " " + dragon.name);
     }
-    for (const char* holder : {"FriendStarParent_UnitDragonList", "StarParent_UnitDragonList"}) {
-        auto* parent = dynamic_cast<UIPanel*>(unit->GetChild(holder));
-        if (parent == nullptr) continue;
+    // Only the holder that is shown gets its star row: the hidden one would never be drawn, and
+    // the rows are most of a unit's building time.
+    if (auto* parent = dynamic_cast<UIPanel*>(
+            unit->GetChild(friendTown ? "FriendStarParent_UnitDragonList" : "StarParent_UnitDragonList"))) {
         std::unique_ptr<UIElement> stars = SceneManager::Get().CreateUIElement("UtilityUI3", "RankedStarsPanel");
         auto* row = dynamic_cast<UIPanel*>(stars.get());
         parent->AddChild(std::move(stars));
