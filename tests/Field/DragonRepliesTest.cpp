@@ -390,4 +390,29 @@ TEST_F(DragonReplies, TheFieldsAnswersAndButtonsReachTheDragonRepliesAndScreens)
     EXPECT_TRUE(SceneManager::Get().IsOnStack(SceneDragonList::kSceneName));
 }
 
+// The server decides what is held: a ball it does not count for the account, or one already spent,
+// is refused, and nothing changes in the town.
+TEST_F(DragonReplies, ABallTheServerDoesNotCountIsRefusedAndChangesNothing) {
+    if (OwnTown().dragonBalls.count(7002) == 0) OwnTown().AddDragonBallData(7002);
+    info->dragonNo = 11;
+    Show(SceneDragonInfo::kSceneName);
+    for (const int32_t ball : {7002, 7003, 7003}) {
+        SCOPED_TRACE(ball);
+        if (OwnTown().dragonBalls.count(ball) == 0) OwnTown().AddDragonBallData(ball);
+        const int32_t held = Held(ball);
+        const int32_t carried = OwnTown().GetDragonData(11)->ballId;
+        info->SelectBall(Position(ball));
+        Forget();
+        info->OnPopupResult("ChangeDragonBall");
+        SendQueued();
+        // 7002 is not among the login's balls; 7003 is held once, so its second change is refused.
+        const bool accepted = ball == 7003 && carried != 7003;
+        EXPECT_EQ(Held(ball), accepted ? held - 1 : held);
+        EXPECT_EQ(OwnTown().GetDragonData(11)->ballId, accepted ? 7003 : carried);
+        EXPECT_EQ(recorder.alerts.size(), accepted ? 0u : 1u);
+        EXPECT_EQ(info->requestedBallId, -1);
+        if (!SceneManager::Get().IsOnStack(SceneDragonInfo::kSceneName)) Show(SceneDragonInfo::kSceneName);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ShopDesk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -16,7 +17,7 @@ constexpr int kFirstCurrencyIndex = 2;  // gold, cash, energy, heart follow leve
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kCashCurrency = 1;
 constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
-constexpr int kNoMoreSlots = -1;
+constexpr int kDragonRefused = -1;  // no rubies for the slot, no such ball or stored dragon
 
 int RequestNumber(const cJSON* request, const char* key) {
     const cJSON* item = cJSON_GetObjectItemCaseSensitive(request, key);
@@ -56,6 +57,20 @@ int ColumnInt(const std::vector<std::string>& fields, int column) {
 
 ShopDesk::ShopDesk(const std::string& root, const BillingDesk& billing) : billing_(billing) {
     LoadRows(root + "/master_shop.csv");
+    LoadLoginHoldings(root + "/replies/auth_login.json");
+}
+
+void ShopDesk::LoadLoginHoldings(const std::string& path) {
+    Json login = ParseJson(ReadFile(path));
+    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+    const cJSON* ball = nullptr;
+    cJSON_ArrayForEach(ball, cJSON_GetObjectItemCaseSensitive(data, "DRAGON_BALL")) {
+        if (cJSON_IsNumber(ball)) loginBalls_[std::atoi(ball->string)] = ball->valueint;
+    }
+    const cJSON* dragon = nullptr;
+    cJSON_ArrayForEach(dragon, cJSON_GetObjectItemCaseSensitive(data, "DRAGON_IN_INVENTORY")) {
+        loginStoredDragons_.push_back(RequestNumber(dragon, "NO"));
+    }
 }
 
 void ShopDesk::LoadRows(const std::string& path) {
@@ -168,7 +183,20 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     return PrintJson(reply.get());
 }
 bool ShopDesk::HandlesDragon(const std::string& action) const {
-    return action == "master" || action == "get_dragoninven" || action == "add_dragoninven";
+    return action == "master" || action == "get_dragoninven" || action == "add_dragoninven" ||
+           action == "change_ball" || action == "sell_dragoninven";
+}
+
+std::string ShopDesk::ChangeBall(int account, int ballId, const std::string& fixture) {
+    const auto held = loginBalls_.find(ballId);
+    int& used = ballsUsed_[account][ballId];
+    if (held == loginBalls_.end() || used >= held->second) return "{\"S\":" + std::to_string(kDragonRefused) + "}";
+    ++used;
+    Json reply = ParseJson(fixture);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (data == nullptr) return fixture;
+    PutNumber(data, "DRAGON_BALL_COUNT", held->second - used);
+    return PrintJson(reply.get());
 }
 
 void ShopDesk::PutStatus(int account, cJSON* data) const {
@@ -182,10 +210,21 @@ std::string ShopDesk::DragonReply(int account, const std::string& action, const 
                                   const std::string& fixture) {
     Json request = ParseJson(body);
     std::lock_guard lock(mutex_);
+    if (action == "change_ball") return ChangeBall(account, RequestNumber(request.get(), "b"), fixture);
+    if (action == "sell_dragoninven") {
+        const int dragonNo = RequestNumber(request.get(), "n");
+        std::vector<int>& sold = dragonsSold_[account];
+        const bool stored = std::find(loginStoredDragons_.begin(), loginStoredDragons_.end(), dragonNo) !=
+                            loginStoredDragons_.end();
+        if (!stored || std::find(sold.begin(), sold.end(), dragonNo) != sold.end())
+            return "{\"S\":" + std::to_string(kDragonRefused) + "}";
+        sold.push_back(dragonNo);
+        return fixture;
+    }
     if (action == "add_dragoninven") {
         const std::vector<int> status = StatusLocked(account);
         const size_t cash = static_cast<size_t>(kFirstCurrencyIndex + kCashCurrency);
-        if (cash >= status.size() || status[cash] < kInventorySlotRubies) return "{\"S\":" + std::to_string(kNoMoreSlots) + "}";
+        if (cash >= status.size() || status[cash] < kInventorySlotRubies) return "{\"S\":" + std::to_string(kDragonRefused) + "}";
         spent_[account][kCashCurrency] += kInventorySlotRubies;
     }
     Json reply = ParseJson(fixture);

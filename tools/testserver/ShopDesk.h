@@ -29,8 +29,10 @@ public:
     std::vector<int> StatusOf(int account) const;
 
     // The dragon requests whose success depends on what was asked: dragon/master names the chosen
-    // dragon, dragon/get_dragoninven places the asked dragon where it was asked, and
-    // dragon/add_dragoninven is refused (-1) without the slot's rubies, which it then spends.
+    // dragon, dragon/get_dragoninven places the asked dragon where it was asked,
+    // dragon/add_dragoninven is refused (-1) without the slot's rubies, which it then spends, and
+    // dragon/change_ball and dragon/sell_dragoninven are refused (-1) for a ball the account no
+    // longer holds or a stored dragon it no longer has (the login's lists, less what was spent).
     bool HandlesDragon(const std::string& action) const;
     std::string DragonReply(int account, const std::string& action, const std::string& body,
                             const std::string& fixture);
@@ -46,6 +48,8 @@ private:
     };
 
     void LoadRows(const std::string& path);
+    void LoadLoginHoldings(const std::string& path);
+    std::string ChangeBall(int account, int ballId, const std::string& fixture);
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     std::vector<int> StatusLocked(int account) const;
     std::string LimitList(int account) const;
@@ -57,5 +61,9 @@ private:
     mutable std::mutex mutex_;
     std::map<int, std::map<int, int>> spent_;                    // account -> currency -> amount
     std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
+    std::map<int, int> loginBalls_;                              // ball id -> count at login
+    std::vector<int> loginStoredDragons_;                        // dragon numbers at login
+    std::map<int, std::map<int, int>> ballsUsed_;                // account -> ball id -> count
+    std::map<int, std::vector<int>> dragonsSold_;                // account -> stored dragons sold
 };
 }  // namespace server
