@@ -85,6 +85,8 @@ void SceneDragonList::OnInit() { BuildUI(); }
 void SceneDragonList::BuildUI() {
     currentTab_ = -1;
     removeMode_ = false;
+    // A sale whose reply never came (the request was given up) must not block the next one.
+    saleDragonNo = -1;
     townListPanel_ = nullptr;
     inventoryListPanel_ = nullptr;
     SceneManager& manager = SceneManager::Get();
