@@ -363,6 +363,7 @@ def build_effect(out):
 
 
 DRAGON_CLOUD_LIFT = 14
+BREATH_MOTION = "combat_attack_breath_02"
 
 
 def dragon_body_picture(colour, step):
@@ -428,9 +429,12 @@ def build_dragon_parts(out):
         # The second idle motion the field plays now and then; the sample art holds the same pose
         # longer, so a field picture looks the same whichever idle motion is playing.
         stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
+        # The dragon information screen's breath: the head rears back, then thrusts forward.
+        rear = [0, -1, -2, -2, 1, 2, 2, 1] if part == 1 else [0] * 8
+        breath = [[("%s\\0" % base, ox + dx, oy + min(dx, 0))] for dx in rear]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_01", stand_bob)]))
+                                              ("stand_01", stand_bob), (BREATH_MOTION, breath)]))
 
 
 def gradient(w, h, top, bottom):
@@ -965,6 +969,8 @@ def main():
     build_field_objects(out)
     build_field_sprites(out)
     build_hatchling_parts(out)
+    build_breath_parts(out)
+    build_grow_effect(out)
     build_battle_panels(out)
     build_shop_pictures(out)
 
@@ -2266,6 +2272,59 @@ def build_field_sprites(out):
     build_effect_general(out)
 
 
+def build_breath_parts(out):
+    """The breath part (layer 9) a dragon ball gives: a cone of its colour from the mouth, growing over
+    the breath motion and shown only while it plays (the part has no other motion)."""
+    colours = {1: (255, 120, 30, 230), 2: (120, 200, 255, 230), 3: (250, 230, 70, 230)}
+    for costume, colour in colours.items():
+        base = "dragon_09_%03d" % costume
+        frames = []
+        for i in range(4):
+            length = 14 + 10 * i
+            c = Canvas(48, 24)
+            c.paint(polygon([(0, 12), (length, 12 - 3 - 2 * i), (length, 12 + 3 + 2 * i)]), colour)
+            c.paint(polygon([(0, 12), (length * 0.7, 11 - i), (length * 0.7, 13 + i)]), (255, 255, 230, 240))
+            frames.append(c)
+        sheet = Canvas(49 * 4, 24)
+        for i, frame in enumerate(frames):
+            sheet.blit(frame, i * 49, 0)
+        images = [("%s\\%d" % (base, i), i * 49, 0, 48, 24) for i in range(4)]
+        write(out, base + ".png", sheet.png())
+        steps = [None, None, None, None, 0, 1, 2, 3]
+        breath = [[("%s\\%d" % (base, k), 28, -60)] if k is not None else [] for k in steps]
+        write(out, base + ".xml", sprite_xml(base + ".png", images, None, [(BREATH_MOTION, breath)]))
+
+
+def build_grow_effect(out):
+    """The growth screen's timing sprites: a floating island (one second), a widening shine (one and a
+    half seconds) and an empty timing motion (two seconds) whose end turns the hatchling grown."""
+    island = Canvas(160, 60)
+    island.paint(ellipse(80, 22, 76, 16), (110, 180, 90, 255))
+    island.paint(polygon([(8, 24), (152, 24), (96, 58), (64, 58)]), (140, 100, 60, 255))
+    shine = []
+    for i in range(3):
+        c = Canvas(120, 120)
+        c.ring(60, 60, 20 + 18 * i, 5, (255, 250, 190, 200 - 50 * i))
+        shine.append(c)
+    blank = Canvas(2, 2)
+    sheet = Canvas(160 + 1 + 3 * 121 + 2, 120)
+    sheet.blit(island, 0, 0)
+    images = [("grow_effect\\island", 0, 0, 160, 60)]
+    for i, c in enumerate(shine):
+        sheet.blit(c, 161 + i * 121, 0)
+        images.append(("grow_effect\\shine%d" % i, 161 + i * 121, 0, 120, 120))
+    sheet.blit(blank, 161 + 3 * 121, 0)
+    images.append(("grow_effect\\blank", 161 + 3 * 121, 0, 2, 2))
+    write(out, "grow_effect.png", sheet.png())
+    island_motion = [[("grow_effect\\island", -80, -30 - (i % 4 in (1, 2)))] for i in range(12)]
+    shine_motion = [[("grow_effect\\shine%d" % (i // 6), -60, -60)] for i in range(18)]
+    dummy = [[("grow_effect\\blank", 0, 0)] for _ in range(24)]
+    write(out, "grow_effect_Export.xml",
+          sprite_xml("grow_effect.png", images, None,
+                     [("dragon_levelup2_island", island_motion), ("dragon_levelup3_shine", shine_motion),
+                      ("dragon_levelup2_dummy", dummy)]))
+
+
 def build_hatchling_parts(out):
     """Hatchlings' part sprites (a body and a head) and the cloud part (layer 4) eastern dragons and
     hatchlings can wear; every part has stand_00, walk_00 and cloud_stand_00."""
@@ -2302,8 +2361,10 @@ def build_hatchling_parts(out):
         stand = [[(piece, ox, oy)]]
         walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
+        breath = [[(piece, ox, oy - (i % 2))] for i in range(8)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
-                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
+                                              (BREATH_MOTION, breath)]))
 
 
 # The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32

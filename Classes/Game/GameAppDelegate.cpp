@@ -29,6 +29,8 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
+#include "Scene/GameScene/Dragons/DragonScenes.h"
+#include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -99,6 +101,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneMainField::Register();
     SceneShopCatalog::Register();
     SceneInventory::Register();
+    RegisterDragonScenes();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -107,6 +110,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
+    RegisterDragonReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.

@@ -28,7 +28,7 @@ void SceneCustomPopup::RegisterGenericKinds() {
                                       popup.SetWidgetText("msg", ::GetText("SceneCustomPopup", 0));
                                       popup.SetWidgetText("NewText_TransferHelp", ::GetText("SceneCustomPopup", 1));
                                   },
-                                  nullptr});
+                                  nullptr, ""});
     RegisterKind("SpotDiscountConfirmPopup",
                  {[](SceneCustomPopup& popup) {
                       popup.SetWidgetText("title", ::GetText("SceneCustomPopup", 3));
@@ -39,17 +39,19 @@ void SceneCustomPopup::RegisterGenericKinds() {
                       popup.Close();
                       SceneManager::Get().CloseScene("SpotDiscount");
                       return true;
-                  }});
+                  },
+                  ""});
 }
 
 void SceneCustomPopup::OnInit() {
-    if (SceneManager::Get().BuildUITemplate(kind, this) == 0) {
+    auto found = Kinds().find(kind);
+    const bool ownLayout = found != Kinds().end() && !found->second.layout.empty();
+    if (SceneManager::Get().BuildUITemplate(ownLayout ? found->second.layout : kind, this) == 0) {
         // An empty popup could not be closed by the player, so it is not shown at all.
         LogPrintf("Error : CustomPopup kind %s has no layout\n", kind.c_str());
         Close();
         return;
     }
-    auto found = Kinds().find(kind);
     if (found != Kinds().end() && found->second.onInit) found->second.onInit(*this);
 }
 

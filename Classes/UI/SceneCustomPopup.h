@@ -16,6 +16,8 @@ struct CustomPopupKind {
     std::function<void(SceneCustomPopup& popup)> onInit;
     // A widget event of the popup; returns true when it handled it.
     std::function<bool(SceneCustomPopup& popup, const std::string& name, int32_t event)> onMessage;
+    // The template group the popup builds; empty: the group named like the kind.
+    std::string layout;
 };
 
 class SceneCustomPopup : public Scene {

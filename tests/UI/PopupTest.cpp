@@ -120,6 +120,17 @@ TEST_F(PopupTest, CommonAlertShowsItsTextAndCloses) {
     EXPECT_FALSE(manager().IsOnStack("CommonAlert"));
 }
 
+TEST_F(PopupTest, ACustomPopupKindMayBuildAnotherKindsLayout) {
+    SceneCustomPopup::RegisterKind("HelpAgain", {nullptr, nullptr, "TransferHelp"});
+    SceneCustomPopup* custom = manager().GetSceneCustomPopup();
+    custom->kind = "HelpAgain";
+    manager().OpenScene("CustomPopup");
+    Frame();
+    Frame();
+    ASSERT_TRUE(manager().IsOnStack("CustomPopup")) << "built, so not closed for want of a layout";
+    EXPECT_NE(custom->GetChild("msg"), nullptr) << "the named layout's widgets";
+}
+
 TEST_F(PopupTest, CustomPopupBuildsTheKindsLayoutAndRunsItsHandler) {
     std::vector<std::string> seen;
     SceneCustomPopup::RegisterKind("TransferHelp", {[&](SceneCustomPopup& p) {
@@ -128,7 +139,8 @@ TEST_F(PopupTest, CustomPopupBuildsTheKindsLayoutAndRunsItsHandler) {
                                                     [&](SceneCustomPopup&, const std::string& name, int32_t event) {
                                                         seen.push_back(name + ":" + std::to_string(event));
                                                         return false;
-                                                    }});
+                                                    },
+                                                    ""});
     SceneCustomPopup* custom = manager().GetSceneCustomPopup();
     custom->kind = "TransferHelp";
     custom->argument = "7";

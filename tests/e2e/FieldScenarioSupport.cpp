@@ -6,6 +6,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 
 bool ReachField(ScenarioDriver& game) {
     if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
@@ -41,25 +42,31 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     return field != nullptr && field->objects.PickObjectAt({onField.x, onField.y}) == object.id;
 }
 
-bool TapTwice(ScenarioDriver& game, std::string_view name) {
-    const UIElement* widget = game.FindWidget(name);
-    if (widget == nullptr) return false;
-    const UIPoint at = widget->GetAbsolutePosition();
-    const int x = at.x + widget->GetSize().width / 2;
-    const int y = at.y + widget->GetSize().height / 2;
-    return game.TapAt(x, y) && game.TapAt(x, y);
+bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times) {
+    const UIElement* panel = object.GetChildElement(SceneMainField::kEditPanelName);
+    const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
+    if (target == nullptr || !target->IsRender()) return false;
+    const UIPoint anchor = object.GetBalloonAnchor();
+    const UIPoint at = target->GetAbsolutePosition();
+    const int x = anchor.x + at.x + target->GetSize().width / 2;
+    const int y = anchor.y + at.y + target->GetSize().height / 2;
+    for (int i = 0; i < times; ++i) {
+        if (!game.TapAt(x, y)) return false;
+    }
+    return true;
 }
 
 bool TapPlacementConfirmTwice(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
-    if (preview == nullptr) return false;
-    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
-    const UIElement* confirm = panel ? SceneManager::FindChildByName(panel, "ConfirmButton_EditScene", true) : nullptr;
-    if (confirm == nullptr || !confirm->IsRender()) return false;
-    const UIPoint anchor = preview->GetBalloonAnchor();
-    const UIPoint at = confirm->GetAbsolutePosition();
-    const int x = anchor.x + at.x + confirm->GetSize().width / 2;
-    const int y = anchor.y + at.y + confirm->GetSize().height / 2;
+    return preview != nullptr && TapEditPanelButton(game, *preview, "ConfirmButton_EditScene", 2);
+}
+
+bool TapWidgetTwice(ScenarioDriver& game, const char* name) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint at = widget->GetAbsolutePosition();
+    const int x = at.x + widget->GetSize().width / 2;
+    const int y = at.y + widget->GetSize().height / 2;
     return game.TapAt(x, y) && game.TapAt(x, y);
 }

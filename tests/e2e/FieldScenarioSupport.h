@@ -19,9 +19,12 @@ bool ReachTownEdit(ScenarioDriver& game);
 // A screen point on the object, below the top of its picture and clear of the balloon above it;
 // false when the field would pick another object there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
+// Taps the named button of the edit panel hung on the object, where the field draws it, `times`
+// times at the same point (a second tap comes while the first one's request is out); false when
+// the panel or a shown button of that name is missing.
+bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times);
+// TapEditPanelButton on the confirm button of the object being placed, twice.
+bool TapPlacementConfirmTwice(ScenarioDriver& game);
 // Taps the named widget twice at the same point, as an impatient player does: the second tap lands
 // on whatever is there by then.
-bool TapTwice(ScenarioDriver& game, std::string_view name);
-// Taps the confirm button of the object being placed twice, where the field draws it: the second
-// tap comes while the first one's request is out.
-bool TapPlacementConfirmTwice(ScenarioDriver& game);
+bool TapWidgetTwice(ScenarioDriver& game, const char* name);

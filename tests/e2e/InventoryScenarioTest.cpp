@@ -52,7 +52,7 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     ASSERT_TRUE(game.Tap(inventory.GetItemPanelName(3001)));
     ASSERT_TRUE(game.WaitForScene("InventoryPopup"));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.UseConfirmation").empty());
-    ASSERT_TRUE(TapTwice(game, "btn_yes"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_yes"));
     ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
     const ScenePopup* popup = SceneManager::Get().GetScenePopup();
     ASSERT_NE(popup->Current(), nullptr);
@@ -75,7 +75,7 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     ASSERT_TRUE(game.Tap(inventory.GetItemPanelName(1002)));
     ASSERT_TRUE(game.WaitForScene("InventoryResellPopup"));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.ResaleOffer").empty());
-    ASSERT_TRUE(TapTwice(game, "btn_ok"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
     ASSERT_TRUE(game.WaitForScene("InventoryResellCompletePopup"));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.ResaleResult").empty());
     const std::vector<ServerLogEntry> afterSale = game.Server()->Log();

@@ -132,7 +132,7 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2006"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2006");
-    ASSERT_TRUE(TapTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
     ASSERT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/buynuse") == 1; }));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_EQ(ShopRequests(game, "shop/buynuse"), 1);
@@ -153,7 +153,7 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseCash;town.ruby.60");
-    ASSERT_TRUE(TapTwice(game, "Button_Popup_0"));  // one store purchase, one order
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));  // one store purchase, one order
     // The server's billing credits the order; its status array carries the new cash.
     ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
     ASSERT_TRUE(game.StepFrames(10));

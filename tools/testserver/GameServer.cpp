@@ -172,6 +172,11 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
         return shop_->ResaleReply(std::atoi(Signer(fields)->c_str()), body == fields.end() ? "" : body->second,
                                   FixtureReply(category, action));
     }
+    if (category == "dragon" && shop_ && shop_->HandlesDragon(action)) {
+        const auto body = fields.find("j");
+        return shop_->DragonReply(std::atoi(Signer(fields)->c_str()), action,
+                                  body == fields.end() ? "" : body->second, FixtureReply(category, action));
+    }
     return FixtureReply(category, action);
 }
 

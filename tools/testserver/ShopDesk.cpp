@@ -1,5 +1,6 @@
 #include "ShopDesk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -20,6 +21,21 @@ constexpr int kFieldObjectKind = 1;
 constexpr int kUsableItemKind = 6;
 constexpr int kGoldCurrency = 0;
 constexpr size_t kLevelIndex = 0;
+constexpr int kCashCurrency = 1;
+constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
+constexpr int kDragonRefused = -1;  // no rubies for the slot, no such ball or stored dragon
+
+int RequestNumber(const cJSON* request, const char* key) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(request, key);
+    return cJSON_IsNumber(item) ? item->valueint : -1;
+}
+
+// Sets the number under the key of the object, replacing what was there.
+void PutNumber(cJSON* object, const char* key, int value) {
+    if (object == nullptr) return;
+    cJSON_DeleteItemFromObjectCaseSensitive(object, key);
+    cJSON_AddNumberToObject(object, key, value);
+}
 
 bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
 
@@ -38,6 +54,7 @@ int64_t ParseLocal(const std::string& text) {
 ShopDesk::ShopDesk(const std::string& root, const BillingDesk& billing) : billing_(billing), book_(root) {
     LoadRows(root + "/master_shop.csv");
     LoadResalePrices(root + "/master_field_object.csv");
+    LoadLoginHoldings(root + "/replies/auth_login.json");
 }
 
 void ShopDesk::LoadResalePrices(const std::string& path) {
@@ -45,6 +62,19 @@ void ShopDesk::LoadResalePrices(const std::string& path) {
     for (size_t i = 0; i < table.Rows(); ++i) {
         resalePrices_[static_cast<int>(table.Int(i, "master_fobject_id"))] =
             static_cast<int>(table.Int(i, "sell_currency_amount"));
+    }
+}
+
+void ShopDesk::LoadLoginHoldings(const std::string& path) {
+    Json login = ParseJson(ReadFile(path));
+    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+    const cJSON* ball = nullptr;
+    cJSON_ArrayForEach(ball, cJSON_GetObjectItemCaseSensitive(data, "DRAGON_BALL")) {
+        if (cJSON_IsNumber(ball)) loginBalls_[std::atoi(ball->string)] = ball->valueint;
+    }
+    const cJSON* dragon = nullptr;
+    cJSON_ArrayForEach(dragon, cJSON_GetObjectItemCaseSensitive(data, "DRAGON_IN_INVENTORY")) {
+        loginStoredDragons_.push_back(RequestNumber(dragon, "NO"));
     }
 }
 
@@ -217,6 +247,65 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
                                      {"CURRENCY_AMOUNT", static_cast<int>(price)}}) {
         cJSON_DeleteItemFromObjectCaseSensitive(data, key);
         cJSON_AddNumberToObject(data, key, value);
+    }
+    return PrintJson(reply.get());
+}
+
+bool ShopDesk::HandlesDragon(const std::string& action) const {
+    return action == "master" || action == "get_dragoninven" || action == "add_dragoninven" ||
+           action == "change_ball" || action == "sell_dragoninven";
+}
+
+std::string ShopDesk::ChangeBall(int account, int ballId, const std::string& fixture) {
+    const auto held = loginBalls_.find(ballId);
+    int& used = ballsUsed_[account][ballId];
+    if (held == loginBalls_.end() || used >= held->second) return "{\"S\":" + std::to_string(kDragonRefused) + "}";
+    ++used;
+    Json reply = ParseJson(fixture);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (data == nullptr) return fixture;
+    PutNumber(data, "DRAGON_BALL_COUNT", held->second - used);
+    return PrintJson(reply.get());
+}
+
+std::string ShopDesk::DragonReply(int account, const std::string& action, const std::string& body,
+                                  const std::string& fixture) {
+    Json request = ParseJson(body);
+    std::lock_guard lock(mutex_);
+    if (action == "change_ball") return ChangeBall(account, RequestNumber(request.get(), "b"), fixture);
+    if (action == "sell_dragoninven") {
+        const int dragonNo = RequestNumber(request.get(), "n");
+        std::vector<int>& sold = dragonsSold_[account];
+        const bool stored = std::find(loginStoredDragons_.begin(), loginStoredDragons_.end(), dragonNo) !=
+                            loginStoredDragons_.end();
+        if (!stored || std::find(sold.begin(), sold.end(), dragonNo) != sold.end())
+            return "{\"S\":" + std::to_string(kDragonRefused) + "}";
+        sold.push_back(dragonNo);
+        return fixture;
+    }
+    if (action == "add_dragoninven") {
+        const std::vector<int> status = StatusLocked(account);
+        const size_t cash = static_cast<size_t>(kFirstCurrencyIndex + kCashCurrency);
+        if (cash >= status.size() || status[cash] < kInventorySlotRubies) return "{\"S\":" + std::to_string(kDragonRefused) + "}";
+        spent_[account][kCashCurrency] += kInventorySlotRubies;
+    }
+    Json reply = ParseJson(fixture);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (data == nullptr) return fixture;
+    if (action == "add_dragoninven") {
+        PutStatus(account, data);
+        return PrintJson(reply.get());
+    }
+    const int dragonNo = RequestNumber(request.get(), "n");
+    if (action == "master") {
+        PutNumber(data, "DRAGON_NO", dragonNo);
+    } else {
+        PutNumber(cJSON_GetObjectItemCaseSensitive(data, "DRAGON_INFO"), "NO", dragonNo);
+        cJSON* object = cJSON_GetObjectItemCaseSensitive(data, "FOBJECT_INFO");
+        PutNumber(object, "DRAGON_NO", dragonNo);
+        PutNumber(object, "POS_X", RequestNumber(request.get(), "x"));
+        PutNumber(object, "POS_Y", RequestNumber(request.get(), "y"));
+        PutNumber(object, "DIR", RequestNumber(request.get(), "d"));
     }
     return PrintJson(reply.get());
 }

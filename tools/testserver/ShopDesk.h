@@ -19,6 +19,8 @@
 #include "BillingDesk.h"
 #include "ShopPriceBook.h"
 
+struct cJSON;
+
 namespace server {
 class ShopDesk {
 public:
@@ -33,6 +35,15 @@ public:
     // The reply to inven/sell {"k","i","c","a"}: a refusal, or the fixture's success with the
     // account's status array after the gold was paid.
     std::string ResaleReply(int account, const std::string& body, const std::string& fixture);
+
+    // The dragon requests whose success depends on what was asked: dragon/master names the chosen
+    // dragon, dragon/get_dragoninven places the asked dragon where it was asked,
+    // dragon/add_dragoninven is refused (-1) without the slot's rubies, which it then spends, and
+    // dragon/change_ball and dragon/sell_dragoninven are refused (-1) for a ball the account no
+    // longer holds or a stored dragon it no longer has (the login's lists, less what was spent).
+    bool HandlesDragon(const std::string& action) const;
+    std::string DragonReply(int account, const std::string& action, const std::string& body,
+                            const std::string& fixture);
 
 private:
     struct Row {
@@ -52,6 +63,8 @@ private:
     void LoadResalePrices(const std::string& path);
     // Puts the account's status array into the reply's data as "T".
     void PutStatus(int account, cJSON* data) const;
+    void LoadLoginHoldings(const std::string& path);
+    std::string ChangeBall(int account, int ballId, const std::string& fixture);
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     int64_t Price(int account, const Row& row) const;
     bool PassesCaps(int account, const Row& row, int64_t price) const;
@@ -68,5 +81,9 @@ private:
     std::map<int, std::map<int, int>> placed_;                   // account -> object class -> bought
     std::map<int, int> goldSlots_;                               // account -> gold dragon slots bought
     std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
+    std::map<int, int> loginBalls_;                              // ball id -> count at login
+    std::vector<int> loginStoredDragons_;                        // dragon numbers at login
+    std::map<int, std::map<int, int>> ballsUsed_;                // account -> ball id -> count
+    std::map<int, std::vector<int>> dragonsSold_;                // account -> stored dragons sold
 };
 }  // namespace server

@@ -1,0 +1,444 @@
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
+
+#include <algorithm>
+
+#include "App/LocalizedTextTable.h"
+#include "App/Log.h"
+#include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
+#include "Graphics/TextureManager.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIPanelImage.h"
+#include "UI/UIScrollablePanel.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+using dragon_screens::ChildNamed;
+using dragon_screens::MoveBy;
+using dragon_screens::SetVisible;
+
+namespace {
+constexpr const char* kListTemplate = "DragonList";
+constexpr const char* kListTownList = "ScrollPanel_DragonList";
+constexpr const char* kListInventoryElement = "ScrollPanel_DragonListInven";
+constexpr const char* kListInventoryList = "ScrollPanel_DragonInven";
+constexpr const char* kListUnit = "Unit_DragonList";
+constexpr const char* kListEmptyUnit = "EmptyUnit_DragonList";
+constexpr const char* kListFront = "FrontPanel_DragonList";
+constexpr const char* kListTownTab = "TownDragonListTab";
+constexpr const char* kListInventoryTab = "InvenDragonListTab";
+constexpr const char* kListExpand = "ExpandDragonInven";
+constexpr const char* kListRemove = "RemoveFromDragonInven";
+constexpr const char* kListMatingPanel = "MatingCountPanel_DragonList";
+constexpr const char* kListSlotPrefix = "Slot_DragonList_";
+constexpr const char* kListInventoryPrefix = "InvenSlot_DragonList_";
+constexpr const char* kListMatePrefix = "MateRequest_DragonList_";
+// The popup texts' buffers held 128 bytes with their terminator.
+constexpr size_t kListPopupLimit = 127;
+constexpr int32_t kListCashShopTab = 6;
+
+std::string ListText(int index) { return ::GetText(TextKey("SceneDragonList", index)); }
+std::string ListNumbered(const char* prefix, int32_t n) { return prefix + std::to_string(n); }
+
+// The number after a name's prefix; -1 when it is not a whole decimal number.
+int32_t ListNumberAfter(const std::string& name, size_t prefixLength) {
+    int32_t value = -1;
+    return name.size() > prefixLength && ParseDecimal(std::string_view(name).substr(prefixLength), value) ? value : -1;
+}
+
+bool ListStartsWith(const std::string& name, std::string_view prefix) { return name.starts_with(prefix); }
+
+TownObject* ListShownTown() { return GameStateManager::Get().GetCurrentTown(); }
+
+int32_t ListBounded(int32_t count) { return std::clamp(count, 0, SceneDragonList::kMaxUnits); }
+}  // namespace
+
+SceneDragonList::SceneDragonList() : Scene(kSceneName) {}
+
+SceneDragonList* SceneDragonList::Find() { return SceneManager::Get().GetScene<SceneDragonList>(kSceneName); }
+
+int32_t SceneDragonList::DailyMatingLimit(int32_t dragonSlots) {
+    const int32_t* row = FindMasterRow(&DataManager::dragonSlots, dragonSlots);
+    return row != nullptr ? *row : kDefaultMatingLimit;
+}
+
+std::string SceneDragonList::MatingCountText(int32_t remaining, int32_t limit) {
+    return std::to_string(std::max(0, limit - remaining)) + "/" + std::to_string(limit);
+}
+
+bool SceneDragonList::IsFriendTown() const { return SceneMainField::Get().IsFriendFieldMode(); }
+
+void SceneDragonList::OnInit() { BuildUI(); }
+
+void SceneDragonList::BuildUI() {
+    currentTab_ = -1;
+    removeMode_ = false;
+    // A sale whose reply never came (the request was given up) must not block the next one.
+    saleDragonNo = -1;
+    townListPanel_ = nullptr;
+    inventoryListPanel_ = nullptr;
+    SceneManager& manager = SceneManager::Get();
+    AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"));
+    manager.BuildUITemplate(kListTemplate, this);
+    SetVisible(GetChild(kListUnit), false);
+    SetVisible(GetChild(kListEmptyUnit), false);
+    BuildTownList();
+    BuildInventoryList();
+    if (!IsFriendTown()) {
+        for (const char* name : {kListTownTab, kListInventoryTab, kListExpand, kListRemove}) {
+            AddChild(manager.CreateUIElement("UtilityUI2", name));
+        }
+    }
+    SelectTab(0);
+    SetVisible(GetChild("BuyLairButton_DragonList"), false);
+    SetVisible(GetChild("AccountClearButton_DragonList"), false);
+    vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
+}
+
+std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dragon, bool friendTown, bool inventory) {
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kListTemplate, kListUnit);
+    auto* unit = dynamic_cast<UIPanel*>(made.get());
+    if (unit == nullptr) return nullptr;
+    unit->SetRender(true);
+    UIElement* change = unit->GetChild("ChangeButton_DragonList");
+    UIElement* mate = unit->GetChild("MateRequest_DragonList");
+    UIElement* forbidden = unit->GetChild("MateRequestForbidden_DragonList");
+    if (friendTown) {
+        SetVisible(change, false);
+        SetVisible(mate, !dragon.noMatingReceipt);
+        SetVisible(forbidden, dragon.noMatingReceipt);
+        if (mate != nullptr) mate->SetName(ListNumbered(kListMatePrefix, dragon.number));
+    } else {
+        SetVisible(change, true);
+        SetVisible(mate, false);
+        SetVisible(forbidden, false);
+        UIElement* ball = ChildNamed(change, "dragonball_image");
+        if (inventory) {
+            SetVisible(ball, false);
+        } else {
+            dragon_screens::ShowBallImage(ball, dragon.ballId);
+        }
+        if (change != nullptr) change->SetName(ListNumbered("ChangeButton_DragonList_", dragon.number));
+    }
+    UIElement* picture = unit->GetChild("unit_dragon");
+    dragon_screens::ShowDragonSprite(picture, dragon, dragon.costume, dragon.IsHatchling(), "stand_00");
+    if (dragon.IsHatchling()) {
+        MoveBy(picture, 5, -10);
+    } else if (dragon.race == 1) {
+        MoveBy(picture, -35, 0);
+    } else if (dragon.race == 0) {
+        MoveBy(picture, 22, -6);
+    }
+    SetVisible(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
+    if (UIElement* name = unit->GetChild("unit_name")) {
+        name->SetText("Lv." + std::to_string(dragon.level) + " " + dragon.name);
+    }
+    // Only the holder that is shown gets its star row: the hidden one would never be drawn, and
+    // the rows are most of a unit's building time.
+    if (auto* parent = dynamic_cast<UIPanel*>(
+            unit->GetChild(friendTown ? "FriendStarParent_UnitDragonList" : "StarParent_UnitDragonList"))) {
+        std::unique_ptr<UIElement> stars = SceneManager::Get().CreateUIElement("UtilityUI3", "RankedStarsPanel");
+        auto* row = dynamic_cast<UIPanel*>(stars.get());
+        parent->AddChild(std::move(stars));
+        SceneManager::Get().SetRankStars(row, dragon.partsGrade, dragon.partsPrice);
+    }
+    SetVisible(unit->GetChild("FriendStarParent_UnitDragonList"), friendTown);
+    SetVisible(unit->GetChild("StarParent_UnitDragonList"), !friendTown);
+    SetVisible(unit->GetChild("master_dragon"), !inventory && dragon.isMaster);
+    if (inventory) {
+        if (unit->GetChild("PlaceDragon") != nullptr) {
+            unit->BringChildToFront("PlaceDragon");
+            unit->GetChild("PlaceDragon")->SetName(ListNumbered("PlaceDragon_", dragon.number));
+        }
+        unit->SetName(ListNumbered(kListInventoryPrefix, dragon.number));
+        ShowRemoveMarks(*unit, removeMode_);
+        unit->BringChildToFront("remove_back");
+        unit->BringChildToFront("remove_icon");
+    } else {
+        unit->SetName(ListNumbered(kListSlotPrefix, dragon.number));
+        ShowRemoveMarks(*unit, false);
+    }
+    unit->SetTag(kListUnit);
+    return made;
+}
+
+void SceneDragonList::ShowRemoveMarks(UIElement& unit, bool show) {
+    SetVisible(unit.GetChild("remove_back"), show);
+    SetVisible(unit.GetChild("remove_icon"), show);
+}
+
+void SceneDragonList::AddUnit(UIScrollablePanel& panel, std::unique_ptr<UIElement> unit, int32_t index) {
+    if (!unit) return;
+    const float x = static_cast<float>(index) * unit->GetWidth() + static_cast<float>(kFirstUnitX);
+    unit->SetPosition(static_cast<int32_t>(x), 0);
+    panel.AddChild(std::move(unit), true);
+}
+
+void SceneDragonList::AddEmptyUnits(UIScrollablePanel& panel, int32_t index, int32_t capacity, bool withNewText) {
+    for (; index < ListBounded(capacity); ++index) {
+        std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kListTemplate, kListEmptyUnit);
+        if (!unit) return;
+        unit->SetRender(true);
+        unit->SetName(ListNumbered("EmptySlot_DragonList_", index));
+        unit->SetTag(kListEmptyUnit);
+        if (withNewText) {
+            if (UIElement* text = unit->GetChild("NewText_DragonList")) text->SetText(ListText(8));
+        }
+        AddUnit(panel, std::move(unit), index);
+    }
+}
+
+void SceneDragonList::BuildTownList() {
+    RemoveChild(kListTownList);
+    townListPanel_ = nullptr;
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kListTemplate, kListTownList);
+    auto* panel = dynamic_cast<UIScrollablePanel*>(made.get());
+    const TownObject* town = ListShownTown();
+    if (panel == nullptr || town == nullptr) return;
+    panel->SetScrollOffset(0, 0);
+    const bool friendTown = IsFriendTown();
+    int32_t index = 0;
+    for (auto it = town->dragons.rbegin(); it != town->dragons.rend() && index < kMaxUnits; ++it) {
+        if (!it->second) continue;
+        AddUnit(*panel, MakeDragonUnit(*it->second, friendTown, false), index++);
+    }
+    if (!friendTown) AddEmptyUnits(*panel, index, town->maxDragon, false);
+    townListPanel_ = panel;
+    AddChild(std::move(made));
+}
+
+void SceneDragonList::BuildInventoryList() {
+    if (IsFriendTown()) return;
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kListTemplate, kListInventoryElement);
+    auto* panel = dynamic_cast<UIScrollablePanel*>(made.get());
+    const TownObject* town = ListShownTown();
+    if (panel == nullptr || town == nullptr) return;
+    panel->SetName(kListInventoryList);
+    panel->SetScrollOffset(0, 0);
+    int32_t index = 0;
+    for (auto it = town->inventoryDragons.rbegin(); it != town->inventoryDragons.rend() && index < kMaxUnits; ++it) {
+        if (!it->second) continue;
+        AddUnit(*panel, MakeDragonUnit(*it->second, false, true), index++);
+    }
+    AddEmptyUnits(*panel, index, town->dragonInventoryCount, true);
+    inventoryListPanel_ = panel;
+    AddChild(std::move(made));
+}
+
+void SceneDragonList::SelectTab(int32_t tab) {
+    if (tab == currentTab_) return;
+    currentTab_ = tab;
+    SetVisible(townListPanel_, tab == 0);
+    SetVisible(inventoryListPanel_, tab == 1);
+    RefreshCountTexts();
+    RefreshFrontWidgets();
+}
+
+void SceneDragonList::RefreshCountTexts() {
+    const TownObject* town = ListShownTown();
+    if (town == nullptr) return;
+    std::string header;
+    if (IsFriendTown()) {
+        SetVisible(GetChild("DragonListPanel_DragonList"), false);
+        header = FormatTextLimited(kListPopupLimit, ListText(9), town->nickname, static_cast<int32_t>(town->dragons.size()));
+    } else {
+        if (currentTab_ == 1) {
+            header = FormatTextLimited(kListPopupLimit, ListText(12), static_cast<int32_t>(town->inventoryDragons.size()),
+                                       town->dragonInventoryCount);
+        } else {
+            header = FormatTextLimited(kListPopupLimit, ListText(11), static_cast<int32_t>(town->dragons.size()),
+                                       town->maxDragon);
+        }
+        if (UIElement* caption = ChildNamed(GetChild(kListRemove), "NewText_DragonList")) {
+            caption->SetText(ListText(removeMode_ ? 13 : 14));
+        }
+    }
+    if (UIElement* count = ChildNamed(GetChild(kListFront), "dragon_count")) count->SetText(header);
+}
+
+void SceneDragonList::RaiseChild(std::string_view name) { BringChildToFront(name); }
+
+void SceneDragonList::RefreshFrontWidgets() {
+    const bool dailyCount = FeatureManager::IsEnable(kDailyMatingFeature);
+    UIElement* matingPanel = GetChild(kListMatingPanel);
+    if (dailyCount && !IsFriendTown() && matingPanel != nullptr) {
+        if (currentTab_ == 1) {
+            SetVisible(matingPanel, false);
+        } else if (const TownObject* own = dragon_screens::MyTown()) {
+            const int32_t limit = DailyMatingLimit(own->maxDragon);
+            if (UIElement* count = ChildNamed(matingPanel, "MatingCount")) {
+                count->SetText(MatingCountText(own->remainMatingCount, limit));
+            }
+            SetVisible(matingPanel, true);
+            RaiseChild(kListMatingPanel);
+        }
+    } else {
+        SetVisible(matingPanel, false);
+    }
+    RaiseChild(kListFront);
+    RaiseChild("ExitButton_DragonList");
+    RaiseChild("AccountClearButton_DragonList");
+    if (dailyCount) RaiseChild(kListMatingPanel);
+    if (UIElement* front = GetChild(kListFront)) front->SetTouchable(false);
+    if (currentTab_ == 1) {
+        if (UIElement* expand = GetChild(kListExpand)) {
+            const GameConstants& constants = GameStateManager::Get().constants;
+            const TownObject* own = dragon_screens::MyTown();
+            if (own != nullptr && own->dragonInventoryCount >= constants.DRAGON_INVENTORY_MAX) {
+                SetVisible(expand, false);
+            } else {
+                RaiseChild(kListExpand);
+                if (UIElement* cost = ChildNamed(expand, "expand_cost")) {
+                    cost->SetText(std::to_string(constants.DRAGON_INVENTORY_EXPAND_RUBY));
+                }
+            }
+        }
+        RaiseChild(kListRemove);
+    }
+    for (const auto& [tabName, tab] : {std::pair{kListTownTab, 0}, std::pair{kListInventoryTab, 1}}) {
+        UIElement* button = GetChild(tabName);
+        UIElement* mark = button ? button->GetChild("Tab_Top") : nullptr;
+        if (mark == nullptr) continue;
+        SetVisible(mark, currentTab_ == tab);
+        if (currentTab_ == tab) RaiseChild(tabName);
+    }
+}
+
+void SceneDragonList::RefreshInventoryList() {
+    removeMode_ = false;
+    if (inventoryListPanel_ != nullptr) {
+        RemoveChild(inventoryListPanel_->GetName());
+        inventoryListPanel_ = nullptr;
+        BuildInventoryList();
+    }
+    RefreshCountTexts();
+    RefreshFrontWidgets();
+}
+
+int32_t SceneDragonList::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    if (event != kEventClick) return 1;
+    if (name == "ExitButton_DragonList") {
+        vesk::SoundManager::Get().PlaySound("Sound_UI_006", false);
+        SceneManager::Get().CloseScene(kSceneName);
+        TutorialManager::Get().SetPhase(0, false);
+        TutorialManager::Get().ShowTutorial("MainField");
+    } else if (ListStartsWith(name, "ChangeButton_DragonList")) {
+        return 1;
+    } else if (ListStartsWith(name, "Slot_DragonList")) {
+        if (!IsFriendTown()) OpenDragonInfo(ListNumberAfter(name, 16));
+    } else if (ListStartsWith(name, "MateRequest_DragonList")) {
+        SceneMatingRequest::Get().SetTargetDragonNo(ListNumberAfter(name, 23));
+        SceneManager::Get().OpenScene("MatingRequest");
+    } else if (name == kListTownTab) {
+        SelectTab(0);
+    } else if (name == kListInventoryTab) {
+        SelectTab(1);
+    } else if (ListStartsWith(name, "PlaceDragon_")) {
+        return 1;
+    } else if (ListStartsWith(name, kListInventoryPrefix)) {
+        TapInventoryUnit(name);
+    } else if (name == kListExpand) {
+        ExpandInventory();
+    } else if (name == kListRemove) {
+        if (inventoryListPanel_ == nullptr) return 0;
+        ToggleRemoveMode();
+    }
+    return 1;
+}
+
+void SceneDragonList::OpenDragonInfo(int32_t dragonNo) {
+    if (SceneDragonInfo* info = SceneDragonInfo::Find()) info->dragonNo = dragonNo;
+    if (GameStateManager::Get().dragonBallListLoaded) {
+        SceneManager::Get().OpenScene(SceneDragonInfo::kSceneName);
+    } else if (RequestDragonBallList() != 0) {
+        SceneManager::Get().OpenScene("Loading");
+    }
+}
+
+void SceneDragonList::TapInventoryUnit(const std::string& name) {
+    const int32_t dragonNo = ListNumberAfter(name, 21);
+    const UIElement* unit = inventoryListPanel_ ? inventoryListPanel_->GetChild(name) : nullptr;
+    const UIElement* back = unit ? unit->GetChild("remove_back") : nullptr;
+    if (back != nullptr && back->IsRender()) {
+        if (SceneCustomPopup* popup = SceneManager::Get().GetSceneCustomPopup()) {
+            popup->kind = "DragonRetireFromDragonInven";
+            popup->argument = std::to_string(dragonNo);
+        }
+        SceneManager::Get().OpenScene(SceneCustomPopup::kName);
+        return;
+    }
+    const TownObject* own = dragon_screens::MyTown();
+    const DragonData* dragon = own ? own->GetInventoryDragonData(dragonNo) : nullptr;
+    if (dragon == nullptr) {
+        SceneManager::Get().ShowOkPopup(ListText(2), ::GetText("SceneManager.0002"), "", "");
+        SceneManager::Get().CloseScene(kSceneName);
+        return;
+    }
+    PendingPlacement order;
+    order.kind = 4;
+    order.shopId = 0;
+    order.masterObjectId = FieldObjectData::kDragonMasterObjectId;
+    order.extraValue = 0;
+    order.width = 1;
+    order.height = 2;
+    order.dragonNo = dragonNo;
+    order.name = dragon->name;
+    order.lairNo = -1;
+    order.race = dragon->race;
+    order.hatchling = dragon->IsHatchling() ? 1 : 0;
+    std::copy(dragon->costume.begin(), dragon->costume.end(), order.costumeParts.begin());
+    SceneMainField::Get().SetPendingPlacement(order);
+    SceneManager::Get().CloseScene(kSceneName);
+}
+
+void SceneDragonList::ExpandInventory() {
+    const TownObject* own = dragon_screens::MyTown();
+    if (own == nullptr) return;
+    const GameConstants& constants = GameStateManager::Get().constants;
+    SceneManager& manager = SceneManager::Get();
+    if (own->dragonInventoryCount >= constants.DRAGON_INVENTORY_MAX) {
+        manager.ShowOkPopup(ListText(7), ::GetText("SceneManager.0002"), "", "");
+    } else if (own->cash >= constants.DRAGON_INVENTORY_EXPAND_RUBY) {
+        manager.ShowPopup(FormatTextLimited(kListPopupLimit, ListText(3), constants.DRAGON_INVENTORY_EXPAND_RUBY),
+                          ListText(4), kSceneName, "ConfirmExpandInven", "", ::GetText("SceneManager.0001"), "", "",
+                          "");
+    } else {
+        manager.ShowPopup(ListText(5), ListText(6), kSceneName, "GotoCashShop", "", ::GetText("SceneManager.0001"), "",
+                          "", "");
+    }
+}
+
+void SceneDragonList::ToggleRemoveMode() {
+    removeMode_ = !removeMode_;
+    std::vector<UIElement*> units;
+    inventoryListPanel_->GetChildren(units);
+    for (UIElement* unit : units) ShowRemoveMarks(*unit, removeMode_);
+    RefreshCountTexts();
+}
+
+int32_t SceneDragonList::HandlePopupCommand(const std::string& command) {
+    if (command == "ConfirmExpandInven") {
+        if (RequestDragonAddDragonInven() != 0) SceneManager::Get().OpenScene("Loading");
+        return 1;
+    }
+    if (command == "GotoCashShop") {
+        SceneShopCatalog& shop = SceneShopCatalog::Get();
+        shop.pathWord = "/ruby/";
+        shop.startTab = kListCashShopTab;
+        SceneManager::Get().ReplaceScene(SceneShopCatalog::kSceneName);
+        return 1;
+    }
+    return 0;
+}

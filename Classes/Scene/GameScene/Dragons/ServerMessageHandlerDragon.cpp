@@ -1,0 +1,229 @@
+#include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
+
+#include <string>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Scene/GameScene/Dragons/DragonRename.h"
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/ReplyReading.h"
+#include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+
+namespace {
+// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
+constexpr int32_t kReplyDamagedReply = -999;
+constexpr int32_t kReplyNameRefused = -9;
+constexpr int32_t kReplyNoMoreSlots = -1;
+
+constexpr const char* kReplyLoading = "Loading";
+
+
+std::string HandlerText(int index) { return ::GetText(TextKey("ServerMessageHandlerDragon", index)); }
+
+void ShowDragonMessage(int index) { Net::ShowOkPopup(HandlerText(index), ::GetText("SceneManager.0002"), "", ""); }
+
+// The master and ball replies rebuild the dragon list from the town they changed.
+void ReopenDragonList() {
+    Net::CloseScene(kReplyLoading);
+    Net::CloseScene(SceneDragonInfo::kSceneName);
+    Net::CloseScene(SceneDragonList::kSceneName);
+    Net::OpenScene(SceneDragonList::kSceneName);
+}
+
+bool IsSceneShown(const Scene* scene) { return scene != nullptr && scene->IsShown(); }
+
+// The ball list is a map of ball ids; more kinds than the game has is a damaged reply.
+bool HoldsReadableBallList(const PropertyTree& data) {
+    const PropertyTree* balls = data.GetObject("DRAGON_BALL");
+    if (balls == nullptr) return true;
+    std::vector<std::string> keys;
+    balls->GetKeys(keys);
+    return static_cast<int32_t>(keys.size()) <= SceneDragonInfo::kMaxBallKinds;
+}
+
+// A stored dragon moves (record and all) into the town; a dragon already there takes the row anew.
+void MoveDragonIntoTown(TownObject& own, const PropertyTree& info, int32_t dragonNo) {
+    if (DragonData* living = own.GetDragonData(dragonNo)) {
+        living->Load(info);
+        return;
+    }
+    auto stored = own.inventoryDragons.find(dragonNo);
+    if (stored != own.inventoryDragons.end()) {
+        own.dragons[dragonNo] = std::move(stored->second);
+        own.inventoryDragons.erase(stored);
+        return;
+    }
+    auto dragon = std::make_unique<DragonData>();
+    dragon->Load(info);
+    own.dragons[dragonNo] = std::move(dragon);
+}
+}  // namespace
+
+std::unique_ptr<FieldObjectData> MakePlacedDragonObject(const PropertyTree& info, int32_t dragonNo) {
+    if (ReadServerObjectNumber(info) < 1) return nullptr;
+    auto record = std::make_unique<FieldObjectData>();
+    record->Load(info);
+    const SceneMainField& field = SceneMainField::Get();
+    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    record->masterObjectId = FieldObjectData::kDragonMasterObjectId;
+    record->dragonNo = dragonNo;
+    record->posX = preview ? preview->cell.x : field.pending.targetX;
+    record->posY = preview ? preview->cell.y : field.pending.targetY;
+    record->direction = field.pending.flipped;
+    record->lastHarvestMs = GetServerTimeMs();
+    record->harvestState = -1;
+    return record;
+}
+
+int HandleDragonMaster(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = dragon_screens::MyTown();
+    if (data == nullptr || own == nullptr) return kReplyDamagedReply;
+    if (DragonData* old = own->GetDragonData(own->GetMasterDragonNo())) old->isMaster = false;
+    if (DragonData* chosen = own->GetDragonData(data->GetInt("DRAGON_NO"))) chosen->isMaster = true;
+    SceneMainField::Get().CloseDragonMenu();
+    ReopenDragonList();
+    ShowDragonMessage(2);
+    return 0;
+}
+
+int HandleDragonChangeBall(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    SceneDragonInfo* info = SceneDragonInfo::Find();
+    if (status != 0) {
+        if (info != nullptr) info->requestedBallId = -1;
+        return status;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return kReplyDamagedReply;
+    LogPrintf("nCntBall -> %d\n", data->GetInt("DRAGON_BALL_COUNT"));
+    GameStateManager::Get().LoadTown(*data, false);
+    if (info != nullptr) info->ApplyChangedBall();
+    ReopenDragonList();
+    return 0;
+}
+
+int HandleDragonHeart(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene(kReplyLoading);
+    return reply.GetInt("S");
+}
+
+int HandleDragonBallList(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene(kReplyLoading);
+    const int32_t status = reply.GetInt("S");
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = dragon_screens::MyTown();
+    if (status != 0 || data == nullptr || own == nullptr) return status;
+    if (!HoldsReadableBallList(*data)) return kReplyDamagedReply;
+    own->LoadDragonBalls(*data, true);
+    Net::OpenScene(SceneDragonInfo::kSceneName);
+    GameStateManager::Get().dragonBallListLoaded = true;
+    return 0;
+}
+
+int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene(kReplyLoading);
+    const int32_t status = reply.GetInt("S");
+    const DragonRename asked = TakeDragonRename();
+    if (status == kReplyNameRefused) {
+        Net::ShowOkPopup(HandlerText(3), HandlerText(4), SceneMainField::kSceneName, "NewNameFirstError");
+        return 0;
+    }
+    if (status != 0) return status;
+    // The name is the town's only once the server took it: a refused one keeps the old name.
+    TownObject* own = dragon_screens::MyTown();
+    if (DragonData* dragon = own ? own->GetDragonData(asked.dragonNo) : nullptr) dragon->name = asked.name;
+    return 0;
+}
+
+int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene(kReplyLoading);
+    const int32_t status = reply.GetInt("S");
+    const PropertyTree* data = reply.GetObject("D");
+    if (status != 0 || data == nullptr) return status;
+    SceneMainField& field = SceneMainField::Get();
+    const PropertyTree* info = data->GetObject("DRAGON_INFO");
+    const PropertyTree* objectInfo = data->GetObject("FOBJECT_INFO");
+    TownObject* own = dragon_screens::MyTown();
+    const int32_t dragonNo = info ? info->GetInt("NO") : -1;
+    if (info != nullptr && own != nullptr) {
+        // Read the object first: a reply without one moves no dragon half-way into the town.
+        std::unique_ptr<FieldObjectData> record = objectInfo ? MakePlacedDragonObject(*objectInfo, dragonNo) : nullptr;
+        if (record == nullptr || dragonNo < 1) {
+            field.EndPlacement();
+            field.RefreshMuseumIndicator();
+            return kReplyDamagedReply;
+        }
+        MoveDragonIntoTown(*own, *info, dragonNo);
+        const int32_t number = record->number;
+        FieldObjectData* filed = (own->fieldObjects[number] = std::move(record)).get();
+        const int32_t townXp = data->HasKey("REWARD_TOWN_XP") ? data->GetInt("REWARD_TOWN_XP") : 0;
+        field.CommitPlacedDragon(filed, true, townXp);
+        ScenePartsTransfer::Get().OnTownDragonAdded();
+    } else {
+        // No dragon came: the preview has nothing to stand for.
+        field.EndPlacement();
+    }
+    field.RefreshMuseumIndicator();
+    return 0;
+}
+
+int HandleDragonAddDragonInven(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene(kReplyLoading);
+    const int32_t status = reply.GetInt("S");
+    if (status == kReplyNoMoreSlots) {
+        // The dispatcher's standard popup for the status follows this one.
+        ShowDragonMessage(5);
+        return status;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = dragon_screens::MyTown();
+    if (status != 0 || data == nullptr || own == nullptr) return status;
+    own->ApplyStatusArray(*data);
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshResourcePanel();
+    own->dragonInventoryCount += 1;
+    if (SceneDragonList* list = SceneDragonList::Find(); IsSceneShown(list)) list->RefreshInventoryList();
+    return 0;
+}
+
+int HandleDragonSellDragonInven(ServerMessageHandler&, PropertyTree& reply) {
+    Net::CloseScene(kReplyLoading);
+    const int32_t status = reply.GetInt("S");
+    SceneDragonList* list = SceneDragonList::Find();
+    // The dragon the request named: the popup that confirmed it may be gone by the reply.
+    const int32_t sold = list != nullptr ? list->saleDragonNo : -1;
+    if (list != nullptr) list->saleDragonNo = -1;
+    if (status != 0) return status;
+    if (TownObject* own = dragon_screens::MyTown(); own != nullptr && sold >= 0) own->inventoryDragons.erase(sold);
+    if (IsSceneShown(SceneManager::Get().GetSceneCustomPopup())) Net::CloseScene(SceneCustomPopup::kName);
+    if (IsSceneShown(list)) list->RefreshInventoryList();
+    return 0;
+}
+
+void RegisterDragonReplyHandlers() {
+    RegisterReplyHandler(ProtocolId::DragonMaster, HandleDragonMaster);
+    RegisterReplyHandler(ProtocolId::DragonChangeBall, HandleDragonChangeBall);
+    RegisterReplyHandler(ProtocolId::DragonHeart, HandleDragonHeart);
+    RegisterReplyHandler(ProtocolId::DragonBallList, HandleDragonBallList);
+    RegisterReplyHandler(ProtocolId::DragonEditName, HandleDragonEditName);
+    RegisterReplyHandler(ProtocolId::DragonGetDragonInven, HandleDragonGetDragonInven);
+    RegisterReplyHandler(ProtocolId::DragonAddDragonInven, HandleDragonAddDragonInven);
+    RegisterReplyHandler(ProtocolId::DragonSellDragonInven, HandleDragonSellDragonInven);
+}

@@ -1,0 +1,66 @@
+// The dragon list drawn headless over the sample bundle: the town tab of a town with dragons of both
+// races and stages, a master dragon and empty slots, as a committed golden frame, also saved to
+// build/test-shots/<test>.png.
+#include <gtest/gtest.h>
+
+#include "App/AppConfig.h"
+#include "App/ScreenMetrics.h"
+#include "Dragons/DragonScreensTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/SystemFontText.h"
+#include "UI/AnimationLibrary.h"
+#include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+constexpr int kListScreenWidth = 960, kListScreenHeight = 640;
+
+class DragonListRenderTest : public DragonScreensTest {
+protected:
+    void SetUp() override {
+        DragonScreensTest::SetUp();
+        if (HasFatalFailure()) return;
+        REQUIRE_GL_CONTEXT(kListScreenWidth, kListScreenHeight);
+        // Sprites an earlier test asked for without pictures are remembered as missing: start clean.
+        GlTestContext::ResetGraphics();
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
+        SetScreenSize(kListScreenWidth, kListScreenHeight);
+        Camera::SetScreenSize(kListScreenWidth, kListScreenHeight);
+        GetUICamera().SetPosition({kListScreenWidth / 2, kListScreenHeight / 2}, true);
+        AnimationLibrary::Get().Load();
+        PreloadStartupImages();
+    }
+
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        AnimationLibrary::Get().Clear();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        DragonScreensTest::TearDown();
+    }
+};
+
+TEST_F(DragonListRenderTest, TownTab) {
+    town->maxDragon = 5;
+    town->remainMatingCount = 2;
+    DragonData& ember = AddDragon(*town, 11);
+    ember.name = "Ember";
+    ember.isMaster = true;
+    ember.costume[0] = 1;
+    ember.costume[1] = 2;
+    DragonData& gale = AddDragon(*town, 12);
+    gale.name = "Gale";
+    gale.race = 1;
+    gale.ballId = 7002;
+    DragonData& pip = AddDragon(*town, 13);
+    pip.name = "Pip";
+    pip.hatchlingByLevel = true;
+    pip.ballId = 7003;
+    Open(SceneDragonList::kSceneName);
+    SceneManager::Get().Update();
+    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("DragonListRenderTest.TownTab"), "dragons/list_town_tab.png"));
+}
+
+}  // namespace

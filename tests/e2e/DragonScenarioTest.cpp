@@ -1,0 +1,172 @@
+// The dragon screens as a player meets them on the sample town, through the real launch, login and
+// touches against the local test server: the HUD's dragon list, a dragon's information screen and a
+// ball change; one more dragon-inventory slot bought and a stored dragon placed from the inventory
+// tab; a dragon retired in town edit.
+// Every confirmation that pays or happens once is tapped twice and sent once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/TestServer.h"
+
+namespace {
+
+std::vector<ServerLogEntry> Requests(ScenarioDriver& game, const std::string& action) {
+    std::vector<ServerLogEntry> found;
+    for (const ServerLogEntry& entry : game.Server()->Log()) {
+        if (entry.Action() == action) found.push_back(entry);
+    }
+    return found;
+}
+
+TownObject& Own() { return *GameStateManager::Get().GetMyTown(); }
+
+int32_t HeldBalls(int32_t ballId) {
+    const auto found = Own().dragonBalls.find(ballId);
+    return found != Own().dragonBalls.end() && found->second ? found->second->count : 0;
+}
+
+bool ListShown() { return SceneManager::Get().GetSceneNameFromTop(0) == SceneDragonList::kSceneName; }
+
+TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReopens) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("DragonListPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneDragonList::kSceneName));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("DragonScenario.TownTab").empty());
+
+    // The login held the balls already: the information screen opens without asking for them.
+    ASSERT_TRUE(game.Tap("Slot_DragonList_12"));
+    ASSERT_TRUE(game.WaitForScene(SceneDragonInfo::kSceneName));
+    EXPECT_TRUE(Requests(game, "dragon/dragon_ball_list").empty());
+    const int32_t before = HeldBalls(7001);
+    ASSERT_EQ(before, 2);
+    const std::vector<int32_t>& kinds = Own().dragonBallIdList;
+    const auto position = std::find(kinds.begin(), kinds.end(), 7001) - kinds.begin();
+    ASSERT_LT(position, static_cast<std::ptrdiff_t>(kinds.size()));
+    ASSERT_TRUE(game.Tap("btn_dragon_ball_" + std::to_string(position)));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_EQ(SceneDragonInfo::Find()->SelectedBall(), position);
+    EXPECT_FALSE(game.SaveShot("DragonScenario.Info").empty());
+    ASSERT_TRUE(game.Tap("btn_change_ball"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Requests(game, "dragon/change_ball").size() == 1; }, 120));
+    ASSERT_TRUE(game.WaitUntil(ListShown, 120));
+    ASSERT_TRUE(game.StepFrames(10));
+    const std::vector<ServerLogEntry> changes = Requests(game, "dragon/change_ball");
+    ASSERT_EQ(changes.size(), 1u);
+    const std::string body = changes.front().Field("j");
+    EXPECT_NE(body.find("\"n\":12"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"b\":7001"), std::string::npos) << body;
+    EXPECT_EQ(HeldBalls(7001), before - 1);
+    EXPECT_EQ(Own().GetDragonData(12)->ballId, 7001);
+    EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneDragonInfo::kSceneName));
+    EXPECT_FALSE(game.SaveShot("DragonScenario.Reopened").empty());
+}
+
+TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_NE(Own().GetInventoryDragonData(14), nullptr);
+    ASSERT_TRUE(game.Tap("DragonListPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneDragonList::kSceneName));
+    ASSERT_TRUE(game.Tap("InvenDragonListTab"));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneDragonList::Find()->CurrentTab() == 1; }, 10));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("DragonScenario.InventoryTab").empty());
+
+    // One more slot, its confirmation tapped twice: bought once.
+    const int32_t slots = Own().dragonInventoryCount;
+    const int32_t cash = Own().cash;
+    ASSERT_TRUE(game.Tap("ExpandDragonInven"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Own().dragonInventoryCount == slots + 1; }, 120));
+    ASSERT_TRUE(game.WaitUntil(ListShown, 60));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(Requests(game, "dragon/add_dragoninven").size(), 1u);
+    EXPECT_EQ(Own().dragonInventoryCount, slots + 1);
+    EXPECT_EQ(Own().cash, cash - 10);
+    const std::string lastEmpty = "EmptySlot_DragonList_" + std::to_string(slots);
+    EXPECT_NE(SceneDragonList::Find()->InventoryListPanel()->GetChild(lastEmpty), nullptr) << "one more empty unit";
+
+    ASSERT_TRUE(game.Tap("InvenSlot_DragonList_14"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    EXPECT_EQ(field.pending.kind, 4);
+    EXPECT_EQ(field.pending.dragonNo, 14);
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil([&] { return Own().GetDragonData(14) != nullptr; }, 120));
+    ASSERT_TRUE(game.StepFrames(10));
+    const std::vector<ServerLogEntry> placed = Requests(game, "dragon/get_dragoninven");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(placed.front().Field("j").find("\"n\":14"), std::string::npos);
+    EXPECT_EQ(Own().GetInventoryDragonData(14), nullptr) << "moved, not copied";
+    EXPECT_NE(field.objects.FindObjectByRecordNo(60), nullptr) << "the preview became the dragon's spot";
+    EXPECT_TRUE(field.dragonSprites.contains(14));
+    EXPECT_EQ(field.fieldMode, kFieldNormal);
+    EXPECT_FALSE(game.SaveShot("DragonScenario.Placed").empty());
+}
+
+TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachTownEdit(game));
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.StepFrames(2));
+    // A dragon on its spot record that a tap picks out (the sample town's dragons stand close).
+    const RanchOnTileObjectInstance* jade = nullptr;
+    UIPoint at;
+    int32_t spot = -1;
+    for (const int32_t record : {21, 20, 19, 18}) {
+        const RanchOnTileObjectInstance* object = field.objects.FindObjectByRecordNo(record);
+        if (object != nullptr && TapPointOn(*object, at)) {
+            jade = object;
+            spot = record;
+            break;
+        }
+    }
+    ASSERT_NE(jade, nullptr);
+    const int32_t dragonNo = Own().GetFieldObjectData(spot)->dragonNo;
+    // The sample's unnamed dragon gets a name, so the question is seen to name it.
+    DragonData& chosen = *Own().GetDragonData(dragonNo);
+    if (chosen.name.empty()) chosen.name = "Pebble";
+    const std::string name = chosen.name;
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.WaitUntil([&] { return jade->HasChildElement(SceneMainField::kEditPanelName); }, 10));
+    ASSERT_TRUE(TapEditPanelButton(game, *jade, "SellButton_EditScene", 1));
+    ASSERT_TRUE(game.WaitForScene("CustomPopup"));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("DragonScenario.RetirePopup").empty());
+    const UIElement* question = game.FindWidget("msg");
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(question->GetText().find(name), std::string::npos) << question->GetText();
+    game.Server()->QueueReply("shop", "sell",
+                              R"({"S":0,"D":{"T":[5,120,5010,50,20,100,-1,2,0],"FOBJECT_NO":)" + std::to_string(spot) +
+                                  R"(,"NEW_MASTER_DRAGON_NO":-1}})");
+    ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Own().GetDragonData(dragonNo) == nullptr; }, 120));
+    ASSERT_TRUE(game.StepFrames(10));
+    const std::vector<ServerLogEntry> sales = Requests(game, "shop/sell");
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_NE(sales.front().Field("j").find("\"n\":" + std::to_string(spot)), std::string::npos);
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("CustomPopup"));
+}
+
+}  // namespace
