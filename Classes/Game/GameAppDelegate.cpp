@@ -32,6 +32,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -103,6 +104,7 @@ void StartEngine(unsigned int randomSeed) {
         TownRewardManager::Get().QueueReward({x, y}, kind, id, count, flag);
     };
     RegisterFieldReplyHandlers();
+    RegisterLairReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterFriendReplyHandlers();

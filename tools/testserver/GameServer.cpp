@@ -167,6 +167,11 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
         return shop_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second,
                             FixtureReply(category, action));
     }
+    if (category == "lair" && shop_ && shop_->HandlesLair(action)) {
+        const auto body = fields.find("j");
+        return shop_->LairReply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second,
+                                FixtureReply(category, action));
+    }
     return FixtureReply(category, action);
 }
 

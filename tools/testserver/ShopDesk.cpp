@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 
@@ -14,6 +15,10 @@ constexpr int kPlaceShort = -4;         // buynplace and buynplace_dragon: price
 constexpr int kUseShort = -9;           // buynuse: price not held
 constexpr int kFirstCurrencyIndex = 2;  // gold, cash, energy, heart follow level and XP
 constexpr int64_t kDaySeconds = 86400;
+constexpr int kCashType = 1;
+// LAIR_UNLOCK_WEIGHT_MINUTE of the bundle's master_constants_client.csv, in seconds.
+constexpr int64_t kUnlockSecondsPerRuby = 3 * 60;
+constexpr int64_t kPriceSkewSeconds = 5;
 
 std::vector<std::string> SplitFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -41,6 +46,21 @@ int ColumnInt(const std::vector<std::string>& fields, int column) {
 
 ShopDesk::ShopDesk(const std::string& root, const BillingDesk& billing) : billing_(billing) {
     LoadRows(root + "/master_shop.csv");
+    LoadLairs(root);
+}
+
+void ShopDesk::LoadLairs(const std::string& root) {
+    Json login = ParseJson(ReadFile(root + "/replies/auth_login.json"));
+    const cJSON* step = cJSON_GetObjectItemCaseSensitive(
+        cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "LAIR_EXPAND_STEP");
+    if (cJSON_IsNumber(step)) loginExpandStep_ = step->valueint;
+    std::ifstream in(root + "/master_lair_expand.csv");
+    std::string line;
+    std::getline(in, line);  // header: step;plus_num;currency_type;currency_amount
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = SplitFields(line);
+        if (fields.size() >= 4) expandSteps_[ColumnInt(fields, 0)] = {ColumnInt(fields, 2), ColumnInt(fields, 3)};
+    }
 }
 
 void ShopDesk::LoadRows(const std::string& path) {
@@ -140,6 +160,11 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
         return "{\"S\":" + std::to_string(refusal) + "}";
     spent_[account][row->currencyType] += row->amount;
     bought_[account][shopId].push_back(now);
+    return WithStatus(account, fixture,
+                      {{"SHOP_ID", shopId}, {"CURRENCY_TYPE", row->currencyType}, {"CURRENCY_AMOUNT", row->amount}});
+}
+
+std::string ShopDesk::WithStatus(int account, const std::string& fixture, const std::map<std::string, int>& put) const {
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return fixture;
@@ -147,12 +172,77 @@ std::string ShopDesk::Reply(int account, const std::string& action, const std::s
     for (const int value : StatusLocked(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
     cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
     cJSON_AddItemToObject(data, "T", status);
-    for (const auto& [key, value] : {std::pair<const char*, int>{"SHOP_ID", shopId},
-                                     {"CURRENCY_TYPE", row->currencyType},
-                                     {"CURRENCY_AMOUNT", row->amount}}) {
-        cJSON_DeleteItemFromObjectCaseSensitive(data, key);
-        cJSON_AddNumberToObject(data, key, value);
+    for (const auto& [key, value] : put) {
+        cJSON_DeleteItemFromObjectCaseSensitive(data, key.c_str());
+        cJSON_AddNumberToObject(data, key.c_str(), value);
     }
     return PrintJson(reply.get());
+}
+
+bool ShopDesk::HandlesLair(const std::string& action) const {
+    return action == "list" || action == "unlock" || action == "upgrade";
+}
+
+// The fixture's lairs hatch "HATCH_IN" seconds after the list is asked for: their COMPLETE_TIME is
+// put in, and remembered for the unlock price.
+std::string ShopDesk::LairList(const std::string& fixture) {
+    Json reply = ParseJson(fixture);
+    cJSON* list = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"), "LAIR_LIST");
+    if (list == nullptr) return fixture;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    cJSON* lair = nullptr;
+    cJSON_ArrayForEach(lair, list) {
+        const cJSON* number = cJSON_GetObjectItemCaseSensitive(lair, "LAIR_NO");
+        const cJSON* hatchIn = cJSON_GetObjectItemCaseSensitive(lair, "HATCH_IN");
+        if (!cJSON_IsNumber(number) || !cJSON_IsNumber(hatchIn)) continue;
+        const int64_t hatch = now + static_cast<int64_t>(hatchIn->valuedouble);
+        hatchTimes_[number->valueint] = hatch;
+        cJSON_DeleteItemFromObjectCaseSensitive(lair, "HATCH_IN");
+        cJSON_DeleteItemFromObjectCaseSensitive(lair, "COMPLETE_TIME");
+        cJSON_AddNumberToObject(lair, "COMPLETE_TIME", static_cast<double>(hatch));
+    }
+    return PrintJson(reply.get());
+}
+
+std::string ShopDesk::LairReply(int account, const std::string& action, const std::string& body,
+                                const std::string& fixture) {
+    Json request = ParseJson(body);
+    const auto number = [&request](const char* key) {
+        const cJSON* value = cJSON_GetObjectItemCaseSensitive(request.get(), key);
+        return cJSON_IsNumber(value) ? value->valueint : -1;
+    };
+    const std::string refused = "{\"S\":" + std::to_string(kRefusedRow) + "}";
+    std::lock_guard lock(mutex_);
+    if (action == "list") return LairList(fixture);
+    const std::vector<int> status = StatusLocked(account);
+    const auto holds = [&status](int currency, int amount) {
+        const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
+        return currency >= 0 && index < status.size() && status[index] >= amount;
+    };
+    if (action == "unlock") {
+        const auto lair = hatchTimes_.find(number("n"));
+        const int64_t left = lair == hatchTimes_.end() ? 0 : lair->second - static_cast<int64_t>(std::time(nullptr));
+        if (left <= 0) return refused;
+        // The client worked its price out a moment earlier: the price of up to a few seconds more
+        // left is accepted too, never less than the price now.
+        const int declared = number("c");
+        const int priceNow = static_cast<int>((left - 1) / kUnlockSecondsPerRuby + 1);
+        const int priceBefore = static_cast<int>((left + kPriceSkewSeconds - 1) / kUnlockSecondsPerRuby + 1);
+        if (declared < priceNow || declared > priceBefore) return refused;
+        if (!holds(kCashType, declared)) return "{\"S\":" + std::to_string(kUseShort) + "}";
+        spent_[account][kCashType] += declared;
+        hatchTimes_.erase(lair);
+        return WithStatus(account, fixture, {{"COST_CASH", declared}});
+    }
+    const auto reached = expandStep_.find(account);
+    const int step = reached == expandStep_.end() ? loginExpandStep_ : reached->second;
+    const auto next = expandSteps_.find(step + 1);
+    if (next == expandSteps_.end()) return refused;
+    const auto [currency, amount] = next->second;
+    if (number("t") != currency || number("a") != amount) return refused;
+    if (!holds(currency, amount)) return "{\"S\":" + std::to_string(kUseShort) + "}";
+    spent_[account][currency] += amount;
+    expandStep_[account] = step + 1;
+    return WithStatus(account, fixture, {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
 }
 }  // namespace server
