@@ -5,6 +5,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "support/TestServer.h"
 
 bool ReachField(ScenarioDriver& game) {
     if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
@@ -34,8 +36,50 @@ bool ReachTownEdit(ScenarioDriver& game) {
 
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return false;
     const UIPoint anchor = object.GetBalloonAnchor();
-    at = {anchor.x, anchor.y + 40};
-    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    return field != nullptr && field->objects.PickObjectAt({onField.x, onField.y}) == object.id;
+    // First 40 pixels below the anchor; where something stands in front there, nearer to it,
+    // further down and to the sides over the picture.
+    for (const int down : {40, 30, 20, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160}) {
+        for (const int side : {0, -15, 15, -30, 30, -45, 45, -60, 60}) {
+            at = {anchor.x + side, anchor.y + down};
+            const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
+            if (field->objects.PickObjectAt({onField.x, onField.y}) == object.id) return true;
+        }
+    }
+    return false;
+}
+
+// Taps the confirm button of the object being placed twice, where the field draws it: the second
+// tap comes while the first one's request is out.
+bool TapPlacementConfirmTwice(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    if (preview == nullptr) return false;
+    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
+    const UIElement* confirm = panel ? SceneManager::FindChildByName(panel, "ConfirmButton_EditScene", true) : nullptr;
+    if (confirm == nullptr || !confirm->IsRender()) return false;
+    const UIPoint anchor = preview->GetBalloonAnchor();
+    const UIPoint at = confirm->GetAbsolutePosition();
+    const int x = anchor.x + at.x + confirm->GetSize().width / 2;
+    const int y = anchor.y + at.y + confirm->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
+// on whatever is there by then.
+bool TapTwice(ScenarioDriver& game, const char* name) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint at = widget->GetAbsolutePosition();
+    const int x = at.x + widget->GetSize().width / 2;
+    const int y = at.y + widget->GetSize().height / 2;
+    return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->Action() == action) return &*it;
+    }
+    return nullptr;
 }

@@ -61,40 +61,6 @@ bool TabBuilt(int32_t tab) {
     return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
 }
 
-// Taps the confirm button of the object being placed twice, where the field draws it: the second
-// tap comes while the first one's request is out.
-bool TapPlacementConfirmTwice(ScenarioDriver& game) {
-    SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
-    if (preview == nullptr) return false;
-    const UIElement* panel = preview->GetChildElement(SceneMainField::kEditPanelName);
-    const UIElement* confirm = panel ? SceneManager::FindChildByName(panel, "ConfirmButton_EditScene", true) : nullptr;
-    if (confirm == nullptr || !confirm->IsRender()) return false;
-    const UIPoint anchor = preview->GetBalloonAnchor();
-    const UIPoint at = confirm->GetAbsolutePosition();
-    const int x = anchor.x + at.x + confirm->GetSize().width / 2;
-    const int y = anchor.y + at.y + confirm->GetSize().height / 2;
-    return game.TapAt(x, y) && game.TapAt(x, y);
-}
-
-// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
-// on whatever is there by then.
-bool TapTwice(ScenarioDriver& game, const char* name) {
-    const UIElement* widget = game.FindWidget(name);
-    if (widget == nullptr) return false;
-    const UIPoint at = widget->GetAbsolutePosition();
-    const int x = at.x + widget->GetSize().width / 2;
-    const int y = at.y + widget->GetSize().height / 2;
-    return game.TapAt(x, y) && game.TapAt(x, y);
-}
-
-const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-        if (it->Action() == action) return &*it;
-    }
-    return nullptr;
-}
-
 TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDownOnce) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));

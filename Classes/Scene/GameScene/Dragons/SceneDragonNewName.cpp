@@ -126,7 +126,7 @@ void SceneDragonNewName::BuildScreen() {
     SceneManager& manager = SceneManager::Get();
     if (mode != kRenameFirstDragonMode) {
         if (std::unique_ptr<UIElement> backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen"))
-            AddChild(std::move(backdrop));
+            AddChild(std::move(backdrop), true);
     }
     manager.BuildUITemplate(mode == kRenameFirstDragonMode ? "DragonNewNameFirst" : kSceneName, this);
 }
