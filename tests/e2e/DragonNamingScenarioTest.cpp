@@ -27,12 +27,6 @@
 
 namespace {
 
-int NamingRequests(ScenarioDriver& game, const std::string& action) {
-    int count = 0;
-    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
-    return count;
-}
-
 std::string NamingTitle(ScenarioDriver& game) {
     const UIElement* background = game.FindWidget("Background_DragonNewName");
     const UIElement* title = background ? SceneManager::FindChildByName(background, "title", true) : nullptr;
@@ -52,7 +46,7 @@ TEST(DragonNamingScenario, ATapOnTheLairBuildingAsksForTheLairListAndFillsTheHat
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitUntil([] { return MyTownInGame().lairNoList.size() == 2; }, 120))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
-    EXPECT_EQ(NamingRequests(game, "lair/list"), 1);
+    EXPECT_EQ(CountRequests(game, "lair/list"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* asked = LastRequest(log, "lair/list");
     ASSERT_NE(asked, nullptr);
@@ -94,7 +88,7 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     EXPECT_EQ(field.pending.kind, 2);
     EXPECT_EQ(field.pending.shopId, 2002);
     EXPECT_EQ(field.pending.name, "蓝龙蛋Pip");
-    EXPECT_EQ(NamingRequests(game, "shop/buynplace_dragon"), 0) << "sent once the dragon is set down";
+    EXPECT_EQ(CountRequests(game, "shop/buynplace_dragon"), 0) << "sent once the dragon is set down";
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.ShopDragonPlacing").empty());
     const int32_t gold = MyTownInGame().gold;
@@ -102,7 +96,7 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_TRUE(game.WaitUntil([] { return MyTownInGame().GetDragonData(41) != nullptr; }))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(NamingRequests(game, "shop/buynplace_dragon"), 1);
+    EXPECT_EQ(CountRequests(game, "shop/buynplace_dragon"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* placed = LastRequest(log, "shop/buynplace_dragon");
     ASSERT_NE(placed, nullptr);
@@ -134,9 +128,9 @@ TEST(DragonNamingScenario, TheFirstDragonIsRenamedAfterTheFieldsAnswerToARefused
     ASSERT_TRUE(game.TypeText("ova"));
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.FirstDragonNaming").empty());
     ASSERT_TRUE(TapTwice(game, "DoneButton_DragonNewName"));
-    ASSERT_TRUE(game.WaitUntil([&] { return NamingRequests(game, "dragon/editname") >= 1; }, 120));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "dragon/editname") >= 1; }, 120));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(NamingRequests(game, "dragon/editname"), 1) << "Done tapped twice sends once";
+    EXPECT_EQ(CountRequests(game, "dragon/editname"), 1) << "Done tapped twice sends once";
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* sent = LastRequest(log, "dragon/editname");
     ASSERT_NE(sent, nullptr);

@@ -83,3 +83,9 @@ const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const 
     }
     return nullptr;
 }
+
+int CountRequests(ScenarioDriver& game, const std::string& action) {
+    int count = 0;
+    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
+    return count;
+}

@@ -31,3 +31,5 @@ bool TapPlacementConfirmTwice(ScenarioDriver& game);
 bool TapTwice(ScenarioDriver& game, const char* name);
 // The newest logged request of the action ("shop/buynplace"), or null.
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
+// How many requests of the action ("lair/list") the run's server has answered.
+int CountRequests(ScenarioDriver& game, const std::string& action);
