@@ -17,8 +17,10 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -431,6 +433,19 @@ TEST_F(LairReplies, UnlockAndUpgradeStatusesGoToTheDispatcherAndChangeNothing) {
             EXPECT_EQ(OwnTown().cash, cash);
         }
     }
+}
+
+TEST_F(LairReplies, AnotherAccountFindsNoHatcheryPagesAndNoNameWaitingForItsAnswer) {
+    OpenHatchery();
+    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    SceneDragonNewName::Get().renameSentDragonNo = 11;
+    SceneDragonNewName::Get().renameSentName = "Nova";
+    ASSERT_FALSE(SceneMatingResult::Get().pageList.empty());
+    ForgetAccountState();
+    EXPECT_TRUE(SceneMatingResult::Get().pageList.empty());
+    EXPECT_EQ(SceneMatingResult::Get().total, 0);
+    EXPECT_EQ(SceneDragonNewName::Get().renameSentDragonNo, -1);
+    EXPECT_EQ(SceneDragonNewName::Get().mode, SceneDragonNewName::kNoMode);
 }
 
 TEST_F(LairReplies, TheExpansionMessageHasTwoIntegerConversions) {

@@ -15,8 +15,10 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -236,4 +238,13 @@ void RegisterLairReplyHandlers() {
     RegisterReplyHandler(LairDrop, HandleLairDrop);
     RegisterReplyHandler(LairUnlock, HandleLairUnlock);
     RegisterReplyHandler(LairUpgrade, HandleLairUpgrade);
+    // The hatchery's pages and a name waiting for the server's answer belong to the account.
+    static bool hooked = false;
+    if (!hooked) {
+        AddAccountStateForgetter([] {
+            SceneMatingResult::Get() = SceneMatingResult();
+            SceneDragonNewName::Get().Reset();
+        });
+    }
+    hooked = true;
 }
