@@ -210,6 +210,14 @@ TEST_F(DragonNaming, HatchModeHandsTheLairsDragonToTheFieldOnlyWhileTheLairIsThe
     EXPECT_EQ(Field().pending.hatchling, 0);
     PropertyTree body;
     EXPECT_EQ(LastRequest(body), "") << "the field sends lair/place once the dragon stands";
+
+    // The field puts the hatchling's preview down; its confirmation sends the lair and the name.
+    for (int i = 0; i < 5 && Field().fieldMode != kFieldMoveOne; ++i) Step();
+    ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    EXPECT_EQ(LastRequest(body), "lair/place");
+    EXPECT_EQ(body.GetInt("n"), 301);
+    EXPECT_EQ(body.GetString("m"), "Kit");
 }
 
 TEST_F(DragonNaming, ShopDragonModeHandsTheRowsDragonToTheFieldAndReturnsToIt) {

@@ -147,6 +147,18 @@ TEST_F(LairReplies, AListWithoutDataEndsTheWaitAndChangesNothing) {
     EXPECT_EQ(OwnTown().lairCount, count);
 }
 
+TEST_F(LairReplies, AListLongerThanAnyHatcheryIsADamagedReply) {
+    std::string rows = R"({"LAIR_NO":1})";
+    for (int i = 2; i <= 1001; ++i) rows += R"(,{"LAIR_NO":)" + std::to_string(i) + "}";
+    server.QueueReply("lair", "list", R"({"S":0,"D":{"TOTAL":1001,"LAIR_LIST":[)" + rows + "]}}");
+    OpenHatchery();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_TRUE(Called("close Loading"));
+    EXPECT_TRUE(OwnTown().lairs.empty());
+    EXPECT_EQ(OwnTown().lairCount, 2) << "the login's count stands";
+    EXPECT_TRUE(SceneMatingResult::Get().pageList.empty());
+}
+
 TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     OpenHatchery();
     OrderHatchedDragon(kHatchingLair, "Sample1");
