@@ -243,6 +243,9 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"}}})", nullptr, true},
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"MASTER_FOBJECT_ID":100}}})", nullptr,
          true},
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"NO":78,"MASTER_FOBJECT_ID":100},)"
+         R"("REWARD_TOWN_XP":2147483647}})",
+         nullptr, true},
     };
     OpenHatchery();
     for (const LairRefusalCase& c : cases) {

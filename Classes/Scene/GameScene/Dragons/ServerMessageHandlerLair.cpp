@@ -29,6 +29,8 @@
 namespace {
 constexpr int32_t kLairPlaceRefused = -9;
 constexpr int32_t kHatchTownXp = 5;
+// A placement's town XP past this is a damaged reply (it is added to the town's XP as it stands).
+constexpr int32_t kMaxPlacementTownXp = 1000000;
 constexpr int32_t kCashCurrency = 1;
 // More rows than any hatchery holds is a damaged list, not a town to load.
 constexpr int32_t kMaxLairRows = 1000;
@@ -137,7 +139,9 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     // field object changes nothing and ends the placement.
     const PropertyTree* objectRow = data->GetObject("FOBJECT_INFO");
     const int32_t dragonNo = ReadServerObjectNumber(*dragonInfo);
-    if (objectRow == nullptr || dragonNo < 1 || ReadServerObjectNumber(*objectRow) < 1) {
+    const int32_t townXp = data->HasKey("REWARD_TOWN_XP") ? data->GetInt("REWARD_TOWN_XP") : kHatchTownXp;
+    if (objectRow == nullptr || dragonNo < 1 || ReadServerObjectNumber(*objectRow) < 1 || townXp < 0 ||
+        townXp > kMaxPlacementTownXp) {
         field.EndPlacement();
         return kDamagedReply;
     }
@@ -149,7 +153,6 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t lairNo = field.pending.lairNo;
     if (lairNo != -1 && own->RemoveLair(lairNo)) TakeOccupiedLair(*own);
     FieldObjectData* record = FilePlacedDragonRecord(*own, *objectRow, dragonNo);
-    const int32_t townXp = data->HasKey("REWARD_TOWN_XP") ? data->GetInt("REWARD_TOWN_XP") : kHatchTownXp;
     field.CommitPlacedDragon(record, true, townXp);
     ScenePartsTransfer::Get().OnTownDragonAdded();
     field.RefreshMuseumIndicator();
