@@ -35,6 +35,8 @@
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -102,12 +104,14 @@ void StartEngine(unsigned int randomSeed) {
     SceneShopCatalog::Register();
     SceneInventory::Register();
     RegisterDragonScenes();
+    SceneDragonNewName::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
         TownRewardManager::Get().QueueReward({x, y}, kind, id, count, flag);
     };
     RegisterFieldReplyHandlers();
+    RegisterLairReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterDragonReplyHandlers();

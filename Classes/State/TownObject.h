@@ -142,6 +142,9 @@ public:
     FieldObjectData* AddPlaceholderObject(FieldObjectData& home, int32_t classId);
     LairData& GetOrAddLair(int32_t lairNo) { return lairs[lairNo]; }
     MatingData& GetOrAddMating(int32_t lairNo) { return matings[lairNo]; }
+    // Takes the lair out of the lair map, its first entry out of the lair-number list and its mating
+    // record out of the mating map; true when the lair map held it. The occupied count is the caller's.
+    bool RemoveLair(int32_t lairNo);
 
 private:
     void ApplyPartsGrade(const StatusArray& status);

@@ -6,6 +6,7 @@
 #include "State/TownObject.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -101,6 +102,14 @@ void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
     // A full list is the count of lairs; a list that adds to the kept ones (a treasure box's new
     // lair) counts only the lairs it brings, since the kept records need not be all the town holds.
     lairCount = clear ? size : lairCount + added;
+}
+
+bool TownObject::RemoveLair(int32_t lairNo) {
+    const bool held = lairs.erase(lairNo) > 0;
+    const auto listed = std::find(lairNoList.begin(), lairNoList.end(), lairNo);
+    if (listed != lairNoList.end()) lairNoList.erase(listed);
+    matings.erase(lairNo);
+    return held;
 }
 
 void TownObject::LoadMatingList(const PropertyTree& tree, bool clear) {

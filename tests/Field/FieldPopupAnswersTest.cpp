@@ -73,7 +73,7 @@ protected:
         SceneMuseumInfo::Get() = SceneMuseumInfo();
         SceneShopCatalog::Get().Reset();
         SceneMoneyTreeList::Get() = SceneMoneyTreeList();
-        SceneDragonNewName::Get() = SceneDragonNewName();
+        SceneDragonNewName::Get().Reset();
         SceneNPCTalk::Get() = SceneNPCTalk();
         Field().friendListEditMode = false;
         Field().friendBeingRemoved = -1;
@@ -181,7 +181,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          "/gold/ tab 1"},
         {"GotoShopLair", nullptr, "", "ShopCatalog", shop, "/dragon_slot_up/ tab 5"},
         {"NewNameFirstError", nullptr, "", "DragonNewName",
-         [] { return std::to_string(SceneDragonNewName::Get().renameFirstDragon); }, "1"},
+         [] { return std::to_string(SceneDragonNewName::Get().mode); }, "3"},
         {"ShowMoneyTreeList", [this] { Select(kTree); }, "", "MoneyTreeList",
          [] { return std::to_string(SceneMoneyTreeList::Get().treeObjectNo); }, "31"},
         {"UnlockResearch", [this] { Field().selectedDragonNo = kAnswerDragon; },

@@ -256,7 +256,7 @@ TEST_F(ShopPurchaseTest, DragonBuyTapNamesTheDragonOrOffersSlotsOrCurrency) {
     town->gold = 3000;
     shop->MsgProc("BuyButton_ShopCatalog_2002", kEventClick, nullptr);
     EXPECT_EQ(shop->pendingShopId, 2002);
-    EXPECT_EQ(SceneDragonNewName::Get().shopId, 2002);
+    EXPECT_EQ(SceneDragonNewName::Get().itemId, 2002);
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "DragonNewName");
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), "ShopCatalog");
@@ -274,7 +274,7 @@ TEST_F(ShopPurchaseTest, DragonBuyTapNamesTheDragonOrOffersSlotsOrCurrency) {
     shop->MsgProc("BuyButton_ShopCatalog_2002", kEventClick, nullptr);
     EXPECT_EQ(Shown().first, ::GetText("SceneShopCatalog.0010"));
     EXPECT_EQ(Shown().second, "GotoBuildShop");
-    SceneDragonNewName::Get() = SceneDragonNewName();
+    SceneDragonNewName::Get().Reset();
 }
 
 TEST_F(ShopPurchaseTest, ADragonChoiceItemOpensTheChooserForTheRowAndSendsNothing) {

@@ -7,6 +7,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "support/TestServer.h"
 
 bool ReachField(ScenarioDriver& game) {
     if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
@@ -36,10 +37,31 @@ bool ReachTownEdit(ScenarioDriver& game) {
 
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return false;
     const UIPoint anchor = object.GetBalloonAnchor();
-    at = {anchor.x, anchor.y + 40};
-    const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    return field != nullptr && field->objects.PickObjectAt({onField.x, onField.y}) == object.id;
+    // First 40 pixels below the anchor; where something stands in front there, nearer to it,
+    // further down and to the sides over the picture.
+    for (const int down : {40, 30, 20, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160}) {
+        for (const int side : {0, -15, 15, -30, 30, -45, 45, -60, 60}) {
+            at = {anchor.x + side, anchor.y + down};
+            const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
+            if (field->objects.PickObjectAt({onField.x, onField.y}) == object.id) return true;
+        }
+    }
+    return false;
+}
+
+const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->Action() == action) return &*it;
+    }
+    return nullptr;
+}
+
+int CountRequests(ScenarioDriver& game, const std::string& action) {
+    int count = 0;
+    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
+    return count;
 }
 
 bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times) {

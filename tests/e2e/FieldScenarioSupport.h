@@ -2,12 +2,15 @@
 // The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "UI/UIGeometry.h"
 #include "support/ScenarioDriver.h"
 
 class RanchOnTileObjectInstance;
+struct ServerLogEntry;
 
 bool ReachField(ScenarioDriver& game);
 // ReachField, then past the half second in which the field ignores touches, with the login's
@@ -16,7 +19,9 @@ bool ReachFieldReadyForTouches(ScenarioDriver& game);
 // ReachFieldReadyForTouches, then the HUD's edit button ("EditPanel_MainField"): with storage on
 // the inventory is fetched first and its reply switches the field into town edit.
 bool ReachTownEdit(ScenarioDriver& game);
-// A screen point on the object, below the top of its picture and clear of the balloon above it;
+// A screen point on the object, below the top of its picture and clear of the balloon above it
+// (40 pixels below the balloon's anchor unless another object stands in front there, then points
+// around it);
 // false when the field would pick another object there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
 // Taps the named button of the edit panel hung on the object, where the field draws it, `times`
@@ -28,3 +33,7 @@ bool TapPlacementConfirmTwice(ScenarioDriver& game);
 // Taps the named widget twice at the same point, as an impatient player does: the second tap lands
 // on whatever is there by then.
 bool TapWidgetTwice(ScenarioDriver& game, const char* name);
+// The newest logged request of the action ("shop/buynplace"), or null.
+const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
+// How many requests of the action ("lair/list") the run's server has answered.
+int CountRequests(ScenarioDriver& game, const std::string& action);

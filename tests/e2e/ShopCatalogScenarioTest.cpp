@@ -25,12 +25,6 @@
 
 namespace {
 
-int ShopRequests(ScenarioDriver& game, const std::string& action) {
-    int count = 0;
-    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
-    return count;
-}
-
 bool LoadingTextShown(ScenarioDriver& game) {
     const UIElement* text = game.FindWidget("loading_text");
     return text != nullptr && text->IsRender();
@@ -49,7 +43,7 @@ TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
     ASSERT_TRUE(game.Tap("ExitButton_ShopCatalog"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     EXPECT_EQ(SceneManager::Get().StackSize(), 1u);
-    EXPECT_LE(ShopRequests(game, "shop/limit_list"), 1);
+    EXPECT_LE(CountRequests(game, "shop/limit_list"), 1);
 }
 
 }  // namespace
@@ -61,13 +55,6 @@ bool TabBuilt(int32_t tab) {
     return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
 }
 
-const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-        if (it->Action() == action) return &*it;
-    }
-    return nullptr;
-}
-
 TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDownOnce) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -77,7 +64,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
     // The server notes a request once it has answered it, so its log may lag a frame behind.
-    EXPECT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/limit_list") == 1; }, 30));
+    EXPECT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/limit_list") == 1; }, 30));
     EXPECT_FALSE(LoadingTextShown(game));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.DragonTab").empty());
 
@@ -91,7 +78,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.pending.shopId, 2004);
     EXPECT_EQ(field.pending.extraValue, 1) << "the tab it was bought on";
-    EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
+    EXPECT_EQ(CountRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
     // The field ignores touches for half a second after it opens.
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.Placing").empty());
@@ -103,7 +90,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.WaitUntil([] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(40) != nullptr; }))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(ShopRequests(game, "shop/buynplace"), 1);
+    EXPECT_EQ(CountRequests(game, "shop/buynplace"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* placed = LastRequest(log, "shop/buynplace");
     ASSERT_NE(placed, nullptr);
@@ -133,9 +120,9 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2006");
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));  // the box closes at the first: the second buys nothing
-    ASSERT_TRUE(game.WaitUntil([&] { return ShopRequests(game, "shop/buynuse") == 1; }));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/buynuse") == 1; }));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(ShopRequests(game, "shop/buynuse"), 1);
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const ServerLogEntry* used = LastRequest(log, "shop/buynuse");
     ASSERT_NE(used, nullptr);
@@ -157,7 +144,7 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     // The server's billing credits the order; its status array carries the new cash.
     ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().GetMyTown()->cash != cashBefore; }, 1200));
     ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(ShopRequests(game, "billing/order"), 1);
+    EXPECT_EQ(CountRequests(game, "billing/order"), 1);
     if (game.FindWidget("Button_Popup_OK") != nullptr) {
         ASSERT_TRUE(game.Tap("Button_Popup_OK"));
     }

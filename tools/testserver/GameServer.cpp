@@ -124,12 +124,7 @@ std::string GameServer::LoginReply(const std::string& text) {
 }
 
 void GameServer::PutStatusOf(int account, cJSON* data) const {
-    if (!billing_) return;
-    cJSON* status = cJSON_CreateArray();
-    for (const int value : shop_ ? shop_->StatusOf(account) : billing_->StatusOf(account))
-        cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
-    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
-    cJSON_AddItemToObject(data, "T", status);
+    if (ledger_) ledger_->PutStatus(account, data);
 }
 
 std::string GameServer::OpenSession(int account) {
@@ -162,20 +157,11 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
         const auto body = fields.find("j");
         return billing_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second);
     }
-    if (category == "shop" && shop_ && shop_->Handles(action)) {
+    for (GameDesk* desk : desks_) {
+        if (!desk->Handles(category, action)) continue;
         const auto body = fields.find("j");
-        return shop_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second,
-                            FixtureReply(category, action));
-    }
-    if (category == "inven" && action == "sell" && shop_) {
-        const auto body = fields.find("j");
-        return shop_->ResaleReply(std::atoi(Signer(fields)->c_str()), body == fields.end() ? "" : body->second,
-                                  FixtureReply(category, action));
-    }
-    if (category == "dragon" && shop_ && shop_->HandlesDragon(action)) {
-        const auto body = fields.find("j");
-        return shop_->DragonReply(std::atoi(Signer(fields)->c_str()), action,
-                                  body == fields.end() ? "" : body->second, FixtureReply(category, action));
+        return desk->Reply(std::atoi(Signer(fields)->c_str()), category, action,
+                           body == fields.end() ? "" : body->second, FixtureReply(category, action));
     }
     return FixtureReply(category, action);
 }

@@ -7,14 +7,16 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "AccountLedger.h"
 #include "BillingDesk.h"
 #include "FaultPlan.h"
+#include "GameDesk.h"
 #include "HttpListener.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
-#include "ShopDesk.h"
 
 namespace server {
 struct ServerSettings {
@@ -36,8 +38,10 @@ public:
     void SetReplyQueue(ReplyQueue* queue) { queue_ = queue; }
     // Billing requests go to the desk, whose credited cash the login reply reports too.
     void SetBillingDesk(BillingDesk* desk) { billing_ = desk; }
-    // Buy requests go to the shop desk, whose spending the status arrays of every reply report.
-    void SetShopDesk(ShopDesk* desk) { shop_ = desk; }
+    // The accounts' holdings, which the status arrays of the login and the desks' replies report.
+    void SetLedger(const AccountLedger* ledger) { ledger_ = ledger; }
+    // Requests a desk handles are answered by it (the first that handles them), not by the fixture alone.
+    void AddDesk(GameDesk* desk) { desks_.push_back(desk); }
     std::string HttpBase() const;
     std::string HttpsBase() const;
 
@@ -66,7 +70,8 @@ private:
     FaultPlan& faults_;
     ReplyQueue* queue_ = nullptr;
     BillingDesk* billing_ = nullptr;
-    ShopDesk* shop_ = nullptr;
+    const AccountLedger* ledger_ = nullptr;
+    std::vector<GameDesk*> desks_;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

@@ -26,6 +26,19 @@ std::string JsonText(const cJSON* object, const char* key, const std::string& fa
     return cJSON_IsString(item) && item->valuestring ? item->valuestring : fallback;
 }
 
+int JsonInt(const cJSON* object, const char* key, int fallback) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
+    return cJSON_IsNumber(item) ? item->valueint : fallback;
+}
+
+void PutNumber(cJSON* object, const char* key, double value) {
+    if (object == nullptr) return;
+    cJSON_DeleteItemFromObjectCaseSensitive(object, key);
+    cJSON_AddNumberToObject(object, key, value);
+}
+
+Json ReadLoginFixture(const std::string& root) { return ParseJson(ReadFile(root + "/replies/auth_login.json")); }
+
 std::string PercentDecode(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {

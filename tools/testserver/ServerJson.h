@@ -19,6 +19,12 @@ std::string ReadFile(const std::string& path);
 std::string PrintJson(const cJSON* node);
 // The text member, or fallback.
 std::string JsonText(const cJSON* object, const char* key, const std::string& fallback = "");
+// The number member as an int, or fallback.
+int JsonInt(const cJSON* object, const char* key, int fallback = -1);
+// Sets the number under the key of the object, replacing what was there; nothing for a null object.
+void PutNumber(cJSON* object, const char* key, double value);
+// The data folder's login reply, parsed: the sample town every account starts with is its "D".
+Json ReadLoginFixture(const std::string& root);
 // Percent-decoding of %XX sequences only ("+" stays "+").
 std::string PercentDecode(const std::string& text);
 }  // namespace server

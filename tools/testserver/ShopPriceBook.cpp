@@ -12,11 +12,6 @@ constexpr int kFieldObjectKind = 1;
 constexpr int kGold = 0;
 constexpr int kEnergy = 2;
 
-int NumberOf(const cJSON* object, const char* key) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? item->valueint : 0;
-}
-
 // A package's "<kind>_<id>": count members that grant currency.
 void AddPackageCurrencies(const std::string& package, std::map<int, long long>& grants) {
     const Json parsed = ParseJson(package);
@@ -39,7 +34,7 @@ ShopPriceBook::ShopPriceBook(const std::string& root) {
     for (size_t i = 0; i < levels.Rows(); ++i)
         maxEnergy_[static_cast<int>(levels.Int(i, "town_level"))] = levels.Int(i, "max_energy");
     LoadUsableItems(root + "/master_usable_item.csv");
-    LoadStartingTown(root + "/replies/auth_login.json");
+    LoadStartingTown(root);
 }
 
 void ShopPriceBook::LoadUsableItems(const std::string& path) {
@@ -55,19 +50,19 @@ void ShopPriceBook::LoadUsableItems(const std::string& path) {
     }
 }
 
-void ShopPriceBook::LoadStartingTown(const std::string& path) {
-    const Json login = ParseJson(ReadFile(path));
+void ShopPriceBook::LoadStartingTown(const std::string& root) {
+    const Json login = ReadLoginFixture(root);
     const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-    startingGoldSlots_ = NumberOf(data, "DRAGON_SLOT_TYPE_GOLD_CNT");
+    startingGoldSlots_ = JsonInt(data, "DRAGON_SLOT_TYPE_GOLD_CNT", 0);
     const cJSON* standing = cJSON_GetObjectItemCaseSensitive(data, "FOBJECT");
     if (cJSON_IsArray(standing)) {
         for (const cJSON* object = standing->child; object != nullptr; object = object->next)
-            ++startingObjects_[NumberOf(object, "MASTER_FOBJECT_ID")];
+            ++startingObjects_[JsonInt(object, "MASTER_FOBJECT_ID", 0)];
     }
     const cJSON* stored = cJSON_GetObjectItemCaseSensitive(data, "INVEN");
     if (cJSON_IsArray(stored)) {
         for (const cJSON* item = stored->child; item != nullptr; item = item->next) {
-            if (NumberOf(item, "KIND") == kFieldObjectKind) startingObjects_[NumberOf(item, "ID")] += NumberOf(item, "COUNT");
+            if (JsonInt(item, "KIND", 0) == kFieldObjectKind) startingObjects_[JsonInt(item, "ID", 0)] += JsonInt(item, "COUNT", 0);
         }
     }
 }

@@ -24,7 +24,7 @@ public:
 
 private:
     void LoadUsableItems(const std::string& path);
-    void LoadStartingTown(const std::string& path);
+    void LoadStartingTown(const std::string& root);
 
     std::map<int, int> goldSlotPrices_;
     std::map<int, std::map<int, long long>> grants_;

@@ -19,12 +19,15 @@
 
 #include "AccountServer.h"
 #include "BillingDesk.h"
+#include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
 #include "HttpListener.h"
+#include "LairDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
+#include "ShopDesk.h"
 
 namespace {
 struct Options {
@@ -71,12 +74,16 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    explicit TestControls(const std::string& root) : billing(root), shop(root, billing) {}
+    explicit TestControls(const std::string& root)
+        : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
     server::BillingDesk billing;
+    server::AccountLedger ledger;
     server::ShopDesk shop;
+    server::DragonDesk dragons;
+    server::LairDesk lairs;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -244,8 +251,11 @@ int main(int argc, char** argv) {
     TestControls controls(options.root);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
-    game.SetShopDesk(&controls.shop);
-    controls.billing.SetReportedStatus([&controls](int account) { return controls.shop.StatusOf(account); });
+    game.SetLedger(&controls.ledger);
+    game.AddDesk(&controls.shop);
+    game.AddDesk(&controls.dragons);
+    game.AddDesk(&controls.lairs);
+    controls.billing.SetReportedStatus([&controls](int account) { return controls.ledger.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 
     server::HttpListener http;

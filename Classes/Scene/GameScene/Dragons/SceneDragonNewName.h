@@ -1,41 +1,82 @@
 #pragma once
-// The one-line naming screen ("DragonNewName"). Here only its modes, which an opener sets before
-// opening it: renaming the first dragon, renaming a dragon with an item, naming a dragon bought in
-// the shop.
+// "DragonNewName": the one-line text-entry screen. An opener chooses what the text is for with a
+// mode setter, then opens the screen by name: naming a dragon hatched in a lair or bought in the
+// shop (the placement goes to the town field), renaming a dragon with an item, renaming the
+// player's first dragon, or writing the message wall's greeting. The text is typed into the
+// shell's dragon-name field; Done (or Return) hands it on by mode.
 #include <cstdint>
+#include <string>
 
-class SceneDragonNewName {
+#include "UI/Scene.h"
+
+class TownObject;
+
+class SceneDragonNewName : public Scene {
 public:
-    enum class Mode { kNone, kRenameFirstDragon, kRenameWithItem, kShopDragon };
+    static constexpr const char* kSceneName = "DragonNewName";
+    enum Mode : int32_t {
+        kNoMode = -1,
+        kHatchMode = 0,
+        kShopDragonMode = 1,
+        kRenameItemMode = 2,
+        kRenameFirstDragonMode = 3,
+        kGreetingMode = 4,
+    };
+    // A text shorter than this (in bytes) is not taken; the player types on.
+    static constexpr size_t kMinNameBytes = 2;
+    // A nickname this long (in bytes) or longer does not serve as the base of a default name.
+    static constexpr size_t kMaxNicknameBaseBytes = 22;
 
-    static SceneDragonNewName& Get() {
-        static SceneDragonNewName instance;
-        return instance;
-    }
+    // The instance the scene manager opens (made on first use, handed over by Register).
+    static SceneDragonNewName& Get();
+    static void Register();
 
-    // Renames the player's first dragon (the lowest dragon number); Done sends the new name.
-    void SetRenameFirstDragonMode() {
-        renameFirstDragon = true;
-        mode = Mode::kRenameFirstDragon;
-    }
-    // Renames the dragon with the item (a usable item id, or the shop id when the chooser was opened
-    // from the shop); Done sends shop/buynuse or inven/use with the dragon and the name.
-    void SetRenameItemMode(int32_t itemOrShopId, int32_t dragon) {
-        renameFirstDragon = false;
-        mode = Mode::kRenameWithItem;
-        itemId = itemOrShopId;
-        dragonNo = dragon;
-    }
-    // Names a dragon bought in the shop; Done hands its placement to the town field.
-    void SetShopDragonMode(int32_t shop) {
-        renameFirstDragon = false;
-        mode = Mode::kShopDragon;
-        shopId = shop;
-    }
+    SceneDragonNewName();
+    ~SceneDragonNewName() override;
 
-    bool renameFirstDragon = false;
-    Mode mode = Mode::kNone;
-    int32_t itemId = -1;
+    // Naming the egg of the lair the hatchery then writes into `lairNo`.
+    void SetHatchMode();
+    // Naming the dragon of the shop row just bought.
+    void SetShopDragonMode(int32_t shopId);
+    // Renaming the dragon with a usable item (or the shop row when the chooser came from the shop).
+    void SetRenameItemMode(int32_t itemOrShopId, int32_t dragon);
+    // Renaming the lowest-numbered dragon of the own town.
+    void SetRenameFirstDragonMode();
+    void SetGreetingMode();
+    // Forgets the mode and its values (a new account, a test).
+    void Reset();
+
+    void OnInit() override;
+    void OnHide() override;
+    void OnUpdate() override;
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+
+    // A hatched dragon's proposed name: the nickname (or, when it is 22 bytes or longer, text 0001)
+    // followed by the lowest number from 1 on that no dragon on the town's field is named with.
+    static std::string DefaultDragonName(const TownObject& town);
+
+    // The answer to dragon/editname: the dragon takes the name sent only once the server took it.
+    void OnEditNameAccepted();
+    void OnEditNameRefused();
+
+    Mode mode = kNoMode;
+    std::string nameText;
     int32_t dragonNo = -1;
-    int32_t shopId = -1;
+    int32_t itemId = -1;
+    int32_t lairNo = -1;
+    // dragon/editname sent and not yet answered: the dragon and the name.
+    int32_t renameSentDragonNo = -1;
+    std::string renameSentName;
+
+private:
+    void BuildScreen();
+    void Prefill();
+    void ShowTypedText();
+    // Acts on the entered text by mode.
+    void Finish();
+    void HandHatchedDragonToField();
+    void HandBoughtDragonToField();
+    void SendRename();
+    void SendFirstDragonName();
+    void SendGreeting();
 };

@@ -12,6 +12,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
@@ -36,8 +37,6 @@
 
 namespace {
 constexpr int32_t kCash = 1;
-// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
-constexpr int32_t kDamagedReply = -999;
 // The completion message's buffer held 128 bytes with its terminator.
 constexpr size_t kMessageLimit = 127;
 constexpr int32_t kMaxSlotsBought = 1000;
@@ -58,19 +57,12 @@ constexpr StatusPopup kUsePopups[] = {{-1, "ServerMessageHandlerShop.0016"},
 
 std::string ShopText(int index) { return GetText(TextKey("ServerMessageHandlerShop", index)); }
 
-void ShowMessage(const std::string& text) {
-    Net::ShowOkPopup(CutUtf8(text, kMessageLimit), GetText("SceneManager.0002"), "", "");
-}
+void ShowMessage(const std::string& text) { ShowReplyMessage(text, kMessageLimit); }
 
 template <size_t N>
 bool ShowPopupForStatus(const StatusPopup (&table)[N], int32_t status) {
     return ShowPopupForStatus(table, status, [](const char* key) { ShowMessage(GetText(key)); });
 }
-
-// "Loading" closes on every way out of the three buying replies.
-struct CloseLoadingOnReturn {
-    ~CloseLoadingOnReturn() { Net::CloseScene("Loading"); }
-};
 
 TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
 

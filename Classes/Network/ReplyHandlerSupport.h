@@ -1,0 +1,26 @@
+#pragma once
+// What the feature reply handlers share: the status of a success that lacks its data, the closing
+// of "Loading" on every way out, and their one-button messages.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "Network/NetworkServices.h"
+
+// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
+inline constexpr int32_t kDamagedReply = -999;
+
+// "Loading" closes on every way out of a handler that closes it itself.
+struct CloseLoadingOnReturn {
+    CloseLoadingOnReturn() = default;
+    CloseLoadingOnReturn(const CloseLoadingOnReturn&) = delete;
+    CloseLoadingOnReturn& operator=(const CloseLoadingOnReturn&) = delete;
+    ~CloseLoadingOnReturn() { Net::CloseScene("Loading"); }
+};
+
+// A handler's own message in a one-button popup without an answer, cut to the bytes its buffer held.
+inline void ShowReplyMessage(const std::string& text, size_t maxBytes) {
+    Net::ShowOkPopup(CutUtf8(text, maxBytes), GetText("SceneManager.0002"), "", "");
+}

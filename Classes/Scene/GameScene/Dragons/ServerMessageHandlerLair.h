@@ -1,0 +1,25 @@
+#pragma once
+// Reply handlers of the lair requests: the hatchery's lair list, placing a hatched dragon, dropping
+// and hatching an egg, and the hatchery expansion.
+#include <cstdint>
+
+class FieldObjectData;
+class PropertyTree;
+class ServerMessageHandler;
+class TownObject;
+
+int HandleLairList(ServerMessageHandler& handler, PropertyTree& reply);     // lair/list
+int HandleLairPlace(ServerMessageHandler& handler, PropertyTree& reply);    // lair/place
+int HandleLairDrop(ServerMessageHandler& handler, PropertyTree& reply);     // lair/drop
+int HandleLairUnlock(ServerMessageHandler& handler, PropertyTree& reply);   // lair/unlock
+int HandleLairUpgrade(ServerMessageHandler& handler, PropertyTree& reply);  // lair/upgrade
+
+// A dragon the server placed for the town field's pending placement: its field-object row read
+// from the reply, marked as that dragon's record at the placement's cell and facing, filed in the
+// own town under its number. Null when the row carries no valid number (nothing is filed).
+FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo);
+
+// The hatchery's capacity at an expansion step: the base count and the slots of steps 1 to `step`.
+int32_t HatcheryCapacity(int32_t step);
+
+void RegisterLairReplyHandlers();

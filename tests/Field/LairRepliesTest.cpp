@@ -1,0 +1,472 @@
+// The lair replies against the local test server: the hatchery's list, placing a hatched dragon
+// from the field's order, dropping and hatching an egg, the expansion, their own statuses and the
+// replies that lack what they promise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "App/TextFormat.h"
+#include "Field/FieldTestSupport.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/AccountReset.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "UI/Scene.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+constexpr int32_t kHatchingLair = 301;  // hatches 1800 s after the list (the fixture's HATCH_IN)
+constexpr int32_t kReadyLair = 302;
+
+class LairReplies : public FieldShownOnServerTest {
+protected:
+    void SetUp() override {
+        FieldShownOnServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        SendQueued();
+        server.Clear();
+        Field().objects.RebuildDrawOrder();
+        RegisterLairReplyHandlers();
+        SetServerTimeMs(now);
+        SceneMatingResult::Get() = SceneMatingResult();
+        AnalyticsLog::Get().Clear();
+    }
+    void TearDown() override {
+        SceneMatingResult::Get() = SceneMatingResult();
+        ScenePartsTransfer::Get() = ScenePartsTransfer();
+        FieldShownOnServerTest::TearDown();
+    }
+
+    void ClearRecords() {
+        recorder.calls.clear();
+        recorder.popups.clear();
+        recorder.alerts.clear();
+    }
+    bool Called(const std::string& call) const {
+        return std::find(recorder.calls.begin(), recorder.calls.end(), call) != recorder.calls.end();
+    }
+    std::string Popup() const {
+        return recorder.popups.empty() ? std::string() : recorder.popups.back().message;
+    }
+    static bool Reported(const std::string& item, const std::string& price) {
+        for (const std::string& line : AnalyticsLog::Get().Lines()) {
+            if (line.find("itemPurchase") != std::string::npos && line.find(item) != std::string::npos &&
+                line.find(price) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    // The hatchery open on its first page, its lair list asked for and answered.
+    void OpenHatchery() {
+        SceneMatingResult::Get().shown = true;
+        ClearRecords();
+        ASSERT_EQ(RequestLairList(1, "all"), 1);
+        SendQueued();
+    }
+    // A hatched dragon of the lair waiting on the field for the player's confirmation.
+    void OrderHatchedDragon(int32_t lairNo, const std::string& name) {
+        PendingPlacement order;
+        order.kind = 1;
+        order.masterObjectId = FieldObjectData::kDragonMasterObjectId;
+        order.width = 1;
+        order.height = 2;
+        order.lairNo = lairNo;
+        order.name = name;
+        Field().SetPendingPlacement(order);
+        Field().PlacePendingObject({15, 2}, 3);
+        ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
+    }
+    // Seconds of hatch time left on the lair, as the server counts them.
+    int64_t SecondsLeft(int32_t lairNo) {
+        return OwnTown().lairs.at(lairNo).completeTimeMs / 1000 - static_cast<int64_t>(std::time(nullptr));
+    }
+};
+
+TEST_F(LairReplies, TheListFillsTheTownAndThePagesAndEndsTheWait) {
+    OpenHatchery();
+    const std::vector<ServerLogEntry> log = server.Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Action(), "lair/list");
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(log.back().Field("j")));
+    EXPECT_EQ(body.GetInt("p"), 1);
+    EXPECT_EQ(body.GetString("c"), "all");
+    EXPECT_EQ(OwnTown().lairNoList, (std::vector<int32_t>{kHatchingLair, kReadyLair}));
+    EXPECT_EQ(OwnTown().lairCount, 2);
+    EXPECT_EQ(OwnTown().matings.count(kReadyLair), 1u) << "the mating is filed under both its lairs";
+    const SceneMatingResult& hatchery = SceneMatingResult::Get();
+    EXPECT_EQ(hatchery.total, 2);
+    EXPECT_EQ(hatchery.pageList, OwnTown().lairNoList);
+    EXPECT_TRUE(hatchery.updateFlag);
+    EXPECT_EQ(hatchery.GetCurrentLairNo(), kHatchingLair);
+    EXPECT_TRUE(Called("close Loading"));
+    EXPECT_TRUE(recorder.alerts.empty());
+}
+
+TEST_F(LairReplies, TheFirstPageReplacesTheLairsAndALaterPageMergesThem) {
+    struct Case {
+        int32_t pageIndex;
+        bool oldLairKept;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.pageIndex);
+        OwnTown().lairs.clear();
+        OwnTown().lairNoList.clear();
+        OwnTown().GetOrAddLair(999).lairNo = 999;
+        OwnTown().lairNoList.push_back(999);
+        SceneMatingResult::Get().pageIndex = c.pageIndex;
+        OpenHatchery();
+        EXPECT_EQ(OwnTown().lairs.count(999), c.oldLairKept ? 1u : 0u);
+        EXPECT_EQ(OwnTown().lairs.count(kHatchingLair), 1u);
+    }
+}
+
+TEST_F(LairReplies, AListWithoutDataEndsTheWaitAndChangesNothing) {
+    OwnTown().GetOrAddLair(999).lairNo = 999;
+    OwnTown().lairNoList = {999};
+    const int32_t count = OwnTown().lairCount;
+    server.QueueReply("lair", "list", R"({"S":0})");
+    OpenHatchery();
+    EXPECT_TRUE(Called("close Loading")) << "the hatchery does not wait for good";
+    EXPECT_TRUE(recorder.alerts.empty());
+    EXPECT_EQ(OwnTown().lairNoList, std::vector<int32_t>{999});
+    EXPECT_EQ(OwnTown().lairCount, count);
+}
+
+TEST_F(LairReplies, AListLongerThanAnyHatcheryIsADamagedReply) {
+    std::string rows = R"({"LAIR_NO":1})";
+    for (int i = 2; i <= 1001; ++i) rows += R"(,{"LAIR_NO":)" + std::to_string(i) + "}";
+    server.QueueReply("lair", "list", R"({"S":0,"D":{"TOTAL":1001,"LAIR_LIST":[)" + rows + "]}}");
+    OpenHatchery();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_TRUE(Called("close Loading"));
+    EXPECT_TRUE(OwnTown().lairs.empty());
+    EXPECT_EQ(OwnTown().lairCount, 2) << "the login's count stands";
+    EXPECT_TRUE(SceneMatingResult::Get().pageList.empty());
+}
+
+TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
+    OpenHatchery();
+    OrderHatchedDragon(kHatchingLair, "Sample1");
+    const GridCell at = Field().objects.GetObjectById(Field().pending.previewObjectId)->cell;
+    const int32_t xp = OwnTown().townXp;
+    ClearRecords();
+    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Action(), "lair/place");
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(log.back().Field("j")));
+    EXPECT_EQ(body.GetInt("n"), kHatchingLair);
+    EXPECT_EQ(body.GetString("m"), "Sample1");
+    EXPECT_EQ(body.GetInt("x"), at.x);
+
+    const DragonData* dragon = OwnTown().GetDragonData(51);
+    ASSERT_NE(dragon, nullptr);
+    EXPECT_EQ(dragon->name, "Sample1");
+    const FieldObjectData* record = OwnTown().GetFieldObjectData(52);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->masterObjectId, FieldObjectData::kDragonMasterObjectId);
+    EXPECT_EQ(record->dragonNo, 51);
+    EXPECT_EQ(record->posX, at.x);
+    EXPECT_EQ(record->posY, at.y);
+    EXPECT_EQ(record->harvestState, -1);
+    EXPECT_EQ(OwnTown().townXp, xp + 5) << "hatch placing credits 5 town XP without REWARD_TOWN_XP";
+    EXPECT_EQ(OwnTown().lairs.count(kHatchingLair), 0u);
+    EXPECT_EQ(OwnTown().lairNoList, std::vector<int32_t>{kReadyLair});
+    EXPECT_EQ(OwnTown().matings.count(kHatchingLair), 0u);
+    EXPECT_EQ(OwnTown().lairCount, 1);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal);
+    EXPECT_NE(Field().objects.FindObjectByRecordNo(52), nullptr) << "the preview became the dragon";
+    EXPECT_TRUE(Called("close Loading"));
+}
+
+TEST_F(LairReplies, TheTownXpOfAPlacementIsTheRepliesOrFive) {
+    struct Case {
+        const char* extra;
+        int32_t credited;
+    };
+    const Case cases[] = {{"", 5}, {R"(,"REWARD_TOWN_XP":12)", 12}, {R"(,"REWARD_TOWN_XP":0)", 0}};
+    int32_t number = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        const std::string dragonNo = std::to_string(number), objectNo = std::to_string(number + 1);
+        server.QueueReply("lair", "place",
+                          R"({"S":0,"D":{"DRAGON_INFO":{"NO":)" + dragonNo + R"(,"NAME":"Kit","LEVEL":1},)"
+                          R"("FOBJECT_INFO":{"NO":)" + objectNo + R"(,"MASTER_FOBJECT_ID":100})" + c.extra + "}}");
+        OrderHatchedDragon(-1, "Kit");
+        const int32_t xp = OwnTown().townXp;
+        ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+        SendQueued();
+        ASSERT_NE(OwnTown().GetDragonData(number), nullptr);
+        EXPECT_EQ(OwnTown().townXp, xp + c.credited);
+        number += 2;
+    }
+}
+
+TEST_F(LairReplies, APlacementWithoutALairLeavesTheOccupiedCount) {
+    OpenHatchery();
+    OrderHatchedDragon(-1, "Sample1");
+    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    SendQueued();
+    ASSERT_NE(OwnTown().GetDragonData(51), nullptr);
+    EXPECT_EQ(OwnTown().lairCount, 2) << "no lair left the town";
+    EXPECT_EQ(OwnTown().lairNoList.size(), 2u);
+}
+
+struct LairRefusalCase {
+    const char* reply;
+    const char* popupKey;  // the handler's own popup, or null: the dispatcher's alert
+    bool alert;
+};
+
+TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
+    const LairRefusalCase cases[] = {
+        {R"({"S":-9})", "ServerMessageHandlerDragon.0000", false},
+        {R"({"S":-1})", nullptr, true},
+        {R"({"S":-5})", nullptr, true},
+        {R"({"S":0})", nullptr, true},
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"}}})", nullptr, true},
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"MASTER_FOBJECT_ID":100}}})", nullptr,
+         true},
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"NO":78,"MASTER_FOBJECT_ID":100},)"
+         R"("REWARD_TOWN_XP":2147483647}})",
+         nullptr, true},
+    };
+    OpenHatchery();
+    for (const LairRefusalCase& c : cases) {
+        SCOPED_TRACE(c.reply);
+        OrderHatchedDragon(kHatchingLair, "Half");
+        const size_t dragons = OwnTown().dragons.size();
+        const size_t objects = OwnTown().fieldObjects.size();
+        const int32_t xp = OwnTown().townXp;
+        ClearRecords();
+        server.QueueReply("lair", "place", c.reply);
+        ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+        SendQueued();
+        EXPECT_TRUE(Called("close Loading"));
+        if (c.popupKey != nullptr) {
+            ASSERT_EQ(recorder.popups.size(), 1u);
+            EXPECT_EQ(Popup(), GetText(c.popupKey));
+            EXPECT_EQ(Field().fieldMode, kFieldNormal) << "-9 ends the placement";
+        }
+        EXPECT_EQ(recorder.alerts.size(), c.alert ? 1u : 0u);
+        EXPECT_EQ(OwnTown().dragons.size(), dragons);
+        EXPECT_EQ(OwnTown().fieldObjects.size(), objects);
+        EXPECT_EQ(OwnTown().townXp, xp);
+        EXPECT_EQ(OwnTown().lairCount, 2);
+        EXPECT_EQ(OwnTown().lairs.count(kHatchingLair), 1u);
+        Field().EndPlacement();
+    }
+}
+
+TEST_F(LairReplies, DroppingTheEggOnTheLastOfThreePagesReopensOnThePreviousPage) {
+    OpenHatchery();
+    OwnTown().GetOrAddLair(303).lairNo = 303;
+    OwnTown().lairNoList.push_back(303);
+    OwnTown().lairCount = 3;
+    SceneMatingResult& hatchery = SceneMatingResult::Get();
+    hatchery.pageList = OwnTown().lairNoList;
+    hatchery.total = 3;
+    hatchery.pageIndex = 2;
+    ClearRecords();
+    ASSERT_EQ(RequestLairDrop(hatchery.GetCurrentLairNo()), 1);
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().Action(), "lair/drop");
+    EXPECT_EQ(OwnTown().lairs.count(303), 0u);
+    EXPECT_EQ(OwnTown().lairCount, 2);
+    EXPECT_EQ(hatchery.total, 2);
+    EXPECT_EQ(hatchery.pageIndex, 1);
+    EXPECT_TRUE(hatchery.reloadFlag);
+    const auto closed = std::find(recorder.calls.begin(), recorder.calls.end(), "close MatingResult");
+    const auto opened = std::find(recorder.calls.begin(), recorder.calls.end(), "open MatingResult");
+    ASSERT_NE(closed, recorder.calls.end());
+    EXPECT_GT(opened, closed) << "closed, then opened again from the town state";
+    EXPECT_TRUE(Called("close Loading"));
+}
+
+TEST_F(LairReplies, DroppingTheLastEggClosesTheHatcheryForGood) {
+    OpenHatchery();
+    ASSERT_TRUE(OwnTown().RemoveLair(kReadyLair));
+    OwnTown().lairCount = 1;
+    SceneMatingResult& hatchery = SceneMatingResult::Get();
+    hatchery.pageList = {kHatchingLair};
+    hatchery.total = 1;
+    ClearRecords();
+    ASSERT_EQ(RequestLairDrop(kHatchingLair), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().lairCount, 0);
+    EXPECT_TRUE(OwnTown().lairs.empty());
+    EXPECT_TRUE(Called("close MatingResult"));
+    EXPECT_FALSE(Called("open MatingResult"));
+}
+
+TEST_F(LairReplies, DroppingWithNoLairOnShowChangesNeitherCountNorTotal) {
+    OpenHatchery();
+    SceneMatingResult& hatchery = SceneMatingResult::Get();
+    hatchery.pageIndex = 5;  // past the pages: no lair on show
+    ASSERT_EQ(hatchery.GetCurrentLairNo(), -1);
+    ClearRecords();
+    ASSERT_EQ(RequestLairDrop(kHatchingLair), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().lairCount, 2);
+    EXPECT_EQ(hatchery.total, 2);
+    EXPECT_EQ(OwnTown().lairNoList.size(), 2u);
+    EXPECT_TRUE(Called("close Loading"));
+}
+
+TEST_F(LairReplies, DropRefusalsCloseTheWaitAndKeepTheLair) {
+    OpenHatchery();
+    for (const char* reply : {R"({"S":-1})", R"({"S":-5})", R"({"S":-9})"}) {
+        SCOPED_TRACE(reply);
+        ClearRecords();
+        server.QueueReply("lair", "drop", reply);
+        ASSERT_EQ(RequestLairDrop(kHatchingLair), 1);
+        SendQueued();
+        EXPECT_TRUE(Called("close Loading"));
+        EXPECT_EQ(recorder.alerts.size(), 1u);
+        EXPECT_EQ(OwnTown().lairCount, 2);
+        EXPECT_EQ(SceneMatingResult::Get().total, 2);
+    }
+}
+
+TEST_F(LairReplies, HatchingAtOnceCostsThePriceTheServerWorksOutAndOnlyOnce) {
+    OpenHatchery();
+    const int64_t left = SecondsLeft(kHatchingLair);
+    ASSERT_GT(left, 1700);
+    const int32_t price = static_cast<int32_t>((left - 1) / 180 + 1);
+    const int32_t cash = OwnTown().cash;
+    // A price the server does not work out is refused, and nothing hatches.
+    ClearRecords();
+    ASSERT_EQ(RequestLairUnlock(kHatchingLair, price - 3), 1);
+    SendQueued();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_GT(OwnTown().lairs.at(kHatchingLair).completeTimeMs, now);
+    EXPECT_EQ(OwnTown().cash, cash);
+
+    ClearRecords();
+    ASSERT_EQ(RequestLairUnlock(kHatchingLair, price), 1);
+    SendQueued();
+    EXPECT_TRUE(recorder.alerts.empty());
+    EXPECT_EQ(OwnTown().lairs.at(kHatchingLair).completeTimeMs, GetServerTimeMs()) << "ready now";
+    EXPECT_EQ(OwnTown().cash, cash - price) << "the server's status array";
+    EXPECT_TRUE(Reported("立即孵化龙蛋", std::to_string(price)));
+    EXPECT_TRUE(Called("close Loading"));
+
+    // Tapped again: the egg has hatched, the server refuses and takes nothing more.
+    ClearRecords();
+    ASSERT_EQ(RequestLairUnlock(kHatchingLair, price), 1);
+    SendQueued();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_EQ(OwnTown().cash, cash - price);
+}
+
+TEST_F(LairReplies, HatchingALairGoneFromTheTownAppliesTheStatusAndFilesNoLair) {
+    OpenHatchery();
+    SceneMatingResult::Get().pageList = {404};  // the page shows a lair the town no longer holds
+    AnalyticsLog::Get().Clear();
+    server.QueueReply("lair", "unlock", R"({"S":0,"D":{"T":[5,120,5000,31,20,100,-1,2,0],"COST_CASH":0}})");
+    ASSERT_EQ(RequestLairUnlock(404, 4), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().cash, 31);
+    EXPECT_EQ(OwnTown().lairs.count(-1), 0u);
+    EXPECT_EQ(OwnTown().lairs.count(404), 0u);
+    EXPECT_EQ(OwnTown().lairs.size(), 2u);
+    EXPECT_FALSE(Reported("立即孵化龙蛋", "")) << "a price of 0 is no purchase";
+}
+
+TEST_F(LairReplies, TheExpansionShowsTheNewCapacityAndClosesTheMatingScreens) {
+    // The bundle: MAX_LAIR_CNT_IN_TOWN 2, step 1 adds 1, step 2 adds 2 for 20 rubies; the town is at 1.
+    ASSERT_EQ(OwnTown().lairExpandStep, 1);
+    SceneMatingResult::Get().shown = true;
+    const int32_t cash = OwnTown().cash;
+    ClearRecords();
+    ASSERT_EQ(RequestLairUpgrade(0, 20), 1) << "gold: not the step's currency";
+    SendQueued();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_EQ(OwnTown().lairExpandStep, 1);
+
+    ClearRecords();
+    ASSERT_EQ(RequestLairUpgrade(1, 20), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().lairExpandStep, 2);
+    EXPECT_EQ(OwnTown().cash, cash - 20);
+    EXPECT_EQ(Popup(), FormatText(GetText("ServerMessageHandlerDragon.0001"), 3, 5));
+    EXPECT_NE(Popup().find('3'), std::string::npos);
+    EXPECT_TRUE(Called("close MatingResult"));
+    EXPECT_TRUE(Reported("孵化场扩建升级", "20"));
+    EXPECT_EQ(HatcheryCapacity(2), 5);
+
+    // Past the last step the server refuses; a reply naming a step without a row shows no message.
+    ClearRecords();
+    ASSERT_EQ(RequestLairUpgrade(1, 20), 1);
+    SendQueued();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    ClearRecords();
+    server.QueueReply("lair", "upgrade",
+                      R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"LAIR_EXPAND_STEP":7,"COST_TYPE":0,"COST_AMOUNT":9}})");
+    ASSERT_EQ(RequestLairUpgrade(0, 9), 1);
+    SendQueued();
+    EXPECT_EQ(OwnTown().lairExpandStep, 7);
+    EXPECT_TRUE(recorder.popups.empty());
+    EXPECT_TRUE(Called("close MatingResult"));
+}
+
+TEST_F(LairReplies, UnlockAndUpgradeStatusesGoToTheDispatcherAndChangeNothing) {
+    OpenHatchery();
+    const int64_t hatch = OwnTown().lairs.at(kHatchingLair).completeTimeMs;
+    const int32_t step = OwnTown().lairExpandStep;
+    const int32_t cash = OwnTown().cash;
+    const std::function<int()> unlock = [] { return RequestLairUnlock(kHatchingLair, 10); };
+    const std::function<int()> upgrade = [] { return RequestLairUpgrade(1, 20); };
+    for (const char* action : {"unlock", "upgrade"}) {
+        for (const char* reply : {R"({"S":-1})", R"({"S":-5})", R"({"S":-9})", R"({"S":0})"}) {
+            SCOPED_TRACE(std::string(action) + " " + reply);
+            ClearRecords();
+            server.QueueReply("lair", action, reply);
+            ASSERT_EQ((std::string(action) == "unlock" ? unlock : upgrade)(), 1);
+            SendQueued();
+            EXPECT_EQ(recorder.alerts.size(), 1u);
+            EXPECT_TRUE(Called("close Loading"));
+            EXPECT_EQ(OwnTown().lairs.at(kHatchingLair).completeTimeMs, hatch);
+            EXPECT_EQ(OwnTown().lairExpandStep, step);
+            EXPECT_EQ(OwnTown().cash, cash);
+        }
+    }
+}
+
+TEST_F(LairReplies, AnotherAccountFindsNoHatcheryPagesAndNoNameWaitingForItsAnswer) {
+    OpenHatchery();
+    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    SceneDragonNewName::Get().renameSentDragonNo = 11;
+    SceneDragonNewName::Get().renameSentName = "Nova";
+    ASSERT_FALSE(SceneMatingResult::Get().pageList.empty());
+    ForgetAccountState();
+    EXPECT_TRUE(SceneMatingResult::Get().pageList.empty());
+    EXPECT_EQ(SceneMatingResult::Get().total, 0);
+    EXPECT_EQ(SceneDragonNewName::Get().renameSentDragonNo, -1);
+    EXPECT_EQ(SceneDragonNewName::Get().mode, SceneDragonNewName::kNoMode);
+}
+
+TEST_F(LairReplies, TheExpansionMessageHasTwoIntegerConversions) {
+    const FormatArgKind two[] = {FormatArgKind::kInt, FormatArgKind::kInt};
+    EXPECT_TRUE(FormatFitsArguments(GetText("ServerMessageHandlerDragon.0001"), two));
+    EXPECT_FALSE(GetText("ServerMessageHandlerDragon.0000").empty());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "AccountLedger.h"
+
+#include "ServerJson.h"
+
+namespace server {
+std::vector<int> AccountLedger::StatusOf(int account) const {
+    std::vector<int> status = billing_.StatusOf(account);
+    std::lock_guard lock(mutex_);
+    const auto spent = spent_.find(account);
+    if (spent == spent_.end()) return status;
+    for (const auto& [currency, amount] : spent->second) {
+        const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
+        if (index < status.size()) status[index] = static_cast<int>(status[index] - amount);
+    }
+    return status;
+}
+
+bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
+    const std::vector<int> status = StatusOf(account);
+    const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
+    return currency >= 0 && index < status.size() && status[index] >= amount;
+}
+
+void AccountLedger::Spend(int account, int currency, int64_t amount) {
+    std::lock_guard lock(mutex_);
+    spent_[account][currency] += amount;
+}
+
+void AccountLedger::PutStatus(int account, cJSON* data) const {
+    cJSON* status = cJSON_CreateArray();
+    for (const int value : StatusOf(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "T");
+    cJSON_AddItemToObject(data, "T", status);
+}
+
+std::string AccountLedger::WithStatus(int account, const std::string& fixture,
+                                      const std::map<std::string, int>& put) const {
+    Json reply = ParseJson(fixture);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (data == nullptr) return fixture;
+    PutStatus(account, data);
+    for (const auto& [key, value] : put) {
+        cJSON_DeleteItemFromObjectCaseSensitive(data, key.c_str());
+        cJSON_AddNumberToObject(data, key.c_str(), value);
+    }
+    return PrintJson(reply.get());
+}
+}  // namespace server

@@ -1,0 +1,41 @@
+#pragma once
+// What each account holds, as every game reply reports it: the billing desk's status array (the
+// login's, plus the cash credited) less what the desks charged and plus what they granted. Every
+// desk that spends or grants currency books it here, so the login, billing and game replies all
+// report the same amounts.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BillingDesk.h"
+
+struct cJSON;
+
+namespace server {
+class AccountLedger {
+public:
+    // Gold, cash, energy and heart follow level and XP in the status array.
+    static constexpr int kFirstCurrencyIndex = 2;
+    static constexpr size_t kLevelIndex = 0;
+
+    explicit AccountLedger(const BillingDesk& billing) : billing_(billing) {}
+
+    std::vector<int> StatusOf(int account) const;
+    // Whether the account holds at least the amount of the currency (0 gold, 1 cash, 2 energy, 3 heart).
+    bool Holds(int account, int currency, int64_t amount) const;
+    // Books a charge; a negative amount is a grant.
+    void Spend(int account, int currency, int64_t amount);
+    // Puts the account's status array as "T" into a reply's data.
+    void PutStatus(int account, cJSON* data) const;
+    // The fixture's success with the status array and the given numbers put into its "D"; the
+    // fixture unchanged when it has no "D".
+    std::string WithStatus(int account, const std::string& fixture, const std::map<std::string, int>& put = {}) const;
+
+private:
+    const BillingDesk& billing_;
+    mutable std::mutex mutex_;
+    std::map<int, std::map<int, int64_t>> spent_;  // account -> currency -> amount (grants < 0)
+};
+}  // namespace server

@@ -1,0 +1,21 @@
+#pragma once
+// A part of the game server that decides the requests of some actions itself, from its own copy of
+// the master tables and what it remembers per account, instead of answering with the fixture file
+// alone. The game server asks each desk in turn whether it handles a request.
+#include <string>
+
+namespace server {
+class GameDesk {
+public:
+    virtual ~GameDesk() = default;
+
+    virtual bool Handles(const std::string& category, const std::string& action) const = 0;
+    // The reply to category/action from the account; `fixture` is the action's fixture text.
+    virtual std::string Reply(int account, const std::string& category, const std::string& action,
+                              const std::string& body, const std::string& fixture) = 0;
+    // A one-shot reply a test queued is about to answer a request this desk handles: what it says
+    // may matter to the account's later requests.
+    virtual void NoteQueuedReply(int /*account*/, const std::string& /*category*/, const std::string& /*action*/,
+                                 const std::string& /*reply*/) {}
+};
+}  // namespace server

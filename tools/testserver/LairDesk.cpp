@@ -1,0 +1,90 @@
+#include "LairDesk.h"
+
+#include <ctime>
+
+#include "ServerCsv.h"
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+constexpr int kRefused = -1;
+constexpr int kShort = -9;  // the price is not held
+constexpr int kCashType = 1;
+// LAIR_UNLOCK_WEIGHT_MINUTE of the bundle's master_constants_client.csv, in seconds.
+constexpr int64_t kUnlockSecondsPerRuby = 3 * 60;
+constexpr int64_t kPriceSkewSeconds = 5;
+
+std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+}  // namespace
+
+LairDesk::LairDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
+    const Json login = ReadLoginFixture(root);
+    loginExpandStep_ = JsonInt(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "LAIR_EXPAND_STEP", 0);
+    const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
+    for (size_t i = 0; i < steps.Rows(); ++i) {
+        expandSteps_[static_cast<int>(steps.Int(i, "step"))] = {static_cast<int>(steps.Int(i, "currency_type")),
+                                                                static_cast<int>(steps.Int(i, "currency_amount"))};
+    }
+}
+
+bool LairDesk::Handles(const std::string& category, const std::string& action) const {
+    return category == "lair" && (action == "list" || action == "unlock" || action == "upgrade");
+}
+
+// The fixture's lairs hatch "HATCH_IN" seconds after the list is asked for: their COMPLETE_TIME is
+// put in, and remembered for the unlock price.
+std::string LairDesk::LairList(const std::string& fixture) {
+    Json reply = ParseJson(fixture);
+    cJSON* list = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"), "LAIR_LIST");
+    if (list == nullptr) return fixture;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    cJSON* lair = nullptr;
+    cJSON_ArrayForEach(lair, list) {
+        const cJSON* number = cJSON_GetObjectItemCaseSensitive(lair, "LAIR_NO");
+        const cJSON* hatchIn = cJSON_GetObjectItemCaseSensitive(lair, "HATCH_IN");
+        if (!cJSON_IsNumber(number) || !cJSON_IsNumber(hatchIn)) continue;
+        const int64_t hatch = now + static_cast<int64_t>(hatchIn->valuedouble);
+        hatchTimes_[number->valueint] = hatch;
+        cJSON_DeleteItemFromObjectCaseSensitive(lair, "HATCH_IN");
+        PutNumber(lair, "COMPLETE_TIME", static_cast<double>(hatch));
+    }
+    return PrintJson(reply.get());
+}
+
+std::string LairDesk::Unlock(int account, int lairNo, int declared, const std::string& fixture) {
+    const auto lair = hatchTimes_.find(lairNo);
+    const int64_t left = lair == hatchTimes_.end() ? 0 : lair->second - static_cast<int64_t>(std::time(nullptr));
+    if (left <= 0) return Status(kRefused);
+    // The client worked its price out a moment earlier: the price of up to a few seconds more
+    // left is accepted too, never less than the price now.
+    const int priceNow = static_cast<int>((left - 1) / kUnlockSecondsPerRuby + 1);
+    const int priceBefore = static_cast<int>((left + kPriceSkewSeconds - 1) / kUnlockSecondsPerRuby + 1);
+    if (declared < priceNow || declared > priceBefore) return Status(kRefused);
+    if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
+    ledger_.Spend(account, kCashType, declared);
+    hatchTimes_.erase(lair);
+    return ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}});
+}
+
+std::string LairDesk::Upgrade(int account, int currency, int amount, const std::string& fixture) {
+    const auto reached = expandStep_.find(account);
+    const int step = reached == expandStep_.end() ? loginExpandStep_ : reached->second;
+    const auto next = expandSteps_.find(step + 1);
+    if (next == expandSteps_.end()) return Status(kRefused);
+    if (currency != next->second.first || amount != next->second.second) return Status(kRefused);
+    if (!ledger_.Holds(account, currency, amount)) return Status(kShort);
+    ledger_.Spend(account, currency, amount);
+    expandStep_[account] = step + 1;
+    return ledger_.WithStatus(account, fixture,
+                              {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
+}
+
+std::string LairDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
+                            const std::string& body, const std::string& fixture) {
+    const Json request = ParseJson(body);
+    std::lock_guard lock(mutex_);
+    if (action == "list") return LairList(fixture);
+    if (action == "unlock") return Unlock(account, JsonInt(request.get(), "n"), JsonInt(request.get(), "c"), fixture);
+    return Upgrade(account, JsonInt(request.get(), "t"), JsonInt(request.get(), "a"), fixture);
+}
+}  // namespace server

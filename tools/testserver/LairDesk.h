@@ -1,0 +1,38 @@
+#pragma once
+// The game server's lair requests: lair/unlock and lair/upgrade work the price the client declares
+// out anew and refuse a mismatch. Unlock: one ruby per started 3 minutes left on the egg of the lair
+// (as the last lair/list told it; a hatched egg cannot be bought twice); upgrade: the currency and
+// amount of the next expansion step (master_lair_expand.csv, from the login fixture's step on).
+// What they cost is spent from the account. lair/list puts in the hatch times of the fixture's
+// lairs ("HATCH_IN" seconds from the request on); the other lair actions answer with their fixtures.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "AccountLedger.h"
+#include "GameDesk.h"
+
+namespace server {
+class LairDesk : public GameDesk {
+public:
+    LairDesk(const std::string& root, AccountLedger& ledger);
+
+    bool Handles(const std::string& category, const std::string& action) const override;
+    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
+                      const std::string& fixture) override;
+
+private:
+    std::string LairList(const std::string& fixture);
+    std::string Unlock(int account, int lairNo, int declared, const std::string& fixture);
+    std::string Upgrade(int account, int currency, int amount, const std::string& fixture);
+
+    AccountLedger& ledger_;
+    std::mutex mutex_;
+    std::map<int, int64_t> hatchTimes_;               // lair number -> hatch time (seconds)
+    std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
+    int loginExpandStep_ = 0;
+    std::map<int, int> expandStep_;  // account -> step reached here
+};
+}  // namespace server
