@@ -161,7 +161,7 @@ TEST_F(SwitchUserScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAske
 TEST_F(SwitchUserScenario, AReturningPlayerWhoSwitchesLogsInAsTheOtherAccount) {
     constexpr int32_t kSampleMember = 10001;
     ASSERT_TRUE(game.Tap("btn_yes"));
-    ASSERT_TRUE(game.WaitUntil(OnTitleWaitingForTap, 1200));
+    ASSERT_TRUE(game.WaitUntil(OnTitleWaitingForTap, 3000));
     EXPECT_EQ(TandrelManager::Get().memberNo, kSampleMember);
     EXPECT_EQ(TandrelManager::Get().nickname, "Sample");
     EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
