@@ -11,6 +11,7 @@
 #include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
@@ -271,14 +272,11 @@ TEST_F(DragonNaming, TheFirstDragonTakesItsNameOnlyWhenTheServerAcceptsIt) {
     EXPECT_EQ(body.GetInt("n"), 11);
     EXPECT_EQ(body.GetString("m"), "Nova");
     EXPECT_EQ(OwnTown().GetDragonData(11)->name, "Ember") << "not before the reply";
-    Naming().OnEditNameRefused();
-    EXPECT_EQ(OwnTown().GetDragonData(11)->name, "Ember");
-
-    Open();
-    Enter("Nova");
-    LastRequest(body);
-    Naming().OnEditNameAccepted();
-    EXPECT_EQ(OwnTown().GetDragonData(11)->name, "Nova");
+    // The reply's handler takes the rename that was asked for.
+    const DragonRename asked = TakeDragonRename();
+    EXPECT_EQ(asked.dragonNo, 11);
+    EXPECT_EQ(asked.name, "Nova");
+    EXPECT_EQ(TakeDragonRename().dragonNo, -1) << "taken once";
 }
 
 TEST_F(DragonNaming, RenamingTheFirstDragonOfATownWithoutDragonsSendsNothing) {

@@ -17,6 +17,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -453,13 +454,12 @@ TEST_F(LairReplies, UnlockAndUpgradeStatusesGoToTheDispatcherAndChangeNothing) {
 TEST_F(LairReplies, AnotherAccountFindsNoHatcheryPagesAndNoNameWaitingForItsAnswer) {
     OpenHatchery();
     SceneDragonNewName::Get().SetRenameFirstDragonMode();
-    SceneDragonNewName::Get().renameSentDragonNo = 11;
-    SceneDragonNewName::Get().renameSentName = "Nova";
+    ASSERT_EQ(SendDragonRename(11, "Nova"), 1);
     ASSERT_FALSE(SceneMatingResult::Get().pageList.empty());
     ForgetAccountState();
     EXPECT_TRUE(SceneMatingResult::Get().pageList.empty());
     EXPECT_EQ(SceneMatingResult::Get().total, 0);
-    EXPECT_EQ(SceneDragonNewName::Get().renameSentDragonNo, -1);
+    EXPECT_EQ(TakeDragonRename().dragonNo, -1) << "no answer renames the next account's dragon";
     EXPECT_EQ(SceneDragonNewName::Get().mode, SceneDragonNewName::kNoMode);
 }
 

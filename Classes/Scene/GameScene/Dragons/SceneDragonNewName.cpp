@@ -1,5 +1,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 
+#include "Scene/GameScene/Dragons/DragonRename.h"
+
 #include <memory>
 
 #include "App/LocalizedTextTable.h"
@@ -92,8 +94,7 @@ void SceneDragonNewName::SetGreetingMode() { mode = kGreetingMode; }
 void SceneDragonNewName::Reset() {
     mode = kNoMode;
     nameText.clear();
-    dragonNo = itemId = lairNo = renameSentDragonNo = -1;
-    renameSentName.clear();
+    dragonNo = itemId = lairNo = -1;
 }
 
 std::string SceneDragonNewName::DefaultDragonName(const TownObject& town) {
@@ -267,10 +268,8 @@ void SceneDragonNewName::SendFirstDragonName() {
         SceneManager::Get().CloseScene(kSceneName);
         return;
     }
-    if (RequestDragonEditName(dragonNo, nameText) != 1) return;
-    // The dragon takes the name when the server accepts it (OnEditNameAccepted).
-    renameSentDragonNo = dragonNo;
-    renameSentName = nameText;
+    // The dragon takes the name when the server accepts it (the dragon/editname reply).
+    if (SendDragonRename(dragonNo, nameText) != 1) return;
     SceneManager::Get().CloseScene(kSceneName);
     SceneManager::Get().OpenScene(kLoadingScene);
     CloseNamingKeyboard();
@@ -280,17 +279,6 @@ void SceneDragonNewName::SendGreeting() {
     if (RequestMsgWallTodayMsg(nameText) == 1) SceneManager::Get().OpenScene(kLoadingScene);
     CloseNamingKeyboard();
     SceneManager::Get().CloseScene(kSceneName);
-}
-
-void SceneDragonNewName::OnEditNameAccepted() {
-    TownObject* own = GameStateManager::Get().GetMyTown();
-    if (DragonData* dragon = own ? own->GetDragonData(renameSentDragonNo) : nullptr) dragon->name = renameSentName;
-    OnEditNameRefused();
-}
-
-void SceneDragonNewName::OnEditNameRefused() {
-    renameSentDragonNo = -1;
-    renameSentName.clear();
 }
 
 int32_t SceneDragonNewName::MsgProc(const std::string& name, int32_t event, UIElement*) {

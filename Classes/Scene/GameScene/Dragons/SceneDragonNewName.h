@@ -55,18 +55,11 @@ public:
     // followed by the lowest number from 1 on that no dragon on the town's field is named with.
     static std::string DefaultDragonName(const TownObject& town);
 
-    // The answer to dragon/editname: the dragon takes the name sent only once the server took it.
-    void OnEditNameAccepted();
-    void OnEditNameRefused();
-
     Mode mode = kNoMode;
     std::string nameText;
     int32_t dragonNo = -1;
     int32_t itemId = -1;
     int32_t lairNo = -1;
-    // dragon/editname sent and not yet answered: the dragon and the name.
-    int32_t renameSentDragonNo = -1;
-    std::string renameSentName;
 
 private:
     void BuildScreen();

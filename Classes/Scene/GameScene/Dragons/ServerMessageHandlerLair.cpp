@@ -15,6 +15,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -247,6 +248,7 @@ void RegisterLairReplyHandlers() {
         AddAccountStateForgetter([] {
             SceneMatingResult::Get() = SceneMatingResult();
             SceneDragonNewName::Get().Reset();
+            TakeDragonRename();
         });
     }
     hooked = true;
