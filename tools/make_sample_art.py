@@ -956,6 +956,7 @@ def main():
     build_dragon_parts(out)
     build_startup_images(out)
     build_picture_sets(out)
+    build_battle_backgrounds(out)
     build_sprites(out)
     build_patch_screen_images(out)
     build_prologue_images(out)
@@ -1000,6 +1001,21 @@ def medal_reward_icons():
         draw(c, 66 / 64.0, colour)
         rewards.append(("item_reward_%d.png" % i, c))
     return rewards
+
+
+# The numbered battle backgrounds "2_battle\\n_bg_0.png" to "_3": single pictures, found by file
+# name when the battle atlas does not hold them.
+BATTLE_BACKGROUNDS = [
+    ((120, 180, 240, 255), (210, 235, 250, 255), (90, 150, 110, 255), (60, 130, 60, 255), False),
+    ((240, 170, 110, 255), (250, 220, 170, 255), (150, 110, 80, 255), (120, 90, 60, 255), False),
+    ((40, 30, 30, 255), (90, 70, 60, 255), (70, 55, 45, 255), (100, 80, 60, 255), True),
+    ((60, 70, 130, 255), (140, 150, 210, 255), (70, 80, 120, 255), (50, 60, 100, 255), False),
+]
+
+
+def build_battle_backgrounds(out):
+    for k, look in enumerate(BATTLE_BACKGROUNDS):
+        write(out, "n_bg_%d.png" % k, battle_background(*look).png())
 
 
 def build_battle_panels(out):

@@ -34,6 +34,8 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
@@ -97,6 +99,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterStartupScenes();
     SceneMainField::Register();
     SceneShopCatalog::Register();
+    SceneMissionBattle::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -105,6 +108,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
+    RegisterBattleReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
