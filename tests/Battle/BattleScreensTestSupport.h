@@ -19,65 +19,35 @@
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
+#include "Battle/BattleTestSupport.h"
 #include "State/StateTestSupport.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UITemplateStore.h"
 #include "support/NetworkRecorder.h"
 
-class BattleScreensTest : public StateTest {
+class BattleScreensTest : public BattleSceneTest {
 protected:
-    static constexpr int32_t kDragonNo = 7;
-    static constexpr int32_t kEnemyId = 6001;
-
     void SetUp() override {
-        StateTest::SetUp();
-        SetTimeSource([this] { return now; });
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(Store().LoadMasterData());
-        State().LoadGameConstants();
-        UITemplateStore::Get().Clear();
-        LocalizedTextTable::Get().Reload();
-        NetworkUnit::Get().Clear();
+        BattleSceneTest::SetUp();
         RewardItemList::Create();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        for (const char* name : {"MainField", "ShopCatalog"})
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
-        SceneMissionBattle::Register();
-        SceneMissionBattleSetItem::Register();
-        SceneMissionBattleResult::Register();
-        RegisterBattleReplyHandlers();
-        SceneManager::Get().Init();
-        town = &AddOwnTown();
-        town->gold = 1000;
         town->energy = 10;
-        auto dragon = std::make_unique<DragonData>();
-        dragon->number = kDragonNo;
-        dragon->name = "Ember";
-        dragon->level = 12;
-        town->dragons[kDragonNo] = std::move(dragon);
-        battle = &SceneMissionBattle::Get();
         popup = SceneMissionBattleSetItem::Find();
         result = SceneMissionBattleResult::Find();
         ASSERT_NE(popup, nullptr);
         ASSERT_NE(result, nullptr);
     }
 
-    void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        UITemplateStore::Get().Clear();
-        NetworkUnit::Get().Clear();
-        BattleCombatantPair::Get().Clear();
-        StateTest::TearDown();
+    void RegisterNeighbourScreens() override {
+        for (const char* name : {"MainField", "ShopCatalog"})
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        SceneMissionBattleSetItem::Register();
+        SceneMissionBattleResult::Register();
     }
 
     // Both slots filled and the battle opened as the town field does it, then the popup on top.
     void OpenPopup(int32_t enemyId = kEnemyId) {
-        BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
-                                       std::make_unique<BattleCombatant>(*town->dragons[kDragonNo]));
-        BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot, std::make_unique<BattleCombatant>(enemyId));
+        FillFighters(enemyId);
         battle->missionNo = 0;
         SceneManager::Get().ReplaceScene(SceneMissionBattle::kSceneName);
         SceneManager::Get().ProcessCommands();
@@ -110,9 +80,6 @@ protected:
     }
 
     NetworkRecorder recorder;
-    int64_t now = kNowMs;
-    TownObject* town = nullptr;
-    SceneMissionBattle* battle = nullptr;
     SceneMissionBattleSetItem* popup = nullptr;
     SceneMissionBattleResult* result = nullptr;
 };
