@@ -967,6 +967,7 @@ def main():
     build_field_sprites(out)
     build_hatchling_parts(out)
     build_battle_panels(out)
+    build_treasure_box(out)
     build_shop_pictures(out)
 
 
@@ -1020,7 +1021,8 @@ def build_battle_backgrounds(out):
 def build_battle_panels(out):
     battle = [(medal(48, MEDAL_COLOURS[rank]), "2_battle\\bb_medal_%d.png" % i)
               for i, rank in enumerate(("bronze", "silver", "gold"))]
-    sheet, places = pack(battle, 160)
+    battle += [(picture, "2_battle\\" + name) for name, picture in battle_play_pictures()]
+    sheet, places = pack(battle, 1024)
     write(out, "2_battle_sheet.png", sheet.png())
     write(out, "2_battle.xml", texture_list_xml("2_battle_sheet.png", places))
     frames, motions, x = [], [], 0
@@ -1046,6 +1048,49 @@ def build_battle_panels(out):
     write(out, "battle_medal.png", cropped.png())
     write(out, "battle_medal_Export.xml", sprite_xml("battle_medal.png", frames, None, motions))
     build_quest_panel_art(out)
+
+
+def banner(w, h, colour, text_marks):
+    """A slanted banner with light bars standing for letters (the fight title, the result titles)."""
+    c = Canvas(w, h)
+    outlined(c, polygon([(12, 8), (w - 2, 8), (w - 12, h - 8), (2, h - 8)]), colour, 2.0,
+             vertical(shade(colour, 1.3), shade(colour, 0.7), 8, h - 8))
+    step = (w - 40) / max(1, text_marks)
+    for i in range(text_marks):
+        x = 22 + i * step
+        c.paint(rounded_box(x, h * 0.3, x + step * 0.6, h * 0.7, 4), (255, 250, 230, 255))
+    return c
+
+
+def battle_play_pictures():
+    """The battle's drops, damage star, start items, fight title, result titles and reward bubble."""
+    def drop(draw, *args):
+        c = Canvas(48, 48)
+        draw(c, 48 / 64.0, *args)
+        return c
+    critical = Canvas(120, 60)
+    star(critical, 0.9, 66, 33, 30, (255, 220, 60, 255))
+    bubble = Canvas(100, 100)
+    c = bubble
+    outlined(c, ellipse(50, 50, 46, 46), (200, 230, 255, 150), 1.5)
+    c.paint(ellipse(34, 30, 10, 6, 0.6), (255, 255, 255, 200))
+    items = []
+    for i, (draw, colour) in enumerate(((swords, (200, 210, 230, 255)), (potion, RED), (key, GOLD), (ticket, PURPLE))):
+        t = Canvas(64, 64)
+        draw(t, 1.0, colour)
+        items.append(("start_item_%d.png" % i, t))
+    return [
+        ("drop_item_coin.png", drop(coins, GOLD)),
+        ("drop_item_ruby.png", drop(gem, RED)),
+        ("drop_item_energy.png", drop(bolt, (250, 230, 70, 255))),
+        ("drop_item_bag.png", drop(gift, GREEN, GOLD)),
+        ("damage_critical.png", critical),
+        ("fight_0.png", banner(268, 140, RED, 3)),
+        ("fight_1.png", banner(268, 140, BLUE, 3)),
+        ("result_win.png", banner(390, 140, GOLD, 4)),
+        ("result_lose.png", banner(390, 140, (120, 120, 140, 255), 4)),
+        ("bubble.png", bubble),
+    ] + items
 
 
 def title_logo():
@@ -2185,6 +2230,50 @@ def leaf_picture(colour, angle):
     return c
 
 
+def confetti_spin(phase):
+    """A confetti piece turning over: the leaf pictures stand in for the paper."""
+    return [[("effect_general\\leaf%d" % ((f + phase * 3) % 6), -9, -9)] for f in range(6)]
+
+
+def collect_burst():
+    """Sparks bursting out of a collected reward; the screens hold its last frame."""
+    return [[("effect_general\\spark", int(math.cos(k * math.pi / 3) * (6 + f * 6)) - 12,
+              int(math.sin(k * math.pi / 3) * (6 + f * 6)) - 12) for k in range(6)] for f in range(6)]
+
+
+def white_flash():
+    """The battle's opening flash: sparks spreading over the screen's middle."""
+    return [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * f * 40) - 12,
+              int(math.sin(k * math.pi / 4) * f * 25) - 12) for k in range(8)] for f in range(8)]
+
+
+def build_treasure_box(out):
+    """The result screen's reward chests: a wooden one (01) and a golden bonus one (02), each falling,
+    landing, opening and resting open with a glow."""
+    looks = {"01": (WOOD, (200, 200, 210, 255)), "02": ((235, 185, 60, 255), (250, 240, 200, 255))}
+    pieces, motions = [], []
+    for look, (wood, band) in looks.items():
+        shut = Canvas(96, 96)
+        chest(shut, 1.5, wood, band)
+        pieces.append((shut, "effect_treasurebox\\shut_%s" % look))
+        for i in range(4):
+            open_box = Canvas(96, 112)
+            open_box.blit(shut, 0, 16)
+            glow = (255, 250, 200, 60 + 45 * i)
+            open_box.paint(ellipse(48, 30 - 2 * i, 20 + 6 * i, 14 + 3 * i), glow)
+            pieces.append((open_box, "effect_treasurebox\\open_%s_%d" % (look, i)))
+        shut_name = "effect_treasurebox\\shut_%s" % look
+        fall = [[(shut_name, -48, -96 - 260 + f * 52)] for f in range(6)]
+        land = [[(shut_name, -48, -96 - dy)] for dy in (0, 10, 4, 0)]
+        opening = [[("effect_treasurebox\\open_%s_%d" % (look, i), -48, -112)] for i in range(4)]
+        repeat = [[("effect_treasurebox\\open_%s_%d" % (look, 3 - (f % 2)), -48, -112)] for f in range(4)]
+        motions += [("mission_box_down_new_0_%s" % look, fall), ("mission_box_down_new_1_%s" % look, land),
+                    ("mission_box_open_new%s" % look, opening), ("mission_box_repeat_new%s" % look, repeat)]
+    sheet, places = pack(pieces, 512)
+    write(out, "effect_treasurebox.png", sheet.png())
+    write(out, "effect_treasurebox_Export.xml", sprite_xml("effect_treasurebox.png", places, None, motions))
+
+
 def build_effect_general(out):
     """The shared effect set: a wooden box (usable items), leaves blown off cleared land
     ("leaf_01"), a dragon's growth ("dragon_levelup2") and its silent twin ("dragon_levelup2_dummy"),
@@ -2221,7 +2310,9 @@ def build_effect_general(out):
     write(out, "effect_general_Export.xml",
           sprite_xml("effect_general.png", places, None,
                      [("box_wood", box_wood), ("leaf_01", leaves), ("dragon_levelup2", growth),
-                      ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain)]))
+                      ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain),
+                      ("confetti_01", confetti_spin(0)), ("confetti_02", confetti_spin(1)),
+                      ("button_00", collect_burst()), ("effect_battle_init_white", white_flash())]))
 
 
 def villager_picture(person, body, step, pack_colour=None):

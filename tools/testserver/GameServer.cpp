@@ -152,10 +152,14 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const std::string action = fields.count("f") ? fields.at("f") : "";
     if (!IsFlatName(category) || !IsFlatName(action)) return StatusReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
+    const int account = std::atoi(Signer(fields)->c_str());
+    const bool mission = category == "mission" && mission_ && mission_->Handles(action);
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.
-        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action)))
+        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action))) {
+            if (mission && action == "start") mission_->NoteScript(account, *queued);
             return login ? LoginReply(*queued) : *queued;
+        }
     }
     if (login) return LoginReply(FixtureReply("auth", "login"));
     if (category == "billing" && billing_) {
@@ -167,7 +171,21 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
         return shop_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second,
                             FixtureReply(category, action));
     }
+    if (mission) {
+        const auto body = fields.find("j");
+        return MissionReply(account, action, body == fields.end() ? "" : body->second);
+    }
     return FixtureReply(category, action);
+}
+
+std::string GameServer::MissionReply(int account, const std::string& action, const std::string& body) {
+    const std::string text = mission_->Reply(account, action, body);
+    Json reply = ParseJson(text);
+    const cJSON* status = cJSON_GetObjectItemCaseSensitive(reply.get(), "S");
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+    if (action != "finish" || !cJSON_IsNumber(status) || status->valueint != 0 || !cJSON_IsObject(data)) return text;
+    PutStatusOf(account, data);
+    return PrintJson(reply.get());
 }
 
 void GameServer::Send(const std::string& json, HttpResponse& response) {

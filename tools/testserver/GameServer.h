@@ -14,6 +14,7 @@
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
+#include "MissionDesk.h"
 #include "ShopDesk.h"
 
 namespace server {
@@ -38,6 +39,8 @@ public:
     void SetBillingDesk(BillingDesk* desk) { billing_ = desk; }
     // Buy requests go to the shop desk, whose spending the status arrays of every reply report.
     void SetShopDesk(ShopDesk* desk) { shop_ = desk; }
+    // Mission battles go to the mission desk, which checks each finish against the script it sent.
+    void SetMissionDesk(MissionDesk* desk) { mission_ = desk; }
     std::string HttpBase() const;
     std::string HttpsBase() const;
 
@@ -55,6 +58,8 @@ private:
     // The login reply of that text with a new session's key (and the billing status) put in.
     std::string LoginReply(const std::string& text);
     void PutStatusOf(int account, cJSON* data) const;
+    // A mission reply with the account's status array put in when it succeeded.
+    std::string MissionReply(int account, const std::string& action, const std::string& body);
     // A fresh login key filed for the account.
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
@@ -67,6 +72,7 @@ private:
     ReplyQueue* queue_ = nullptr;
     BillingDesk* billing_ = nullptr;
     ShopDesk* shop_ = nullptr;
+    MissionDesk* mission_ = nullptr;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

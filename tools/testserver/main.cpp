@@ -71,12 +71,13 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    explicit TestControls(const std::string& root) : billing(root), shop(root, billing) {}
+    explicit TestControls(const std::string& root) : billing(root), shop(root, billing), mission(root) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
     server::BillingDesk billing;
     server::ShopDesk shop;
+    server::MissionDesk mission;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -245,6 +246,7 @@ int main(int argc, char** argv) {
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetShopDesk(&controls.shop);
+    game.SetMissionDesk(&controls.mission);
     controls.billing.SetReportedStatus([&controls](int account) { return controls.shop.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 

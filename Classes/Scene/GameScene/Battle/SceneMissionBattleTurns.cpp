@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kStand = "combat_stand_00";
+constexpr const char* kStandMotion = "combat_stand_00";
 constexpr const char* kDeath = "combat_emotion_death";
 constexpr const char* kFighterLayer = "pnl_mission_battle_dragon";
 
@@ -214,7 +214,7 @@ void SceneMissionBattle::OnTurnMotionEnd(Sprite& sprite, const std::string& moti
     if (motion.starts_with(std::string("combat_hit_") + kindWord)) {
         defender.SetMotion(turn->IsBreath() ? std::string("combat_emotion_breath_01") : RandomNormalEmotion(), true);
     } else if (motion.starts_with(std::string("combat_emotion_") + kindWord)) {
-        defender.SetMotion(kStand, true);
+        defender.SetMotion(kStandMotion, true);
         defenderDone = true;
     } else if (motion.starts_with(std::string("combat_attack_") + kindWord)) {
         // A motion shorter than its impact frame still lands its blow.
@@ -222,7 +222,7 @@ void SceneMissionBattle::OnTurnMotionEnd(Sprite& sprite, const std::string& moti
             impactPending = false;
             ApplyTurnImpact();
         }
-        attacker.SetMotion(kStand, true);
+        attacker.SetMotion(kStandMotion, true);
         attackerDone = true;
     } else if (motion == std::string("combat_blank_") + kindWord) {
         PlayTurnSounds(turn->IsBreath());
@@ -312,12 +312,12 @@ void SceneMissionBattle::SkipToEnd() {
     if (dragon->shownHp < 1) {
         dragonSideDone = enemySideDone = false;
         dragon->SetMotion(kDeath, true);
-        enemy->SetMotion(kStand, true);
+        enemy->SetMotion(kStandMotion, true);
         SetPhase(DragonDown);
     } else if (enemy->shownHp <= 0) {
         dragonSideDone = enemySideDone = false;
         enemy->SetMotion(kDeath, true);
-        dragon->SetMotion(kStand, true);
+        dragon->SetMotion(kStandMotion, true);
         SetPhase(EnemyDown);
     }
     SetBackgroundEffect(0, "stand_00");
