@@ -480,4 +480,41 @@ TEST_F(MissionBattleTest, TheDeathSendsTheFinishOnceWithTheCollectedDrops) {
     }
 }
 
+TEST_F(MissionBattleTest, ImpactsDropAndNumberAndTapsCollectOnce) {
+    Play(Script(100, 50, {{"DRAGON_NORMAL", 10, 100, 0, 40, 5}, {"ENEMY_NORMAL", 0, 90, 10, 40}}));
+    battle->ApplyTurnImpact();
+    ASSERT_EQ(battle->dropEffects.count("pnl_drop_item_0"), 1u);
+    EXPECT_EQ(battle->damageTexts.size(), 1u);
+    battle->MsgProc("pnl_drop_item_0", kEventClick, nullptr);
+    battle->MsgProc("pnl_drop_item_0", kEventClick, nullptr);
+    EXPECT_EQ(battle->collectedDrops, std::vector<int32_t>{0}) << "a second tap adds nothing";
+    EXPECT_EQ(battle->collectBursts.size(), 1u);
+    battle->MsgProc("pnl_drop_item_9", kEventClick, nullptr);
+    EXPECT_EQ(battle->collectedDrops.size(), 1u);
+    int64_t lived = 0;
+    while (!battle->damageTexts.empty() && lived < 2000) {
+        now += 16;
+        lived += 16;
+        battle->UpdateDamageTexts();
+    }
+    EXPECT_GE(lived, 585) << "a damage number lives 585 ms, stepped by frames";
+    EXPECT_LE(lived, 585 + 3 * 16);
+}
+
+TEST_F(MissionBattleTest, TheFinishWaitsForTheLastDrop) {
+    WriteMotions({{"combat_emotion_death", 6}, {"combat_stand_00", 4}, {"combat_attack_normal", 20}});
+    Play(Script(100, 50, {{"DRAGON_NORMAL", 50, 100, 0, 0, 5}}));
+    battle->ApplyTurnImpact();
+    ASSERT_EQ(battle->dropEffects.size(), 1u);
+    FinishTurnMotions();
+    ASSERT_EQ(battle->phase, EnemyDown);
+    Sprite& death = Enemy()->spriteBox->GetSprite();
+    battle->OnAnimationEnd(&death);
+    EXPECT_EQ(QueuedBody(19001), "<none>") << "a drop is still on the field";
+    for (int i = 0; i < 400 && !battle->dropEffects.empty(); ++i) Step();
+    EXPECT_TRUE(battle->dropEffects.empty()) << "an untapped drop ends by itself";
+    battle->OnAnimationEnd(&death);
+    EXPECT_NE(QueuedBody(19001).find("\"h\":\"\""), std::string::npos) << QueuedBody(19001);
+}
+
 }  // namespace
