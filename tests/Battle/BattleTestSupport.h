@@ -13,6 +13,7 @@
 #include "App/FileUtil.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override {
         StateTest::SetUp();
         SetTimeSource([this] { return now; });
+        SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
+        InitScreenMetrics();
         ResourceFolders::Get().SetBundle(SourceAssetsFolder());
         ASSERT_TRUE(Store().LoadMasterData());
         State().LoadGameConstants();

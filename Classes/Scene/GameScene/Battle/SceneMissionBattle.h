@@ -6,12 +6,15 @@
 // the enemy list) and fills both fighter slots, then replaces the stack with this scene; the scene
 // is created once and rebuilds its widgets at every opening, keeping only its own members.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Scene/GameScene/Battle/BattleDamageText.h"
+#include "Scene/GameScene/Battle/BattleDropItemEffect.h"
 #include "Scene/GameScene/Battle/MissionBattleTurn.h"
 #include "Scene/GameScene/Shop/RewardItem.h"
 #include "UI/Scene.h"
@@ -127,6 +130,7 @@ public:
     bool HasDropEffects() const;
     // A tap on a drop: true when it was collected now.
     bool CollectDrop(const std::string& widgetName);
+    void ShowCollectBurst(UIPoint point);
 
     // ---- Controls ----
     void OnSkipClick();
@@ -137,6 +141,8 @@ public:
     // Members that live for the run (the scene is never deleted).
     int32_t missionNo = -1;  // the enemy's position in the enemy list; written by the town field
     std::vector<RewardItem> rewardItems;
+    std::map<std::string, std::unique_ptr<BattleDamageText>> damageTexts;
+    std::map<std::string, std::unique_ptr<BattleDropItemEffect>> dropEffects;
     std::vector<int32_t> collectedDrops;
     std::vector<MissionBattleTurn> turns;
     int32_t scriptWinner = 1;
@@ -169,6 +175,9 @@ public:
     std::map<std::string, bool> startItemFlags;
     std::vector<std::string> chosenStartItemIds;
     int64_t suspendedAtMs = -1;
+    int32_t collectBurstCounter = 0;
+    std::deque<std::string> collectBursts;  // names of the bursts on the scene, oldest first
+    int32_t damageTextCounter = 0;
     int32_t tileCount = 0;
     int32_t spectatorCount = 0;
 

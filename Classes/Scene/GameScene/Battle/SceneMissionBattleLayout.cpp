@@ -219,7 +219,8 @@ void SceneMissionBattle::BuildUI() {
         GetDataManager() != nullptr ? GetDataManager()->GetBattleEnemyByIndex(missionNo) : std::nullopt;
     const MissionBattleEnemyMasterRecord* enemyRow = row ? &*row : nullptr;
     float scale = 0.0f;
-    BuildTiles(BackgroundImageFor(enemyRow, missionNo, scale), scale);
+    const std::string image = BackgroundImageFor(enemyRow, missionNo, scale);
+    BuildTiles(image, scale);
     BuildSpectators(enemyRow);
     AddOffsetWidget("pnl_bg", Find("pnl_bg"));
 

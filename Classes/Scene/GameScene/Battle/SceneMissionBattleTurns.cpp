@@ -140,6 +140,9 @@ void SceneMissionBattle::CheckTurnEnd() {
         EnterDown(true);
     } else if (enemy->shownHp <= 0) {
         EnterDown(false);
+    } else if (static_cast<size_t>(currentTurn) + 1 >= turns.size()) {
+        // The script ended with both standing: its winner decides; the index stays on the list.
+        EnterDown(scriptWinner != 0);
     } else {
         ++currentTurn;
         SetPhase(TurnPlay);
