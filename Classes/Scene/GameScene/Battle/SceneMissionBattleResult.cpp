@@ -8,6 +8,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/BattlePictureSets.h"
 #include "Scene/GameScene/Battle/BattlePixels.h"
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
@@ -112,6 +113,7 @@ void SceneMissionBattleResult::ClearConfetti() {
 }
 
 void SceneMissionBattleResult::BuildUI() {
+    LoadBattlePictureSets();
     if (UIElement* background = SceneManager::FindChildByName(battle_, "pnl_bg_result", true)) background->Show();
     if (UIElement* effect = SceneManager::FindChildByName(battle_, "pnl_effect_result", true)) {
         if (UIElement* result = effect->GetChild("ani_effect_result")) result->Hide();

@@ -11,6 +11,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/BattlePictureSets.h"
 #include "Scene/GameScene/Battle/BattlePixels.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
@@ -110,6 +111,7 @@ void SceneMissionBattleSetItem::OnInit() {
 }
 
 void SceneMissionBattleSetItem::BuildUI() {
+    LoadBattlePictureSets();
     SceneManager::Get().BuildUITemplate(kSceneName, this);
     const int32_t width = ScreenWidth();
     const int32_t height = ScreenHeight();

@@ -1,0 +1,136 @@
+// A mission battle as a player fights it: a dragon tapped on the town field, its mission button,
+// the first enemy, the start-item popup (an item ticked, start tapped twice), the turns with the
+// drops of turns 7, 2 and 4 tapped, the finish, the result boxes and back to the field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/FileUtil.h"
+#include "App/PropertyTree.h"
+#include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/BattleDropItemEffect.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    std::vector<const ServerLogEntry*> found;
+    for (const ServerLogEntry& entry : log)
+        if (entry.Action() == action) found.push_back(&entry);
+    return found;
+}
+
+// Opens the menu of a dragon of the own town at home, as a tap on it does. (A tap on the sample
+// town's dragons lands on a locked tile group behind them or on a passer-by, which the field
+// answers first; the menu is the dragon tap's own call.)
+bool OpenADragonMenu(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    if (town == nullptr) return false;
+    for (const auto& [number, spriteId] : field.dragonSprites) {
+        const DragonData* dragon = town->GetDragonData(number);
+        // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
+        if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
+        field.ShowDragonMenu(number);
+        return game.WaitUntil([&] {
+            const UIElement* mission = game.FindWidget("MissionPanel_MainField");
+            return field.selectedDragonNo == number && mission != nullptr && mission->IsRender();
+        }, 60);
+    }
+    ADD_FAILURE() << "no dragon at home";
+    return false;
+}
+
+// From the field to the start-item popup, settled and taking clicks.
+bool OpenStartItems(ScenarioDriver& game) {
+    if (!OpenADragonMenu(game) || !game.Tap("MissionPanel_MainField")) return false;
+    if (!game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60)) return false;
+    if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300)) return false;
+    return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
+}
+
+// Waits for the drop of a turn to rest, then taps it where it lies.
+bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
+    SceneMissionBattle& battle = SceneMissionBattle::Get();
+    const std::string name = BattleDropItemEffect::kNamePrefix + std::to_string(turn);
+    const bool resting = game.WaitUntil([&] {
+        const auto drop = battle.dropEffects.find(name);
+        return drop != battle.dropEffects.end() && (drop->second->GetState() == DropItemState::Landed ||
+                                                    drop->second->GetState() == DropItemState::Waiting);
+    }, 900);
+    if (!resting) {
+        ADD_FAILURE() << "the drop of turn " << turn << " never came to rest";
+        return false;
+    }
+    const UIPoint at = battle.dropEffects.at(name)->GetCenter();
+    return game.TapAt(at.x, at.y);
+}
+
+}  // namespace
+
+TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinishesOnceAndReturns) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenStartItems(game));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.StartItems").empty());
+
+    // An item ticked, then start twice: one request.
+    ASSERT_TRUE(game.Tap("btn_item_0"));
+    const UIElement* startButton = game.FindWidget("btn_start");
+    ASSERT_NE(startButton, nullptr);
+    const UIPoint startAt{startButton->GetAbsolutePosition().x + startButton->GetSize().width / 2,
+                          startButton->GetAbsolutePosition().y + startButton->GetSize().height / 2};
+    ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
+    ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
+    ASSERT_TRUE(game.WaitUntil([&] { return !Requests(game.Server()->Log(), "mission/start").empty(); }, 60));
+    const std::vector<ServerLogEntry> afterStart = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> starts = Requests(afterStart, "mission/start");
+    ASSERT_EQ(starts.size(), 1u);
+    PropertyTree start;
+    ASSERT_TRUE(start.Parse(starts[0]->Field("j")));
+    const BattleCombatantPair& pair = BattleCombatantPair::Get();
+    ASSERT_NE(pair.Player(), nullptr);
+    EXPECT_EQ(start.GetInt("n"), pair.Player()->number);
+    EXPECT_EQ(start.GetInt("m"), 0);
+    EXPECT_EQ(start.GetInt("e"), 6001);
+    EXPECT_EQ(start.GetString("p"), "1001");
+
+    // The fight: the drops of turns 7, 2 and 4 (0-based, in that order of tapping where possible).
+    ASSERT_TRUE(game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600));
+    for (const int32_t turn : {2, 4, 7}) ASSERT_TRUE(TapDropOfTurn(game, turn)) << turn;
+    ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 1800));
+    const std::vector<ServerLogEntry> afterFinish = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> finishes = Requests(afterFinish, "mission/finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    PropertyTree finish;
+    ASSERT_TRUE(finish.Parse(finishes[0]->Field("j")));
+    EXPECT_EQ(finish.GetString("h"), "3,5,8");
+    EXPECT_EQ(finish.GetInt("s"), 0);
+
+    // The boxes: the first touch opens them all; OK collects them and the field follows.
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
+    ASSERT_TRUE(game.TapAt(100, 100));
+    ASSERT_TRUE(game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.ResultBoxes").empty());
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene("MainField", 180));
+    EXPECT_EQ(pair.Player(), nullptr);
+    EXPECT_EQ(pair.Enemy(), nullptr);
+    EXPECT_EQ(Requests(game.Server()->Log(), "mission/finish").size(), 1u);
+}
