@@ -252,7 +252,7 @@ def glyph_image_name(prefix, ch, index):
 
 
 def build_ui_sheet(out):
-    sheet = Canvas(512, 512)
+    sheet = Canvas(512, 1280)
     images = []
     x, y, row = 0, 0, 0
 
@@ -297,6 +297,9 @@ def build_ui_sheet(out):
         place(picture, "ui\\2_quest\\" + name)
     for picture, name in plus_signs:
         place(picture, name)
+    # The battle screens' template pictures, below the rest of the sheet, which keeps its places.
+    for name, picture in battle_play_pictures():
+        place(picture, "ui\\2_battle\\" + name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
