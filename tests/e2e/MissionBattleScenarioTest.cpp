@@ -16,6 +16,8 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Shop/RewardItem.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -23,6 +25,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -86,7 +89,9 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(OpenStartItems(game));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
-    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.StartItems").empty());
+    const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
+    ASSERT_FALSE(popupShot.empty());
+    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(popupShot), popupShot), "battle/start_items.png"));
 
     // An item ticked, then start twice: one request.
     ASSERT_TRUE(game.Tap("btn_item_0"));
@@ -133,4 +138,63 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(pair.Player(), nullptr);
     EXPECT_EQ(pair.Enemy(), nullptr);
     EXPECT_EQ(Requests(game.Server()->Log(), "mission/finish").size(), 1u);
+}
+
+namespace {
+
+// What a result screen showed: its frame and the numbers behind it.
+struct ReplayOutcome {
+    RgbaImage frame;
+    bool win = false;
+    std::vector<std::string> boxes;  // "kind/id/count" per box
+    int32_t gold = 0;
+    int32_t cash = 0;
+    size_t fieldDrops = 0;
+};
+
+// One run of the recorded fight: the server answers with the recorded start and finish replies,
+// the player ticks nothing and taps no drop, and the result screen is skipped to its boxes.
+ReplayOutcome ReplayRecordedFight(const std::string& shotName) {
+    ReplayOutcome outcome;
+    ScenarioDriver::Options options;
+    options.seed = 20261213;
+    ScenarioDriver game(options);
+    EXPECT_TRUE(ReachFieldReadyForTouches(game));
+    game.Server()->QueueReply("mission", "start", ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
+    game.Server()->QueueReply("mission", "finish", ReadWholeFile(FixturePath("battle/recorded_mission_finish.json")));
+    if (!OpenStartItems(game) || !game.Tap("btn_start")) return outcome;
+    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return outcome;
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    if (!game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120) || !game.TapAt(100, 100) ||
+        !game.StepFrames(30))
+        return outcome;
+    const std::string shot = game.SaveShot(shotName);
+    outcome.frame = DecodeImage(ReadWholeFile(shot), shot);
+    outcome.win = result.win;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        outcome.boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
+                                std::to_string(item.count));
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    outcome.gold = town != nullptr ? town->gold : -1;
+    outcome.cash = town != nullptr ? town->cash : -1;
+    outcome.fieldDrops = TownRewardManager::Get().Drops().size();
+    return outcome;
+}
+
+}  // namespace
+
+TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) {
+    const ReplayOutcome first = ReplayRecordedFight("MissionBattleScenario.ReplayFirst");
+    const ReplayOutcome second = ReplayRecordedFight("MissionBattleScenario.ReplaySecond");
+    EXPECT_TRUE(first.win);
+    EXPECT_EQ(first.boxes, (std::vector<std::string>{"1/1004/1", "3/7001/1", "4/8001/2", "5/0/150", "6/3001/1"}));
+    EXPECT_EQ(first.gold, 5150);
+    EXPECT_EQ(first.boxes, second.boxes);
+    EXPECT_EQ(first.gold, second.gold);
+    EXPECT_EQ(first.cash, second.cash);
+    EXPECT_EQ(first.fieldDrops, second.fieldDrops);
+    EXPECT_GT(first.fieldDrops, 0u) << "the rewards drop at the dragon on the field";
+    ASSERT_FALSE(first.frame.pixels.empty());
+    EXPECT_TRUE(first.frame.pixels == second.frame.pixels) << "the two runs drew different result screens";
+    EXPECT_TRUE(MatchesGoldenImage(first.frame, "battle/replay_result.png"));
 }
