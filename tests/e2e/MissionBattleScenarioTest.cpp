@@ -198,3 +198,60 @@ TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) 
     EXPECT_TRUE(first.frame.pixels == second.frame.pixels) << "the two runs drew different result screens";
     EXPECT_TRUE(MatchesGoldenImage(first.frame, "battle/replay_result.png"));
 }
+
+namespace {
+
+// A start reply of one turn in which the dragon's hit ends the enemy, with both full hit points.
+std::string OneTurnStart(int dragonFull, int enemyFull) {
+    const std::string hp = std::to_string(enemyFull);
+    return R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":)" + std::to_string(dragonFull) + R"(,"ENEMY_FULL_HP":)" + hp +
+           R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp + R"(,"DRAGON_HP":)" +
+           std::to_string(dragonFull) +
+           R"(,"ENEMY_ATTACK":0,"ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
+}
+
+// Plays on until the town field is back with the battle gone, taking the result screen's way out
+// when it comes (a touch to open the boxes, then OK).
+bool BackOnTheField(ScenarioDriver& game) {
+    SceneManager& scenes = SceneManager::Get();
+    for (int frame = 0; frame < 3000; ++frame) {
+        if (scenes.IsOnStack("MainField") && !scenes.IsOnStack(SceneMissionBattle::kSceneName)) return true;
+        if (scenes.GetSceneNameFromTop(0) == SceneMissionBattleResult::kSceneName) {
+            const UIElement* ok = game.FindWidget("btn_ok");
+            if (ok != nullptr && ok->IsRender()) {
+                game.Tap("btn_ok");
+            } else {
+                game.TapAt(100, 100);
+            }
+        }
+        if (!game.StepFrames(1)) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(MissionBattleScenario, EveryFaultyStartReplyEndsOnTheFieldWithBothSlotsEmpty) {
+    const struct {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"a refusal", R"({"S":-1})"},
+        {"no RESULT", R"({"S":0,"D":{}})"},
+        {"no TURN key", R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":50,"WIN":"DRAGON"}}})"},
+        {"full hit points 0", OneTurnStart(0, 50)},
+        {"full hit points 5", OneTurnStart(5, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioDriver game;
+        ASSERT_TRUE(ReachFieldReadyForTouches(game));
+        game.Server()->QueueReply("mission", "start", c.reply);
+        ASSERT_TRUE(OpenStartItems(game));
+        ASSERT_TRUE(game.Tap("btn_start"));
+        EXPECT_TRUE(BackOnTheField(game));
+        EXPECT_EQ(BattleCombatantPair::Get().Player(), nullptr);
+        EXPECT_EQ(BattleCombatantPair::Get().Enemy(), nullptr);
+        EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading")) << "nothing waits on a reply";
+    }
+}
