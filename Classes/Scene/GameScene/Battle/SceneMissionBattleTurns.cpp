@@ -129,7 +129,29 @@ void SceneMissionBattle::StepTurnPlay() {
             ApplyTurnImpact();
         }
     }
+    SettleMissingMotions(*turn);
     CheckTurnEnd();
+}
+
+// A sprite set without the turn's motion never reports an end: that side of the turn is over at
+// once (its blow landed), so a battle against incomplete art still ends.
+void SceneMissionBattle::SettleMissingMotions(const MissionBattleTurn& turn) {
+    BattleCombatant& attacker = turn.DragonAttacks() ? *Dragon() : *Enemy();
+    BattleCombatant& defender = turn.DragonAttacks() ? *Enemy() : *Dragon();
+    bool& attackerDone = turn.DragonAttacks() ? dragonSideDone : enemySideDone;
+    bool& defenderDone = turn.DragonAttacks() ? enemySideDone : dragonSideDone;
+    if (!attackerDone && !HasMotionFrames(attacker)) {
+        if (impactPending) {
+            impactPending = false;
+            ApplyTurnImpact();
+        }
+        attackerDone = true;
+    }
+    if (!defenderDone && !HasMotionFrames(defender)) defenderDone = true;
+}
+
+bool SceneMissionBattle::HasMotionFrames(const BattleCombatant& fighter) {
+    return fighter.spriteBox != nullptr && fighter.spriteBox->GetSprite().GetCurrentMotion().frameCount > 0;
 }
 
 void SceneMissionBattle::CheckTurnEnd() {
