@@ -252,7 +252,7 @@ def glyph_image_name(prefix, ch, index):
 
 
 def build_ui_sheet(out):
-    sheet = Canvas(512, 512)
+    sheet = Canvas(512, 1280)
     images = []
     x, y, row = 0, 0, 0
 
@@ -297,6 +297,9 @@ def build_ui_sheet(out):
         place(picture, "ui\\2_quest\\" + name)
     for picture, name in plus_signs:
         place(picture, name)
+    # The battle screens' template pictures, below the rest of the sheet, which keeps its places.
+    for name, picture in battle_play_pictures():
+        place(picture, "ui\\2_battle\\" + name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -404,6 +407,55 @@ def dragon_head_picture(colour):
     return c
 
 
+def combat_motions(pose):
+    """The battle's motions for a fighter drawn as `pose` (pieces of one frame): a bob to stand, a
+    lunge for the normal attack (16 frames: the impact comes at frame 13), a rear-up for the breath
+    (14 frames: impact at 11), recoils, emotions, death and victory, and the empty motions that only
+    time the battle's sounds."""
+    def moved(dx, dy):
+        return [(name, x + int(dx), y + int(dy)) for name, x, y in pose]
+    lunge = [0, 4, 8, 14, 20, 26, 30, 34, 36, 38, 40, 44, 48, 50, 24, 8]
+    rear = [(0, 0), (-2, -2), (-4, -5), (-6, -8), (-8, -10), (-8, -12), (-6, -12), (-2, -10), (2, -6), (6, -3),
+            (10, 0), (12, 0), (6, 0), (2, 0)]
+    recoil = [-4, -10, -14, -10, -6, -2]
+    motions = [("combat_stand_00", [moved(0, -(i % 2)) for i in range(4)]),
+               ("combat_attack_normal", [moved(dx, 0) for dx in lunge])]
+    for n in (1, 2, 3):
+        motions.append(("combat_attack_breath_%02d" % n, [moved(dx, dy) for dx, dy in rear]))
+    for kind in ("dragon", "hatchling", "animal"):
+        motions.append(("combat_hit_normal_" + kind, [moved(dx, 0) for dx in recoil]))
+    for n in (1, 2, 3):
+        motions.append(("combat_hit_breath_%02d" % n, [moved(dx, -abs(dx) // 3) for dx in recoil + [-1, 0]]))
+        motions.append(("combat_emotion_normal_%02d" % n, [moved(0, -2 * (i % 3)) for i in range(6)]))
+        motions.append(("combat_emotion_breath_%02d" % n, [moved(i % 2 * 2 - 1, 0) for i in range(6)]))
+    motions.append(("combat_emotion_death", [moved(-i, 3 * i) for i in range(8)]))
+    motions.append(("combat_emotion_victory", [moved(0, -[0, 6, 12, 16, 12, 6, 0, 0][i]) for i in range(8)]))
+    for name, frames in (("combat_blank_normal", 16), ("combat_blank_breath", 14), ("combat_blank", 12),
+                         ("combat_black", 12), ("combat_black_normal", 16), ("combat_black_breath", 14)):
+        motions.append((name, [[] for _ in range(frames)]))
+    return motions
+
+
+def build_battle_effect_sets(out):
+    """The battle's effect sprites: the background flashes of a breath ("bgeffect_basic" against
+    dragons, "bgeffect_monster" against monsters) and a monster's breath ("effect_monster")."""
+    for name, colour in (("bgeffect_basic", (255, 200, 90, 150)), ("bgeffect_monster", (170, 110, 255, 150)),
+                         ("effect_monster", (120, 230, 120, 220))):
+        blob = Canvas(48, 48)
+        blob.paint(ellipse(24, 24, 22, 22), colour)
+        blob.paint(ellipse(24, 24, 10, 10), (255, 255, 240, 230))
+        write(out, name + ".png", blob.png())
+        piece = "%s\\0" % name
+        images = [(piece, 0, 0, 48, 48)]
+        prefix = "bgeffect_attack_breath_" if name.startswith("bgeffect") else "effect_attack_breath_"
+        motions = [("stand_00", [[]])]
+        for n in (1, 2, 3):
+            motions.append((prefix + "%02d" % n,
+                            [[(piece, int(math.cos(k * 1.3 + f) * f * 14) - 24, int(math.sin(k * 1.3 + f) * f * 9) - 24)
+                              for k in range(2 + n)] for f in range(10)]))
+        write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
+
+
 def build_dragon_parts(out):
     """The adult dragons' part sprites: the body (part 0) in two costumes and the head (part 1) in
     two, each with the motions the field plays (stand_00, stand_01, walk_00, cloud_stand_00)."""
@@ -430,7 +482,7 @@ def build_dragon_parts(out):
         stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_01", stand_bob)]))
+                                              ("stand_01", stand_bob)] + combat_motions(stand[0])))
 
 
 def gradient(w, h, top, bottom):
@@ -939,7 +991,8 @@ def build_sprites(out):
         sheet, places = pack(pieces, sum(frame.width + 2 for frame in frames))
         write(out, name + ".png", sheet.png())
         steps = [[(piece_name, ox, oy - lift * i)] for i, (_, piece_name) in enumerate(pieces)]
-        write(out, name + "_Export.xml", sprite_xml(name + ".png", places, touch, [(motion, steps)]))
+        write(out, name + "_Export.xml",
+              sprite_xml(name + ".png", places, touch, [(motion, steps)] + combat_motions(steps[0])))
 
 
 def write(out, name, data):
@@ -968,6 +1021,7 @@ def main():
     build_hatchling_parts(out)
     build_battle_panels(out)
     build_treasure_box(out)
+    build_battle_effect_sets(out)
     build_shop_pictures(out)
 
 
@@ -2410,7 +2464,8 @@ def build_hatchling_parts(out):
         walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
-                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]
+                                             + combat_motions(stand[0])))
 
 
 # The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32

@@ -35,6 +35,8 @@
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -100,6 +102,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneMainField::Register();
     SceneShopCatalog::Register();
     SceneMissionBattle::Register();
+    SceneMissionBattleSetItem::Register();
+    SceneMissionBattleResult::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

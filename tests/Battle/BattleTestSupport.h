@@ -58,8 +58,7 @@ protected:
         NetworkUnit::Get().Clear();
         SceneManager::Get().Shutdown();
         SceneManager::ClearRegisteredScenes();
-        for (const char* name : {"MainField", "ShopCatalog", "MissionBattleSetItem", "MissionBattleResult"})
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        RegisterNeighbourScreens();
         SceneMissionBattle::Register();
         RegisterBattleReplyHandlers();
         SceneManager::Get().Init();
@@ -84,6 +83,12 @@ protected:
         SceneMainField::Get().ClearFieldEvents();
         SpriteResourceManager::Get().Clear();
         StateTest::TearDown();
+    }
+
+    // The screens the battle opens; plain stand-ins unless a test needs the real ones.
+    virtual void RegisterNeighbourScreens() {
+        for (const char* name : {"MainField", "ShopCatalog", "MissionBattleSetItem", "MissionBattleResult"})
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
     }
 
     void FillFighters(int32_t enemyId = kEnemyId) {

@@ -31,7 +31,8 @@ protected:
         PreloadStartupImages();
         SeedGameRandom(7);  // the spectators and the drop's flight
         // The game loads the bundle's sprite files at start-up; the spectators are golems.
-        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("monster_golem_Export.xml", "monster_golem"));
+        for (const char* set : {"monster_golem", "monster_slime"})
+            ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml(std::string(set) + "_Export.xml", set)) << set;
     }
 
     void TearDown() override {

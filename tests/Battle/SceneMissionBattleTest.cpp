@@ -524,7 +524,16 @@ TEST_F(MissionBattleTest, TheFinishWaitsForTheLastDrop) {
 }
 
 TEST_F(MissionBattleTest, ABattleAgainstSpritesWithoutItsMotionsStillEnds) {
-    Play(Script(100, 50, {{"DRAGON_NORMAL", 30, 100, 0, 20}, {"ENEMY_BREATH_1", 0, 80, 20, 20}, {"DRAGON_BREATH_3", 20, 80, 0, 0}}));
+    // Fighters of a kind without a sprite rule keep a sprite that has no motion at all.
+    Store().battleEnemies[kEnemyId].type = 2;
+    FillFighters();
+    Dragon()->kind = 2;
+    battle->missionNo = 0;
+    SceneManager::Get().ReplaceScene(SceneMissionBattle::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    for (BattleCombatant* fighter : {Dragon(), Enemy()}) fighter->spriteBox->GetSprite().SetMotion("no_such_motion");
+    battle->SetScript(Script(100, 50, {{"DRAGON_NORMAL", 30, 100, 0, 20}, {"ENEMY_BREATH_1", 0, 80, 20, 20}, {"DRAGON_BREATH_3", 20, 80, 0, 0}}));
+    battle->StartBattle();
     for (int i = 0; i < 200 && QueuedBody(19001) == "<none>"; ++i) Step();
     EXPECT_EQ(battle->phase, EnemyDown);
     EXPECT_EQ(Enemy()->hp, 0);

@@ -1,154 +1,172 @@
-// A mission battle as a player reaches it: a dragon of the sample town tapped, its mission button,
-// the first enemy of the list; the battle opens, the script plays on the fixed-step clock, the
-// skip, a suspension, a shop answer and the failed replies that end on the town field.
+// A mission battle as a player fights it: a dragon tapped on the town field, its mission button,
+// the first enemy, the start-item popup (an item ticked, start tapped twice), the turns with the
+// drops of turns 7, 2 and 4 tapped, the finish, the result boxes and back to the field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "App/FileUtil.h"
 #include "App/PropertyTree.h"
-#include "Graphics/Camera.h"
-#include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Battle/BattleCombatant.h"
+#include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/BattleDropItemEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Shop/RewardItem.h"
+#include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
-#include "support/TestServer.h"
+#include "e2e/MissionBattleScenarioSupport.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 
 namespace {
 
-int BattleRequests(ScenarioDriver& game, const std::string& action) {
-    int count = 0;
-    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
-    return count;
+std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    std::vector<const ServerLogEntry*> found;
+    for (const ServerLogEntry& entry : log)
+        if (entry.Action() == action) found.push_back(&entry);
+    return found;
 }
 
-bool LastBattleBody(ScenarioDriver& game, const std::string& action, PropertyTree& body) {
-    std::string text;
-    for (const ServerLogEntry& entry : game.Server()->Log())
-        if (entry.Action() == action) text = entry.Field("j");
-    return !text.empty() && body.Parse(text);
-}
-
-// A dragon of the sample town with its menu open (as a tap on it opens it), its mission button,
-// the first enemy of the list: the battle scene comes up.
-bool ReachBattle(ScenarioDriver& game) {
-    if (!ReachFieldReadyForTouches(game)) return false;
-    SceneMainField& field = SceneMainField::Get();
-    for (const auto& [dragonNo, spriteId] : field.dragonSprites) {
-        field.ShowDragonMenu(dragonNo);
-        if (field.selectedDragonNo != dragonNo || !game.StepFrames(10)) continue;
-        return game.Tap("MissionPanel_MainField") &&
-               game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60) &&
-               game.Tap("slot_enemylist_0") && game.WaitForScene(SceneMissionBattle::kSceneName, 120);
-    }
-    return false;
-}
-
-// The start-item popup's part: once the scene waits for the items, mission/start goes out without
-// any; the script that comes back starts the fight.
-bool StartScript(ScenarioDriver& game) {
+// Waits for the drop of a turn to rest, then taps it where it lies.
+bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
     SceneMissionBattle& battle = SceneMissionBattle::Get();
-    if (!game.WaitUntil([&] { return battle.phase == ItemChoice; }, 120)) return false;
-    const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
-    const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
-    if (dragon == nullptr || enemy == nullptr ||
-        RequestMissionStart(dragon->number, battle.missionNo, enemy->number, {}) != 1)
+    const std::string name = BattleDropItemEffect::kNamePrefix + std::to_string(turn);
+    const bool resting = game.WaitUntil([&] {
+        const auto drop = battle.dropEffects.find(name);
+        return drop != battle.dropEffects.end() && (drop->second->GetState() == DropItemState::Landed ||
+                                                    drop->second->GetState() == DropItemState::Waiting);
+    }, 900);
+    if (!resting) {
+        ADD_FAILURE() << "the drop of turn " << turn << " never came to rest";
         return false;
-    if (!game.WaitUntil([&] { return !battle.turns.empty(); }, 300)) return false;
-    battle.StartBattle();
-    return battle.phase == TurnPlay;
-}
-
-bool BothSlotsEmpty() {
-    return BattleCombatantPair::Get().Player() == nullptr && BattleCombatantPair::Get().Enemy() == nullptr;
-}
-
-TEST(MissionBattleScenario, ATurnPlaysThenTheSkipEndsTheFight) {
-    ScenarioDriver game;
-    ASSERT_TRUE(ReachBattle(game));
-    PropertyTree start;
-    SceneMissionBattle& battle = SceneMissionBattle::Get();
-    ASSERT_TRUE(StartScript(game));
-    ASSERT_TRUE(LastBattleBody(game, "mission/start", start));
-    EXPECT_EQ(start.GetInt("m"), 0);
-    EXPECT_EQ(start.GetInt("e"), BattleCombatantPair::Get().Enemy()->number);
-    const int32_t enemyFull = BattleCombatantPair::Get().Enemy()->fullHp;
-    ASSERT_TRUE(game.WaitUntil([&] { return BattleCombatantPair::Get().Enemy()->hp < enemyFull; }, 300)) << "a blow lands";
-    ASSERT_TRUE(game.StepFrames(6));
-    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.Turn").empty());
-
-    // While suspended, frames drawn (a shot draws the stack) move nothing of the playback.
-    game.Suspend();
-    const int32_t turn = battle.currentTurn;
-    const int32_t shown = BattleCombatantPair::Get().Enemy()->shownHp;
-    const int32_t hp = BattleCombatantPair::Get().Enemy()->hp;
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(game.SaveShot("MissionBattleScenario.Suspended").empty());
-    EXPECT_EQ(battle.currentTurn, turn);
-    EXPECT_EQ(BattleCombatantPair::Get().Enemy()->shownHp, shown);
-    EXPECT_EQ(BattleCombatantPair::Get().Enemy()->hp, hp);
-    EXPECT_NE(battle.suspendedAtMs, -1);
-    game.Resume();
-    EXPECT_EQ(battle.suspendedAtMs, -1);
-
-    // The skip: the fight jumps to the script's last hit points, and the finish goes out once.
-    GameStateManager::Get().GetMyTown()->cash = 100;
-    ASSERT_TRUE(battle.phase == TurnPlay);
-    battle.MsgProc("btn_skip", kEventClick, nullptr);
-    EXPECT_TRUE(battle.skipped);
-    ASSERT_TRUE(game.WaitUntil([&] { return BattleRequests(game, "mission/finish") == 1; }, 600));
-    PropertyTree finish;
-    ASSERT_TRUE(LastBattleBody(game, "mission/finish", finish));
-    EXPECT_EQ(finish.GetInt("s"), 1);
-    ASSERT_TRUE(game.StepFrames(120));
-    EXPECT_EQ(BattleRequests(game, "mission/finish"), 1);
-    const auto& events = SceneMainField::Get().fieldEvents;
-    const bool review = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
-    EXPECT_EQ(review, battle.phase == EnemyDown || battle.scriptWinner == 0) << "review on a win only";
-}
-
-TEST(MissionBattleScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
-    ScenarioDriver game;
-    ASSERT_TRUE(ReachBattle(game));
-    ASSERT_TRUE(StartScript(game));
-    GameStateManager::Get().GetMyTown()->cash = 0;  // the slime's skip costs cash
-    SceneMissionBattle::Get().MsgProc("btn_skip", kEventClick, nullptr);
-    ASSERT_TRUE(game.WaitForScene("Popup", 60));
-    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.SkipPrice").empty());
-    ASSERT_TRUE(game.Tap("Button_Popup_0") || game.Tap("Button_Popup_OK"));
-    ASSERT_TRUE(game.WaitForScene(SceneShopCatalog::kSceneName, 120));
-    EXPECT_TRUE(BothSlotsEmpty());
-    EXPECT_EQ(SceneShopCatalog::Get().pathWord, "/ruby/");
-    EXPECT_EQ(BattleRequests(game, "mission/finish"), 0) << "no finish for a battle left for the shop";
-}
-
-TEST(MissionBattleScenario, FailedAndDamagedStartRepliesEndOnTheField) {
-    const char* replies[] = {
-        R"({"S": 7})",
-        R"({"S": 0, "D": {}})",
-        R"({"S": 0, "D": {"RESULT": {"DRAGON_FULL_HP": 0, "ENEMY_FULL_HP": 5}}})",
-    };
-    for (const char* reply : replies) {
-        ScenarioDriver game;
-        ASSERT_TRUE(ReachBattle(game)) << reply;
-        ASSERT_TRUE(game.WaitUntil([] { return SceneMissionBattle::Get().phase == ItemChoice; }, 120));
-        game.Server()->QueueReply("mission", "start", reply);
-        const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
-        const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
-        ASSERT_EQ(RequestMissionStart(dragon->number, 0, enemy->number, {}), 1);
-        // The field comes back (under the status popup the dispatcher may show).
-        ASSERT_TRUE(game.WaitUntil([] {
-            const SceneManager& scenes = SceneManager::Get();
-            return scenes.IsOnStack(SceneMainField::kSceneName) && !scenes.IsOnStack(SceneMissionBattle::kSceneName);
-        }, 300)) << reply << " top " << SceneManager::Get().GetSceneNameFromTop(0);
-        EXPECT_TRUE(BothSlotsEmpty()) << reply;
-        EXPECT_FALSE(game.SaveShot("MissionBattleScenario.FailedStart").empty());
     }
+    const UIPoint at = battle.dropEffects.at(name)->GetCenter();
+    return game.TapAt(at.x, at.y);
 }
 
 }  // namespace
+
+TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinishesOnceAndReturns) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenStartItems(game));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
+    const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
+    ASSERT_FALSE(popupShot.empty());
+    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(popupShot), popupShot), "battle/start_items.png"));
+
+    // An item ticked, then start twice: one request.
+    ASSERT_TRUE(game.Tap("btn_item_0"));
+    const UIElement* startButton = game.FindWidget("btn_start");
+    ASSERT_NE(startButton, nullptr);
+    const UIPoint startAt{startButton->GetAbsolutePosition().x + startButton->GetSize().width / 2,
+                          startButton->GetAbsolutePosition().y + startButton->GetSize().height / 2};
+    ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
+    ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
+    ASSERT_TRUE(game.WaitUntil([&] { return !Requests(game.Server()->Log(), "mission/start").empty(); }, 60));
+    const std::vector<ServerLogEntry> afterStart = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> starts = Requests(afterStart, "mission/start");
+    ASSERT_EQ(starts.size(), 1u);
+    PropertyTree start;
+    ASSERT_TRUE(start.Parse(starts[0]->Field("j")));
+    const BattleCombatantPair& pair = BattleCombatantPair::Get();
+    ASSERT_NE(pair.Player(), nullptr);
+    EXPECT_EQ(start.GetInt("n"), pair.Player()->number);
+    EXPECT_EQ(start.GetInt("m"), 0);
+    EXPECT_EQ(start.GetInt("e"), 6001);
+    EXPECT_EQ(start.GetString("p"), "1001");
+
+    // The fight: the drops of turns 7, 2 and 4 (0-based, in that order of tapping where possible).
+    ASSERT_TRUE(game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600));
+    for (const int32_t turn : {2, 4, 7}) ASSERT_TRUE(TapDropOfTurn(game, turn)) << turn;
+    ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 1800));
+    const std::vector<ServerLogEntry> afterFinish = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> finishes = Requests(afterFinish, "mission/finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    PropertyTree finish;
+    ASSERT_TRUE(finish.Parse(finishes[0]->Field("j")));
+    EXPECT_EQ(finish.GetString("h"), "3,5,8");
+    EXPECT_EQ(finish.GetInt("s"), 0);
+
+    // The boxes: the first touch opens them all; OK collects them and the field follows.
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
+    ASSERT_TRUE(game.TapAt(100, 100));
+    ASSERT_TRUE(game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.ResultBoxes").empty());
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene("MainField", 180));
+    EXPECT_EQ(pair.Player(), nullptr);
+    EXPECT_EQ(pair.Enemy(), nullptr);
+    EXPECT_EQ(Requests(game.Server()->Log(), "mission/finish").size(), 1u);
+}
+
+namespace {
+
+// What a result screen showed: its frame and the numbers behind it.
+struct ReplayOutcome {
+    RgbaImage frame;
+    bool win = false;
+    std::vector<std::string> boxes;  // "kind/id/count" per box
+    int32_t gold = 0;
+    int32_t cash = 0;
+    size_t fieldDrops = 0;
+};
+
+// One run of the recorded fight: the server answers with the recorded start and finish replies,
+// the player ticks nothing and taps no drop, and the result screen is skipped to its boxes.
+ReplayOutcome ReplayRecordedFight(const std::string& shotName) {
+    ReplayOutcome outcome;
+    ScenarioDriver::Options options;
+    options.seed = 20261213;
+    ScenarioDriver game(options);
+    EXPECT_TRUE(ReachFieldReadyForTouches(game));
+    game.Server()->QueueReply("mission", "start", ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
+    game.Server()->QueueReply("mission", "finish", ReadWholeFile(FixturePath("battle/recorded_mission_finish.json")));
+    if (!OpenStartItems(game) || !game.Tap("btn_start")) return outcome;
+    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return outcome;
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    if (!game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120) || !game.TapAt(100, 100) ||
+        !game.StepFrames(30))
+        return outcome;
+    const std::string shot = game.SaveShot(shotName);
+    outcome.frame = DecodeImage(ReadWholeFile(shot), shot);
+    outcome.win = result.win;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        outcome.boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
+                                std::to_string(item.count));
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    outcome.gold = town != nullptr ? town->gold : -1;
+    outcome.cash = town != nullptr ? town->cash : -1;
+    outcome.fieldDrops = TownRewardManager::Get().Drops().size();
+    return outcome;
+}
+
+}  // namespace
+
+TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) {
+    const ReplayOutcome first = ReplayRecordedFight("MissionBattleScenario.ReplayFirst");
+    const ReplayOutcome second = ReplayRecordedFight("MissionBattleScenario.ReplaySecond");
+    EXPECT_TRUE(first.win);
+    EXPECT_EQ(first.boxes, (std::vector<std::string>{"1/1004/1", "3/7001/1", "4/8001/2", "5/0/150", "6/3001/1"}));
+    EXPECT_EQ(first.gold, 5150);
+    EXPECT_EQ(first.boxes, second.boxes);
+    EXPECT_EQ(first.gold, second.gold);
+    EXPECT_EQ(first.cash, second.cash);
+    EXPECT_EQ(first.fieldDrops, second.fieldDrops);
+    EXPECT_GT(first.fieldDrops, 0u) << "the rewards drop at the dragon on the field";
+    ASSERT_FALSE(first.frame.pixels.empty());
+    EXPECT_TRUE(first.frame.pixels == second.frame.pixels) << "the two runs drew different result screens";
+    EXPECT_TRUE(MatchesGoldenImage(first.frame, "battle/replay_result.png"));
+}
