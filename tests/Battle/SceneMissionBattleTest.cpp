@@ -483,6 +483,8 @@ TEST_F(MissionBattleTest, TheDeathSendsTheFinishOnceWithTheCollectedDrops) {
         const bool reviewed = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
         EXPECT_EQ(reviewed, c.review) << "review on a win only";
         EXPECT_FLOAT_EQ(sprite.GetFrame(), 5.0f) << "the death holds its last frame";
+        sprite.Update();
+        EXPECT_EQ(static_cast<int>(sprite.GetFrame()), 5) << "and its clock reads that frame too";
     }
 }
 

@@ -208,7 +208,10 @@ void SceneMissionBattle::HoldLastFrame(Sprite& sprite) {
     if (frames <= 0) return;
     // The clock decides the frame: moving it to the last frame makes the end come round again
     // one frame later, so a held motion keeps reporting its end.
-    sprite.AddClockOffset(-static_cast<int64_t>((frames - 1) * 1000 / static_cast<int32_t>(Sprite::kFramesPerSecond)));
+    constexpr int64_t kFramesPerSecond = static_cast<int64_t>(Sprite::kFramesPerSecond);
+    // Rounded up, so the clock reads the last frame itself rather than just before it.
+    const int64_t lastFrameMs = ((frames - 1) * int64_t{1000} + kFramesPerSecond - 1) / kFramesPerSecond;
+    sprite.AddClockOffset(-lastFrameMs);
     sprite.SetFrame(static_cast<float>(frames - 1));
 }
 
