@@ -130,4 +130,26 @@ TEST_F(MissionRepliesTest, TooManyRewardsAreADamagedReply) {
     ExpectBackOnTheField("a reward list past the bound");
 }
 
+TEST_F(MissionRepliesTest, The19002CashCostAppliesTheStatusOnlyOnSuccess) {
+    // The status array: level, town XP, gold, cash, energy, next energy time, ...
+    const std::string statusArray = R"("T":[5,120,3000,45,20,100,-1,2,0])";
+    struct Case {
+        std::string reply;
+        int status;
+        int32_t cash;
+    };
+    const Case cases[] = {
+        {R"({"S":4,"D":{"COST_CASH":5,)" + statusArray + "}}", 4, 100},
+        {R"({"S":0})", -1, 100},
+        {R"({"S":0,"D":{"COST_CASH":5,)" + statusArray + "}}", 0, 45},
+    };
+    for (const Case& c : cases) {
+        town->cash = 100;
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(c.reply));
+        EXPECT_EQ(HandleMission19002(ServerMessageHandler::Get(), reply), c.status) << c.reply;
+        EXPECT_EQ(town->cash, c.cash) << c.reply;
+    }
+}
+
 }  // namespace

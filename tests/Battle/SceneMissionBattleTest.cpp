@@ -34,6 +34,12 @@ protected:
         battle->StartBattle();
     }
 
+    // The turn's blow, as the attack's impact frame lands it.
+    void Impact() {
+        battle->impactPending = false;
+        battle->ApplyTurnImpact();
+    }
+
     // Both sides' motions of the turn have ended: the frame step moves on once the gauges settle.
     void FinishTurnMotions(int frames = 30) {
         battle->dragonSideDone = battle->enemySideDone = true;
@@ -260,12 +266,12 @@ TEST_F(MissionBattleTest, AnEmptyScriptEndsByItsWinner) {
 TEST_F(MissionBattleTest, TurnsPlayUntilALoserAndStopAtTheScriptsEnd) {
     Play(Script(100, 50, {{"DRAGON_NORMAL", 20, 100, 0, 30}, {"ENEMY_NORMAL", 0, 90, 10, 30}}, 0));
     ASSERT_EQ(battle->phase, TurnPlay);
-    battle->ApplyTurnImpact();
+    Impact();
     EXPECT_EQ(Enemy()->hp, 30);
     FinishTurnMotions();
     EXPECT_EQ(battle->currentTurn, 1);
     EXPECT_EQ(battle->phase, TurnPlay);
-    battle->ApplyTurnImpact();
+    Impact();
     EXPECT_EQ(Dragon()->hp, 90);
     FinishTurnMotions();
     // Both still stand after the last turn: the script's winner decides, never an index past it.
@@ -276,7 +282,7 @@ TEST_F(MissionBattleTest, TurnsPlayUntilALoserAndStopAtTheScriptsEnd) {
 
 TEST_F(MissionBattleTest, BothFallingInOneTurnLosesTheBattle) {
     Play(Script(100, 50, {{"DRAGON_BREATH_1", 50, 0, 100, 0}}, 0));
-    battle->ApplyTurnImpact();
+    Impact();
     FinishTurnMotions();
     EXPECT_EQ(battle->phase, DragonDown);
 }
@@ -394,7 +400,7 @@ TEST_F(MissionBattleTest, LeavingAnyOtherWayEmptiesTheSlots) {
 
 TEST_F(MissionBattleTest, ASuspensionMovesNothing) {
     Play(Script(1000, 1000, {{"DRAGON_NORMAL", 500, 1000, 0, 500}, {"DRAGON_NORMAL", 500, 1000, 0, 0}}));
-    battle->ApplyTurnImpact();  // the shadow has 500 to go, 50 a frame
+    Impact();  // the shadow has 500 to go, 50 a frame
     Step();
     const int32_t shown = Enemy()->shownHp;
     UIElement* fighters = Find("pnl_mission_battle_dragon");
@@ -477,12 +483,14 @@ TEST_F(MissionBattleTest, TheDeathSendsTheFinishOnceWithTheCollectedDrops) {
         const bool reviewed = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
         EXPECT_EQ(reviewed, c.review) << "review on a win only";
         EXPECT_FLOAT_EQ(sprite.GetFrame(), 5.0f) << "the death holds its last frame";
+        sprite.Update();
+        EXPECT_EQ(static_cast<int>(sprite.GetFrame()), 5) << "and its clock reads that frame too";
     }
 }
 
 TEST_F(MissionBattleTest, ImpactsDropAndNumberAndTapsCollectOnce) {
     Play(Script(100, 50, {{"DRAGON_NORMAL", 10, 100, 0, 40, 5}, {"ENEMY_NORMAL", 0, 90, 10, 40}}));
-    battle->ApplyTurnImpact();
+    Impact();
     ASSERT_EQ(battle->dropEffects.count("pnl_drop_item_0"), 1u);
     EXPECT_EQ(battle->damageTexts.size(), 1u);
     battle->MsgProc("pnl_drop_item_0", kEventClick, nullptr);
@@ -504,7 +512,7 @@ TEST_F(MissionBattleTest, ImpactsDropAndNumberAndTapsCollectOnce) {
 TEST_F(MissionBattleTest, TheFinishWaitsForTheLastDrop) {
     WriteMotions({{"combat_emotion_death", 6}, {"combat_stand_00", 4}, {"combat_attack_normal", 20}});
     Play(Script(100, 50, {{"DRAGON_NORMAL", 50, 100, 0, 0, 5}}));
-    battle->ApplyTurnImpact();
+    Impact();
     ASSERT_EQ(battle->dropEffects.size(), 1u);
     FinishTurnMotions();
     ASSERT_EQ(battle->phase, EnemyDown);
@@ -515,6 +523,25 @@ TEST_F(MissionBattleTest, TheFinishWaitsForTheLastDrop) {
     EXPECT_TRUE(battle->dropEffects.empty()) << "an untapped drop ends by itself";
     battle->OnAnimationEnd(&death);
     EXPECT_NE(QueuedBody(19001).find("\"h\":\"\""), std::string::npos) << QueuedBody(19001);
+}
+
+TEST_F(MissionBattleTest, ABattleAgainstSpritesWithoutItsMotionsStillEnds) {
+    // Fighters of a kind without a sprite rule keep a sprite that has no motion at all.
+    Store().battleEnemies[kEnemyId].type = 2;
+    FillFighters();
+    Dragon()->kind = 2;
+    battle->missionNo = 0;
+    SceneManager::Get().ReplaceScene(SceneMissionBattle::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    for (BattleCombatant* fighter : {Dragon(), Enemy()}) fighter->spriteBox->GetSprite().SetMotion("no_such_motion");
+    battle->SetScript(Script(100, 50, {{"DRAGON_NORMAL", 30, 100, 0, 20}, {"ENEMY_BREATH_1", 0, 80, 20, 20}, {"DRAGON_BREATH_3", 20, 80, 0, 0}}));
+    battle->StartBattle();
+    for (int i = 0; i < 200 && QueuedBody(19001) == "<none>"; ++i) Step();
+    EXPECT_EQ(battle->phase, EnemyDown);
+    EXPECT_EQ(Enemy()->hp, 0);
+    EXPECT_EQ(Dragon()->hp, 80);
+    EXPECT_NE(QueuedBody(19001), "<none>") << "the finish goes out";
+    EXPECT_EQ(battle->currentTurn, 2);
 }
 
 }  // namespace

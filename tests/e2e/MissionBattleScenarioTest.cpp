@@ -23,6 +23,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -34,35 +35,6 @@ std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& l
     for (const ServerLogEntry& entry : log)
         if (entry.Action() == action) found.push_back(&entry);
     return found;
-}
-
-// Opens the menu of a dragon of the own town at home, as a tap on it does. (A tap on the sample
-// town's dragons lands on a locked tile group behind them or on a passer-by, which the field
-// answers first; the menu is the dragon tap's own call.)
-bool OpenADragonMenu(ScenarioDriver& game) {
-    SceneMainField& field = *GetSceneMainField();
-    const TownObject* town = GameStateManager::Get().GetMyTown();
-    if (town == nullptr) return false;
-    for (const auto& [number, spriteId] : field.dragonSprites) {
-        const DragonData* dragon = town->GetDragonData(number);
-        // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
-        if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
-        field.ShowDragonMenu(number);
-        return game.WaitUntil([&] {
-            const UIElement* mission = game.FindWidget("MissionPanel_MainField");
-            return field.selectedDragonNo == number && mission != nullptr && mission->IsRender();
-        }, 60);
-    }
-    ADD_FAILURE() << "no dragon at home";
-    return false;
-}
-
-// From the field to the start-item popup, settled and taking clicks.
-bool OpenStartItems(ScenarioDriver& game) {
-    if (!OpenADragonMenu(game) || !game.Tap("MissionPanel_MainField")) return false;
-    if (!game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60)) return false;
-    if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300)) return false;
-    return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
 }
 
 // Waits for the drop of a turn to rest, then taps it where it lies.

@@ -233,6 +233,10 @@ void SceneMissionBattle::StepDown(float elapsed) {
     PlaceHpPanels(elapsed < duration ? hpPanelBaseY - elapsed * elapsed * hpPanelAccel : hpPanelBaseY - hpPanelTravel);
     UpdateDropEffects();
     UpdateDamageTexts();
+    // Without a death motion no end is reported: the finish goes out once the drops are gone.
+    const BattleCombatant* loser = phase == EnemyDown ? Enemy() : Dragon();
+    if (loser != nullptr && !HasMotionFrames(*loser) && !dragonSideDone && !enemySideDone && !HasDropEffects())
+        SendFinish();
 }
 
 void SceneMissionBattle::OnDraw(UIPoint /*offset*/) {

@@ -189,6 +189,8 @@ private:
     void StepDown(float elapsed);
     void PlaceHpPanels(float y);
     void CheckTurnEnd();
+    void SettleMissingMotions(const MissionBattleTurn& turn);
+    static bool HasMotionFrames(const BattleCombatant& fighter);
     void EnterDown(bool dragonLost);
     void OnTurnMotionEnd(Sprite& sprite, const std::string& motion);
     void OnDownMotionEnd(Sprite& sprite, const std::string& motion);

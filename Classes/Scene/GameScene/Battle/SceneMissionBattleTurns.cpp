@@ -129,7 +129,29 @@ void SceneMissionBattle::StepTurnPlay() {
             ApplyTurnImpact();
         }
     }
+    SettleMissingMotions(*turn);
     CheckTurnEnd();
+}
+
+// A sprite set without the turn's motion never reports an end: that side of the turn is over at
+// once (its blow landed), so a battle against incomplete art still ends.
+void SceneMissionBattle::SettleMissingMotions(const MissionBattleTurn& turn) {
+    BattleCombatant& attacker = turn.DragonAttacks() ? *Dragon() : *Enemy();
+    BattleCombatant& defender = turn.DragonAttacks() ? *Enemy() : *Dragon();
+    bool& attackerDone = turn.DragonAttacks() ? dragonSideDone : enemySideDone;
+    bool& defenderDone = turn.DragonAttacks() ? enemySideDone : dragonSideDone;
+    if (!attackerDone && !HasMotionFrames(attacker)) {
+        if (impactPending) {
+            impactPending = false;
+            ApplyTurnImpact();
+        }
+        attackerDone = true;
+    }
+    if (!defenderDone && !HasMotionFrames(defender)) defenderDone = true;
+}
+
+bool SceneMissionBattle::HasMotionFrames(const BattleCombatant& fighter) {
+    return fighter.spriteBox != nullptr && fighter.spriteBox->GetSprite().GetCurrentMotion().frameCount > 0;
 }
 
 void SceneMissionBattle::CheckTurnEnd() {
@@ -186,7 +208,10 @@ void SceneMissionBattle::HoldLastFrame(Sprite& sprite) {
     if (frames <= 0) return;
     // The clock decides the frame: moving it to the last frame makes the end come round again
     // one frame later, so a held motion keeps reporting its end.
-    sprite.AddClockOffset(-static_cast<int64_t>((frames - 1) * 1000 / static_cast<int32_t>(Sprite::kFramesPerSecond)));
+    constexpr int64_t kFramesPerSecond = static_cast<int64_t>(Sprite::kFramesPerSecond);
+    // Rounded up, so the clock reads the last frame itself rather than just before it.
+    const int64_t lastFrameMs = ((frames - 1) * int64_t{1000} + kFramesPerSecond - 1) / kFramesPerSecond;
+    sprite.AddClockOffset(-lastFrameMs);
     sprite.SetFrame(static_cast<float>(frames - 1));
 }
 
