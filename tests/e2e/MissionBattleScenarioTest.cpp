@@ -203,15 +203,14 @@ bool BackOnTheField(ScenarioDriver& game) {
 
 }  // namespace
 
-TEST(MissionBattleScenario, EveryFaultyStartReplyEndsOnTheFieldWithBothSlotsEmpty) {
+// The refusals and damaged replies that end the battle at once are the playback scenarios'; these
+// scripts play to their end and leave by the result screen.
+TEST(MissionBattleScenario, AScriptWithoutTurnsOrOfFiveHitPointsStillEndsOnTheField) {
     const struct {
         const char* name;
         std::string reply;
     } cases[] = {
-        {"a refusal", R"({"S":-1})"},
-        {"no RESULT", R"({"S":0,"D":{}})"},
         {"no TURN key", R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":50,"WIN":"DRAGON"}}})"},
-        {"full hit points 0", OneTurnStart(0, 50)},
         {"full hit points 5", OneTurnStart(5, 5)},
     };
     for (const auto& c : cases) {
