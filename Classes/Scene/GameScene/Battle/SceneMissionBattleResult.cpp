@@ -159,6 +159,7 @@ void SceneMissionBattleResult::BuildItemBoxes() {
     bubbleBases.clear();
     skipped = false;
     collectedAll = false;
+    leaving = false;
     const std::vector<RewardItem>& rewards = Rewards();
     boxCount = std::min(static_cast<int32_t>(rewards.size()), kMaxBoxes);
     if (static_cast<int32_t>(rewards.size()) > kMaxBoxes) LogPrintf("MissionBattleResult: %zu rewards, %d shown\n", rewards.size(), kMaxBoxes);
@@ -324,12 +325,12 @@ void SceneMissionBattleResult::StepTitle(int64_t t) {
 }
 
 void SceneMissionBattleResult::StepCollect() {
-    if (boxCount < 1 || static_cast<int32_t>(collectTimes.size()) < boxCount) return;
+    if (leaving || boxCount < 1 || static_cast<int32_t>(collectTimes.size()) < boxCount) return;
     const int64_t now = GetTimeMs();
     for (int64_t collected : collectTimes)
         if (now - collected < kCollectWaitMs) return;
+    leaving = true;
     SceneManager::Get().ReplaceScene("MainField");
-    boxCount = 0;  // leaves once
 }
 
 void SceneMissionBattleResult::JoltBattleView() {
