@@ -30,6 +30,20 @@
 
 namespace {
 
+// A part of a frame. The battle's spectators behind the screens under test stand about at their
+// own pace, from whenever a reply let the battle go on: the goldens hold what lies in front.
+RgbaImage Crop(const RgbaImage& frame, int x, int y, int width, int height) {
+    RgbaImage part;
+    if (x < 0 || y < 0 || x + width > frame.width || y + height > frame.height) return part;
+    part.width = width;
+    part.height = height;
+    for (int row = y; row < y + height; ++row) {
+        const uint8_t* from = frame.Row(row) + static_cast<size_t>(x) * 4;
+        part.pixels.insert(part.pixels.end(), from, from + static_cast<size_t>(width) * 4);
+    }
+    return part;
+}
+
 std::vector<const ServerLogEntry*> MissionRequests(const std::vector<ServerLogEntry>& log, const std::string& action) {
     std::vector<const ServerLogEntry*> found;
     for (const ServerLogEntry& entry : log)
@@ -63,7 +77,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
     const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
     ASSERT_FALSE(popupShot.empty());
-    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(popupShot), popupShot), "battle/start_items.png"));
+    EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(popupShot), popupShot), 180, 94, 600, 460),
+                                   "battle/start_items.png"));
 
     // An item ticked, then start twice: one request.
     ASSERT_TRUE(game.Tap("btn_item_0"));
@@ -141,7 +156,7 @@ ReplayOutcome ReplayRecordedFight(const std::string& shotName) {
         !game.StepFrames(30))
         return outcome;
     const std::string shot = game.SaveShot(shotName);
-    outcome.frame = DecodeImage(ReadWholeFile(shot), shot);
+    outcome.frame = Crop(DecodeImage(ReadWholeFile(shot), shot), 60, 215, 840, 230);  // the bubbles and boxes
     outcome.win = result.win;
     for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
         outcome.boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
