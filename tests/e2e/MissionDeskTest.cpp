@@ -89,7 +89,7 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
         ASSERT_EQ(static_cast<int32_t>(turns.size()), c.turns) << c.name;
         // In byte order the keys must still be in play order: padded to two digits.
         for (size_t i = 0; i < turns.size(); ++i) {
-            char expected[16];
+            char expected[32];
             std::snprintf(expected, sizeof expected, "TURN_%02zu", i + 1);
             EXPECT_EQ(turns[i], expected) << c.name;
         }
