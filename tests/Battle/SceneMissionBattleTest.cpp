@@ -572,4 +572,19 @@ TEST_F(MissionBattleTest, ABattleAgainstSpritesWithoutItsMotionsStillEnds) {
     EXPECT_EQ(battle->currentTurn, 2);
 }
 
+TEST_F(MissionBattleTest, TheSureWinItemPlaysItsAnimationThenTheTurns) {
+    OpenFresh();
+    battle->SetScript(Script(100, 50, {{"DRAGON_NORMAL", 50, 100, 0, 0}}));
+    battle->SetChosenStartItems({"1001", "1002"});
+    ASSERT_TRUE(battle->startItemFlags["win_force"]) << "the sample's sure-win item";
+    battle->StartBattle();
+    EXPECT_EQ(battle->phase, ForcedWin);
+    EXPECT_TRUE(Find("pnl_start_item_win")->IsRender());
+    Step();
+    // The sample has no "battle_win" motion: the fight goes on rather than wait for its end.
+    EXPECT_EQ(battle->phase, TurnPlay);
+    EXPECT_FALSE(Find("pnl_start_item_win")->IsRender());
+    EXPECT_EQ(battle->offsetKind, OffsetJolt);
+}
+
 }  // namespace

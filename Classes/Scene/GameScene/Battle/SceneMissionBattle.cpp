@@ -252,6 +252,9 @@ void SceneMissionBattle::OnDraw(UIPoint /*offset*/) {
         case FightersEnter:
             StepFightersEnter(elapsed);
             break;
+        case ForcedWin:
+            StepForcedWin();
+            break;
         case TurnPlay:
             if (suspendedAtMs != -1) return;  // a frame drawn while suspended moves nothing
             StepTurnPlay();
@@ -269,6 +272,21 @@ void SceneMissionBattle::OnDraw(UIPoint /*offset*/) {
     }
     StepScreenOffset();
     UpdateCollectBursts();
+}
+
+// Without a "battle_win" motion the sure-win animation would never report its end: the fight goes
+// on at once, as after the animation.
+void SceneMissionBattle::StepForcedWin() {
+    if (suspendedAtMs != -1) return;
+    UISpriteBox* win = FindSpriteBox("pnl_start_item_win", "ani_start_item_win");
+    if (win != nullptr && win->GetSprite().GetCurrentMotion().frameCount > 0) return;
+    EndForcedWin();
+}
+
+void SceneMissionBattle::EndForcedWin() {
+    StartScreenOffset(OffsetJolt, -1);
+    if (UIElement* panel = Find("pnl_start_item_win")) panel->Hide();
+    SetPhase(TurnPlay);
 }
 
 void SceneMissionBattle::StartBattle() { SetPhase(startItemFlags["win_force"] ? ForcedWin : TurnPlay); }

@@ -295,11 +295,7 @@ bool SceneMissionBattle::OnAnimationEnd(Drawable* animated) {
             break;
         case ForcedWin:
             if (suspendedAtMs != -1) return false;
-            if (motion == "battle_win") {
-                StartScreenOffset(OffsetJolt, -1);
-                if (UIElement* win = Find("pnl_start_item_win")) win->Hide();
-                SetPhase(TurnPlay);
-            }
+            if (motion == "battle_win") EndForcedWin();
             break;
         case TurnPlay:
             if (suspendedAtMs != -1) return false;
