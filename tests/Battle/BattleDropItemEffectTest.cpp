@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int64_t kStepMs = 16;
+constexpr int64_t kDropStepMs = 16;
 
-struct Phase {
+struct DropPhase {
     DropItemState state;
     int64_t duration;
     int64_t enteredAt;
@@ -30,11 +30,11 @@ protected:
 
     // Steps the drop every 16 ms until it reports its end; each change of state or flight length is
     // recorded with the time since the drop was made.
-    std::vector<Phase> RunToEnd(BattleDropItemEffect& drop, int64_t& endedAt) {
+    std::vector<DropPhase> RunToEnd(BattleDropItemEffect& drop, int64_t& endedAt) {
         const int64_t start = now;
-        std::vector<Phase> phases{{drop.GetState(), drop.GetDuration(), 0}};
+        std::vector<DropPhase> phases{{drop.GetState(), drop.GetDuration(), 0}};
         for (int i = 0; i < 1000; ++i) {
-            AdvanceMs(kStepMs);
+            AdvanceMs(kDropStepMs);
             if (!drop.Update()) {
                 endedAt = now - start;
                 return phases;
@@ -59,7 +59,7 @@ TEST_F(BattleDropItemTest, AnUntappedDropFliesBouncesTwiceRestsBlinksAndEnds) {
     EXPECT_LT(drop->GetLandingLine(), 504.0f);
 
     int64_t endedAt = 0;
-    const std::vector<Phase> phases = RunToEnd(*drop, endedAt);
+    const std::vector<DropPhase> phases = RunToEnd(*drop, endedAt);
     const std::vector<std::pair<DropItemState, int64_t>> expected = {
         {DropItemState::Falling, 700}, {DropItemState::Falling, 350}, {DropItemState::Falling, 175},
         {DropItemState::Landed, 500},  {DropItemState::Waiting, 2500}};
@@ -69,14 +69,14 @@ TEST_F(BattleDropItemTest, AnUntappedDropFliesBouncesTwiceRestsBlinksAndEnds) {
         EXPECT_EQ(phases[i].duration, expected[i].second) << i;
     }
     // Rest and blinking take their full lengths, to within a step.
-    EXPECT_NEAR(static_cast<double>(phases[4].enteredAt - phases[3].enteredAt), 500.0, kStepMs);
-    EXPECT_NEAR(static_cast<double>(endedAt - phases[4].enteredAt), 2500.0, kStepMs);
+    EXPECT_NEAR(static_cast<double>(phases[4].enteredAt - phases[3].enteredAt), 500.0, kDropStepMs);
+    EXPECT_NEAR(static_cast<double>(endedAt - phases[4].enteredAt), 2500.0, kDropStepMs);
 }
 
 TEST_F(BattleDropItemTest, ALandedDropRestsOnItsLandingLine) {
     auto drop = Drop(0, {480, 400});
     for (int i = 0; i < 300 && drop->GetState() == DropItemState::Falling; ++i) {
-        AdvanceMs(kStepMs);
+        AdvanceMs(kDropStepMs);
         drop->Update();
     }
     ASSERT_EQ(drop->GetState(), DropItemState::Landed);
@@ -105,7 +105,7 @@ TEST_F(BattleDropItemTest, AtTheScreenEdgesTheDropTurnsBack) {
             SeedGameRandom(seed);
             auto drop = Drop(2, {c.pointX, 400});
             if ((drop->GetSpeed() < 0) != c.movingLeft) continue;
-            AdvanceMs(kStepMs);
+            AdvanceMs(kDropStepMs);
             drop->Update();
             EXPECT_EQ(drop->GetSpeed() > 0, c.movingLeft) << c.pointX;
             const int32_t x = drop->GetPanel()->GetPosition().x;
@@ -178,7 +178,7 @@ TEST_F(BattleDropItemTest, DestroyingTheDropTakesItsPanelOffTheScreen) {
 TEST_F(BattleDropItemTest, ShiftingTheClockStopsTimeForTheDrop) {
     auto drop = Drop(5, {480, 400});
     while (drop->GetState() != DropItemState::Waiting) {
-        AdvanceMs(kStepMs);
+        AdvanceMs(kDropStepMs);
         ASSERT_TRUE(drop->Update());
     }
     AdvanceMs(10000);

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+std::vector<const ServerLogEntry*> MissionRequests(const std::vector<ServerLogEntry>& log, const std::string& action) {
     std::vector<const ServerLogEntry*> found;
     for (const ServerLogEntry& entry : log)
         if (entry.Action() == action) found.push_back(&entry);
@@ -73,9 +73,9 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
                           startButton->GetAbsolutePosition().y + startButton->GetSize().height / 2};
     ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
     ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
-    ASSERT_TRUE(game.WaitUntil([&] { return !Requests(game.Server()->Log(), "mission/start").empty(); }, 60));
+    ASSERT_TRUE(game.WaitUntil([&] { return !MissionRequests(game.Server()->Log(), "mission/start").empty(); }, 60));
     const std::vector<ServerLogEntry> afterStart = game.Server()->Log();
-    const std::vector<const ServerLogEntry*> starts = Requests(afterStart, "mission/start");
+    const std::vector<const ServerLogEntry*> starts = MissionRequests(afterStart, "mission/start");
     ASSERT_EQ(starts.size(), 1u);
     PropertyTree start;
     ASSERT_TRUE(start.Parse(starts[0]->Field("j")));
@@ -91,7 +91,7 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     for (const int32_t turn : {2, 4, 7}) ASSERT_TRUE(TapDropOfTurn(game, turn)) << turn;
     ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 1800));
     const std::vector<ServerLogEntry> afterFinish = game.Server()->Log();
-    const std::vector<const ServerLogEntry*> finishes = Requests(afterFinish, "mission/finish");
+    const std::vector<const ServerLogEntry*> finishes = MissionRequests(afterFinish, "mission/finish");
     ASSERT_EQ(finishes.size(), 1u);
     PropertyTree finish;
     ASSERT_TRUE(finish.Parse(finishes[0]->Field("j")));
@@ -109,7 +109,7 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_TRUE(game.WaitForScene("MainField", 180));
     EXPECT_EQ(pair.Player(), nullptr);
     EXPECT_EQ(pair.Enemy(), nullptr);
-    EXPECT_EQ(Requests(game.Server()->Log(), "mission/finish").size(), 1u);
+    EXPECT_EQ(MissionRequests(game.Server()->Log(), "mission/finish").size(), 1u);
 }
 
 namespace {
@@ -203,15 +203,14 @@ bool BackOnTheField(ScenarioDriver& game) {
 
 }  // namespace
 
-TEST(MissionBattleScenario, EveryFaultyStartReplyEndsOnTheFieldWithBothSlotsEmpty) {
+// The refusals and damaged replies that end the battle at once are the playback scenarios'; these
+// scripts play to their end and leave by the result screen.
+TEST(MissionBattleScenario, AScriptWithoutTurnsOrOfFiveHitPointsStillEndsOnTheField) {
     const struct {
         const char* name;
         std::string reply;
     } cases[] = {
-        {"a refusal", R"({"S":-1})"},
-        {"no RESULT", R"({"S":0,"D":{}})"},
         {"no TURN key", R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":50,"WIN":"DRAGON"}}})"},
-        {"full hit points 0", OneTurnStart(0, 50)},
         {"full hit points 5", OneTurnStart(5, 5)},
     };
     for (const auto& c : cases) {

@@ -48,13 +48,13 @@ struct MissionSession {
     }
 };
 
-std::string StartBody(const char* items, int32_t enemy = 6001) {
+std::string DeskStartBody(const char* items, int32_t enemy = 6001) {
     return R"({"n":1,"m":0,"e":)" + std::to_string(enemy) + R"(,"p":")" + items + "\"}";
 }
 
-std::string FinishBody(const char* hits) { return std::string(R"({"n":1,"m":0,"e":6001,"s":0,"h":")") + hits + "\"}"; }
+std::string DeskFinishBody(const char* hits) { return std::string(R"({"n":1,"m":0,"e":6001,"s":0,"h":")") + hits + "\"}"; }
 
-std::vector<std::string> Keys(const PropertyTree* tree) {
+std::vector<std::string> DeskKeys(const PropertyTree* tree) {
     std::vector<std::string> keys;
     if (tree) tree->GetKeys(keys);
     return keys;
@@ -72,9 +72,9 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
         int32_t turns;
         int32_t cashCostWin;  // -1: absent
     };
-    const Case cases[] = {{"a plain fight", StartBody(""), "DRAGON", 10, -1},
-                          {"the sure-win item among others", StartBody("1001,1002"), "DRAGON", 1, 5},
-                          {"the strongest enemy", StartBody("1003", 6003), "ENEMY", 4, -1}};
+    const Case cases[] = {{"a plain fight", DeskStartBody(""), "DRAGON", 10, -1},
+                          {"the sure-win item among others", DeskStartBody("1001,1002"), "DRAGON", 1, 5},
+                          {"the strongest enemy", DeskStartBody("1003", 6003), "ENEMY", 4, -1}};
     for (const Case& c : cases) {
         const auto reply = session.Send("mission", "start", c.body);
         EXPECT_EQ(reply->GetInt("S"), 0) << c.name;
@@ -84,7 +84,7 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
         EXPECT_EQ(result->GetString("WIN"), c.win) << c.name;
         EXPECT_EQ(result->GetInt("CASH_COST_WIN"), c.cashCostWin) << c.name;
         std::vector<std::string> turns;
-        for (const std::string& key : Keys(result))
+        for (const std::string& key : DeskKeys(result))
             if (key.rfind("TURN_", 0) == 0) turns.push_back(key);
         ASSERT_EQ(static_cast<int32_t>(turns.size()), c.turns) << c.name;
         // In byte order the keys must still be in play order: padded to two digits.
@@ -104,7 +104,7 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     const MissionSession session = MissionSession::Login(server);
-    EXPECT_EQ(session.Send("mission", "finish", FinishBody(""))->GetInt("S"), -1) << "no script was sent";
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody(""))->GetInt("S"), -1) << "no script was sent";
 
     struct Case {
         const char* name;
@@ -116,28 +116,28 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
                           {"a turn named twice", "3,3", -1},    {"not a number", "3,x", -1},
                           {"the three drops", "3,5,8", 0}};
     for (const Case& c : cases) {
-        ASSERT_EQ(session.Send("mission", "start", StartBody(""))->GetInt("S"), 0);
-        const auto reply = session.Send("mission", "finish", FinishBody(c.hits));
+        ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+        const auto reply = session.Send("mission", "finish", DeskFinishBody(c.hits));
         EXPECT_EQ(reply->GetInt("S"), c.status) << c.name;
         if (c.status != 0) continue;
         const PropertyTree* data = reply->GetObject("D");
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(Keys(data->GetObject("HITDROP")), (std::vector<std::string>{"3", "5", "8"}));
+        EXPECT_EQ(DeskKeys(data->GetObject("HITDROP")), (std::vector<std::string>{"3", "5", "8"}));
         EXPECT_EQ(data->GetArraySize("T"), 9) << "the account's status array";
         EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("IS_LEVEL_UP"), 1);
         std::vector<int32_t> kinds;
-        for (const std::string& key : Keys(data->GetObject("REWARD")))
+        for (const std::string& key : DeskKeys(data->GetObject("REWARD")))
             kinds.push_back(data->GetObject("REWARD")->GetObject(key)->GetInt("OBJECT_KIND"));
         EXPECT_EQ(kinds, (std::vector<int32_t>{1, 3, 4, 5, 6, 11, 99}));
         EXPECT_EQ(reply->GetObject("E")->GetArraySize("TREASURE"), 2);
     }
-    EXPECT_EQ(session.Send("mission", "finish", FinishBody("3"))->GetInt("S"), -1) << "a finish counts once";
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "a finish counts once";
 
     // Collecting only some drops reports only those.
-    ASSERT_EQ(session.Send("mission", "start", StartBody(""))->GetInt("S"), 0);
-    const auto some = session.Send("mission", "finish", FinishBody("8"));
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+    const auto some = session.Send("mission", "finish", DeskFinishBody("8"));
     ASSERT_EQ(some->GetInt("S"), 0);
-    EXPECT_EQ(Keys(some->GetObject("D")->GetObject("HITDROP")), std::vector<std::string>{"8"});
+    EXPECT_EQ(DeskKeys(some->GetObject("D")->GetObject("HITDROP")), std::vector<std::string>{"8"});
 }
 
 TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
@@ -148,10 +148,10 @@ TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
                       R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":10,"ENEMY_FULL_HP":10,"WIN":"DRAGON",)"
                       R"("TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":10,"DRAGON_HP":10,"ENEMY_ATTACK":0,)"
                       R"("ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":5,"REF_ID":0,"CNT":3}}}}})");
-    ASSERT_EQ(session.Send("mission", "start", StartBody(""))->GetInt("S"), 0);
-    EXPECT_EQ(session.Send("mission", "finish", FinishBody("3"))->GetInt("S"), -1);
-    ASSERT_EQ(session.Send("mission", "start", StartBody(""))->GetInt("S"), 0);  // the desk's own script again
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1);
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);  // the desk's own script again
     server.QueueReply("mission", "start", R"({"S":-1})");
-    EXPECT_EQ(session.Send("mission", "start", StartBody(""))->GetInt("S"), -1);
-    EXPECT_EQ(session.Send("mission", "finish", FinishBody(""))->GetInt("S"), -1) << "a refused start opens no script";
+    EXPECT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody(""))->GetInt("S"), -1) << "a refused start opens no script";
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr float kRise = 50.0f;
-constexpr float kFontGrowth = 30.0f;
-constexpr float kImageGrowth = 80.0f;
+constexpr float kDamageRise = 50.0f;
+constexpr float kDamageFontGrowth = 30.0f;
+constexpr float kDamageImageGrowth = 80.0f;
 
 
 }  // namespace
@@ -46,7 +46,7 @@ BattleDamageText::BattleDamageText(int32_t serial, UIPanel& scene, UIPoint point
             imageOffsetY_ = static_cast<float>(criticalImage_->GetPosition().y);
         }
     }
-    EnterState(0, kRiseMs, kRise, 200.0f);
+    EnterState(0, kRiseMs, kDamageRise, 200.0f);
 }
 
 BattleDamageText::~BattleDamageText() {
@@ -65,26 +65,26 @@ bool BattleDamageText::Update() {
     if (panel_ == nullptr) return false;
     const int64_t t = GetTimeMs() - stateStartMs_;
     const float f = static_cast<float>(t) / static_cast<float>(durationMs_);
-    const float top = y_ - kRise;
+    const float top = y_ - kDamageRise;
     switch (state_) {
         case 0:
             if (t < durationMs_) {
-                Apply(y_ - kRise * f, kFontGrowth * f, 55.0f + 200.0f * f, kImageGrowth * f);
+                Apply(y_ - kDamageRise * f, kDamageFontGrowth * f, 55.0f + 200.0f * f, kDamageImageGrowth * f);
                 return true;
             }
             panel_->SetPosition(WholePixels(x_), WholePixels(top));
-            EnterState(1, kHoldMs, kRise, 200.0f);
+            EnterState(1, kHoldMs, kDamageRise, 200.0f);
             return true;
         case 1:
             if (t < durationMs_) {
-                Apply(top, kFontGrowth, 255.0f, kImageGrowth);
+                Apply(top, kDamageFontGrowth, 255.0f, kDamageImageGrowth);
                 return true;
             }
             EnterState(2, kFadeMs, 0.0f, 255.0f);
             return true;
         default:
             if (t < durationMs_) {
-                Apply(top, kFontGrowth - kFontGrowth * f, 255.0f - 255.0f * f, kImageGrowth - kImageGrowth * f);
+                Apply(top, kDamageFontGrowth - kDamageFontGrowth * f, 255.0f - 255.0f * f, kDamageImageGrowth - kDamageImageGrowth * f);
                 return true;
             }
             return false;

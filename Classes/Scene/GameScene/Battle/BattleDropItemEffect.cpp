@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr int32_t kCurrencyKind = 5;
-constexpr int32_t kTownXpKind = 11;
-constexpr const char* kArrowName = "TutorialArrow";
+constexpr int32_t kDropCurrencyKind = 5;
+constexpr int32_t kDropTownXpKind = 11;
+constexpr const char* kDropArrowName = "TutorialArrow";
 
-struct CollectedLook {
+struct DropCollectedLook {
     const char* glyph;
     const char* font;
 };
 // Currency ids 0 gold, 1 cash, 2 energy, 3 heart: the glyphs the graphic fonts draw as icons.
-constexpr CollectedLook kCurrencyLooks[] = {
+constexpr DropCollectedLook kDropCurrencyLooks[] = {
     {"!", "NEWFONT_ORANGE_36"}, {"@", "NEWFONT_PURPLE_36"}, {"#", "NEWFONT_BLUE_36"}, {"", "NEWFONT_PURPLE_36"}};
 constexpr const char* kDropPictures[] = {"2_battle\\drop_item_coin.png", "2_battle\\drop_item_ruby.png",
                                          "2_battle\\drop_item_energy.png"};
@@ -83,7 +83,7 @@ UIElement* BattleDropItemEffect::Child(const char* name) const {
 }
 
 void BattleDropItemEffect::SetChangeImage(UIPanelImage* image, int32_t kind, int32_t refId) {
-    if (kind != kCurrencyKind || refId < 0 || refId > 2) {
+    if (kind != kDropCurrencyKind || refId < 0 || refId > 2) {
         LogPrintf("error - %s - %d\n", "SetChangeImage", 376);
         return;
     }
@@ -96,12 +96,12 @@ void BattleDropItemEffect::SetChangeImage(UIPanelImage* image, int32_t kind, int
 
 std::string BattleDropItemEffect::CollectedText(int32_t kind, int32_t refId, int32_t count, std::string& font) {
     std::string text = "+" + std::to_string(count) + " ";
-    if (kind == kCurrencyKind) {
+    if (kind == kDropCurrencyKind) {
         if (refId >= 0 && refId <= 3) {
-            text += kCurrencyLooks[refId].glyph;
-            font = kCurrencyLooks[refId].font;
+            text += kDropCurrencyLooks[refId].glyph;
+            font = kDropCurrencyLooks[refId].font;
         }
-    } else if (kind == kTownXpKind) {
+    } else if (kind == kDropTownXpKind) {
         text += "$";
         font = "NEWFONT_RED_36";
     } else {
@@ -159,7 +159,7 @@ bool BattleDropItemEffect::Update() {
         case DropItemState::Waiting:
             return StepWaiting(t);
         case DropItemState::Collected:
-            if (panel_->GetChild(kArrowName) != nullptr) panel_->RemoveChild(kArrowName);
+            if (panel_->GetChild(kDropArrowName) != nullptr) panel_->RemoveChild(kDropArrowName);
             return t < durationMs_;
     }
     return false;
@@ -212,10 +212,10 @@ void BattleDropItemEffect::ShowTutorialArrows() {
     std::vector<TutorialAction> actions;
     TutorialManager::Get().GetActiveActions(actions);
     for (const TutorialAction& action : actions) {
-        if (action.type != "DropItemArrow" || panel_->GetChild(kArrowName) != nullptr) continue;
+        if (action.type != "DropItemArrow" || panel_->GetChild(kDropArrowName) != nullptr) continue;
         std::unique_ptr<UIElement> arrow = SceneManager::Get().CreateUIElement("TutorialUI", action.arrow);
         if (arrow == nullptr) continue;
-        arrow->SetName(kArrowName);
+        arrow->SetName(kDropArrowName);
         arrow->SetPosition(action.offsetX, action.offsetY);
         arrow->SetTouchable(false);
         panel_->AddChild(std::move(arrow));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSpriteSet = "effect_general";
+constexpr const char* kConfettiSpriteSet = "effect_general";
 
 
 }  // namespace
@@ -64,8 +64,8 @@ void ConfettiEffect::SetVariant(int32_t variant) {
     if (box == nullptr) return;
     std::array<int, SpriteLayers::kCostumeLayers> parts{};
     parts[1] = variant;
-    box->GetSprite().SetSpriteSet(kSpriteSet);
-    box->GetSprite().SetParts(parts, kSpriteSet);
+    box->GetSprite().SetSpriteSet(kConfettiSpriteSet);
+    box->GetSprite().SetParts(parts, kConfettiSpriteSet);
     box->GetSprite().SetMotion(first ? "confetti_01" : "confetti_02");
 }
 

@@ -21,32 +21,32 @@
 
 namespace {
 
-constexpr int64_t kIntroMs = 100;
-constexpr int64_t kFadeMs = 500;
-constexpr int64_t kWinTitleMs = 200;
-constexpr int64_t kLossTitleMs = 100;
-constexpr int64_t kFirstDropMs = 500;
-constexpr int64_t kNextDropMs = 300;
-constexpr int32_t kCurrencyKind = 5;
-constexpr const char* kFlashMotion = "button_00";
+constexpr int64_t kResultIntroMs = 100;
+constexpr int64_t kResultFadeMs = 500;
+constexpr int64_t kResultWinTitleMs = 200;
+constexpr int64_t kResultLossTitleMs = 100;
+constexpr int64_t kResultFirstDropMs = 500;
+constexpr int64_t kResultNextDropMs = 300;
+constexpr int32_t kResultCurrencyKind = 5;
+constexpr const char* kResultFlashMotion = "button_00";
 
-int64_t StepLength(ResultStep step, bool win) {
+int64_t ResultStepLength(ResultStep step, bool win) {
     switch (step) {
         case ResultStep::Intro:
-            return kIntroMs;
+            return kResultIntroMs;
         case ResultStep::Fade:
-            return kFadeMs;
+            return kResultFadeMs;
         case ResultStep::TitleIn:
-            return win ? kWinTitleMs : kLossTitleMs;
+            return win ? kResultWinTitleMs : kResultLossTitleMs;
         case ResultStep::BoxDrop:
-            return kFirstDropMs;
+            return kResultFirstDropMs;
         case ResultStep::Collect:
             return SceneMissionBattleResult::kCollectWaitMs;
     }
     return 0;
 }
 
-const std::vector<RewardItem>& NoRewards() {
+const std::vector<RewardItem>& NoResultRewards() {
     static const std::vector<RewardItem> none;
     return none;
 }
@@ -74,7 +74,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {
-    return battle_ != nullptr ? battle_->rewardItems : NoRewards();
+    return battle_ != nullptr ? battle_->rewardItems : NoResultRewards();
 }
 
 UIElement* SceneMissionBattleResult::Box(int32_t index) const { return GetChild(kBoxPrefix + std::to_string(index)); }
@@ -159,6 +159,7 @@ void SceneMissionBattleResult::BuildItemBoxes() {
     bubbleBases.clear();
     skipped = false;
     collectedAll = false;
+    leaving = false;
     const std::vector<RewardItem>& rewards = Rewards();
     boxCount = std::min(static_cast<int32_t>(rewards.size()), kMaxBoxes);
     if (static_cast<int32_t>(rewards.size()) > kMaxBoxes) LogPrintf("MissionBattleResult: %zu rewards, %d shown\n", rewards.size(), kMaxBoxes);
@@ -183,7 +184,7 @@ void SceneMissionBattleResult::BuildItemBoxes() {
         }
         if (UIElement* amount = added->GetChild("pnl_amount")) {
             if (UIElement* text = amount->GetChild("txt_amount")) {
-                text->SetText(rewards[i].kind == kCurrencyKind ? "+" + std::to_string(rewards[i].count) : "+1");
+                text->SetText(rewards[i].kind == kResultCurrencyKind ? "+" + std::to_string(rewards[i].count) : "+1");
             }
         }
         const UIPoint base = bubble != nullptr ? bubble->GetAbsolutePosition() : UIPoint{};
@@ -203,7 +204,7 @@ void SceneMissionBattleResult::SetChangeItemBoxImage(UIElement* bubble, int32_t 
     const std::vector<RewardItem>& rewards = Rewards();
     if (panel == nullptr || index < 0 || index >= static_cast<int32_t>(rewards.size())) return;
     const RewardItem& item = rewards[index];
-    if (item.kind == kCurrencyKind && (item.id < 0 || item.id > 3)) {
+    if (item.kind == kResultCurrencyKind && (item.id < 0 || item.id > 3)) {
         LogPrintf("Error : %s - %d\n", "SetChangeItemBoxImage", 625);
         return;
     }
@@ -231,7 +232,7 @@ void SceneMissionBattleResult::PlayBoxMotion(UISpriteBox* box, const std::string
 void SceneMissionBattleResult::SetStep(ResultStep next) {
     step = next;
     stepStartMs = GetTimeMs();
-    stepDurationMs = StepLength(next, win);
+    stepDurationMs = ResultStepLength(next, win);
     if (next == ResultStep::TitleIn) EnterTitle();
     // Nothing to collect would leave no way out: OK is there from the start of the collection.
     if (next == ResultStep::Collect && boxCount == 0) ShowOkButton();
@@ -270,13 +271,13 @@ void SceneMissionBattleResult::OnDraw(UIPoint /*offset*/) {
     const int64_t t = GetTimeMs() - stepStartMs;
     switch (step) {
         case ResultStep::Intro:
-            if (t >= kIntroMs) SetStep(ResultStep::Fade);
+            if (t >= kResultIntroMs) SetStep(ResultStep::Fade);
             break;
         case ResultStep::Fade: {
             UIElement* shadow = GetChild("pnl_shadow");
             UIElement* veil = shadow != nullptr ? shadow->GetChild("img_shadow") : nullptr;
-            if (t < kFadeMs) {
-                const auto v = static_cast<uint8_t>(WholePixels(255.0f - 255.0f * static_cast<float>(t) / kFadeMs) & 255);
+            if (t < kResultFadeMs) {
+                const auto v = static_cast<uint8_t>(WholePixels(255.0f - 255.0f * static_cast<float>(t) / kResultFadeMs) & 255);
                 if (veil != nullptr) veil->SetColor(v, v, v, v);
                 break;
             }
@@ -290,7 +291,7 @@ void SceneMissionBattleResult::OnDraw(UIPoint /*offset*/) {
         case ResultStep::BoxDrop:
             if (t >= stepDurationMs && DropNextBox(true)) {
                 stepStartMs = GetTimeMs();
-                stepDurationMs = kNextDropMs;
+                stepDurationMs = kResultNextDropMs;
             }
             AnimateBubbles();
             break;
@@ -324,12 +325,12 @@ void SceneMissionBattleResult::StepTitle(int64_t t) {
 }
 
 void SceneMissionBattleResult::StepCollect() {
-    if (boxCount < 1 || static_cast<int32_t>(collectTimes.size()) < boxCount) return;
+    if (leaving || boxCount < 1 || static_cast<int32_t>(collectTimes.size()) < boxCount) return;
     const int64_t now = GetTimeMs();
     for (int64_t collected : collectTimes)
         if (now - collected < kCollectWaitMs) return;
+    leaving = true;
     SceneManager::Get().ReplaceScene("MainField");
-    boxCount = 0;  // leaves once
 }
 
 void SceneMissionBattleResult::JoltBattleView() {
@@ -398,7 +399,7 @@ void SceneMissionBattleResult::CollectBox(int32_t index) {
     amount->Show();
     if (auto* flash = dynamic_cast<UISpriteBox*>(BoxChild(index, "ani_bubble_effect"))) {
         flash->GetSprite().SetLoop(true);
-        flash->GetSprite().SetMotion(kFlashMotion);
+        flash->GetSprite().SetMotion(kResultFlashMotion);
         flash->GetSprite().SetRender(true);
         flash->Show();
     }
@@ -462,7 +463,7 @@ bool SceneMissionBattleResult::OnAnimationEnd(Drawable* animated) {
     auto* holder = index >= 0 ? dynamic_cast<UISpriteBox*>(BoxChild(index, "ani_box")) : nullptr;
     if (motion.starts_with("mission_box_open_new")) {
         PlayBoxMotion(holder, "mission_box_repeat_new" + motion.substr(motion.size() - 2));
-    } else if (motion == kFlashMotion) {
+    } else if (motion == kResultFlashMotion) {
         const int32_t frames = sprite->GetCurrentMotion().frameCount;
         sprite->AddClockOffset(-static_cast<int64_t>((frames - 1) * 1000 / static_cast<int32_t>(Sprite::kFramesPerSecond)));
         sprite->SetFrame(static_cast<float>(frames - 1));

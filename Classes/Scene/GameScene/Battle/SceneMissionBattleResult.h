@@ -79,6 +79,8 @@ public:
     int64_t lastConfettiSpawnMs = 0;
     bool skipped = false;
     bool collectedAll = false;
+    // The way back to the town field is taken once.
+    bool leaving = false;
 
 private:
     void PreloadConfetti();

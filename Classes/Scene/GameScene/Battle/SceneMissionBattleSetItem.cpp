@@ -23,20 +23,20 @@
 
 namespace {
 
-constexpr int32_t kSlide = 0;
-constexpr int32_t kBounce = 1;
-constexpr int32_t kIdle = 2;
-constexpr int32_t kTitleIn = 3;
-constexpr int32_t kTitleDrift = 4;
-constexpr int32_t kTitleOut = 5;
-constexpr int32_t kTitleImageWidth = 536;
-constexpr const char* kWhiteFlash = "effect_battle_init_white";
+constexpr int32_t kPopupSlide = 0;
+constexpr int32_t kPopupBounce = 1;
+constexpr int32_t kPopupIdle = 2;
+constexpr int32_t kPopupTitleIn = 3;
+constexpr int32_t kPopupTitleDrift = 4;
+constexpr int32_t kPopupTitleOut = 5;
+constexpr int32_t kFightImageWidth = 536;
+constexpr const char* kFightWhiteFlash = "effect_battle_init_white";
 
-const MissionBattleStartItemMasterRecord* StartItemRow(int32_t id) {
+const MissionBattleStartItemMasterRecord* StartItemRowOf(int32_t id) {
     return FindMasterRow(&DataManager::battleStartItems, id);
 }
 
-size_t StartItemCount() {
+size_t StartItemRowCount() {
     const DataManager* store = GetDataManager();
     return store != nullptr ? store->battleStartItems.size() : 0;
 }
@@ -107,7 +107,7 @@ void SceneMissionBattleSetItem::OnInit() {
     replyMarkMs = -1;
     startSent = false;
     BuildUI();
-    SetPhase(kSlide);
+    SetPhase(kPopupSlide);
 }
 
 void SceneMissionBattleSetItem::BuildUI() {
@@ -133,22 +133,22 @@ void SceneMissionBattleSetItem::BuildUI() {
         UIElement* image = TitleImage(i);
         if (image == nullptr) continue;
         titleHomePos[i] = image->GetAbsolutePosition();
-        titleStartPos[i] = {i == 0 ? -kTitleImageWidth : width, titleHomePos[i].y};
+        titleStartPos[i] = {i == 0 ? -kFightImageWidth : width, titleHomePos[i].y};
         image->SetPosition(titleStartPos[i].x, titleStartPos[i].y);
     }
     if (fight != nullptr) fight->SetPosition(0, 0);
     titleRestPos = titleStartPos;
 
     const int32_t first = SmallestItemId();
-    for (size_t n = 0; n < StartItemCount(); ++n) {
+    for (size_t n = 0; n < StartItemRowCount(); ++n) {
         UIElement* button = ItemButton(static_cast<int32_t>(n));
-        const MissionBattleStartItemMasterRecord* row = StartItemRow(first + static_cast<int32_t>(n));
+        const MissionBattleStartItemMasterRecord* row = StartItemRowOf(first + static_cast<int32_t>(n));
         if (button == nullptr || row == nullptr) continue;
         if (UIElement* check = SceneManager::FindChildByName(button, "img_check", true)) check->Hide();
         if (UIElement* price = SceneManager::FindChildByName(button, "txt_currency_amount", true)) price->SetText(PriceText(*row));
     }
     // Buttons the table has no row for stand for nothing.
-    for (int32_t n = static_cast<int32_t>(StartItemCount());; ++n) {
+    for (int32_t n = static_cast<int32_t>(StartItemRowCount());; ++n) {
         UIElement* button = ItemButton(n);
         if (button == nullptr) break;
         button->Hide();
@@ -158,14 +158,14 @@ void SceneMissionBattleSetItem::BuildUI() {
 void SceneMissionBattleSetItem::SetPhase(int32_t phase) {
     const float distance = static_cast<float>(popupStartPos.y - popupHomePos.y);
     switch (phase) {
-        case kSlide:
+        case kPopupSlide:
             bounceDistance = static_cast<float>(WholePixels(distance * 51.0f / 50.0f));
             break;
-        case kBounce:
+        case kPopupBounce:
             bounceDistance = static_cast<float>(WholePixels(distance * 2.0f / 50.0f));
             if (UIElement* popup = Popup()) popupStartPos = popup->GetAbsolutePosition();
             break;
-        case kTitleIn:
+        case kPopupTitleIn:
             vesk::SoundManager::Get().PlaySound("fight_title_sound", false);
             if (UIElement* popup = Popup()) popup->SetPosition(popupHomePos.x, popupHomePos.y);
             for (int32_t i = 0; i < 2; ++i) {
@@ -174,23 +174,23 @@ void SceneMissionBattleSetItem::SetPhase(int32_t phase) {
                 titleAccel[i] = titleTravel[i] / 535.0f / 535.0f;
             }
             break;
-        case kTitleDrift:
+        case kPopupTitleDrift:
             titleTravel = {15.0f, -15.0f};
             break;
         default:
             break;
     }
     popupPhase = phase;
-    popupPhaseDurationMs = phase >= 0 && phase <= kTitleOut ? kPhaseMs[phase] : 0;
+    popupPhaseDurationMs = phase >= 0 && phase <= kPopupTitleOut ? kPhaseMs[phase] : 0;
     popupPhaseStartMs = GetTimeMs();
 }
 
 void SceneMissionBattleSetItem::OnDraw(UIPoint /*offset*/) {
     const float t = static_cast<float>(GetTimeMs() - popupPhaseStartMs);
     const float duration = static_cast<float>(popupPhaseDurationMs);
-    if (popupPhase <= kBounce) {
+    if (popupPhase <= kPopupBounce) {
         StepPopup(t, duration);
-    } else if (popupPhase >= kTitleIn) {
+    } else if (popupPhase >= kPopupTitleIn) {
         StepTitle(t, duration);
     }
 }
@@ -200,18 +200,18 @@ void SceneMissionBattleSetItem::StepPopup(float t, float duration) {
     if (popup == nullptr) return;
     const float x = static_cast<float>(popupStartPos.x);
     const float y = static_cast<float>(popupStartPos.y);
-    if (popupPhase == kSlide) {
+    if (popupPhase == kPopupSlide) {
         if (t < duration) {
             popup->SetPosition(WholePixels(x), WholePixels(y - t * bounceDistance / duration));
             return;
         }
         popup->SetPosition(WholePixels(x), WholePixels(y - bounceDistance));
-        SetPhase(kBounce);
+        SetPhase(kPopupBounce);
         return;
     }
     if (t >= duration) {
         // The popup stays where the last frame put it, close to home, until the title puts it there.
-        popupPhase = kIdle;
+        popupPhase = kPopupIdle;
         popupPhaseStartMs = GetTimeMs();
         return;
     }
@@ -227,7 +227,7 @@ void SceneMissionBattleSetItem::StepTitle(float t, float duration) {
     auto place = [&](int32_t i, float x, int32_t y) {
         if (images[i] != nullptr) images[i]->SetPosition(WholePixels(x), y);
     };
-    if (popupPhase == kTitleIn) {
+    if (popupPhase == kPopupTitleIn) {
         if (t < duration) {
             for (int32_t i = 0; i < 2; ++i) {
                 const float left = duration - t;
@@ -237,12 +237,12 @@ void SceneMissionBattleSetItem::StepTitle(float t, float duration) {
             return;
         }
         for (int32_t i = 0; i < 2; ++i) place(i, static_cast<float>(titleRestPos[i].x) + titleTravel[i], titleRestPos[i].y);
-        SetPhase(kTitleDrift);
+        SetPhase(kPopupTitleDrift);
         return;
     }
     const float home0 = static_cast<float>(titleHomePos[0].x);
     const float home1 = static_cast<float>(titleHomePos[1].x);
-    if (popupPhase == kTitleDrift) {
+    if (popupPhase == kPopupTitleDrift) {
         if (t < duration) {
             place(0, home0 - 7.0f + t * 15.0f / duration, titleHomePos[0].y);
             place(1, home1 + 7.0f - t * 15.0f / duration, titleHomePos[1].y);
@@ -250,7 +250,7 @@ void SceneMissionBattleSetItem::StepTitle(float t, float duration) {
         }
         place(0, home0 + 7.0f, titleHomePos[0].y);
         place(1, home1 - 7.0f, titleHomePos[1].y);
-        SetPhase(kTitleOut);
+        SetPhase(kPopupTitleOut);
         return;
     }
     if (t < duration) {
@@ -288,12 +288,12 @@ void SceneMissionBattleSetItem::StartFightTitle() {
     SceneMissionBattle& battle = SceneMissionBattle::Get();
     battle.ShowWinRateMark();
     battle.RefreshSkipButton();
-    SetPhase(kTitleIn);
+    SetPhase(kPopupTitleIn);
 }
 
 bool SceneMissionBattleSetItem::OnAnimationEnd(Drawable* animated) {
     auto* sprite = dynamic_cast<Sprite*>(animated);
-    if (sprite == nullptr || sprite->GetCurrentMotion().name != kWhiteFlash) return false;
+    if (sprite == nullptr || sprite->GetCurrentMotion().name != kFightWhiteFlash) return false;
     if (UIElement* background = GetChild("pnl_effect_bg")) {
         if (UIElement* white = background->GetChild("ani_effect_white")) white->Hide();
     }
@@ -301,7 +301,7 @@ bool SceneMissionBattleSetItem::OnAnimationEnd(Drawable* animated) {
 }
 
 int32_t SceneMissionBattleSetItem::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
-    if (popupPhase != kIdle || event != kEventClick) return 1;
+    if (popupPhase != kPopupIdle || event != kEventClick) return 1;
     if (name.starts_with(kItemPrefix)) {
         ClickItem(name);
     } else if (name == "btn_start") {
@@ -315,7 +315,7 @@ void SceneMissionBattleSetItem::ClickItem(const std::string& name) {
     UIElement* button = index >= 0 ? ItemButton(index) : nullptr;
     if (button == nullptr) return;
     static const MissionBattleStartItemMasterRecord kEmptyRow;
-    const MissionBattleStartItemMasterRecord* found = StartItemRow(SmallestItemId() + index);
+    const MissionBattleStartItemMasterRecord* found = StartItemRowOf(SmallestItemId() + index);
     const MissionBattleStartItemMasterRecord& row = found != nullptr ? *found : kEmptyRow;
     UIElement* check = SceneManager::FindChildByName(button, "img_check", true);
     UIElement* shadow = SceneManager::FindChildByName(button, "img_shadow", true);
@@ -353,7 +353,7 @@ void SceneMissionBattleSetItem::ClickItem(const std::string& name) {
 std::vector<std::string> SceneMissionBattleSetItem::TickedItems() const {
     std::vector<std::string> ids;
     const int32_t first = SmallestItemId();
-    for (size_t n = 0; n < StartItemCount(); ++n) {
+    for (size_t n = 0; n < StartItemRowCount(); ++n) {
         UIElement* button = ItemButton(static_cast<int32_t>(n));
         UIElement* check = button != nullptr ? SceneManager::FindChildByName(button, "img_check", true) : nullptr;
         if (check != nullptr && check->IsRender()) ids.push_back(std::to_string(first + static_cast<int32_t>(n)));
