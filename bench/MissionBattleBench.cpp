@@ -1,9 +1,8 @@
 // One frame of a mission battle's turn playback over the sample bundle: the scene's update (the
 // fighters' and spectators' sprites, the turn's step, the drops and damage numbers) and its draw
 // (the background's tiles, 20 spectators, the HP panels, the fighters, the effects), with its CPU
-// time against the 16 ms step, its draw calls and distinct textures. The sample fighters have no
-// combat motions, so every frame plays a whole turn with its drop and damage number: a heavier
-// frame than a real turn (one blow a second), with many more effects alive.
+// time against the 16 ms step, its draw calls and distinct textures, over ten seconds of turns
+// that each drop gold.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 

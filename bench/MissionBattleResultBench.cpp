@@ -70,7 +70,7 @@ void FillBattleTown() {
 ResultBench& BattleResultBench() {
     static ResultBench bench;
     if (bench.ready || !bench.context.Create(kResultWidth, kResultHeight)) return bench;
-    SetTimeSource([] { return bench.now; });
+    SetTimeSource([state = &bench] { return state->now; });
     SeedGameRandom(5);
     InitGraphics(kResultWidth, kResultHeight);
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());

@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr int kScreenWidth = 960, kScreenHeight = 640;
+constexpr int kTurnShotWidth = 960, kTurnShotHeight = 640;
 
 class MissionBattleRenderTest : public BattleSceneTest {
 protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
-        REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
+        REQUIRE_GL_CONTEXT(kTurnShotWidth, kTurnShotHeight);
         ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kScreenWidth, kScreenHeight);
+        SetScreenSize(kTurnShotWidth, kTurnShotHeight);
         InitScreenMetrics();
-        Camera::SetScreenSize(kScreenWidth, kScreenHeight);
-        GetUICamera().SetPosition({kScreenWidth / 2, kScreenHeight / 2}, true);
+        Camera::SetScreenSize(kTurnShotWidth, kTurnShotHeight);
+        GetUICamera().SetPosition({kTurnShotWidth / 2, kTurnShotHeight / 2}, true);
         AnimationLibrary::Get().Load();
         PreloadStartupImages();
         SeedGameRandom(7);  // the spectators and the drop's flight

@@ -35,14 +35,14 @@ protected:
     }
 };
 
-constexpr const char* kGoodStart =
+constexpr const char* kGoodStartReply =
     R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":5,"ENEMY_FULL_HP":300,"WIN":"DRAGON",)"
     R"("TURN_01":{"ACTION":"DRAGON_BREATH_2","DRAGON_ATTACK":300,"DRAGON_HP":5,"ENEMY_ATTACK":0,"ENEMY_HP":0,)"
     R"("HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
 
 TEST_F(MissionRepliesTest, TheScriptSetsBothFightersFullHitPoints) {
     Open();
-    EXPECT_EQ(Start(kGoodStart), 0);
+    EXPECT_EQ(Start(kGoodStartReply), 0);
     EXPECT_EQ(BattleCombatantPair::Get().Player()->fullHp, 5);
     EXPECT_EQ(BattleCombatantPair::Get().Player()->hp, 5);
     EXPECT_EQ(BattleCombatantPair::Get().Player()->hpStep, 1) << "a small full HP still steps";
@@ -76,7 +76,7 @@ TEST_F(MissionRepliesTest, FailedAndDamagedStartsEndOnTheField) {
 
 TEST_F(MissionRepliesTest, AFinishPaysTheBattleAndOpensTheResult) {
     Open();
-    ASSERT_EQ(Start(kGoodStart), 0);
+    ASSERT_EQ(Start(kGoodStartReply), 0);
     battle->SetPhase(EnemyDown);
     const int32_t goldBefore = town->gold;
     const std::string reply =

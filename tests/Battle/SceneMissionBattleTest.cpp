@@ -4,6 +4,7 @@
 
 #include "Battle/BattleTestSupport.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Graphics/RgbaImage.h"
 #include "Graphics/TextureManager.h"
 #include "UI/PopupRequest.h"
 #include "UI/ScenePopup.h"
@@ -116,6 +117,13 @@ TEST_F(MissionBattleTest, TwentySpectatorsTenASideTheLeftOnesMirrored) {
     EXPECT_EQ(perSide[1], 10);
 }
 
+TEST_F(MissionBattleTest, APositionOffTheListReadsTheEmptyRow) {
+    Open(99);
+    EXPECT_EQ(battle->phase, BattleOpening);
+    EXPECT_EQ(static_cast<UIPanelImage*>(Find("img_bg"))->GetImageName(), "2_battle\\n_bg_1.png") << "99 / 3 mod 4 = 1";
+    EXPECT_EQ(battle->spectatorCount, 20) << "golems stand in for the empty row's spectators";
+}
+
 TEST_F(MissionBattleTest, BackgroundsByEnemyPosition) {
     struct Case {
         int32_t position;
@@ -185,6 +193,26 @@ TEST_F(MissionBattleTest, TheNumberedBackgroundIsTiledWithNamedTiles) {
     EXPECT_EQ(Find("bg_tile_44")->GetPosition().y, 4 * 158);
     EXPECT_EQ(Find("bg_tile_45"), nullptr);
     EXPECT_EQ(Find("bg_tile_50"), nullptr);
+}
+
+TEST_F(MissionBattleTest, AHundredPixelPictureMakesElevenByEightTiles) {
+    REQUIRE_GL_CONTEXT();
+    SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);  // the context leaves its own size
+    InitScreenMetrics();
+    RgbaImage picture;
+    picture.width = picture.height = 100;
+    picture.pixels.assign(100 * 100 * 4, 0xFF);
+    ASSERT_TRUE(SaveImagePng(picture, folders_.Caches() + "/bg_square.png"));
+    MissionBattleEnemyMasterRecord& row = Store().battleEnemies[kEnemyId];
+    row.bg_image = "bg_square";
+    row.bg_scale = 1.0f;
+    Open(0);
+    EXPECT_EQ(battle->tileCount, 88);
+    ASSERT_NE(Find("bg_tile_710"), nullptr) << "row 7, column 10 is the last";
+    EXPECT_EQ(Find("bg_tile_710")->GetPosition().x, 980);
+    EXPECT_EQ(Find("bg_tile_710")->GetPosition().y, 686);
+    EXPECT_EQ(Find("bg_tile_711"), nullptr);
+    EXPECT_EQ(Find("bg_tile_80"), nullptr);
 }
 
 TEST_F(MissionBattleTest, HpPanelsSlideInSlowingDown) {
@@ -542,6 +570,21 @@ TEST_F(MissionBattleTest, ABattleAgainstSpritesWithoutItsMotionsStillEnds) {
     EXPECT_EQ(Dragon()->hp, 80);
     EXPECT_NE(QueuedBody(19001), "<none>") << "the finish goes out";
     EXPECT_EQ(battle->currentTurn, 2);
+}
+
+TEST_F(MissionBattleTest, TheSureWinItemPlaysItsAnimationThenTheTurns) {
+    OpenFresh();
+    battle->SetScript(Script(100, 50, {{"DRAGON_NORMAL", 50, 100, 0, 0}}));
+    battle->SetChosenStartItems({"1001", "1002"});
+    ASSERT_TRUE(battle->startItemFlags["win_force"]) << "the sample's sure-win item";
+    battle->StartBattle();
+    EXPECT_EQ(battle->phase, ForcedWin);
+    EXPECT_TRUE(Find("pnl_start_item_win")->IsRender());
+    Step();
+    // The sample has no "battle_win" motion: the fight goes on rather than wait for its end.
+    EXPECT_EQ(battle->phase, TurnPlay);
+    EXPECT_FALSE(Find("pnl_start_item_win")->IsRender());
+    EXPECT_EQ(battle->offsetKind, OffsetJolt);
 }
 
 }  // namespace

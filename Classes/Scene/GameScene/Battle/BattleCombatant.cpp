@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr const char* kGauge = "img_gauge_hp";
-constexpr const char* kShadowGauge = "img_gauge_hp_shadow";
-constexpr const char* kDeathMotion = "combat_emotion_death";
-constexpr const char* kStandMotion = "combat_stand_00";
+constexpr const char* kHpGauge = "img_gauge_hp";
+constexpr const char* kHpShadowGauge = "img_gauge_hp_shadow";
+constexpr const char* kFighterDeathMotion = "combat_emotion_death";
+constexpr const char* kFighterStandMotion = "combat_stand_00";
 constexpr int kDragonLayersFromParts = 9;   // layers 0-8 from the costume, 9 the breath
 constexpr int kMonsterLayersFromParts = 4;  // layers 0-3 from the costume
 
-struct DragonSounds {
+struct FighterDragonSounds {
     const char* attack;
     const char* hit;
     const char* hit2;
@@ -28,7 +28,7 @@ struct DragonSounds {
     const char* breathHit;
 };
 
-DragonSounds SoundsFor(bool hatchling, int32_t race) {
+FighterDragonSounds DragonSoundsFor(bool hatchling, int32_t race) {
     if (hatchling)
         return {"Sound_Battle_Dragon_06", "Sound_Battle_Dragon_07", "Sound_Battle_Dragon_08",
                 "Sound_Battle_Dragon_09", "Sound_Battle_Dragon_10"};
@@ -39,12 +39,12 @@ DragonSounds SoundsFor(bool hatchling, int32_t race) {
             "Sound_Battle_Dragon_05"};
 }
 
-const MissionBattleBreathMasterRecord* BreathRow(int32_t breathId) {
+const MissionBattleBreathMasterRecord* FighterBreathRow(int32_t breathId) {
     return FindMasterRow(&DataManager::battleBreaths, breathId);
 }
 
 // Dragon-shaped sprites take their set from stage and race.
-std::string DragonSet(bool hatchling, int32_t race) {
+std::string FighterDragonSet(bool hatchling, int32_t race) {
     return std::string(race == 0 ? "western_" : "eastern_") + (hatchling ? "hatchling" : "dragon");
 }
 
@@ -67,13 +67,13 @@ BattleCombatant::BattleCombatant(const DragonData& dragon)
     hpStep = HpStepFor(fullHp);
     for (int i = 0; i < kPartCount; ++i) parts[i] = dragon.costume[i];
     breathPart = parts[kBreathLayer];
-    const DragonSounds sounds = SoundsFor(isHatchling, race);
+    const FighterDragonSounds sounds = DragonSoundsFor(isHatchling, race);
     soundAttack = sounds.attack;
     soundHit = sounds.hit;
     soundHit2 = sounds.hit2;
     soundDeath = sounds.death;
     soundBreathHit = sounds.breathHit;
-    if (const MissionBattleBreathMasterRecord* breath = BreathRow(parts[kBreathLayer])) soundBreath = breath->sndDragon;
+    if (const MissionBattleBreathMasterRecord* breath = FighterBreathRow(parts[kBreathLayer])) soundBreath = breath->sndDragon;
 }
 
 BattleCombatant::BattleCombatant(int32_t enemyId) : number(enemyId), isEnemy(true) {
@@ -94,7 +94,7 @@ BattleCombatant::BattleCombatant(int32_t enemyId) : number(enemyId), isEnemy(tru
     soundHit = row->snd_hit;
     soundDeath = row->snd_die;
     soundBreathHit = row->snd_hit;
-    if (const MissionBattleBreathMasterRecord* breath = BreathRow(parts[kBreathLayer])) soundBreath = breath->sndMonster;
+    if (const MissionBattleBreathMasterRecord* breath = FighterBreathRow(parts[kBreathLayer])) soundBreath = breath->sndMonster;
 }
 
 // Widths in 64 bits: hit points times a gauge width can pass the 32-bit range.
@@ -114,7 +114,7 @@ void BattleCombatant::BindToWidgets(UIPanel* panel, UISpriteBox* box, bool right
     spriteBox = box;
     isRightSide = rightSide;
     if (hpPanel != nullptr) {
-        if (UIElement* gauge = SceneManager::FindChildByName(hpPanel, kGauge, true)) {
+        if (UIElement* gauge = SceneManager::FindChildByName(hpPanel, kHpGauge, true)) {
             gaugeWidth = gauge->GetSize().width;
             gaugeX = gauge->GetAbsolutePosition().x - hpPanel->GetAbsolutePosition().x;
         }
@@ -127,7 +127,7 @@ void BattleCombatant::BindToWidgets(UIPanel* panel, UISpriteBox* box, bool right
         spriteBox->SetSize(ScreenWidth() + 60, ScreenHeight() + 60);
     }
     breathPart = parts[kBreathLayer];
-    SetMotion(kStandMotion, true);
+    SetMotion(kFighterStandMotion, true);
     ResetHp();
 }
 
@@ -142,7 +142,7 @@ void BattleCombatant::ApplySpriteLayers(const std::string& set, int32_t breathLa
 }
 
 std::string BattleCombatant::SpriteSetName() const {
-    if (kind == kKindDragon) return DragonSet(isHatchling, race);
+    if (kind == kKindDragon) return FighterDragonSet(isHatchling, race);
     if (kind == kKindMonster) return spriteSet;
     return {};
 }
@@ -158,7 +158,7 @@ void BattleCombatant::SetMotion(std::string_view motionName, bool playDeathSound
 
 void BattleCombatant::SetBreathPart(int32_t partId) {
     parts[kBreathLayer] = partId;
-    ApplySpriteLayers(DragonSet(isHatchling, race), partId, kDragonLayersFromParts);
+    ApplySpriteLayers(FighterDragonSet(isHatchling, race), partId, kDragonLayersFromParts);
 }
 
 void BattleCombatant::DrawGauge(const char* gaugeName, int32_t value) {
@@ -179,7 +179,7 @@ void BattleCombatant::ResetHp() {
 void BattleCombatant::ChangeHp(int32_t delta) {
     const int64_t next = static_cast<int64_t>(hp) + delta;
     hp = static_cast<int32_t>(std::clamp<int64_t>(next, 0, std::max(fullHp, 0)));
-    DrawGauge(kGauge, hp);
+    DrawGauge(kHpGauge, hp);
 }
 
 void BattleCombatant::StepShownHp() {
@@ -187,14 +187,14 @@ void BattleCombatant::StepShownHp() {
     if (gap > hpStep) shownHp += hpStep;
     else if (gap < -static_cast<int64_t>(hpStep)) shownHp -= hpStep;
     else shownHp = hp;
-    DrawGauge(kShadowGauge, shownHp);
+    DrawGauge(kHpShadowGauge, shownHp);
 }
 
 void BattleCombatant::SetHpAtOnce(int32_t value) {
     hp = std::clamp(value, 0, std::max(fullHp, 0));
     shownHp = hp;
-    DrawGauge(kGauge, hp);
-    DrawGauge(kShadowGauge, shownHp);
+    DrawGauge(kHpGauge, hp);
+    DrawGauge(kHpShadowGauge, shownHp);
 }
 
 void BattleCombatant::SetSpriteOffsetX(int32_t x) {
@@ -228,5 +228,5 @@ void BattleCombatant::PlayMotionSound(std::string_view motionName) const {
 }
 
 void BattleCombatant::PlayDeathSound(std::string_view motionName) const {
-    if (motionName == kDeathMotion) PlayBattleSound(soundDeath);
+    if (motionName == kFighterDeathMotion) PlayBattleSound(soundDeath);
 }

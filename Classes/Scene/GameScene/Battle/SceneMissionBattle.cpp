@@ -22,58 +22,58 @@
 
 namespace {
 
-constexpr const char* kMusic = "mission_bgm_01";
-constexpr const char* kStand = "combat_stand_00";
-constexpr int32_t kClosed = 7;  // opened without fighters: nothing runs until the next opening
-constexpr int64_t kOpeningMs = 100;
-constexpr int64_t kSlideMs = 500;
-constexpr int64_t kDownMs = 500;
-constexpr int64_t kKickMs = 150;
-constexpr int64_t kShakeMs = 500;
-constexpr float kKickDistance = 15.0f;
-constexpr int32_t kShakeDistance = 10;
+constexpr const char* kBattleMusic = "mission_bgm_01";
+constexpr const char* kBattleStand = "combat_stand_00";
+constexpr int32_t kBattleClosed = 7;  // opened without fighters: nothing runs until the next opening
+constexpr int64_t kBattleOpeningMs = 100;
+constexpr int64_t kBattleSlideMs = 500;
+constexpr int64_t kBattleDownMs = 500;
+constexpr int64_t kBattleKickMs = 150;
+constexpr int64_t kBattleShakeMs = 500;
+constexpr float kBattleKickDistance = 15.0f;
+constexpr int32_t kBattleShakeDistance = 10;
 
-std::unique_ptr<SceneMissionBattle>& HeldInstance() {
+std::unique_ptr<SceneMissionBattle>& HeldBattleInstance() {
     static std::unique_ptr<SceneMissionBattle> held;
     return held;
 }
 
-SceneMissionBattle*& CurrentInstance() {
+SceneMissionBattle*& CurrentBattleInstance() {
     static SceneMissionBattle* current = nullptr;
     return current;
 }
 
-bool IsTopScene() { return SceneManager::Get().GetSceneNameFromTop(0) == SceneMissionBattle::kSceneName; }
+bool IsBattleOnTop() { return SceneManager::Get().GetSceneNameFromTop(0) == SceneMissionBattle::kSceneName; }
 
 }  // namespace
 
 SceneMissionBattle& SceneMissionBattle::Get() {
-    if (CurrentInstance() == nullptr) HeldInstance() = std::make_unique<SceneMissionBattle>();
-    return *CurrentInstance();
+    if (CurrentBattleInstance() == nullptr) HeldBattleInstance() = std::make_unique<SceneMissionBattle>();
+    return *CurrentBattleInstance();
 }
 
 void SceneMissionBattle::Register() {
     SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentInstance() == nullptr || !HeldInstance()) return std::make_unique<SceneMissionBattle>();
-        return std::move(HeldInstance());
+        if (CurrentBattleInstance() == nullptr || !HeldBattleInstance()) return std::make_unique<SceneMissionBattle>();
+        return std::move(HeldBattleInstance());
     });
     // After the scenes' own hooks: the battle freezes its playback only while it is on top.
     EngineHooks::Get().onSuspend.push_back([] {
-        if (IsTopScene()) Get().OnAppSuspend();
+        if (IsBattleOnTop()) Get().OnAppSuspend();
     });
     EngineHooks::Get().onResume.push_back([] {
-        if (IsTopScene()) Get().OnAppResume();
+        if (IsBattleOnTop()) Get().OnAppResume();
     });
 }
 
 SceneMissionBattle::SceneMissionBattle() : Scene(kSceneName) {
-    CurrentInstance() = this;
+    CurrentBattleInstance() = this;
     viewWidth = ScreenWidth() + 2 * kViewMargin;
     viewHeight = ScreenHeight() + 2 * kViewMargin;
 }
 
 SceneMissionBattle::~SceneMissionBattle() {
-    if (CurrentInstance() == this) CurrentInstance() = nullptr;
+    if (CurrentBattleInstance() == this) CurrentBattleInstance() = nullptr;
 }
 
 BattleCombatant* SceneMissionBattle::Dragon() { return BattleCombatantPair::Get().Player(); }
@@ -98,7 +98,7 @@ void SceneMissionBattle::OnInit() {
     if (Dragon() == nullptr || Enemy() == nullptr) {
         // Nothing to fight: back to the town, and no half-filled pair stays behind.
         LogPrintf("MissionBattle opened without both fighters\n");
-        phase = kClosed;
+        phase = kBattleClosed;
         LeaveBattle("MainField");
         return;
     }
@@ -111,7 +111,7 @@ void SceneMissionBattle::OnInit() {
     ClearRewardItems();
     ClearCollectBursts();
     SetPhase(BattleOpening);
-    vesk::SoundManager::Get().PlayMusic(kMusic);
+    vesk::SoundManager::Get().PlayMusic(kBattleMusic);
 }
 
 void SceneMissionBattle::OnHide() {
@@ -134,7 +134,7 @@ void SceneMissionBattle::LeaveBattle(std::string_view scene) {
 
 void SceneMissionBattle::OnSuspend() { vesk::SoundManager::Get().StopMusic(); }
 
-void SceneMissionBattle::OnResume() { vesk::SoundManager::Get().PlayMusic(kMusic); }
+void SceneMissionBattle::OnResume() { vesk::SoundManager::Get().PlayMusic(kBattleMusic); }
 
 void SceneMissionBattle::OnAppSuspend() {
     if (suspendedAtMs == -1) suspendedAtMs = GetTimeMs();
@@ -157,12 +157,12 @@ void SceneMissionBattle::OnAppResume() {
 void SceneMissionBattle::SetPhase(int32_t next) {
     switch (next) {
         case BattleOpening:
-            phaseDurationMs = kOpeningMs;
+            phaseDurationMs = kBattleOpeningMs;
             break;
         case FightersEnter:
             for (BattleCombatant* fighter : {Dragon(), Enemy()})
-                if (fighter != nullptr) fighter->SetMotion(kStand, true);
-            phaseDurationMs = kSlideMs;
+                if (fighter != nullptr) fighter->SetMotion(kBattleStand, true);
+            phaseDurationMs = kBattleSlideMs;
             hpPanelAccel = hpPanelTravel / 500.0f / 500.0f;
             fighterAccel = fighterTravel / 500.0f / 500.0f;
             break;
@@ -192,7 +192,7 @@ void SceneMissionBattle::SetPhase(int32_t next) {
             return;
         case EnemyDown:
         case DragonDown:
-            phaseDurationMs = kDownMs;
+            phaseDurationMs = kBattleDownMs;
             if (UIElement* result = Find("ani_effect_result")) result->Show();
             if (Enemy() != nullptr && Enemy()->spriteBox != nullptr) Enemy()->spriteBox->Hide();
             if (UIElement* skip = Find("btn_skip")) skip->Hide();
@@ -252,6 +252,9 @@ void SceneMissionBattle::OnDraw(UIPoint /*offset*/) {
         case FightersEnter:
             StepFightersEnter(elapsed);
             break;
+        case ForcedWin:
+            StepForcedWin();
+            break;
         case TurnPlay:
             if (suspendedAtMs != -1) return;  // a frame drawn while suspended moves nothing
             StepTurnPlay();
@@ -269,6 +272,21 @@ void SceneMissionBattle::OnDraw(UIPoint /*offset*/) {
     }
     StepScreenOffset();
     UpdateCollectBursts();
+}
+
+// Without a "battle_win" motion the sure-win animation would never report its end: the fight goes
+// on at once, as after the animation.
+void SceneMissionBattle::StepForcedWin() {
+    if (suspendedAtMs != -1) return;
+    UISpriteBox* win = FindSpriteBox("pnl_start_item_win", "ani_start_item_win");
+    if (win != nullptr && win->GetSprite().GetCurrentMotion().frameCount > 0) return;
+    EndForcedWin();
+}
+
+void SceneMissionBattle::EndForcedWin() {
+    StartScreenOffset(OffsetJolt, -1);
+    if (UIElement* panel = Find("pnl_start_item_win")) panel->Hide();
+    SetPhase(TurnPlay);
 }
 
 void SceneMissionBattle::StartBattle() { SetPhase(startItemFlags["win_force"] ? ForcedWin : TurnPlay); }
@@ -297,8 +315,8 @@ void SceneMissionBattle::SetViewOffset(float x, float y) {
 
 void SceneMissionBattle::StartScreenOffset(int32_t kind, int32_t side) {
     SetViewOffset(0.0f, 0.0f);
-    if (kind == OffsetSideKick || kind == OffsetVerticalKick || kind == OffsetJolt) offsetDurationMs = kKickMs;
-    else if (kind == OffsetShake) offsetDurationMs = kShakeMs;
+    if (kind == OffsetSideKick || kind == OffsetVerticalKick || kind == OffsetJolt) offsetDurationMs = kBattleKickMs;
+    else if (kind == OffsetShake) offsetDurationMs = kBattleShakeMs;
     offsetSide = side;
     offsetKind = kind;
     offsetStartMs = GetTimeMs();
@@ -316,16 +334,16 @@ void SceneMissionBattle::StepScreenOffset() {
     const float share = static_cast<float>(t) / static_cast<float>(std::max<int64_t>(offsetDurationMs, 1));
     switch (offsetKind) {
         case OffsetSideKick: {
-            const float x = offsetSide == 0 ? kKickDistance * share - kKickDistance : kKickDistance - kKickDistance * share;
+            const float x = offsetSide == 0 ? kBattleKickDistance * share - kBattleKickDistance : kBattleKickDistance - kBattleKickDistance * share;
             SetViewOffset(x, 0.0f);
             break;
         }
         case OffsetVerticalKick:
         case OffsetJolt:
-            SetViewOffset(0.0f, kKickDistance - kKickDistance * share);
+            SetViewOffset(0.0f, kBattleKickDistance - kBattleKickDistance * share);
             break;
         case OffsetShake:
-            SetViewOffset(static_cast<float>(offsetFrameCount % 2 == 1 ? kShakeDistance : -kShakeDistance), 0.0f);
+            SetViewOffset(static_cast<float>(offsetFrameCount % 2 == 1 ? kBattleShakeDistance : -kBattleShakeDistance), 0.0f);
             break;
         default:
             break;

@@ -187,6 +187,8 @@ private:
     UISpriteBox* FindSpriteBox(std::string_view panel, std::string_view box) const;
     void StepFightersEnter(float elapsed);
     void StepDown(float elapsed);
+    void StepForcedWin();
+    void EndForcedWin();
     void PlaceHpPanels(float y);
     void CheckTurnEnd();
     void SettleMissingMotions(const MissionBattleTurn& turn);

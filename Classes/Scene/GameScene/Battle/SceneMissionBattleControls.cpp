@@ -12,25 +12,25 @@
 
 namespace {
 
-constexpr int32_t kCurrencyCount = 4;  // gold, cash, energy, heart
+constexpr int32_t kSkipCurrencyCount = 4;  // gold, cash, energy, heart
 
-struct ShopAnswer {
+struct SkipShopAnswer {
     const char* command;
     const char* pathWord;
     int32_t tab;
 };
 
-constexpr ShopAnswer kShopAnswers[kCurrencyCount] = {
+constexpr SkipShopAnswer kSkipShopAnswers[kSkipCurrencyCount] = {
     {"GotoGoldShop", "/gold/", 6},
     {"GotoCashShop", "/ruby/", 6},
     {"GotoEnergyShop", "/energy/", 5},
     {"GotoHeartShop", "/heart/", 5},
 };
 
-constexpr const char* kSkipPrefixes[kCurrencyCount] = {"g ", "c ", "e ", ""};
+constexpr const char* kSkipPricePrefixes[kSkipCurrencyCount] = {"g ", "c ", "e ", ""};
 
 // What the player holds of a currency (energy after regeneration, as the HUD shows it).
-int64_t Balance(TownObject& town, int32_t currency) {
+int64_t SkipBalance(TownObject& town, int32_t currency) {
     switch (currency) {
         case 0: return town.gold;
         case 1: return town.cash;
@@ -40,12 +40,12 @@ int64_t Balance(TownObject& town, int32_t currency) {
     }
 }
 
-int32_t TryCost(const MissionBattleEnemyMasterRecord& row, int32_t currency) {
-    const int32_t costs[kCurrencyCount] = {row.try_gold, row.try_cash, row.try_energy, row.try_heart};
-    return currency >= 0 && currency < kCurrencyCount ? costs[currency] : 0;
+int32_t EnemyTryCost(const MissionBattleEnemyMasterRecord& row, int32_t currency) {
+    const int32_t costs[kSkipCurrencyCount] = {row.try_gold, row.try_cash, row.try_energy, row.try_heart};
+    return currency >= 0 && currency < kSkipCurrencyCount ? costs[currency] : 0;
 }
 
-const MissionBattleEnemyMasterRecord& EnemyRow(const BattleCombatant* enemy) {
+const MissionBattleEnemyMasterRecord& SkipEnemyRow(const BattleCombatant* enemy) {
     static const MissionBattleEnemyMasterRecord empty;
     const MissionBattleEnemyMasterRecord* row =
         enemy != nullptr ? FindMasterRow(&DataManager::battleEnemies, enemy->number) : nullptr;
@@ -55,13 +55,13 @@ const MissionBattleEnemyMasterRecord& EnemyRow(const BattleCombatant* enemy) {
 }  // namespace
 
 std::string SceneMissionBattle::SkipButtonText() const {
-    const MissionBattleEnemyMasterRecord& row = EnemyRow(Enemy());
+    const MissionBattleEnemyMasterRecord& row = SkipEnemyRow(Enemy());
     const int32_t currency = row.skip_currency_type;
     TownObject* town = GameStateManager::Get().GetMyTown();
-    if (town == nullptr || currency < 0 || currency >= kCurrencyCount) return {};
-    const int64_t left = Balance(*town, currency) - GetChosenItemCost(currency) - TryCost(row, currency);
+    if (town == nullptr || currency < 0 || currency >= kSkipCurrencyCount) return {};
+    const int64_t left = SkipBalance(*town, currency) - GetChosenItemCost(currency) - EnemyTryCost(row, currency);
     if (left < row.skip_currency_amount) return {};
-    return kSkipPrefixes[currency] + std::to_string(row.skip_currency_amount);
+    return kSkipPricePrefixes[currency] + std::to_string(row.skip_currency_amount);
 }
 
 void SceneMissionBattle::RefreshSkipButton() {
@@ -78,20 +78,20 @@ void SceneMissionBattle::RefreshSkipButton() {
 
 bool SceneMissionBattle::CanPaySkip(const MissionBattleEnemyMasterRecord& row) const {
     const int32_t currency = row.skip_currency_type;
-    if (currency < 0 || currency >= kCurrencyCount) return true;
+    if (currency < 0 || currency >= kSkipCurrencyCount) return true;
     TownObject* town = GameStateManager::Get().GetMyTown();
-    return town != nullptr && Balance(*town, currency) >= row.skip_currency_amount;
+    return town != nullptr && SkipBalance(*town, currency) >= row.skip_currency_amount;
 }
 
 void SceneMissionBattle::ShowSkipPricePopup(int32_t currency) {
     const int32_t text = 2 * currency;
     SceneManager::Get().ShowPopup(::GetText("SceneMissionBattle", text), ::GetText("SceneMissionBattle", text + 1),
-                                  kSceneName, kShopAnswers[currency].command, "", ::GetText("SceneManager", 1), "",
+                                  kSceneName, kSkipShopAnswers[currency].command, "", ::GetText("SceneManager", 1), "",
                                   "", "");
 }
 
 void SceneMissionBattle::OnSkipClick() {
-    const MissionBattleEnemyMasterRecord& row = EnemyRow(Enemy());
+    const MissionBattleEnemyMasterRecord& row = SkipEnemyRow(Enemy());
     if (CanPaySkip(row)) SkipToEnd();
     else ShowSkipPricePopup(row.skip_currency_type);
 }
@@ -107,7 +107,7 @@ int32_t SceneMissionBattle::MsgProc(const std::string& widgetName, int32_t event
 }
 
 void SceneMissionBattle::OnPopupResult(const std::string& command) {
-    for (const ShopAnswer& answer : kShopAnswers) {
+    for (const SkipShopAnswer& answer : kSkipShopAnswers) {
         if (command != answer.command) continue;
         // The shop takes the whole stack: the fighters go with the battle, unreported.
         BattleCombatantPair::Get().Clear();

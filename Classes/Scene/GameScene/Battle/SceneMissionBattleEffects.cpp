@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr int32_t kDamageSideways = 100;
+constexpr int32_t kDamageTextSideways = 100;
 
 // The defender's sprite anchor: where its drop pops out and its damage number rises.
-UIPoint AnchorOf(const BattleCombatant& fighter) {
+UIPoint DefenderAnchor(const BattleCombatant& fighter) {
     return fighter.spriteBox != nullptr ? fighter.spriteBox->spriteOffset : UIPoint{};
 }
 
 // Steps every effect in key order and deletes those that ended.
 template <typename Map>
-void StepEffects(Map& effects) {
+void StepBattleEffects(Map& effects) {
     for (auto it = effects.begin(); it != effects.end();) {
         if (it->second->Update()) ++it;
         else it = effects.erase(it);
@@ -33,7 +33,7 @@ void SceneMissionBattle::SpawnDropEffect(int32_t turnIndex) {
         return;
     const MissionBattleTurn& turn = turns[static_cast<size_t>(turnIndex)];
     const BattleCombatant& defender = turn.DragonAttacks() ? *Enemy() : *Dragon();
-    auto drop = std::make_unique<BattleDropItemEffect>(turnIndex, *this, AnchorOf(defender),
+    auto drop = std::make_unique<BattleDropItemEffect>(turnIndex, *this, DefenderAnchor(defender),
                                                        static_cast<int32_t>(Dragon()->GetSpriteOffsetY()),
                                                        turn.dropKind, turn.dropRefId, turn.dropCount);
     const std::string key = drop->GetName();
@@ -45,17 +45,17 @@ void SceneMissionBattle::SpawnDamageText(int32_t turnIndex) {
         return;
     const MissionBattleTurn& turn = turns[static_cast<size_t>(turnIndex)];
     const bool dragonAttacks = turn.DragonAttacks();
-    UIPoint at = AnchorOf(dragonAttacks ? *Enemy() : *Dragon());
-    at.x += dragonAttacks ? kDamageSideways : -kDamageSideways;
+    UIPoint at = DefenderAnchor(dragonAttacks ? *Enemy() : *Dragon());
+    at.x += dragonAttacks ? kDamageTextSideways : -kDamageTextSideways;
     const int32_t damage = dragonAttacks ? turn.dragonAttack : turn.enemyAttack;
     auto text = std::make_unique<BattleDamageText>(damageTextCounter++, *this, at, damage, turn.IsBreath());
     const std::string key = text->GetName();
     damageTexts[key] = std::move(text);
 }
 
-void SceneMissionBattle::UpdateDropEffects() { StepEffects(dropEffects); }
+void SceneMissionBattle::UpdateDropEffects() { StepBattleEffects(dropEffects); }
 
-void SceneMissionBattle::UpdateDamageTexts() { StepEffects(damageTexts); }
+void SceneMissionBattle::UpdateDamageTexts() { StepBattleEffects(damageTexts); }
 
 void SceneMissionBattle::ClearDropEffects() { dropEffects.clear(); }
 

@@ -16,16 +16,16 @@
 
 namespace {
 
-constexpr const char* kTemplate = "MissionBattle";
-constexpr const char* kSubTemplate = "MissionBattleSub";
-constexpr const char* kDefaultSpectator = "monster_golem";
-constexpr int32_t kTileOverlap = 2;
-constexpr int32_t kSpectatorRows = 6;
+constexpr const char* kBattleLayoutTemplate = "MissionBattle";
+constexpr const char* kBattleSubTemplate = "MissionBattleSub";
+constexpr const char* kDefaultSpectatorSet = "monster_golem";
+constexpr int32_t kBattleTileOverlap = 2;
+constexpr int32_t kBattleSpectatorRows = 6;
 
 // Scales of the numbered backgrounds 0 to 3.
-constexpr float kNumberedScales[] = {1.0f, 1.4f, 2.0f, 1.5f};
+constexpr float kBattleBackgroundScales[] = {1.0f, 1.4f, 2.0f, 1.5f};
 
-const char* const kWarmUpMotions[] = {
+const char* const kFighterWarmUpMotions[] = {
     "combat_stand_00",          "combat_attack_normal",     "combat_attack_breath_01",  "combat_attack_breath_02",
     "combat_attack_breath_03",  "combat_hit_normal_dragon", "combat_hit_normal_hatchling", "combat_hit_normal_animal",
     "combat_hit_breath_01",     "combat_hit_breath_02",     "combat_hit_breath_03",     "combat_emotion_normal_01",
@@ -34,7 +34,7 @@ const char* const kWarmUpMotions[] = {
     "combat_blank_breath",      "combat_blank"};
 
 // A sprite-set name from a table is used only when it names a file inside the bundle.
-std::string CheckedSetName(const std::string& name, const char* fallback) {
+std::string CheckedSpectatorSet(const std::string& name, const char* fallback) {
     return !name.empty() && IsSafeResourceName(name) ? name : fallback;
 }
 
@@ -59,7 +59,7 @@ std::string SceneMissionBattle::BackgroundImageFor(const MissionBattleEnemyMaste
         return row->bg_image + ".png";
     }
     const int32_t k = (position / 3 % 4 + 4) % 4;
-    scale = kNumberedScales[k];
+    scale = kBattleBackgroundScales[k];
     return "2_battle\\n_bg_" + std::to_string(k) + ".png";
 }
 
@@ -67,9 +67,9 @@ int32_t SceneMissionBattle::CountTiles(float w, float h, int32_t viewW, int32_t 
                                        int32_t& columns) {
     rows = columns = 0;
     // A tile must advance past its overlap, or the rows and columns would never end.
-    if (!(w > kTileOverlap) || !(h > kTileOverlap) || viewH < 0 || viewW < 0) return 0;
-    const float stepX = w - kTileOverlap;
-    const float stepY = h - kTileOverlap;
+    if (!(w > kBattleTileOverlap) || !(h > kBattleTileOverlap) || viewH < 0 || viewW < 0) return 0;
+    const float stepX = w - kBattleTileOverlap;
+    const float stepY = h - kBattleTileOverlap;
     columns = static_cast<int32_t>(std::floor(static_cast<float>(viewW) / stepX)) + 1;
     rows = static_cast<int32_t>(std::floor(static_cast<float>(viewH) / stepY)) + 1;
     if (static_cast<int64_t>(rows) * columns > kMaxTiles) {
@@ -101,8 +101,8 @@ void SceneMissionBattle::BuildTiles(const std::string& image, float scale) {
             tile->SetTag(tileName);
             if (texture != nullptr) tile->SetTexture(texture, false, false, true);
             tile->SetImageName(image);
-            tile->SetPosition(static_cast<int32_t>(static_cast<float>(c) * (w - kTileOverlap)),
-                              static_cast<int32_t>(static_cast<float>(r) * (h - kTileOverlap)));
+            tile->SetPosition(static_cast<int32_t>(static_cast<float>(c) * (w - kBattleTileOverlap)),
+                              static_cast<int32_t>(static_cast<float>(r) * (h - kBattleTileOverlap)));
             tile->SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));
             tile->SetTouchable(false);
             background->AddChild(std::move(tile));
@@ -115,13 +115,13 @@ void SceneMissionBattle::BuildSpectators(const MissionBattleEnemyMasterRecord* r
     spectatorCount = 0;
     auto* background = dynamic_cast<UIPanel*>(Find("pnl_bg"));
     if (background == nullptr) return;
-    const std::string set = CheckedSetName(row != nullptr ? row->sprite_spectator : std::string(), kDefaultSpectator);
+    const std::string set = CheckedSpectatorSet(row != nullptr ? row->sprite_spectator : std::string(), kDefaultSpectatorSet);
     for (int32_t side = 0; side < 2; ++side) {
         int32_t y = GameRand() % 10 + 60;
-        for (int32_t r = 0; r < kSpectatorRows; ++r) {
+        for (int32_t r = 0; r < kBattleSpectatorRows; ++r) {
             int32_t x = side == 0 ? GameRand() % 40 + 10 : viewWidth - 10 - GameRand() % 40;
-            for (int32_t k = 1; k < kSpectatorRows - 1 - r; ++k) {
-                std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kSubTemplate, "pnl_bg_monster");
+            for (int32_t k = 1; k < kBattleSpectatorRows - 1 - r; ++k) {
+                std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kBattleSubTemplate, "pnl_bg_monster");
                 if (made == nullptr) return;
                 const std::string spectatorName =
                     "pnl_bg_monster_" + std::to_string(side) + std::to_string(r) + std::to_string(k);
@@ -156,7 +156,7 @@ void SceneMissionBattle::WarmUpMotions() {
     BattleCombatant* enemy = Enemy();
     for (int32_t i = 0; i < 2; ++i) {
         BattleCombatant* fighter = i == 0 ? dragon : enemy;
-        for (const char* motion : kWarmUpMotions) fighter->SetMotion(motion, false);
+        for (const char* motion : kFighterWarmUpMotions) fighter->SetMotion(motion, false);
         for (const char* motion : {"stand_00", "bgeffect_attack_breath_01", "bgeffect_attack_breath_02",
                                    "bgeffect_attack_breath_03"})
             SetBackgroundEffect(i, motion);
@@ -209,7 +209,7 @@ void SceneMissionBattle::PlaceFighters() {
 
 void SceneMissionBattle::BuildUI() {
     ClearOffsetWidgets();
-    SceneManager::Get().BuildUITemplate(kTemplate, this);
+    SceneManager::Get().BuildUITemplate(kBattleLayoutTemplate, this);
     for (const char* hidden : {"pnl_start_item_win", "pnl_start_item_posion", "pnl_bg_result", "btn_skip"})
         if (UIElement* widget = Find(hidden)) widget->Hide();
     if (UIElement* shadow = Find("img_shadow")) shadow->SetSize(ScreenWidth(), shadow->GetSize().height);

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr const char* kStandMotion = "combat_stand_00";
-constexpr const char* kDeath = "combat_emotion_death";
-constexpr const char* kFighterLayer = "pnl_mission_battle_dragon";
+constexpr const char* kTurnStandMotion = "combat_stand_00";
+constexpr const char* kTurnDeathMotion = "combat_emotion_death";
+constexpr const char* kTurnFighterLayer = "pnl_mission_battle_dragon";
 
 std::string RandomNormalEmotion() { return GameRand() % 2 == 0 ? "combat_emotion_normal_01" : "combat_emotion_normal_02"; }
 
@@ -38,14 +38,14 @@ const MissionBattleTurn* SceneMissionBattle::CurrentTurn() const {
     return &turns[static_cast<size_t>(currentTurn)];
 }
 
-UIPanel* SceneMissionBattle::FighterLayer() const { return dynamic_cast<UIPanel*>(Find(kFighterLayer)); }
+UIPanel* SceneMissionBattle::FighterLayer() const { return dynamic_cast<UIPanel*>(Find(kTurnFighterLayer)); }
 
 void SceneMissionBattle::BringToFront(std::string_view boxName) {
     if (UIPanel* layer = FighterLayer()) layer->BringChildToFront(boxName);
 }
 
 void SceneMissionBattle::ShowMonsterEffect(std::string_view motion) {
-    UISpriteBox* effect = FindSpriteBox(kFighterLayer, "ani_effect");
+    UISpriteBox* effect = FindSpriteBox(kTurnFighterLayer, "ani_effect");
     if (effect == nullptr || Dragon() == nullptr || Enemy() == nullptr) return;
     BringToFront("ani_effect");
     std::array<int, SpriteLayers::kCostumeLayers> layers{};
@@ -175,7 +175,7 @@ void SceneMissionBattle::EnterDown(bool dragonLost) {
     dragonSideDone = enemySideDone = false;
     BattleCombatant* loser = dragonLost ? Dragon() : Enemy();
     if (loser != nullptr && loser->hp > 0) loser->SetHpAtOnce(0);
-    if (loser != nullptr) loser->SetMotion(kDeath, true);
+    if (loser != nullptr) loser->SetMotion(kTurnDeathMotion, true);
     SetPhase(dragonLost ? DragonDown : EnemyDown);
 }
 
@@ -239,7 +239,7 @@ void SceneMissionBattle::OnTurnMotionEnd(Sprite& sprite, const std::string& moti
     if (motion.starts_with(std::string("combat_hit_") + kindWord)) {
         defender.SetMotion(turn->IsBreath() ? std::string("combat_emotion_breath_01") : RandomNormalEmotion(), true);
     } else if (motion.starts_with(std::string("combat_emotion_") + kindWord)) {
-        defender.SetMotion(kStandMotion, true);
+        defender.SetMotion(kTurnStandMotion, true);
         defenderDone = true;
     } else if (motion.starts_with(std::string("combat_attack_") + kindWord)) {
         // A motion shorter than its impact frame still lands its blow.
@@ -247,7 +247,7 @@ void SceneMissionBattle::OnTurnMotionEnd(Sprite& sprite, const std::string& moti
             impactPending = false;
             ApplyTurnImpact();
         }
-        attacker.SetMotion(kStandMotion, true);
+        attacker.SetMotion(kTurnStandMotion, true);
         attackerDone = true;
     } else if (motion == std::string("combat_blank_") + kindWord) {
         PlayTurnSounds(turn->IsBreath());
@@ -295,11 +295,7 @@ bool SceneMissionBattle::OnAnimationEnd(Drawable* animated) {
             break;
         case ForcedWin:
             if (suspendedAtMs != -1) return false;
-            if (motion == "battle_win") {
-                StartScreenOffset(OffsetJolt, -1);
-                if (UIElement* win = Find("pnl_start_item_win")) win->Hide();
-                SetPhase(TurnPlay);
-            }
+            if (motion == "battle_win") EndForcedWin();
             break;
         case TurnPlay:
             if (suspendedAtMs != -1) return false;
@@ -336,13 +332,13 @@ void SceneMissionBattle::SkipToEnd() {
     enemy->SetHpAtOnce(last.enemyHp < 1 ? 0 : last.enemyHp);
     if (dragon->shownHp < 1) {
         dragonSideDone = enemySideDone = false;
-        dragon->SetMotion(kDeath, true);
-        enemy->SetMotion(kStandMotion, true);
+        dragon->SetMotion(kTurnDeathMotion, true);
+        enemy->SetMotion(kTurnStandMotion, true);
         SetPhase(DragonDown);
     } else if (enemy->shownHp <= 0) {
         dragonSideDone = enemySideDone = false;
-        enemy->SetMotion(kDeath, true);
-        dragon->SetMotion(kStandMotion, true);
+        enemy->SetMotion(kTurnDeathMotion, true);
+        dragon->SetMotion(kTurnStandMotion, true);
         SetPhase(EnemyDown);
     }
     SetBackgroundEffect(0, "stand_00");

@@ -21,95 +21,95 @@
 
 namespace {
 
-constexpr int kDamagedReply = -1;
-constexpr const char* kLoading = "Loading";
+constexpr int kDamagedBattleReply = -1;
+constexpr const char* kBattleLoading = "Loading";
 // Reward lists longer than this are damaged replies: a battle pays a handful of entries.
-constexpr size_t kMaxRewardEntries = 100;
-constexpr int32_t kSkippedKindA = 98;
-constexpr int32_t kSkippedKindB = 99;
-constexpr int32_t kTownXpKind = 11;
-constexpr int32_t kDragonXpKind = 12;
+constexpr size_t kMaxBattleRewardEntries = 100;
+constexpr int32_t kSkippedRewardKindA = 98;
+constexpr int32_t kSkippedRewardKindB = 99;
+constexpr int32_t kBattleTownXpKind = 11;
+constexpr int32_t kBattleDragonXpKind = 12;
 
-struct Reward {
+struct BattleReward {
     int32_t kind = -1;
     int32_t ref = -1;
     int32_t count = -1;
 };
 
-Reward ReadReward(const PropertyTree& entry) {
+BattleReward ReadBattleReward(const PropertyTree& entry) {
     return {entry.GetInt("OBJECT_KIND"), entry.GetInt("REF_ID"), entry.GetInt("CNT")};
 }
 
 // The object members of a reward object in ascending key order; false past the bound.
-bool ReadRewardObject(const PropertyTree* list, std::vector<Reward>& out) {
+bool ReadBattleRewardObject(const PropertyTree* list, std::vector<BattleReward>& out) {
     if (list == nullptr) return true;
     std::vector<std::string> keys;
     list->GetKeys(keys);
     for (const std::string& key : keys) {
         const PropertyTree* entry = list->GetObject(key);
         if (entry == nullptr) continue;
-        if (out.size() >= kMaxRewardEntries) return false;
-        out.push_back(ReadReward(*entry));
+        if (out.size() >= kMaxBattleRewardEntries) return false;
+        out.push_back(ReadBattleReward(*entry));
     }
     return true;
 }
 
-bool ReadTreasures(const PropertyTree* extra, std::vector<Reward>& out) {
+bool ReadBattleTreasures(const PropertyTree* extra, std::vector<BattleReward>& out) {
     if (extra == nullptr) return true;
     const int32_t count = extra->GetArraySize("TREASURE");
-    if (count < 0 || static_cast<size_t>(count) > kMaxRewardEntries) return false;
+    if (count < 0 || static_cast<size_t>(count) > kMaxBattleRewardEntries) return false;
     for (int32_t i = 0; i < count; ++i) {
         const PropertyTree* element = extra->GetObject("TREASURE", i);
         const PropertyTree* reward = element != nullptr ? element->GetObject("REWARD") : nullptr;
-        if (reward != nullptr) out.push_back(ReadReward(*reward));
+        if (reward != nullptr) out.push_back(ReadBattleReward(*reward));
     }
     return true;
 }
 
-bool IsPaidKind(int32_t kind) { return kind != kSkippedKindA && kind != kSkippedKindB; }
+bool IsPaidRewardKind(int32_t kind) { return kind != kSkippedRewardKindA && kind != kSkippedRewardKindB; }
 
 // A failed battle reply: both fighters go, and the town field comes back.
-int FailBattle(int status) {
+int FailBattleReply(int status) {
     SceneMissionBattle::Get().LeaveBattle(SceneMainField::kSceneName);
     return status;
 }
 
-void TrackCashReward(const Reward& reward, const char* reason) {
+void TrackBattleCashReward(const BattleReward& reward, const char* reason) {
     if (reward.ref == 1 && reward.count >= 1) TrackReward(reason, reward.count);
 }
 
-struct FinishReply {
-    std::vector<Reward> hitDrops;
-    std::vector<Reward> rewards;
-    std::vector<Reward> treasures;
+struct MissionFinishReply {
+    std::vector<BattleReward> hitDrops;
+    std::vector<BattleReward> rewards;
+    std::vector<BattleReward> treasures;
     const PropertyTree* medal = nullptr;
     const PropertyTree* dragonInfo = nullptr;
 };
 
-bool ReadFinishReply(const PropertyTree& reply, FinishReply& out) {
+bool ReadMissionFinishReply(const PropertyTree& reply, MissionFinishReply& out) {
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) return false;
     out.dragonInfo = data->GetObject("DRAGON_INFO");
     out.medal = data->GetObject("REWARD_MEDAL");
-    return out.dragonInfo != nullptr && ReadRewardObject(data->GetObject("HITDROP"), out.hitDrops) &&
-           ReadRewardObject(data->GetObject("REWARD"), out.rewards) && ReadTreasures(reply.GetObject("E"), out.treasures);
+    return out.dragonInfo != nullptr && ReadBattleRewardObject(data->GetObject("HITDROP"), out.hitDrops) &&
+           ReadBattleRewardObject(data->GetObject("REWARD"), out.rewards) && ReadBattleTreasures(reply.GetObject("E"), out.treasures);
 }
 
-constexpr const char* kBattleReason = "龙的战斗行为产生";
-constexpr const char* kTreasureReason = "龙的战斗行为附赠";
+constexpr const char* kBattleRewardReason = "龙的战斗行为产生";
+constexpr const char* kBattleTreasureReason = "龙的战斗行为附赠";
 
 }  // namespace
 
 int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int status = reply.GetInt("S");
-    if (status != 0) return FailBattle(status);
+    if (status != 0) return FailBattleReply(status);
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* result = data != nullptr ? data->GetObject("RESULT") : nullptr;
     MissionBattleScript script;
-    if (result == nullptr || !script.Read(*result)) return FailBattle(kDamagedReply);
+    if (result == nullptr || !script.Read(*result)) return FailBattleReply(kDamagedBattleReply);
     if (BattleCombatantPair::Get().Player() == nullptr || BattleCombatantPair::Get().Enemy() == nullptr) {
         // The battle was left while the request was on its way: nothing to play.
-        Net::CloseScene(kLoading);
+        Net::CloseScene(kBattleLoading);
         return 0;
     }
     const int32_t sureWinPrice = result->GetInt("CASH_COST_WIN");
@@ -121,12 +121,12 @@ int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
 
 int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int status = reply.GetInt("S");
-    if (status != 0) return FailBattle(status);
-    FinishReply read;
-    if (!ReadFinishReply(reply, read)) return FailBattle(kDamagedReply);
+    if (status != 0) return FailBattleReply(status);
+    MissionFinishReply read;
+    if (!ReadMissionFinishReply(reply, read)) return FailBattleReply(kDamagedBattleReply);
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     TownObject* town = GameStateManager::Get().GetMyTown();
-    if (dragon == nullptr || town == nullptr) return FailBattle(kDamagedReply);
+    if (dragon == nullptr || town == nullptr) return FailBattleReply(kDamagedBattleReply);
     const PropertyTree& data = *reply.GetObject("D");
     const int32_t dragonNo = dragon->number;
     const FieldObjectData* home = town->GetFieldObjectOfDragon(dragonNo);
@@ -134,30 +134,30 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
     TownRewardManager& drops = TownRewardManager::Get();
     SceneMissionBattle& battle = SceneMissionBattle::Get();
 
-    for (const Reward& hit : read.hitDrops) {
+    for (const BattleReward& hit : read.hitDrops) {
         town->ApplyRewardByKind(hit.kind, hit.ref, hit.count, building);
         drops.AddRewardForDragon(dragonNo, hit.kind, hit.ref, hit.count, 1);
-        TrackCashReward(hit, kBattleReason);
+        TrackBattleCashReward(hit, kBattleRewardReason);
     }
-    for (const Reward& reward : read.rewards) {
-        if (!IsPaidKind(reward.kind)) continue;
+    for (const BattleReward& reward : read.rewards) {
+        if (!IsPaidRewardKind(reward.kind)) continue;
         drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
-        TrackCashReward(reward, kBattleReason);
-        if (reward.kind != kTownXpKind && reward.kind != kDragonXpKind)
+        TrackBattleCashReward(reward, kBattleRewardReason);
+        if (reward.kind != kBattleTownXpKind && reward.kind != kBattleDragonXpKind)
             battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
         town->ApplyRewardByKind(reward.kind, reward.ref, reward.count, building);
     }
     MissionBattleResultLink::SetMedalHandover(read.medal != nullptr);
     if (read.medal != nullptr) {
-        const Reward medal = ReadReward(*read.medal);
-        if (IsPaidKind(medal.kind)) {
+        const BattleReward medal = ReadBattleReward(*read.medal);
+        if (IsPaidRewardKind(medal.kind)) {
             drops.AddRewardForDragon(dragonNo, medal.kind, medal.ref, medal.count, 1);
-            TrackCashReward(medal, kBattleReason);
+            TrackBattleCashReward(medal, kBattleRewardReason);
             town->ApplyRewardByKind(medal.kind, medal.ref, medal.count, building);
         }
     }
     const int32_t townXp = data.GetInt("REWARD_TOWN_XP");
-    if (townXp > 0) drops.AddRewardForDragon(dragonNo, kTownXpKind, -1, townXp, building != 0 ? 1 : 0);
+    if (townXp > 0) drops.AddRewardForDragon(dragonNo, kBattleTownXpKind, -1, townXp, building != 0 ? 1 : 0);
     town->ApplyStatusArray(data);
     if (DragonData* record = town->GetDragonData(dragonNo)) {
         record->level = read.dragonInfo->GetInt("LEVEL");
@@ -165,12 +165,12 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
         if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0)
             town->ApplyRewardByName("DRAGON_LEVEL_UP", record->level, building);
     }
-    Net::CloseScene(kLoading);
+    Net::CloseScene(kBattleLoading);
     battle.EndBattle();
-    for (const Reward& treasure : read.treasures) {
-        if (!IsPaidKind(treasure.kind)) continue;
+    for (const BattleReward& treasure : read.treasures) {
+        if (!IsPaidRewardKind(treasure.kind)) continue;
         drops.AddRewardForDragon(dragonNo, treasure.kind, treasure.ref, treasure.count, 1);
-        TrackCashReward(treasure, kTreasureReason);
+        TrackBattleCashReward(treasure, kBattleTreasureReason);
         town->ApplyRewardByKind(treasure.kind, treasure.ref, treasure.count, building);
     }
     return 0;
@@ -180,13 +180,13 @@ int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
-    if (data == nullptr) return kDamagedReply;
+    if (data == nullptr) return kDamagedBattleReply;
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
     SceneMainField& field = SceneMainField::Get();
     const int32_t selected = field.selectedDragonNo;
     field.RefreshResourcePanel();
-    Net::CloseScene(kLoading);
+    Net::CloseScene(kBattleLoading);
     field.ShowDragonMenu(selected);
     return 0;
 }
