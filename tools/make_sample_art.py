@@ -252,7 +252,7 @@ def glyph_image_name(prefix, ch, index):
 
 
 def build_ui_sheet(out):
-    sheet = Canvas(512, 512)
+    sheet = Canvas(512, 1280)
     images = []
     x, y, row = 0, 0, 0
 
@@ -297,6 +297,9 @@ def build_ui_sheet(out):
         place(picture, "ui\\2_quest\\" + name)
     for picture, name in plus_signs:
         place(picture, name)
+    # The battle screens' template pictures, below the rest of the sheet, which keeps its places.
+    for name, picture in battle_play_pictures():
+        place(picture, "ui\\2_battle\\" + name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -405,6 +408,55 @@ def dragon_head_picture(colour):
     return c
 
 
+def combat_motions(pose):
+    """The battle's motions for a fighter drawn as `pose` (pieces of one frame): a bob to stand, a
+    lunge for the normal attack (16 frames: the impact comes at frame 13), a rear-up for the breath
+    (14 frames: impact at 11), recoils, emotions, death and victory, and the empty motions that only
+    time the battle's sounds."""
+    def moved(dx, dy):
+        return [(name, x + int(dx), y + int(dy)) for name, x, y in pose]
+    lunge = [0, 4, 8, 14, 20, 26, 30, 34, 36, 38, 40, 44, 48, 50, 24, 8]
+    rear = [(0, 0), (-2, -2), (-4, -5), (-6, -8), (-8, -10), (-8, -12), (-6, -12), (-2, -10), (2, -6), (6, -3),
+            (10, 0), (12, 0), (6, 0), (2, 0)]
+    recoil = [-4, -10, -14, -10, -6, -2]
+    motions = [("combat_stand_00", [moved(0, -(i % 2)) for i in range(4)]),
+               ("combat_attack_normal", [moved(dx, 0) for dx in lunge])]
+    for n in (1, 2, 3):
+        motions.append(("combat_attack_breath_%02d" % n, [moved(dx, dy) for dx, dy in rear]))
+    for kind in ("dragon", "hatchling", "animal"):
+        motions.append(("combat_hit_normal_" + kind, [moved(dx, 0) for dx in recoil]))
+    for n in (1, 2, 3):
+        motions.append(("combat_hit_breath_%02d" % n, [moved(dx, -abs(dx) // 3) for dx in recoil + [-1, 0]]))
+        motions.append(("combat_emotion_normal_%02d" % n, [moved(0, -2 * (i % 3)) for i in range(6)]))
+        motions.append(("combat_emotion_breath_%02d" % n, [moved(i % 2 * 2 - 1, 0) for i in range(6)]))
+    motions.append(("combat_emotion_death", [moved(-i, 3 * i) for i in range(8)]))
+    motions.append(("combat_emotion_victory", [moved(0, -[0, 6, 12, 16, 12, 6, 0, 0][i]) for i in range(8)]))
+    for name, frames in (("combat_blank_normal", 16), ("combat_blank_breath", 14), ("combat_blank", 12),
+                         ("combat_black", 12), ("combat_black_normal", 16), ("combat_black_breath", 14)):
+        motions.append((name, [[] for _ in range(frames)]))
+    return motions
+
+
+def build_battle_effect_sets(out):
+    """The battle's effect sprites: the background flashes of a breath ("bgeffect_basic" against
+    dragons, "bgeffect_monster" against monsters) and a monster's breath ("effect_monster")."""
+    for name, colour in (("bgeffect_basic", (255, 200, 90, 150)), ("bgeffect_monster", (170, 110, 255, 150)),
+                         ("effect_monster", (120, 230, 120, 220))):
+        blob = Canvas(48, 48)
+        blob.paint(ellipse(24, 24, 22, 22), colour)
+        blob.paint(ellipse(24, 24, 10, 10), (255, 255, 240, 230))
+        write(out, name + ".png", blob.png())
+        piece = "%s\\0" % name
+        images = [(piece, 0, 0, 48, 48)]
+        prefix = "bgeffect_attack_breath_" if name.startswith("bgeffect") else "effect_attack_breath_"
+        motions = [("stand_00", [[]])]
+        for n in (1, 2, 3):
+            motions.append((prefix + "%02d" % n,
+                            [[(piece, int(math.cos(k * 1.3 + f) * f * 14) - 24, int(math.sin(k * 1.3 + f) * f * 9) - 24)
+                              for k in range(2 + n)] for f in range(10)]))
+        write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
+
+
 def build_dragon_parts(out):
     """The adult dragons' part sprites: the body (part 0) in two costumes and the head (part 1) in
     two, each with the motions the field plays (stand_00, stand_01, walk_00, cloud_stand_00)."""
@@ -429,12 +481,9 @@ def build_dragon_parts(out):
         # The second idle motion the field plays now and then; the sample art holds the same pose
         # longer, so a field picture looks the same whichever idle motion is playing.
         stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
-        # The dragon information screen's breath: the head rears back, then thrusts forward.
-        rear = [0, -1, -2, -2, 1, 2, 2, 1] if part == 1 else [0] * 8
-        breath = [[("%s\\0" % base, ox + dx, oy + min(dx, 0))] for dx in rear]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_01", stand_bob), (BREATH_MOTION, breath)]))
+                                              ("stand_01", stand_bob)] + combat_motions(stand[0])))
 
 
 def gradient(w, h, top, bottom):
@@ -943,7 +992,8 @@ def build_sprites(out):
         sheet, places = pack(pieces, sum(frame.width + 2 for frame in frames))
         write(out, name + ".png", sheet.png())
         steps = [[(piece_name, ox, oy - lift * i)] for i, (_, piece_name) in enumerate(pieces)]
-        write(out, name + "_Export.xml", sprite_xml(name + ".png", places, touch, [(motion, steps)]))
+        write(out, name + "_Export.xml",
+              sprite_xml(name + ".png", places, touch, [(motion, steps)] + combat_motions(steps[0])))
 
 
 def write(out, name, data):
@@ -960,6 +1010,7 @@ def main():
     build_dragon_parts(out)
     build_startup_images(out)
     build_picture_sets(out)
+    build_battle_backgrounds(out)
     build_sprites(out)
     build_patch_screen_images(out)
     build_prologue_images(out)
@@ -972,6 +1023,8 @@ def main():
     build_breath_parts(out)
     build_grow_effect(out)
     build_battle_panels(out)
+    build_treasure_box(out)
+    build_battle_effect_sets(out)
     build_shop_pictures(out)
 
 
@@ -1007,10 +1060,26 @@ def medal_reward_icons():
     return rewards
 
 
+# The numbered battle backgrounds "2_battle\\n_bg_0.png" to "_3": single pictures, found by file
+# name when the battle atlas does not hold them.
+BATTLE_BACKGROUNDS = [
+    ((120, 180, 240, 255), (210, 235, 250, 255), (90, 150, 110, 255), (60, 130, 60, 255), False),
+    ((240, 170, 110, 255), (250, 220, 170, 255), (150, 110, 80, 255), (120, 90, 60, 255), False),
+    ((40, 30, 30, 255), (90, 70, 60, 255), (70, 55, 45, 255), (100, 80, 60, 255), True),
+    ((60, 70, 130, 255), (140, 150, 210, 255), (70, 80, 120, 255), (50, 60, 100, 255), False),
+]
+
+
+def build_battle_backgrounds(out):
+    for k, look in enumerate(BATTLE_BACKGROUNDS):
+        write(out, "n_bg_%d.png" % k, battle_background(*look).png())
+
+
 def build_battle_panels(out):
     battle = [(medal(48, MEDAL_COLOURS[rank]), "2_battle\\bb_medal_%d.png" % i)
               for i, rank in enumerate(("bronze", "silver", "gold"))]
-    sheet, places = pack(battle, 160)
+    battle += [(picture, "2_battle\\" + name) for name, picture in battle_play_pictures()]
+    sheet, places = pack(battle, 1024)
     write(out, "2_battle_sheet.png", sheet.png())
     write(out, "2_battle.xml", texture_list_xml("2_battle_sheet.png", places))
     frames, motions, x = [], [], 0
@@ -1036,6 +1105,49 @@ def build_battle_panels(out):
     write(out, "battle_medal.png", cropped.png())
     write(out, "battle_medal_Export.xml", sprite_xml("battle_medal.png", frames, None, motions))
     build_quest_panel_art(out)
+
+
+def banner(w, h, colour, text_marks):
+    """A slanted banner with light bars standing for letters (the fight title, the result titles)."""
+    c = Canvas(w, h)
+    outlined(c, polygon([(12, 8), (w - 2, 8), (w - 12, h - 8), (2, h - 8)]), colour, 2.0,
+             vertical(shade(colour, 1.3), shade(colour, 0.7), 8, h - 8))
+    step = (w - 40) / max(1, text_marks)
+    for i in range(text_marks):
+        x = 22 + i * step
+        c.paint(rounded_box(x, h * 0.3, x + step * 0.6, h * 0.7, 4), (255, 250, 230, 255))
+    return c
+
+
+def battle_play_pictures():
+    """The battle's drops, damage star, start items, fight title, result titles and reward bubble."""
+    def drop(draw, *args):
+        c = Canvas(48, 48)
+        draw(c, 48 / 64.0, *args)
+        return c
+    critical = Canvas(120, 60)
+    star(critical, 0.9, 66, 33, 30, (255, 220, 60, 255))
+    bubble = Canvas(100, 100)
+    c = bubble
+    outlined(c, ellipse(50, 50, 46, 46), (200, 230, 255, 150), 1.5)
+    c.paint(ellipse(34, 30, 10, 6, 0.6), (255, 255, 255, 200))
+    items = []
+    for i, (draw, colour) in enumerate(((swords, (200, 210, 230, 255)), (potion, RED), (key, GOLD), (ticket, PURPLE))):
+        t = Canvas(64, 64)
+        draw(t, 1.0, colour)
+        items.append(("start_item_%d.png" % i, t))
+    return [
+        ("drop_item_coin.png", drop(coins, GOLD)),
+        ("drop_item_ruby.png", drop(gem, RED)),
+        ("drop_item_energy.png", drop(bolt, (250, 230, 70, 255))),
+        ("drop_item_bag.png", drop(gift, GREEN, GOLD)),
+        ("damage_critical.png", critical),
+        ("fight_0.png", banner(268, 140, RED, 3)),
+        ("fight_1.png", banner(268, 140, BLUE, 3)),
+        ("result_win.png", banner(390, 140, GOLD, 4)),
+        ("result_lose.png", banner(390, 140, (120, 120, 140, 255), 4)),
+        ("bubble.png", bubble),
+    ] + items
 
 
 def title_logo():
@@ -2175,6 +2287,50 @@ def leaf_picture(colour, angle):
     return c
 
 
+def confetti_spin(phase):
+    """A confetti piece turning over: the leaf pictures stand in for the paper."""
+    return [[("effect_general\\leaf%d" % ((f + phase * 3) % 6), -9, -9)] for f in range(6)]
+
+
+def collect_burst():
+    """Sparks bursting out of a collected reward; the screens hold its last frame."""
+    return [[("effect_general\\spark", int(math.cos(k * math.pi / 3) * (6 + f * 6)) - 12,
+              int(math.sin(k * math.pi / 3) * (6 + f * 6)) - 12) for k in range(6)] for f in range(6)]
+
+
+def white_flash():
+    """The battle's opening flash: sparks spreading over the screen's middle."""
+    return [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * f * 40) - 12,
+              int(math.sin(k * math.pi / 4) * f * 25) - 12) for k in range(8)] for f in range(8)]
+
+
+def build_treasure_box(out):
+    """The result screen's reward chests: a wooden one (01) and a golden bonus one (02), each falling,
+    landing, opening and resting open with a glow."""
+    looks = {"01": (WOOD, (200, 200, 210, 255)), "02": ((235, 185, 60, 255), (250, 240, 200, 255))}
+    pieces, motions = [], []
+    for look, (wood, band) in looks.items():
+        shut = Canvas(96, 96)
+        chest(shut, 1.5, wood, band)
+        pieces.append((shut, "effect_treasurebox\\shut_%s" % look))
+        for i in range(4):
+            open_box = Canvas(96, 112)
+            open_box.blit(shut, 0, 16)
+            glow = (255, 250, 200, 60 + 45 * i)
+            open_box.paint(ellipse(48, 30 - 2 * i, 20 + 6 * i, 14 + 3 * i), glow)
+            pieces.append((open_box, "effect_treasurebox\\open_%s_%d" % (look, i)))
+        shut_name = "effect_treasurebox\\shut_%s" % look
+        fall = [[(shut_name, -48, -96 - 260 + f * 52)] for f in range(6)]
+        land = [[(shut_name, -48, -96 - dy)] for dy in (0, 10, 4, 0)]
+        opening = [[("effect_treasurebox\\open_%s_%d" % (look, i), -48, -112)] for i in range(4)]
+        repeat = [[("effect_treasurebox\\open_%s_%d" % (look, 3 - (f % 2)), -48, -112)] for f in range(4)]
+        motions += [("mission_box_down_new_0_%s" % look, fall), ("mission_box_down_new_1_%s" % look, land),
+                    ("mission_box_open_new%s" % look, opening), ("mission_box_repeat_new%s" % look, repeat)]
+    sheet, places = pack(pieces, 512)
+    write(out, "effect_treasurebox.png", sheet.png())
+    write(out, "effect_treasurebox_Export.xml", sprite_xml("effect_treasurebox.png", places, None, motions))
+
+
 def build_effect_general(out):
     """The shared effect set: a wooden box (usable items), leaves blown off cleared land
     ("leaf_01"), a dragon's growth ("dragon_levelup2") and its silent twin ("dragon_levelup2_dummy"),
@@ -2211,7 +2367,9 @@ def build_effect_general(out):
     write(out, "effect_general_Export.xml",
           sprite_xml("effect_general.png", places, None,
                      [("box_wood", box_wood), ("leaf_01", leaves), ("dragon_levelup2", growth),
-                      ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain)]))
+                      ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain),
+                      ("confetti_01", confetti_spin(0)), ("confetti_02", confetti_spin(1)),
+                      ("button_00", collect_burst()), ("effect_battle_init_white", white_flash())]))
 
 
 def villager_picture(person, body, step, pack_colour=None):
@@ -2361,10 +2519,9 @@ def build_hatchling_parts(out):
         stand = [[(piece, ox, oy)]]
         walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
-        breath = [[(piece, ox, oy - (i % 2))] for i in range(8)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
-                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              (BREATH_MOTION, breath)]))
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]
+                                             + combat_motions(stand[0])))
 
 
 # The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32

@@ -135,11 +135,28 @@ def write(path, data):
 
 def main():
     rate = 22050
-    # The bundle: one short effect (PCM) and three looping tracks (IMA4): the town, the prologue and the shop.
+    # The bundle: one short effect (PCM) and looping tracks (IMA4): the town, the prologue and the shop.
     write('assets/Sound_UI_005.caf', pcm_caf(rate, [notes(rate, [880, 1320], 0.12, 0.5)]))
     write('assets/main_bgm_01.caf', ima4_caf(rate, [notes(rate, [262, 330, 392, 523, 392, 330, 262, 196], 0.25)]))
     write('assets/prologue_bgm.caf', ima4_caf(rate, [notes(rate, [196, 247, 294, 392, 294, 247, 220, 196], 0.3)]))
     write('assets/shop_bgm_01.caf', ima4_caf(rate, [notes(rate, [330, 392, 440, 523, 440, 392, 330, 294], 0.2)]))
+    # The battle: short effects (IMA4, to keep them small), each a few notes, and the fight's track.
+    battle_effects = {
+        'Sound_battle_02': [988, 1319], 'Sound_battle_03': [659, 494], 'Sound_battle_07': [784, 1047, 1568],
+        'Sound_Battle_008': [1319, 1760], 'fight_title_sound': [196, 262, 392], 'you_win': [523, 659, 784, 1047],
+        'you_lose': [392, 330, 262, 196], 'chest_drop_and_open': [147, 220, 880], 'chest_item_get': [1047, 1568],
+        'slime_attack': [330, 392], 'slime_hit': [262, 220], 'slime_die': [262, 196, 147],
+        'goblin_attack': [440, 523], 'goblin_hit': [349, 294], 'goblin_die': [294, 220, 165],
+        'dragon_attack': [220, 330], 'dragon_hit': [196, 165], 'dragon_die': [196, 147, 110],
+        'breath_fire': [110, 147, 196], 'breath_ice': [880, 784, 659], 'monster_breath_fire': [98, 131, 175],
+        'monster_breath_ice': [784, 698, 587]}
+    for number in range(1, 11):
+        battle_effects['Sound_Battle_Dragon_%02d' % number] = [180 + 40 * number, 260 + 45 * number]
+    for number in range(1, 6):  # the hatchlings' voices
+        battle_effects['Sound_Battle_Dragon_%02d-%d' % (number, number)] = [400 + 60 * number, 520 + 60 * number]
+    for name, frequencies in sorted(battle_effects.items()):
+        write('assets/%s.caf' % name, ima4_caf(rate, [notes(rate, frequencies, 0.08, 0.45)]))
+    write('assets/mission_bgm_01.caf', ima4_caf(rate, [notes(rate, [220, 262, 330, 262, 247, 294, 349, 294], 0.2)]))
     # Test fixtures: plain tones whose waveform the tests recompute.
     write('tests/fixtures/sound/tone_pcm.caf', pcm_caf(rate, [tone(rate, 1000, 0.25)]))
     write('tests/fixtures/sound/tone_ima4.caf', ima4_caf(rate, [tone(rate, 1000, 0.25)]))

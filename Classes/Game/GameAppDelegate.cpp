@@ -39,6 +39,10 @@
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
@@ -105,6 +109,9 @@ void StartEngine(unsigned int randomSeed) {
     SceneInventory::Register();
     RegisterDragonScenes();
     SceneDragonNewName::Register();
+    SceneMissionBattle::Register();
+    SceneMissionBattleSetItem::Register();
+    SceneMissionBattleResult::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -115,6 +122,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterDragonReplyHandlers();
+    RegisterBattleReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.

@@ -37,14 +37,20 @@ int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId, co
 int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, bool skipped,
                          std::vector<int32_t> hitBoxes) {
     RequestBody body;
-    if (!body.Valid()) return 0;
-    Net::OpenScene("Loading");
     body.Number("n", dragonNo).Number("m", missionId).Number("e", enemyId).Number("s", skipped ? 1 : 0);
     std::sort(hitBoxes.begin(), hitBoxes.end());
     std::vector<int64_t> sent;
     for (int32_t box : hitBoxes) sent.push_back(static_cast<int64_t>(box) + 1);
     body.Text("h", JoinNumbers(sent));
-    return body.Queue(ProtocolId::MissionFinish, "mission", "finish");
+    const int queued = body.Queue(ProtocolId::MissionFinish, "mission", "finish");
+    // "Loading" waits for a reply, so it opens only for a request that will get one. A battle whose
+    // finish cannot be sent ends as a failed finish reply ends it: back on the town field.
+    if (queued == 1) {
+        Net::OpenScene("Loading");
+    } else {
+        Net::ReplaceScene("MainField");
+    }
+    return queued;
 }
 
 int RequestAdventureStart(int32_t dragonNo, int32_t mapId) {

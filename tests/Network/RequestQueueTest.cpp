@@ -1,4 +1,7 @@
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "App/Clock.h"
 #include "Network/ByteCodecs.h"
@@ -133,6 +136,26 @@ TEST_F(QueueFixture, MissionFinishOpensLoadingAndSortsTheHits) {
     ASSERT_EQ(RequestMissionFinish(1, 2, 3, true, {4, 0, 2, 0}), 1);
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"open Loading"});
     EXPECT_EQ(Last().body, R"({"n":1,"m":2,"e":3,"s":1,"h":"1,1,3,5"})");
+}
+
+TEST_F(QueueFixture, MissionFinishSendsTheCollectedTurnsEachPlusOne) {
+    // The battle screen keeps 0-based turn indexes; the server counts turns from 1.
+    ASSERT_EQ(RequestMissionFinish(7, 0, 6001, false, {7, 2, 4}), 1);
+    EXPECT_EQ(Last().body, R"({"n":7,"m":0,"e":6001,"s":0,"h":"3,5,8"})");
+}
+
+namespace {
+void* RefuseAllocation(size_t) { return nullptr; }
+}  // namespace
+
+TEST_F(QueueFixture, AMissionFinishThatCannotBeQueuedOpensNoLoadingAndLeavesForTheField) {
+    cJSON_Hooks refusing{RefuseAllocation, free};
+    cJSON_InitHooks(&refusing);
+    const int queued = RequestMissionFinish(1, 2, 3, false, {1});
+    cJSON_InitHooks(nullptr);
+    EXPECT_EQ(queued, 0);
+    EXPECT_TRUE(unit.Queued().empty());
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"replace MainField"}) << "no screen waits on a reply never asked for";
 }
 
 TEST_F(QueueFixture, QueuedRequestsKeepTheirOrderAndFlags) {

@@ -147,21 +147,26 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const std::string action = fields.count("f") ? fields.at("f") : "";
     if (!IsFlatName(category) || !IsFlatName(action)) return StatusReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
+    const int account = std::atoi(Signer(fields)->c_str());
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.
-        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action)))
+        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action))) {
+            for (GameDesk* desk : desks_) {
+                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, *queued);
+            }
             return login ? LoginReply(*queued) : *queued;
+        }
     }
     if (login) return LoginReply(FixtureReply("auth", "login"));
     if (category == "billing" && billing_) {
         const auto body = fields.find("j");
-        return billing_->Reply(std::atoi(Signer(fields)->c_str()), action, body == fields.end() ? "" : body->second);
+        return billing_->Reply(account, action, body == fields.end() ? "" : body->second);
     }
     for (GameDesk* desk : desks_) {
         if (!desk->Handles(category, action)) continue;
         const auto body = fields.find("j");
-        return desk->Reply(std::atoi(Signer(fields)->c_str()), category, action,
-                           body == fields.end() ? "" : body->second, FixtureReply(category, action));
+        return desk->Reply(account, category, action, body == fields.end() ? "" : body->second,
+                           FixtureReply(category, action));
     }
     return FixtureReply(category, action);
 }

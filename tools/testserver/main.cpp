@@ -24,6 +24,7 @@
 #include "GameServer.h"
 #include "HttpListener.h"
 #include "LairDesk.h"
+#include "MissionDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
@@ -75,7 +76,8 @@ bool IsSafeStaticPath(const std::string& path) {
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
     explicit TestControls(const std::string& root)
-        : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger) {}
+        : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger),
+          mission(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -84,6 +86,7 @@ struct TestControls {
     server::ShopDesk shop;
     server::DragonDesk dragons;
     server::LairDesk lairs;
+    server::MissionDesk mission;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -255,6 +258,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.shop);
     game.AddDesk(&controls.dragons);
     game.AddDesk(&controls.lairs);
+    game.AddDesk(&controls.mission);
     controls.billing.SetReportedStatus([&controls](int account) { return controls.ledger.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 

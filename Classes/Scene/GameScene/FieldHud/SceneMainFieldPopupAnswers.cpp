@@ -60,13 +60,7 @@ void OfferShop(const char* messageKey, const char* buttonKey, const char* shopCo
     AskField(::GetText(messageKey), ::GetText(buttonKey), shopCommand);
 }
 
-// Every stacked scene gives way to the shop; a null path word keeps the shop's last one.
-void OpenShop(const char* pathWord, int32_t tab) {
-    SceneShopCatalog& shop = SceneShopCatalog::Get();
-    if (pathWord != nullptr) shop.pathWord = pathWord;
-    shop.startTab = tab;
-    SceneManager::Get().ReplaceScene("ShopCatalog");
-}
+void OpenShop(const char* pathWord, int32_t tab) { SceneShopCatalog::OpenAt(pathWord, tab); }
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 

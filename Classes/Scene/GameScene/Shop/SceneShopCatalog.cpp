@@ -73,6 +73,12 @@ void SceneShopCatalog::Register() {
     });
 }
 
+void SceneShopCatalog::OpenAt(const char* path, int32_t tab) {
+    SceneShopCatalog& shop = Get();
+    if (path != nullptr) shop.pathWord = path;
+    shop.startTab = tab;
+    SceneManager::Get().ReplaceScene(kSceneName);
+}
 
 SceneShopCatalog::SceneShopCatalog() : Scene(kSceneName) { CurrentInstance() = this; }
 

@@ -1,0 +1,198 @@
+#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
+
+#include <string>
+#include <vector>
+
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/MissionBattleResultLink.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+
+namespace {
+
+constexpr int kDamagedBattleReply = -1;
+constexpr const char* kBattleLoading = "Loading";
+// Reward lists longer than this are damaged replies: a battle pays a handful of entries.
+constexpr size_t kMaxBattleRewardEntries = 100;
+constexpr int32_t kSkippedRewardKindA = 98;
+constexpr int32_t kSkippedRewardKindB = 99;
+constexpr int32_t kBattleTownXpKind = 11;
+constexpr int32_t kBattleDragonXpKind = 12;
+
+struct BattleReward {
+    int32_t kind = -1;
+    int32_t ref = -1;
+    int32_t count = -1;
+};
+
+BattleReward ReadBattleReward(const PropertyTree& entry) {
+    return {entry.GetInt("OBJECT_KIND"), entry.GetInt("REF_ID"), entry.GetInt("CNT")};
+}
+
+// The object members of a reward object in ascending key order; false past the bound.
+bool ReadBattleRewardObject(const PropertyTree* list, std::vector<BattleReward>& out) {
+    if (list == nullptr) return true;
+    std::vector<std::string> keys;
+    list->GetKeys(keys);
+    for (const std::string& key : keys) {
+        const PropertyTree* entry = list->GetObject(key);
+        if (entry == nullptr) continue;
+        if (out.size() >= kMaxBattleRewardEntries) return false;
+        out.push_back(ReadBattleReward(*entry));
+    }
+    return true;
+}
+
+bool ReadBattleTreasures(const PropertyTree* extra, std::vector<BattleReward>& out) {
+    if (extra == nullptr) return true;
+    const int32_t count = extra->GetArraySize("TREASURE");
+    if (count < 0 || static_cast<size_t>(count) > kMaxBattleRewardEntries) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* element = extra->GetObject("TREASURE", i);
+        const PropertyTree* reward = element != nullptr ? element->GetObject("REWARD") : nullptr;
+        if (reward != nullptr) out.push_back(ReadBattleReward(*reward));
+    }
+    return true;
+}
+
+bool IsPaidRewardKind(int32_t kind) { return kind != kSkippedRewardKindA && kind != kSkippedRewardKindB; }
+
+// A failed battle reply: both fighters go, and the town field comes back.
+int FailBattleReply(int status) {
+    SceneMissionBattle::Get().LeaveBattle(SceneMainField::kSceneName);
+    return status;
+}
+
+void TrackBattleCashReward(const BattleReward& reward, const char* reason) {
+    if (reward.ref == 1 && reward.count >= 1) TrackReward(reason, reward.count);
+}
+
+struct MissionFinishReply {
+    std::vector<BattleReward> hitDrops;
+    std::vector<BattleReward> rewards;
+    std::vector<BattleReward> treasures;
+    const PropertyTree* medal = nullptr;
+    const PropertyTree* dragonInfo = nullptr;
+};
+
+bool ReadMissionFinishReply(const PropertyTree& reply, MissionFinishReply& out) {
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return false;
+    out.dragonInfo = data->GetObject("DRAGON_INFO");
+    out.medal = data->GetObject("REWARD_MEDAL");
+    return out.dragonInfo != nullptr && ReadBattleRewardObject(data->GetObject("HITDROP"), out.hitDrops) &&
+           ReadBattleRewardObject(data->GetObject("REWARD"), out.rewards) && ReadBattleTreasures(reply.GetObject("E"), out.treasures);
+}
+
+constexpr const char* kBattleRewardReason = "龙的战斗行为产生";
+constexpr const char* kBattleTreasureReason = "龙的战斗行为附赠";
+
+}  // namespace
+
+int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+    const int status = reply.GetInt("S");
+    if (status != 0) return FailBattleReply(status);
+    const PropertyTree* data = reply.GetObject("D");
+    const PropertyTree* result = data != nullptr ? data->GetObject("RESULT") : nullptr;
+    MissionBattleScript script;
+    if (result == nullptr || !script.Read(*result)) return FailBattleReply(kDamagedBattleReply);
+    if (BattleCombatantPair::Get().Player() == nullptr || BattleCombatantPair::Get().Enemy() == nullptr) {
+        // The battle was left while the request was on its way: nothing to play.
+        Net::CloseScene(kBattleLoading);
+        return 0;
+    }
+    const int32_t sureWinPrice = result->GetInt("CASH_COST_WIN");
+    if (sureWinPrice >= 1) TrackVirtualPurchase("战斗必胜秒杀", 1, sureWinPrice);
+    SceneMissionBattle::Get().SetScript(std::move(script));
+    MissionBattleResultLink::OnScriptArrived();
+    return 0;
+}
+
+int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+    const int status = reply.GetInt("S");
+    if (status != 0) return FailBattleReply(status);
+    MissionFinishReply read;
+    if (!ReadMissionFinishReply(reply, read)) return FailBattleReply(kDamagedBattleReply);
+    const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
+    TownObject* town = GameStateManager::Get().GetMyTown();
+    if (dragon == nullptr || town == nullptr) return FailBattleReply(kDamagedBattleReply);
+    const PropertyTree& data = *reply.GetObject("D");
+    const int32_t dragonNo = dragon->number;
+    const FieldObjectData* home = town->GetFieldObjectOfDragon(dragonNo);
+    const int32_t building = home != nullptr ? home->number : -1;
+    TownRewardManager& drops = TownRewardManager::Get();
+    SceneMissionBattle& battle = SceneMissionBattle::Get();
+
+    for (const BattleReward& hit : read.hitDrops) {
+        town->ApplyRewardByKind(hit.kind, hit.ref, hit.count, building);
+        drops.AddRewardForDragon(dragonNo, hit.kind, hit.ref, hit.count, 1);
+        TrackBattleCashReward(hit, kBattleRewardReason);
+    }
+    for (const BattleReward& reward : read.rewards) {
+        if (!IsPaidRewardKind(reward.kind)) continue;
+        drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
+        TrackBattleCashReward(reward, kBattleRewardReason);
+        if (reward.kind != kBattleTownXpKind && reward.kind != kBattleDragonXpKind)
+            battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
+        town->ApplyRewardByKind(reward.kind, reward.ref, reward.count, building);
+    }
+    MissionBattleResultLink::SetMedalHandover(read.medal != nullptr);
+    if (read.medal != nullptr) {
+        const BattleReward medal = ReadBattleReward(*read.medal);
+        if (IsPaidRewardKind(medal.kind)) {
+            drops.AddRewardForDragon(dragonNo, medal.kind, medal.ref, medal.count, 1);
+            TrackBattleCashReward(medal, kBattleRewardReason);
+            town->ApplyRewardByKind(medal.kind, medal.ref, medal.count, building);
+        }
+    }
+    const int32_t townXp = data.GetInt("REWARD_TOWN_XP");
+    if (townXp > 0) drops.AddRewardForDragon(dragonNo, kBattleTownXpKind, -1, townXp, building != 0 ? 1 : 0);
+    town->ApplyStatusArray(data);
+    if (DragonData* record = town->GetDragonData(dragonNo)) {
+        record->level = read.dragonInfo->GetInt("LEVEL");
+        record->xp = read.dragonInfo->GetInt("XP");
+        if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0)
+            town->ApplyRewardByName("DRAGON_LEVEL_UP", record->level, building);
+    }
+    Net::CloseScene(kBattleLoading);
+    battle.EndBattle();
+    for (const BattleReward& treasure : read.treasures) {
+        if (!IsPaidRewardKind(treasure.kind)) continue;
+        drops.AddRewardForDragon(dragonNo, treasure.kind, treasure.ref, treasure.count, 1);
+        TrackBattleCashReward(treasure, kBattleTreasureReason);
+        town->ApplyRewardByKind(treasure.kind, treasure.ref, treasure.count, building);
+    }
+    return 0;
+}
+
+int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+    const int status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return kDamagedBattleReply;
+    LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
+    if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
+    SceneMainField& field = SceneMainField::Get();
+    const int32_t selected = field.selectedDragonNo;
+    field.RefreshResourcePanel();
+    Net::CloseScene(kBattleLoading);
+    field.ShowDragonMenu(selected);
+    return 0;
+}
+
+void RegisterBattleReplyHandlers() {
+    RegisterReplyHandler(ProtocolId::MissionStart, HandleMissionStart);
+    RegisterReplyHandler(ProtocolId::MissionFinish, HandleMissionFinish);
+    RegisterReplyHandler(ProtocolId::Mission19002, HandleMission19002);
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Battle/BattleScreensTestSupport.h"
+#include "Scene/GameScene/Battle/ConfettiEffect.h"
+
+class MissionBattleResultTest : public BattleScreensTest {
+protected:
+    // The battle open with both fighters, its rewards as the finish reply left them, then the
+    // result screen over it.
+    void OpenResult(bool won, const std::vector<RewardItem>& rewards) {
+        FillFighters();
+        battle->missionNo = 0;
+        SceneManager::Get().ReplaceScene(SceneMissionBattle::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        for (const RewardItem& item : rewards) battle->AppendRewardItem(item.kind, item.id, item.count);
+        result->SetWin(won);
+        SceneManager::Get().OpenScene(SceneMissionBattleResult::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_TRUE(SceneManager::Get().IsOnStack(SceneMissionBattleResult::kSceneName));
+    }
+
+    void Draw(int64_t ms) {
+        now += ms;
+        result->OnDraw({0, 0});
+    }
+
+    // Frames of 16 ms until the step is reached (or two seconds pass).
+    void DrawUntil(ResultStep step) {
+        for (int i = 0; i < 125 && result->step != step; ++i) Draw(16);
+        ASSERT_EQ(result->step, step);
+    }
+
+    static std::vector<RewardItem> Rewards(int32_t count) {
+        std::vector<RewardItem> items;
+        for (int32_t i = 0; i < count; ++i) {
+            RewardItem item;
+            item.kind = 5;
+            item.id = i % 3;
+            item.count = 10 * (i + 1);
+            items.push_back(item);
+        }
+        return items;
+    }
+
+    UIElement* Box(int32_t i) const { return result->GetChild("pnl_itembox_" + std::to_string(i)); }
+};
+
+TEST_F(MissionBattleResultTest, TheRowOfBoxesStartsRightOfTheMiddle) {
+    const struct {
+        int32_t width, count, boxWidth, x;
+    } cases[] = {{960, 3, 120, 450}, {960, 1, 120, 570}, {960, 8, 120, 150}, {1136, 3, 120, 538}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneMissionBattleResult::FirstBoxX(c.width, c.count, c.boxWidth), c.x) << c.width << "/" << c.count;
+
+    OpenResult(true, Rewards(3));
+    ASSERT_EQ(result->boxCount, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_NE(Box(i), nullptr) << i;
+        EXPECT_EQ(Box(i)->GetPosition().x, 450 + 120 * i) << i;
+        EXPECT_EQ(Box(i)->GetPosition().y, 3 * 640 / 4 - 120) << i;
+    }
+    EXPECT_EQ(result->GetChild("pnl_itembox"), nullptr) << "the model is taken out";
+    EXPECT_EQ(result->GetChild("pnl_medal"), nullptr);
+    EXPECT_EQ(result->GetChild("pnl_title_lose"), nullptr) << "a win shows the win title only";
+}
+
+TEST_F(MissionBattleResultTest, TheRewardBoxesAreBounded) {
+    OpenResult(true, Rewards(40));
+    EXPECT_EQ(result->boxCount, SceneMissionBattleResult::kMaxBoxes);
+    EXPECT_EQ(Box(SceneMissionBattleResult::kMaxBoxes), nullptr);
+}
+
+TEST_F(MissionBattleResultTest, BoxesDrop500MsIntoTheirStepThenEvery300Ms) {
+    OpenResult(true, Rewards(3));
+    DrawUntil(ResultStep::BoxDrop);
+    const int64_t start = result->stepStartMs;
+    std::vector<int64_t> drops;
+    for (int i = 0; i < 2000 && drops.size() < 3; ++i) {
+        const int32_t before = result->droppedCount;
+        Draw(1);
+        if (result->droppedCount != before) drops.push_back(now - start);
+    }
+    EXPECT_EQ(drops, (std::vector<int64_t>{500, 800, 1100}));
+}
+
+TEST_F(MissionBattleResultTest, WithoutBoxesOkIsShownOnEnteringCollectAndLeavesForTheField) {
+    OpenResult(false, {});
+    UIElement* ok = result->GetChild("btn_ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->IsRender());
+    DrawUntil(ResultStep::Collect);
+    EXPECT_TRUE(ok->IsRender()) << "there is a way out";
+    result->MsgProc("btn_ok", kEventClick, nullptr);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "MainField");
+    EXPECT_EQ(BattleCombatantPair::Get().Player(), nullptr);
+    EXPECT_EQ(BattleCombatantPair::Get().Enemy(), nullptr);
+}
+
+TEST_F(MissionBattleResultTest, TheFirstTouchOpensEveryBoxAndOkCollectsThemOnce) {
+    OpenResult(true, Rewards(3));
+    result->OnTouchRelease(0, {10, 10}, 0);
+    EXPECT_EQ(result->step, ResultStep::Collect);
+    EXPECT_EQ(result->openedCount, 3);
+    EXPECT_TRUE(result->GetChild("btn_ok")->IsRender());
+    result->OnTouchRelease(0, {10, 10}, 0);  // a second touch skips nothing more
+    EXPECT_EQ(result->openedCount, 3);
+
+    result->MsgProc("btn_ok", kEventClick, nullptr);
+    result->MsgProc("btn_ok", kEventClick, nullptr);
+    EXPECT_EQ(result->collectTimes.size(), 3u) << "each box collected once";
+    Draw(999);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneMissionBattleResult::kSceneName);
+    Draw(1);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "MainField") << "1000 ms after the last collection";
+    EXPECT_EQ(BattleCombatantPair::Get().Player(), nullptr);
+}
+
+TEST_F(MissionBattleResultTest, ATapCollectsOnlyTheBoxWhoseBubbleShows) {
+    OpenResult(true, Rewards(3));
+    result->MsgProc("pnl_itembox_1", kEventClick, nullptr);
+    EXPECT_TRUE(result->collectTimes.empty()) << "not open yet";
+    result->OnTouchRelease(0, {10, 10}, 0);
+    result->MsgProc("pnl_itembox_1", kEventClick, nullptr);
+    result->MsgProc("pnl_itembox_1", kEventClick, nullptr);
+    EXPECT_EQ(result->collectTimes.size(), 1u);
+    EXPECT_TRUE(Box(1)->GetChild("pnl_amount")->IsRender());
+    EXPECT_FALSE(Box(0)->GetChild("pnl_amount")->IsRender());
+    EXPECT_EQ(SceneManager::FindChildByName(Box(1), "txt_amount", true)->GetText(), "+20");
+}
+
+TEST_F(MissionBattleResultTest, ConfettiStopsAt64PiecesAfterAWinAndNeverFallsAfterALoss) {
+    for (const bool won : {true, false}) {
+        OpenResult(won, Rewards(1));
+        result->OnTouchRelease(0, {10, 10}, 0);  // straight to Collect
+        for (int i = 0; i < 200; ++i) {
+            now += 110;
+            result->OnUpdate();
+            ASSERT_LE(result->confetti.size(), ConfettiEffect::kMaxPieces);
+        }
+        EXPECT_EQ(result->confetti.size(), won ? ConfettiEffect::kMaxPieces : 0u) << won;
+        SceneManager::Get().ReplaceScene("MainField");
+        SceneManager::Get().ProcessCommands();
+        EXPECT_TRUE(result->confetti.empty()) << "hiding the screen deletes the pieces";
+    }
+}

@@ -1,0 +1,131 @@
+// The playback of a mission battle reached from the town field and the start-item popup: a turn
+// plays on the fixed-step clock, a suspension moves nothing, the skip, a shop answer, and the
+// failed replies that end on the town field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "Graphics/Camera.h"
+#include "Scene/GameScene/Battle/BattleCombatant.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
+#include "support/TestServer.h"
+
+namespace {
+
+int BattleRequests(ScenarioDriver& game, const std::string& action) {
+    int count = 0;
+    for (const ServerLogEntry& entry : game.Server()->Log()) count += entry.Action() == action ? 1 : 0;
+    return count;
+}
+
+bool LastBattleBody(ScenarioDriver& game, const std::string& action, PropertyTree& body) {
+    std::string text;
+    for (const ServerLogEntry& entry : game.Server()->Log())
+        if (entry.Action() == action) text = entry.Field("j");
+    return !text.empty() && body.Parse(text);
+}
+
+// The battle with its script playing: the start-item popup's start tapped without items, the
+// script's reply taken and the fight title run until the turns play.
+bool ReachPlayback(ScenarioDriver& game) {
+    if (!ReachFieldReadyForTouches(game) || !OpenStartItems(game) || !game.Tap("btn_start")) return false;
+    return game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600);
+}
+
+// The battle waiting for its start items, for a test that answers mission/start itself.
+bool ReachItemChoice(ScenarioDriver& game) {
+    return ReachFieldReadyForTouches(game) && OpenStartItems(game) && SceneMissionBattle::Get().phase == ItemChoice;
+}
+
+bool BothSlotsEmpty() {
+    return BattleCombatantPair::Get().Player() == nullptr && BattleCombatantPair::Get().Enemy() == nullptr;
+}
+
+TEST(MissionBattlePlaybackScenario, ATurnPlaysThenTheSkipEndsTheFight) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachPlayback(game));
+    PropertyTree start;
+    SceneMissionBattle& battle = SceneMissionBattle::Get();
+    ASSERT_TRUE(LastBattleBody(game, "mission/start", start));
+    EXPECT_EQ(start.GetInt("m"), 0);
+    EXPECT_EQ(start.GetInt("e"), BattleCombatantPair::Get().Enemy()->number);
+    const int32_t enemyFull = BattleCombatantPair::Get().Enemy()->fullHp;
+    ASSERT_TRUE(game.WaitUntil([&] { return BattleCombatantPair::Get().Enemy()->hp < enemyFull; }, 300)) << "a blow lands";
+    ASSERT_TRUE(game.StepFrames(6));
+    EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.Turn").empty());
+
+    // While suspended, frames drawn (a shot draws the stack) move nothing of the playback.
+    game.Suspend();
+    const int32_t turn = battle.currentTurn;
+    const int32_t shown = BattleCombatantPair::Get().Enemy()->shownHp;
+    const int32_t hp = BattleCombatantPair::Get().Enemy()->hp;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.Suspended").empty());
+    EXPECT_EQ(battle.currentTurn, turn);
+    EXPECT_EQ(BattleCombatantPair::Get().Enemy()->shownHp, shown);
+    EXPECT_EQ(BattleCombatantPair::Get().Enemy()->hp, hp);
+    EXPECT_NE(battle.suspendedAtMs, -1);
+    game.Resume();
+    EXPECT_EQ(battle.suspendedAtMs, -1);
+
+    // The skip: the fight jumps to the script's last hit points, and the finish goes out once.
+    GameStateManager::Get().GetMyTown()->cash = 100;
+    ASSERT_TRUE(battle.phase == TurnPlay);
+    battle.MsgProc("btn_skip", kEventClick, nullptr);
+    EXPECT_TRUE(battle.skipped);
+    ASSERT_TRUE(game.WaitUntil([&] { return BattleRequests(game, "mission/finish") == 1; }, 600));
+    PropertyTree finish;
+    ASSERT_TRUE(LastBattleBody(game, "mission/finish", finish));
+    EXPECT_EQ(finish.GetInt("s"), 1);
+    ASSERT_TRUE(game.StepFrames(120));
+    EXPECT_EQ(BattleRequests(game, "mission/finish"), 1);
+    const auto& events = SceneMainField::Get().fieldEvents;
+    const bool review = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
+    EXPECT_EQ(review, battle.phase == EnemyDown || battle.scriptWinner == 0) << "review on a win only";
+}
+
+TEST(MissionBattlePlaybackScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachPlayback(game));
+    GameStateManager::Get().GetMyTown()->cash = 0;  // the slime's skip costs cash
+    SceneMissionBattle::Get().MsgProc("btn_skip", kEventClick, nullptr);
+    ASSERT_TRUE(game.WaitForScene("Popup", 60));
+    EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.SkipPrice").empty());
+    ASSERT_TRUE(game.Tap("Button_Popup_0") || game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneShopCatalog::kSceneName, 120));
+    EXPECT_TRUE(BothSlotsEmpty());
+    EXPECT_EQ(SceneShopCatalog::Get().pathWord, "/ruby/");
+    EXPECT_EQ(BattleRequests(game, "mission/finish"), 0) << "no finish for a battle left for the shop";
+}
+
+TEST(MissionBattlePlaybackScenario, FailedAndDamagedStartRepliesEndOnTheField) {
+    const char* replies[] = {
+        R"({"S": 7})",
+        R"({"S": 0, "D": {}})",
+        R"({"S": 0, "D": {"RESULT": {"DRAGON_FULL_HP": 0, "ENEMY_FULL_HP": 5}}})",
+    };
+    for (const char* reply : replies) {
+        ScenarioDriver game;
+        ASSERT_TRUE(ReachItemChoice(game)) << reply;
+        game.Server()->QueueReply("mission", "start", reply);
+        ASSERT_TRUE(game.Tap("btn_start"));
+        // The field comes back (under the status popup the dispatcher may show).
+        ASSERT_TRUE(game.WaitUntil([] {
+            const SceneManager& scenes = SceneManager::Get();
+            return scenes.IsOnStack(SceneMainField::kSceneName) && !scenes.IsOnStack(SceneMissionBattle::kSceneName);
+        }, 300)) << reply << " top " << SceneManager::Get().GetSceneNameFromTop(0);
+        EXPECT_TRUE(BothSlotsEmpty()) << reply;
+        EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.FailedStart").empty());
+    }
+}
+
+}  // namespace

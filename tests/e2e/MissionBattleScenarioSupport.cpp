@@ -1,0 +1,39 @@
+#include "e2e/MissionBattleScenarioSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+
+// A tap on the sample town's dragons lands on a locked tile group behind them or on a passer-by,
+// which the field answers first; the menu is the dragon tap's own call.
+bool OpenADragonMenu(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    if (town == nullptr) return false;
+    for (const auto& [number, spriteId] : field.dragonSprites) {
+        const DragonData* dragon = town->GetDragonData(number);
+        // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
+        if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
+        field.ShowDragonMenu(number);
+        return game.WaitUntil([&] {
+            const UIElement* mission = game.FindWidget("MissionPanel_MainField");
+            return field.selectedDragonNo == number && mission != nullptr && mission->IsRender();
+        }, 60);
+    }
+    ADD_FAILURE() << "no dragon at home";
+    return false;
+}
+
+// From the field to the start-item popup, settled and taking clicks.
+bool OpenStartItems(ScenarioDriver& game) {
+    if (!OpenADragonMenu(game) || !game.Tap("MissionPanel_MainField")) return false;
+    if (!game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60)) return false;
+    if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300)) return false;
+    return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
+}

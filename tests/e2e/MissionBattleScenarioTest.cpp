@@ -1,0 +1,243 @@
+// A mission battle as a player fights it: a dragon tapped on the town field, its mission button,
+// the first enemy, the start-item popup (an item ticked, start tapped twice), the turns with the
+// drops of turns 7, 2 and 4 tapped, the finish, the result boxes and back to the field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/FileUtil.h"
+#include "App/PropertyTree.h"
+#include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/BattleDropItemEffect.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Shop/RewardItem.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+
+namespace {
+
+// A part of a frame. The battle's spectators behind the screens under test stand about at their
+// own pace, from whenever a reply let the battle go on: the goldens hold what lies in front.
+RgbaImage Crop(const RgbaImage& frame, int x, int y, int width, int height) {
+    RgbaImage part;
+    if (x < 0 || y < 0 || x + width > frame.width || y + height > frame.height) return part;
+    part.width = width;
+    part.height = height;
+    for (int row = y; row < y + height; ++row) {
+        const uint8_t* from = frame.Row(row) + static_cast<size_t>(x) * 4;
+        part.pixels.insert(part.pixels.end(), from, from + static_cast<size_t>(width) * 4);
+    }
+    return part;
+}
+
+std::vector<const ServerLogEntry*> MissionRequests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    std::vector<const ServerLogEntry*> found;
+    for (const ServerLogEntry& entry : log)
+        if (entry.Action() == action) found.push_back(&entry);
+    return found;
+}
+
+// Waits for the drop of a turn to rest, then taps it where it lies.
+bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
+    SceneMissionBattle& battle = SceneMissionBattle::Get();
+    const std::string name = BattleDropItemEffect::kNamePrefix + std::to_string(turn);
+    const bool resting = game.WaitUntil([&] {
+        const auto drop = battle.dropEffects.find(name);
+        return drop != battle.dropEffects.end() && (drop->second->GetState() == DropItemState::Landed ||
+                                                    drop->second->GetState() == DropItemState::Waiting);
+    }, 900);
+    if (!resting) {
+        ADD_FAILURE() << "the drop of turn " << turn << " never came to rest";
+        return false;
+    }
+    const UIPoint at = battle.dropEffects.at(name)->GetCenter();
+    return game.TapAt(at.x, at.y);
+}
+
+}  // namespace
+
+TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinishesOnceAndReturns) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenStartItems(game));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
+    const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
+    ASSERT_FALSE(popupShot.empty());
+    EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(popupShot), popupShot), 180, 94, 600, 460),
+                                   "battle/start_items.png"));
+
+    // An item ticked, then start twice: one request.
+    ASSERT_TRUE(game.Tap("btn_item_0"));
+    const UIElement* startButton = game.FindWidget("btn_start");
+    ASSERT_NE(startButton, nullptr);
+    const UIPoint startAt{startButton->GetAbsolutePosition().x + startButton->GetSize().width / 2,
+                          startButton->GetAbsolutePosition().y + startButton->GetSize().height / 2};
+    ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
+    ASSERT_TRUE(game.TapAt(startAt.x, startAt.y));
+    ASSERT_TRUE(game.WaitUntil([&] { return !MissionRequests(game.Server()->Log(), "mission/start").empty(); }, 60));
+    const std::vector<ServerLogEntry> afterStart = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> starts = MissionRequests(afterStart, "mission/start");
+    ASSERT_EQ(starts.size(), 1u);
+    PropertyTree start;
+    ASSERT_TRUE(start.Parse(starts[0]->Field("j")));
+    const BattleCombatantPair& pair = BattleCombatantPair::Get();
+    ASSERT_NE(pair.Player(), nullptr);
+    EXPECT_EQ(start.GetInt("n"), pair.Player()->number);
+    EXPECT_EQ(start.GetInt("m"), 0);
+    EXPECT_EQ(start.GetInt("e"), 6001);
+    EXPECT_EQ(start.GetString("p"), "1001");
+
+    // The fight: the drops of turns 7, 2 and 4 (0-based, in that order of tapping where possible).
+    ASSERT_TRUE(game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600));
+    for (const int32_t turn : {2, 4, 7}) ASSERT_TRUE(TapDropOfTurn(game, turn)) << turn;
+    ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 1800));
+    const std::vector<ServerLogEntry> afterFinish = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> finishes = MissionRequests(afterFinish, "mission/finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    PropertyTree finish;
+    ASSERT_TRUE(finish.Parse(finishes[0]->Field("j")));
+    EXPECT_EQ(finish.GetString("h"), "3,5,8");
+    EXPECT_EQ(finish.GetInt("s"), 0);
+
+    // The boxes: the first touch opens them all; OK collects them and the field follows.
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    ASSERT_TRUE(game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120));
+    ASSERT_TRUE(game.TapAt(100, 100));
+    ASSERT_TRUE(game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.ResultBoxes").empty());
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene("MainField", 180));
+    EXPECT_EQ(pair.Player(), nullptr);
+    EXPECT_EQ(pair.Enemy(), nullptr);
+    EXPECT_EQ(MissionRequests(game.Server()->Log(), "mission/finish").size(), 1u);
+}
+
+namespace {
+
+// What a result screen showed: its frame and the numbers behind it.
+struct ReplayOutcome {
+    RgbaImage frame;
+    bool win = false;
+    std::vector<std::string> boxes;  // "kind/id/count" per box
+    int32_t gold = 0;
+    int32_t cash = 0;
+    size_t fieldDrops = 0;
+};
+
+// One run of the recorded fight: the server answers with the recorded start and finish replies,
+// the player ticks nothing and taps no drop, and the result screen is skipped to its boxes.
+ReplayOutcome ReplayRecordedFight(const std::string& shotName) {
+    ReplayOutcome outcome;
+    ScenarioDriver::Options options;
+    options.seed = 20261213;
+    ScenarioDriver game(options);
+    EXPECT_TRUE(ReachFieldReadyForTouches(game));
+    game.Server()->QueueReply("mission", "start", ReadWholeFile(FixturePath("battle/recorded_mission_start.json")));
+    game.Server()->QueueReply("mission", "finish", ReadWholeFile(FixturePath("battle/recorded_mission_finish.json")));
+    if (!OpenStartItems(game) || !game.Tap("btn_start")) return outcome;
+    if (!game.WaitForScene(SceneMissionBattleResult::kSceneName, 2400)) return outcome;
+    SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();
+    if (!game.WaitUntil([&] { return result.step == ResultStep::BoxDrop; }, 120) || !game.TapAt(100, 100) ||
+        !game.StepFrames(30))
+        return outcome;
+    const std::string shot = game.SaveShot(shotName);
+    outcome.frame = Crop(DecodeImage(ReadWholeFile(shot), shot), 60, 215, 840, 230);  // the bubbles and boxes
+    outcome.win = result.win;
+    for (const RewardItem& item : SceneMissionBattle::Get().rewardItems)
+        outcome.boxes.push_back(std::to_string(item.kind) + "/" + std::to_string(item.id) + "/" +
+                                std::to_string(item.count));
+    const TownObject* town = GameStateManager::Get().GetMyTown();
+    outcome.gold = town != nullptr ? town->gold : -1;
+    outcome.cash = town != nullptr ? town->cash : -1;
+    outcome.fieldDrops = TownRewardManager::Get().Drops().size();
+    return outcome;
+}
+
+}  // namespace
+
+TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) {
+    const ReplayOutcome first = ReplayRecordedFight("MissionBattleScenario.ReplayFirst");
+    const ReplayOutcome second = ReplayRecordedFight("MissionBattleScenario.ReplaySecond");
+    EXPECT_TRUE(first.win);
+    EXPECT_EQ(first.boxes, (std::vector<std::string>{"1/1004/1", "3/7001/1", "4/8001/2", "5/0/150", "6/3001/1"}));
+    EXPECT_EQ(first.gold, 5150);
+    EXPECT_EQ(first.boxes, second.boxes);
+    EXPECT_EQ(first.gold, second.gold);
+    EXPECT_EQ(first.cash, second.cash);
+    EXPECT_EQ(first.fieldDrops, second.fieldDrops);
+    EXPECT_GT(first.fieldDrops, 0u) << "the rewards drop at the dragon on the field";
+    ASSERT_FALSE(first.frame.pixels.empty());
+    EXPECT_TRUE(first.frame.pixels == second.frame.pixels) << "the two runs drew different result screens";
+    EXPECT_TRUE(MatchesGoldenImage(first.frame, "battle/replay_result.png"));
+}
+
+namespace {
+
+// A start reply of one turn in which the dragon's hit ends the enemy, with both full hit points.
+std::string OneTurnStart(int dragonFull, int enemyFull) {
+    const std::string hp = std::to_string(enemyFull);
+    return R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":)" + std::to_string(dragonFull) + R"(,"ENEMY_FULL_HP":)" + hp +
+           R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp + R"(,"DRAGON_HP":)" +
+           std::to_string(dragonFull) +
+           R"(,"ENEMY_ATTACK":0,"ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
+}
+
+// Plays on until the town field is back with the battle gone, taking the result screen's way out
+// when it comes (a touch to open the boxes, then OK).
+bool BackOnTheField(ScenarioDriver& game) {
+    SceneManager& scenes = SceneManager::Get();
+    for (int frame = 0; frame < 3000; ++frame) {
+        if (scenes.IsOnStack("MainField") && !scenes.IsOnStack(SceneMissionBattle::kSceneName)) return true;
+        if (scenes.GetSceneNameFromTop(0) == SceneMissionBattleResult::kSceneName) {
+            const UIElement* ok = game.FindWidget("btn_ok");
+            if (ok != nullptr && ok->IsRender()) {
+                game.Tap("btn_ok");
+            } else {
+                game.TapAt(100, 100);
+            }
+        }
+        if (!game.StepFrames(1)) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The refusals and damaged replies that end the battle at once are the playback scenarios'; these
+// scripts play to their end and leave by the result screen.
+TEST(MissionBattleScenario, AScriptWithoutTurnsOrOfFiveHitPointsStillEndsOnTheField) {
+    const struct {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"no TURN key", R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":50,"WIN":"DRAGON"}}})"},
+        {"full hit points 5", OneTurnStart(5, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioDriver game;
+        ASSERT_TRUE(ReachFieldReadyForTouches(game));
+        game.Server()->QueueReply("mission", "start", c.reply);
+        ASSERT_TRUE(OpenStartItems(game));
+        ASSERT_TRUE(game.Tap("btn_start"));
+        EXPECT_TRUE(BackOnTheField(game));
+        EXPECT_EQ(BattleCombatantPair::Get().Player(), nullptr);
+        EXPECT_EQ(BattleCombatantPair::Get().Enemy(), nullptr);
+        EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading")) << "nothing waits on a reply";
+    }
+}
