@@ -11,6 +11,7 @@
 #include "App/StringUtil.h"
 #include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
+#include "Network/ServerMessageHandler.h"
 #include "Network/SocialNetworkDelegate.h"
 #include "support/TestServer.h"
 
