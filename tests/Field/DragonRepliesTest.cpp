@@ -234,6 +234,9 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
     } cases[] = {
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":14}}})", true},
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":-3}}})", true},
+        // A town XP no placement gives: neither added (past the counter's range) nor taken away.
+        {R"({"S":0,"D":{"REWARD_TOWN_XP":2147483647,"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":62}}})", true},
+        {R"({"S":0,"D":{"REWARD_TOWN_XP":-40,"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":62}}})", true},
         {R"({"S":-4})", true},
         {R"({"S":0})", false},
         {R"({"S":0,"D":{"FOBJECT_INFO":{"NO":62}}})", false},
@@ -242,6 +245,7 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         SCOPED_TRACE(c.reply);
         OrderStoredDragon(14);
         Forget();
+        const int32_t xp = OwnTown().townXp;
         server.QueueReply("dragon", "get_dragoninven", c.reply);
         ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
         SendQueued();
@@ -250,6 +254,7 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         EXPECT_NE(OwnTown().GetInventoryDragonData(14), nullptr);
         EXPECT_EQ(OwnTown().GetDragonData(14), nullptr);
         EXPECT_EQ(OwnTown().GetFieldObjectData(62), nullptr);
+        EXPECT_EQ(OwnTown().townXp, xp);
         if (std::string_view(c.reply).find("\"D\"") != std::string_view::npos) {
             EXPECT_EQ(Field().fieldMode, kFieldNormal) << "a success that placed nothing ends the placement";
         }

@@ -349,7 +349,7 @@ TEST_F(InventoryReplies, ACollectionRewardTakesTheSetsItemsAndShowsTheReward) {
     EXPECT_FALSE(Called("open TreasureCompletePopup"));
     EXPECT_EQ(count(8003), 4) << "a refusal takes nothing";
 
-    server.QueueReply("collection", "reward", R"({"S":0,"D":{"T":[5,120,6000,50,20,100,-1,2,0]}})");
+    // The success is the test server's own: the set's 1000 gold arrive with its status array.
     ForgetCalls();
     ASSERT_EQ(RequestCollectionReward(9001), 1);
     SendQueued();

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
@@ -13,6 +12,7 @@
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -72,22 +72,6 @@ void MoveDragonIntoTown(TownObject& own, const PropertyTree& info, int32_t drago
     own.dragons[dragonNo] = std::move(dragon);
 }
 }  // namespace
-
-std::unique_ptr<FieldObjectData> MakePlacedDragonObject(const PropertyTree& info, int32_t dragonNo) {
-    if (ReadServerObjectNumber(info) < 1) return nullptr;
-    auto record = std::make_unique<FieldObjectData>();
-    record->Load(info);
-    const SceneMainField& field = SceneMainField::Get();
-    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
-    record->masterObjectId = FieldObjectData::kDragonMasterObjectId;
-    record->dragonNo = dragonNo;
-    record->posX = preview ? preview->cell.x : field.pending.targetX;
-    record->posY = preview ? preview->cell.y : field.pending.targetY;
-    record->direction = field.pending.flipped;
-    record->lastHarvestMs = GetServerTimeMs();
-    record->harvestState = -1;
-    return record;
-}
 
 int HandleDragonMaster(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
@@ -163,17 +147,17 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = dragon_screens::MyTown();
     const int32_t dragonNo = info ? info->GetInt("NO") : -1;
     if (info != nullptr && own != nullptr) {
-        // Read the object first: a reply without one moves no dragon half-way into the town.
-        std::unique_ptr<FieldObjectData> record = objectInfo ? MakePlacedDragonObject(*objectInfo, dragonNo) : nullptr;
-        if (record == nullptr || dragonNo < 1) {
+        // Check everything first: a reply without its object, or with a town XP no placement gives,
+        // moves no dragon half-way into the town.
+        int32_t townXp = 0;
+        if (objectInfo == nullptr || ReadServerObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
+            !ReadPlacementTownXp(*data, 0, townXp)) {
             field.EndPlacement();
             field.RefreshMuseumIndicator();
             return kReplyDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
-        const int32_t number = record->number;
-        FieldObjectData* filed = (own->fieldObjects[number] = std::move(record)).get();
-        const int32_t townXp = data->HasKey("REWARD_TOWN_XP") ? data->GetInt("REWARD_TOWN_XP") : 0;
+        FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
         field.CommitPlacedDragon(filed, true, townXp);
         ScenePartsTransfer::Get().OnTownDragonAdded();
     } else {

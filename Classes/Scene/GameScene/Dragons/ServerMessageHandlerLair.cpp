@@ -91,6 +91,11 @@ FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& obj
     return filed;
 }
 
+bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& townXp) {
+    townXp = data.HasKey("REWARD_TOWN_XP") ? data.GetInt("REWARD_TOWN_XP") : absent;
+    return townXp >= 0 && townXp <= kMaxPlacementTownXp;
+}
+
 int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
@@ -140,9 +145,9 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     // field object changes nothing and ends the placement.
     const PropertyTree* objectRow = data->GetObject("FOBJECT_INFO");
     const int32_t dragonNo = ReadServerObjectNumber(*dragonInfo);
-    const int32_t townXp = data->HasKey("REWARD_TOWN_XP") ? data->GetInt("REWARD_TOWN_XP") : kHatchTownXp;
-    if (objectRow == nullptr || dragonNo < 1 || ReadServerObjectNumber(*objectRow) < 1 || townXp < 0 ||
-        townXp > kMaxPlacementTownXp) {
+    int32_t townXp = 0;
+    if (objectRow == nullptr || dragonNo < 1 || ReadServerObjectNumber(*objectRow) < 1 ||
+        !ReadPlacementTownXp(*data, kHatchTownXp, townXp)) {
         field.EndPlacement();
         return kDamagedReply;
     }

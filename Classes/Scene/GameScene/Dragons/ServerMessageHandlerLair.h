@@ -19,6 +19,10 @@ int HandleLairUpgrade(ServerMessageHandler& handler, PropertyTree& reply);  // l
 // own town under its number. Null when the row carries no valid number (nothing is filed).
 FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo);
 
+// The town XP a placement reply credits: its REWARD_TOWN_XP, or `absent` without the key. False
+// when the value is past what a placement can give (a damaged reply: nothing may be credited).
+bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& townXp);
+
 // The hatchery's capacity at an expansion step: the base count and the slots of steps 1 to `step`.
 int32_t HatcheryCapacity(int32_t step);
 
