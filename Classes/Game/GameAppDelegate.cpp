@@ -33,6 +33,7 @@
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -84,7 +85,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldObjectIcons();
     PreloadStartupImages();
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
-    // research trail: created here once it exists
+    ResearchTrailTable::Get().Init();
     TutorialManager::Get().Load();
     PushManager::Get().Init();
     // The reminders are scheduled before the scenes pause, and cancelled on the way back.
