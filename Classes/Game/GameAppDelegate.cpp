@@ -34,6 +34,7 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -106,6 +107,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
+    RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
