@@ -33,6 +33,9 @@
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -97,6 +100,8 @@ void StartEngine(unsigned int randomSeed) {
     RegisterStartupScenes();
     SceneMainField::Register();
     SceneShopCatalog::Register();
+    SceneQuestList::Register();
+    SceneNPCTalk::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -106,6 +111,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterFriendReplyHandlers();
+    RegisterQuestReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

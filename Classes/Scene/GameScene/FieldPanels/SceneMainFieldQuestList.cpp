@@ -24,6 +24,9 @@ namespace {
 constexpr const char* kQuestListGroup = "QuestList";
 constexpr const char* kRewardPanels[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 constexpr const char* kConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
+// Paging, leaving and the developer reset belong to the quest list scene, not to the information group.
+constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_QuestList", "FinishButton_QuestList",
+                                              "ClearQuestButton_QuestList"};
 constexpr const char* kConditionPictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
 constexpr const char* kIconKinds[] = {"Mission",  "MissionWinEnemy", "HaveItemInMap", "MissionResultWinCnt",
                                       "HaveItem", "Harvest"};
@@ -181,6 +184,7 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         if (element != nullptr)
             group->AddChild(scenes.CreateUIElement(kQuestListGroup, element->GetString("name")));
     }
+    DropQuestListPageWidgets(*group);
     for (size_t slot = 0; slot < std::size(kRewardPanels); ++slot) {
         auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
         if (panel == nullptr) continue;
@@ -188,6 +192,16 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         for (const char* leftover : kRewardPanelLeftovers) panel->RemoveChild(leftover);
     }
     return group;
+}
+
+void SceneMainField::OpenQuestInfo(int32_t questId) {
+    openQuestId = questId;
+    BuildQuestList();
+    ShowSubPanel(EUGQuestInfo, true, true);
+}
+
+void SceneMainField::DropQuestListPageWidgets(UIPanel& group) {
+    for (const char* name : kQuestListPageOnly) group.RemoveChild(name);
 }
 
 void SceneMainField::BuildQuestList() {
