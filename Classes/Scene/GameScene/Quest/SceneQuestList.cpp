@@ -72,6 +72,8 @@ void SceneQuestList::OnInit() {
 void SceneQuestList::BuildUI() {
     SceneManager::Get().BuildUITemplate(kSceneName, this);
     for (const char* name : kInformationOnly) RemoveChild(name);
+    UIElement* background = GetChild("Background_QuestList");
+    for (const char* name : {"reward_back_image", "reward_label"}) ShowOnPage(FindOnPage(background, name), false);
     // The reset works only in a developer's run; nobody else sees it.
     ShowOnPage(GetChild("ClearQuestButton_QuestList"), DeveloperSwitch::IsOn());
     BuildQuestPage();

@@ -1,0 +1,143 @@
+// The quest screens as a player meets them on the sample town: a new quest of the strip tells its
+// start through the NPC dialogue, one page per tap; the HUD's quest button opens the quest list,
+// whose pages follow the open quests; its cash finish, tapped twice, pays once, and the quest's
+// finish dialogue follows the reply.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Graphics/Camera.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+std::string TalkText(const ScenarioDriver& game) {
+    const UIElement* text = game.FindWidget("text");
+    return text != nullptr ? text->GetText() : std::string("(no text)");
+}
+
+std::string TalkName(const ScenarioDriver& game) {
+    const UIElement* name = game.FindWidget("npc_name");
+    return name != nullptr ? name->GetText() : std::string("(no name)");
+}
+
+// The screen point at the middle of a shown widget of the top scene.
+bool CentreOf(const ScenarioDriver& game, const char* widget, int& x, int& y) {
+    const UIElement* found = game.FindWidget(widget);
+    if (found == nullptr) return false;
+    const UIPoint corner = found->GetAbsolutePosition();
+    const UISize size = found->GetSize();
+    const FloatPoint centre =
+        GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
+    x = static_cast<int>(centre.x);
+    y = static_cast<int>(centre.y);
+    return true;
+}
+
+int Sent(const TestServer& server, const std::string& action, ServerLogEntry* last = nullptr) {
+    int count = 0;
+    for (const ServerLogEntry& entry : server.Log()) {
+        if (entry.Action() != action) continue;
+        ++count;
+        if (last != nullptr) *last = entry;
+    }
+    return count;
+}
+
+TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = SceneMainField::Get();
+    SetUserSettingIndexed("quest", 4002, "n");
+    field.BuildQuestScrollPanel();
+    ASSERT_TRUE(game.StepFrames(5));
+    ASSERT_TRUE(game.Tap("Slot_Quest_4002"));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    ASSERT_TRUE(game.StepFrames(30));  // the speaker has come in
+    EXPECT_EQ(TalkName(game), "花匠");
+    EXPECT_EQ(TalkText(game), "樱花很美");
+    game.SaveShot("QuestScenario.StartPage1");
+
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_EQ(TalkName(game), "村长");
+    EXPECT_EQ(TalkText(game), "对吧");
+    game.SaveShot("QuestScenario.StartPage2");
+
+    // The last tap ends the start: the quest is told and its information is on show.
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
+    EXPECT_EQ(field.openQuestId, 4002);
+    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestInfo));
+    game.SaveShot("QuestScenario.StartTold");
+}
+
+TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+    SceneQuestList& list = SceneQuestList::Get();
+    EXPECT_EQ(list.shownQuestId, 4001) << "the first open quest";
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(game.FindWidget("CashFinishPanel_QuestList"), nullptr) << "4001 is done: nothing to pay";
+    game.SaveShot("QuestScenario.ListFirstQuest");
+
+    // Quest 4002 was never told here, so paging stays in the list.
+    RemoveUserSettingIndexed("quest", 4002);
+    ASSERT_TRUE(game.Tap("NextPanel_QuestList"));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        const UIElement* cost = game.FindWidget("unlock_cost");
+        return cost != nullptr && cost->GetText() == "20";
+    }));
+    EXPECT_EQ(list.shownQuestId, 4002);
+    EXPECT_EQ(game.FindWidget("progress_count")->GetText(), "0 / 1");
+    game.SaveShot("QuestScenario.ListSecondQuest");
+
+    // The reply takes a moment, so the second tap lands while the first is on its way.
+    game.Server()->SetFault("mode=delay&delay_ms=400");
+    int x = 0, y = 0;
+    ASSERT_TRUE(CentreOf(game, "CashFinishPanel_QuestList", x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    ServerLogEntry sent;
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock", &sent), 1);
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(sent.Field("j"))) << sent.Field("j");
+    EXPECT_EQ(body.GetInt("n"), 4002);
+    EXPECT_EQ(body.GetInt("t"), 1);
+    EXPECT_EQ(body.GetInt("a"), 20);
+
+    // The finish dialogue of the paid quest, over the list.
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(TalkText(game), "谢谢");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
+    game.SaveShot("QuestScenario.FinishDialogue");
+
+    // Its end takes the quest off the open quests and names 4003 as the quest that follows.
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.WaitUntil([] { return !GameStateManager::Get().questProgress.contains(4002); }));
+    const SceneNPCTalk& talk = SceneNPCTalk::Get();
+    EXPECT_EQ(talk.rewardQuestId, 4002);
+    EXPECT_EQ(talk.rewardFollowUpId, 4003);
+    EXPECT_EQ(list.shownQuestId, -1);
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 1);
+}
+
+}  // namespace
