@@ -140,4 +140,36 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 1);
 }
 
+// A refusal keeps the quest open and unpaid; an answer without data still plays the finish.
+TEST(QuestScenario, ARefusedCashFinishKeepsTheQuestAndAnAnswerWithoutDataStillFinishesIt) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    RemoveUserSettingIndexed("quest", 4002);
+    SceneQuestList::Get().shownQuestId = 4002;
+    ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+    ASSERT_TRUE(game.StepFrames(10));
+
+    game.Server()->QueueReply("quest", "unlock", R"({"S": -1})");
+    ASSERT_TRUE(game.Tap("CashFinishPanel_QuestList"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/unlock") == 1; }));
+    // The standard alert of a refusal, over the list: "Loading" has closed.
+    ASSERT_TRUE(game.WaitForScene("CommonAlert"));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "");
+    EXPECT_TRUE(GameStateManager::Get().questProgress.contains(4002));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50);
+    game.SaveShot("QuestScenario.Refused");
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+
+    game.Server()->QueueReply("quest", "unlock", R"({"S": 0})");
+    ASSERT_TRUE(game.Tap("CashFinishPanel_QuestList"));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50) << "no status array came";
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 2);
+}
+
 }  // namespace
