@@ -554,6 +554,9 @@ public:
     // Keeps the quest as the selected one and shows its information group (after its start
     // dialogue).
     void OpenQuestInfo(int32_t questId);
+    // After the tutorial's first quest talk: the camera eases to the first dragon's lair and the
+    // rename of the first dragon opens.
+    void OpenDragonNewNameAfterTalk();
     // The elements of the "QuestList" group that only the quest list scene shows; the
     // information group drops them.
     static void DropQuestListPageWidgets(UIPanel& group);

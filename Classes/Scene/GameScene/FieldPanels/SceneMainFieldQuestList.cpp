@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
+#include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -198,6 +201,14 @@ void SceneMainField::OpenQuestInfo(int32_t questId) {
     openQuestId = questId;
     BuildQuestList();
     ShowSubPanel(EUGQuestInfo, true, true);
+}
+
+void SceneMainField::OpenDragonNewNameAfterTalk() {
+    constexpr float kLairX = 1470.0f, kLairY = 835.0f;
+    constexpr int32_t kEaseSteps = 7;
+    GetFieldCamera().Pan({kLairX, kLairY}, kEaseSteps, 1.0f / GetUIScaleY());
+    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    SceneManager::Get().OpenScene("DragonNewName");
 }
 
 void SceneMainField::DropQuestListPageWidgets(UIPanel& group) {

@@ -10,7 +10,6 @@
 #include "Data/DataManager.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
@@ -243,8 +242,7 @@ void SceneNPCTalk::EndStartDialogue() {
     if (field == nullptr) return;
     TutorialManager& guide = TutorialManager::Get();
     if (guide.HasActionType("JumpToChangeDragonName")) {
-        SceneDragonNewName::Get().SetRenameFirstDragonMode();
-        SceneManager::Get().OpenScene("DragonNewName");
+        field->OpenDragonNewNameAfterTalk();
         return;
     }
     field->OpenQuestInfo(questId);
