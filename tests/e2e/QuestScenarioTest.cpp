@@ -13,7 +13,9 @@
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
@@ -170,6 +172,58 @@ TEST(QuestScenario, ARefusedCashFinishKeepsTheQuestAndAnAnswerWithoutDataStillFi
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50) << "no status array came";
     EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 2);
+}
+
+// quest/reward as the reward popup sends it, answered by the fixture and by damaged variants: a
+// refusal, no data, data without REWARD; only the whole answer adds the items.
+TEST(QuestScenario, QuestRewardRepliesPayOnlyWhatTheyCarry) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const auto items = [&] {
+        const auto found = own.items.find(1005);
+        return found == own.items.end() ? 0 : found->second->count;
+    };
+    const auto count = [](const auto& table, int32_t id) {
+        const auto found = table.find(id);
+        return found == table.end() ? 0 : found->second->count;
+    };
+    const int32_t itemsBefore = items();
+    const int32_t petalsBefore = count(own.collectionItems, 8001);
+    const int32_t ballsBefore = count(own.dragonBalls, 7001);
+    struct Variant {
+        const char* label;
+        const char* reply;  // nullptr: the fixture
+        int32_t gold;
+        int32_t itemsAdded;
+    };
+    const Variant variants[] = {
+        {"refused", R"({"S": -2})", 5000, 0},
+        {"no data", R"({"S": 0})", 5000, 0},
+        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5500, 50, 20, 100, -1, 2, 0]}})", 5500, 0},
+        {"the fixture", nullptr, 6000, 2},
+    };
+    int sent = 0;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.label);
+        if (v.reply != nullptr) game.Server()->QueueReply("quest", "reward", v.reply);
+        ASSERT_EQ(RequestQuestReward(4001), 1);
+        ++sent;
+        ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/reward") == sent; }));
+        ASSERT_TRUE(game.StepFrames(20));
+        EXPECT_EQ(own.gold, v.gold);
+        EXPECT_EQ(items() - itemsBefore, v.itemsAdded);
+        if (v.itemsAdded == 0) {
+            EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore);
+        }
+        if (std::string(v.label) == "refused") {
+            ASSERT_TRUE(game.WaitForScene("CommonAlert"));
+            ASSERT_TRUE(game.Tap("btn_ok"));
+            ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+        }
+    }
+    EXPECT_EQ(count(own.collectionItems, 8001), petalsBefore + 1);
+    EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore + 1);
 }
 
 }  // namespace
