@@ -50,10 +50,15 @@ struct TalkCase {
 
 TEST_F(NPCTalkTest, EachTouchShowsTheNextPageWithItsSpeakers) {
     const TalkCase cases[] = {
-        {"one speaker throughout", "A|B|C", "3:f",
+        {"one speaker throughout",
+         "A|B|C",
+         "3:f",
          {{"老三", "A", true, false}, {"老三", "B", true, false}, {"老三", "C", true, false}}},
         {"the speaker changes", "A|B", "3:l|5:r", {{"老三", "A", true, false}, {"老五", "B", true, true}}},
-        {"nobody speaks on the second page", "A|B", "3:l|:f", {{"老三", "A", true, false}, {"", "B", false, true}}},
+        {"nobody speaks on the second page",
+         "A|B",
+         "3:l|:f",
+         {{"老三", "A", true, false}, {"", "B", false, true}}},
         {"a speaker without a row has no name", "A", "77:l", {{"", "A", true, false}}},
     };
     for (const TalkCase& c : cases) {

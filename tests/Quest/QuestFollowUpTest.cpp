@@ -75,10 +75,11 @@ struct ProjectionCase {
 };
 
 TEST(QuestFollowUp, TheProjectionStopsAtTheLastRowAndAtGaps) {
-    const ProjectionCase cases[] = {{1, 99, 1}, {1, 100, 2}, {1, 350, 3}, {3, 599, 3}, {3, 1 << 30, 3},
-                                    {7, 1 << 30, 7}, {2, 250, 3}};
+    const ProjectionCase cases[] = {{1, 99, 1},      {1, 100, 2},     {1, 350, 3}, {3, 599, 3},
+                                    {3, 1 << 30, 3}, {7, 1 << 30, 7}, {2, 250, 3}};
     for (const ProjectionCase& c : cases) {
-        EXPECT_EQ(QuestLookup::ProjectTownLevel(Levels(), c.level, c.xp), c.expected) << c.level << " / " << c.xp;
+        EXPECT_EQ(QuestLookup::ProjectTownLevel(Levels(), c.level, c.xp), c.expected)
+            << c.level << " / " << c.xp;
     }
     auto zero = Levels();
     zero[2].required_xp = 0;  // a row that costs nothing would otherwise be passed for ever

@@ -91,21 +91,25 @@ struct PagingCase {
     int32_t from;
     const char* button;
     const char* neighbourState;
-    const char* top;     // the scene on top afterwards
-    int32_t shown;       // the list's shown quest afterwards
-    bool startScript;    // the dialogue's script, when the dialogue opened
+    const char* top;   // the scene on top afterwards
+    int32_t shown;     // the list's shown quest afterwards
+    bool startScript;  // the dialogue's script, when the dialogue opened
 };
 
 TEST_F(QuestSceneTest, PagingStaysInTheListOrHandsOverToTheDialogue) {
     const PagingCase cases[] = {
-        {"next, neighbour never told", 7001, "NextPanel_QuestList", "", SceneQuestList::kSceneName, 7002, false},
-        {"previous, neighbour never told", 7002, "PrevPanel_QuestList", "", SceneQuestList::kSceneName, 7001, false},
+        {"next, neighbour never told", 7001, "NextPanel_QuestList", "", SceneQuestList::kSceneName, 7002,
+         false},
+        {"previous, neighbour never told", 7002, "PrevPanel_QuestList", "", SceneQuestList::kSceneName, 7001,
+         false},
         {"previous on the first", 7001, "PrevPanel_QuestList", "", SceneQuestList::kSceneName, 7001, false},
         {"next, neighbour new", 7001, "NextPanel_QuestList", "n", SceneNPCTalk::kSceneName, 7001, true},
-        {"next, neighbour in progress", 7001, "NextPanel_QuestList", "p", SceneNPCTalk::kSceneName, 7001, true},
+        {"next, neighbour in progress", 7001, "NextPanel_QuestList", "p", SceneNPCTalk::kSceneName, 7001,
+         true},
         {"next, neighbour told", 7001, "NextPanel_QuestList", "1", SceneNPCTalk::kSceneName, 7001, true},
         {"next, neighbour complete", 7001, "NextPanel_QuestList", "c", SceneNPCTalk::kSceneName, 7001, false},
-        {"previous, neighbour paid", 7002, "PrevPanel_QuestList", "unlock", SceneNPCTalk::kSceneName, 7002, false},
+        {"previous, neighbour paid", 7002, "PrevPanel_QuestList", "unlock", SceneNPCTalk::kSceneName, 7002,
+         false},
     };
     for (const PagingCase& c : cases) {
         SCOPED_TRACE(c.label);

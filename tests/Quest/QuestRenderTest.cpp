@@ -49,7 +49,9 @@ protected:
         SceneManager::Get().Update();
     }
 
-    static RgbaImage Shot(const std::string& name) { return GlTestContext::DrawSceneStack("QuestRenderTest." + name); }
+    static RgbaImage Shot(const std::string& name) {
+        return GlTestContext::DrawSceneStack("QuestRenderTest." + name);
+    }
 
     UIPanelImage* Portrait(const char* panel) const {
         return dynamic_cast<UIPanelImage*>(Widget(*talk, panel, "npc"));

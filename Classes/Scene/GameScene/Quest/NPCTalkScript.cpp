@@ -23,7 +23,8 @@ std::vector<NPCTalkPage> NPCTalkScript::BuildPages(std::string_view script, std:
 void NPCTalkScript::ApplyFlag(std::string_view entry, NPCTalkPage& page) {
     const size_t colon = entry.find(':');
     const std::string_view id = entry.substr(0, colon);
-    const std::string_view marks = colon == std::string_view::npos ? std::string_view() : entry.substr(colon + 1);
+    const std::string_view marks =
+        colon == std::string_view::npos ? std::string_view() : entry.substr(colon + 1);
     int32_t npcId = -1;
     // An id that does not read as a number names no speaker.
     if (id.empty() || !ParseDecimal(id, npcId)) npcId = -1;

@@ -24,7 +24,8 @@ public:
         bool replaceLand = false;
     };
 
-    static std::vector<NPCTalkPage> BuildPages(std::string_view script, std::string_view flags, const Names& names);
+    static std::vector<NPCTalkPage> BuildPages(std::string_view script, std::string_view flags,
+                                               const Names& names);
     // One flags entry applied to a page.
     static void ApplyFlag(std::string_view entry, NPCTalkPage& page);
 };

@@ -13,7 +13,8 @@ int32_t QuestLookup::FindFollowUpQuest(int32_t finishedQuestId) {
     return FindFollowUpQuest(finishedQuestId, store->quests, store->townLevels, own->level, own->townXp);
 }
 
-int32_t QuestLookup::FindFollowUpQuest(int32_t finishedQuestId, const std::map<int32_t, QuestMasterRecord>& quests,
+int32_t QuestLookup::FindFollowUpQuest(int32_t finishedQuestId,
+                                       const std::map<int32_t, QuestMasterRecord>& quests,
                                        const std::map<int32_t, TownLevelMasterRecord>& levels, int32_t level,
                                        int64_t townXp) {
     const auto finished = quests.find(finishedQuestId);
@@ -21,14 +22,16 @@ int32_t QuestLookup::FindFollowUpQuest(int32_t finishedQuestId, const std::map<i
     const int32_t projected = ProjectTownLevel(levels, level, townXp + gained);
     for (const auto& [questId, row] : quests) {
         if (row.prev_quest1_id != finishedQuestId) continue;
-        if (projected >= row.require_town_level_min && projected <= row.require_town_level_max) return questId;
+        if (projected >= row.require_town_level_min && projected <= row.require_town_level_max)
+            return questId;
     }
     return -1;
 }
 
 int32_t QuestLookup::ProjectTownLevel(const std::map<int32_t, TownLevelMasterRecord>& levels, int32_t level,
                                       int64_t townXp) {
-    for (auto row = levels.find(level); row != levels.end() && townXp >= row->second.required_xp; row = levels.find(level)) {
+    for (auto row = levels.find(level); row != levels.end() && townXp >= row->second.required_xp;
+         row = levels.find(level)) {
         // A row past which the table goes on no further is the top: nothing is left to pass.
         if (std::next(row) == levels.end() || row->second.required_xp <= 0) break;
         townXp -= row->second.required_xp;

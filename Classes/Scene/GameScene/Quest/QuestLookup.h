@@ -14,7 +14,8 @@ public:
     // the town will have after the finished quest's town XP; -1 when none.
     static int32_t FindFollowUpQuest(int32_t finishedQuestId);
     // The same over given tables and a town at `level` with `townXp`.
-    static int32_t FindFollowUpQuest(int32_t finishedQuestId, const std::map<int32_t, QuestMasterRecord>& quests,
+    static int32_t FindFollowUpQuest(int32_t finishedQuestId,
+                                     const std::map<int32_t, QuestMasterRecord>& quests,
                                      const std::map<int32_t, TownLevelMasterRecord>& levels, int32_t level,
                                      int64_t townXp);
     // The town level reached from `level` with `townXp` XP: each level whose required XP the XP

@@ -118,8 +118,9 @@ void SceneNPCTalk::BuildPages() {
     if (mode == kQuestMode) {
         const QuestMasterRecord* quest = FindMasterRow(&DataManager::quests, questId);
         if (quest == nullptr) return;
-        pages = start ? NPCTalkScript::BuildPages(quest->start_npc_script, quest->start_npc_script_flag, names)
-                      : NPCTalkScript::BuildPages(quest->finish_npc_script, quest->finish_npc_script_flag, names);
+        pages =
+            start ? NPCTalkScript::BuildPages(quest->start_npc_script, quest->start_npc_script_flag, names)
+                  : NPCTalkScript::BuildPages(quest->finish_npc_script, quest->finish_npc_script_flag, names);
         return;
     }
     const TileGroupMasterRecord* group = TalkTileGroup(tileGroupKey);
@@ -223,7 +224,9 @@ void SceneNPCTalk::OnTouchRelease(int32_t /*touchId*/, UIPoint /*screen*/, int32
     ShowPage(pageIndex);
 }
 
-int32_t SceneNPCTalk::MsgProc(const std::string& /*name*/, int32_t /*event*/, UIElement* /*sender*/) { return 1; }
+int32_t SceneNPCTalk::MsgProc(const std::string& /*name*/, int32_t /*event*/, UIElement* /*sender*/) {
+    return 1;
+}
 
 void SceneNPCTalk::EndDialogue() {
     if (mode == kTileMode) {

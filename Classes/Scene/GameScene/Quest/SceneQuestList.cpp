@@ -30,7 +30,9 @@ constexpr int32_t kQuestListCashCurrency = 1;
 
 const std::map<int32_t, std::vector<int32_t>>& PagedQuests() { return GameStateManager::Get().questProgress; }
 
-int32_t PageProgress(const std::vector<int32_t>& counts, size_t index) { return index < counts.size() ? counts[index] : 0; }
+int32_t PageProgress(const std::vector<int32_t>& counts, size_t index) {
+    return index < counts.size() ? counts[index] : 0;
+}
 
 // A required count: the leading digits of the text; none count as 0.
 int32_t PageRequiredCount(const std::string& text) {
@@ -73,7 +75,8 @@ void SceneQuestList::BuildUI() {
     SceneManager::Get().BuildUITemplate(kSceneName, this);
     for (const char* name : kInformationOnly) RemoveChild(name);
     UIElement* background = GetChild("Background_QuestList");
-    for (const char* name : {"reward_back_image", "reward_label"}) ShowOnPage(FindOnPage(background, name), false);
+    for (const char* name : {"reward_back_image", "reward_label"})
+        ShowOnPage(FindOnPage(background, name), false);
     // The reset works only in a developer's run; nobody else sees it.
     ShowOnPage(GetChild("ClearQuestButton_QuestList"), DeveloperSwitch::IsOn());
     BuildQuestPage();
@@ -86,14 +89,15 @@ void SceneQuestList::BuildQuestPage() {
     const QuestMasterRecord* quest = FindMasterRow(&DataManager::quests, shownQuestId);
     if (quest == nullptr) return;
     const std::vector<int32_t> counts = found->second;
-    if (UIElement* title = FindOnPage(GetChild("Background_QuestList"), "quest_title")) title->SetText(quest->quest_title);
+    if (UIElement* title = FindOnPage(GetChild("Background_QuestList"), "quest_title"))
+        title->SetText(quest->quest_title);
     FillCondition(kPageConditionPanels[0], 0, "1. " + quest->condition_title[0], quest->condition_param1[0],
                   PageProgress(counts, 0));
     const bool twoConditions = !quest->condition_type[1].empty();
     ShowOnPage(GetChild(kPageConditionPanels[1]), twoConditions);
     if (twoConditions)
-        FillCondition(kPageConditionPanels[1], 1, "2. " + quest->condition_title[1], quest->condition_param1[1],
-                      PageProgress(counts, 1));
+        FillCondition(kPageConditionPanels[1], 1, "2. " + quest->condition_title[1],
+                      quest->condition_param1[1], PageProgress(counts, 1));
     int32_t met = PageProgress(counts, 0) >= PageRequiredCount(quest->condition_param1[0]) ? 1 : 0;
     if (twoConditions && PageProgress(counts, 1) >= PageRequiredCount(quest->condition_param1[1])) ++met;
     const bool remaining = met < (twoConditions ? 2 : 1);
@@ -141,7 +145,8 @@ void SceneQuestList::FinishWithCash() {
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
     if (SceneMainField* field = GetSceneMainField()) field->openQuestId = shownQuestId;
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
-    if (RequestQuestUnlock(shownQuestId, kQuestListCashCurrency, price) == 1) SceneManager::Get().OpenScene("Loading");
+    if (RequestQuestUnlock(shownQuestId, kQuestListCashCurrency, price) == 1)
+        SceneManager::Get().OpenScene("Loading");
 }
 
 void SceneQuestList::Page(int32_t direction) {

@@ -35,6 +35,6 @@ public:
     int32_t shownQuestId = -1;
 
 private:
-    void FillCondition(const char* panel, int32_t index, const std::string& title, const std::string& required,
-                       int32_t done);
+    void FillCondition(const char* panel, int32_t index, const std::string& title,
+                       const std::string& required, int32_t done);
 };

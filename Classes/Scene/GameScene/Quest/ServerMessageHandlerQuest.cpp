@@ -42,7 +42,8 @@ void AddQuestRewardItems(TownObject& own, const PropertyTree& reward) {
     int32_t id = 0;
     for (int32_t i = 0, size = reward.GetArraySize("REWARD_FOBJECT_IDS"); i < size; ++i) {
         // An object the master data does not know could never be placed.
-        if (ReadRewardId(reward, "REWARD_FOBJECT_IDS", i, id) && FindMasterRow(&DataManager::fieldObjects, id) != nullptr)
+        if (ReadRewardId(reward, "REWARD_FOBJECT_IDS", i, id) &&
+            FindMasterRow(&DataManager::fieldObjects, id) != nullptr)
             own.AddInventoryItemData(id, kRewardFieldObjectKind, 1);
     }
     for (int32_t i = 0, size = reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS"); i < size; ++i) {
