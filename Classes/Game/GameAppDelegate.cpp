@@ -35,6 +35,9 @@
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -101,6 +104,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneMainField::Register();
     SceneLevelUp::Register();
     SceneShopCatalog::Register();
+    SceneQuestList::Register();
+    SceneNPCTalk::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -111,6 +116,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterShopReplyHandlers();
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
+    RegisterQuestReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

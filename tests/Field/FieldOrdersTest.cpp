@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         ResearchTrailTable::Get().Reset();
-        SceneNPCTalk::Get() = {};
+        SceneNPCTalk::Get().Reset();
         FieldShownOnServerTest::TearDown();
     }
 

@@ -125,7 +125,7 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
     EXPECT_TRUE(field.IsSubPanelShown(EUGTaskbar));
     EXPECT_FALSE(field.IsSubPanelShown(EUGFriendBottom));
-    EXPECT_EQ(field.GetSubPanel(2), nullptr);
+    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestPanel)) << "the quest button";
     EXPECT_EQ(field.GetSubPanel(4), nullptr);
     ASSERT_NE(game.FindWidget("money"), nullptr);
     EXPECT_EQ(game.FindWidget("money")->GetText(), "5,000");

@@ -1,108 +1,230 @@
-// The quest and research screens as a player meets them: the sample login's level-up popup on
-// arrival with its wings and bonus fly-outs, and the sample's dragon at research standing beside
-// the lab until its research is collected.
+// The quest screens as a player meets them on the sample town: a new quest of the strip tells its
+// start through the NPC dialogue, one page per tap; the HUD's quest button opens the quest list,
+// whose pages follow the open quests; its cash finish, tapped twice, pays once, and the quest's
+// finish dialogue follows the reply.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "App/Clock.h"
-#include "Platform/AnalyticsLog.h"
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Field/TownRewardObject.h"
-#include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "UI/Sprite.h"
-#include "UI/UISpriteBox.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
-#include "Graphics/RgbaImage.h"
-#include "support/GoldenImage.h"
-#include "support/TempFolders.h"
 #include "support/ScenarioDriver.h"
 
 namespace {
 
-Sprite* LevelUpSprite(std::string_view name) {
-    auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true));
-    return box != nullptr ? &box->GetSprite() : nullptr;
+std::string TalkText(const ScenarioDriver& game) {
+    const UIElement* text = game.FindWidget("text");
+    return text != nullptr ? text->GetText() : std::string("(no text)");
 }
 
-std::string LevelUpText(std::string_view name) {
-    const UIElement* text = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
-    return text != nullptr ? text->GetText() : "(none)";
+std::string TalkName(const ScenarioDriver& game) {
+    const UIElement* name = game.FindWidget("npc_name");
+    return name != nullptr ? name->GetText() : std::string("(no name)");
 }
 
-UIPoint Corner(std::string_view name) {
-    const UIElement* widget = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
-    return widget != nullptr ? widget->GetAbsolutePosition() : UIPoint{-1000, -1000};
+// The screen point at the middle of a shown widget of the top scene.
+bool CentreOf(const ScenarioDriver& game, const char* widget, int& x, int& y) {
+    const UIElement* found = game.FindWidget(widget);
+    if (found == nullptr) return false;
+    const UIPoint corner = found->GetAbsolutePosition();
+    const UISize size = found->GetSize();
+    const FloatPoint centre =
+        GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
+    x = static_cast<int>(centre.x);
+    y = static_cast<int>(centre.y);
+    return true;
 }
 
-// The reward object of that currency made since the tap, or null.
-const TownRewardObject* FlyingCurrency(int32_t id) {
-    for (const auto& [name, object] : TownRewardManager::Get().Objects()) {
-        if (object->Kind() == 5 && object->Id() == id) return object.get();
+int Sent(const TestServer& server, const std::string& action, ServerLogEntry* last = nullptr) {
+    int count = 0;
+    for (const ServerLogEntry& entry : server.Log()) {
+        if (entry.Action() != action) continue;
+        ++count;
+        if (last != nullptr) *last = entry;
     }
-    return nullptr;
+    return count;
 }
 
-int RewardReports(const std::string& reason) {
-    int found = 0;
-    for (const std::string& line : AnalyticsLog::Get().Lines())
-        found += line.find("reward") != std::string::npos && line.find(reason) != std::string::npos ? 1 : 0;
-    return found;
-}
-
-// The sample login reaches level 5 (bonus 5 rubies and 5,000 gold): the popup opens on arrival, its
-// wings open at 500 ms and then beat, and OK sends both bonuses off from their fixed offsets.
-TEST(QuestScenario, TheLevelUpPopupGreetsTheArrival) {
+TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
     ScenarioDriver game;
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(ReachField(game));
-    SceneLevelUp& popup = SceneLevelUp::Get();
-    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 300));
-    EXPECT_EQ(LevelUpText("level"), "+ 5");
-    EXPECT_EQ(LevelUpText("reward_cash"), "+ 5");
-    EXPECT_EQ(LevelUpText("reward_gold"), "+ 5000");
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = SceneMainField::Get();
+    SetUserSettingIndexed("quest", 4002, "n");
+    field.BuildQuestScrollPanel();
+    ASSERT_TRUE(game.StepFrames(5));
+    ASSERT_TRUE(game.Tap("Slot_Quest_4002"));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    ASSERT_TRUE(game.StepFrames(30));  // the speaker has come in
+    EXPECT_EQ(TalkName(game), "花匠");
+    EXPECT_EQ(TalkText(game), "樱花很美");
+    game.SaveShot("QuestScenario.StartPage1");
 
-    Sprite* wing = LevelUpSprite("wing_effect");
-    ASSERT_NE(wing, nullptr);
-    ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() - popup.openTimeMs >= SceneLevelUp::kWingDelayMs - 32; }, 60));
-    EXPECT_FALSE(popup.wingStarted);
-    ASSERT_TRUE(game.WaitUntil([&] { return popup.wingStarted; }, 10));
-    EXPECT_GE(GetTimeMs() - popup.openTimeMs, SceneLevelUp::kWingDelayMs);
-    EXPECT_EQ(wing->GetCurrentMotion().name, SceneLevelUp::kWingOpen);
-    const std::string shot = game.SaveShot("QuestScenario.LevelUpWings");
-    ASSERT_FALSE(shot.empty());
-    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "ui/level_up_wings.png"));
-    ASSERT_TRUE(game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_EQ(TalkName(game), "村长");
+    EXPECT_EQ(TalkText(game), "对吧");
+    game.SaveShot("QuestScenario.StartPage2");
 
-    const UIPoint cash = Corner("img_reward_cash");
-    const UIPoint gold = Corner("img_reward_gold");
-    ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
-    const TownRewardObject* cashFlight = FlyingCurrency(1);
-    const TownRewardObject* goldFlight = FlyingCurrency(0);
-    ASSERT_NE(cashFlight, nullptr);
-    ASSERT_NE(goldFlight, nullptr);
-    EXPECT_EQ(static_cast<int32_t>(cashFlight->X()), cash.x + 58);
-    EXPECT_EQ(static_cast<int32_t>(cashFlight->Y()), cash.y + 58);
-    EXPECT_EQ(static_cast<int32_t>(goldFlight->X()), gold.x + 35);
-    EXPECT_EQ(static_cast<int32_t>(goldFlight->Y()), gold.y + 37);
-    EXPECT_EQ(RewardReports("升级奖励"), 1);
-    const int64_t pressed = popup.closeTimeMs;
-    game.SaveShot("QuestScenario.LevelUpFlyOut");
+    // The last tap ends the start: the quest is told and its information is on show.
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
+    EXPECT_EQ(field.openQuestId, 4002);
+    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestInfo));
+    game.SaveShot("QuestScenario.StartTold");
+}
 
-    // A second OK before the popup has gone pays nothing more.
-    ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
-    EXPECT_EQ(popup.closeTimeMs, pressed);
-    EXPECT_EQ(RewardReports("升级奖励"), 1);
-    int32_t flights = 0;
-    for (const auto& [name, object] : TownRewardManager::Get().Objects()) flights += object->Kind() == 5 ? 1 : 0;
-    EXPECT_EQ(flights, 2);
-    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 60));
-    EXPECT_GE(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs);
-    EXPECT_LT(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs + 3 * 16);
-    EXPECT_FALSE(TownRewardManager::Get().Objects().empty()) << "the fly-outs go on over the field";
+TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+    SceneQuestList& list = SceneQuestList::Get();
+    EXPECT_EQ(list.shownQuestId, 4001) << "the first open quest";
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(game.FindWidget("CashFinishPanel_QuestList"), nullptr) << "4001 is done: nothing to pay";
+    game.SaveShot("QuestScenario.ListFirstQuest");
+
+    // Quest 4002 was never told here, so paging stays in the list.
+    RemoveUserSettingIndexed("quest", 4002);
+    ASSERT_TRUE(game.Tap("NextPanel_QuestList"));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        const UIElement* cost = game.FindWidget("unlock_cost");
+        return cost != nullptr && cost->GetText() == "20";
+    }));
+    EXPECT_EQ(list.shownQuestId, 4002);
+    EXPECT_EQ(game.FindWidget("progress_count")->GetText(), "0 / 1");
+    game.SaveShot("QuestScenario.ListSecondQuest");
+
+    // The reply takes a moment, so the second tap lands while the first is on its way.
+    game.Server()->SetFault("mode=delay&delay_ms=400");
+    int x = 0, y = 0;
+    ASSERT_TRUE(CentreOf(game, "CashFinishPanel_QuestList", x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    ServerLogEntry sent;
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock", &sent), 1);
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(sent.Field("j"))) << sent.Field("j");
+    EXPECT_EQ(body.GetInt("n"), 4002);
+    EXPECT_EQ(body.GetInt("t"), 1);
+    EXPECT_EQ(body.GetInt("a"), 20);
+
+    // The finish dialogue of the paid quest, over the list.
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(TalkText(game), "谢谢");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
+    game.SaveShot("QuestScenario.FinishDialogue");
+
+    // Its end takes the quest off the open quests and names 4003 as the quest that follows.
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.WaitUntil([] { return !GameStateManager::Get().questProgress.contains(4002); }));
+    const SceneNPCTalk& talk = SceneNPCTalk::Get();
+    EXPECT_EQ(talk.rewardQuestId, 4002);
+    EXPECT_EQ(talk.rewardFollowUpId, 4003);
+    EXPECT_EQ(list.shownQuestId, -1);
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 1);
+}
+
+// A refusal keeps the quest open and unpaid; an answer without data still plays the finish.
+TEST(QuestScenario, ARefusedCashFinishKeepsTheQuestAndAnAnswerWithoutDataStillFinishesIt) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    RemoveUserSettingIndexed("quest", 4002);
+    SceneQuestList::Get().shownQuestId = 4002;
+    ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+    ASSERT_TRUE(game.StepFrames(10));
+
+    game.Server()->QueueReply("quest", "unlock", R"({"S": -1})");
+    ASSERT_TRUE(game.Tap("CashFinishPanel_QuestList"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/unlock") == 1; }));
+    // The standard alert of a refusal, over the list: "Loading" has closed.
+    ASSERT_TRUE(game.WaitForScene("CommonAlert"));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "");
+    EXPECT_TRUE(GameStateManager::Get().questProgress.contains(4002));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50);
+    game.SaveShot("QuestScenario.Refused");
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+
+    game.Server()->QueueReply("quest", "unlock", R"({"S": 0})");
+    ASSERT_TRUE(game.Tap("CashFinishPanel_QuestList"));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50) << "no status array came";
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 2);
+}
+
+// quest/reward as the reward popup sends it, answered by the fixture and by damaged variants: a
+// refusal, no data, data without REWARD; only the whole answer adds the items.
+TEST(QuestScenario, QuestRewardRepliesPayOnlyWhatTheyCarry) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const auto items = [&] {
+        const auto found = own.items.find(1005);
+        return found == own.items.end() ? 0 : found->second->count;
+    };
+    const auto count = [](const auto& table, int32_t id) {
+        const auto found = table.find(id);
+        return found == table.end() ? 0 : found->second->count;
+    };
+    const int32_t itemsBefore = items();
+    const int32_t petalsBefore = count(own.collectionItems, 8001);
+    const int32_t ballsBefore = count(own.dragonBalls, 7001);
+    struct Variant {
+        const char* label;
+        const char* reply;  // nullptr: the fixture
+        int32_t gold;
+        int32_t itemsAdded;
+    };
+    const Variant variants[] = {
+        {"refused", R"({"S": -2})", 5000, 0},
+        {"no data", R"({"S": 0})", 5000, 0},
+        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5500, 50, 20, 100, -1, 2, 0]}})", 5500, 0},
+        {"the fixture", nullptr, 6000, 2},
+    };
+    int sent = 0;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.label);
+        if (v.reply != nullptr) game.Server()->QueueReply("quest", "reward", v.reply);
+        ASSERT_EQ(RequestQuestReward(4001), 1);
+        ++sent;
+        ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/reward") == sent; }));
+        ASSERT_TRUE(game.StepFrames(20));
+        EXPECT_EQ(own.gold, v.gold);
+        EXPECT_EQ(items() - itemsBefore, v.itemsAdded);
+        if (v.itemsAdded == 0) {
+            EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore);
+        }
+        if (std::string(v.label) == "refused") {
+            ASSERT_TRUE(game.WaitForScene("CommonAlert"));
+            ASSERT_TRUE(game.Tap("btn_ok"));
+            ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+        }
+    }
+    EXPECT_EQ(count(own.collectionItems, 8001), petalsBefore + 1);
+    EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore + 1);
 }
 
 }  // namespace

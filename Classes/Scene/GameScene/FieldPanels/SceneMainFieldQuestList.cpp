@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
+#include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -24,6 +27,9 @@ namespace {
 constexpr const char* kQuestListGroup = "QuestList";
 constexpr const char* kRewardPanels[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 constexpr const char* kConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
+// Paging, leaving and the developer reset belong to the quest list scene, not to the information group.
+constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_QuestList", "FinishButton_QuestList",
+                                              "ClearQuestButton_QuestList"};
 constexpr const char* kConditionPictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
 constexpr const char* kIconKinds[] = {"Mission",  "MissionWinEnemy", "HaveItemInMap", "MissionResultWinCnt",
                                       "HaveItem", "Harvest"};
@@ -181,6 +187,7 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         if (element != nullptr)
             group->AddChild(scenes.CreateUIElement(kQuestListGroup, element->GetString("name")));
     }
+    DropQuestListPageWidgets(*group);
     for (size_t slot = 0; slot < std::size(kRewardPanels); ++slot) {
         auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
         if (panel == nullptr) continue;
@@ -188,6 +195,24 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         for (const char* leftover : kRewardPanelLeftovers) panel->RemoveChild(leftover);
     }
     return group;
+}
+
+void SceneMainField::OpenQuestInfo(int32_t questId) {
+    openQuestId = questId;
+    BuildQuestList();
+    ShowSubPanel(EUGQuestInfo, true, true);
+}
+
+void SceneMainField::OpenDragonNewNameAfterTalk() {
+    constexpr float kLairX = 1470.0f, kLairY = 835.0f;
+    constexpr int32_t kEaseSteps = 7;
+    GetFieldCamera().Pan({kLairX, kLairY}, kEaseSteps, 1.0f / GetUIScaleY());
+    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    SceneManager::Get().OpenScene("DragonNewName");
+}
+
+void SceneMainField::DropQuestListPageWidgets(UIPanel& group) {
+    for (const char* name : kQuestListPageOnly) group.RemoveChild(name);
 }
 
 void SceneMainField::BuildQuestList() {
