@@ -37,6 +37,7 @@
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -103,6 +104,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterStartupScenes();
     SceneMainField::Register();
     SceneLevelUp::Register();
+    SceneQuestReward::Register();
     SceneShopCatalog::Register();
     SceneQuestList::Register();
     SceneNPCTalk::Register();
