@@ -1,6 +1,5 @@
-// The quest and research screens as a player meets them: the sample login's level-up popup on
-// arrival with its wings and bonus fly-outs, and the sample's dragon at research standing beside
-// the lab until its research is collected.
+// The level-up popup as a player meets it: the sample login reaches level 5 and the popup greets
+// the arrival with its wings and its bonus fly-outs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
