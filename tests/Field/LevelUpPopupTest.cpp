@@ -18,14 +18,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SceneManager::Get().Shutdown();
-        SceneLevelUp::Register();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
-        SendQueued();
-        TownRewardManager::Get().ClearRewards();
-        AnalyticsLog::Get().Clear();
+        ReopenFieldWith(SceneLevelUp::Register);
     }
     void TearDown() override {
         RewardItemList::Get().Clear();

@@ -31,14 +31,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SceneManager::Get().Shutdown();
-        SceneQuestReward::Register();
-        SceneManager::Get().Init();
-        SceneManager::Get().OpenScene(SceneMainField::kSceneName);
-        SceneManager::Get().ProcessCommands();
-        SendQueued();
-        TownRewardManager::Get().ClearRewards();
-        AnalyticsLog::Get().Clear();
+        ReopenFieldWith(SceneQuestReward::Register);
     }
     void TearDown() override {
         RewardItemList::Get().Clear();
