@@ -2,6 +2,7 @@
 // bounds; quest/unlock (10001) marks the field's kept quest paid and plays its finish dialogue, and
 // a refusal changes nothing.
 #include "Network/ServerMessageHandler.h"
+#include "State/AccountReset.h"
 #include "Platform/AnalyticsLog.h"
 #include "Quest/QuestTestSupport.h"
 
@@ -123,6 +124,18 @@ TEST_F(QuestRepliesTest, ARefusedUnlockChangesNothingAndClosesTheLoadingScreen) 
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
     EXPECT_EQ(town->cash, 50);
     EXPECT_EQ(talk->questId, -1);
+}
+
+TEST_F(QuestRepliesTest, AnotherAccountStartsWithNoQuestOnShow) {
+    list->shownQuestId = 4002;
+    talk->questId = 4002;
+    talk->rewardQuestId = 4002;
+    talk->firstEntry = true;
+    ForgetAccountState();
+    EXPECT_EQ(list->shownQuestId, -1);
+    EXPECT_EQ(talk->questId, -1);
+    EXPECT_EQ(talk->rewardQuestId, -1);
+    EXPECT_TRUE(talk->firstEntry) << "the login writes it";
 }
 
 }  // namespace

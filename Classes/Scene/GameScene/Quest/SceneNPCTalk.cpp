@@ -66,6 +66,10 @@ SceneNPCTalk::~SceneNPCTalk() { KeptScene<SceneNPCTalk>::Forget(this); }
 
 void SceneNPCTalk::Reset() {
     firstEntry = false;
+    ForgetAccount();
+}
+
+void SceneNPCTalk::ForgetAccount() {
     mode = kQuestMode;
     questId = -1;
     start = false;
@@ -76,6 +80,8 @@ void SceneNPCTalk::Reset() {
     openTimeMs = 0;
     widgetsBuilt = false;
     pages.clear();
+    rewardQuestId = -1;
+    rewardFollowUpId = -1;
 }
 
 void SceneNPCTalk::OpenQuestTalk(int32_t questId, bool start) {

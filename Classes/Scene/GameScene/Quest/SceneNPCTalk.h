@@ -26,6 +26,8 @@ public:
     static void Register();
     // The set-up of a program start (tests, and a second start-up).
     void Reset();
+    // What an opener wrote for the player (the delayed start stays: the next login writes it).
+    void ForgetAccount();
 
     // Opens "NPCTalk" over whatever is on show with a quest's dialogue: its opening script (start)
     // or its closing one.
