@@ -2,9 +2,9 @@
 // bounds; quest/unlock (10001) marks the field's kept quest paid and plays its finish dialogue, and
 // a refusal changes nothing.
 #include "Network/ServerMessageHandler.h"
-#include "State/AccountReset.h"
 #include "Platform/AnalyticsLog.h"
 #include "Quest/QuestTestSupport.h"
+#include "State/AccountReset.h"
 
 namespace {
 
