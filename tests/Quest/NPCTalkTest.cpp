@@ -80,6 +80,8 @@ TEST_F(NPCTalkTest, EachTouchShowsTheNextPageWithItsSpeakers) {
         }
         EXPECT_FALSE(Widget(*talk, "TileUnlockPanel_NPCTalk")->IsRender());
         Touch();
+        Touch();  // a second touch in the same frame finds the dialogue ended
+        EXPECT_EQ(talk->pageIndex, static_cast<int32_t>(c.pages.size()));
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(Top(), kBase) << "a touch after the last page ends the dialogue";
     }

@@ -225,7 +225,8 @@ void SceneNPCTalk::OnDraw(UIPoint offset) {
 }
 
 void SceneNPCTalk::OnTouchRelease(int32_t /*touchId*/, UIPoint /*screen*/, int32_t /*travel*/) {
-    if (!widgetsBuilt) return;
+    // Touches before the first page, or after the last one has ended the dialogue, change nothing.
+    if (!widgetsBuilt || static_cast<size_t>(pageIndex) >= pages.size()) return;
     ++pageIndex;
     ShowPage(pageIndex);
 }
