@@ -33,9 +33,13 @@
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -87,7 +91,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldObjectIcons();
     PreloadStartupImages();
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
-    // research trail: created here once it exists
+    ResearchTrailTable::Get().Init();
     TutorialManager::Get().Load();
     PushManager::Get().Init();
     // The reminders are scheduled before the scenes pause, and cancelled on the way back.
@@ -99,6 +103,8 @@ void StartEngine(unsigned int randomSeed) {
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
+    SceneLevelUp::Register();
+    SceneQuestReward::Register();
     SceneShopCatalog::Register();
     SceneQuestList::Register();
     SceneNPCTalk::Register();
@@ -110,6 +116,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterShopReplyHandlers();
+    RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
     SceneManager::Get().Init();

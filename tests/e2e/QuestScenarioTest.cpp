@@ -9,6 +9,7 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"

@@ -663,6 +663,8 @@ private:
     // A land's own records and their objects go as the land opens (rocks and bushes one a frame).
     void ClearTileGroupObjects(TownObject& own, int32_t groupId);
     void StandDragon(const TownObject& town, DragonSprite& sprite);
+    // False when the dragon stands on no research trail point of the town on show.
+    bool StandOnTrail(DragonSprite& sprite);
     void RemoveFinishedEffects();
     void ClearOneLeafObject();
     void DrawEditGrids();

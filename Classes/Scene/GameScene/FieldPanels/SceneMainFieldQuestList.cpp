@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/QuestRewardTable.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
@@ -126,34 +127,6 @@ bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
     panel.BringChildToFront("progress_count");
     if (!lines.upper.empty()) panel.BringChildToFront("progress_count_up");
     return met;
-}
-
-struct QuestListReward {
-    int32_t kind;
-    int32_t id;
-    int32_t count;
-    bool shown;
-};
-
-// The quest's rewards in the order the slots take them; only those it gives.
-std::vector<QuestListReward> ShownRewards(const QuestMasterRecord& quest) {
-    const int32_t object = ReadCount(quest.reward_fobject_id_list);
-    const QuestListReward candidates[] = {
-        {RewardItemList::kTownXp, -1, quest.reward_town_xp, quest.reward_town_xp > 0},
-        {RewardItemList::kCurrency, 0, quest.reward_gold, quest.reward_gold > 0},
-        {RewardItemList::kCurrency, 1, quest.reward_cash, quest.reward_cash > 0},
-        {RewardItemList::kCurrency, 3, quest.reward_heart, quest.reward_heart > 0},
-        {RewardItemList::kCurrency, 2, quest.reward_energy, quest.reward_energy > 0},
-        {RewardItemList::kFieldObject, object, 1, object > 0},
-        {RewardItemList::kCollectionItem, quest.reward_collection_item_id, 1,
-         quest.reward_collection_item_id > 0},
-        {RewardItemList::kDragonBall, quest.reward_dragon_ball_id, 1, quest.reward_dragon_ball_id > 0},
-    };
-    std::vector<QuestListReward> shown;
-    for (const QuestListReward& reward : candidates) {
-        if (reward.shown) shown.push_back(reward);
-    }
-    return shown;
 }
 
 }  // namespace
@@ -285,13 +258,13 @@ void SceneMainField::PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& 
         panel->SetRender(false);
         slots[slot] = panel;
     }
-    const std::vector<QuestListReward> rewards = ShownRewards(quest);
+    const std::vector<QuestRewardEntry> rewards = QuestRewardsOf(quest);
     // A single reward sits in the middle of the two slots.
     const int32_t shift = rewards.size() == 1 && slots[0] ? slots[0]->GetSize().width / 2 : 0;
     for (size_t slot = 0; slot < slots.size() && slot < rewards.size(); ++slot) {
         UIPanel* panel = slots[slot];
         if (panel == nullptr) continue;
-        const QuestListReward& reward = rewards[slot];
+        const QuestRewardEntry& reward = rewards[slot];
         RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")),
                                               reward.kind, reward.id, reward.count, false, true, true,
                                               nullptr, -1, -1, 1.0f);

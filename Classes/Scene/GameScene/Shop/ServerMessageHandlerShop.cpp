@@ -12,6 +12,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ServerStatus.h"
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
@@ -35,8 +36,7 @@
 
 namespace {
 constexpr int32_t kCash = 1;
-// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
-constexpr int32_t kDamagedReply = -999;
+constexpr int32_t kDamagedReply = ServerStatus::DamagedReply;
 // The completion message's buffer held 128 bytes with its terminator.
 constexpr size_t kMessageLimit = 127;
 constexpr int32_t kMaxTreasureRewards = 256;
