@@ -129,12 +129,12 @@ TEST_F(QuestRepliesTest, ARefusedUnlockChangesNothingAndClosesTheLoadingScreen) 
 TEST_F(QuestRepliesTest, AnotherAccountStartsWithNoQuestOnShow) {
     list->shownQuestId = 4002;
     talk->questId = 4002;
-    talk->rewardQuestId = 4002;
+    talk->tileGroupKey = 100;
     talk->firstEntry = true;
     ForgetAccountState();
     EXPECT_EQ(list->shownQuestId, -1);
     EXPECT_EQ(talk->questId, -1);
-    EXPECT_EQ(talk->rewardQuestId, -1);
+    EXPECT_EQ(talk->tileGroupKey, -1);
     EXPECT_TRUE(talk->firstEntry) << "the login writes it";
 }
 

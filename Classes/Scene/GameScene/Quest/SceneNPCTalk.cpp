@@ -13,8 +13,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
-#include "Scene/GameScene/Quest/QuestLookup.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -80,8 +80,6 @@ void SceneNPCTalk::ForgetAccount() {
     openTimeMs = 0;
     widgetsBuilt = false;
     pages.clear();
-    rewardQuestId = -1;
-    rewardFollowUpId = -1;
 }
 
 void SceneNPCTalk::OpenQuestTalk(int32_t questId, bool start) {
@@ -265,7 +263,7 @@ void SceneNPCTalk::EndFinishDialogue() {
     SceneManager& scenes = SceneManager::Get();
     scenes.CloseScene(kSceneName);
     TutorialManager::Get().RemoveTutorialArrows(questId);
-    rewardQuestId = questId;
-    rewardFollowUpId = QuestLookup::FindFollowUpQuest(questId);
-    scenes.OpenScene("QuestReward");
+    // The popup pays this quest and starts the one that follows it (QuestLookup) once it is sent.
+    SceneQuestReward::Get().questId = questId;
+    scenes.OpenScene(SceneQuestReward::kName);
 }

@@ -61,10 +61,6 @@ public:
     int64_t openTimeMs = 0;
     bool widgetsBuilt = false;
     std::vector<NPCTalkPage> pages;
-    // What the last finish dialogue handed to the reward popup: the finished quest and the quest
-    // that follows it (-1 none).
-    int32_t rewardQuestId = -1;
-    int32_t rewardFollowUpId = -1;
 
 private:
     void RedirectTileGroups();
