@@ -79,6 +79,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
 
     const UIPoint cash = Corner("img_reward_cash");
     const UIPoint gold = Corner("img_reward_gold");
+    // The log is the process's: earlier arrivals in the same run reported their level-ups too.
+    const int reportsBefore = RewardReports("升级奖励");
     ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
     const TownRewardObject* cashFlight = FlyingCurrency(1);
     const TownRewardObject* goldFlight = FlyingCurrency(0);
@@ -88,14 +90,14 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     EXPECT_EQ(static_cast<int32_t>(cashFlight->Y()), cash.y + 58);
     EXPECT_EQ(static_cast<int32_t>(goldFlight->X()), gold.x + 35);
     EXPECT_EQ(static_cast<int32_t>(goldFlight->Y()), gold.y + 37);
-    EXPECT_EQ(RewardReports("升级奖励"), 1);
+    EXPECT_EQ(RewardReports("升级奖励"), reportsBefore + 1);
     const int64_t pressed = popup.closeTimeMs;
     game.SaveShot("LevelUpScenario.FlyOut");
 
     // A second OK before the popup has gone pays nothing more.
     ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
     EXPECT_EQ(popup.closeTimeMs, pressed);
-    EXPECT_EQ(RewardReports("升级奖励"), 1);
+    EXPECT_EQ(RewardReports("升级奖励"), reportsBefore + 1);
     int32_t flights = 0;
     for (const auto& [name, object] : TownRewardManager::Get().Objects()) flights += object->Kind() == 5 ? 1 : 0;
     EXPECT_EQ(flights, 2);
