@@ -2,6 +2,7 @@
 // panels while the speaker changes, one page per touch, and what the end of a start or a finish
 // dialogue leaves behind.
 #include "Quest/QuestTestSupport.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ TEST_F(NPCTalkTest, EachTouchShowsTheNextPageWithItsSpeakers) {
         }
         EXPECT_FALSE(Widget(*talk, "TileUnlockPanel_NPCTalk")->IsRender());
         Touch();
+        Touch();  // a second touch in the same frame finds the dialogue ended
+        EXPECT_EQ(talk->pageIndex, static_cast<int32_t>(c.pages.size()));
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(Top(), kBase) << "a touch after the last page ends the dialogue";
     }
@@ -155,8 +158,7 @@ TEST_F(NPCTalkTest, TheEndOfAFinishDialogueClosesTheQuestAndHandsOverToTheReward
     EXPECT_FALSE(State().questProgress.contains(4002));
     EXPECT_TRUE(State().questProgress.contains(4001));
     EXPECT_EQ(list->shownQuestId, -1);
-    EXPECT_EQ(talk->rewardQuestId, 4002);
-    EXPECT_EQ(talk->rewardFollowUpId, 4003);
+    EXPECT_EQ(SceneQuestReward::Get().questId, 4002) << "the popup pays the finished quest";
 }
 
 TEST_F(NPCTalkTest, AQuestWithoutARowHasNoPagesAndEndsAtOnce) {

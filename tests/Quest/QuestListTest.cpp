@@ -142,6 +142,23 @@ TEST_F(QuestSceneTest, PagingStaysInTheListOrHandsOverToTheDialogue) {
     }
 }
 
+// The page left open under a finish dialogue shows a quest that has left the table.
+TEST_F(QuestSceneTest, PagingFromAQuestThatLeftTheTable) {
+    AddQuest(7001, "", "5", "", 7);
+    AddQuest(7002, "", "5", "", 7);
+    State().questProgress = {{7001, {0, 0}}, {7002, {0, 0}}, {7005, {0, 0}}};
+    list->shownQuestId = 7005;
+    Open(SceneQuestList::kSceneName);
+    State().questProgress.erase(7005);
+    Click(*list, "NextPanel_QuestList");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(list->shownQuestId, 7005) << "nothing follows a quest that is not there";
+    Click(*list, "PrevPanel_QuestList");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(list->shownQuestId, 7002) << "back from past the last quest";
+    EXPECT_EQ(Top(), SceneQuestList::kSceneName);
+}
+
 TEST_F(QuestSceneTest, TheDeveloperResetIsHiddenAndSilentWithoutTheSwitch) {
     AddQuest(7001, "", "5", "", 7);
     State().questProgress = {{7001, {0, 0}}};

@@ -4,6 +4,8 @@
 // the first page on the first frame 2000 ms after the opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "App/AppConfig.h"
 #include "App/ScreenMetrics.h"
 #include "Graphics/Camera.h"
@@ -43,10 +45,12 @@ protected:
         QuestSceneTest::TearDown();
     }
 
-    // Lets the time pass, with one update of the scenes.
+    // Lets the time pass in frame steps of 16 ms, the scenes updated at each.
     void Pass(int64_t ms) {
-        now += ms;
-        SceneManager::Get().Update();
+        for (int64_t left = ms; left > 0; left -= 16) {
+            now += std::min<int64_t>(left, 16);
+            SceneManager::Get().Update();
+        }
     }
 
     static RgbaImage Shot(const std::string& name) {
@@ -80,6 +84,33 @@ TEST_F(QuestRenderTest, TheDialoguesPagesAndTheChangeOfSpeaker) {
     Pass(1000);
     EXPECT_FALSE(Widget(*talk, "PrevNPCPanel_NPCTalk")->IsRender()) << "the leaving speaker has gone";
     EXPECT_TRUE(MatchesGoldenImage(Shot("NPCTalkPage2"), "quest/npc_talk_page2.png"));
+}
+
+// The portrait comes in once per speaker: the first page fades it in, a page of the same speaker
+// plays nothing, and a new speaker comes in late while the old one fades out.
+TEST_F(QuestRenderTest, ThePortraitAnimatesOnlyWhenTheSpeakerChanges) {
+    QuestMasterRecord& quest = AddQuest(7001, "", "1", "", 5);
+    quest.start_npc_script = "A|B|C";
+    quest.start_npc_script_flag = "5001:l|5001:f|5002:r";
+    SceneNPCTalk::OpenQuestTalk(7001, true);
+    SceneManager::Get().ProcessCommands();
+    UIElement* current = Widget(*talk, "NPCPanel_NPCTalk");
+    UIElement* previous = Widget(*talk, "PrevNPCPanel_NPCTalk");
+    EXPECT_EQ(current->GetColor().a, 0) << "page 1 fades its speaker in";
+    Pass(1000);
+    EXPECT_EQ(current->GetColor().a, 255);
+    talk->OnTouchRelease(0, {480, 200}, 0);
+    Pass(16);
+    EXPECT_EQ(current->GetColor().a, 255) << "the same speaker stays";
+    EXPECT_FALSE(previous->IsRender());
+    talk->OnTouchRelease(0, {480, 200}, 0);
+    Pass(100);
+    EXPECT_EQ(current->GetColor().a, 0) << "the new speaker waits";
+    EXPECT_TRUE(previous->IsRender());
+    EXPECT_LT(previous->GetColor().a, 255) << "the old speaker fades out";
+    Pass(1000);
+    EXPECT_EQ(current->GetColor().a, 255);
+    EXPECT_FALSE(previous->IsRender());
 }
 
 TEST_F(QuestRenderTest, APortraitKeepsItsBottomCentreAndFollowsTheMirrorMark) {

@@ -4,6 +4,7 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Quest/QuestTestSupport.h"
+#include "State/AccountReset.h"
 
 namespace {
 
@@ -123,6 +124,18 @@ TEST_F(QuestRepliesTest, ARefusedUnlockChangesNothingAndClosesTheLoadingScreen) 
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
     EXPECT_EQ(town->cash, 50);
     EXPECT_EQ(talk->questId, -1);
+}
+
+TEST_F(QuestRepliesTest, AnotherAccountStartsWithNoQuestOnShow) {
+    list->shownQuestId = 4002;
+    talk->questId = 4002;
+    talk->tileGroupKey = 100;
+    talk->firstEntry = true;
+    ForgetAccountState();
+    EXPECT_EQ(list->shownQuestId, -1);
+    EXPECT_EQ(talk->questId, -1);
+    EXPECT_EQ(talk->tileGroupKey, -1);
+    EXPECT_TRUE(talk->firstEntry) << "the login writes it";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -132,15 +133,35 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
     game.SaveShot("QuestScenario.FinishDialogue");
 
-    // Its end takes the quest off the open quests and names 4003 as the quest that follows.
+    // Its end takes the quest off the open quests and opens the reward popup for it.
     ASSERT_TRUE(game.TapAt(480, 200));
-    ASSERT_TRUE(game.WaitUntil([] { return !GameStateManager::Get().questProgress.contains(4002); }));
-    const SceneNPCTalk& talk = SceneNPCTalk::Get();
-    EXPECT_EQ(talk.rewardQuestId, 4002);
-    EXPECT_EQ(talk.rewardFollowUpId, 4003);
+    ASSERT_TRUE(game.WaitForScene(SceneQuestReward::kName));
+    EXPECT_FALSE(GameStateManager::Get().questProgress.contains(4002));
+    EXPECT_EQ(SceneQuestReward::Get().questId, 4002);
     EXPECT_EQ(list.shownQuestId, -1);
-    ASSERT_TRUE(game.StepFrames(5));
+    ASSERT_TRUE(game.StepFrames(30));
+    game.SaveShot("QuestScenario.Reward");
+
+    // Its OK asks for the reward once, tapped twice, and starts 4003, the quest that follows 4002
+    // (told here already, so the start shows as a new mark).
+    SetUserSettingIndexed("quest", 4003, "1");
+    int x2 = 0, y2 = 0;
+    ASSERT_TRUE(CentreOf(game, "OKButton_QuestReward", x2, y2));
+    ASSERT_TRUE(game.TapAt(x2, y2));
+    ASSERT_TRUE(game.TapAt(x2, y2));
+    ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/reward") == 1; }));
+    ServerLogEntry reward;
+    ASSERT_EQ(Sent(*game.Server(), "quest/reward", &reward), 1);
+    PropertyTree rewardBody;
+    ASSERT_TRUE(rewardBody.Parse(reward.Field("j"))) << reward.Field("j");
+    EXPECT_EQ(rewardBody.GetInt("n"), 4002);
+    ASSERT_TRUE(
+        game.WaitUntil([] { return SceneManager::Get().GetSceneNameFromTop(0) != SceneQuestReward::kName; }));
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n") << "the next quest started";
+    EXPECT_EQ(Sent(*game.Server(), "quest/reward"), 1);
     EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 1);
+    game.SaveShot("QuestScenario.RewardPaid");
 }
 
 // A refusal keeps the quest open and unpaid; an answer without data still plays the finish.

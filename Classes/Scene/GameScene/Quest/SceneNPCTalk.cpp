@@ -13,8 +13,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
-#include "Scene/GameScene/Quest/QuestLookup.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -66,6 +66,10 @@ SceneNPCTalk::~SceneNPCTalk() { KeptScene<SceneNPCTalk>::Forget(this); }
 
 void SceneNPCTalk::Reset() {
     firstEntry = false;
+    ForgetAccount();
+}
+
+void SceneNPCTalk::ForgetAccount() {
     mode = kQuestMode;
     questId = -1;
     start = false;
@@ -219,7 +223,8 @@ void SceneNPCTalk::OnDraw(UIPoint offset) {
 }
 
 void SceneNPCTalk::OnTouchRelease(int32_t /*touchId*/, UIPoint /*screen*/, int32_t /*travel*/) {
-    if (!widgetsBuilt) return;
+    // Touches before the first page, or after the last one has ended the dialogue, change nothing.
+    if (!widgetsBuilt || static_cast<size_t>(pageIndex) >= pages.size()) return;
     ++pageIndex;
     ShowPage(pageIndex);
 }
@@ -258,7 +263,7 @@ void SceneNPCTalk::EndFinishDialogue() {
     SceneManager& scenes = SceneManager::Get();
     scenes.CloseScene(kSceneName);
     TutorialManager::Get().RemoveTutorialArrows(questId);
-    rewardQuestId = questId;
-    rewardFollowUpId = QuestLookup::FindFollowUpQuest(questId);
-    scenes.OpenScene("QuestReward");
+    // The popup pays this quest and starts the one that follows it (QuestLookup) once it is sent.
+    SceneQuestReward::Get().questId = questId;
+    scenes.OpenScene(SceneQuestReward::kName);
 }

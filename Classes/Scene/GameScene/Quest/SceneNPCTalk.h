@@ -26,6 +26,8 @@ public:
     static void Register();
     // The set-up of a program start (tests, and a second start-up).
     void Reset();
+    // What an opener wrote for the player (the delayed start stays: the next login writes it).
+    void ForgetAccount();
 
     // Opens "NPCTalk" over whatever is on show with a quest's dialogue: its opening script (start)
     // or its closing one.
@@ -59,10 +61,6 @@ public:
     int64_t openTimeMs = 0;
     bool widgetsBuilt = false;
     std::vector<NPCTalkPage> pages;
-    // What the last finish dialogue handed to the reward popup: the finished quest and the quest
-    // that follows it (-1 none).
-    int32_t rewardQuestId = -1;
-    int32_t rewardFollowUpId = -1;
 
 private:
     void RedirectTileGroups();

@@ -13,6 +13,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -108,4 +110,13 @@ int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
 void RegisterQuestReplyHandlers() {
     RegisterReplyHandler(ProtocolId::QuestReward, HandleQuestReward);
     RegisterReplyHandler(ProtocolId::QuestUnlock, HandleQuestUnlock);
+    // The page on show and the dialogue's quest are the player's: the next player starts afresh.
+    static bool hooked = false;
+    if (!hooked) {
+        AddAccountStateForgetter([] {
+            SceneQuestList::Get().Reset();
+            SceneNPCTalk::Get().ForgetAccount();
+        });
+    }
+    hooked = true;
 }
