@@ -1026,6 +1026,7 @@ def main():
     build_treasure_box(out)
     build_battle_effect_sets(out)
     build_shop_pictures(out)
+    build_levelup_effect(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -2370,6 +2371,65 @@ def build_effect_general(out):
                       ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain),
                       ("confetti_01", confetti_spin(0)), ("confetti_02", confetti_spin(1)),
                       ("button_00", collect_burst()), ("effect_battle_init_white", white_flash())]))
+
+
+def wing_picture(spread):
+    """One golden wing seen from behind, opened by spread (0 folded, 1 fully open); drawn as the
+    left wing, mirrored into the right one."""
+    c = Canvas(130, 130)
+    feathers = []
+    for i in range(5):
+        a = math.radians(165 + i * (8 + 14 * spread))
+        length = 40 + 10 * i + 20 * spread
+        feathers.append(capsule(120, 110, 120 + math.cos(a) * length, 110 + math.sin(a) * length, 9 - i * 0.8))
+    outlined(c, union(*feathers), (250, 215, 90, 255), 1.0, vertical((255, 245, 190, 255), (235, 170, 40, 255), 0, 130))
+    return c
+
+
+def mirrored(canvas):
+    m = Canvas(canvas.width, canvas.height)
+    for y in range(canvas.height):
+        for x in range(canvas.width):
+            m.pixels[y * m.width + canvas.width - 1 - x] = list(canvas.pixels[y * canvas.width + x])
+    return m
+
+
+def shine_picture(size, step):
+    """Rays around a bright centre, turned a little further each step."""
+    c = Canvas(size, size)
+    m = size / 2.0
+    rays = []
+    for k in range(8):
+        a = k * math.pi / 4 + step * 0.12
+        rays.append(polygon([(m, m), (m + math.cos(a - 0.12) * m, m + math.sin(a - 0.12) * m),
+                             (m + math.cos(a + 0.12) * m, m + math.sin(a + 0.12) * m)]))
+    c.paint(union(*rays), (255, 245, 170, 150))
+    c.paint(ellipse(m, m, size * 0.16, size * 0.16), (255, 255, 230, 230))
+    return c
+
+
+def build_levelup_effect(out):
+    """The town level-up popup's wings ("kingdom_levelup_wing01" opening them once,
+    "kingdom_levelup_wing_repeat" beating them) and its shine ("kingdom_levelup_shine", played once)."""
+    spreads = [0.0, 0.25, 0.5, 0.75, 1.0, 0.85]
+    pieces = []
+    for i, spread in enumerate(spreads):
+        left = wing_picture(spread)
+        pieces += [(left, "kingdom_levelup\\wing_l%d" % i), (mirrored(left), "kingdom_levelup\\wing_r%d" % i)]
+    pieces += [(shine_picture(200, i), "kingdom_levelup\\shine%d" % i) for i in range(4)]
+    sheet, places = pack(pieces, 1024)
+    write(out, "kingdom_levelup.png", sheet.png())
+
+    def wings(i):
+        return [("kingdom_levelup\\wing_l%d" % i, -250, -110), ("kingdom_levelup\\wing_r%d" % i, 120, -110)]
+
+    opening = [wings(i) for i in range(5)]
+    beating = [wings(i) for i in (4, 5, 4, 5)]
+    shine = [[("kingdom_levelup\\shine%d" % (f % 4), -100, -100)] for f in range(8)]
+    write(out, "kingdom_levelup_Export.xml",
+          sprite_xml("kingdom_levelup.png", places, None,
+                     [("kingdom_levelup_wing01", opening), ("kingdom_levelup_wing_repeat", beating),
+                      ("kingdom_levelup_shine", shine)]))
 
 
 def villager_picture(person, body, step, pack_colour=None):

@@ -38,6 +38,13 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
@@ -93,7 +100,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldObjectIcons();
     PreloadStartupImages();
     // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
-    // research trail: created here once it exists
+    ResearchTrailTable::Get().Init();
     TutorialManager::Get().Load();
     PushManager::Get().Init();
     // The reminders are scheduled before the scenes pause, and cancelled on the way back.
@@ -105,6 +112,8 @@ void StartEngine(unsigned int randomSeed) {
     StartPlayerState();
     RegisterStartupScenes();
     SceneMainField::Register();
+    SceneLevelUp::Register();
+    SceneQuestReward::Register();
     SceneShopCatalog::Register();
     SceneInventory::Register();
     RegisterDragonScenes();
@@ -112,6 +121,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneMissionBattle::Register();
     SceneMissionBattleSetItem::Register();
     SceneMissionBattleResult::Register();
+    SceneQuestList::Register();
+    SceneNPCTalk::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -123,7 +134,9 @@ void StartEngine(unsigned int randomSeed) {
     RegisterShopReplyHandlers();
     RegisterDragonReplyHandlers();
     RegisterBattleReplyHandlers();
+    RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
+    RegisterQuestReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

@@ -56,6 +56,11 @@ public:
     uint64_t LowestPendingId() const { return pending_.begin()->first; }
     uint64_t HighestPendingId() const { return pending_.rbegin()->first; }
     bool RemovePending(uint64_t packetId) { return pending_.erase(packetId) > 0; }
+    // The request that went out under the packet id; null when none is pending under it.
+    const QueuedPacket* FindPending(uint64_t packetId) const {
+        const auto found = pending_.find(packetId);
+        return found == pending_.end() ? nullptr : &found->second;
+    }
     const std::deque<QueuedPacket>& Queued() const { return queue_; }
     // Whether a request of the message id waits in the queue or has gone out without an answer
     // yet (a reply or a transport failure ends it).

@@ -8,9 +8,10 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Network/NetworkServices.h"
+#include "Network/ServerStatus.h"
 
 // A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
-inline constexpr int32_t kDamagedReply = -999;
+inline constexpr int32_t kDamagedReply = ServerStatus::DamagedReply;
 
 // "Loading" closes on every way out of a handler that closes it itself.
 struct CloseLoadingOnReturn {

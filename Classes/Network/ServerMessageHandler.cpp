@@ -53,6 +53,8 @@ int ServerMessageHandler::ProcessResponses() {
     auto first = received_.begin();
     if (first->first == unit.LowestPendingId()) {
         const ReceivedResponse reply = std::move(first->second);
+        const QueuedPacket* request = unit.FindPending(reply.packetId);
+        std::string requestBody = request != nullptr ? request->body : std::string();
         unit.RemovePending(reply.packetId);
         received_.erase(first);
         PropertyTree tree;
@@ -60,7 +62,9 @@ int ServerMessageHandler::ProcessResponses() {
             HandleUnreadableReply(reply);
             return 0;
         }
+        answeredBody_ = std::move(requestBody);
         DispatchResponse(reply.messageId, tree, reply.text);
+        answeredBody_.clear();
         return 1;
     }
     if (first->first > unit.HighestPendingId()) received_.erase(first);
@@ -85,6 +89,12 @@ void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t pack
         FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)), static_cast<long long>(errorCode));
     Net::ShowOkPopup(message, GetText(TextKey("ServerMessageHandler", 1)), "Title",
                      "NetworkRetry;" + std::to_string(messageId));
+}
+
+int64_t ServerMessageHandler::AnsweredRequestNumber(std::string_view key) const {
+    PropertyTree body;
+    if (answeredBody_.empty() || !body.Parse(answeredBody_) || !body.HasKey(key)) return -1;
+    return body.GetInt64(key);
 }
 
 int ServerMessageHandler::RunHandler(int32_t messageId, PropertyTree& tree) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
@@ -39,6 +40,11 @@ public:
     void DispatchResponse(int32_t messageId, PropertyTree& tree, const std::string& text);
     void DispatchBatchReply(PropertyTree& tree);
 
+    // While a reply's handler runs: the number under the key in the body of the request it
+    // answers, so a handler acts on what was asked rather than on what the screen shows by then.
+    // -1 when the reply answers no known request or the body has no such number.
+    int64_t AnsweredRequestNumber(std::string_view key) const;
+
     bool loginCompleted = false;
     size_t StoredCount() const { return received_.size(); }
     void Clear();
@@ -49,6 +55,7 @@ private:
     void HandleUnreadableReply(const ReceivedResponse& reply);
 
     bool beingWritten_ = false;
+    std::string answeredBody_;
     std::map<uint64_t, ReceivedResponse> received_;
 };
 

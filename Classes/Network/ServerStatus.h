@@ -7,6 +7,9 @@ class PropertyTree;
 namespace ServerStatus {
 enum : int32_t {
     Ok = 0,
+    // Not the server's: a success whose reply lacks the data it promises, answered with the
+    // standard failure popup.
+    DamagedReply = -999,
     QuitShutdown = -6,           // the server asks the client to quit
     ServerMessageFirst = -7999,  // -7999..-7000: a server message for the player, text in D.MSG
     ServerMessageLast = -7000,

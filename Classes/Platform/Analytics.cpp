@@ -2,6 +2,7 @@
 
 #include "App/TextFormat.h"
 #include "Platform/AnalyticsLog.h"
+#include "Platform/TandrelManager.h"
 
 namespace {
 
@@ -112,3 +113,12 @@ void TrackMissionCompleted(const std::string& missionName) {
 }
 
 void TrackPatchEvent(const std::string&, const std::string&, const std::string&, const std::string&, bool) {}
+
+void ReportPlayerAccount(int32_t level) {
+    const TandrelManager& platform = TandrelManager::Get();
+    AnalyticsAccountHandle account = AnalyticsAccount(std::to_string(platform.memberNo));
+    AnalyticsSetAccountName(account, platform.nickname);
+    AnalyticsSetAccountType(account, platform.loginType == 0 ? 1 : 0);
+    AnalyticsSetLevel(account, level);
+    AnalyticsSetGameServer(account, "中国大陆");
+}

@@ -32,6 +32,8 @@ void AnalyticsSetAccountName(AnalyticsAccountHandle account, const std::string& 
 void AnalyticsSetAccountType(AnalyticsAccountHandle account, int32_t type);
 void AnalyticsSetLevel(AnalyticsAccountHandle account, int32_t level);
 void AnalyticsSetGameServer(AnalyticsAccountHandle account, const std::string& server);
+// The logged-in player's account (member number, nickname, login type) at that town level.
+void ReportPlayerAccount(int32_t level);
 
 void TrackChargeRequest(const std::string& orderId, const std::string& productId,
                         const std::string& currencyType, const std::string& paymentType,

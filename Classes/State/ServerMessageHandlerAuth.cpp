@@ -47,14 +47,9 @@ void RefreshShownFieldHud() {
 }
 
 void ReportAnalyticsAccount(const PropertyTree& data) {
-    const TandrelManager& platform = TandrelManager::Get();
-    AnalyticsAccountHandle account = AnalyticsAccount(std::to_string(platform.memberNo));
-    AnalyticsSetAccountName(account, platform.nickname);
-    AnalyticsSetAccountType(account, platform.loginType == 0 ? 1 : 0);
     const int32_t level = data.GetInt("T", 0);
     LogPrintf("等级：%d\n", level);
-    AnalyticsSetLevel(account, level);
-    AnalyticsSetGameServer(account, "中国大陆");
+    ReportPlayerAccount(level);
 }
 
 // Another player logging in on this device must not see the previous player's pending events.

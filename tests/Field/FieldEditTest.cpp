@@ -12,6 +12,7 @@
 #include "App/TextFormat.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
+#include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
@@ -403,7 +404,10 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
 
     RanchOnTileObjectInstance* lab = Building(2, 40, {8, 8});
     ResearchTrailTable::Get().AddBuilding(2, 0);
-    ResearchTrailTable::Get().AssignDragon(9, 2, 0);
+    PropertyTree trail;
+    ASSERT_TRUE(trail.Parse(R"({"ResearchTrail":[{"idFClass":40,"index":[{"id":1}]}]})"));
+    ResearchTrailTable::Get().ReadTrailPoints(trail);
+    ASSERT_EQ(ResearchTrailTable::Get().AssignDragon(9, 2, 0), 1);
     ASSERT_TRUE(Field().PickUpForEdit(lab->id));
     Field().SellSelectedObject();
     ASSERT_EQ(Popups().size(), 1u);

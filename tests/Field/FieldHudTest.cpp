@@ -56,7 +56,7 @@ TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
         int32_t buttonGroup;
     };
     const Case cases[] = {
-        {false, {2, 4, 11, 12, 13}, "InventoryPanel_MainField", EUGMain},
+        {false, {4, 11, 12, 13}, "InventoryPanel_MainField", EUGMain},
         {true, {0, 2, 3, 4, 6, 7, 8, 14, 15}, "BackButton_FriendField", EUGFriendBottom},
     };
     for (const Case& c : cases) {
@@ -73,6 +73,11 @@ TEST_F(FieldHud, EachTownBuildsItsOwnSubPanelsAndAnUnbuiltOneIgnoresShowing) {
         const UIPanel* group = Field().GetSubPanel(c.buttonGroup);
         ASSERT_NE(group, nullptr);
         EXPECT_NE(group->GetChild(c.builtButton), nullptr);
+        // The own town's quest button opens the quest list: it carries no quest of its own.
+        if (const UIPanel* quest = Field().GetSubPanel(EUGQuestPanel)) {
+            ASSERT_NE(quest->GetChild("QuestPanel_MainField"), nullptr);
+            EXPECT_EQ(quest->GetChild("QuestPanel_MainField")->GetIntTag(), -1);
+        }
         // The task bar holds the level panel in both towns; the main group never does.
         const UIPanel* bar = Field().GetSubPanel(EUGTaskbar);
         ASSERT_NE(bar, nullptr);

@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         ResearchTrailTable::Get().Reset();
-        SceneNPCTalk::Get() = {};
+        SceneNPCTalk::Get().Reset();
         FieldShownOnServerTest::TearDown();
     }
 
@@ -176,7 +176,9 @@ TEST_F(FieldOrders, AResearchSlotStartsEachDragonOnceAndNeverANobody) {
     first.researchId = second.researchId = -1;
     OwnTown().gold = 10000;
     ResearchTrailTable::Get().AddBuilding(kGoldMineNo, 0);
-    ResearchTrailTable::Get().pointsPerBuilding = 2;
+    PropertyTree trail;
+    ASSERT_TRUE(trail.Parse(R"({"ResearchTrail":[{"idFClass":1002,"index":[{"id":1},{"id":2}]}]})"));
+    ResearchTrailTable::Get().ReadTrailPoints(trail);
 
     Field().selectedDragonNo = first.number;
     Click("Slot_Research_1");

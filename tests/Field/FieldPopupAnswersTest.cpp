@@ -74,7 +74,7 @@ protected:
         SceneShopCatalog::Get().Reset();
         SceneMoneyTreeList::Get() = SceneMoneyTreeList();
         SceneDragonNewName::Get().Reset();
-        SceneNPCTalk::Get() = SceneNPCTalk();
+        SceneNPCTalk::Get().Reset();
         Field().friendListEditMode = false;
         Field().friendBeingRemoved = -1;
         Field().openQuestId = -1;

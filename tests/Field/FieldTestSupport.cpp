@@ -11,6 +11,7 @@
 #include "Graphics/Camera.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
+#include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "State/DragonData.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -247,6 +248,17 @@ void FieldShownOnServerTest::SetUp() {
     if (HasFatalFailure()) return;
     Field().objects.RebuildDrawOrder();
     openedMs = now;
+}
+
+void FieldShownOnServerTest::ReopenFieldWith(void (*registerScenes)()) {
+    SceneManager::Get().Shutdown();
+    registerScenes();
+    SceneManager::Get().Init();
+    SceneManager::Get().OpenScene(SceneMainField::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    SendQueued();
+    TownRewardManager::Get().ClearRewards();
+    AnalyticsLog::Get().Clear();
 }
 
 void FieldShownOnServerTest::TearDown() {

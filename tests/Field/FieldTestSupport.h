@@ -189,6 +189,9 @@ protected:
     void Frame();
     // Steps past the half second after opening in which the field ignores touches.
     void WaitOutEntryGuard();
+    // Starts the scene manager again with the scenes the call registers beside the field, the field
+    // on top, its entry requests answered, and no reward drops or analytics reports left.
+    void ReopenFieldWith(void (*registerScenes)());
     // A finger down and up at the screen point within one frame.
     void Tap(UIPoint at);
 

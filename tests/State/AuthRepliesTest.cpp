@@ -31,6 +31,8 @@ protected:
         Store().quests[4001].condition_param1[0] = "3";
         Store().quests[4002].condition_param1[0] = "1";
         Store().fieldObjects[1007].stringid = "/research/";
+        // The researching dragon stands on a trail point of the lab, or it leaves no placeholder.
+        ResearchTrailTable::Get().ReadTrailPoints(*Json(R"({"ResearchTrail":[{"idFClass":1007,"index":[{"id":1}]}]})"));
         Store().dragonGrades.insert({3, DragonGradeMasterRecord{}});
         State().constants.dragonPartsGradeEnabled = true;
         TandrelManager::Get().nickname = "Sample";

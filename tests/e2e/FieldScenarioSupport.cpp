@@ -4,6 +4,8 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -23,8 +25,22 @@ bool ReachField(ScenarioDriver& game) {
     return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
 }
 
+// The sample login's level-up greets the arrival; the field plays its other events (the server's
+// message) once it is on top again. The popup takes touches once it has appeared, by the time its
+// wings open; its bonuses have landed in the HUD before the test goes on.
+bool CloseArrivalLevelUp(ScenarioDriver& game) {
+    auto shown = [] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); };
+    auto landed = [] {
+        const TownRewardManager& rewards = TownRewardManager::Get();
+        return rewards.Objects().empty() && rewards.Drops().empty() && rewards.QueuedRewards().empty();
+    };
+    return game.WaitUntil(shown, 300) && game.WaitUntil([] { return SceneLevelUp::Get().wingStarted; }, 60) &&
+           game.Tap("OKButton_LevelUp") && game.WaitUntil([&] { return !shown(); }, 120) &&
+           game.WaitUntil(landed, 600);
+}
+
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {
-    return ReachField(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
+    return ReachField(game) && CloseArrivalLevelUp(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
            game.WaitForScene(SceneMainField::kSceneName);
 }
 

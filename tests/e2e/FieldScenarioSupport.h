@@ -13,6 +13,8 @@ class RanchOnTileObjectInstance;
 struct ServerLogEntry;
 
 bool ReachField(ScenarioDriver& game);
+// Waits for the level-up popup that the sample login opens on arrival and closes it with its OK.
+bool CloseArrivalLevelUp(ScenarioDriver& game);
 // ReachField, then past the half second in which the field ignores touches, with the login's
 // server message answered.
 bool ReachFieldReadyForTouches(ScenarioDriver& game);

@@ -125,7 +125,7 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_TRUE(field.IsSubPanelShown(EUGMain));
     EXPECT_TRUE(field.IsSubPanelShown(EUGTaskbar));
     EXPECT_FALSE(field.IsSubPanelShown(EUGFriendBottom));
-    EXPECT_EQ(field.GetSubPanel(2), nullptr);
+    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestPanel)) << "the quest button";
     EXPECT_EQ(field.GetSubPanel(4), nullptr);
     ASSERT_NE(game.FindWidget("money"), nullptr);
     EXPECT_EQ(game.FindWidget("money")->GetText(), "5,000");
@@ -134,6 +134,8 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     const IntPoint centre = GetFieldCamera().GetPosition();
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
     EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
+    // The arrival's level-up popup and the server's message closed, the town itself is shown.
+    ASSERT_TRUE(CloseArrivalLevelUp(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK"));
     ASSERT_TRUE(game.StepFrames(30));
     const std::string shot = game.SaveShot();
     ASSERT_FALSE(shot.empty());

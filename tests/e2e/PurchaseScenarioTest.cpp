@@ -21,6 +21,7 @@
 #include "Platform/PendingPurchaseFolder.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
@@ -159,6 +160,11 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     ASSERT_TRUE(game.TapAt(480, 320));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(40));
+    // The level the login reports, when this device has not celebrated it for the buyer yet.
+    if (SceneManager::Get().IsSceneShown(SceneLevelUp::kName)) {
+        ASSERT_TRUE(CloseArrivalLevelUp(game));
+        ASSERT_TRUE(game.StepFrames(40));
+    }
     if (game.FindWidget("Button_Popup_OK")) {
         ASSERT_TRUE(game.Tap("Button_Popup_OK"));  // the login's message
     }

@@ -551,6 +551,15 @@ public:
     // Fills the quest information group for the selected quest (openQuestId) and greys the strip
     // units of the other quests.
     void BuildQuestList();
+    // Keeps the quest as the selected one and shows its information group (after its start
+    // dialogue).
+    void OpenQuestInfo(int32_t questId);
+    // After the tutorial's first quest talk: the camera eases to the first dragon's lair and the
+    // rename of the first dragon opens.
+    void OpenDragonNewNameAfterTalk();
+    // The elements of the "QuestList" group that only the quest list scene shows; the
+    // information group drops them.
+    static void DropQuestListPageWidgets(UIPanel& group);
     // The strip's order: quests marked "c", then "n", then the rest; within each group by
     // "quest_order", equal orders by descending quest id. Quests without a master row are left out.
     static std::vector<int32_t> QuestStripOrder();
@@ -654,6 +663,8 @@ private:
     // A land's own records and their objects go as the land opens (rocks and bushes one a frame).
     void ClearTileGroupObjects(TownObject& own, int32_t groupId);
     void StandDragon(const TownObject& town, DragonSprite& sprite);
+    // False when the dragon stands on no research trail point of the town on show.
+    bool StandOnTrail(DragonSprite& sprite);
     void RemoveFinishedEffects();
     void ClearOneLeafObject();
     void DrawEditGrids();

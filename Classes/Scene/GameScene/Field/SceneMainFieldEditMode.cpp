@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int32_t kEditCameraFrames = 10;
-constexpr int32_t kOwnHud[] = {EUGMain, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
+constexpr int32_t kOwnHud[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
 constexpr int32_t kOwnOverlays[] = {EUGDragonSelect, EUGFriendList, EUGResearchList, EUGEnemyList};
 constexpr int32_t kFriendHud[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
 

@@ -104,7 +104,7 @@ void SceneMainField::ResetVisitState() {
 
 void SceneMainField::ShowHudGroups() {
     static constexpr int32_t kFriendGroups[] = {EUGFriend, EUGFriendLeft, EUGFriendBottom};
-    static constexpr int32_t kOwnGroups[] = {EUGMain, 2, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
+    static constexpr int32_t kOwnGroups[] = {EUGMain, EUGQuestPanel, EUGTaskbar, EUGLeftSideMenu, EUGRightSideMenu};
     if (GameStateManager::Get().visiting) {
         for (int32_t group : kFriendGroups) ShowSubPanel(group, true, false);
     } else {

@@ -10,6 +10,7 @@
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Sprite.h"
@@ -158,19 +159,43 @@ void SceneMainField::PlaceDragonSprites() {
         const bool atTournament = ownTournament != 0 && ownTournament != 1 && own->tournament &&
                                   own->tournament->enteredDragonNo == dragonNo;
         if (atTournament) continue;
-        // The research trail knows no trail points yet (they come with its table), so the
-        // trail look-up always fails and every dragon stands on its own cell.
-        StandDragon(*town, *sprite);
+        if (!StandOnTrail(*sprite)) StandDragon(*town, *sprite);
     }
 }
 
 void SceneMainField::StandDragon(const TownObject& town, DragonSprite& sprite) {
     if (Sprite* body = sprite.GetSprite()) body->SetMotion("stand_00");
+    sprite.SetDrawOffset({0, 0});
     sprite.UpdateImageFromCell();
     for (const auto& [number, record] : town.fieldObjects) {
         if (record->dragonNo == sprite.dragonNo && sprite.mainImage)
             sprite.mainImage->SetFlipX(record->direction != 0);
     }
+}
+
+// A dragon away at research stands on its trail point beside the research building: the
+// building's foot plus the point's offset, mirrored with the building.
+bool SceneMainField::StandOnTrail(DragonSprite& sprite) {
+    const int32_t slot = GameStateManager::Get().TownSlot();
+    ResearchTrailPoint point;
+    int32_t buildingNo = -1;
+    const ResearchTrailTable& trail = ResearchTrailTable::Get();
+    if (!trail.GetDragonBuilding(sprite.dragonNo, buildingNo, slot) ||
+        !trail.GetDragonTrailPoint(sprite.dragonNo, point, slot))
+        return false;
+    const RanchOnTileObjectInstance* building = objects.FindObjectByRecordNo(buildingNo);
+    if (building == nullptr) return false;
+    const bool mirrored = building->IsMirrored();
+    const UIPoint foot = building->GetBasePoint();
+    const UIPoint spot{foot.x + (mirrored ? -point.posX : point.posX), foot.y + point.posY};
+    if (Sprite* body = sprite.GetSprite()) body->SetMotion(point.motion.empty() ? "stand_00" : point.motion);
+    sprite.SetDrawOffset({0, 0});
+    sprite.UpdateImageFromCell();
+    const UIPoint own = sprite.GetBasePoint();
+    sprite.SetDrawOffset({spot.x - own.x, spot.y - own.y});
+    sprite.UpdateImageFromCell();
+    if (sprite.mainImage) sprite.mainImage->SetFlipX(point.flip != mirrored);
+    return true;
 }
 
 void SceneMainField::SpawnNPCs() {

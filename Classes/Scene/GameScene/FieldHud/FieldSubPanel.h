@@ -1,10 +1,11 @@
 #pragma once
-// The HUD groups of the town field; slots 2 and 4 hold no panel.
+// The HUD groups of the town field; slot 4 holds no panel.
 #include <cstdint>
 
 enum FieldSubPanel : int32_t {
     EUGMain = 0,
     EUGTaskbar = 1,
+    EUGQuestPanel = 2,  // the HUD's quest button, which opens the quest list
     EUGDragonSelect = 3,
     EUGFriendList = 5,
     EUGQuestInfo = 6,

@@ -32,7 +32,7 @@ namespace {
 
 // The group of each sub-panel slot; null for the slots that hold no panel.
 constexpr const char* kSubPanelNames[kFieldSubPanelCount] = {
-    "EUGMain",         "EUGTaskbar",      nullptr,
+    "EUGMain",         "EUGTaskbar",      "EUGQuestPanel",
     "EUGDragonSelect", nullptr,           "EUGFriendList",
     "EUGQuestInfo",    "EUGLeftSideMenu", "EUGRightSideMenu",
     "EUGEditTop",      "EUGEditBottom",   "EUGFriend",
@@ -215,6 +215,7 @@ void BuildOwnTownGroups(SceneMainField& field) {
     }
     UIPanel& questInfo = NewSubPanel(field, EUGQuestInfo);
     scenes.BuildUITemplate("QuestList", &questInfo);
+    SceneMainField::DropQuestListPageWidgets(questInfo);
     for (int32_t slot = 0; slot < 2; ++slot) {
         UIPanel* reward = dynamic_cast<UIPanel*>(
             field_hud::Below(&questInfo, slot == 0 ? "Reward1Panel_QuestList" : "Reward2Panel_QuestList"));
@@ -227,6 +228,9 @@ void BuildOwnTownGroups(SceneMainField& field) {
         UIPanel& column = NewSubPanel(field, EUGLeftSideMenu);
         AddListPanel(column, kMainGroup, "QuestScrollPanel_MainField", field.questScrollPanel);
     }
+    // The quest button carries no quest of its own (-1): it opens the quest list.
+    if (UIElement* quests = AddElement(NewSubPanel(field, EUGQuestPanel), kMainGroup, "QuestPanel_MainField"))
+        quests->SetIntTag(-1);
     UIPanel& right = NewSubPanel(field, EUGRightSideMenu);
     UIElement* side = AddElement(right, kMainGroup, "RightSidePanel_MainField");
     // The ad panel needs a build this platform does not make (feature 7 stays off).

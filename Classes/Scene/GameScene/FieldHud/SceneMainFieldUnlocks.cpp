@@ -134,15 +134,7 @@ int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
         KeepDragonSpot(*dragon, objects.GetObjectById(GetDragonSpriteId(dragon->number)), FieldObjectData::kResearchKeeperObjectId);
     PlaceDragonSprites();
-    int64_t seconds = 0;
-    if (const auto forced = trail.forcedResearchTimes.find(researchId);
-        forced != trail.forcedResearchTimes.end()) {
-        seconds = forced->second;
-        trail.forcedResearchTimes.erase(forced);
-    } else if (const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, researchId)) {
-        seconds = research->research_time;
-    }
-    dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
+    dragon->researchEndMs = GetServerTimeMs() + trail.TakeResearchSeconds(researchId) * kMsPerSecond;
     ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
     const RanchOnTileObjectInstance* walker = objects.GetObjectById(GetDragonSpriteId(dragon->number));

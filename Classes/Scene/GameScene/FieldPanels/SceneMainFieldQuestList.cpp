@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "App/ScreenMetrics.h"
+#include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/QuestRewardTable.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
@@ -24,6 +28,9 @@ namespace {
 constexpr const char* kQuestListGroup = "QuestList";
 constexpr const char* kRewardPanels[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 constexpr const char* kConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
+// Paging, leaving and the developer reset belong to the quest list scene, not to the information group.
+constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_QuestList", "FinishButton_QuestList",
+                                              "ClearQuestButton_QuestList"};
 constexpr const char* kConditionPictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
 constexpr const char* kIconKinds[] = {"Mission",  "MissionWinEnemy", "HaveItemInMap", "MissionResultWinCnt",
                                       "HaveItem", "Harvest"};
@@ -122,34 +129,6 @@ bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
     return met;
 }
 
-struct QuestListReward {
-    int32_t kind;
-    int32_t id;
-    int32_t count;
-    bool shown;
-};
-
-// The quest's rewards in the order the slots take them; only those it gives.
-std::vector<QuestListReward> ShownRewards(const QuestMasterRecord& quest) {
-    const int32_t object = ReadCount(quest.reward_fobject_id_list);
-    const QuestListReward candidates[] = {
-        {RewardItemList::kTownXp, -1, quest.reward_town_xp, quest.reward_town_xp > 0},
-        {RewardItemList::kCurrency, 0, quest.reward_gold, quest.reward_gold > 0},
-        {RewardItemList::kCurrency, 1, quest.reward_cash, quest.reward_cash > 0},
-        {RewardItemList::kCurrency, 3, quest.reward_heart, quest.reward_heart > 0},
-        {RewardItemList::kCurrency, 2, quest.reward_energy, quest.reward_energy > 0},
-        {RewardItemList::kFieldObject, object, 1, object > 0},
-        {RewardItemList::kCollectionItem, quest.reward_collection_item_id, 1,
-         quest.reward_collection_item_id > 0},
-        {RewardItemList::kDragonBall, quest.reward_dragon_ball_id, 1, quest.reward_dragon_ball_id > 0},
-    };
-    std::vector<QuestListReward> shown;
-    for (const QuestListReward& reward : candidates) {
-        if (reward.shown) shown.push_back(reward);
-    }
-    return shown;
-}
-
 }  // namespace
 
 SceneMainField::QuestCountLines SceneMainField::SplitQuestCount(int32_t done, int32_t required) {
@@ -181,6 +160,7 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         if (element != nullptr)
             group->AddChild(scenes.CreateUIElement(kQuestListGroup, element->GetString("name")));
     }
+    DropQuestListPageWidgets(*group);
     for (size_t slot = 0; slot < std::size(kRewardPanels); ++slot) {
         auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
         if (panel == nullptr) continue;
@@ -188,6 +168,24 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         for (const char* leftover : kRewardPanelLeftovers) panel->RemoveChild(leftover);
     }
     return group;
+}
+
+void SceneMainField::OpenQuestInfo(int32_t questId) {
+    openQuestId = questId;
+    BuildQuestList();
+    ShowSubPanel(EUGQuestInfo, true, true);
+}
+
+void SceneMainField::OpenDragonNewNameAfterTalk() {
+    constexpr float kLairX = 1470.0f, kLairY = 835.0f;
+    constexpr int32_t kEaseSteps = 7;
+    GetFieldCamera().Pan({kLairX, kLairY}, kEaseSteps, 1.0f / GetUIScaleY());
+    SceneDragonNewName::Get().SetRenameFirstDragonMode();
+    SceneManager::Get().OpenScene("DragonNewName");
+}
+
+void SceneMainField::DropQuestListPageWidgets(UIPanel& group) {
+    for (const char* name : kQuestListPageOnly) group.RemoveChild(name);
 }
 
 void SceneMainField::BuildQuestList() {
@@ -260,13 +258,13 @@ void SceneMainField::PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& 
         panel->SetRender(false);
         slots[slot] = panel;
     }
-    const std::vector<QuestListReward> rewards = ShownRewards(quest);
+    const std::vector<QuestRewardEntry> rewards = QuestRewardsOf(quest);
     // A single reward sits in the middle of the two slots.
     const int32_t shift = rewards.size() == 1 && slots[0] ? slots[0]->GetSize().width / 2 : 0;
     for (size_t slot = 0; slot < slots.size() && slot < rewards.size(); ++slot) {
         UIPanel* panel = slots[slot];
         if (panel == nullptr) continue;
-        const QuestListReward& reward = rewards[slot];
+        const QuestRewardEntry& reward = rewards[slot];
         RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")),
                                               reward.kind, reward.id, reward.count, false, true, true,
                                               nullptr, -1, -1, 1.0f);

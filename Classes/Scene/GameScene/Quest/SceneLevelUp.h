@@ -1,13 +1,40 @@
 #pragma once
-// The town level-up screen ("LevelUp"): the level it celebrates, handed over before it opens.
+// The town level-up popup ("LevelUp"): the new level with its cash and gold bonus, wings that open
+// half a second after it appears and a shine that plays once. OK sends both bonuses flying to the
+// town field and closes the popup on the first frame at least 401 ms later.
 #include <cstdint>
+#include <string>
 
-class SceneLevelUp {
+#include "UI/Scene.h"
+
+class SceneLevelUp : public Scene {
 public:
-    static SceneLevelUp& Get() {
-        static SceneLevelUp instance;
-        return instance;
-    }
+    static constexpr const char* kName = "LevelUp";
+    static constexpr int64_t kWingDelayMs = 500;
+    static constexpr int64_t kCloseDelayMs = 401;
+    static constexpr const char* kWingOpen = "kingdom_levelup_wing01";
+    static constexpr const char* kWingRepeat = "kingdom_levelup_wing_repeat";
 
-    int32_t level = 0;
+    // The one instance: kept here until the scene manager takes it over at its start-up.
+    static SceneLevelUp& Get();
+    static void Register();
+
+    SceneLevelUp();
+    ~SceneLevelUp() override;
+
+    void OnInit() override;
+    void OnHide() override;
+    void OnDraw(UIPoint offset) override;
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+    bool OnAnimationEnd(Drawable* animated) override;
+
+    // The level celebrated, set by the opener.
+    int32_t level = 3;
+    int64_t openTimeMs = 0;
+    bool wingStarted = false;
+    int64_t closeTimeMs = -1;
+
+private:
+    void Build();
+    void QueueReward(int32_t index, const char* from, UIPoint lift) const;
 };

@@ -1,0 +1,26 @@
+#include "Scene/GameScene/Quest/QuestRewardTable.h"
+
+#include <cstdlib>
+
+#include "Data/QuestMasterRecord.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+
+std::vector<QuestRewardEntry> QuestRewardsOf(const QuestMasterRecord& quest) {
+    // The id list's first id (atoi stops at the first comma).
+    const int32_t object = std::atoi(quest.reward_fobject_id_list.c_str());
+    const QuestRewardEntry candidates[] = {
+        {RewardItemList::kTownXp, -1, quest.reward_town_xp},
+        {RewardItemList::kCurrency, 0, quest.reward_gold},
+        {RewardItemList::kCurrency, 1, quest.reward_cash},
+        {RewardItemList::kCurrency, 3, quest.reward_heart},
+        {RewardItemList::kCurrency, 2, quest.reward_energy},
+        {RewardItemList::kFieldObject, object, object >= 1 ? 1 : 0},
+        {RewardItemList::kCollectionItem, quest.reward_collection_item_id, quest.reward_collection_item_id >= 1 ? 1 : 0},
+        {RewardItemList::kDragonBall, quest.reward_dragon_ball_id, quest.reward_dragon_ball_id >= 1 ? 1 : 0},
+    };
+    std::vector<QuestRewardEntry> paid;
+    for (const QuestRewardEntry& reward : candidates) {
+        if (reward.count >= 1) paid.push_back(reward);
+    }
+    return paid;
+}

@@ -1,0 +1,138 @@
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
+
+#include <memory>
+
+#include "App/Clock.h"
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/MasterRows.h"
+#include "UI/AnimationLibrary.h"
+#include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/UISpriteBox.h"
+
+namespace {
+constexpr int32_t kBonusKind = 5;
+constexpr int32_t kBonusCashId = 1;
+constexpr int32_t kBonusGoldId = 0;
+constexpr int32_t kBonusFlyFlag = 1;
+
+std::unique_ptr<SceneLevelUp>& HeldLevelUp() {
+    static std::unique_ptr<SceneLevelUp> held;
+    return held;
+}
+
+SceneLevelUp*& CurrentLevelUp() {
+    static SceneLevelUp* current = nullptr;
+    return current;
+}
+
+Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
+    auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&scene, name, true));
+    return box != nullptr ? &box->GetSprite() : nullptr;
+}
+}  // namespace
+
+SceneLevelUp& SceneLevelUp::Get() {
+    if (CurrentLevelUp() == nullptr) HeldLevelUp() = std::make_unique<SceneLevelUp>();
+    return *CurrentLevelUp();
+}
+
+void SceneLevelUp::Register() {
+    SceneManager::RegisterScene(kName, []() -> std::unique_ptr<Scene> {
+        // A second start-up without a shutdown in between: the manager still owns the old one.
+        if (CurrentLevelUp() == nullptr || !HeldLevelUp()) return std::make_unique<SceneLevelUp>();
+        return std::move(HeldLevelUp());
+    });
+}
+
+SceneLevelUp::SceneLevelUp() : Scene(kName) { CurrentLevelUp() = this; }
+
+SceneLevelUp::~SceneLevelUp() {
+    if (CurrentLevelUp() == this) CurrentLevelUp() = nullptr;
+}
+
+void SceneLevelUp::OnInit() {
+    closeTimeMs = -1;
+    openTimeMs = GetTimeMs();
+    wingStarted = false;
+    Build();
+    // The object balloons follow the town records on every field step by themselves.
+    if (SceneMainField* field = GetSceneMainField()) field->RefreshMuseumIndicator();
+    vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
+}
+
+void SceneLevelUp::Build() {
+    SceneManager& manager = SceneManager::Get();
+    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
+    manager.BuildUITemplate(kName, this);
+    if (UIElement* unit = SceneManager::FindChildByName(this, "Unit_LevelUp", true)) unit->SetRender(false);
+    RewardItemList& rewards = RewardItemList::Get();
+    rewards.Clear();
+    const TownLevelMasterRecord* row = FindMasterRow(&DataManager::townLevels, level);
+    const int32_t cash = row != nullptr ? row->bonus_cash : 0;
+    const int32_t gold = row != nullptr ? row->bonus_gold : 0;
+    auto setText = [this](std::string_view name, int32_t value) {
+        if (UIElement* text = SceneManager::FindChildByName(this, name, true)) text->SetText("+ " + std::to_string(value));
+    };
+    setText("level", level);
+    setText("reward_cash", cash);
+    rewards.Add(kBonusKind, kBonusCashId, cash);
+    setText("reward_gold", gold);
+    rewards.Add(kBonusKind, kBonusGoldId, gold);
+    if (Sprite* shine = SpriteOf(*this, "effect_shine")) {
+        shine->SetRender(false);
+        shine->SetLoop(false);
+        shine->SetPaused(true);
+    }
+    AnimationLibrary::ApplyNamedAnimation(SceneManager::FindChildByName(this, "Background_LevelUp", true),
+                                          "TownLevelUpAppear");
+    ReportPlayerAccount(level);
+}
+
+void SceneLevelUp::OnDraw(UIPoint /*offset*/) {
+    const int64_t now = GetTimeMs();
+    if (closeTimeMs != -1 && now - closeTimeMs >= kCloseDelayMs) SceneManager::Get().CloseScene(kName);
+    if (!wingStarted && now - openTimeMs >= kWingDelayMs) {
+        if (Sprite* wing = SpriteOf(*this, "wing_effect")) wing->SetMotion(kWingOpen);
+        if (Sprite* shine = SpriteOf(*this, "effect_shine")) {
+            shine->SetRender(true);
+            shine->SetPaused(false);
+        }
+        wingStarted = true;
+    }
+}
+
+bool SceneLevelUp::OnAnimationEnd(Drawable* animated) {
+    auto* sprite = dynamic_cast<Sprite*>(animated);
+    if (sprite != nullptr && sprite->GetCurrentMotion().name == kWingOpen) sprite->SetMotion(kWingRepeat);
+    return true;
+}
+
+void SceneLevelUp::QueueReward(int32_t index, const char* from, UIPoint lift) const {
+    const RewardItem* reward = RewardItemList::Get().Get(index);
+    const UIElement* image = SceneManager::FindChildByName(this, from, true);
+    if (reward == nullptr || image == nullptr) return;
+    const UIPoint at = image->GetAbsolutePosition();
+    TownRewardManager::Get().QueueReward({at.x + lift.x, at.y + lift.y}, reward->kind, reward->id, reward->count,
+                                         kBonusFlyFlag);
+}
+
+int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    if (event != 2 || name != "OKButton_LevelUp" || closeTimeMs != -1) return 1;
+    QueueReward(0, "img_reward_cash", {58, 58});
+    if (const RewardItem* cash = RewardItemList::Get().Get(0); cash && cash->id == kBonusCashId && cash->count >= 1)
+        TrackReward("升级奖励", cash->count);
+    QueueReward(1, "img_reward_gold", {35, 37});
+    closeTimeMs = GetTimeMs();
+    return 1;
+}
+
+void SceneLevelUp::OnHide() {
+    RewardItemList::Get().Clear();
+    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+}

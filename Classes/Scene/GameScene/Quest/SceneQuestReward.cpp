@@ -1,0 +1,168 @@
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "App/Clock.h"
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/QuestLookup.h"
+#include "Scene/GameScene/Quest/QuestRewardTable.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/TutorialManager.h"
+#include "UI/UISpriteBox.h"
+
+namespace {
+constexpr int32_t kRewardFlyFlag = 1;
+constexpr UIPoint kRewardLift{58, 58};
+constexpr const char* kItemBoxName = "pnl_item";
+// What an item box panel held in the template before the box takes its place.
+constexpr const char* kReplacedChildren[] = {"reward_image", "money_count", "item_back", "item_count"};
+
+std::unique_ptr<SceneQuestReward>& HeldQuestReward() {
+    static std::unique_ptr<SceneQuestReward> held;
+    return held;
+}
+
+SceneQuestReward*& CurrentQuestReward() {
+    static SceneQuestReward* current = nullptr;
+    return current;
+}
+
+std::string PanelName(int32_t panel) { return "Reward" + std::to_string(panel) + "Panel_QuestReward"; }
+
+const QuestMasterRecord* QuestRow(int32_t questId) { return FindMasterRow(&DataManager::quests, questId); }
+}  // namespace
+
+SceneQuestReward& SceneQuestReward::Get() {
+    if (CurrentQuestReward() == nullptr) HeldQuestReward() = std::make_unique<SceneQuestReward>();
+    return *CurrentQuestReward();
+}
+
+void SceneQuestReward::Register() {
+    SceneManager::RegisterScene(kName, []() -> std::unique_ptr<Scene> {
+        // A second start-up without a shutdown in between: the manager still owns the old one.
+        if (CurrentQuestReward() == nullptr || !HeldQuestReward()) return std::make_unique<SceneQuestReward>();
+        return std::move(HeldQuestReward());
+    });
+}
+
+SceneQuestReward::SceneQuestReward() : Scene(kName) { CurrentQuestReward() = this; }
+
+SceneQuestReward::~SceneQuestReward() {
+    if (CurrentQuestReward() == this) CurrentQuestReward() = nullptr;
+}
+
+void SceneQuestReward::OnInit() {
+    confirmTimeMs = -1;
+    rewardRequested = false;
+    Build();
+    vesk::SoundManager::Get().PlaySound("Sound_UI_017", false);
+}
+
+int32_t SceneQuestReward::ShownRewardCount() const {
+    const QuestMasterRecord* quest = QuestRow(questId);
+    return quest != nullptr ? std::min<int32_t>(static_cast<int32_t>(QuestRewardsOf(*quest).size()), kPanels) : 0;
+}
+
+void SceneQuestReward::Build() {
+    SceneManager& manager = SceneManager::Get();
+    if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
+    manager.BuildUITemplate(kName, this);
+    // The shine plays its motion once and then hides.
+    if (auto* shine = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(this, "shine_effect", true)))
+        shine->GetSprite().SetLoop(false);
+    const QuestMasterRecord* quest = QuestRow(questId);
+    if (UIElement* title = SceneManager::FindChildByName(this, "quest_title", true))
+        title->SetText(quest != nullptr ? quest->quest_title : std::string());
+    RewardItemList& list = RewardItemList::Get();
+    list.Clear();
+    std::vector<UIPanel*> panels;
+    for (int32_t i = 1; i <= kPanels; ++i) {
+        auto* panel = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(this, PanelName(i), true));
+        if (panel == nullptr) continue;
+        for (const char* replaced : kReplacedChildren) panel->RemoveChild(replaced);
+        if (auto box = manager.CreateUIElement("UtilityUI3", kItemBoxName)) {
+            if (auto* boxPanel = dynamic_cast<UIPanel*>(box.get())) {
+                boxPanel->RemoveChild("NewImage_item");
+                boxPanel->SetButton(false);
+            }
+            box->SetName(kItemBoxName);
+            box->SetTag(kItemBoxName);
+            box->SetPosition(0, 0);
+            panel->AddChild(std::move(box));
+        }
+        panel->SetRender(false);
+        panels.push_back(panel);
+    }
+    if (quest == nullptr || panels.empty()) return;
+    const int32_t shown = ShownRewardCount();
+    const int32_t width = panels.front()->GetSize().width;
+    const int32_t shift = shown == 1 ? width : shown == 2 ? width / 2 : 0;
+    size_t filled = 0;
+    for (const QuestRewardEntry& reward : QuestRewardsOf(*quest)) {
+        if (filled >= panels.size() || static_cast<int32_t>(filled) >= shown) break;
+        UIPanel& panel = *panels[filled++];
+        if (auto* box = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(&panel, kItemBoxName, true)))
+            list.SetItemBoxImage(box, reward.kind, reward.id, reward.count, false, true, false, nullptr, -1, -1, 1.0f);
+        panel.SetRender(true);
+        const UIPoint at = panel.GetAbsolutePosition();
+        panel.SetPosition(at.x + shift, panel.GetPosition().y);
+        list.Add(reward.kind, reward.id, reward.count);
+    }
+}
+
+int32_t SceneQuestReward::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    if (event != 2) return 1;
+    if (name != "OKButton_QuestReward") return 0;
+    if (confirmTimeMs != -1) return 1;
+    const QuestMasterRecord* quest = QuestRow(questId);
+    if (quest != nullptr && quest->reward_cash >= 1) TrackReward("完成任务：" + std::to_string(questId), quest->reward_cash);
+    const int32_t shown = ShownRewardCount();
+    for (int32_t i = 1; i <= shown; ++i) {
+        const RewardItem* reward = RewardItemList::Get().Get(i - 1);
+        const UIElement* panel = SceneManager::FindChildByName(this, PanelName(i), true);
+        if (reward == nullptr || panel == nullptr) continue;
+        const UIPoint at = panel->GetAbsolutePosition();
+        TownRewardManager::Get().QueueReward({at.x + kRewardLift.x, at.y + kRewardLift.y}, reward->kind, reward->id,
+                                             reward->count, kRewardFlyFlag);
+    }
+    confirmTimeMs = GetTimeMs();
+    return 1;
+}
+
+void SceneQuestReward::OnDraw(UIPoint /*offset*/) {
+    if (confirmTimeMs == -1 || rewardRequested || GetTimeMs() - confirmTimeMs < kRequestDelayMs) return;
+    rewardRequested = true;
+    RequestRewardAndStartNext();
+}
+
+void SceneQuestReward::RequestRewardAndStartNext() {
+    RequestQuestReward(questId);
+    SceneManager::Get().CloseScene(kName);
+    SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return;
+    field->RefreshLairBalloon();
+    // The follow-up is looked for with the level the quest's own XP brings, before any reply.
+    const int32_t next = QuestLookup::FindFollowUpQuest(questId);
+    if (next >= 0) {
+        field->StartQuest(next);
+        return;
+    }
+    GameStateManager::Get().questProgress.erase(questId);
+    field->BuildQuestScrollPanel();
+    TutorialManager::Get().RemoveTutorialArrows(questId);
+}
+
+void SceneQuestReward::OnHide() {
+    RewardItemList::Get().Clear();
+    if (SceneMainField* field = GetSceneMainField()) TownRewardManager::Get().MoveRewardsToField(*field);
+}

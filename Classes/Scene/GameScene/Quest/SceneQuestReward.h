@@ -1,0 +1,41 @@
+#pragma once
+// The quest reward popup ("QuestReward"): up to three panels of what the finished quest pays.
+// OK sends the rewards flying to the town field; on the first frame at least 401 ms later the
+// popup asks the server for the reward (quest/reward), closes, and starts the quest that follows
+// on the town field.
+#include <cstdint>
+#include <string>
+
+#include "UI/Scene.h"
+
+class SceneQuestReward : public Scene {
+public:
+    static constexpr const char* kName = "QuestReward";
+    static constexpr int64_t kRequestDelayMs = 401;
+    static constexpr int32_t kPanels = 3;
+
+    // The one instance: kept here until the scene manager takes it over at its start-up.
+    static SceneQuestReward& Get();
+    static void Register();
+
+    SceneQuestReward();
+    ~SceneQuestReward() override;
+
+    void OnInit() override;
+    void OnHide() override;
+    void OnDraw(UIPoint offset) override;
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+
+    // The finished quest, set by the opener (the quest's finish dialogue).
+    int32_t questId = -1;
+    // -1 until OK; then the time of the press.
+    int64_t confirmTimeMs = -1;
+    // Whether this opening has asked for its reward: an opening asks once, whatever the frames
+    // drawn before its close is carried out.
+    bool rewardRequested = false;
+
+private:
+    void Build();
+    void RequestRewardAndStartNext();
+    int32_t ShownRewardCount() const;
+};

@@ -1,0 +1,122 @@
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
+
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "App/TextFormat.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "State/AccountReset.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+// A reply that breaks a bound is damaged: the standard status handling reports it.
+constexpr int32_t kDamagedQuestReply = -999;
+// A quest pays a handful of items; lists past this many are not believed.
+constexpr int32_t kMaxRewardIds = 64;
+constexpr int32_t kRewardFieldObjectKind = 1;
+constexpr int32_t kUnlockCashCurrency = 1;
+
+// An element of an id list: a text holding the number. Anything else (not a text, no number)
+// names no id.
+bool ReadRewardId(const PropertyTree& reward, const char* key, int32_t index, int32_t& id) {
+    return ParseDigitsOnly(reward.GetString(key, index), id);
+}
+
+bool RewardWithinBounds(const PropertyTree& reward) {
+    return reward.GetArraySize("REWARD_FOBJECT_IDS") <= kMaxRewardIds &&
+           reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS") <= kMaxRewardIds;
+}
+
+void AddQuestRewardItems(TownObject& own, const PropertyTree& reward) {
+    int32_t id = 0;
+    for (int32_t i = 0, size = reward.GetArraySize("REWARD_FOBJECT_IDS"); i < size; ++i) {
+        // An object the master data does not know could never be placed.
+        if (ReadRewardId(reward, "REWARD_FOBJECT_IDS", i, id) &&
+            FindMasterRow(&DataManager::fieldObjects, id) != nullptr)
+            own.AddInventoryItemData(id, kRewardFieldObjectKind, 1);
+    }
+    for (int32_t i = 0, size = reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS"); i < size; ++i) {
+        if (ReadRewardId(reward, "REWARD_COLLECTION_ITEM_IDS", i, id)) own.AddCollectionData(id);
+    }
+    if (reward.HasKey("REWARD_DRAGON_BALL_ID")) {
+        const int32_t ball = reward.GetInt("REWARD_DRAGON_BALL_ID");
+        if (ball >= 0) own.AddDragonBallData(ball);
+    }
+}
+
+void ReportCashFinish(const PropertyTree& data, int32_t questId) {
+    if (data.GetInt("UNLOCK_CURRENCY_TYPE") != kUnlockCashCurrency) return;
+    const int32_t amount = data.GetInt("UNLOCK_CURRENCY_AMOUNT");
+    if (amount < 1) return;
+    TrackVirtualPurchase(FormatText("跳过任务：%d", questId), 1, static_cast<double>(amount));
+    TrackMissionCompleted(FormatText("任务：%d", questId));
+}
+
+}  // namespace
+
+int HandleQuestReward(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (data == nullptr || own == nullptr) return 0;
+    const PropertyTree* reward = data->GetObject("REWARD");
+    if (reward != nullptr && !RewardWithinBounds(*reward)) return kDamagedQuestReply;
+    own->ApplyStatusArray(*data);
+    SceneMainField* field = GetSceneMainField();
+    if (field != nullptr) field->RefreshResourcePanel();
+    // Without REWARD the quest pays only what its status array carried.
+    if (reward != nullptr) AddQuestRewardItems(*own, *reward);
+    if (field != nullptr) field->RefreshLairBalloon();
+    return 0;
+}
+
+int HandleQuestUnlock(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    SceneManager& scenes = SceneManager::Get();
+    SceneMainField* field = GetSceneMainField();
+    // The reply names no quest: the request went out for the field's kept quest.
+    const int32_t questId = field != nullptr ? field->openQuestId : -1;
+    if (status == 0 && questId != -1) {
+        const PropertyTree* data = reply.GetObject("D");
+        TownObject* own = GameStateManager::Get().GetMyTown();
+        if (data != nullptr && own != nullptr) {
+            own->ApplyStatusArray(*data);
+            ReportCashFinish(*data, questId);
+        }
+        field->ShowSubPanel(EUGQuestInfo, false, false);
+        SceneNPCTalk::OpenQuestTalk(questId, false);
+        SetUserSettingIndexed("quest", questId, "unlock");
+        field->BuildQuestScrollPanel();
+        field->RefreshResourcePanel();
+    }
+    scenes.CloseScene("Loading");
+    return status;
+}
+
+void RegisterQuestReplyHandlers() {
+    RegisterReplyHandler(ProtocolId::QuestReward, HandleQuestReward);
+    RegisterReplyHandler(ProtocolId::QuestUnlock, HandleQuestUnlock);
+    // The page on show and the dialogue's quest are the player's: the next player starts afresh.
+    static bool hooked = false;
+    if (!hooked) {
+        AddAccountStateForgetter([] {
+            SceneQuestList::Get().Reset();
+            SceneNPCTalk::Get().ForgetAccount();
+        });
+    }
+    hooked = true;
+}

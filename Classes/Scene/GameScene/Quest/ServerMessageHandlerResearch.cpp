@@ -1,0 +1,191 @@
+#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "Data/DataManager.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerMessageHandler.h"
+#include "Network/ServerStatus.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/Drawable.h"
+
+namespace {
+// A research reply pays a handful of extras; a longer list is a damaged reply.
+constexpr int32_t kMaxResearchExtras = 64;
+constexpr int32_t kKindCurrency = 5;
+constexpr int32_t kKindTownXp = 11;
+constexpr int32_t kGoldId = 0;
+constexpr int32_t kCashId = 1;
+constexpr int32_t kHeartId = 3;
+constexpr int32_t kDropFlag = 1;
+constexpr const char* kPushedRewardReason = "龙的生产行为产生";
+constexpr const char* kUnlockRewardReason = "龙的生产行为附赠";
+constexpr const char* kUnlockPurchaseItem = "龙生产时间解除";
+
+struct TreasureReward {
+    int32_t kind = -1;
+    int32_t id = -1;
+    int32_t count = -1;
+};
+
+// The extras of "E"."TREASURE" that pay something (kinds 98 and 99 mark nothing paid); false when
+// the list is longer than any research pays.
+bool ReadTreasure(const PropertyTree& reply, std::vector<TreasureReward>& rewards) {
+    const PropertyTree* events = reply.GetObject("E");
+    const int32_t size = events != nullptr ? events->GetArraySize("TREASURE") : 0;
+    if (size > kMaxResearchExtras) return false;
+    for (int32_t i = 0; i < size; ++i) {
+        const PropertyTree* element = events->GetObject("TREASURE", i);
+        const PropertyTree* reward = element != nullptr ? element->GetObject("REWARD") : nullptr;
+        if (reward == nullptr) continue;
+        const TreasureReward read{reward->GetInt("OBJECT_KIND"), reward->GetInt("REF_ID"), reward->GetInt("CNT")};
+        if (read.kind == 98 || read.kind == 99) continue;
+        rewards.push_back(read);
+    }
+    return true;
+}
+
+// Only the reference id and the count decide the report, whatever the kind.
+void ReportCashReward(const TreasureReward& reward, const char* reason) {
+    if (reward.id == kCashId && reward.count >= 1) TrackReward(reason, reward.count);
+}
+
+void RefreshTown(TownObject& own, const PropertyTree& data) {
+    own.ApplyStatusArray(data);
+    SceneMainField::Get().RefreshResourcePanel();
+}
+
+int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from
+// where its sprite stands. The town's amounts come with the reply's status array, not from here.
+void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) {
+    SceneMainField& field = SceneMainField::Get();
+    const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(field.GetDragonSpriteId(dragon.number));
+    const UIPoint from = sprite != nullptr && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
+    const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
+    if (research == nullptr) return;
+    struct Drop {
+        int32_t amount;
+        const char* buff;
+        int32_t kind;
+        int32_t id;
+    };
+    const Drop drops[] = {{research->reward_gold, "research_acquire_gold_rate_up", kKindCurrency, kGoldId},
+                          {research->reward_heart, "research_acquire_heart_rate_up", kKindCurrency, kHeartId},
+                          {research->reward_town_xp, "research_acquire_town_xp_rate_up", kKindTownXp, -1}};
+    TownRewardManager& rewards = TownRewardManager::Get();
+    for (const Drop& drop : drops) {
+        if (drop.amount < 1) continue;
+        rewards.AddRewardForObject(home.number, drop.kind, drop.id, ClampToInt32(Buffed(drop.amount, drop.buff)),
+                                   kDropFlag, from);
+    }
+}
+
+// The dragon's research is over: its rewards drop at home, it leaves its trail point and the
+// field's dragon menu closes.
+void EndResearchOfDragon(TownObject& own, DragonData& dragon) {
+    SceneMainField& field = SceneMainField::Get();
+    if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
+        DropResearchRewards(dragon, *home);
+        field.ShowHarvestEffect(field.GetDragonSpriteId(field.selectedDragonNo), dragon.number, true, false);
+    }
+    if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0)) field.ReturnDragonToSpot(dragon.number);
+    dragon.researchId = -1;
+    field.CloseDragonMenu();
+}
+}  // namespace
+
+// The field set the research's end as it sent the request. A reply finds the dragon the request
+// named; only when that dragon's menu is open again is its end counted anew from now.
+int HandleResearchStart(ServerMessageHandler& context, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return 0;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return ServerStatus::DamagedReply;
+    const int64_t asked = context.AnsweredRequestNumber("dn");
+    DragonData* dragon = asked >= 0 && asked <= std::numeric_limits<int32_t>::max()
+                             ? own->GetDragonData(static_cast<int32_t>(asked))
+                             : nullptr;
+    if (dragon != nullptr && dragon->number == SceneMainField::Get().selectedDragonNo) {
+        const int64_t seconds = ResearchTrailTable::Get().TakeResearchSeconds(dragon->researchId);
+        dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
+    }
+    RefreshTown(*own, *data);
+    return 0;
+}
+
+int HandleResearch7001(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return 0;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    std::vector<TreasureReward> extras;
+    if (own == nullptr || !ReadTreasure(reply, extras)) return ServerStatus::DamagedReply;
+    const int32_t dragonNo = data->GetInt("DRAGON_NO");
+    for (const TreasureReward& extra : extras) {
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag, {0, 0});
+        ReportCashReward(extra, kPushedRewardReason);
+        own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
+    }
+    RefreshTown(*own, *data);
+    return 0;
+}
+
+int HandleResearchUnlock(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) {
+        Net::CloseScene("Loading");
+        return 0;
+    }
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    std::vector<TreasureReward> extras;
+    if (own == nullptr || !ReadTreasure(reply, extras)) {
+        Net::CloseScene("Loading");
+        return ServerStatus::DamagedReply;
+    }
+    const int32_t dragonNo = data->GetInt("DRAGON_NO");
+    const int32_t cashCost = data->GetInt("CASH_COST");
+    if (cashCost >= 1) TrackVirtualPurchase(kUnlockPurchaseItem, 1, cashCost);
+    if (DragonData* dragon = own->GetDragonData(dragonNo)) EndResearchOfDragon(*own, *dragon);
+    for (const TreasureReward& extra : extras) {
+        TownRewardManager::Get().AddRewardForDragon(dragonNo, extra.kind, extra.id, extra.count, kDropFlag, {0, 0});
+        own->ApplyRewardByKind(extra.kind, extra.id, extra.count, -1);
+        ReportCashReward(extra, kUnlockRewardReason);
+    }
+    RefreshTown(*own, *data);
+    Net::CloseScene("Loading");
+    return 0;
+}
+
+void RegisterResearchReplyHandlers() {
+    using namespace ProtocolId;
+    RegisterReplyHandler(ResearchStart, HandleResearchStart);
+    RegisterReplyHandler(Research7001, HandleResearch7001);
+    RegisterReplyHandler(ResearchUnlock, HandleResearchUnlock);
+}

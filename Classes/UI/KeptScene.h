@@ -1,0 +1,40 @@
+#pragma once
+// A scene made once for the run that openers reach through Get() before start-up has made the
+// registered scenes: Get() then makes the instance, and the scene manager takes it over when it
+// creates the scene. The scene's constructor files itself with Keep() and its destructor with
+// Forget(), so Get() always answers the instance that lives now.
+#include <memory>
+#include <string>
+
+#include "UI/SceneManager.h"
+
+template <class T>
+class KeptScene {
+public:
+    static T& Get() {
+        if (Current() == nullptr) Held() = std::make_unique<T>();
+        return *Current();
+    }
+
+    static void Register(const std::string& name) {
+        SceneManager::RegisterScene(name, []() -> std::unique_ptr<Scene> {
+            if (Current() == nullptr || !Held()) return std::make_unique<T>();
+            return std::move(Held());
+        });
+    }
+
+    static void Keep(T* scene) { Current() = scene; }
+    static void Forget(const T* scene) {
+        if (Current() == scene) Current() = nullptr;
+    }
+
+private:
+    static std::unique_ptr<T>& Held() {
+        static std::unique_ptr<T> held;
+        return held;
+    }
+    static T*& Current() {
+        static T* current = nullptr;
+        return current;
+    }
+};

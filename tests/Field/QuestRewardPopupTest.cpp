@@ -1,0 +1,170 @@
+// The quest reward popup over the town field: which panels show what the quest pays and how far
+// they shift, the fly-outs and the analytics report of OK, and the request with the next quest on
+// the first frame at least 401 ms after OK.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Field/FieldTestSupport.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
+#include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+constexpr int32_t kRewardQuest = 9101;
+constexpr int32_t kPanelWidth = 140;
+constexpr int32_t kPanelX[] = {270, 410, 550};  // the template's places of panels 1 to 3
+
+class QuestRewardPopup : public FieldShownOnServerTest {
+protected:
+    void SetUp() override {
+        FieldShownOnServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        ReopenFieldWith(SceneQuestReward::Register);
+    }
+    void TearDown() override {
+        RewardItemList::Get().Clear();
+        FieldShownOnServerTest::TearDown();
+    }
+
+    static SceneQuestReward& Popup() { return SceneQuestReward::Get(); }
+    QuestMasterRecord& Quest(int32_t id) {
+        QuestMasterRecord& quest = store.quests[id];
+        quest = QuestMasterRecord();
+        quest.quest_title = "Quest " + std::to_string(id);
+        return quest;
+    }
+    void Open(int32_t questId) {
+        Popup().questId = questId;
+        SceneManager::Get().OpenScene(SceneQuestReward::kName);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneQuestReward::kName));
+    }
+    void Close() {
+        SceneManager::Get().CloseScene(SceneQuestReward::kName, true);
+        SceneManager::Get().ProcessCommands();
+    }
+    static const UIElement* Panel(int32_t i) {
+        return SceneManager::FindChildByName(&Popup(), "Reward" + std::to_string(i) + "Panel_QuestReward", true);
+    }
+    static int Queued(int32_t messageId) {
+        int found = 0;
+        for (const QueuedPacket& packet : NetworkUnit::Get().Queued()) found += packet.messageId == messageId ? 1 : 0;
+        return found;
+    }
+};
+
+TEST_F(QuestRewardPopup, PanelsShowUpToThreeRewardsShiftedToTheMiddle) {
+    struct Case {
+        const char* what;
+        void (*pays)(QuestMasterRecord&);
+        std::vector<int32_t> kinds;  // of the panels shown, in order
+        int32_t shift;
+    };
+    const Case cases[] = {
+        {"town XP and gold", [](QuestMasterRecord& q) { q.reward_town_xp = 30, q.reward_gold = 100; }, {11, 5},
+         kPanelWidth / 2},
+        {"a collection item alone", [](QuestMasterRecord& q) { q.reward_collection_item_id = 8001; }, {4},
+         kPanelWidth},
+        {"XP, gold, rubies and a field object",
+         [](QuestMasterRecord& q) {
+             q.reward_town_xp = 10, q.reward_gold = 20, q.reward_cash = 3, q.reward_fobject_id_list = "1004,1005";
+         },
+         {11, 5, 5}, 0},
+        {"nothing", [](QuestMasterRecord&) {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.pays(Quest(kRewardQuest));
+        Open(kRewardQuest);
+        for (int32_t i = 1; i <= 3; ++i) {
+            const UIElement* panel = Panel(i);
+            ASSERT_NE(panel, nullptr);
+            const bool shown = static_cast<size_t>(i) <= c.kinds.size();
+            EXPECT_EQ(panel->IsRender(), shown) << "panel " << i;
+            if (shown) {
+                EXPECT_EQ(panel->GetPosition().x, kPanelX[i - 1] + c.shift) << "panel " << i;
+            }
+            EXPECT_NE(SceneManager::FindChildByName(panel, "pnl_item", true), nullptr);
+            EXPECT_EQ(SceneManager::FindChildByName(panel, "item_back", true), nullptr);
+        }
+        ASSERT_EQ(RewardItemList::Get().Size(), static_cast<int32_t>(c.kinds.size()));
+        for (size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(RewardItemList::Get().Get(i)->kind, c.kinds[i]);
+        Close();
+        EXPECT_EQ(RewardItemList::Get().Size(), 0) << "hiding empties the list";
+    }
+}
+
+// OK counts once: the rewards fly from their panels, the rubies are reported once, and nothing is
+// asked of the server before the first frame 401 ms on.
+TEST_F(QuestRewardPopup, OkSendsTheRewardsOffOnceAndAsksForThemAfterTheDelay) {
+    QuestMasterRecord& quest = Quest(kRewardQuest);
+    quest.reward_town_xp = 30;
+    quest.reward_cash = 50;
+    Open(kRewardQuest);
+    Popup().OnDraw({});
+    EXPECT_EQ(Queued(ProtocolId::QuestReward), 0) << "a popup left open asks for nothing";
+    const int64_t pressed = now;
+    EXPECT_EQ(Popup().MsgProc("OKButton_QuestReward", 2, nullptr), 1);
+    EXPECT_EQ(Popup().MsgProc("OKButton_QuestReward", 2, nullptr), 1);
+    const std::vector<TownRewardManager::Drop>& flying = TownRewardManager::Get().QueuedRewards();
+    ASSERT_EQ(flying.size(), 2u);
+    for (int32_t i = 0; i < 2; ++i) {
+        const UIPoint panel = Panel(i + 1)->GetAbsolutePosition();
+        EXPECT_EQ(flying[i].at, (UIPoint{panel.x + 58, panel.y + 58}));
+        EXPECT_EQ(flying[i].flag, 1);
+    }
+    int reports = 0;
+    for (const std::string& line : AnalyticsLog::Get().Lines())
+        reports += line.find("完成任务：" + std::to_string(kRewardQuest)) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+
+    now = pressed + SceneQuestReward::kRequestDelayMs - 1;
+    Popup().OnDraw({});
+    EXPECT_EQ(Queued(ProtocolId::QuestReward), 0);
+    now = pressed + SceneQuestReward::kRequestDelayMs;
+    Popup().OnDraw({});
+    Popup().OnDraw({});
+    EXPECT_EQ(Queued(ProtocolId::QuestReward), 1) << "one request however many frames pass before the close";
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneQuestReward::kName));
+}
+
+// The follow-up is looked for at the level the quest's own XP brings: the town of level 5 at the
+// top of the level table still finds quest 4002 after 4001, and a quest without one leaves the
+// open quests.
+TEST_F(QuestRewardPopup, TheNextQuestStartsOrTheFinishedOneLeavesTheList) {
+    struct Case {
+        int32_t finished;
+        int32_t next;
+    };
+    for (const Case c : {Case{4001, 4002}, Case{9102, -1}}) {
+        SCOPED_TRACE(c.finished);
+        if (c.next == -1) Quest(c.finished).reward_gold = 10;
+        GameStateManager::Get().questProgress[c.finished] = {0, 0};
+        if (c.next != -1) SetUserSettingIndexed("quest", c.next, "");
+        Open(c.finished);
+        Popup().MsgProc("OKButton_QuestReward", 2, nullptr);
+        now += SceneQuestReward::kRequestDelayMs;
+        Popup().OnDraw({});
+        SceneManager::Get().ProcessCommands();
+        if (c.next != -1) {
+            EXPECT_EQ(GetUserSettingIndexed("quest", c.next), "n");
+        } else {
+            EXPECT_EQ(GameStateManager::Get().questProgress.count(c.finished), 0u);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The quest list over the sample bundle: what a page shows (conditions, progress, price), the cash
+// finish it sends for its own quest, paging between open quests and into their dialogue, and the
+// developer reset that stays hidden and silent without the developer switch.
+#include "Quest/QuestTestSupport.h"
+
+namespace {
+
+struct PriceCase {
+    const char* label;
+    std::string type2;
+    std::vector<int32_t> progress;
+    const char* price;  // nullptr: the cash panel is hidden
+    bool tick1;
+    bool tick2;
+    const char* count1;
+};
+
+TEST_F(QuestSceneTest, PageShowsConditionsProgressAndTheCashPrice) {
+    const PriceCase cases[] = {
+        {"two conditions, one met", "Harvest", {5, 0}, "3", true, false, "5 / 5"},
+        {"two conditions, none met", "Harvest", {1, 2}, "7", false, false, "1 / 5"},
+        {"one condition, unmet", "", {4, 0}, "7", false, false, "4 / 5"},
+        {"one condition, met above the count", "", {6, 0}, nullptr, true, false, "6 / 5"},
+        {"two conditions, both met", "Harvest", {5, 3}, nullptr, true, true, "5 / 5"},
+    };
+    for (const PriceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        AddQuest(7001, c.type2, "5", "3", 7);
+        State().questProgress = {{7001, c.progress}};
+        list->Reset();
+        Open(SceneQuestList::kSceneName);
+        ASSERT_EQ(Top(), SceneQuestList::kSceneName);
+        EXPECT_EQ(Widget(*list, "Background_QuestList", "quest_title")->GetText(), "任务7001");
+        EXPECT_EQ(Widget(*list, "Cond1Panel_QuestList", "cond_title")->GetText(), "1. 条件一");
+        EXPECT_EQ(Widget(*list, "Cond1Panel_QuestList", "progress_count")->GetText(), c.count1);
+        EXPECT_EQ(Widget(*list, "Cond1Panel_QuestList", "cond_complete")->IsRender(), c.tick1);
+        EXPECT_EQ(Widget(*list, "Cond2Panel_QuestList")->IsRender(), !c.type2.empty());
+        if (!c.type2.empty()) {
+            EXPECT_EQ(Widget(*list, "Cond2Panel_QuestList", "cond_title")->GetText(), "2. 条件二");
+            EXPECT_EQ(Widget(*list, "Cond2Panel_QuestList", "cond_complete")->IsRender(), c.tick2);
+        }
+        EXPECT_EQ(Widget(*list, "CashFinishPanel_QuestList")->IsRender(), c.price != nullptr);
+        if (c.price != nullptr) {
+            EXPECT_EQ(Widget(*list, "CashFinishPanel_QuestList", "unlock_cost")->GetText(), c.price);
+        }
+        // The information group's own widgets are not on the page.
+        EXPECT_EQ(Widget(*list, "CompleteButton_QuestList"), nullptr);
+        EXPECT_EQ(Widget(*list, "Reward1Panel_QuestList"), nullptr);
+        SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
+        SceneManager::Get().ProcessCommands();
+    }
+}
+
+TEST_F(QuestSceneTest, AnEmptyTableClosesTheListAtOnce) {
+    Open(SceneQuestList::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(Top(), kBase);
+    EXPECT_EQ(list->shownQuestId, -1);
+}
+
+TEST_F(QuestSceneTest, CashFinishSendsItsOwnQuestOnceAndKeepsTheFieldOnIt) {
+    AddQuest(7001, "Harvest", "5", "3", 7);
+    AddQuest(7002, "Harvest", "5", "3", 7);
+    State().questProgress = {{7001, {5, 0}}, {7002, {0, 0}}};
+    // The field's information group was last opened for another quest.
+    SceneMainField::Get().openQuestId = 7002;
+    Open(SceneQuestList::kSceneName);
+    ASSERT_EQ(list->shownQuestId, 7001);
+    EXPECT_EQ(Click(*list, "CashFinishPanel_QuestList"), 1);
+    ASSERT_EQ(NetworkUnit::Get().Queued().size(), 1u);
+    const QueuedPacket& sent = NetworkUnit::Get().Queued().front();
+    EXPECT_EQ(sent.messageId, 10001);
+    EXPECT_EQ(sent.body, R"({"n":7001,"t":1,"a":3})");
+    EXPECT_EQ(SceneMainField::Get().openQuestId, 7001) << "the reply finishes the quest the list paid for";
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(Top(), "Loading") << "the loading screen takes the second tap";
+}
+
+TEST_F(QuestSceneTest, CashFinishOnAQuestThatLeftTheTableSendsNothingAndAddsNoEntry) {
+    AddQuest(7001, "", "5", "", 7);
+    State().questProgress = {{7001, {0, 0}}};
+    Open(SceneQuestList::kSceneName);
+    State().questProgress.clear();
+    Click(*list, "CashFinishPanel_QuestList");
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+    EXPECT_TRUE(State().questProgress.empty());
+}
+
+struct PagingCase {
+    const char* label;
+    int32_t from;
+    const char* button;
+    const char* neighbourState;
+    const char* top;   // the scene on top afterwards
+    int32_t shown;     // the list's shown quest afterwards
+    bool startScript;  // the dialogue's script, when the dialogue opened
+};
+
+TEST_F(QuestSceneTest, PagingStaysInTheListOrHandsOverToTheDialogue) {
+    const PagingCase cases[] = {
+        {"next, neighbour never told", 7001, "NextPanel_QuestList", "", SceneQuestList::kSceneName, 7002,
+         false},
+        {"previous, neighbour never told", 7002, "PrevPanel_QuestList", "", SceneQuestList::kSceneName, 7001,
+         false},
+        {"previous on the first", 7001, "PrevPanel_QuestList", "", SceneQuestList::kSceneName, 7001, false},
+        {"next, neighbour new", 7001, "NextPanel_QuestList", "n", SceneNPCTalk::kSceneName, 7001, true},
+        {"next, neighbour in progress", 7001, "NextPanel_QuestList", "p", SceneNPCTalk::kSceneName, 7001,
+         true},
+        {"next, neighbour told", 7001, "NextPanel_QuestList", "1", SceneNPCTalk::kSceneName, 7001, true},
+        {"next, neighbour complete", 7001, "NextPanel_QuestList", "c", SceneNPCTalk::kSceneName, 7001, false},
+        {"previous, neighbour paid", 7002, "PrevPanel_QuestList", "unlock", SceneNPCTalk::kSceneName, 7002,
+         false},
+    };
+    for (const PagingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        AddQuest(7001, "", "5", "", 7).start_npc_script = "开始";
+        Store().quests[7001].finish_npc_script = "结束";
+        AddQuest(7002, "", "5", "", 7).start_npc_script = "开始";
+        Store().quests[7002].finish_npc_script = "结束";
+        State().questProgress = {{7001, {0, 0}}, {7002, {0, 0}}};
+        const int32_t neighbour = c.from == 7001 ? 7002 : 7001;
+        SetUserSettingIndexed("quest", neighbour, c.neighbourState);
+        // The dialogue's last opening played the other script: paging must not inherit it.
+        talk->start = !c.startScript;
+        list->shownQuestId = c.from;
+        Open(SceneQuestList::kSceneName);
+        Click(*list, c.button);
+        SceneManager::Get().ProcessCommands();
+        EXPECT_EQ(Top(), c.top);
+        EXPECT_EQ(list->shownQuestId, c.shown);
+        if (std::string(c.top) == SceneNPCTalk::kSceneName) {
+            EXPECT_EQ(talk->questId, neighbour);
+            EXPECT_EQ(talk->start, c.startScript);
+            SceneManager::Get().CloseScene(SceneNPCTalk::kSceneName);
+        } else {
+            EXPECT_EQ(Widget(*list, "Background_QuestList", "quest_title")->GetText(),
+                      "任务" + std::to_string(c.shown));
+            SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
+        }
+        SceneManager::Get().ProcessCommands();
+        ASSERT_EQ(Top(), kBase);
+    }
+}
+
+// The page left open under a finish dialogue shows a quest that has left the table.
+TEST_F(QuestSceneTest, PagingFromAQuestThatLeftTheTable) {
+    AddQuest(7001, "", "5", "", 7);
+    AddQuest(7002, "", "5", "", 7);
+    State().questProgress = {{7001, {0, 0}}, {7002, {0, 0}}, {7005, {0, 0}}};
+    list->shownQuestId = 7005;
+    Open(SceneQuestList::kSceneName);
+    State().questProgress.erase(7005);
+    Click(*list, "NextPanel_QuestList");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(list->shownQuestId, 7005) << "nothing follows a quest that is not there";
+    Click(*list, "PrevPanel_QuestList");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(list->shownQuestId, 7002) << "back from past the last quest";
+    EXPECT_EQ(Top(), SceneQuestList::kSceneName);
+}
+
+TEST_F(QuestSceneTest, TheDeveloperResetIsHiddenAndSilentWithoutTheSwitch) {
+    AddQuest(7001, "", "5", "", 7);
+    State().questProgress = {{7001, {0, 0}}};
+    SetUserSetting("kept", "yes");
+    Open(SceneQuestList::kSceneName);
+    UIElement* reset = Widget(*list, "ClearQuestButton_QuestList");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->IsRender());
+    EXPECT_EQ(Click(*list, "ClearQuestButton_QuestList"), 1);
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+    LoadUserSettings(5001);
+    EXPECT_EQ(GetUserSetting("kept"), "yes") << "the settings file is still there";
+}
+
+TEST_F(QuestSceneTest, ExitAndFinishCloseTheList) {
+    AddQuest(7001, "", "5", "", 7);
+    State().questProgress = {{7001, {0, 0}}};
+    for (const char* button : {"ExitButton_QuestList", "FinishButton_QuestList"}) {
+        SCOPED_TRACE(button);
+        Open(SceneQuestList::kSceneName);
+        EXPECT_EQ(Click(*list, button), 1);
+        SceneManager::Get().ProcessCommands();
+        EXPECT_EQ(Top(), kBase);
+    }
+    EXPECT_EQ(list->MsgProc("SomethingElse", kEventClick, nullptr), 0);
+    EXPECT_EQ(list->MsgProc("ExitButton_QuestList", kEventPress, nullptr), 1);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The level-up popup as a player meets it: the sample login reaches level 5 and the popup greets
+// the arrival with its wings and its bonus fly-outs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "App/Clock.h"
+#include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Field/TownRewardObject.h"
+#include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/UISpriteBox.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "Graphics/RgbaImage.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolders.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+Sprite* LevelUpSprite(std::string_view name) {
+    auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true));
+    return box != nullptr ? &box->GetSprite() : nullptr;
+}
+
+std::string LevelUpText(std::string_view name) {
+    const UIElement* text = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
+    return text != nullptr ? text->GetText() : "(none)";
+}
+
+UIPoint Corner(std::string_view name) {
+    const UIElement* widget = SceneManager::FindChildByName(&SceneLevelUp::Get(), name, true);
+    return widget != nullptr ? widget->GetAbsolutePosition() : UIPoint{-1000, -1000};
+}
+
+// The reward object of that currency made since the tap, or null.
+const TownRewardObject* FlyingCurrency(int32_t id) {
+    for (const auto& [name, object] : TownRewardManager::Get().Objects()) {
+        if (object->Kind() == 5 && object->Id() == id) return object.get();
+    }
+    return nullptr;
+}
+
+int RewardReports(const std::string& reason) {
+    int found = 0;
+    for (const std::string& line : AnalyticsLog::Get().Lines())
+        found += line.find("reward") != std::string::npos && line.find(reason) != std::string::npos ? 1 : 0;
+    return found;
+}
+
+// The sample login reaches level 5 (bonus 5 rubies and 5,000 gold): the popup opens on arrival, its
+// wings open at 500 ms and then beat, and OK sends both bonuses off from their fixed offsets.
+TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(ReachField(game));
+    SceneLevelUp& popup = SceneLevelUp::Get();
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 300));
+    EXPECT_EQ(LevelUpText("level"), "+ 5");
+    EXPECT_EQ(LevelUpText("reward_cash"), "+ 5");
+    EXPECT_EQ(LevelUpText("reward_gold"), "+ 5000");
+
+    Sprite* wing = LevelUpSprite("wing_effect");
+    ASSERT_NE(wing, nullptr);
+    ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() - popup.openTimeMs >= SceneLevelUp::kWingDelayMs - 32; }, 60));
+    EXPECT_FALSE(popup.wingStarted);
+    ASSERT_TRUE(game.WaitUntil([&] { return popup.wingStarted; }, 10));
+    EXPECT_GE(GetTimeMs() - popup.openTimeMs, SceneLevelUp::kWingDelayMs);
+    EXPECT_EQ(wing->GetCurrentMotion().name, SceneLevelUp::kWingOpen);
+    const std::string shot = game.SaveShot("LevelUpScenario.Wings");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "ui/level_up_wings.png"));
+    ASSERT_TRUE(game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
+
+    const UIPoint cash = Corner("img_reward_cash");
+    const UIPoint gold = Corner("img_reward_gold");
+    // The log is the process's: earlier arrivals in the same run reported their level-ups too.
+    const int reportsBefore = RewardReports("升级奖励");
+    ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
+    const TownRewardObject* cashFlight = FlyingCurrency(1);
+    const TownRewardObject* goldFlight = FlyingCurrency(0);
+    ASSERT_NE(cashFlight, nullptr);
+    ASSERT_NE(goldFlight, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(cashFlight->X()), cash.x + 58);
+    EXPECT_EQ(static_cast<int32_t>(cashFlight->Y()), cash.y + 58);
+    EXPECT_EQ(static_cast<int32_t>(goldFlight->X()), gold.x + 35);
+    EXPECT_EQ(static_cast<int32_t>(goldFlight->Y()), gold.y + 37);
+    EXPECT_EQ(RewardReports("升级奖励"), reportsBefore + 1);
+    const int64_t pressed = popup.closeTimeMs;
+    game.SaveShot("LevelUpScenario.FlyOut");
+
+    // A second OK before the popup has gone pays nothing more.
+    ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
+    EXPECT_EQ(popup.closeTimeMs, pressed);
+    EXPECT_EQ(RewardReports("升级奖励"), reportsBefore + 1);
+    int32_t flights = 0;
+    for (const auto& [name, object] : TownRewardManager::Get().Objects()) flights += object->Kind() == 5 ? 1 : 0;
+    EXPECT_EQ(flights, 2);
+    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 60));
+    EXPECT_GE(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs);
+    EXPECT_LT(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs + 3 * 16);
+    EXPECT_FALSE(TownRewardManager::Get().Objects().empty()) << "the fly-outs go on over the field";
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The quest screens as a player meets them on the sample town: a new quest of the strip tells its
+// start through the NPC dialogue, one page per tap; the HUD's quest button opens the quest list,
+// whose pages follow the open quests; its cash finish, tapped twice, pays once, and the quest's
+// finish dialogue follows the reply.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+std::string TalkText(const ScenarioDriver& game) {
+    const UIElement* text = game.FindWidget("text");
+    return text != nullptr ? text->GetText() : std::string("(no text)");
+}
+
+std::string TalkName(const ScenarioDriver& game) {
+    const UIElement* name = game.FindWidget("npc_name");
+    return name != nullptr ? name->GetText() : std::string("(no name)");
+}
+
+// The screen point at the middle of a shown widget of the top scene.
+bool CentreOf(const ScenarioDriver& game, const char* widget, int& x, int& y) {
+    const UIElement* found = game.FindWidget(widget);
+    if (found == nullptr) return false;
+    const UIPoint corner = found->GetAbsolutePosition();
+    const UISize size = found->GetSize();
+    const FloatPoint centre =
+        GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
+    x = static_cast<int>(centre.x);
+    y = static_cast<int>(centre.y);
+    return true;
+}
+
+int Sent(const TestServer& server, const std::string& action, ServerLogEntry* last = nullptr) {
+    int count = 0;
+    for (const ServerLogEntry& entry : server.Log()) {
+        if (entry.Action() != action) continue;
+        ++count;
+        if (last != nullptr) *last = entry;
+    }
+    return count;
+}
+
+TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMainField& field = SceneMainField::Get();
+    SetUserSettingIndexed("quest", 4002, "n");
+    field.BuildQuestScrollPanel();
+    ASSERT_TRUE(game.StepFrames(5));
+    ASSERT_TRUE(game.Tap("Slot_Quest_4002"));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    ASSERT_TRUE(game.StepFrames(30));  // the speaker has come in
+    EXPECT_EQ(TalkName(game), "花匠");
+    EXPECT_EQ(TalkText(game), "樱花很美");
+    game.SaveShot("QuestScenario.StartPage1");
+
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_EQ(TalkName(game), "村长");
+    EXPECT_EQ(TalkText(game), "对吧");
+    game.SaveShot("QuestScenario.StartPage2");
+
+    // The last tap ends the start: the quest is told and its information is on show.
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(game.StepFrames(20));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");
+    EXPECT_EQ(field.openQuestId, 4002);
+    EXPECT_TRUE(field.IsSubPanelShown(EUGQuestInfo));
+    game.SaveShot("QuestScenario.StartTold");
+}
+
+TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+    SceneQuestList& list = SceneQuestList::Get();
+    EXPECT_EQ(list.shownQuestId, 4001) << "the first open quest";
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(game.FindWidget("CashFinishPanel_QuestList"), nullptr) << "4001 is done: nothing to pay";
+    game.SaveShot("QuestScenario.ListFirstQuest");
+
+    // Quest 4002 was never told here, so paging stays in the list.
+    RemoveUserSettingIndexed("quest", 4002);
+    ASSERT_TRUE(game.Tap("NextPanel_QuestList"));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        const UIElement* cost = game.FindWidget("unlock_cost");
+        return cost != nullptr && cost->GetText() == "20";
+    }));
+    EXPECT_EQ(list.shownQuestId, 4002);
+    EXPECT_EQ(game.FindWidget("progress_count")->GetText(), "0 / 1");
+    game.SaveShot("QuestScenario.ListSecondQuest");
+
+    // The reply takes a moment, so the second tap lands while the first is on its way.
+    game.Server()->SetFault("mode=delay&delay_ms=400");
+    int x = 0, y = 0;
+    ASSERT_TRUE(CentreOf(game, "CashFinishPanel_QuestList", x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.TapAt(x, y));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    ServerLogEntry sent;
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock", &sent), 1);
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(sent.Field("j"))) << sent.Field("j");
+    EXPECT_EQ(body.GetInt("n"), 4002);
+    EXPECT_EQ(body.GetInt("t"), 1);
+    EXPECT_EQ(body.GetInt("a"), 20);
+
+    // The finish dialogue of the paid quest, over the list.
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(TalkText(game), "谢谢");
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
+    game.SaveShot("QuestScenario.FinishDialogue");
+
+    // Its end takes the quest off the open quests and opens the reward popup for it.
+    ASSERT_TRUE(game.TapAt(480, 200));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestReward::kName));
+    EXPECT_FALSE(GameStateManager::Get().questProgress.contains(4002));
+    EXPECT_EQ(SceneQuestReward::Get().questId, 4002);
+    EXPECT_EQ(list.shownQuestId, -1);
+    ASSERT_TRUE(game.StepFrames(30));
+    game.SaveShot("QuestScenario.Reward");
+
+    // Its OK asks for the reward once, tapped twice, and starts 4003, the quest that follows 4002
+    // (told here already, so the start shows as a new mark).
+    SetUserSettingIndexed("quest", 4003, "1");
+    int x2 = 0, y2 = 0;
+    ASSERT_TRUE(CentreOf(game, "OKButton_QuestReward", x2, y2));
+    ASSERT_TRUE(game.TapAt(x2, y2));
+    ASSERT_TRUE(game.TapAt(x2, y2));
+    ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/reward") == 1; }));
+    ServerLogEntry reward;
+    ASSERT_EQ(Sent(*game.Server(), "quest/reward", &reward), 1);
+    PropertyTree rewardBody;
+    ASSERT_TRUE(rewardBody.Parse(reward.Field("j"))) << reward.Field("j");
+    EXPECT_EQ(rewardBody.GetInt("n"), 4002);
+    ASSERT_TRUE(
+        game.WaitUntil([] { return SceneManager::Get().GetSceneNameFromTop(0) != SceneQuestReward::kName; }));
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n") << "the next quest started";
+    EXPECT_EQ(Sent(*game.Server(), "quest/reward"), 1);
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 1);
+    game.SaveShot("QuestScenario.RewardPaid");
+}
+
+// A refusal keeps the quest open and unpaid; an answer without data still plays the finish.
+TEST(QuestScenario, ARefusedCashFinishKeepsTheQuestAndAnAnswerWithoutDataStillFinishesIt) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    RemoveUserSettingIndexed("quest", 4002);
+    SceneQuestList::Get().shownQuestId = 4002;
+    ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+    ASSERT_TRUE(game.StepFrames(10));
+
+    game.Server()->QueueReply("quest", "unlock", R"({"S": -1})");
+    ASSERT_TRUE(game.Tap("CashFinishPanel_QuestList"));
+    ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/unlock") == 1; }));
+    // The standard alert of a refusal, over the list: "Loading" has closed.
+    ASSERT_TRUE(game.WaitForScene("CommonAlert"));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneQuestList::kSceneName);
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "");
+    EXPECT_TRUE(GameStateManager::Get().questProgress.contains(4002));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50);
+    game.SaveShot("QuestScenario.Refused");
+    ASSERT_TRUE(game.StepFrames(10));
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
+
+    game.Server()->QueueReply("quest", "unlock", R"({"S": 0})");
+    ASSERT_TRUE(game.Tap("CashFinishPanel_QuestList"));
+    ASSERT_TRUE(game.WaitForScene(SceneNPCTalk::kSceneName));
+    EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "unlock");
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50) << "no status array came";
+    EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 2);
+}
+
+// quest/reward as the reward popup sends it, answered by the fixture and by damaged variants: a
+// refusal, no data, data without REWARD; only the whole answer adds the items.
+TEST(QuestScenario, QuestRewardRepliesPayOnlyWhatTheyCarry) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const auto items = [&] {
+        const auto found = own.items.find(1005);
+        return found == own.items.end() ? 0 : found->second->count;
+    };
+    const auto count = [](const auto& table, int32_t id) {
+        const auto found = table.find(id);
+        return found == table.end() ? 0 : found->second->count;
+    };
+    const int32_t itemsBefore = items();
+    const int32_t petalsBefore = count(own.collectionItems, 8001);
+    const int32_t ballsBefore = count(own.dragonBalls, 7001);
+    struct Variant {
+        const char* label;
+        const char* reply;  // nullptr: the fixture
+        int32_t gold;
+        int32_t itemsAdded;
+    };
+    const Variant variants[] = {
+        {"refused", R"({"S": -2})", 5000, 0},
+        {"no data", R"({"S": 0})", 5000, 0},
+        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5500, 50, 20, 100, -1, 2, 0]}})", 5500, 0},
+        {"the fixture", nullptr, 6000, 2},
+    };
+    int sent = 0;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.label);
+        if (v.reply != nullptr) game.Server()->QueueReply("quest", "reward", v.reply);
+        ASSERT_EQ(RequestQuestReward(4001), 1);
+        ++sent;
+        ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/reward") == sent; }));
+        ASSERT_TRUE(game.StepFrames(20));
+        EXPECT_EQ(own.gold, v.gold);
+        EXPECT_EQ(items() - itemsBefore, v.itemsAdded);
+        if (v.itemsAdded == 0) {
+            EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore);
+        }
+        if (std::string(v.label) == "refused") {
+            ASSERT_TRUE(game.WaitForScene("CommonAlert"));
+            ASSERT_TRUE(game.Tap("btn_ok"));
+            ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+        }
+    }
+    EXPECT_EQ(count(own.collectionItems, 8001), petalsBefore + 1);
+    EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore + 1);
+}
+
+}  // namespace
