@@ -164,6 +164,16 @@ TEST_F(ResearchReplies, AnUnlockBringsTheDragonHome) {
     EXPECT_EQ(OwnTown().gold, 5000);
 }
 
+// A research the master table does not know pays nothing, and its dragon still comes home.
+TEST_F(ResearchReplies, AnUnlockOfAnUnknownResearchDropsNothing) {
+    Researcher().researchId = 999;
+    Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,2,0]}})");
+    EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
+    EXPECT_EQ(Researcher().researchId, -1);
+    int32_t building = -1;
+    EXPECT_FALSE(ResearchTrailTable::Get().GetDragonBuilding(kLabDragon, building, 0));
+}
+
 TEST_F(ResearchReplies, AnUnlockWithoutDataOrWithTooManyExtrasChangesNothing) {
     std::string many;
     for (int i = 0; i < 100; ++i) many += std::string(i ? "," : "") + R"({"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}})";

@@ -1,6 +1,5 @@
-// The quest and research screens as a player meets them: the sample login's level-up popup on
-// arrival with its wings and bonus fly-outs, and the sample's dragon at research standing beside
-// the lab until its research is collected.
+// The level-up popup as a player meets it: the sample login reaches level 5 and the popup greets
+// the arrival with its wings and its bonus fly-outs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,10 +76,9 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), "ui/level_up_wings.png"));
     ASSERT_TRUE(game.WaitUntil([&] { return wing->GetCurrentMotion().name == SceneLevelUp::kWingRepeat; }, 60));
 
+    const int reportsBefore = RewardReports("升级奖励");
     const UIPoint cash = Corner("img_reward_cash");
     const UIPoint gold = Corner("img_reward_gold");
-    // The log is the process's: earlier arrivals in the same run reported their level-ups too.
-    const int reportsBefore = RewardReports("升级奖励");
     ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
     const TownRewardObject* cashFlight = FlyingCurrency(1);
     const TownRewardObject* goldFlight = FlyingCurrency(0);

@@ -52,7 +52,9 @@ bool DragonSprite::HitTestRect(UIPoint world, bool) const {
 }
 
 UIPoint DragonSprite::GetBalloonAnchor() const {
-    const UIPoint c = GridToScreen(cell);
+    // A dragon on a research trail point is drawn away from its cell; its balloons go with it.
+    const UIPoint home = GridToScreen(cell);
+    const UIPoint c{home.x + GetDrawOffset().x, home.y + GetDrawOffset().y};
     const bool fx = sprite_ != nullptr && sprite_->IsFlipX();
     UIPoint point;
     if (hatchling) {

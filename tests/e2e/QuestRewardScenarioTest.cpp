@@ -1,0 +1,66 @@
+// The quest reward popup over the sample town, opened by name as a quest's finish dialogue opens
+// it: OK pays once for two taps, quest/reward goes out on the first frame 401 ms after the first
+// and the next quest of the line starts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+
+namespace {
+
+constexpr int32_t kFirstQuest = 4001;  // pays XP, gold and energy (and a field object it does not show)
+constexpr int32_t kNextQuest = 4002;
+
+int RewardRequests(const TestServer& server, int32_t& quest) {
+    int count = 0;
+    for (const ServerLogEntry& entry : server.Log()) {
+        if (entry.Action() != "quest/reward") continue;
+        PropertyTree body;
+        if (body.Parse(entry.Field("j"))) quest = body.GetInt("n");
+        ++count;
+    }
+    return count;
+}
+
+TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SetUserSettingIndexed("quest", kNextQuest, "");
+    SceneQuestReward& popup = SceneQuestReward::Get();
+    popup.questId = kFirstQuest;
+    SceneManager::Get().OpenScene(SceneQuestReward::kName);
+    ASSERT_TRUE(game.WaitForScene(SceneQuestReward::kName));
+    ASSERT_TRUE(game.StepFrames(20));
+    for (int32_t i = 1; i <= 3; ++i) {
+        const UIElement* panel = game.FindWidget("Reward" + std::to_string(i) + "Panel_QuestReward");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->IsRender()) << "XP, gold and energy";
+    }
+    ASSERT_FALSE(game.SaveShot("QuestRewardScenario.Rewards").empty());
+
+    ASSERT_TRUE(game.Tap("OKButton_QuestReward"));
+    const int64_t pressed = popup.confirmTimeMs;
+    ASSERT_NE(pressed, -1);
+    ASSERT_TRUE(game.Tap("OKButton_QuestReward"));
+    EXPECT_EQ(popup.confirmTimeMs, pressed);
+    ASSERT_TRUE(game.WaitUntil([&] { return popup.rewardRequested; }, 60));
+    EXPECT_GE(GetTimeMs() - pressed, SceneQuestReward::kRequestDelayMs);
+    EXPECT_LT(GetTimeMs() - pressed, SceneQuestReward::kRequestDelayMs + 16);
+    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown(SceneQuestReward::kName); }, 10));
+    int32_t quest = -1;
+    ASSERT_TRUE(game.WaitUntil([&] { return RewardRequests(*game.Server(), quest) >= 1; }, 300));
+    ASSERT_TRUE(game.StepFrames(60));
+    EXPECT_EQ(RewardRequests(*game.Server(), quest), 1);
+    EXPECT_EQ(quest, kFirstQuest);
+    EXPECT_EQ(GetUserSettingIndexed("quest", kNextQuest), "n");
+    ASSERT_FALSE(game.SaveShot("QuestRewardScenario.NextQuest").empty());
+}
+
+}  // namespace
