@@ -34,6 +34,8 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
@@ -99,6 +101,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneMainField::Register();
     SceneShopCatalog::Register();
     SceneInventory::Register();
+    SceneMuseum::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -106,6 +109,7 @@ void StartEngine(unsigned int randomSeed) {
     };
     RegisterFieldReplyHandlers();
     RegisterInventoryReplyHandlers();
+    RegisterMuseumReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterFriendReplyHandlers();
     SceneManager::Get().Init();
