@@ -430,7 +430,8 @@ def build_dragon_parts(out):
         stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_01", stand_bob)]))
+                                              ("stand_01", stand_bob), ("stand_museum", stand),
+                                              ("cloud_stand_museum", cloud_stand)]))
 
 
 def gradient(w, h, top, bottom):
@@ -2345,7 +2346,8 @@ def build_hatchling_parts(out):
         walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
-                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]))
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
+                                              ("stand_museum", stand), ("cloud_stand_museum", cloud_stand)]))
 
 
 # The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32

@@ -1,5 +1,7 @@
 #include "e2e/FieldScenarioSupport.h"
 
+#include <string>
+
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -22,8 +24,22 @@ bool ReachField(ScenarioDriver& game) {
 }
 
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {
-    return ReachField(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
-           game.WaitForScene(SceneMainField::kSceneName);
+    if (!ReachField(game) || !game.StepFrames(40)) return false;
+    // The login's server message, and the parts-grade popup the sample town's grade 2 brings
+    // (a first login has no grade stored), in whichever order the field shows them.
+    bool messageAnswered = false;
+    for (int round = 0; round < 6; ++round) {
+        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
+        if (top == SceneMainField::kSceneName && messageAnswered) return true;
+        if (top == "DragonPartsGradeInfoPopup") {
+            if (!game.Tap("btn_ok")) return false;
+        } else if (top != SceneMainField::kSceneName) {
+            if (!game.Tap("Button_Popup_OK")) return false;
+            messageAnswered = true;
+        }
+        if (!game.StepFrames(10)) return false;
+    }
+    return messageAnswered && game.WaitForScene(SceneMainField::kSceneName);
 }
 
 bool ReachTownEdit(ScenarioDriver& game) {
