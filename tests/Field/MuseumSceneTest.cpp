@@ -18,6 +18,10 @@
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
+#include "App/TextFormat.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -216,6 +220,64 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
     OwnTown().dragons.erase(Info().m_lstMyDragons[Info().m_itMyDragon]);
     Info().ShowMyDragon();
     EXPECT_EQ(Info().GetChild("pnl_costume_4"), nullptr);
+}
+
+// The laboratory button follows the cool-down at every update: counting with its price while it
+// lasts, ready once it has ended (an unlock sets it to -1); no laboratory, no button.
+TEST_F(MuseumScreens, TheLaboratoryButtonFollowsTheCoolDown) {
+    constexpr int32_t kLab = 77;
+    FieldObjectData& lab = FileFieldRecord(OwnTown(), kLab, 301, {30, 30});
+    GameStateManager::Get().constants.spreadLabUnlockWeight = 1;  // a ruby buys 60 seconds
+    lab.labCooldownEndSec = now / 1000 + 61;
+    Info().labObjectNo = kLab;
+    Info().SetMuseumEntry(1, 101, 0);
+    Open(SceneMuseumInfo::kName);
+    const UIElement* ready = Info().GetChild("btn_parts_transfer_enable");
+    const UIElement* cooling = Info().GetChild("btn_parts_transfer_disble");
+    ASSERT_NE(ready, nullptr);
+    ASSERT_NE(cooling, nullptr);
+    EXPECT_FALSE(ready->IsRender());
+    EXPECT_TRUE(cooling->IsRender());
+    EXPECT_EQ(SceneManager::FindChildByName(cooling, "transfer_unlock_cost", true)->GetText(), "-2");
+    EXPECT_EQ(SceneManager::FindChildByName(cooling, "txt_message", true)->GetText(),
+              FormatText(GetText("SceneMuseumInfo.0011"), 1, 1));
+
+    // Rubies enough: the unlock offer answers the field; too few: the shop offer.
+    const struct {
+        int32_t cash;
+        const char* command;
+        const char* message;
+    } offers[] = {{2, "UnlockTransferMuseumInfo", "SceneMuseumInfo.0002"},
+                  {1, "GotoCashShop", "SceneMuseumInfo.0000"}};
+    for (const auto& offer : offers) {
+        OwnTown().cash = offer.cash;
+        const size_t before = SceneManager::Get().GetScenePopup()->PendingCount();
+        Click(Info(), "btn_parts_transfer_disble");
+        ASSERT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), before + 1);
+        const PopupRequest& asked = SceneManager::Get().GetScenePopup()->Pending().back();
+        EXPECT_EQ(asked.message, GetText(offer.message));
+        ASSERT_EQ(asked.buttons.size(), 2u);
+        EXPECT_EQ(asked.buttons[0].command, offer.command);
+        EXPECT_EQ(asked.buttons[0].target, "MainField");
+    }
+
+    lab.labCooldownEndSec = -1;
+    Step();
+    SceneManager::Get().Update();
+    EXPECT_TRUE(ready->IsRender()) << "the ready button without reopening";
+    EXPECT_FALSE(cooling->IsRender());
+
+    // Fewer than two dragons: the message, and the laboratory stays closed.
+    while (OwnTown().dragons.size() > 1) OwnTown().dragons.erase(OwnTown().dragons.begin());
+    const size_t before = SceneManager::Get().GetScenePopup()->PendingCount();
+    Click(Info(), "btn_parts_transfer_enable");
+    ASSERT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), before + 1);
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().back().message, GetText("SceneMuseumInfo.0004"));
+
+    Info().labObjectNo = -1;
+    Info().RefreshTransferPanel();
+    EXPECT_FALSE(ready->IsRender());
+    EXPECT_FALSE(cooling->IsRender());
 }
 
 TEST_F(MuseumScreens, RemainingTimeTexts) {
