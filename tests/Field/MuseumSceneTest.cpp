@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "UI/PopupRequest.h"
@@ -137,6 +138,9 @@ TEST_F(MuseumScreens, TheEventWindowIncludesBothEnds) {
     store.museumChapters[10].event_end_date = 0;
     SetServerTimeMs(1'500'000);
     EXPECT_FALSE(SceneMuseum::IsChapterOpen(10)) << "a chapter without both dates never opens";
+    // The warning's answer replaces every scene with the town field; nothing else is taken.
+    EXPECT_EQ(Museum().HandlePopupCommand("exit"), 0);
+    EXPECT_EQ(Museum().HandlePopupCommand("exit_museum"), 1);
 }
 
 TEST_F(MuseumScreens, RewardTextPrefixes) {
@@ -304,6 +308,22 @@ TEST_F(MuseumScreens, TheEntryRewardPopupClosesAt401Ms) {
     SceneManager::Get().Render();
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneMuseumReward::kName));
+}
+
+// The chapter popup shows the shared list and leaves it empty for the next reward screen.
+TEST_F(MuseumScreens, TheChapterPopupShowsAndEmptiesTheSharedList) {
+    RewardItemList::Get().Clear();
+    RewardItemList::Get().Add(5, 0, 1000);
+    RewardItemList::Get().Add(5, 1, 10);
+    Open(SceneMuseumCompletePopup::kName);
+    const Scene* popup = SceneManager::Get().FindScene(SceneMuseumCompletePopup::kName);
+    ASSERT_NE(popup->GetChild("pnl_item_1"), nullptr);
+    EXPECT_EQ(popup->GetChild("pnl_item"), nullptr) << "the placeholder is removed";
+    EXPECT_EQ(popup->GetChild("pnl_item_1")->GetPosition().x - popup->GetChild("pnl_item_0")->GetPosition().x,
+              popup->GetChild("pnl_item_0")->GetSize().width + 2);
+    SceneManager::Get().CloseScene(SceneMuseumCompletePopup::kName, true);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_EQ(RewardItemList::Get().Size(), 0);
 }
 
 TEST_F(MuseumScreens, RewardRowsAreCentred) {

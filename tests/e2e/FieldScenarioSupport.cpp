@@ -1,7 +1,5 @@
 #include "e2e/FieldScenarioSupport.h"
 
-#include <string>
-
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -20,26 +18,19 @@ bool ReachField(ScenarioDriver& game) {
                    SceneTitle::Get().waitingForTap;
         },
         1200);
-    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
+    // The sample town's parts grade 2 is new to a first login: the field tells it first.
+    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName) &&
+           game.WaitForScene("DragonPartsGradeInfoPopup", 120) && AnswerPartsGradePopupIfShown(game);
 }
 
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {
-    if (!ReachField(game) || !game.StepFrames(40)) return false;
-    // The login's server message, and the parts-grade popup the sample town's grade 2 brings
-    // (a first login has no grade stored), in whichever order the field shows them.
-    bool messageAnswered = false;
-    for (int round = 0; round < 6; ++round) {
-        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
-        if (top == SceneMainField::kSceneName && messageAnswered) return true;
-        if (top == "DragonPartsGradeInfoPopup") {
-            if (!game.Tap("btn_ok")) return false;
-        } else if (top != SceneMainField::kSceneName) {
-            if (!game.Tap("Button_Popup_OK")) return false;
-            messageAnswered = true;
-        }
-        if (!game.StepFrames(10)) return false;
-    }
-    return messageAnswered && game.WaitForScene(SceneMainField::kSceneName);
+    return ReachField(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
+           game.WaitForScene(SceneMainField::kSceneName);
+}
+
+bool AnswerPartsGradePopupIfShown(ScenarioDriver& game) {
+    if (SceneManager::Get().GetSceneNameFromTop(0) != "DragonPartsGradeInfoPopup") return true;
+    return game.Tap("btn_ok") && game.WaitForScene(SceneMainField::kSceneName);
 }
 
 bool ReachTownEdit(ScenarioDriver& game) {

@@ -9,7 +9,10 @@
 
 class RanchOnTileObjectInstance;
 
+// ReachField answers the parts-grade popup the sample town's grade brings to a first login.
 bool ReachField(ScenarioDriver& game);
+// Taps OK on the parts-grade popup when it is on top; true when it was not there.
+bool AnswerPartsGradePopupIfShown(ScenarioDriver& game);
 // ReachField, then past the half second in which the field ignores touches, with the login's
 // server message answered.
 bool ReachFieldReadyForTouches(ScenarioDriver& game);

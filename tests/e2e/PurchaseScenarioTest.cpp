@@ -159,6 +159,7 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     ASSERT_TRUE(game.TapAt(480, 320));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(40));
+    ASSERT_TRUE(AnswerPartsGradePopupIfShown(game));
     if (game.FindWidget("Button_Popup_OK")) {
         ASSERT_TRUE(game.Tap("Button_Popup_OK"));  // the login's message
     }
