@@ -89,6 +89,7 @@ TEST_F(MuseumReplies, AnEntryRewardAppliesTheReplyAndOpensItsPopup) {
     EXPECT_TRUE(store.museums.at(kReadyEntry).rewarded) << "the progress M replaced";
     EXPECT_EQ(ShownKinds(), (std::vector<int32_t>{5, 11}));
     EXPECT_EQ(Reports("reward", kReason), 1) << "rubies (id 1) reported once, town XP (id 0) not";
+    EXPECT_EQ(Reports(kReason, R"("amount":"30.00")"), 1) << "the count is the amount";
     EXPECT_EQ(RewardItemList::Get().Size(), 0) << "the shared list is the chapter popup's";
     EXPECT_TRUE(Called("open MuseumReward"));
     EXPECT_TRUE(Called("close Loading"));
