@@ -483,7 +483,8 @@ def build_dragon_parts(out):
         stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_01", stand_bob)] + combat_motions(stand[0])))
+                                              ("stand_01", stand_bob), ("stand_museum", stand),
+                                              ("cloud_stand_museum", cloud_stand)] + combat_motions(stand[0])))
 
 
 def gradient(w, h, top, bottom):
@@ -1027,6 +1028,7 @@ def main():
     build_battle_effect_sets(out)
     build_shop_pictures(out)
     build_levelup_effect(out)
+    build_museum_pictures(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -1885,9 +1887,50 @@ def build_shop_pictures(out):
              (buff_icon(GREEN, lambda c: c.paint(polygon([(23, 10), (36, 34), (10, 34)]), (230, 250, 200, 255))), "2_spread\\s_icon_09_2.png"),
              (buff_icon(PURPLE, lambda c: c.paint(capsule(14, 32, 33, 15, 6), (250, 220, 255, 255))), "2_spread\\s_icon_11_2.png"),
              (buff_icon(GOLD, lambda c: c.paint(ellipse(23.5, 23.5, 9, 5), (120, 70, 20, 255))), "2_spread\\s_icon_08_2.png")]
+    icons += museum_part_icons()
     sheet, places = pack(icons, 256)
     write(out, "2_spread_sheet.png", sheet.png())
     write(out, "2_spread.xml", texture_list_xml("2_spread_sheet.png", places))
+
+
+# The museum's part rows: per part code a dim icon (part not fitting), a bright one ("_2", fitting;
+# the shop's buff icons already give some of these) and a small label bar ("_3").
+MUSEUM_PART_COLOURS = {"04": RED, "05": (200, 90, 60, 255), "06": BLUE, "07": GREEN, "10": (120, 200, 230, 255),
+                       "12": (200, 120, 200, 255), "09": (150, 200, 90, 255), "11": (170, 110, 220, 255),
+                       "08": GOLD}
+SHOP_BUFF_CODES = {"05", "10", "09", "11", "08"}
+
+
+def part_label(colour):
+    c = Canvas(40, 14)
+    c.paint(rounded_box(0, 0, 40, 14, 5), shade(colour, 0.5))
+    c.paint(rounded_box(4, 5, 36, 9, 2), (255, 250, 235, 255))
+    return c
+
+
+def museum_part_icons():
+    icons = []
+    for code, colour in MUSEUM_PART_COLOURS.items():
+        icons.append((buff_icon(shade(colour, 0.45), lambda c: None), "2_spread\\s_icon_%s.png" % code))
+        if code not in SHOP_BUFF_CODES:
+            icons.append((buff_icon(colour, lambda c: c.paint(ellipse(23.5, 23.5, 6, 6), (255, 255, 255, 255))),
+                          "2_spread\\s_icon_%s_2.png" % code))
+        icons.append((part_label(colour), "2_spread\\s_icon_%s_3.png" % code))
+    return icons
+
+
+def museum_background():
+    c = Canvas(64, 64, (196, 214, 226, 255))
+    for y in range(64):
+        for x in range(64):
+            if (x // 32 + y // 32) % 2 == 0:
+                c.set(x, y, (184, 204, 220, 255))
+    c.paint(rounded_box(28, 28, 36, 36, 2), (214, 228, 238, 255))
+    return c
+
+
+def build_museum_pictures(out):
+    write(out, "mu_24.png", museum_background().png())
 
 
 # The town's buildings. A building on an n x n footprint is drawn in a picture 72 n wide whose
@@ -2580,7 +2623,8 @@ def build_hatchling_parts(out):
         walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
-                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand)]
+                                             [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
+                                              ("stand_museum", stand), ("cloud_stand_museum", cloud_stand)]
                                              + combat_motions(stand[0])))
 
 

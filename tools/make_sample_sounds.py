@@ -137,6 +137,10 @@ def main():
     rate = 22050
     # The bundle: one short effect (PCM) and looping tracks (IMA4): the town, the prologue and the shop.
     write('assets/Sound_UI_005.caf', pcm_caf(rate, [notes(rate, [880, 1320], 0.12, 0.5)]))
+    # The museum's effects: a tap, leaving, a tab, a chapter and an entry completed, a grade reached.
+    for name, pitches in (('001', [660]), ('006', [990, 660]), ('007', [784]), ('020', [523, 659, 784, 1047]),
+                          ('032', [659, 784, 1047]), ('035', [440, 554, 659, 880])):
+        write('assets/Sound_UI_%s.caf' % name, pcm_caf(rate, [notes(rate, pitches, 0.1, 0.5)]))
     write('assets/main_bgm_01.caf', ima4_caf(rate, [notes(rate, [262, 330, 392, 523, 392, 330, 262, 196], 0.25)]))
     write('assets/prologue_bgm.caf', ima4_caf(rate, [notes(rate, [196, 247, 294, 392, 294, 247, 220, 196], 0.3)]))
     write('assets/shop_bgm_01.caf', ima4_caf(rate, [notes(rate, [330, 392, 440, 523, 440, 392, 330, 294], 0.2)]))

@@ -45,6 +45,8 @@
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
+#include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
@@ -123,6 +125,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneMissionBattleResult::Register();
     SceneQuestList::Register();
     SceneNPCTalk::Register();
+    SceneMuseum::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -131,6 +134,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFieldReplyHandlers();
     RegisterLairReplyHandlers();
     RegisterInventoryReplyHandlers();
+    RegisterMuseumReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterDragonReplyHandlers();
     RegisterBattleReplyHandlers();

@@ -246,7 +246,7 @@ protected:
     FieldMuseumButton() { standInScenes_ = {"Museum"}; }
 
     void TearDown() override {
-        SceneMuseumInfo::Get() = SceneMuseumInfo();
+        SceneMuseumInfo::Get().labObjectNo = -1;
         Field().spreadLabId = kNoObjectId;
         FieldSceneTest::TearDown();
     }

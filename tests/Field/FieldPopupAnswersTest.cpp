@@ -70,7 +70,7 @@ protected:
 
     void TearDown() override {
         NetworkUnit::Get().Clear();
-        SceneMuseumInfo::Get() = SceneMuseumInfo();
+        SceneMuseumInfo::Get().labObjectNo = -1;
         SceneShopCatalog::Get().Reset();
         SceneMoneyTreeList::Get() = SceneMoneyTreeList();
         SceneDragonNewName::Get().Reset();

@@ -22,7 +22,9 @@ bool ReachField(ScenarioDriver& game) {
                    SceneTitle::Get().waitingForTap;
         },
         1200);
-    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
+    // The sample town's parts grade 2 is new to a first login: the field tells it first.
+    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName) &&
+           game.WaitForScene("DragonPartsGradeInfoPopup", 120) && AnswerPartsGradePopupIfShown(game);
 }
 
 // The sample login's level-up greets the arrival; the field plays its other events (the server's
@@ -42,6 +44,11 @@ bool CloseArrivalLevelUp(ScenarioDriver& game) {
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {
     return ReachField(game) && CloseArrivalLevelUp(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
            game.WaitForScene(SceneMainField::kSceneName);
+}
+
+bool AnswerPartsGradePopupIfShown(ScenarioDriver& game) {
+    if (SceneManager::Get().GetSceneNameFromTop(0) != "DragonPartsGradeInfoPopup") return true;
+    return game.Tap("btn_ok") && game.WaitForScene(SceneMainField::kSceneName);
 }
 
 bool ReachTownEdit(ScenarioDriver& game) {

@@ -12,9 +12,12 @@
 class RanchOnTileObjectInstance;
 struct ServerLogEntry;
 
+// ReachField answers the parts-grade popup the sample town's grade brings to a first login.
 bool ReachField(ScenarioDriver& game);
 // Waits for the level-up popup that the sample login opens on arrival and closes it with its OK.
 bool CloseArrivalLevelUp(ScenarioDriver& game);
+// Taps OK on the parts-grade popup when it is on top; true when it was not there.
+bool AnswerPartsGradePopupIfShown(ScenarioDriver& game);
 // ReachField, then past the half second in which the field ignores touches, with the login's
 // server message answered.
 bool ReachFieldReadyForTouches(ScenarioDriver& game);

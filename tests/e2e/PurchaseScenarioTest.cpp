@@ -160,6 +160,7 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     ASSERT_TRUE(game.TapAt(480, 320));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.StepFrames(40));
+    ASSERT_TRUE(AnswerPartsGradePopupIfShown(game));
     // The level the login reports, when this device has not celebrated it for the buyer yet.
     if (SceneManager::Get().IsSceneShown(SceneLevelUp::kName)) {
         ASSERT_TRUE(CloseArrivalLevelUp(game));

@@ -1,23 +1,40 @@
 #pragma once
-// The parts-grade popup's data: the grade to show (at least 1) and whether all parts are complete.
-#include <algorithm>
+// The parts-grade popup ("DragonPartsGradeInfoPopup"): the town's dragon parts grade has risen, or
+// the top grade has just been completed. The player state sets the mode before it queues the field
+// event "parts_grade_up", which opens the popup; the texts are made when it opens.
 #include <cstdint>
+#include <string>
+#include <vector>
 
-class SceneDragonPartsGradeInfoPopup {
+#include "UI/Scene.h"
+#include "UI/SingleSceneInstance.h"
+
+class SceneDragonPartsGradeInfoPopup : public Scene {
 public:
-    static SceneDragonPartsGradeInfoPopup& Get() {
-        static SceneDragonPartsGradeInfoPopup instance;
-        return instance;
-    }
+    static constexpr const char* kName = "DragonPartsGradeInfoPopup";
 
-    void SetGradeInfo(int32_t grade, bool complete) {
-        grade_ = std::max(grade, 1);
-        complete_ = complete;
-    }
-    int32_t Grade() const { return grade_; }
-    bool Complete() const { return complete_; }
+    SceneDragonPartsGradeInfoPopup();
+    ~SceneDragonPartsGradeInfoPopup() override;
+    static SceneDragonPartsGradeInfoPopup& Get() { return SingleSceneInstance<SceneDragonPartsGradeInfoPopup>::Get(); }
+
+    // The grade (1 when below 1) and the mode of the next opening; nothing else.
+    void SetGradeInfo(int32_t grade, bool complete);
+    int32_t Grade() const { return m_iGrade; }
+    bool Complete() const { return m_bComplete; }
+    // The name of the grade; empty for a grade without one (only grades 1 and 2 are named).
+    std::string GradeName(int32_t grade) const;
+    std::string Title() const;
+    std::string Message() const;
+
+    void OnInit() override;
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+    bool OnAnimationEnd(Drawable* animated) override;
+
+    int32_t m_iGrade = 1;
+    bool m_bComplete = false;
+    std::vector<std::string> m_vGradeNames;
 
 private:
-    int32_t grade_ = 1;
-    bool complete_ = false;
+    // The grade the complete mode names: the own town's grade now.
+    static int32_t TownGrade();
 };

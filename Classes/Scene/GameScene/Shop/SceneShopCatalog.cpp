@@ -9,12 +9,11 @@
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
-#include "Graphics/RCTexture.h"
-#include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/TiledBackground.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIGauge.h"
 #include "UI/UIScrollablePanel.h"
@@ -272,20 +271,7 @@ void SceneShopCatalog::FocusOnPathWord(int32_t tab, const std::vector<int32_t>& 
 
 void SceneShopCatalog::OnDraw(UIPoint offset) {
     if (GetTabPanel(startTab) == nullptr) SelectTab(startTab);
-    RC_TEXTURE* piece = TextureManager::GetTexture(kBackground);
-    if (piece == nullptr) piece = TextureManager::LoadImageTexture(kBackground);
-    if (piece == nullptr) piece = TextureManager::GetTexture(kBackgroundInFolder);
-    if (piece == nullptr) return;
-    const int w = piece->GetWidth();
-    const int h = piece->GetHeight();
-    if (w <= 0 || h <= 0) return;
-    const int columns = ScreenWidth() / w;
-    const int rows = ScreenHeight() / h;
-    for (int c = 0; c <= columns; ++c) {
-        for (int r = 0; r <= rows; ++r) {
-            piece->DrawRotatedScaled(c * w + w / 2 + offset.x, r * h + h / 2 + offset.y, 0, 1.0f, 1.0f, 0);
-        }
-    }
+    DrawTiledBackground(kBackground, kBackgroundInFolder, offset);
 }
 
 void SceneShopCatalog::OnUpdate() { FreeRetired(); }

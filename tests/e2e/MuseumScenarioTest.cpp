@@ -1,0 +1,86 @@
+// The dragon museum as a player meets it: the sample town reached through the real launch and login
+// against the local test server, the HUD's museum button tapped through the production touch path,
+// an entry's detail opened, then a ready entry's reward tapped twice (asked once) and its popup.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Data/DataManager.h"
+#include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/SceneMuseumInfo.h"
+#include "Scene/GameScene/Museum/SceneMuseumReward.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace museum_scenario {
+
+constexpr int32_t kEntry = 101;  // the sample chapter's first entry
+
+std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
+    std::vector<const ServerLogEntry*> found;
+    for (const ServerLogEntry& entry : log) {
+        if (entry.Action() == action) found.push_back(&entry);
+    }
+    return found;
+}
+
+::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
+    const std::string shot = game.SaveShot(name);
+    if (shot.empty()) return ::testing::AssertionFailure() << "no shot " << name;
+    return MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), golden);
+}
+
+TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(game.Tap("MuseumPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_TRUE(ShotMatches(game, "MuseumScenario.Museum", "museum/museum_chapter1.png"));
+    SceneMuseum& museum = *SceneManager::Get().GetScene<SceneMuseum>(SceneMuseum::kName);
+    ASSERT_EQ(museum.m_iChapterId, 1);
+    ASSERT_FALSE(museum.m_vMuseumIds.empty());
+    ASSERT_EQ(museum.m_vMuseumIds[0], kEntry);
+
+    // No sample dragon has the entry's eye: the entry is in progress and its check opens the detail.
+    ASSERT_TRUE(game.Tap("btn_check_0"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseumInfo::kName));
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_TRUE(ShotMatches(game, "MuseumScenario.MuseumInfo", "museum/museum_info_101.png"));
+    EXPECT_EQ(SceneMuseumInfo::Get().m_iMuseumId, kEntry);
+    EXPECT_EQ(SceneMuseumInfo::Get().m_lstMyDragons.front(), 11) << "Ember fits the body";
+    ASSERT_TRUE(game.Tap("MyRightButton_MuseumInfo"));
+    ASSERT_TRUE(game.Tap("CloseButton_MuseumInfo"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));
+
+    // The entry widened to Ember's body (as a data patch would): ready, its reward tapped twice.
+    GetDataManager()->museums.at(kEntry).costume_requirements = {{0, {1, 2}}};
+    ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_1"));
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_NE(game.FindWidget("btn_get_reward_0"), nullptr);
+    ASSERT_TRUE(TapTwice(game, "btn_get_reward_0"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseumReward::kName));
+    ASSERT_TRUE(game.StepFrames(5));
+    EXPECT_FALSE(game.SaveShot("MuseumScenario.MuseumReward").empty());
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> asked = Requests(log, "museum/reward_museum");
+    ASSERT_EQ(asked.size(), 1u) << "two taps, one request";
+    EXPECT_EQ(asked[0]->Field("j"), R"({"m":101})");
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 80) << "the reply's status array";
+    EXPECT_EQ(SceneMuseumReward::Get().Rewards().size(), 2u);
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName, 60));
+    EXPECT_NE(game.FindWidget("btn_complete_0"), nullptr) << "the progress of the reply: completed";
+    ASSERT_TRUE(game.Tap("ExitButton_MuseumList"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+}  // namespace museum_scenario
