@@ -78,6 +78,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
 
     const UIPoint cash = Corner("img_reward_cash");
     const UIPoint gold = Corner("img_reward_gold");
+    // The log is the process's: earlier arrivals in the same run reported their level-ups too.
+    const int reportsBefore = RewardReports("升级奖励");
     ASSERT_TRUE(game.Tap("OKButton_LevelUp"));
     const TownRewardObject* cashFlight = FlyingCurrency(1);
     const TownRewardObject* goldFlight = FlyingCurrency(0);

@@ -66,7 +66,7 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_1"));
     ASSERT_TRUE(game.StepFrames(2));
     ASSERT_NE(game.FindWidget("btn_get_reward_0"), nullptr);
-    ASSERT_TRUE(TapTwice(game, "btn_get_reward_0"));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_get_reward_0"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseumReward::kName));
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_FALSE(game.SaveShot("MuseumScenario.MuseumReward").empty());
