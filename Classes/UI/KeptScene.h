@@ -16,12 +16,14 @@ public:
         return *Current();
     }
 
-    static void Register(const std::string& name) {
-        SceneManager::RegisterScene(name, []() -> std::unique_ptr<Scene> {
-            if (Current() == nullptr || !Held()) return std::make_unique<T>();
-            return std::move(Held());
-        });
+    // For the scene factory: the held instance, or a new one when there is none or the scene
+    // manager already owns the current one (a second start-up without a shutdown in between).
+    static std::unique_ptr<Scene> Take() {
+        if (Current() == nullptr || !Held()) return std::make_unique<T>();
+        return std::move(Held());
     }
+
+    static void Register(const std::string& name) { SceneManager::RegisterScene(name, &Take); }
 
     static void Keep(T* scene) { Current() = scene; }
     static void Forget(const T* scene) {

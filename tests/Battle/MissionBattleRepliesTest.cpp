@@ -2,6 +2,8 @@
 // result, and the failed or damaged replies that take the player back to the town field.
 #include <gtest/gtest.h>
 
+#include "Network/ReplyHandlerSupport.h"
+
 #include "Battle/BattleTestSupport.h"
 #include "Network/ServerMessageHandler.h"
 
@@ -61,11 +63,11 @@ TEST_F(MissionRepliesTest, FailedAndDamagedStartsEndOnTheField) {
     };
     const Case cases[] = {
         {R"({"S":12,"D":{}})", 12, "a refusal"},
-        {R"({"S":0,"D":{}})", -1, "no RESULT"},
-        {R"({"S":0})", -1, "no data"},
-        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":0,"ENEMY_FULL_HP":300}}})", -1, "HP 0"},
-        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":-4}}})", -1, "negative HP"},
-        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":300,"TURN_1":[1]}}})", -1, "a turn that is no object"},
+        {R"({"S":0,"D":{}})", kDamagedReply, "no RESULT"},
+        {R"({"S":0})", kDamagedReply, "no data"},
+        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":0,"ENEMY_FULL_HP":300}}})", kDamagedReply, "HP 0"},
+        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":-4}}})", kDamagedReply, "negative HP"},
+        {R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":100,"ENEMY_FULL_HP":300,"TURN_1":[1]}}})", kDamagedReply, "a turn that is no object"},
     };
     for (const Case& c : cases) {
         Reopen();
@@ -107,8 +109,10 @@ TEST_F(MissionRepliesTest, FailedAndDamagedFinishesEndOnTheField) {
     };
     const Case cases[] = {
         {R"({"S":3})", 3, "a refusal"},
-        {R"({"S":0})", -1, "no data"},
-        {R"({"S":0,"D":{"REWARD":{}}})", -1, "no DRAGON_INFO"},
+        {R"({"S":0})", kDamagedReply, "no data"},
+        {R"({"S":0,"D":{"REWARD":{}}})", kDamagedReply, "no DRAGON_INFO"},
+        {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"XP":40}}})", kDamagedReply, "a DRAGON_INFO without LEVEL"},
+        {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"LEVEL":13}}})", kDamagedReply, "a DRAGON_INFO without XP"},
     };
     for (const Case& c : cases) {
         Reopen();
@@ -116,6 +120,7 @@ TEST_F(MissionRepliesTest, FailedAndDamagedFinishesEndOnTheField) {
         EXPECT_EQ(Finish(c.reply), c.status) << c.what;
         ExpectBackOnTheField(c.what);
         EXPECT_TRUE(town->dragons[kDragonNo]->missionWins.empty()) << c.what;
+        EXPECT_GE(town->dragons[kDragonNo]->level, 1) << c.what << ": the level is the dragon's own";
     }
 }
 
@@ -125,7 +130,7 @@ TEST_F(MissionRepliesTest, TooManyRewardsAreADamagedReply) {
     for (int i = 0; i <= 100; ++i)
         rewards += (i ? "," : "") + std::string("\"k") + std::to_string(i) + R"(":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1})";
     const int32_t gold = town->gold;
-    EXPECT_EQ(Finish(R"({"S":0,"D":{"REWARD":{)" + rewards + R"(},"DRAGON_INFO":{"LEVEL":1,"XP":0}}})"), -1);
+    EXPECT_EQ(Finish(R"({"S":0,"D":{"REWARD":{)" + rewards + R"(},"DRAGON_INFO":{"LEVEL":1,"XP":0}}})"), kDamagedReply);
     EXPECT_EQ(town->gold, gold) << "nothing of it applied";
     ExpectBackOnTheField("a reward list past the bound");
 }
@@ -140,7 +145,7 @@ TEST_F(MissionRepliesTest, The19002CashCostAppliesTheStatusOnlyOnSuccess) {
     };
     const Case cases[] = {
         {R"({"S":4,"D":{"COST_CASH":5,)" + statusArray + "}}", 4, 100},
-        {R"({"S":0})", -1, 100},
+        {R"({"S":0})", kDamagedReply, 100},
         {R"({"S":0,"D":{"COST_CASH":5,)" + statusArray + "}}", 0, 45},
     };
     for (const Case& c : cases) {

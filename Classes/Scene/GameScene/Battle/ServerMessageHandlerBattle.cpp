@@ -8,6 +8,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/MissionBattleResultLink.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kDamagedBattleReply = -1;
 constexpr const char* kBattleLoading = "Loading";
 // Reward lists longer than this are damaged replies: a battle pays a handful of entries.
 constexpr size_t kMaxBattleRewardEntries = 100;
@@ -91,7 +91,11 @@ bool ReadMissionFinishReply(const PropertyTree& reply, MissionFinishReply& out) 
     if (data == nullptr) return false;
     out.dragonInfo = data->GetObject("DRAGON_INFO");
     out.medal = data->GetObject("REWARD_MEDAL");
-    return out.dragonInfo != nullptr && ReadBattleRewardObject(data->GetObject("HITDROP"), out.hitDrops) &&
+    // The dragon's new level and XP replace its own: a record without them is a damaged reply.
+    const bool wholeDragon = out.dragonInfo != nullptr && out.dragonInfo->HasKey("LEVEL") &&
+                             out.dragonInfo->HasKey("XP") && out.dragonInfo->GetInt("LEVEL") >= 1 &&
+                             out.dragonInfo->GetInt("XP") >= 0;
+    return wholeDragon && ReadBattleRewardObject(data->GetObject("HITDROP"), out.hitDrops) &&
            ReadBattleRewardObject(data->GetObject("REWARD"), out.rewards) && ReadBattleTreasures(reply.GetObject("E"), out.treasures);
 }
 
@@ -106,7 +110,7 @@ int HandleMissionStart(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* result = data != nullptr ? data->GetObject("RESULT") : nullptr;
     MissionBattleScript script;
-    if (result == nullptr || !script.Read(*result)) return FailBattleReply(kDamagedBattleReply);
+    if (result == nullptr || !script.Read(*result)) return FailBattleReply(kDamagedReply);
     if (BattleCombatantPair::Get().Player() == nullptr || BattleCombatantPair::Get().Enemy() == nullptr) {
         // The battle was left while the request was on its way: nothing to play.
         Net::CloseScene(kBattleLoading);
@@ -123,10 +127,10 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
     const int status = reply.GetInt("S");
     if (status != 0) return FailBattleReply(status);
     MissionFinishReply read;
-    if (!ReadMissionFinishReply(reply, read)) return FailBattleReply(kDamagedBattleReply);
+    if (!ReadMissionFinishReply(reply, read)) return FailBattleReply(kDamagedReply);
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     TownObject* town = GameStateManager::Get().GetMyTown();
-    if (dragon == nullptr || town == nullptr) return FailBattleReply(kDamagedBattleReply);
+    if (dragon == nullptr || town == nullptr) return FailBattleReply(kDamagedReply);
     const PropertyTree& data = *reply.GetObject("D");
     const int32_t dragonNo = dragon->number;
     const FieldObjectData* home = town->GetFieldObjectOfDragon(dragonNo);
@@ -180,7 +184,7 @@ int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int status = reply.GetInt("S");
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
-    if (data == nullptr) return kDamagedBattleReply;
+    if (data == nullptr) return kDamagedReply;
     LogPrintf("COST_CASH -> %d\n", data->GetInt("COST_CASH"));
     if (TownObject* town = GameStateManager::Get().GetMyTown()) town->ApplyStatusArray(*data);
     SceneMainField& field = SceneMainField::Get();

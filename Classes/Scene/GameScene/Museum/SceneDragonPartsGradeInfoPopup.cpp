@@ -22,11 +22,11 @@ std::string MaxGradeCount(int32_t grade) {
 SceneDragonPartsGradeInfoPopup::SceneDragonPartsGradeInfoPopup() : Scene(kName) {
     using namespace parts_grade_popup;
     m_vGradeNames = {PopupText(0), PopupText(1)};
-    SingleSceneInstance<SceneDragonPartsGradeInfoPopup>::Attach(this);
+    KeptScene<SceneDragonPartsGradeInfoPopup>::Keep(this);
 }
 
 SceneDragonPartsGradeInfoPopup::~SceneDragonPartsGradeInfoPopup() {
-    SingleSceneInstance<SceneDragonPartsGradeInfoPopup>::Detach(this);
+    KeptScene<SceneDragonPartsGradeInfoPopup>::Forget(this);
 }
 
 void SceneDragonPartsGradeInfoPopup::SetGradeInfo(int32_t grade, bool complete) {

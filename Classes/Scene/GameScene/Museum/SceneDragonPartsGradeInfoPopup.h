@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "UI/Scene.h"
-#include "UI/SingleSceneInstance.h"
+#include "UI/KeptScene.h"
 
 class SceneDragonPartsGradeInfoPopup : public Scene {
 public:
@@ -15,7 +15,7 @@ public:
 
     SceneDragonPartsGradeInfoPopup();
     ~SceneDragonPartsGradeInfoPopup() override;
-    static SceneDragonPartsGradeInfoPopup& Get() { return SingleSceneInstance<SceneDragonPartsGradeInfoPopup>::Get(); }
+    static SceneDragonPartsGradeInfoPopup& Get() { return KeptScene<SceneDragonPartsGradeInfoPopup>::Get(); }
 
     // The grade (1 when below 1) and the mode of the next opening; nothing else.
     void SetGradeInfo(int32_t grade, bool complete);

@@ -40,12 +40,12 @@ SceneMuseum::~SceneMuseum() = default;
 
 void SceneMuseum::Register() {
     SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneMuseum>(); });
-    SceneManager::RegisterScene(SceneMuseumInfo::kName, [] { return SingleSceneInstance<SceneMuseumInfo>::Take(); });
-    SceneManager::RegisterScene(SceneMuseumReward::kName, [] { return SingleSceneInstance<SceneMuseumReward>::Take(); });
+    SceneManager::RegisterScene(SceneMuseumInfo::kName, [] { return KeptScene<SceneMuseumInfo>::Take(); });
+    SceneManager::RegisterScene(SceneMuseumReward::kName, [] { return KeptScene<SceneMuseumReward>::Take(); });
     SceneManager::RegisterScene(SceneMuseumCompletePopup::kName,
                                 [] { return std::make_unique<SceneMuseumCompletePopup>(); });
     SceneManager::RegisterScene(SceneDragonPartsGradeInfoPopup::kName,
-                                [] { return SingleSceneInstance<SceneDragonPartsGradeInfoPopup>::Take(); });
+                                [] { return KeptScene<SceneDragonPartsGradeInfoPopup>::Take(); });
 }
 
 void SceneMuseum::OnInit() {

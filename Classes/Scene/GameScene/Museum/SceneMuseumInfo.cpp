@@ -56,10 +56,10 @@ void ShowImage(UIElement* widget, const std::string& image) {
 
 SceneMuseumInfo::SceneMuseumInfo()
     : Scene(kName), m_vPartIconCodes{"04", "05", "06", "07", "10", "12", "09", "11", "08"} {
-    SingleSceneInstance<SceneMuseumInfo>::Attach(this);
+    KeptScene<SceneMuseumInfo>::Keep(this);
 }
 
-SceneMuseumInfo::~SceneMuseumInfo() { SingleSceneInstance<SceneMuseumInfo>::Detach(this); }
+SceneMuseumInfo::~SceneMuseumInfo() { KeptScene<SceneMuseumInfo>::Forget(this); }
 
 void SceneMuseumInfo::SetMuseumEntry(int32_t /*chapterId*/, int32_t museumId, int32_t listIndex) {
     m_iMuseumId = museumId;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "UI/Scene.h"
-#include "UI/SingleSceneInstance.h"
+#include "UI/KeptScene.h"
 
 class DragonData;
 
@@ -22,7 +22,7 @@ public:
 
     SceneMuseumInfo();
     ~SceneMuseumInfo() override;
-    static SceneMuseumInfo& Get() { return SingleSceneInstance<SceneMuseumInfo>::Get(); }
+    static SceneMuseumInfo& Get() { return KeptScene<SceneMuseumInfo>::Get(); }
 
     // The entry to show (the chapter is not needed); nothing else.
     void SetMuseumEntry(int32_t chapterId, int32_t museumId, int32_t listIndex);

@@ -19,9 +19,9 @@ constexpr int32_t kHiddenKinds[] = {98, 99};
 using museum_look::FindIn;
 }  // namespace museum_reward
 
-SceneMuseumReward::SceneMuseumReward() : Scene(kName) { SingleSceneInstance<SceneMuseumReward>::Attach(this); }
+SceneMuseumReward::SceneMuseumReward() : Scene(kName) { KeptScene<SceneMuseumReward>::Keep(this); }
 
-SceneMuseumReward::~SceneMuseumReward() { SingleSceneInstance<SceneMuseumReward>::Detach(this); }
+SceneMuseumReward::~SceneMuseumReward() { KeptScene<SceneMuseumReward>::Forget(this); }
 
 void SceneMuseumReward::AddReward(int32_t kind, int32_t id, int32_t count) {
     using namespace museum_reward;

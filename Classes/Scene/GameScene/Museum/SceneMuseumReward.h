@@ -9,7 +9,7 @@
 
 #include "Scene/GameScene/Shop/RewardItem.h"
 #include "UI/Scene.h"
-#include "UI/SingleSceneInstance.h"
+#include "UI/KeptScene.h"
 
 class SceneMuseumReward : public Scene {
 public:
@@ -20,7 +20,7 @@ public:
 
     SceneMuseumReward();
     ~SceneMuseumReward() override;
-    static SceneMuseumReward& Get() { return SingleSceneInstance<SceneMuseumReward>::Get(); }
+    static SceneMuseumReward& Get() { return KeptScene<SceneMuseumReward>::Get(); }
 
     void SetMuseumId(int32_t museumId) { m_iMuseumId = museumId; }
     // Kinds 98 and 99 are not shown; any other reward is appended while the list has room.

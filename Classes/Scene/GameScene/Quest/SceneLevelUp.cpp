@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
@@ -21,40 +22,19 @@ constexpr int32_t kBonusCashId = 1;
 constexpr int32_t kBonusGoldId = 0;
 constexpr int32_t kBonusFlyFlag = 1;
 
-std::unique_ptr<SceneLevelUp>& HeldLevelUp() {
-    static std::unique_ptr<SceneLevelUp> held;
-    return held;
-}
-
-SceneLevelUp*& CurrentLevelUp() {
-    static SceneLevelUp* current = nullptr;
-    return current;
-}
-
 Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
     auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&scene, name, true));
     return box != nullptr ? &box->GetSprite() : nullptr;
 }
 }  // namespace
 
-SceneLevelUp& SceneLevelUp::Get() {
-    if (CurrentLevelUp() == nullptr) HeldLevelUp() = std::make_unique<SceneLevelUp>();
-    return *CurrentLevelUp();
-}
+SceneLevelUp& SceneLevelUp::Get() { return KeptScene<SceneLevelUp>::Get(); }
 
-void SceneLevelUp::Register() {
-    SceneManager::RegisterScene(kName, []() -> std::unique_ptr<Scene> {
-        // A second start-up without a shutdown in between: the manager still owns the old one.
-        if (CurrentLevelUp() == nullptr || !HeldLevelUp()) return std::make_unique<SceneLevelUp>();
-        return std::move(HeldLevelUp());
-    });
-}
+void SceneLevelUp::Register() { KeptScene<SceneLevelUp>::Register(kName); }
 
-SceneLevelUp::SceneLevelUp() : Scene(kName) { CurrentLevelUp() = this; }
+SceneLevelUp::SceneLevelUp() : Scene(kName) { KeptScene<SceneLevelUp>::Keep(this); }
 
-SceneLevelUp::~SceneLevelUp() {
-    if (CurrentLevelUp() == this) CurrentLevelUp() = nullptr;
-}
+SceneLevelUp::~SceneLevelUp() { KeptScene<SceneLevelUp>::Forget(this); }
 
 void SceneLevelUp::OnInit() {
     closeTimeMs = -1;

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/TutorialManager.h"
@@ -27,39 +28,18 @@ constexpr const char* kItemBoxName = "pnl_item";
 // What an item box panel held in the template before the box takes its place.
 constexpr const char* kReplacedChildren[] = {"reward_image", "money_count", "item_back", "item_count"};
 
-std::unique_ptr<SceneQuestReward>& HeldQuestReward() {
-    static std::unique_ptr<SceneQuestReward> held;
-    return held;
-}
-
-SceneQuestReward*& CurrentQuestReward() {
-    static SceneQuestReward* current = nullptr;
-    return current;
-}
-
 std::string PanelName(int32_t panel) { return "Reward" + std::to_string(panel) + "Panel_QuestReward"; }
 
 const QuestMasterRecord* QuestRow(int32_t questId) { return FindMasterRow(&DataManager::quests, questId); }
 }  // namespace
 
-SceneQuestReward& SceneQuestReward::Get() {
-    if (CurrentQuestReward() == nullptr) HeldQuestReward() = std::make_unique<SceneQuestReward>();
-    return *CurrentQuestReward();
-}
+SceneQuestReward& SceneQuestReward::Get() { return KeptScene<SceneQuestReward>::Get(); }
 
-void SceneQuestReward::Register() {
-    SceneManager::RegisterScene(kName, []() -> std::unique_ptr<Scene> {
-        // A second start-up without a shutdown in between: the manager still owns the old one.
-        if (CurrentQuestReward() == nullptr || !HeldQuestReward()) return std::make_unique<SceneQuestReward>();
-        return std::move(HeldQuestReward());
-    });
-}
+void SceneQuestReward::Register() { KeptScene<SceneQuestReward>::Register(kName); }
 
-SceneQuestReward::SceneQuestReward() : Scene(kName) { CurrentQuestReward() = this; }
+SceneQuestReward::SceneQuestReward() : Scene(kName) { KeptScene<SceneQuestReward>::Keep(this); }
 
-SceneQuestReward::~SceneQuestReward() {
-    if (CurrentQuestReward() == this) CurrentQuestReward() = nullptr;
-}
+SceneQuestReward::~SceneQuestReward() { KeptScene<SceneQuestReward>::Forget(this); }
 
 void SceneQuestReward::OnInit() {
     confirmTimeMs = -1;
