@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
@@ -144,6 +145,54 @@ TEST_F(PartsTransferRulesTest, CostBuffsLowerGoldInSixtyFourBitsAndKeepOneEnergy
     // A price near the 32-bit limit times a buff would wrap in 32 bits.
     row.cost_gold = 2000000000;
     EXPECT_EQ(PartsTransferRules::ComputeCosts(row).gold, 1700000000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartsTransferRulesTest, RetryPricesAndRatesFollowTheirBuffs) {
+    EXPECT_EQ(PartsTransferRules::RetryPrice(15), 15);
+    EXPECT_EQ(PartsTransferRules::RetryRate(10), 10);
+    EXPECT_EQ(PartsTransferRules::RetryCostText(1000), "-1,000");
+    const struct {
+        int32_t buff;
+        int32_t price;
+    } cases[] = {{10, 14}, {100, 1}, {250, 1}};
+    for (const auto& c : cases) {
+        State().buffs.clear();
+        AddBuff("spread_lab_retry_ruby_rate_down", c.buff);
+        EXPECT_EQ(PartsTransferRules::RetryPrice(15), c.price) << c.buff;
+        EXPECT_EQ(PartsTransferRules::RetryCostText(15), "-15") << "the button shows the price before the buff";
+    }
+    AddBuff("spread_lab_retray_rate_up", 50);
+    EXPECT_EQ(PartsTransferRules::RetryRate(15), 22);  // 15 + 7.5 truncated
+    EXPECT_EQ(PartsTransferRules::RetryRate(0), 1);
+    for (const auto& [success, added, shown] : {std::tuple{60, 30, 90}, {90, 20, 100}, {-5, 2, 0}})
+        EXPECT_EQ(PartsTransferRules::ShownSuccess(success, added), shown);
+}
+
+TEST_F(PartsTransferRulesTest, GoldShortageComesBeforeEnergyAndRegeneratedEnergyCounts) {
+    TownObject& own = AddTown(1);
+    own.level = 3;
+    Store().townLevels[3].max_energy = 50;
+    own.gold = 99;
+    own.hearts = 0;
+    own.cash = 0;
+    own.energy = 3;
+    own.nextEnergyTimeMs = -1;
+    const PartsTransferRules::Costs costs{.gold = 100, .cash = 1, .energy = 5, .heart = 1};
+    EXPECT_EQ(PartsTransferRules::FindShortage(own, costs), PartsTransferRules::kShortOfGold);
+    own.gold = 100;
+    EXPECT_EQ(PartsTransferRules::FindShortage(own, costs), PartsTransferRules::kShortOfEnergy);
+    // Four stored and one point due by now: five, enough.
+    own.energy = 4;
+    own.nextEnergyTimeMs = kNowMs - 1;
+    EXPECT_EQ(PartsTransferRules::FindShortage(own, costs), PartsTransferRules::kShortOfHeart);
+    own.hearts = 1;
+    EXPECT_EQ(PartsTransferRules::FindShortage(own, costs), PartsTransferRules::kShortOfRubies);
+    own.cash = 1;
+    EXPECT_EQ(PartsTransferRules::FindShortage(own, costs), PartsTransferRules::kNoShortage);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownObject.h"
 
 int32_t PartsTransferRules::ActiveBuff(const char* effect, bool& active) {
     int32_t value = 0;
@@ -80,4 +83,36 @@ PartsTransferRules::Costs PartsTransferRules::ComputeCosts(const PartsSpreadCost
     if (goldDown) costs.gold -= costs.gold * goldCut / 100;
     if (energyDown) costs.energy = std::max<int64_t>(costs.energy - energyCut, 1);
     return costs;
+}
+
+PartsTransferRules::Shortage PartsTransferRules::FindShortage(TownObject& own, const Costs& costs) {
+    if (own.gold < costs.gold) return kShortOfGold;
+    if (own.GetCurrentEnergy() < costs.energy) return kShortOfEnergy;
+    if (own.hearts < costs.heart) return kShortOfHeart;
+    if (own.cash < costs.cash) return kShortOfRubies;
+    return kNoShortage;
+}
+
+int32_t PartsTransferRules::RetryPrice(int32_t retryCash) {
+    bool active = false;
+    const int64_t cut = ActiveBuff("spread_lab_retry_ruby_rate_down", active);
+    if (!active) return retryCash;
+    const int64_t price = int64_t{retryCash} - int64_t{retryCash} * cut / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(price, 1, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t PartsTransferRules::RetryRate(int32_t retryRate) {
+    bool active = false;
+    const int64_t up = ActiveBuff("spread_lab_retray_rate_up", active);
+    if (!active) return retryRate;
+    const int64_t rate = int64_t{retryRate} + int64_t{retryRate} * up / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(rate, 1, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t PartsTransferRules::ShownSuccess(int32_t successRate, int32_t addedRate) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{successRate} + addedRate, 0, 100));
+}
+
+std::string PartsTransferRules::RetryCostText(int32_t retryCash) {
+    return "-" + FormatNumberWithCommas(retryCash, kNumberPlain);
 }
