@@ -640,6 +640,7 @@ private:
     void CollectHarvest(FieldObjectData& record);
     void CollectHelp(FieldObjectData& record);
     void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
+    void OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own);
     void HelpAtFriendObject(FieldObjectData& record);
     void ShowWorkerMenu(const FieldObjectData& record);
     // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
@@ -16,6 +17,7 @@
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
@@ -106,6 +108,8 @@ void SceneMainField::OnBuildingTapped(int32_t objectNo) {
         OpenScene("MessageWall");
         CloseObjectMenu();
         RefreshResourcePanel();
+    } else if (record->HasMasterTag("/spread_lab/") && FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
+        OnLaboratoryTapped(*record, own);
     }
     if (record->harvestState == -1) {
         if (record->HasArbeitWorker()) {
@@ -122,6 +126,28 @@ void SceneMainField::OnBuildingTapped(int32_t objectNo) {
         return;
     }
     OpenObjectBalloon(*record, true);
+}
+
+// A laboratory still cooling down offers its paid unlock in a balloon; a ready one opens the transfer
+// screen, which needs two dragons to pair.
+void SceneMainField::OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own) {
+    if (!record.IsSpreadLabReady()) {
+        RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+        if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
+        UIElement* balloon = AddObjectMenu(*selected, "TransferUnlockBalloon");
+        if (balloon == nullptr) return;
+        if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
+            title->SetText(record.GetMasterName());
+        OnUpdate();
+        return;
+    }
+    if (own == nullptr || own->dragons.size() < 2) {
+        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 113), ::GetText("SceneManager", 2), "", "");
+    } else {
+        ScenePartsTransfer::Get().labObjectNo = record.number;
+        OpenScene("PartsTransfer");
+    }
+    CloseObjectMenu();
 }
 
 void SceneMainField::CollectHarvest(FieldObjectData& record) {
