@@ -29,16 +29,16 @@ bool ReachField(ScenarioDriver& game) {
 
 // The sample login's level-up greets the arrival; the field plays its other events (the server's
 // message) once it is on top again. The popup takes touches once it has appeared, by the time its
-// wings open; its bonuses have landed in the HUD before the test goes on.
+// wings open. Its bonus coins only fly to the HUD (the amounts came with the login's status), so
+// their flights are dropped here rather than watched for some 270 frames: the test that follows
+// starts with no reward on the field, as it would once they had landed.
 bool CloseArrivalLevelUp(ScenarioDriver& game) {
     auto shown = [] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); };
-    auto landed = [] {
-        const TownRewardManager& rewards = TownRewardManager::Get();
-        return rewards.Objects().empty() && rewards.Drops().empty() && rewards.QueuedRewards().empty();
-    };
-    return game.WaitUntil(shown, 300) && game.WaitUntil([] { return SceneLevelUp::Get().wingStarted; }, 60) &&
-           game.Tap("OKButton_LevelUp") && game.WaitUntil([&] { return !shown(); }, 120) &&
-           game.WaitUntil(landed, 600);
+    const bool closed = game.WaitUntil(shown, 300) &&
+                        game.WaitUntil([] { return SceneLevelUp::Get().wingStarted; }, 60) &&
+                        game.Tap("OKButton_LevelUp") && game.WaitUntil([&] { return !shown(); }, 120);
+    if (closed) TownRewardManager::Get().ClearRewards();
+    return closed;
 }
 
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {

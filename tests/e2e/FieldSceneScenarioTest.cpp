@@ -225,9 +225,8 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
 TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(ReachField(game));
-    // The arrival's level-up would open over the field entered again.
-    ASSERT_TRUE(CloseArrivalLevelUp(game));
+    // The arrival's level-up and message would open over the field entered again.
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     // Gale is away at a research: the login made the record that keeps her spot, and entering
     // stood one placeholder object for it. Every dragon row of the town has its sprite.
     const size_t dragonRows = static_cast<size_t>(CountRecordsOfClass(OwnTown(), kDragonClass));
@@ -244,8 +243,7 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
 
 TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUnlessAVisitResetIt) {
     ScenarioDriver game;
-    ASSERT_TRUE(ReachField(game));
-    ASSERT_TRUE(CloseArrivalLevelUp(game));
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = Field();
     ASSERT_TRUE(GetFieldCamera().SetPosition({1500, 800}, true));
     GetFieldCamera().SetZoom(1.2f);
