@@ -20,10 +20,11 @@ bool OpenADragonMenu(ScenarioDriver& game) {
         const DragonData* dragon = town->GetDragonData(number);
         // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
         if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
-        field.ShowDragonMenu(number);
+        const int32_t chosen = number;  // a lambda may not capture a structured binding (C++20)
+        field.ShowDragonMenu(chosen);
         return game.WaitUntil([&] {
             const UIElement* mission = game.FindWidget("MissionPanel_MainField");
-            return field.selectedDragonNo == number && mission != nullptr && mission->IsRender();
+            return field.selectedDragonNo == chosen && mission != nullptr && mission->IsRender();
         }, 60);
     }
     ADD_FAILURE() << "no dragon at home";

@@ -24,7 +24,7 @@ std::unique_ptr<UIElement> ConfettiEffect::MakePanel() {
 
 ConfettiEffect::ConfettiEffect() : ownPanel_(MakePanel()), panel_(ownPanel_.get()) { Restart(); }
 
-ConfettiEffect::ConfettiEffect(UIPanel& owner) : owner_(&owner) {
+ConfettiEffect::ConfettiEffect(UIPanel& owner) {
     std::unique_ptr<UIElement> panel = MakePanel();
     panel_ = panel.get();
     if (panel_ != nullptr) owner.AddChild(std::move(panel));

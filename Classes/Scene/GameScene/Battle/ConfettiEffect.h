@@ -51,7 +51,6 @@ private:
     float startY_ = 0.0f;
     float drift_ = 0.0f;
     float fall_ = 0.0f;
-    UIPanel* owner_ = nullptr;
     int64_t lifeMs_ = 0;
     int64_t bornMs_ = 0;
     float scale_ = 1.0f;
