@@ -128,6 +128,11 @@ void QuadBatch::Discard() {
 }
 
 void QuadBatch::DrawPending() {
+    ++drawCalls_;
+    if (std::find(drawnTextures_.begin(), drawnTextures_.end(), texture_) == drawnTextures_.end()) {
+        drawnTextures_.push_back(texture_);
+    }
+    if (!rasterizing_) return;
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(blendSource_, blendDestination_);
@@ -142,10 +147,6 @@ void QuadBatch::DrawPending() {
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].color);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
                    indices_.data());
-    ++drawCalls_;
-    if (std::find(drawnTextures_.begin(), drawnTextures_.end(), texture_) == drawnTextures_.end()) {
-        drawnTextures_.push_back(texture_);
-    }
 }
 
 void DrawTextureQuad(int glTexture, int x, int y, int width, int height, const TexRect& rect) {

@@ -57,6 +57,12 @@ public:
     void SetColor(uint32_t rgba) { color_ = rgba; }
     uint32_t GetColor() const { return color_; }
 
+    // While set, flushes do everything but the GL draw call itself (they still count their draws and
+    // textures): for headless runs that read back only some frames, where rasterising every frame in
+    // software would cost most of the run. Whoever reads pixels turns it off for that frame.
+    void SetRasterizing(bool on) { rasterizing_ = on; }
+    bool Rasterizing() const { return rasterizing_; }
+
     // Number of glDrawElements calls since the last reset; the frame loop resets it every frame.
     int DrawCallCount() const { return drawCalls_; }
     // Number of different textures those calls drew from.
@@ -76,6 +82,7 @@ public:
     int PendingQuads() const;
 
 private:
+    bool rasterizing_ = true;
     struct Vertex {
         float x, y;
         float u, v;

@@ -22,6 +22,8 @@
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
+#include "Network/HttpClient.h"
+#include "Scene/GameScene/Startup/PatchManager.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -29,9 +31,31 @@
 namespace {
 // Firings allowed per wanted frame: a frame takes one or two firings of the fixed-step clock.
 constexpr int kFiringsPerFrame = 10;
-// The virtual clock runs far ahead of the wall clock; waits pause this long per frame so the test
-// server and the HTTP transfers (real time) can answer within a frame bound.
+// The virtual clock runs far ahead of the wall clock; once a wait stops holding frames for replies
+// (a request meant to hang), it pauses this long per frame so transfers still progress.
 constexpr auto kWaitPausePerFrame = std::chrono::milliseconds(1);
+// Frames are not rasterised and take a millisecond or two, while the test server answers in wall
+// time (slower on a loaded machine or under the sanitizers): a wait gives up only once its frames
+// have run and this much wall time per frame has passed too.
+constexpr auto kWaitWallTimePerFrame = std::chrono::milliseconds(20);
+
+// Whether a wait that began at `start` and has run `frame` of its `maxFrames` frames goes on.
+bool WaitGoesOn(int frame, int maxFrames, std::chrono::steady_clock::time_point start) {
+    return frame < maxFrames || std::chrono::steady_clock::now() - start < maxFrames * kWaitWallTimePerFrame;
+}
+
+// The longest a waiting frame holds back for a request in flight.
+constexpr int kReplyHoldMs = 10000;
+
+// While a test waits, background work ends before the next frame runs, as if it took no time: a
+// request in flight is answered and a patch installation finishes. How many frames they take then
+// does not depend on how busy the machine is, so animations stand at the same phase in every run's
+// shots. Once a hold on a request runs out (one meant to hang), the rest of that wait steps freely.
+void HoldForBackgroundWork(bool& holding) {
+    PatchManager::Get().JoinWorker();
+    if (!holding || !HttpClient::Get().Busy()) return;
+    holding = HttpClient::Get().WaitForResults(kReplyHoldMs);
+}
 
 std::string CurrentTestName() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -74,17 +98,32 @@ ScenarioDriver::ScenarioDriver(Options options) {
     shell_ = std::make_unique<AppShell>();
     started_ = GameAppDelegate::Launch(launch, BuildPath("dragontown"), *shell_);
     if (!started_) ADD_FAILURE() << "the game did not launch";
+    // Stepped frames are never looked at: only SaveShot rasterises, which spares the software
+    // renderer most of a scenario's time while every frame still runs the scenes' drawing code.
+    QuadBatch::Get().SetRasterizing(false);
 }
 
 ScenarioDriver::~ScenarioDriver() {
+    QuadBatch::Get().SetRasterizing(true);
     if (started_) GameAppDelegate::Shutdown();
     shell_.reset();
 }
 
 bool ScenarioDriver::StepFrames(int frames) {
     if (!started_) return false;
-    const int64_t target = FrameLoop::Main().FramesDrawn() + frames;
-    for (int firing = 0; firing < frames * kFiringsPerFrame; ++firing) {
+    // A run of frames lets replies land as a wait does; a single frame (a tap's press or release)
+    // holds for nothing, so a second tap can still come while the first one's request is out.
+    bool holding = frames > 1;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (holding) HoldForBackgroundWork(holding);
+        if (!FireUntilAFrameIsDrawn()) return false;
+    }
+    return true;
+}
+
+bool ScenarioDriver::FireUntilAFrameIsDrawn() {
+    const int64_t target = FrameLoop::Main().FramesDrawn() + 1;
+    for (int firing = 0; firing < kFiringsPerFrame; ++firing) {
         if (shell_->RunEnded()) {
             ADD_FAILURE() << "the game ended the run";
             return false;
@@ -92,14 +131,17 @@ bool ScenarioDriver::StepFrames(int frames) {
         shell_->FireOnce();
         if (FrameLoop::Main().FramesDrawn() >= target) return true;
     }
-    ADD_FAILURE() << "no frame was drawn in " << frames * kFiringsPerFrame << " firings (suspended?)";
+    ADD_FAILURE() << "no frame was drawn in " << kFiringsPerFrame << " firings (suspended?)";
     return false;
 }
 
 bool ScenarioDriver::WaitUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int frame = 0; frame < maxFrames; ++frame) {
+    const auto start = std::chrono::steady_clock::now();
+    bool holding = true;
+    for (int frame = 0; WaitGoesOn(frame, maxFrames, start); ++frame) {
         if (done()) return true;
-        std::this_thread::sleep_for(kWaitPausePerFrame);
+        HoldForBackgroundWork(holding);
+        if (!holding) std::this_thread::sleep_for(kWaitPausePerFrame);
         if (!StepFrames(1)) return false;
     }
     if (done()) return true;
@@ -109,9 +151,12 @@ bool ScenarioDriver::WaitUntil(const std::function<bool()>& done, int maxFrames)
 
 bool ScenarioDriver::WaitForScene(std::string_view scene, int maxFrames) {
     SceneManager& scenes = SceneManager::Get();
-    for (int frame = 0; frame < maxFrames; ++frame) {
+    const auto start = std::chrono::steady_clock::now();
+    bool holding = true;
+    for (int frame = 0; WaitGoesOn(frame, maxFrames, start); ++frame) {
         if (scenes.GetSceneNameFromTop(0) == scene) return true;
-        std::this_thread::sleep_for(kWaitPausePerFrame);
+        HoldForBackgroundWork(holding);
+        if (!holding) std::this_thread::sleep_for(kWaitPausePerFrame);
         if (!StepFrames(1)) return false;
     }
     if (scenes.GetSceneNameFromTop(0) == scene) return true;
@@ -245,10 +290,12 @@ std::string ScenarioDriver::SaveShot(const std::string& name) {
     std::filesystem::create_directories(folder, error);
     const std::string path = folder + "/" + (name.empty() ? CurrentTestName() : name) + ".png";
     // The presented frame is gone after the swap: the stack draws once more into the back buffer.
+    QuadBatch::Get().SetRasterizing(true);
     glClear(GL_COLOR_BUFFER_BIT);
     if (const auto& draw = EngineHooks::Get().drawScenes) draw();
     FinishFrameDrawing();
     const RgbaImage frame = ReadFramebufferPixels(ScreenWidth(), ScreenHeight());
+    QuadBatch::Get().SetRasterizing(false);
     if (frame.Empty() || !SaveImagePng(frame, path)) {
         ADD_FAILURE() << "could not write " << path;
         return {};

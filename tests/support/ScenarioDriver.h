@@ -46,14 +46,19 @@ public:
     // The run's test server (null without one).
     TestServer* Server() { return server_.get(); }
 
-    // Fires the timer until `frames` more frames are drawn. False when the game ended the run or
-    // no frame came within 10 firings per frame (a suspended engine draws none).
+    // Fires the timer until `frames` more frames are drawn (their scenes draw, but only SaveShot
+    // rasterises a frame). More than one frame holds for background work as the waits below do.
+    // False when the game ended the run or no frame came within 10 firings of the one before (a
+    // suspended engine draws none).
     bool StepFrames(int frames = 1);
     // Steps until the named scene is the top scene (its opening is a queued command, so at least one
-    // frame runs when it is not on top yet); false after maxFrames frames. Waits pause 1 ms of wall
-    // time per frame, so replies of the test server arrive within a few frames.
+    // frame runs when it is not on top yet); false after maxFrames frames, and not before 20 ms of
+    // wall time per frame have passed (stepped frames are not rasterised and run far faster than the
+    // test server answers on a loaded machine). While waiting, a request in flight is answered (up
+    // to 10 s) and a patch installation ends before the next frame runs, so what they bring lands on
+    // the same frame in every run.
     bool WaitForScene(std::string_view scene, int maxFrames = 600);
-    // Steps until the condition holds; false after maxFrames frames.
+    // Steps until the condition holds; false as WaitForScene gives up.
     bool WaitUntil(const std::function<bool()>& done, int maxFrames = 600);
 
     // The shown widget of that exact name in the top scene, or null.
@@ -80,6 +85,8 @@ public:
     std::string SaveShot(const std::string& name = {});
 
 private:
+    // Fires the timer until one more frame is drawn.
+    bool FireUntilAFrameIsDrawn();
     void PushWindowEvent(uint8_t event);
     void PushMouseButton(bool down, int x, int y);
     void PushMouseMotion(int x, int y);
