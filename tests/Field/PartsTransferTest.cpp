@@ -93,8 +93,9 @@ protected:
     // The effect from its start to the arrival, which sends the request.
     void RunEffect() {
         Lab().OnPopupResult("ConfirmTryTransfer");
-        ASSERT_EQ(Confirm().effectStep, 1);
-        Confirm().SetEffectStep(2);  // what the end of "spread_05" does
+        // The sample art has no dissolve ("spread_05"), so the merge starts at once rather than
+        // waiting for an end that never comes.
+        ASSERT_EQ(Confirm().effectStep, 2);
         const int64_t start = GetServerTimeMs();
         while (Confirm().effectStep == 2 && GetServerTimeMs() - start < 2000) {
             Step();

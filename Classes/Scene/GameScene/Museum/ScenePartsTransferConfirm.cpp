@@ -48,12 +48,14 @@ bool SpritePlacement(const DragonData& dragon, bool base, UIPoint& offset, float
     return true;
 }
 
-void StartMotion(UIElement* widget, const char* motion) {
+// Plays the motion from its first frame and shows the box; false when the box or its art lacks it.
+bool StartMotion(UIElement* widget, const char* motion) {
     auto* box = dynamic_cast<UISpriteBox*>(widget);
-    if (box == nullptr) return;
+    if (box == nullptr) return false;
     box->GetSprite().SetMotion(motion);
     box->GetSprite().SetFrame(0);
     box->SetRender(true);
+    return box->GetSprite().GetCurrentMotion().name == motion;
 }
 }  // namespace lab_confirm
 
@@ -177,14 +179,17 @@ void ScenePartsTransferConfirm::SetEffectStep(int32_t step) {
             SetVisible(baseSprite, true);
             SetVisible(resourceSprite, true);
             break;
-        case 1:
-            StartMotion(effect, "spread_05");
+        case 1: {
+            const bool playing = StartMotion(effect, "spread_05");
             SetVisible(image, false);
             SetVisible(resourceSprite, false);
             SetVisible(baseSprite, true);
             SetVisible(FindIn(this, "CenterRetryPanel_SpreadConfirm"), false);
             SetVisible(FindIn(this, "CenterPanel_SpreadConfirm"), false);
+            // Without the dissolve's art no end would ever come to start the merge.
+            if (!playing) SetEffectStep(2);
             break;
+        }
         case 2:
             effectStartMs = GetServerTimeMs();
             effectEndMs = effectStartMs + effectDurationMs;
@@ -297,6 +302,8 @@ void ScenePartsTransferConfirm::OfferRetry(int32_t cash, int32_t rate) {
         RefreshCenterPanels();
         SetEffectStep(0);
     }
-    lab_confirm::StartMotion(lab_confirm::FindIn(this, "ani_effect_result"), "effect_battle_init_white");
-    lab_confirm::SetVisible(lab_confirm::FindIn(this, "pnl_effect_result"), true);
+    // Without the flash's art nothing would hide the white panel again.
+    const bool flashing =
+        lab_confirm::StartMotion(lab_confirm::FindIn(this, "ani_effect_result"), "effect_battle_init_white");
+    lab_confirm::SetVisible(lab_confirm::FindIn(this, "pnl_effect_result"), flashing);
 }
