@@ -9,6 +9,7 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "Field/MuseumTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
@@ -345,6 +346,54 @@ TEST_F(PartsTransfer, ProceedDoesNothingWhenADragonOfThePairIsGone) {
     Click(Confirm(), "ProceedButton_SpreadConfirm");
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), before);
     EXPECT_EQ(Confirm().effectStep, 0);
+}
+
+// The retry is asked with its buffed-free price in the formatted question, and a failed retry leaves
+// the laboratory open on a locked pair (the resource cursor on the base dragon).
+TEST_F(PartsTransfer, ARetryIsAskedAtItsPriceAndAFailedRetryLocksThePair) {
+    ConfirmFirstTry();
+    Confirm().OfferRetry(5, 10);
+    Click(Confirm(), "CashProceedButton_SpreadConfirm");
+    const PopupRequest* popup = LastPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->message, FormatText(GetText("ScenePartsTransferConfirm.0002"), 5));
+    ASSERT_EQ(popup->buttons.size(), 2u);
+    EXPECT_EQ(popup->buttons[0].command, "ConfirmRetry_5");
+    EXPECT_EQ(popup->buttons[1].command, "CancelRetry");
+
+    Lab().OnRetryResult(false);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
+    EXPECT_EQ(Lab().resourceDragonNo, Lab().baseDragonNo);
+    EXPECT_EQ(Lab().partNo, -1);
+    EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0000"));
+    auto* result = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->argument, "0");
+}
+
+// The result popup draws the base dragon as the town holds it now, and nothing when it is gone.
+TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone);
+        Lab().baseDragonNo = gone ? 99 : kJade;
+        ScenePartsTransfer::OpenLabPopup("SpreadCompletePopup", "1");
+        SceneManager::Get().ProcessCommands();
+        auto* popup = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->IsShown());
+        const UIElement* box = SceneManager::FindChildByName(popup, "ani_dragon", true);
+        const UIElement* name = SceneManager::FindChildByName(popup, "dragon_name", true);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(box->IsRender(), !gone);
+        EXPECT_EQ(name->GetText(), gone ? "" : "LV.5 Jade");
+        EXPECT_EQ(SceneManager::FindChildByName(popup, "title", true)->GetText(), GetText("SpreadCompletePopup.0000"));
+        popup->MsgProc("OKButton_Popup", kEventClick, nullptr);
+        SceneManager::Get().ProcessCommands();
+        EXPECT_FALSE(popup->IsShown());
+    }
 }
 
 }  // namespace
