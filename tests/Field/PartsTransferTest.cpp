@@ -244,10 +244,9 @@ TEST_F(PartsTransfer, AFailedFirstTryOffersOnePaidRetryThatNamesTheConsumedParts
     EXPECT_EQ(LastPopup()->buttons[0].command, "GotoRubyShop");
     OwnTown().cash = 5;
     Lab().OnPopupResult("ConfirmRetry_5");
-    ASSERT_EQ(Confirm().effectStep, 1);
+    ASSERT_EQ(Confirm().effectStep, 2) << "the effect started (and, without dissolve art, merges at once)";
 
     server.QueueReply("spread", "retry", Reply(EmberBodyOnJade() + R"(,"COST_CASH":5,"RESULT":1)"));
-    Confirm().SetEffectStep(2);
     Confirm().effectEndMs = GetServerTimeMs();
     Confirm().OnDraw({0, 0});
     const std::vector<ServerLogEntry> log = SpreadRequests();
