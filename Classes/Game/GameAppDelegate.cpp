@@ -46,6 +46,8 @@
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
@@ -126,6 +128,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneQuestList::Register();
     SceneNPCTalk::Register();
     SceneMuseum::Register();
+    ScenePartsTransfer::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -135,6 +138,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterLairReplyHandlers();
     RegisterInventoryReplyHandlers();
     RegisterMuseumReplyHandlers();
+    RegisterTransferReplyHandlers();
     RegisterShopReplyHandlers();
     RegisterDragonReplyHandlers();
     RegisterBattleReplyHandlers();

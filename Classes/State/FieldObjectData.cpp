@@ -37,13 +37,16 @@ void FieldObjectData::Load(const PropertyTree& row) {
     LoadArbeit(row);
     LoadMoneyTree(row);
     if (HasMasterTag("/spread_lab/") && row.HasKey("SPREAD_LAB_COOLTIME")) {
-        const double cooldown = row.GetDouble("SPREAD_LAB_COOLTIME");
-        const bool inRange = std::isfinite(cooldown) && std::fabs(cooldown) < 9.0e18;
-        labCooldownEndSec = inRange ? static_cast<int64_t>(cooldown) : -1;
+        labCooldownEndSec = LabCooldownFrom(row.GetDouble("SPREAD_LAB_COOLTIME"));
     } else {
         labCooldownEndSec = -1;
     }
     workerPicture.clear();
+}
+
+int64_t FieldObjectData::LabCooldownFrom(double seconds) {
+    const bool inRange = std::isfinite(seconds) && std::fabs(seconds) < 9.0e18;
+    return inRange ? static_cast<int64_t>(seconds) : -1;
 }
 
 void FieldObjectData::LoadHarvest(const PropertyTree& row) {

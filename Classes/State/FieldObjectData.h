@@ -64,6 +64,9 @@ public:
     bool HasArbeitWorker() const;
     bool IsSpreadLab() const;
     bool IsSpreadLabReady() const;
+    // A cool-down end in server seconds as a reply sends it, truncated toward zero; a value that
+    // is not finite or does not fit 64 bits counts as no cool-down (-1).
+    static int64_t LabCooldownFrom(double seconds);
 
 private:
     void LoadHarvest(const PropertyTree& row);

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         TownRewardManager::Get().ClearRewards();
-        ScenePartsTransfer::Get() = ScenePartsTransfer();
+        ScenePartsTransfer::Get().Reset();
         FieldServerTest::TearDown();
     }
 };

@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         SceneMatingResult::Get() = SceneMatingResult();
-        ScenePartsTransfer::Get() = ScenePartsTransfer();
+        ScenePartsTransfer::Get().Reset();
         FieldShownOnServerTest::TearDown();
     }
 

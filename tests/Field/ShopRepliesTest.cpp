@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         ResearchTrailTable::Get().Reset();
-        ScenePartsTransfer::Get() = ScenePartsTransfer();
+        ScenePartsTransfer::Get().Reset();
         SceneShopCatalog::Get().ForgetAccount();
         SceneTreasurePopup::Get() = SceneTreasurePopup();
         RewardItemList::Get().Clear();

@@ -63,6 +63,12 @@ UIElement* FindIn(const UIElement* panel, std::string_view name) {
     return panel != nullptr ? SceneManager::FindChildByName(panel, name, true) : nullptr;
 }
 
+UIElement* FindPath(const UIElement* root, std::initializer_list<std::string_view> path) {
+    const UIElement* at = root;
+    for (std::string_view name : path) at = FindIn(at, name);
+    return const_cast<UIElement*>(at);
+}
+
 int32_t OwnLevel() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     return own != nullptr ? own->level : 0;

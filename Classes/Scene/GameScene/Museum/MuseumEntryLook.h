@@ -2,6 +2,7 @@
 // What the museum list and the entry detail show alike of one museum entry: the reward texts and
 // the still target dragon.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ void ShowTargetDragon(UISpriteBox& box, const MuseumMasterRecord& entry);
 // Widget helpers of the museum's screens: a null widget is skipped.
 void SetVisible(UIElement* widget, bool visible);
 UIElement* FindIn(const UIElement* panel, std::string_view name);
+// The widget found by each name in turn below the one before; null when a step is missing.
+UIElement* FindPath(const UIElement* root, std::initializer_list<std::string_view> path);
 // The own town's level; 0 before login.
 int32_t OwnLevel();
 // A popup's "popup" effect has ended: its "ani_popup" below the panel is hidden. Any other

@@ -1,0 +1,165 @@
+#include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
+
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+
+namespace transfer_replies {
+constexpr const char* kLoading = "Loading";
+
+void ShowField() {
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshResourcePanel();
+}
+
+void RefreshMuseumIndicator() {
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshMuseumIndicator();
+}
+
+// The base dragon after the transfer; a dragon the town does not hold means the client has lost
+// step with the server, so the player is asked to log in again (the rest still applies).
+void ReloadBaseDragon(const PropertyTree& data, int messageText) {
+    const PropertyTree* row = data.GetObject("DRAGON_INFO");
+    if (row == nullptr) return;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    DragonData* dragon = own != nullptr ? own->GetDragonData(row->GetInt("NO")) : nullptr;
+    if (dragon == nullptr) {
+        SceneManager::Get().ShowTransferOkPopup(::GetText("ServerMessageHandlerTransfer", messageText),
+                                                ::GetText("ServerMessageHandlerTransfer", messageText + 1), "Title",
+                                                "SessionExpireRelogin");
+        return;
+    }
+    dragon->Load(*row);
+}
+
+void ApplyCooldown(const PropertyTree& data) {
+    if (!data.HasKey("SPREAD_LAB_COOLTIME")) return;
+    const int32_t labNo = ScenePartsTransfer::Get().labObjectNo;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(labNo) : nullptr)
+        lab->labCooldownEndSec = FieldObjectData::LabCooldownFrom(data.GetDouble("SPREAD_LAB_COOLTIME"));
+    RanchOnTileObjectInstance* standing = SceneMainField::Get().objects.FindObjectByRecordNo(labNo);
+    if (standing != nullptr && standing->HasChildElement("TransferBalloon")) standing->RemoveChildElement("TransferBalloon");
+}
+
+void ApplyStatus(const PropertyTree& data) {
+    if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
+}
+
+// The consumed resource dragon leaves with its home: the first field object, by number, that
+// holds it.
+void RemoveConsumedDragon() {
+    const int32_t dragonNo = ScenePartsTransfer::Get().resourceDragonNo;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr || dragonNo < 0) return;
+    for (const auto& [number, record] : own->fieldObjects) {
+        if (record && record->dragonNo == dragonNo) {
+            SceneMainField::Get().RemoveSoldObject(true, number);
+            return;
+        }
+    }
+}
+
+void ReportRubies(const PropertyTree& data, const char* item) {
+    if (!data.HasKey("COST_CASH")) return;
+    const int32_t cash = data.GetInt("COST_CASH");
+    if (cash >= 1) TrackVirtualPurchase(item, 1, cash);
+}
+
+// A failure closes both transfer screens before the dispatcher's status popups.
+int Failed(int32_t status) {
+    ScenePartsTransfer::Get().OnPopupResult("CloseAll");
+    Net::CloseScene(kLoading);
+    return status;
+}
+
+// A success that tells no outcome: the confirmation would wait at its arrival for ever, so the
+// screens close; the field already shows what the reply applied.
+void EndWithoutOutcome() { ScenePartsTransfer::Get().OnPopupResult("CloseAll"); }
+}  // namespace transfer_replies
+
+int HandleSpreadSpread(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace transfer_replies;
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return Failed(status);
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) {
+        // Nothing to apply; as for the retry, only the screens must not be left waiting.
+        EndWithoutOutcome();
+    } else {
+        ReloadBaseDragon(*data, 0);
+        ApplyCooldown(*data);
+        ApplyStatus(*data);
+        ShowField();
+        RemoveConsumedDragon();
+        if (data->HasKey("RESULT")) {
+            ScenePartsTransfer::Get().OnTransferResult(data->GetInt("RESULT") != 0);
+        } else {
+            EndWithoutOutcome();
+        }
+    }
+    RefreshMuseumIndicator();
+    Net::CloseScene(kLoading);
+    return 0;
+}
+
+int HandleSpreadRetry(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace transfer_replies;
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return Failed(status);
+    const PropertyTree* data = reply.GetObject("D");
+    if (data != nullptr && data->HasKey("DRAGON_INFO")) {
+        ApplyStatus(*data);
+        ReportRubies(*data, "龙图册转移重试");
+        ShowField();
+        ReloadBaseDragon(*data, 2);
+        ApplyCooldown(*data);
+        if (data->HasKey("RESULT")) {
+            ScenePartsTransfer::Get().OnRetryResult(data->GetInt("RESULT") != 0);
+        } else {
+            EndWithoutOutcome();
+        }
+    } else {
+        EndWithoutOutcome();
+    }
+    RefreshMuseumIndicator();
+    Net::CloseScene(kLoading);
+    return 0;
+}
+
+int HandleSpreadUnlock(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace transfer_replies;
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return 0;
+    ReportRubies(*data, "龙图册转移解锁");
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (FieldObjectData* lab = own != nullptr ? own->GetFieldObjectData(data->GetInt("FOBJECT_NO")) : nullptr)
+        lab->labCooldownEndSec = -1;
+    ApplyStatus(*data);
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) {
+        field.RefreshResourcePanel();
+        field.CloseObjectMenu();
+    }
+    return 0;
+}
+
+void RegisterTransferReplyHandlers() {
+    using namespace ProtocolId;
+    RegisterReplyHandler(SpreadSpread, HandleSpreadSpread);
+    RegisterReplyHandler(SpreadRetry, HandleSpreadRetry);
+    RegisterReplyHandler(SpreadUnlock, HandleSpreadUnlock);
+}

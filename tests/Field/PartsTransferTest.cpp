@@ -1,0 +1,398 @@
+// The parts-transfer laboratory against the local test server: the choice over the sample town's
+// dragons, the confirmation's effect on the fixed-step clock, the spread replies scripted per test,
+// and the ends the screens must never be left at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "Field/MuseumTestSupport.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
+#include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+
+namespace {
+
+constexpr int32_t kLabNo = 40;
+constexpr int32_t kLabClass = 1008;
+// The sample town: Jade 15 (western, no parts), Ember 11 (western, body 1, head 2, breath 1 from its
+// ball, in objects 1 and 18).
+constexpr int32_t kJade = 15;
+constexpr int32_t kEmber = 11;
+
+class PartsTransfer : public MuseumServerTest {
+protected:
+    void SetUp() override {
+        MuseumServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        SceneManager::Get().Shutdown();
+        SceneMuseum::Register();
+        ScenePartsTransfer::Register();
+        SceneManager::Get().Init();
+        Open(SceneMainField::kSceneName);
+        RegisterTransferReplyHandlers();
+        ScenePartsTransfer::Get().Reset();
+        ScenePartsTransferConfirm::Get().effectStep = 0;
+        auto lab = std::make_unique<FieldObjectData>();
+        lab->number = kLabNo;
+        lab->masterObjectId = kLabClass;
+        lab->labCooldownEndSec = -1;
+        OwnTown().fieldObjects[kLabNo] = std::move(lab);
+        AnalyticsLog::Get().Clear();
+    }
+    void TearDown() override {
+        ScenePartsTransfer::Get().Reset();
+        MuseumServerTest::TearDown();
+    }
+
+    ScenePartsTransfer& Lab() { return ScenePartsTransfer::Get(); }
+    ScenePartsTransferConfirm& Confirm() { return ScenePartsTransferConfirm::Get(); }
+
+    void OpenLab() {
+        Lab().labObjectNo = kLabNo;
+        Open(ScenePartsTransfer::kName);
+    }
+    void Click(Scene& scene, const std::string& name) {
+        scene.MsgProc(name, kEventClick, nullptr);
+        SceneManager::Get().ProcessCommands();
+    }
+    std::string TextOf(const std::string& name) {
+        const UIElement* widget = SceneManager::FindChildByName(&Lab(), name, true);
+        return widget != nullptr ? widget->GetText() : "<missing>";
+    }
+    bool Shown(const Scene& scene, const std::string& name) {
+        const UIElement* widget = SceneManager::FindChildByName(&scene, name, true);
+        return widget != nullptr && widget->IsRender();
+    }
+    // Jade receives Ember's body: the resource cursor walks from the hatchling 13 over 12 to 11.
+    void ChooseJadeTakesEmbersBody() {
+        OwnTown().tournament->enteredDragonNo = 0;  // the sample enters Ember
+        OpenLab();
+        Click(Lab(), "ResourceDragon_RightButton");
+        Click(Lab(), "ResourceDragon_RightButton");
+        ASSERT_EQ(Lab().baseDragonNo, kJade);
+        ASSERT_EQ(Lab().resourceDragonNo, kEmber);
+        Click(Lab(), "SelectPart_00");
+    }
+    void ConfirmFirstTry() {
+        ChooseJadeTakesEmbersBody();
+        Click(Lab(), "ConfirmTransfer");
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    }
+    // The effect from its start to the arrival, which sends the request.
+    void RunEffect() {
+        Lab().OnPopupResult("ConfirmTryTransfer");
+        // The sample art has no dissolve ("spread_05"), so the merge starts at once rather than
+        // waiting for an end that never comes.
+        ASSERT_EQ(Confirm().effectStep, 2);
+        const int64_t start = GetServerTimeMs();
+        while (Confirm().effectStep == 2 && GetServerTimeMs() - start < 2000) {
+            Step();
+            Confirm().OnDraw({0, 0});
+        }
+        ASSERT_EQ(Confirm().effectStep, 3);
+        EXPECT_GE(GetServerTimeMs() - start, ScenePartsTransferConfirm::kEffectDurationMs);
+    }
+    // The laboratory's requests the server has seen so far (the field's own are left out).
+    std::vector<ServerLogEntry> SpreadRequests() {
+        SendQueued();
+        std::vector<ServerLogEntry> log;
+        for (const ServerLogEntry& entry : server.Log())
+            if (entry.Field("m") == "spread") log.push_back(entry);
+        return log;
+    }
+    const PopupRequest* LastPopup() {
+        const ScenePopup* popups = SceneManager::Get().GetScenePopup();
+        return popups->Pending().empty() ? nullptr : &popups->Pending().back();
+    }
+    static std::string Reply(const std::string& data) {
+        return R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,2,0])" + data + "}}";
+    }
+    static std::string EmberBodyOnJade() {
+        return R"(,"DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5,"COSTUME01":1})";
+    }
+};
+
+TEST_F(PartsTransfer, TheChoiceWalksTheTownsDragonsHighestFirst) {
+    OpenLab();
+    EXPECT_EQ(Lab().dragonNos, (std::vector<int32_t>{15, 13, 12, 11}));
+    EXPECT_EQ(Lab().baseDragonNo, kJade);
+    EXPECT_EQ(Lab().resourceDragonNo, 13);
+    EXPECT_EQ(SceneManager::FindChildByName(SceneManager::FindChildByName(&Lab(), "BaseDragonPanel", true),
+                                            "dragon_count", true)
+                  ->GetText(),
+              "1 / 4");
+    Click(Lab(), "BaseDragon_LeftButton");
+    EXPECT_EQ(Lab().baseDragonNo, kEmber) << "left from the first goes to the last";
+    Click(Lab(), "BaseDragon_RightButton");
+    EXPECT_EQ(Lab().baseDragonNo, kJade) << "right from the last goes to the first";
+    // The same dragon on both sides keeps every part hidden and tells why.
+    Lab().resourceCursor = 0;
+    Lab().RefreshResourceDragonPanel(true);
+    EXPECT_FALSE(Shown(Lab(), "ConfirmTransfer"));
+    EXPECT_TRUE(Shown(Lab(), "LockedConfirmTransfer"));
+    EXPECT_FALSE(Shown(Lab(), "SelectPart_00"));
+    EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0000"));
+    EXPECT_EQ(TextOf("required_gold"), "?");
+    // Ember is entered in the sample's tournament: the pair is locked with its own hint.
+    Lab().resourceCursor = 3;
+    Lab().RefreshResourceDragonPanel(true);
+    EXPECT_EQ(Lab().resourceDragonNo, kEmber);
+    EXPECT_TRUE(Shown(Lab(), "LockedConfirmTransfer"));
+    EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0002"));
+}
+
+TEST_F(PartsTransfer, AChosenPartShowsItsPriceAndUnlocksTheTransfer) {
+    ChooseJadeTakesEmbersBody();
+    EXPECT_EQ(Lab().partNo, 0);
+    EXPECT_TRUE(Shown(Lab(), "ConfirmTransfer"));
+    EXPECT_TRUE(Shown(Lab(), "OnSelectPart_00"));
+    EXPECT_EQ(TextOf("required_gold"), "1,000");
+    EXPECT_EQ(TextOf("required_energy"), "2");
+    EXPECT_EQ(TextOf("required_cash"), "0");
+    EXPECT_NE(TextOf("success_ratio").find('%'), std::string::npos);
+    // Jade has no head and Ember's is 2: selectable; the tail both lack is not.
+    EXPECT_TRUE(Shown(Lab(), "SelectPart_01"));
+    EXPECT_FALSE(Shown(Lab(), "SelectPart_06"));
+    Click(Lab(), "ForbiddenSelectPart_06");
+    EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0028"));
+    EXPECT_FALSE(Shown(Lab(), "ConfirmTransfer")) << "part 6 has no price band for the value 0";
+}
+
+TEST_F(PartsTransfer, TheStockCheckOffersTheShopOfTheFirstShortage) {
+    ConfirmFirstTry();
+    const struct {
+        const char* what;
+        int32_t gold;
+        int32_t energy;
+        const char* command;
+    } cases[] = {
+        {"gold short before energy", 500, 0, "GotoGoldShop"},
+        {"energy short", 5000, 1, "GotoEnergyShop"},
+        {"nothing short", 5000, 20, "ConfirmTryTransfer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnTown().gold = c.gold;
+        OwnTown().energy = c.energy;
+        OwnTown().nextEnergyTimeMs = -1;
+        Lab().CheckAndTry();
+        const PopupRequest* popup = LastPopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_FALSE(popup->buttons.empty());
+        EXPECT_EQ(popup->buttons[0].command, c.command);
+        EXPECT_EQ(popup->buttons[0].target, ScenePartsTransfer::kName);
+    }
+    EXPECT_EQ(Confirm().effectStep, 0) << "no popup starts the effect by itself";
+}
+
+TEST_F(PartsTransfer, AFirstTryThatSucceedsReloadsTheBaseAndConsumesTheResource) {
+    ConfirmFirstTry();
+    server.QueueReply("spread", "spread", Reply(EmberBodyOnJade() + R"(,"SPREAD_LAB_COOLTIME":1700003600.9,"RESULT":1)"));
+    RunEffect();
+    const std::vector<ServerLogEntry> log = SpreadRequests();
+    ASSERT_EQ(Actions(log), std::vector<std::string>{"spread/spread"});
+    EXPECT_EQ(log[0].Field("j"), R"({"f":40,"b":15,"m":11,"p":0})");
+    EXPECT_EQ(OwnTown().GetDragonData(kJade)->costume[0], 1) << "the base dragon reloaded";
+    EXPECT_EQ(OwnTown().GetDragonData(kEmber), nullptr) << "the resource dragon consumed";
+    EXPECT_EQ(OwnTown().GetFieldObjectData(1), nullptr) << "the lower of its two homes removed";
+    EXPECT_NE(OwnTown().GetFieldObjectData(18), nullptr);
+    EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, 1700003600) << "truncated";
+    EXPECT_EQ(OwnTown().gold, 4000);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    auto* popup = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsShown());
+    EXPECT_EQ(popup->kind, "SpreadCompletePopup");
+    EXPECT_EQ(popup->argument, "1");
+}
+
+TEST_F(PartsTransfer, AFailedFirstTryOffersOnePaidRetryThatNamesTheConsumedParts) {
+    ConfirmFirstTry();
+    server.QueueReply("spread", "spread", Reply(EmberBodyOnJade() + R"(,"RESULT":0)"));
+    RunEffect();
+    SendQueued();
+    SceneManager::Get().ProcessCommands();
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    EXPECT_FALSE(Confirm().firstTry);
+    EXPECT_EQ(Confirm().retryCash, 5);
+    EXPECT_EQ(Confirm().retryRate, 10);
+    EXPECT_EQ(Confirm().effectStep, 0);
+    EXPECT_TRUE(Shown(Confirm(), "CashProceedButton_SpreadConfirm"));
+    EXPECT_FALSE(Shown(Confirm(), "ProceedButton_SpreadConfirm"));
+    EXPECT_EQ(SceneManager::FindChildByName(&Confirm(), "cost_cash", true)->GetText(), "-5");
+
+    // Short of rubies: the ruby shop is offered instead of the effect.
+    OwnTown().cash = 4;
+    Lab().OnPopupResult("ConfirmRetry_5");
+    EXPECT_EQ(Confirm().effectStep, 0);
+    ASSERT_NE(LastPopup(), nullptr);
+    EXPECT_EQ(LastPopup()->buttons[0].command, "GotoRubyShop");
+    OwnTown().cash = 5;
+    Lab().OnPopupResult("ConfirmRetry_5");
+    ASSERT_EQ(Confirm().effectStep, 2) << "the effect started (and, without dissolve art, merges at once)";
+
+    server.QueueReply("spread", "retry", Reply(EmberBodyOnJade() + R"(,"COST_CASH":5,"RESULT":1)"));
+    Confirm().effectEndMs = GetServerTimeMs();
+    Confirm().OnDraw({0, 0});
+    const std::vector<ServerLogEntry> log = SpreadRequests();
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"spread/spread", "spread/retry"}));
+    EXPECT_EQ(log[1].Field("j"), R"({"f":40,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})");
+    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("龙图册转移重试") != std::string::npos; }),
+              1);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+}
+
+// Replies that tell no outcome, or fail, never leave the confirmation waiting at its arrival.
+TEST_F(PartsTransfer, RepliesWithoutAnOutcomeCloseBothScreens) {
+    const struct {
+        const char* what;
+        const char* action;
+        std::string reply;
+        bool consumed;
+    } cases[] = {
+        {"first try without D", "spread", R"({"S":0})", false},
+        {"retry without DRAGON_INFO", "retry", Reply(R"(,"RESULT":1)"), false},
+        {"first try refused", "spread", R"({"S":-2})", false},
+        // The reply's changes still apply; only its outcome is missing (last: it consumes Ember).
+        {"first try without RESULT", "spread", Reply(EmberBodyOnJade()), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lab().Reset();
+        ConfirmFirstTry();
+        if (std::string(c.action) == "retry") Confirm().OfferRetry(5, 10);
+        server.QueueReply("spread", c.action, c.reply);
+        if (std::string(c.action) == "retry") {
+            Lab().OnPopupResult("SendRetry_5");
+        } else {
+            Lab().OnPopupResult("SendFirstTry");
+        }
+        SendQueued();
+        SceneManager::Get().ProcessCommands();
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+        EXPECT_EQ(OwnTown().GetDragonData(kEmber) == nullptr, c.consumed);
+    }
+}
+
+TEST_F(PartsTransfer, TheCoolDownOfAReplyIsTakenOnlyWhenItFits) {
+    const struct {
+        const char* value;
+        int64_t stored;
+    } cases[] = {{"1700000000.7", 1700000000}, {"-1", -1}, {"1e300", -1}, {"-1e300", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Lab().labObjectNo = kLabNo;
+        Lab().resourceDragonNo = -1;
+        server.QueueReply("spread", "spread", Reply(std::string(R"(,"SPREAD_LAB_COOLTIME":)") + c.value));
+        RequestSpreadSpread(kLabNo, kJade, kEmber, 0);
+        SendQueued();
+        EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, c.stored);
+    }
+}
+
+TEST_F(PartsTransfer, AnUnlockEndsTheCoolDownAndReportsTheRubies) {
+    OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec = now / 1000 + 600;
+    server.QueueReply("spread", "unlock",
+                      R"({"S":0,"D":{"T":[5,120,5000,38,20,100,-1,2,0],"COST_CASH":12,"FOBJECT_NO":40}})");
+    RequestSpreadUnlock(kLabNo, 12);
+    SendQueued();
+    EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, -1);
+    EXPECT_EQ(OwnTown().cash, 38);
+    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("龙图册转移解锁") != std::string::npos; }),
+              1);
+}
+
+// A reply that took a dragon of the pair since the choice: the buttons do nothing.
+TEST_F(PartsTransfer, ConfirmDoesNothingWhenADragonOfThePairIsGone) {
+    for (const int32_t gone : {kJade, kEmber}) {
+        SCOPED_TRACE(gone);
+        ChooseJadeTakesEmbersBody();
+        auto kept = std::move(OwnTown().dragons[gone]);
+        OwnTown().dragons.erase(gone);
+        Click(Lab(), "ConfirmTransfer");
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+        OwnTown().dragons[gone] = std::move(kept);
+        SceneManager::Get().CloseScene(ScenePartsTransfer::kName);
+        SceneManager::Get().ProcessCommands();
+    }
+}
+
+TEST_F(PartsTransfer, ProceedDoesNothingWhenADragonOfThePairIsGone) {
+    ConfirmFirstTry();
+    const size_t before = SceneManager::Get().GetScenePopup()->Pending().size();
+    OwnTown().dragons.erase(kEmber);
+    Click(Confirm(), "ProceedButton_SpreadConfirm");
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), before);
+    EXPECT_EQ(Confirm().effectStep, 0);
+}
+
+// The retry is asked with its buffed-free price in the formatted question, and a failed retry leaves
+// the laboratory open on a locked pair (the resource cursor on the base dragon).
+TEST_F(PartsTransfer, ARetryIsAskedAtItsPriceAndAFailedRetryLocksThePair) {
+    ConfirmFirstTry();
+    Confirm().OfferRetry(5, 10);
+    Click(Confirm(), "CashProceedButton_SpreadConfirm");
+    const PopupRequest* popup = LastPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->message, FormatText(GetText("ScenePartsTransferConfirm.0002"), 5));
+    ASSERT_EQ(popup->buttons.size(), 2u);
+    EXPECT_EQ(popup->buttons[0].command, "ConfirmRetry_5");
+    EXPECT_EQ(popup->buttons[1].command, "CancelRetry");
+
+    Lab().OnRetryResult(false);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
+    EXPECT_EQ(Lab().resourceDragonNo, Lab().baseDragonNo);
+    EXPECT_EQ(Lab().partNo, -1);
+    EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0000"));
+    auto* result = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->argument, "0");
+}
+
+// The result popup draws the base dragon as the town holds it now, and nothing when it is gone.
+TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone);
+        Lab().baseDragonNo = gone ? 99 : kJade;
+        ScenePartsTransfer::OpenLabPopup("SpreadCompletePopup", "1");
+        SceneManager::Get().ProcessCommands();
+        auto* popup = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->IsShown());
+        const UIElement* box = SceneManager::FindChildByName(popup, "ani_dragon", true);
+        const UIElement* name = SceneManager::FindChildByName(popup, "dragon_name", true);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(box->IsRender(), !gone);
+        EXPECT_EQ(name->GetText(), gone ? "" : "LV.5 Jade");
+        EXPECT_EQ(SceneManager::FindChildByName(popup, "title", true)->GetText(), GetText("SpreadCompletePopup.0000"));
+        popup->MsgProc("OKButton_Popup", kEventClick, nullptr);
+        SceneManager::Get().ProcessCommands();
+        EXPECT_FALSE(popup->IsShown());
+    }
+}
+
+}  // namespace
