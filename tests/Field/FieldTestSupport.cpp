@@ -193,6 +193,7 @@ void FieldServerTest::OpenFieldScene() {
     SceneManager::Get().Shutdown();
     SceneManager::ClearRegisteredScenes();
     SceneMainField::Register();
+    RegisterSceneNeighbours();
     SceneManager::Get().Init();
     SceneManager::Get().OpenScene(SceneMainField::kSceneName);
     SceneManager::Get().ProcessCommands();

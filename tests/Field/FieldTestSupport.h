@@ -154,6 +154,8 @@ protected:
     TownObject& VisitFriend(int32_t accountNo);
     // A fresh scene manager with the town field opened on top, as the game opens it.
     void OpenFieldScene();
+    // The scenes a fixture registers beside the field before it opens (none here).
+    virtual void RegisterSceneNeighbours() {}
     // Shuts the scene manager down and forgets its scenes.
     static void CloseFieldScene();
 

@@ -13,14 +13,10 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SceneManager::Get().Shutdown();
-        SceneMuseum::Register();
-        SceneManager::Get().Init();
-        Open(SceneMainField::kSceneName);
-        SendQueued();
-        server.Clear();
         SetServerTimeMs(now);
     }
+
+    void RegisterSceneNeighbours() override { SceneMuseum::Register(); }
 
     void Open(const char* scene) {
         SceneManager::Get().OpenScene(scene);
