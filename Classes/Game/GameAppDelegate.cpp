@@ -45,6 +45,9 @@
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
+#include "Scene/GameScene/Tournament/SceneTournamentList.h"
+#include "Scene/GameScene/Tournament/SceneTournamentReward.h"
+#include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -126,6 +129,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneQuestList::Register();
     SceneNPCTalk::Register();
     SceneMuseum::Register();
+    SceneTournamentList::Register();
+    SceneTournamentReward::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -141,6 +146,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
+    RegisterTournamentReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());
