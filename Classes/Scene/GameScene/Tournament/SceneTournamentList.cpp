@@ -41,7 +41,7 @@ void ShowTournamentImage(UIElement* widget, const std::string& image) {
     auto* picture = dynamic_cast<UIPanelImage*>(widget);
     if (picture == nullptr) return;
     picture->SetImageName(image);
-    picture->SetTexture(image.empty() ? nullptr : TextureManager::GetTexture(image));
+    picture->SetTexture(image.empty() ? nullptr : TextureManager::GetSpriteTexture(image));
 }
 
 std::string BallName(int32_t ballId) {

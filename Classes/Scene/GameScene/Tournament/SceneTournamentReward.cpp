@@ -101,6 +101,7 @@ void SceneTournamentReward::BuildBoxes() {
         std::unique_ptr<UIElement> made = manager.CreateUIElement("UtilityUI3", kRewardItemBox);
         auto* box = dynamic_cast<UIPanel*>(made.get());
         if (box == nullptr) return;
+        box->RemoveChild("NewImage_item");  // a reward is no new inventory entry
         box->SetButton(false);
         box->SetName(kBoxPrefix + std::to_string(i));
         box->SetTag(kRewardItemBox);
