@@ -1,7 +1,6 @@
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 
 #include "App/PropertyTree.h"
-#include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
@@ -12,6 +11,7 @@
 #include "State/GameStateManager.h"
 #include "State/OBJECT_KIND.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         return status != 0 ? status : kDamagedReply;
     }
     if (data != nullptr) ApplyTournamentStatus(*own, *data);
-    Net::CloseScene(kTournamentLoading);
+    SceneManager::Get().CloseScene(kTournamentLoading);
     if (tournament == nullptr) {
         // Nothing entered: the list stays open for another try, and "Loading" no longer holds it.
         record->enteredDragonNo = 0;
@@ -92,8 +92,8 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
         field->AddTournamentDragon(record->enteredDragonNo);
         field->RefreshTournamentBalloon();
     }
-    Net::CloseScene(SceneTournamentList::kName);
-    Net::ShowOkPopup(GetText("ServerMessageHandlerTournament.0000"), GetText("SceneManager.0002"), "", "");
+    SceneManager::Get().CloseScene(SceneTournamentList::kName);
+    SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerTournament.0000"), GetText("SceneManager.0002"), "", "");
     return 0;
 }
 
@@ -130,8 +130,8 @@ int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& repl
     for (const TournamentReward& treasure : treasures) {
         if (IsShownTournamentKind(treasure.kind)) PayTournamentReward(*own, treasure);
     }
-    Net::CloseScene(kTournamentLoading);
-    Net::OpenScene(SceneTournamentReward::kName);
+    SceneManager::Get().CloseScene(kTournamentLoading);
+    SceneManager::Get().OpenScene(SceneTournamentReward::kName);
     return 0;
 }
 
