@@ -45,6 +45,10 @@
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
+#include "Scene/GameScene/Adventure/SceneAdventureMain.h"
+#include "Scene/GameScene/Adventure/SceneAdventureMap.h"
+#include "Scene/GameScene/Adventure/SceneAdventureRetryPopup.h"
+#include "Scene/GameScene/Adventure/ServerMessageHandlerAdventure.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
@@ -131,6 +135,10 @@ void StartEngine(unsigned int randomSeed) {
     SceneMuseum::Register();
     SceneTournamentList::Register();
     SceneTournamentReward::Register();
+    // The adventure's screens are registered, though nothing opens them yet.
+    SceneAdventureMap::Register();
+    SceneAdventureMain::Register();
+    SceneAdventureRetryPopup::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -147,6 +155,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
     RegisterTournamentReplyHandlers();
+    RegisterAdventureReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

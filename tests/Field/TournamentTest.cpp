@@ -3,6 +3,7 @@
 // tournament, and their failures) and the reward popup's row of boxes and its OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
