@@ -1030,6 +1030,7 @@ def main():
     build_levelup_effect(out)
     build_museum_pictures(out)
     build_tournament_pictures(out)
+    build_adventure_minimap_dots(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -2779,6 +2780,23 @@ def build_tournament_pictures(out):
     sheet, places = pack(pictures, 512)
     write(out, "2_Tournament_sheet.png", sheet.png())
     write(out, "2_Tournament.xml", texture_list_xml("2_Tournament_sheet.png", places))
+
+
+# The adventure minimap's dots of the "2_adventure" folder: the dot being passed ("z_01", lit), a
+# passed dot ("top_01") and a reached island ("top_03").
+def build_adventure_minimap_dots(out):
+    def dot(size, colour):
+        c = Canvas(size, size)
+        k = size / 32.0
+        outlined(c, ellipse(16 * k, 16 * k, 13 * k, 13 * k), colour, k,
+                 vertical(shade(colour, 1.4), shade(colour, 0.85), 3 * k, 29 * k))
+        return c
+    pictures = [(dot(24, (250, 220, 90, 255)), "2_adventure\\z_01.png"),
+                (dot(16, (150, 150, 160, 255)), "2_adventure\\top_01.png"),
+                (dot(32, (90, 170, 240, 255)), "2_adventure\\top_03.png")]
+    sheet, places = pack(pictures, 128)
+    write(out, "2_adventure_sheet.png", sheet.png())
+    write(out, "2_adventure.xml", texture_list_xml("2_adventure_sheet.png", places))
 
 
 if __name__ == "__main__":

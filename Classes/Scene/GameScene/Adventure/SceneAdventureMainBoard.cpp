@@ -102,14 +102,7 @@ void SceneAdventureMain::PlayDragonMotion(const char* motion, int32_t panel) {
 }
 
 void SceneAdventureMain::PlaySpriteMotion(Sprite& sprite, const char* motion) {
-    // Setting the set again reloads every layer with part 0: the parts shown are put back.
-    std::array<int, SpriteLayers::kCostumeLayers> parts{};
-    for (int layer = 0; layer < SpriteLayers::kCostumeLayers; ++layer)
-        parts[layer] = std::max(0, sprite.GetLayers().GetLayerCostume(layer));
-    const std::string set = sprite.GetLayers().GetSetName();
-    sprite.SetSpriteSet(set);
-    sprite.SetParts(parts, set);
-    sprite.SetMotion(motion);
+    sprite.ReloadSetAndSetMotion(motion);
 }
 
 void SceneAdventureMain::PlayWidgetMotion(UIElement* box, const char* motion) {
@@ -119,7 +112,7 @@ void SceneAdventureMain::PlayWidgetMotion(UIElement* box, const char* motion) {
 void SceneAdventureMain::SetWidgetImage(UIElement* widget, const std::string& image) {
     auto* picture = dynamic_cast<UIPanelImage*>(widget);
     if (picture == nullptr) return;
-    picture->SetTexture(TextureManager::GetTexture(image), false, false, true);
+    picture->SetTexture(TextureManager::GetSpriteTexture(image), false, false, true);
     picture->SetImageName(image);
 }
 
