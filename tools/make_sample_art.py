@@ -1029,6 +1029,8 @@ def main():
     build_shop_pictures(out)
     build_levelup_effect(out)
     build_museum_pictures(out)
+    build_tournament_pictures(out)
+    build_adventure_minimap_dots(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -2742,6 +2744,59 @@ def build_quest_panel_art(out):
         sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], 256)
         write(out, folder + "_sheet.png", sheet.png())
         write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
+
+
+# The tournament list's race pictures of the "2_Tournament" folder: a western dragon's horned head
+# with a wing ("t_09") and an eastern dragon's whiskered, coiling head ("t_08"), each on a medal.
+def tournament_race_picture(western):
+    size = 128
+    k = size / 64.0
+    c = Canvas(size, size)
+    back = (230, 120, 60, 255) if western else (70, 160, 120, 255)
+    outlined(c, ellipse(32 * k, 32 * k, 30 * k, 30 * k), back, k,
+             vertical(shade(back, 1.4), shade(back, 0.8), 2 * k, 62 * k))
+    body = (200, 50, 40, 255) if western else (40, 120, 70, 255)
+    if western:
+        c.paint(polygon([(36 * k, 30 * k), (58 * k, 10 * k), (52 * k, 34 * k)]), shade(body, 0.8))
+        outlined(c, ellipse(28 * k, 34 * k, 14 * k, 12 * k), body, k)
+        c.paint(polygon([(20 * k, 24 * k), (16 * k, 8 * k), (26 * k, 22 * k)]), (245, 235, 200, 255))
+        c.paint(polygon([(32 * k, 23 * k), (34 * k, 7 * k), (37 * k, 24 * k)]), (245, 235, 200, 255))
+        c.paint(polygon([(14 * k, 38 * k), (4 * k, 44 * k), (16 * k, 44 * k)]), shade(body, 1.2))
+    else:
+        for i in range(4):
+            outlined(c, ellipse((40 - 6 * i) * k, (44 - 3 * i) * k, 8 * k, 7 * k), body, k)
+        outlined(c, ellipse(24 * k, 28 * k, 12 * k, 10 * k), body, k)
+        c.paint(polygon([(14 * k, 32 * k), (4 * k, 44 * k), (16 * k, 34 * k)]), (245, 220, 120, 255))
+        c.paint(polygon([(20 * k, 36 * k), (14 * k, 50 * k), (22 * k, 37 * k)]), (245, 220, 120, 255))
+        c.paint(polygon([(28 * k, 19 * k), (36 * k, 6 * k), (32 * k, 20 * k)]), (245, 220, 120, 255))
+    c.paint(ellipse(24 * k, 30 * k, 2.5 * k, 2.5 * k), (255, 250, 230, 255))
+    c.paint(ellipse(24 * k, 30 * k, 1.2 * k, 1.2 * k), (20, 20, 20, 255))
+    return c
+
+
+def build_tournament_pictures(out):
+    pictures = [(tournament_race_picture(False), "2_Tournament\\t_08.png"),
+                (tournament_race_picture(True), "2_Tournament\\t_09.png")]
+    sheet, places = pack(pictures, 512)
+    write(out, "2_Tournament_sheet.png", sheet.png())
+    write(out, "2_Tournament.xml", texture_list_xml("2_Tournament_sheet.png", places))
+
+
+# The adventure minimap's dots of the "2_adventure" folder: the dot being passed ("z_01", lit), a
+# passed dot ("top_01") and a reached island ("top_03").
+def build_adventure_minimap_dots(out):
+    def dot(size, colour):
+        c = Canvas(size, size)
+        k = size / 32.0
+        outlined(c, ellipse(16 * k, 16 * k, 13 * k, 13 * k), colour, k,
+                 vertical(shade(colour, 1.4), shade(colour, 0.85), 3 * k, 29 * k))
+        return c
+    pictures = [(dot(24, (250, 220, 90, 255)), "2_adventure\\z_01.png"),
+                (dot(16, (150, 150, 160, 255)), "2_adventure\\top_01.png"),
+                (dot(32, (90, 170, 240, 255)), "2_adventure\\top_03.png")]
+    sheet, places = pack(pictures, 128)
+    write(out, "2_adventure_sheet.png", sheet.png())
+    write(out, "2_adventure.xml", texture_list_xml("2_adventure_sheet.png", places))
 
 
 if __name__ == "__main__":

@@ -45,6 +45,13 @@
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
+#include "Scene/GameScene/Adventure/SceneAdventureMain.h"
+#include "Scene/GameScene/Adventure/SceneAdventureMap.h"
+#include "Scene/GameScene/Adventure/SceneAdventureRetryPopup.h"
+#include "Scene/GameScene/Adventure/ServerMessageHandlerAdventure.h"
+#include "Scene/GameScene/Tournament/SceneTournamentList.h"
+#include "Scene/GameScene/Tournament/SceneTournamentReward.h"
+#include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
@@ -129,6 +136,12 @@ void StartEngine(unsigned int randomSeed) {
     SceneNPCTalk::Register();
     SceneMuseum::Register();
     ScenePartsTransfer::Register();
+    SceneTournamentList::Register();
+    SceneTournamentReward::Register();
+    // The adventure's screens are registered, though nothing opens them yet.
+    SceneAdventureMap::Register();
+    SceneAdventureMain::Register();
+    SceneAdventureRetryPopup::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -145,6 +158,8 @@ void StartEngine(unsigned int randomSeed) {
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
+    RegisterTournamentReplyHandlers();
+    RegisterAdventureReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

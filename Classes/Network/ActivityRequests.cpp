@@ -78,10 +78,13 @@ int RequestQuestUnlock(int32_t questId, int32_t currencyType, int32_t price) {
 int RequestTournamentStart(int32_t dragonNo) {
     TournamentRecord* tournament = OwnTournament();
     if (!tournament) return 0;
-    tournament->enteredDragonNo = dragonNo;
     RequestBody body;
     body.Number("fn", tournament->buildingNo).Number("dn", dragonNo);
-    return body.Queue(ProtocolId::TournamentStart, "tournament", "start");
+    const int queued = body.Queue(ProtocolId::TournamentStart, "tournament", "start");
+    // The entry is under way only once queued: an entry that never went out leaves the building
+    // offering the tournament.
+    if (queued == 1) tournament->enteredDragonNo = dragonNo;
+    return queued;
 }
 
 int RequestTournamentFinish() {

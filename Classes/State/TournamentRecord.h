@@ -14,4 +14,7 @@ struct TournamentRecord {
     int32_t dragonRank = 0;
 
     static TournamentRecord FromObject(const PropertyTree& tournament);
+    // Whether a record read from a reply can stand: a building number or -1, a fee, an end date
+    // and a dragon number that are not negative (a missing or unreadable key reads as -1).
+    bool IsSound() const;
 };

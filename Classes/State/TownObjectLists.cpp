@@ -82,6 +82,10 @@ TournamentRecord TournamentRecord::FromObject(const PropertyTree& tournament) {
     return record;
 }
 
+bool TournamentRecord::IsSound() const {
+    return buildingNo >= -1 && tryGold >= 0 && endDate >= 0 && enteredDragonNo >= 0;
+}
+
 void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
     if (clear) {
         lairs.clear();

@@ -1,5 +1,8 @@
 #include "UI/Sprite.h"
 
+#include <algorithm>
+#include <array>
+
 #include "App/Clock.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "UI/Scene.h"
@@ -50,6 +53,16 @@ void Sprite::SetPaused(bool paused) {
     } else {
         clockOffsetMs_ += GetTimeMs() - pausedAtMs_;
     }
+}
+
+void Sprite::ReloadSetAndSetMotion(std::string_view motion) {
+    std::array<int, SpriteLayers::kCostumeLayers> parts{};
+    for (int layer = 0; layer < SpriteLayers::kCostumeLayers; ++layer)
+        parts[layer] = std::max(0, layers_.GetLayerCostume(layer));
+    const std::string set = layers_.GetSetName();
+    SetSpriteSet(set);
+    SetParts(parts, set);
+    SetMotion(motion);
 }
 
 void Sprite::UpdateFrameBounds() {

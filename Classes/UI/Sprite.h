@@ -34,6 +34,9 @@ public:
     // set lacks leaves no motion.
     void SetMotion(std::string_view motion);
     const SpriteMotion& GetCurrentMotion() const { return motion_; }
+    // Loads the set again under its name, puts back the part each costume layer showed (an empty
+    // layer gets part 0) and starts the motion from frame 0.
+    void ReloadSetAndSetMotion(std::string_view motion);
     const SpriteLayers& GetLayers() const { return layers_; }
 
     float GetFrame() const { return frame_; }

@@ -216,14 +216,8 @@ void SceneMissionBattleResult::PlayBoxMotion(UISpriteBox* box, const std::string
     if (box == nullptr) return;
     Sprite& sprite = box->GetSprite();
     // The chest keeps its looks: the set again, then the motion from its first frame, shown.
-    std::array<int, SpriteLayers::kCostumeLayers> parts{};
-    for (int layer = 0; layer < SpriteLayers::kCostumeLayers; ++layer)
-        parts[layer] = std::max(0, sprite.GetLayers().GetLayerCostume(layer));
-    const std::string set = sprite.GetLayers().GetSetName();
-    sprite.SetSpriteSet(set);
-    sprite.SetParts(parts, set);
     sprite.SetLoop(true);
-    sprite.SetMotion(motion);
+    sprite.ReloadSetAndSetMotion(motion);
     sprite.SetRender(true);
 }
 

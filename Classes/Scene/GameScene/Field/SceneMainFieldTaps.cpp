@@ -100,10 +100,8 @@ void SceneMainField::OnBuildingTapped(int32_t objectNo) {
         const int32_t tournament = own ? own->GetTournamentState() : 0;
         if (tournament == 1) OpenScene("Tournament");
         if (tournament == 2) ShowTournamentProgressBalloon();
-        if (tournament == 3) {
-            OpenScene("Loading");
-            RequestTournamentFinish();
-        }
+        // "Loading" waits for the finish's reply, so it opens only when the finish went out.
+        if (tournament == 3 && RequestTournamentFinish() == 1) OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
         CloseObjectMenu();

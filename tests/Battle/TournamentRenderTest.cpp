@@ -1,0 +1,112 @@
+// The tournament's screens drawn headless over the sample bundle, as committed golden frames (also
+// saved to build/test-shots/): the list with its conditions, a dragon at research and a hatchling,
+// and the reward popup of a winner with its row of boxes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "App/AppConfig.h"
+#include "Battle/BattleTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Tournament/SceneTournamentList.h"
+#include "Scene/GameScene/Tournament/SceneTournamentReward.h"
+#include "State/TournamentRecord.h"
+#include "UI/AnimationLibrary.h"
+#include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+constexpr int kTourShotWidth = 960, kTourShotHeight = 640;
+
+class TournamentRenderTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        REQUIRE_GL_CONTEXT(kTourShotWidth, kTourShotHeight);
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
+        SetScreenSize(kTourShotWidth, kTourShotHeight);
+        InitScreenMetrics();
+        Camera::SetScreenSize(kTourShotWidth, kTourShotHeight);
+        GetUICamera().SetPosition({kTourShotWidth / 2, kTourShotHeight / 2}, true);
+        AnimationLibrary::Get().Load();
+        PreloadStartupImages();
+        RewardItemList::Create();
+        // The game loads the bundle's sprite files at start-up; the popup's shine is one of them.
+        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("kingdom_levelup_Export.xml", "kingdom_levelup"));
+        town->tournament = std::make_unique<TournamentRecord>();
+        TournamentRecord& record = *town->tournament;
+        record.buildingNo = 7;
+        record.bestDragonRace = 1;
+        record.bestDragonBallId = 7002;
+        record.tryGold = 800;
+        DragonData& ember = *town->dragons[kDragonNo];
+        ember.isMaster = true;
+        ember.ballId = 7001;
+        AddDragon(9, "Gale", 1, 6, 7003).researchId = 2;
+        DragonData& hatchling = AddDragon(12, "Pip", 0, 1, 7002);
+        hatchling.forcedHatchling = true;
+    }
+
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        AnimationLibrary::Get().Clear();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        SceneTournamentReward::Get().ClearRewards();
+        BattleSceneTest::TearDown();
+    }
+
+    void RegisterNeighbourScreens() override {
+        for (const char* name : {"MainField", "ShopCatalog", "Base"})
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        SceneTournamentList::Register();
+        SceneTournamentReward::Register();
+    }
+
+    DragonData& AddDragon(int32_t number, const char* name, int32_t race, int32_t level, int32_t ball) {
+        auto dragon = std::make_unique<DragonData>();
+        dragon->number = number;
+        dragon->name = name;
+        dragon->race = race;
+        dragon->level = level;
+        dragon->ballId = ball;
+        DragonData& made = *dragon;
+        town->dragons[number] = std::move(dragon);
+        return made;
+    }
+
+    void Show(const char* scene) {
+        SceneManager::Get().ReplaceScene("Base");
+        SceneManager::Get().OpenScene(scene);
+        SceneManager::Get().ProcessCommands();
+        for (int i = 0; i < 30; ++i) {
+            now += 16;
+            SceneManager::Get().Update();
+        }
+    }
+};
+
+TEST_F(TournamentRenderTest, TheListWithItsConditionsAndDragons) {
+    Show(SceneTournamentList::kName);
+    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("TournamentRenderTest.List"),
+                                   "tournament/tournament_list.png"));
+}
+
+TEST_F(TournamentRenderTest, TheRewardPopupOfAWinner) {
+    SceneTournamentReward& popup = SceneTournamentReward::Get();
+    popup.dragonNo = kDragonNo;
+    popup.rank = 1;
+    popup.AddReward(5, 0, 300);
+    popup.AddReward(5, 1, 5);
+    popup.AddReward(3, 7002, 1);
+    Show(SceneTournamentReward::kName);
+    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("TournamentRenderTest.Reward"),
+                                   "tournament/tournament_reward.png"));
+}
+
+}  // namespace
