@@ -84,13 +84,13 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     EXPECT_EQ(asked.GetString("tc"), breeding::PartnerCostumeText(BreedingTown().GetDragonData(partner)->costume));
     EXPECT_FALSE(asked.HasKey("h"));
     EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->kind, "MatingCompletePopup");
-    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "3600;7200");
+    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600;1200") << "the server's two eggs";
     EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneMatingRequest::kSceneName));
     EXPECT_EQ(BreedingTown().lairCount, lairs + 2);
     EXPECT_EQ(BreedingTown().remainMatingCount, matingsLeft - 1);
     const int64_t cooled = BreedingTown().GetDragonData(own)->matingCooldownEndMs;
     EXPECT_EQ(BreedingTown().GetDragonData(partner)->visitedMatingCooldownEndMs, cooled);
-    EXPECT_GT(cooled, GetServerTimeMs() + 7100000) << "the longer egg's 7,200 s";
+    EXPECT_GT(cooled, GetServerTimeMs() + 1100000) << "the longer egg's 1,200 s";
     EXPECT_FALSE(game.SaveShot("BreedingScenario.EggPopup").empty());
     ASSERT_TRUE(game.Tap("CloseButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
