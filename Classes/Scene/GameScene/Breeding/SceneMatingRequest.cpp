@@ -185,6 +185,8 @@ void SceneMatingRequest::ShowMatingBuffs(const DragonData& dragon) {
         if (auto* image = dynamic_cast<UIPanelImage*>(ChildNamed(unit, "part_image"))) {
             const char* icon = MatingBuffIcon(slots[static_cast<size_t>(i - 1)]);
             image->SetImageName(icon);
+            // The icons live in a set that is loaded on first need.
+            if (*icon != '\0' && TextureManager::GetTexture(icon) == nullptr) TextureManager::GetSpriteTexture(icon);
             image->SetTexture(*icon != '\0' ? TextureManager::GetTexture(icon) : nullptr);
             image->SetSize(kMatingBuffIconSize, kMatingBuffIconSize);
         }
