@@ -87,7 +87,9 @@ protected:
         OpenScene(SceneMatingRequest::kSceneName);
     }
 
-    void Click(Scene* scene, const char* name) { EXPECT_EQ(scene->MsgProc(name, kEventClick, nullptr), 1) << name; }
+    void Click(Scene* scene, const char* name) {
+        EXPECT_EQ(scene->MsgProc(name, kEventClick, nullptr), 1) << name;
+    }
 
     static UIElement* Child(const UIElement* parent, const char* name) {
         return parent ? SceneManager::FindChildByName(parent, name, true) : nullptr;

@@ -22,15 +22,20 @@ protected:
         AnalyticsLog::Get().Clear();
         OpenScene("Loading");
     }
-    int Request(const std::string& json) { return HandleMatingRequest(ServerMessageHandler::Get(), *Json(json)); }
-    int Unlock(const std::string& json) { return HandleMatingUnlock(ServerMessageHandler::Get(), *Json(json)); }
+    int Request(const std::string& json) {
+        return HandleMatingRequest(ServerMessageHandler::Get(), *Json(json));
+    }
+    int Unlock(const std::string& json) {
+        return HandleMatingUnlock(ServerMessageHandler::Get(), *Json(json));
+    }
     bool LoadingOpen() {
         SceneManager::Get().ProcessCommands();
         return SceneManager::Get().IsOnStack("Loading");
     }
     static bool UnlockReported(const std::string& price) {
         for (const std::string& line : AnalyticsLog::Get().Lines()) {
-            if (line.find("龙恋爱冷却时间解除") != std::string::npos && line.find(price) != std::string::npos) return true;
+            if (line.find("龙恋爱冷却时间解除") != std::string::npos && line.find(price) != std::string::npos)
+                return true;
         }
         return false;
     }
@@ -43,11 +48,16 @@ TEST_F(MatingRepliesTest, RefusalsShowTheirOwnPopupOthersGoToTheDispatcher) {
         const char* message;  // null: no popup of its own
     };
     const Case cases[] = {
-        {R"({"S":-1})", 0, "ServerMessageHandlerMating.0000"}, {R"({"S":-2})", 0, "ServerMessageHandlerMating.0001"},
-        {R"({"S":-3})", 0, "ServerMessageHandlerMating.0002"}, {R"({"S":-4})", 0, "ServerMessageHandlerMating.0003"},
-        {R"({"S":-5})", 0, "ServerMessageHandlerMating.0004"}, {R"({"S":-6})", 0, "ServerMessageHandlerMating.0005"},
-        {R"({"S":-7})", 0, "ServerMessageHandlerMating.0006"}, {R"({})", 0, "ServerMessageHandlerMating.0000"},
-        {R"({"S":-8})", -8, nullptr},                          {R"({"S":5})", 5, nullptr},
+        {R"({"S":-1})", 0, "ServerMessageHandlerMating.0000"},
+        {R"({"S":-2})", 0, "ServerMessageHandlerMating.0001"},
+        {R"({"S":-3})", 0, "ServerMessageHandlerMating.0002"},
+        {R"({"S":-4})", 0, "ServerMessageHandlerMating.0003"},
+        {R"({"S":-5})", 0, "ServerMessageHandlerMating.0004"},
+        {R"({"S":-6})", 0, "ServerMessageHandlerMating.0005"},
+        {R"({"S":-7})", 0, "ServerMessageHandlerMating.0006"},
+        {R"({})", 0, "ServerMessageHandlerMating.0000"},
+        {R"({"S":-8})", -8, nullptr},
+        {R"({"S":5})", 5, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -144,7 +154,8 @@ TEST_F(MatingRepliesTest, AFriendsPartnerCoolsDownInTheVisitedTownAndItsCountDro
     State().visiting = true;
     ASSERT_EQ(Request(R"({"S":0,"D":{"COOLTIME_MATINGS":[600]}})"), 0);
     EXPECT_EQ(friendTown.dragons[14]->visitedMatingCooldownEndMs, kNowMs + 600000);
-    EXPECT_EQ(town->dragons[14]->visitedMatingCooldownEndMs, -1) << "the own dragon of that number is not the partner";
+    EXPECT_EQ(town->dragons[14]->visitedMatingCooldownEndMs, -1)
+        << "the own dragon of that number is not the partner";
     EXPECT_EQ(friendTown.remainMatingCount, 3);
     EXPECT_EQ(town->remainMatingCount, 3);
 }

@@ -30,15 +30,18 @@ TEST_F(MatingRequestTest, PagingWrapsAroundAndThePageTextFollowsIt) {
         const char* button;
         const char* page;
     };
-    const Step steps[] = {{"MyRightButton_MatingRequest", "2 / 4"}, {"MyLeftButton_MatingRequest", "1 / 4"},
-                          {"MyLeftButton_MatingRequest", "4 / 4"}, {"MyRightButton_MatingRequest", "1 / 4"}};
+    const Step steps[] = {{"MyRightButton_MatingRequest", "2 / 4"},
+                          {"MyLeftButton_MatingRequest", "1 / 4"},
+                          {"MyLeftButton_MatingRequest", "4 / 4"},
+                          {"MyRightButton_MatingRequest", "1 / 4"}};
     for (const Step& step : steps) {
         Click(request, step.button);
         EXPECT_EQ(TextOf(Background(), "txt_dragon_index"), step.page) << step.button;
     }
     EXPECT_EQ(TextOf(OwnPanel(), "dragon_name"), "Lv. 3 D11");
     EXPECT_EQ(TextOf(PartnerPanel(), "dragon_name"), "Lv. 3 D14");
-    EXPECT_EQ(request->MsgProc("MyRightButton_MatingRequest", kEventPress, nullptr), 1) << "a press does nothing";
+    EXPECT_EQ(request->MsgProc("MyRightButton_MatingRequest", kEventPress, nullptr), 1)
+        << "a press does nothing";
     EXPECT_EQ(TextOf(Background(), "txt_dragon_index"), "1 / 4");
     EXPECT_EQ(request->MsgProc("Nothing_MatingRequest", kEventClick, nullptr), 0);
 }
@@ -73,7 +76,8 @@ TEST_F(MatingRequestTest, CooldownsShowTheirTimersAndPriceTheUnlock) {
         EXPECT_EQ(request->GetChild("UnlockButton_MatingRequest")->IsRender(), c.price > 0);
         EXPECT_EQ(Shown(Background(), "mating_gold"), c.price == 0);
         if (c.price > 0) {
-            EXPECT_EQ(TextOf(request->GetChild("UnlockButton_MatingRequest"), "unlock_price"), std::to_string(c.price));
+            EXPECT_EQ(TextOf(request->GetChild("UnlockButton_MatingRequest"), "unlock_price"),
+                      std::to_string(c.price));
         }
         SceneManager::Get().CloseScene(SceneMatingRequest::kSceneName, true);
     }
@@ -109,8 +113,10 @@ TEST_F(MatingRequestTest, WornBuffPartsShowTheirIconsCentredAndTheRestAreHidden)
     EXPECT_FALSE(Shown(OwnPanel(), "Buff4Unit_MatingRequest"));
     EXPECT_EQ(Child(OwnPanel(), "Buff1Unit_MatingRequest")->GetPosition().x, x0 - 113);
     EXPECT_EQ(Child(OwnPanel(), "Buff2Unit_MatingRequest")->GetPosition().x, x0 - 67);
-    auto* icon1 = dynamic_cast<UIPanelImage*>(Child(Child(OwnPanel(), "Buff1Unit_MatingRequest"), "part_image"));
-    auto* icon2 = dynamic_cast<UIPanelImage*>(Child(Child(OwnPanel(), "Buff2Unit_MatingRequest"), "part_image"));
+    auto* icon1 =
+        dynamic_cast<UIPanelImage*>(Child(Child(OwnPanel(), "Buff1Unit_MatingRequest"), "part_image"));
+    auto* icon2 =
+        dynamic_cast<UIPanelImage*>(Child(Child(OwnPanel(), "Buff2Unit_MatingRequest"), "part_image"));
     ASSERT_NE(icon1, nullptr);
     ASSERT_NE(icon2, nullptr);
     EXPECT_EQ(icon1->GetImageName(), "2_spread\\s_icon_05_2.png");
@@ -125,7 +131,8 @@ TEST_F(MatingRequestTest, WornBuffPartsShowTheirIconsCentredAndTheRestAreHidden)
     }
     Click(request, "MyRightButton_MatingRequest");
     Click(request, "MyLeftButton_MatingRequest");
-    for (const char* unit : {"Buff1Unit_MatingRequest", "Buff4Unit_MatingRequest"}) EXPECT_TRUE(Shown(OwnPanel(), unit));
+    for (const char* unit : {"Buff1Unit_MatingRequest", "Buff4Unit_MatingRequest"})
+        EXPECT_TRUE(Shown(OwnPanel(), unit));
     EXPECT_EQ(Child(OwnPanel(), "Buff1Unit_MatingRequest")->GetPosition().x, x0 - 67 - 92);
     // A dragon without a worn buff hides the row's background and descriptions.
     Click(request, "MyRightButton_MatingRequest");
@@ -217,7 +224,8 @@ TEST_F(MatingRequestTest, ThePartsGradeMatingAsksFirstAndAddsH) {
     town->dragons[14]->partsGrade = 1;
     OpenRequest(14);
     request->OnUpdate();
-    ASSERT_TRUE(request->GetChild("btn_parts_grade")->IsRender()) << "due: grade 1 below 2, town at 2, price above";
+    ASSERT_TRUE(request->GetChild("btn_parts_grade")->IsRender())
+        << "due: grade 1 below 2, town at 2, price above";
     const int32_t support = Store().GetPartsGradeSupportCash(1);
     EXPECT_EQ(TextOf(request->GetChild("btn_parts_grade"), "txt_amount"), std::to_string(support));
     town->cash = support - 1;
@@ -261,8 +269,10 @@ TEST_F(MatingRequestTest, TheExpansionAnswerChecksItsCurrencyAndWorksWithoutTheS
         int32_t cash;
         const char* command;  // null: sent
     };
-    const Case cases[] = {{0, 4999, 100, "GotoShopGold"}, {0, 5000, 0, nullptr},
-                          {1, 100000, 19, "GotoShopRuby"}, {1, 0, 20, nullptr}};
+    const Case cases[] = {{0, 4999, 100, "GotoShopGold"},
+                          {0, 5000, 0, nullptr},
+                          {1, 100000, 19, "GotoShopRuby"},
+                          {1, 0, 20, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step * 10 + c.cash);
         NetworkUnit::Get().Clear();
@@ -292,7 +302,8 @@ TEST_F(MatingRequestTest, ShopAnswersReplaceTheStackWithTheirTab) {
         const char* path;
         int32_t tab;
     };
-    const Case cases[] = {{"GotoShopGold", "/gold/", 6}, {"GotoShopEnergy", "/energy/", 5}, {"GotoShopRuby", "/ruby/", 6}};
+    const Case cases[] = {
+        {"GotoShopGold", "/gold/", 6}, {"GotoShopEnergy", "/energy/", 5}, {"GotoShopRuby", "/ruby/", 6}};
     for (const Case& c : cases) {
         OpenRequest(14);
         EXPECT_TRUE(request->AnswerPopup(c.command));
@@ -343,7 +354,7 @@ TEST(BreedingRulesTest, WaitsCostOneCashPerStartedPeriodAndShowAsClockTexts) {
         int32_t cash;
         const char* text;
     };
-    const Case cases[] = {{3725, 600, 7, "1:02:05"}, {0, 600, 1, "0:00:00"},  {600, 600, 1, "0:10:00"},
+    const Case cases[] = {{3725, 600, 7, "1:02:05"}, {0, 600, 1, "0:00:00"},    {600, 600, 1, "0:10:00"},
                           {601, 600, 2, "0:10:01"},  {3600, 600, 6, "1:00:00"}, {90000, 600, 150, "25:00:00"},
                           {3600, 0, 1, "1:00:00"}};
     for (const Case& c : cases) {

@@ -37,7 +37,9 @@ protected:
         hatchery->RefreshLairList();
         SceneManager::Get().ProcessCommands();
     }
-    std::string Title() const { return TextOf(hatchery->GetChild("Background_MatingResult"), "result_index"); }
+    std::string Title() const {
+        return TextOf(hatchery->GetChild("Background_MatingResult"), "result_index");
+    }
     UIElement* Egg() const { return hatchery->GetChild("NewDragon_MatingResult"); }
 };
 
@@ -61,8 +63,8 @@ TEST_F(MatingResultTest, TheHatchStateFollowsTheClockWithItsPrice) {
         const char* time;  // null: ready
         int32_t price;
     };
-    const Case cases[] = {{3661000, "1:01:01", 7},   {90000000, "25:00:00", 150}, {999, "0:00:00", 1},
-                          {600000, "0:10:00", 1},   {601000, "0:10:01", 2},      {0, nullptr, 0}};
+    const Case cases[] = {{3661000, "1:01:01", 7}, {90000000, "25:00:00", 150}, {999, "0:00:00", 1},
+                          {600000, "0:10:00", 1},  {601000, "0:10:01", 2},      {0, nullptr, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leftMs);
         town->lairs.clear();
@@ -81,7 +83,8 @@ TEST_F(MatingResultTest, TheHatchStateFollowsTheClockWithItsPrice) {
         if (!ready) {
             EXPECT_EQ(TextOf(Egg(), "waiting_time"), c.time);
             EXPECT_EQ(hatchery->hatchNowPrice, c.price);
-            EXPECT_EQ(TextOf(hatchery->GetChild("UnlockButton_MatingResult"), "unlock_price"), std::to_string(c.price));
+            EXPECT_EQ(TextOf(hatchery->GetChild("UnlockButton_MatingResult"), "unlock_price"),
+                      std::to_string(c.price));
         }
         SceneManager::Get().CloseScene(SceneMatingResult::kSceneName, true);
     }

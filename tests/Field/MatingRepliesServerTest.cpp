@@ -47,7 +47,8 @@ protected:
         SceneMatingRequest::Get().sentDragonNo = kOwnMatingDragon;
         SceneMatingRequest::Get().SetTargetDragonNo(kPartnerDragon);
         const int32_t shownAccount = GameStateManager::Get().GetCurrentTown()->accountNo;
-        ASSERT_EQ(RequestMatingRequest(kOwnMatingDragon, shownAccount, kPartnerDragon, costumes, partsGrade), 1);
+        ASSERT_EQ(RequestMatingRequest(kOwnMatingDragon, shownAccount, kPartnerDragon, costumes, partsGrade),
+                  1);
         SendQueued();
     }
     std::string LastBody() {
@@ -112,7 +113,8 @@ TEST_F(MatingServerReplies, TheUnlockPaysThePriceTheServerWorksOutAndEndsBothCoo
     Mate(PartnerParts());
     const int64_t nowMs = GetServerTimeMs();
     const int32_t seconds = breeding::SecondsLeft(Dragon(kOwnMatingDragon).matingCooldownEndMs, nowMs);
-    const int32_t price = 2 * breeding::CashForWait(seconds, GameStateManager::Get().constants.matingUnlockWeight);
+    const int32_t price =
+        2 * breeding::CashForWait(seconds, GameStateManager::Get().constants.matingUnlockWeight);
     const int32_t cash = OwnTown().cash;
     ASSERT_LE(price, cash);
     recorder.alerts.clear();

@@ -45,7 +45,9 @@ bool LoggedBody(ScenarioDriver& game, const std::string& action, PropertyTree& b
 }
 
 // Answers the two-button popup on top with its first button.
-bool ConfirmPopup(ScenarioDriver& game) { return game.WaitForScene("Popup", 60) && game.Tap("Button_Popup_0"); }
+bool ConfirmPopup(ScenarioDriver& game) {
+    return game.WaitForScene("Popup", 60) && game.Tap("Button_Popup_0");
+}
 
 TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatchery) {
     ScenarioDriver game;
@@ -55,7 +57,8 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     const int32_t partner = field.selectedDragonNo;
     const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(field.GetDragonSpriteId(partner));
     ASSERT_NE(sprite, nullptr);
-    ASSERT_TRUE(TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName, "MateRequestPanel_DragonPanel", 1));
+    ASSERT_TRUE(TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
+                                     "MateRequestPanel_DragonPanel", 1));
     ASSERT_TRUE(game.WaitForScene(SceneMatingRequest::kSceneName));
     SceneMatingRequest& screen = SceneMatingRequest::Get();
     EXPECT_EQ(screen.targetDragonNo, partner);
@@ -81,7 +84,8 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     EXPECT_EQ(asked.GetInt("n"), own);
     EXPECT_EQ(asked.GetInt("ta"), BreedingTown().accountNo);
     EXPECT_EQ(asked.GetInt("tn"), partner);
-    EXPECT_EQ(asked.GetString("tc"), breeding::PartnerCostumeText(BreedingTown().GetDragonData(partner)->costume));
+    EXPECT_EQ(asked.GetString("tc"),
+              breeding::PartnerCostumeText(BreedingTown().GetDragonData(partner)->costume));
     EXPECT_FALSE(asked.HasKey("h"));
     EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->kind, "MatingCompletePopup");
     EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600;1200") << "the server's two eggs";
@@ -101,7 +105,10 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     ASSERT_TRUE(TapPointOn(*lair, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitUntil(
-        [] { return SceneMatingResult::Get().pageList.size() == 2 && !SceneManager::Get().IsOnStack("Loading"); }, 300));
+        [] {
+            return SceneMatingResult::Get().pageList.size() == 2 && !SceneManager::Get().IsOnStack("Loading");
+        },
+        300));
     PropertyTree listed;
     ASSERT_TRUE(LoggedBody(game, "lair/list", listed));
     EXPECT_EQ(listed.GetInt("p"), 1);
@@ -118,7 +125,8 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
     const int32_t shownPrice = SceneMatingResult::Get().hatchNowPrice;
     ASSERT_TRUE(ConfirmPopup(game));
-    ASSERT_TRUE(game.WaitUntil([&] { return BreedingTown().lairs.at(waiting).completeTimeMs <= GetServerTimeMs(); }, 300))
+    ASSERT_TRUE(game.WaitUntil(
+        [&] { return BreedingTown().lairs.at(waiting).completeTimeMs <= GetServerTimeMs(); }, 300))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
     PropertyTree unlocked;
     ASSERT_TRUE(LoggedBody(game, "lair/unlock", unlocked));
@@ -137,10 +145,13 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     const int32_t dropped = SceneMatingResult::Get().GetCurrentLairNo();
     ASSERT_TRUE(game.Tap("DropButton_MatingResult"));
     ASSERT_TRUE(ConfirmPopup(game));
-    ASSERT_TRUE(game.WaitUntil([&] {
-        return BreedingTown().lairs.count(dropped) == 0 && SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
-               !SceneManager::Get().IsOnStack("Loading");
-    }, 300));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            return BreedingTown().lairs.count(dropped) == 0 &&
+                   SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
+                   !SceneManager::Get().IsOnStack("Loading");
+        },
+        300));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_EQ(WidgetText(game, "result_index"), "孵化场 ( 1 / 1 )");
     EXPECT_EQ(SceneMatingResult::Get().GetCurrentLairNo(), waiting);

@@ -106,8 +106,8 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name) {
     return game.TapAt(x, y) && game.TapAt(x, y);
 }
 
-bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, std::string_view panelName,
-                          const char* button, int times) {
+bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
+                          std::string_view panelName, const char* button, int times) {
     const UIElement* panel = object.GetChildElement(panelName);
     const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
     if (target == nullptr || !target->IsRender()) return false;

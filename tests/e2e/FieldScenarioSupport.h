@@ -44,5 +44,5 @@ const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const 
 int CountRequests(ScenarioDriver& game, const std::string& action);
 // Taps the named button of the panel (a menu or balloon) hung on the object, where the field draws
 // it, `times` times at the same point; false when the panel or a shown button of that name is missing.
-bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, std::string_view panelName,
-                          const char* button, int times);
+bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
+                          std::string_view panelName, const char* button, int times);

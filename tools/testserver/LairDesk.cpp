@@ -30,7 +30,8 @@ std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"
 LairDesk::LairDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
     const Json login = ReadLoginFixture(root);
     loginExpandStep_ = JsonInt(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "LAIR_EXPAND_STEP", 0);
-    const cJSON* dragons = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "DRAGON");
+    const cJSON* dragons =
+        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "DRAGON");
     const cJSON* dragon = nullptr;
     cJSON_ArrayForEach(dragon, dragons) {
         std::string parts;
@@ -111,15 +112,17 @@ std::string LairDesk::Mate(int account, const cJSON* request, const std::string&
     const int partner = JsonInt(request, "tn");
     const auto known = partnerCostumes_.find(partner);
     const cJSON* costumes = cJSON_GetObjectItemCaseSensitive(request, "tc");
-    if (known == partnerCostumes_.end() || !cJSON_IsString(costumes) || known->second != costumes->valuestring)
+    if (known == partnerCostumes_.end() || !cJSON_IsString(costumes) ||
+        known->second != costumes->valuestring)
         return Status(kPartnerGone);
     const Json reply = ParseJson(fixture);
-    const cJSON* eggs =
-        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"), "COOLTIME_MATINGS");
+    const cJSON* eggs = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"),
+                                                         "COOLTIME_MATINGS");
     int64_t longest = 0;
     const cJSON* egg = nullptr;
     cJSON_ArrayForEach(egg, eggs) {
-        if (cJSON_IsNumber(egg) && egg->valuedouble > static_cast<double>(longest)) longest = static_cast<int64_t>(egg->valuedouble);
+        if (cJSON_IsNumber(egg) && egg->valuedouble > static_cast<double>(longest))
+            longest = static_cast<int64_t>(egg->valuedouble);
     }
     const int64_t end = NowSeconds() + longest;
     cooldownEnds_[JsonInt(request, "n")] = end;
@@ -132,8 +135,8 @@ std::string LairDesk::EndCooldowns(int account, const cJSON* request, const std:
     const int partner = JsonInt(request, "tn");
     const int64_t now = NowSeconds();
     const int64_t priceNow = RubiesFor(CooldownEnd(own) - now) + RubiesFor(CooldownEnd(partner) - now);
-    const int64_t priceBefore =
-        RubiesFor(CooldownEnd(own) - now + kPriceSkewSeconds) + RubiesFor(CooldownEnd(partner) - now + kPriceSkewSeconds);
+    const int64_t priceBefore = RubiesFor(CooldownEnd(own) - now + kPriceSkewSeconds) +
+                                RubiesFor(CooldownEnd(partner) - now + kPriceSkewSeconds);
     const int declared = JsonInt(request, "c");
     if (priceNow <= 0 || declared < priceNow || declared > priceBefore) return Status(kRefused);
     if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
@@ -148,7 +151,8 @@ std::string LairDesk::Reply(int account, const std::string& category, const std:
     const Json request = ParseJson(body);
     std::lock_guard lock(mutex_);
     if (category == "mating") {
-        return action == "request" ? Mate(account, request.get(), fixture) : EndCooldowns(account, request.get(), fixture);
+        return action == "request" ? Mate(account, request.get(), fixture)
+                                   : EndCooldowns(account, request.get(), fixture);
     }
     if (action == "list") return LairList(fixture);
     if (action == "unlock") return Unlock(account, JsonInt(request.get(), "n"), JsonInt(request.get(), "c"), fixture);

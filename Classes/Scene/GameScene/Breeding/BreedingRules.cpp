@@ -52,12 +52,15 @@ bool LairUpgradeEnabled() {
     return value && *value > 0;
 }
 
-const char* CurrencyWord(int32_t currencyType) { return currencyType == kCashCurrencyType ? "红宝石" : "金币"; }
+const char* CurrencyWord(int32_t currencyType) {
+    return currencyType == kCashCurrencyType ? "红宝石" : "金币";
+}
 
 std::string ExpansionOffer(const std::string& format, int32_t townStep, const LairExpandMasterRecord& next) {
     const int32_t capacity = HatcheryCapacity(townStep);
-    return FormatText(format, capacity, capacity + next.plus_num, FormatNumberWithCommas(next.currency_amount, -1),
-                      CurrencyWord(next.currency_type), next.plus_num);
+    return FormatText(format, capacity, capacity + next.plus_num,
+                      FormatNumberWithCommas(next.currency_amount, -1), CurrencyWord(next.currency_type),
+                      next.plus_num);
 }
 
 bool OpenShopFor(const std::string& command) {

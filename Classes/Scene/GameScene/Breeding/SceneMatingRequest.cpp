@@ -29,7 +29,7 @@ constexpr const char* kMatingPartnerPanel = "FriendDragonPanel_MatingRequest";
 constexpr const char* kRequestBackground = "Background_MatingRequest";
 constexpr const char* kRequestStandMotion = "stand_00";
 constexpr int32_t kMatingBuffIconSize = 47;
-constexpr const char* kCostWidgets[] = {"mating_gold",      "mating_energy",     "mating_gold_back",
+constexpr const char* kCostWidgets[] = {"mating_gold",        "mating_energy",    "mating_gold_back",
                                         "mating_energy_back", "mating_gold_icon", "mating_energy_icon"};
 
 std::unique_ptr<SceneMatingRequest>& HeldMatingRequest() {
@@ -77,7 +77,8 @@ SceneMatingRequest& SceneMatingRequest::Get() {
 
 void SceneMatingRequest::Register() {
     SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentMatingRequest() == nullptr || !HeldMatingRequest()) return std::make_unique<SceneMatingRequest>();
+        if (CurrentMatingRequest() == nullptr || !HeldMatingRequest())
+            return std::make_unique<SceneMatingRequest>();
         return std::move(HeldMatingRequest());
     });
 }
@@ -186,7 +187,8 @@ void SceneMatingRequest::ShowMatingBuffs(const DragonData& dragon) {
             const char* icon = MatingBuffIcon(slots[static_cast<size_t>(i - 1)]);
             image->SetImageName(icon);
             // The icons live in a set that is loaded on first need.
-            if (*icon != '\0' && TextureManager::GetTexture(icon) == nullptr) TextureManager::GetSpriteTexture(icon);
+            if (*icon != '\0' && TextureManager::GetTexture(icon) == nullptr)
+                TextureManager::GetSpriteTexture(icon);
             image->SetTexture(*icon != '\0' ? TextureManager::GetTexture(icon) : nullptr);
             image->SetSize(kMatingBuffIconSize, kMatingBuffIconSize);
         }
@@ -230,7 +232,8 @@ bool SceneMatingRequest::ShowCooldown(const char* panelName, int64_t endMs, int6
     if (!cooling) return false;
     const int32_t seconds = breeding::SecondsLeft(endMs, nowMs);
     if (timer != nullptr) timer->SetText(breeding::WaitText(seconds));
-    const int32_t price = breeding::CashForWait(seconds, GameStateManager::Get().constants.matingUnlockWeight);
+    const int32_t price =
+        breeding::CashForWait(seconds, GameStateManager::Get().constants.matingUnlockWeight);
     unlockPrice = static_cast<int32_t>(std::min<int64_t>(int64_t{unlockPrice} + price, INT32_MAX));
     return true;
 }
@@ -248,8 +251,7 @@ void SceneMatingRequest::RefreshMatingState() {
     bool due = false;
     const bool free = unlockPrice < 1;
     UIElement* available = ChildNamed(background, extended ? "mate_available_ex" : "mate_available");
-    UIElement* unavailable =
-        ChildNamed(background, extended ? "mate_unavailable_ex" : "mate_unavailable");
+    UIElement* unavailable = ChildNamed(background, extended ? "mate_unavailable_ex" : "mate_unavailable");
     SetVisible(available, free);
     SetVisible(unavailable, !free);
     SetVisible(GetChild("RequestButton_MatingRequest"), free);
@@ -356,6 +358,8 @@ void SceneMatingRequest::RefreshMatingCost() {
     int32_t energy = 1;
     if (state.FindActiveBuff("mating_energy_fix", value, buffName)) energy = value;
     UIElement* background = GetChild(kRequestBackground);
-    if (UIElement* text = ChildNamed(background, "mating_gold")) text->SetText(FormatNumberWithCommas(cost, -1));
-    if (UIElement* text = ChildNamed(background, "mating_energy")) text->SetText(FormatNumberWithCommas(energy, -1));
+    if (UIElement* text = ChildNamed(background, "mating_gold"))
+        text->SetText(FormatNumberWithCommas(cost, -1));
+    if (UIElement* text = ChildNamed(background, "mating_energy"))
+        text->SetText(FormatNumberWithCommas(energy, -1));
 }

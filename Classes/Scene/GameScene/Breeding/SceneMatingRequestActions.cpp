@@ -1,14 +1,13 @@
 // The mating request screen's buttons and popup answers: the checks before a mating, the mating
 // itself (plain or with parts-grade support), ending the cool-downs for cash, the hatchery
 // expansion offer, paging through the own dragons, the help popup and the shop redirects.
-#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/LairExpandMasterRecord.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -67,9 +66,10 @@ void SceneMatingRequest::Page(int32_t step) {
     RefreshMyDragonPanel();
 }
 
-void SceneMatingRequest::AskTwoButtons(int message, int confirm, const char* command, const std::string& text) {
-    SceneManager::Get().ShowPopup(text.empty() ? ActionsText(message) : text, ActionsText(confirm), kSceneName,
-                                  command, "", ::GetText("SceneManager.0001"), "", "", "");
+void SceneMatingRequest::AskTwoButtons(int message, int confirm, const char* command,
+                                       const std::string& text) {
+    SceneManager::Get().ShowPopup(text.empty() ? ActionsText(message) : text, ActionsText(confirm),
+                                  kSceneName, command, "", ::GetText("SceneManager.0001"), "", "", "");
 }
 
 void SceneMatingRequest::ShowOneButton(int message) {
@@ -114,7 +114,8 @@ void SceneMatingRequest::AskForMating(bool partsGrade) {
     sentDragonNo = own->number;
     const std::string costumes = breeding::PartnerCostumeText(partner->costume);
     if (!partsGrade) {
-        OpenLoadingWhenQueued(RequestMatingRequest(sentDragonNo, ShownTownAccount(), targetDragonNo, costumes, false));
+        OpenLoadingWhenQueued(
+            RequestMatingRequest(sentDragonNo, ShownTownAccount(), targetDragonNo, costumes, false));
         return;
     }
     const int32_t support = PartsGradeSupportCash();
@@ -145,7 +146,8 @@ void SceneMatingRequest::SendUnlock() {
 }
 
 void SceneMatingRequest::SendPartsGradeMating() {
-    OpenLoadingWhenQueued(RequestMatingRequest(sentDragonNo, ShownTownAccount(), targetDragonNo, pendingCostumes, true));
+    OpenLoadingWhenQueued(
+        RequestMatingRequest(sentDragonNo, ShownTownAccount(), targetDragonNo, pendingCostumes, true));
 }
 
 void SceneMatingRequest::ExpandHatchery() {

@@ -70,7 +70,8 @@ SceneMatingResult& SceneMatingResult::Get() {
 
 void SceneMatingResult::Register() {
     SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentMatingResult() == nullptr || !HeldMatingResult()) return std::make_unique<SceneMatingResult>();
+        if (CurrentMatingResult() == nullptr || !HeldMatingResult())
+            return std::make_unique<SceneMatingResult>();
         return std::move(HeldMatingResult());
     });
 }
@@ -131,12 +132,14 @@ void SceneMatingResult::BuildUI() {
     SetVisible(partnerSprite, false);
     UIElement* egg = GetChild(kEggPanel);
     UIElement* hatchling = ChildNamed(egg, "NewDragon_Sprite");
-    for (const char* name : {"NewDragon_Sprite", "waiting_text", "waiting_time", "new_text", "egg_icon", "hatch_image"})
+    for (const char* name :
+         {"NewDragon_Sprite", "waiting_text", "waiting_time", "new_text", "egg_icon", "hatch_image"})
         SetVisible(ChildNamed(egg, name), false);
     PutResultText(ChildNamed(egg, "lair_id"), "");
     SetVisible(GetChild(kUnlockButton), false);
     if (ownSprite != nullptr) ownSpot = {ownSprite->GetPosition().x, ownSprite->GetPosition().y};
-    if (partnerSprite != nullptr) partnerSpot = {partnerSprite->GetPosition().x, partnerSprite->GetPosition().y};
+    if (partnerSprite != nullptr)
+        partnerSpot = {partnerSprite->GetPosition().x, partnerSprite->GetPosition().y};
     if (hatchling != nullptr) eggY = hatchling->GetPosition().y;
     if (std::unique_ptr<UIElement> stars = manager.CreateUIElement("UtilityUI3", "RankedStarsPanel")) {
         const UIPoint at = egg != nullptr ? egg->GetAbsolutePosition() : UIPoint{};
@@ -150,8 +153,9 @@ void SceneMatingResult::ShowExpansionButton() {
     UIElement* expand = GetChild("ExpandButton_MatingResult");
     UIElement* complete = GetChild("ExpandCompleteButton_MatingResult");
     const TownObject* own = ResultOwnTown();
-    const LairExpandMasterRecord* next =
-        own != nullptr && breeding::LairUpgradeEnabled() ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
+    const LairExpandMasterRecord* next = own != nullptr && breeding::LairUpgradeEnabled()
+                                             ? breeding::NextLairExpansion(own->lairExpandStep)
+                                             : nullptr;
     SetVisible(expand, next != nullptr);
     SetVisible(complete, next == nullptr && own != nullptr && breeding::LairUpgradeEnabled());
     if (next == nullptr) return;
@@ -179,7 +183,8 @@ void SceneMatingResult::RefreshLairList() {
 }
 
 void SceneMatingResult::ShowFirstVisitHint() {
-    if (!GetUserSetting("firstmate").empty() || !TutorialManager::Get().HasActionType("VisitLairFirst")) return;
+    if (!GetUserSetting("firstmate").empty() || !TutorialManager::Get().HasActionType("VisitLairFirst"))
+        return;
     SceneManager::Get().ShowOkPopup(ResultText(15), ::GetText("SceneManager.0002"), "", "");
     SetUserSetting("firstmate", "done");
 }
@@ -204,7 +209,7 @@ void SceneMatingResult::ShowLairPage() {
     SetVisible(GetChild("LeftButton_MatingResult"), true);
     SetVisible(GetChild("RightButton_MatingResult"), true);
     PutResultText(ChildNamed(GetChild("Background_MatingResult"), "result_index"),
-            "孵化场 ( " + std::to_string(pageIndex + 1) + " / " + std::to_string(total) + " )");
+                  "孵化场 ( " + std::to_string(pageIndex + 1) + " / " + std::to_string(total) + " )");
     const LairData* lair = LairOnShow();
     if (lair == nullptr) return;
     ShowOwnParent(lair->lairNo);
@@ -291,7 +296,8 @@ void SceneMatingResult::ShowEgg(const LairData& lair) {
     PutResultText(ChildNamed(egg, "lair_id"), "");
     SetVisible(ChildNamed(egg, "hatch_image"), true);
     dragon_screens::ShowDragonLook(hatchling, lair.race, true, lair.costume, kResultStandMotion);
-    if (hatchling != nullptr) hatchling->SetY(static_cast<float>(lair.race == 1 && lair.costume[4] != 0 ? eggY : eggY - 10));
+    if (hatchling != nullptr)
+        hatchling->SetY(static_cast<float>(lair.race == 1 && lair.costume[4] != 0 ? eggY : eggY - 10));
     auto* stars = dynamic_cast<UIPanel*>(GetChild("RankedStarsPanel"));
     if (stars != nullptr) {
         SceneManager::Get().SetRankStars(stars, lair.partsGrade, lair.partsPrice);
@@ -397,8 +403,9 @@ void SceneMatingResult::AskToExpand() {
     } else if (next->currency_type != 1 && own->gold < next->currency_amount) {
         AskTwoButtons(ResultText(11), 12, "GotoShopGold");
     } else {
-        AskTwoButtons(CutUtf8(breeding::ExpansionOffer(ResultText(13), own->lairExpandStep, *next), kResultOfferLimit),
-                      14, "LairExpand");
+        AskTwoButtons(
+            CutUtf8(breeding::ExpansionOffer(ResultText(13), own->lairExpandStep, *next), kResultOfferLimit),
+            14, "LairExpand");
     }
 }
 
@@ -420,7 +427,8 @@ void SceneMatingResult::SendDrop() {
 void SceneMatingResult::SendExpansion() {
     const TownObject* own = ResultOwnTown();
     const LairExpandMasterRecord* next = own ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
-    if (next != nullptr) OpenResultLoadingWhenQueued(RequestLairUpgrade(next->currency_type, next->currency_amount));
+    if (next != nullptr)
+        OpenResultLoadingWhenQueued(RequestLairUpgrade(next->currency_type, next->currency_amount));
 }
 
 bool SceneMatingResult::AnswerPopup(const std::string& command) {

@@ -51,7 +51,8 @@ void SetMatingCooldowns(ServerMessageHandler& handler, int64_t ownEndMs, int64_t
             dragon->matingCooldownEndMs = ownEndMs;
     }
     if (const TownObject* shown = state.GetCurrentTown()) {
-        if (DragonData* partner = shown->GetDragonData(AnsweredDragonNo(handler, "tn", screen.targetDragonNo)))
+        if (DragonData* partner =
+                shown->GetDragonData(AnsweredDragonNo(handler, "tn", screen.targetDragonNo)))
             partner->visitedMatingCooldownEndMs = partnerEndMs;
     }
 }
@@ -88,7 +89,8 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
     if (eggs.size() == 1) {
         UIElement* first = SceneManager::FindChildByName(&popup, "EggUnit_1", true);
         const UIElement* middle = SceneManager::FindChildByName(&popup, "EggUnitCentre", true);
-        if (first != nullptr && middle != nullptr) first->SetPosition(middle->GetPosition().x, middle->GetPosition().y);
+        if (first != nullptr && middle != nullptr)
+            first->SetPosition(middle->GetPosition().x, middle->GetPosition().y);
     }
 }
 
@@ -97,7 +99,8 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
 int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status >= kFirstOwnRefusal && status <= kLastOwnRefusal) {
-        Net::ShowOkPopup(::GetText("ServerMessageHandlerMating", -status - 1), ::GetText("SceneManager.0002"), "", "");
+        Net::ShowOkPopup(::GetText("ServerMessageHandlerMating", -status - 1), ::GetText("SceneManager.0002"),
+                         "", "");
         Net::CloseScene("Loading");
         return 0;
     }
