@@ -29,6 +29,9 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
 #include "Scene/GameScene/Dragons/DragonScenes.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -142,6 +145,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneAdventureMap::Register();
     SceneAdventureMain::Register();
     SceneAdventureRetryPopup::Register();
+    SceneMatingRequest::Register();
+    SceneMatingResult::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -160,6 +165,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterQuestReplyHandlers();
     RegisterTournamentReplyHandlers();
     RegisterAdventureReplyHandlers();
+    RegisterMatingReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

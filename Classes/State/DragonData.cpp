@@ -81,3 +81,20 @@ void DragonData::LoadMatingBuffs(const PropertyTree& row) {
         if (n - 1 >= 0) matingBuffs[n - 1] = buffs->GetInt(key);
     }
 }
+
+const char* MatingBuffIcon(int32_t costumeSlot) {
+    switch (costumeSlot) {
+        case 1:
+            return "2_spread\\s_icon_05_2.png";
+        case 4:
+            return "2_spread\\s_icon_10_2.png";
+        case 6:
+            return "2_spread\\s_icon_09_2.png";
+        case 7:
+            return "2_spread\\s_icon_11_2.png";
+        case 8:
+            return "2_spread\\s_icon_08_2.png";
+        default:
+            return "";
+    }
+}

@@ -14,6 +14,9 @@ using CostumeParts = std::array<int32_t, kCostumePartCount>;
 // Reads "COSTUME01" … "COSTUME12" of a row; a missing key gives 0.
 CostumeParts ReadCostumeParts(const PropertyTree& row);
 
+// The icon of a mating buff on a costume slot (slots 1, 4, 6, 7 and 8 have one); "" for any other.
+const char* MatingBuffIcon(int32_t costumeSlot);
+
 // The sprite-set name for a race (0 western, 1 eastern) and stage; empty for any other race.
 std::string GetDragonSpriteSet(int32_t race, bool hatchling);
 

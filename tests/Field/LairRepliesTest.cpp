@@ -43,11 +43,11 @@ protected:
         Field().objects.RebuildDrawOrder();
         RegisterLairReplyHandlers();
         SetServerTimeMs(now);
-        SceneMatingResult::Get() = SceneMatingResult();
+        SceneMatingResult::Get().Reset();
         AnalyticsLog::Get().Clear();
     }
     void TearDown() override {
-        SceneMatingResult::Get() = SceneMatingResult();
+        SceneMatingResult::Get().Reset();
         ScenePartsTransfer::Get().Reset();
         FieldShownOnServerTest::TearDown();
     }
@@ -73,7 +73,7 @@ protected:
     }
     // The hatchery open on its first page, its lair list asked for and answered.
     void OpenHatchery() {
-        SceneMatingResult::Get().shown = true;
+        SceneMatingResult::Get().Show();
         ClearRecords();
         ASSERT_EQ(RequestLairList(1, "all"), 1);
         SendQueued();
@@ -394,7 +394,7 @@ TEST_F(LairReplies, HatchingALairGoneFromTheTownAppliesTheStatusAndFilesNoLair) 
 TEST_F(LairReplies, TheExpansionShowsTheNewCapacityAndClosesTheMatingScreens) {
     // The bundle: MAX_LAIR_CNT_IN_TOWN 2, step 1 adds 1, step 2 adds 2 for 20 rubies; the town is at 1.
     ASSERT_EQ(OwnTown().lairExpandStep, 1);
-    SceneMatingResult::Get().shown = true;
+    SceneMatingResult::Get().Show();
     const int32_t cash = OwnTown().cash;
     ClearRecords();
     ASSERT_EQ(RequestLairUpgrade(0, 20), 1) << "gold: not the step's currency";

@@ -88,17 +88,7 @@ int CountRequests(ScenarioDriver& game, const std::string& action) {
 }
 
 bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times) {
-    const UIElement* panel = object.GetChildElement(SceneMainField::kEditPanelName);
-    const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
-    if (target == nullptr || !target->IsRender()) return false;
-    const UIPoint anchor = object.GetBalloonAnchor();
-    const UIPoint at = target->GetAbsolutePosition();
-    const int x = anchor.x + at.x + target->GetSize().width / 2;
-    const int y = anchor.y + at.y + target->GetSize().height / 2;
-    for (int i = 0; i < times; ++i) {
-        if (!game.TapAt(x, y)) return false;
-    }
-    return true;
+    return TapObjectPanelButton(game, object, SceneMainField::kEditPanelName, button, times);
 }
 
 bool TapPlacementConfirmTwice(ScenarioDriver& game) {
@@ -114,4 +104,19 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name) {
     const int x = at.x + widget->GetSize().width / 2;
     const int y = at.y + widget->GetSize().height / 2;
     return game.TapAt(x, y) && game.TapAt(x, y);
+}
+
+bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
+                          std::string_view panelName, const char* button, int times) {
+    const UIElement* panel = object.GetChildElement(panelName);
+    const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
+    if (target == nullptr || !target->IsRender()) return false;
+    const UIPoint anchor = object.GetBalloonAnchor();
+    const UIPoint at = target->GetAbsolutePosition();
+    const int x = anchor.x + at.x + target->GetSize().width / 2;
+    const int y = anchor.y + at.y + target->GetSize().height / 2;
+    for (int i = 0; i < times; ++i) {
+        if (!game.TapAt(x, y)) return false;
+    }
+    return true;
 }

@@ -42,3 +42,7 @@ bool TapWidgetTwice(ScenarioDriver& game, const char* name);
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
 // How many requests of the action ("lair/list") the run's server has answered.
 int CountRequests(ScenarioDriver& game, const std::string& action);
+// Taps the named button of the panel (a menu or balloon) hung on the object, where the field draws
+// it, `times` times at the same point; false when the panel or a shown button of that name is missing.
+bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
+                          std::string_view panelName, const char* button, int times);

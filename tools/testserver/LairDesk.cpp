@@ -13,6 +13,16 @@ constexpr int kCashType = 1;
 // LAIR_UNLOCK_WEIGHT_MINUTE of the bundle's master_constants_client.csv, in seconds.
 constexpr int64_t kUnlockSecondsPerRuby = 3 * 60;
 constexpr int64_t kPriceSkewSeconds = 5;
+// MATING_UNLOCK_WEIGHT_MINUTE of the bundle, in seconds.
+constexpr int64_t kMatingSecondsPerRuby = 2 * 60;
+constexpr int kPartnerGone = -5;
+constexpr int kPartnerCostumeParts = 10;
+
+int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+int64_t RubiesFor(int64_t secondsLeft) {
+    return secondsLeft <= 0 ? 0 : (secondsLeft - 1) / kMatingSecondsPerRuby + 1;
+}
 
 std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 }  // namespace
@@ -20,6 +30,19 @@ std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"
 LairDesk::LairDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
     const Json login = ReadLoginFixture(root);
     loginExpandStep_ = JsonInt(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "LAIR_EXPAND_STEP", 0);
+    const cJSON* dragons =
+        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "DRAGON");
+    const cJSON* dragon = nullptr;
+    cJSON_ArrayForEach(dragon, dragons) {
+        std::string parts;
+        for (int i = 1; i <= kPartnerCostumeParts; ++i) {
+            const std::string key = (i < 10 ? "COSTUME0" : "COSTUME") + std::to_string(i);
+            parts += (i > 1 ? "," : "") + std::to_string(JsonInt(dragon, key.c_str(), 0));
+        }
+        const int number = JsonInt(dragon, "NO");
+        partnerCostumes_[number] = parts;
+        cooldownEnds_[number] = JsonInt(dragon, "COOLTIME_MATING", 0);
+    }
     const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
     for (size_t i = 0; i < steps.Rows(); ++i) {
         expandSteps_[static_cast<int>(steps.Int(i, "step"))] = {static_cast<int>(steps.Int(i, "currency_type")),
@@ -28,6 +51,7 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger) : ledger_(led
 }
 
 bool LairDesk::Handles(const std::string& category, const std::string& action) const {
+    if (category == "mating") return action == "request" || action == "unlock";
     return category == "lair" && (action == "list" || action == "unlock" || action == "upgrade");
 }
 
@@ -79,10 +103,57 @@ std::string LairDesk::Upgrade(int account, int currency, int amount, const std::
                               {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
 }
 
-std::string LairDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
+int64_t LairDesk::CooldownEnd(int dragonNo) const {
+    const auto end = cooldownEnds_.find(dragonNo);
+    return end == cooldownEnds_.end() ? 0 : end->second;
+}
+
+std::string LairDesk::Mate(int account, const cJSON* request, const std::string& fixture) {
+    const int partner = JsonInt(request, "tn");
+    const auto known = partnerCostumes_.find(partner);
+    const cJSON* costumes = cJSON_GetObjectItemCaseSensitive(request, "tc");
+    if (known == partnerCostumes_.end() || !cJSON_IsString(costumes) ||
+        known->second != costumes->valuestring)
+        return Status(kPartnerGone);
+    const Json reply = ParseJson(fixture);
+    const cJSON* eggs = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"),
+                                                         "COOLTIME_MATINGS");
+    int64_t longest = 0;
+    const cJSON* egg = nullptr;
+    cJSON_ArrayForEach(egg, eggs) {
+        if (cJSON_IsNumber(egg) && egg->valuedouble > static_cast<double>(longest))
+            longest = static_cast<int64_t>(egg->valuedouble);
+    }
+    const int64_t end = NowSeconds() + longest;
+    cooldownEnds_[JsonInt(request, "n")] = end;
+    cooldownEnds_[partner] = end;
+    return ledger_.WithStatus(account, fixture);
+}
+
+std::string LairDesk::EndCooldowns(int account, const cJSON* request, const std::string& fixture) {
+    const int own = JsonInt(request, "n");
+    const int partner = JsonInt(request, "tn");
+    const int64_t now = NowSeconds();
+    const int64_t priceNow = RubiesFor(CooldownEnd(own) - now) + RubiesFor(CooldownEnd(partner) - now);
+    const int64_t priceBefore = RubiesFor(CooldownEnd(own) - now + kPriceSkewSeconds) +
+                                RubiesFor(CooldownEnd(partner) - now + kPriceSkewSeconds);
+    const int declared = JsonInt(request, "c");
+    if (priceNow <= 0 || declared < priceNow || declared > priceBefore) return Status(kRefused);
+    if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
+    ledger_.Spend(account, kCashType, declared);
+    cooldownEnds_[own] = now;
+    cooldownEnds_[partner] = now;
+    return ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}});
+}
+
+std::string LairDesk::Reply(int account, const std::string& category, const std::string& action,
                             const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);
     std::lock_guard lock(mutex_);
+    if (category == "mating") {
+        return action == "request" ? Mate(account, request.get(), fixture)
+                                   : EndCooldowns(account, request.get(), fixture);
+    }
     if (action == "list") return LairList(fixture);
     if (action == "unlock") return Unlock(account, JsonInt(request.get(), "n"), JsonInt(request.get(), "c"), fixture);
     return Upgrade(account, JsonInt(request.get(), "t"), JsonInt(request.get(), "a"), fixture);

@@ -5,6 +5,11 @@
 // amount of the next expansion step (master_lair_expand.csv, from the login fixture's step on).
 // What they cost is spent from the account. lair/list puts in the hatch times of the fixture's
 // lairs ("HATCH_IN" seconds from the request on); the other lair actions answer with their fixtures.
+// The eggs' other end, the matings: mating/request is refused (-5) unless "tc" is the first ten
+// costume parts of the partner as the server knows it (the login's own dragons), and starts both
+// cool-downs for the longest egg of its fixture; mating/unlock works its price out anew (one ruby
+// per started 2 minutes left on each of the two dragons, as the login and the matings here left
+// them), refuses a mismatch and nothing to end (-1), and spends it.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -27,6 +32,9 @@ private:
     std::string LairList(const std::string& fixture);
     std::string Unlock(int account, int lairNo, int declared, const std::string& fixture);
     std::string Upgrade(int account, int currency, int amount, const std::string& fixture);
+    std::string Mate(int account, const cJSON* request, const std::string& fixture);
+    std::string EndCooldowns(int account, const cJSON* request, const std::string& fixture);
+    int64_t CooldownEnd(int dragonNo) const;
 
     AccountLedger& ledger_;
     std::mutex mutex_;
@@ -34,5 +42,7 @@ private:
     std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
     int loginExpandStep_ = 0;
     std::map<int, int> expandStep_;  // account -> step reached here
+    std::map<int, std::string> partnerCostumes_;  // the login's dragons: number -> first ten parts
+    std::map<int, int64_t> cooldownEnds_;         // dragon number -> mating cool-down end (seconds)
 };
 }  // namespace server

@@ -33,9 +33,14 @@ void Raise(UIPanel* panel, std::string_view name) {
 
 bool ShowDragonSprite(UIElement* widget, const DragonData& dragon, const CostumeParts& parts, bool hatchling,
                       std::string_view motion) {
+    return ShowDragonLook(widget, dragon.race, hatchling, parts, motion);
+}
+
+bool ShowDragonLook(UIElement* widget, int32_t race, bool hatchling, const CostumeParts& parts,
+                    std::string_view motion) {
     auto* box = dynamic_cast<UISpriteBox*>(widget);
     if (box == nullptr) return false;
-    const std::string set = GetDragonSpriteSet(dragon.race, hatchling);
+    const std::string set = GetDragonSpriteSet(race, hatchling);
     Sprite& sprite = box->GetSprite();
     sprite.SetSpriteSet(set);
     sprite.SetParts(parts, set);

@@ -22,6 +22,9 @@ void Raise(UIPanel* panel, std::string_view name);
 // costume parts, playing the motion. False when the widget is no sprite box.
 bool ShowDragonSprite(UIElement* widget, const DragonData& dragon, const CostumeParts& parts, bool hatchling,
                       std::string_view motion);
+// The same for a look given by race and stage (a mating record's parent, an egg).
+bool ShowDragonLook(UIElement* widget, int32_t race, bool hatchling, const CostumeParts& parts,
+                    std::string_view motion);
 // The player's own town, or null before login.
 TownObject* MyTown();
 // The image widget shows the picture of the dragon ball's master row; skipped when either is missing.

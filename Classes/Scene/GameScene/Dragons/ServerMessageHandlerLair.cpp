@@ -232,7 +232,7 @@ int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
                                               capacity + row->second.plus_num));
         }
     }
-    if (SceneMatingResult::Get().IsShown() || SceneManager::Get().IsSceneShown(kHatcheryScene))
+    if (SceneMatingResult::Get().IsShown())
         Net::CloseScene(kHatcheryScene);
     if (SceneManager::Get().IsSceneShown("MatingRequest")) Net::CloseScene("MatingRequest");
     SceneMainField::Get().RefreshResourcePanel();
@@ -251,7 +251,7 @@ void RegisterLairReplyHandlers() {
     static bool hooked = false;
     if (!hooked) {
         AddAccountStateForgetter([] {
-            SceneMatingResult::Get() = SceneMatingResult();
+            SceneMatingResult::Get().Reset();
             SceneDragonNewName::Get().Reset();
             TakeDragonRename();
         });

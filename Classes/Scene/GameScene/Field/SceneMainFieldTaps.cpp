@@ -13,6 +13,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -80,8 +81,11 @@ void SceneMainField::OnBuildingTapped(int32_t objectNo) {
     if (record->HasMasterTag("/lair/")) {
         if (own != nullptr && own->lairCount >= 1) {
             SelectObject(kNoObjectId);
-            RequestLairList(1, "all");
-            OpenScene("MatingResult");
+            // The hatchery waits for the list only when it was really asked for.
+            SceneMatingResult& hatchery = SceneMatingResult::Get();
+            hatchery.reloadFlag = false;
+            hatchery.listAsked = RequestLairList(1, "all") == 1;
+            OpenScene(SceneMatingResult::kSceneName);
             RemoveUserSetting("lair");
             if (RanchOnTileObjectInstance* lair = objects.GetObjectById(lairBuildingId)) {
                 if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");

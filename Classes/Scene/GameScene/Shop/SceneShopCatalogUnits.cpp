@@ -68,16 +68,7 @@ RC_TEXTURE* FindTexture(const std::string& name) {
 UIPanelImage* ImageOf(UIElement* widget) { return dynamic_cast<UIPanelImage*>(widget); }
 UISpriteBox* SpriteOf(UIElement* widget) { return dynamic_cast<UISpriteBox*>(widget); }
 
-const char* BuffIcon(int32_t position) {
-    switch (position) {
-        case 1: return "2_spread\\s_icon_05_2.png";
-        case 4: return "2_spread\\s_icon_10_2.png";
-        case 6: return "2_spread\\s_icon_09_2.png";
-        case 7: return "2_spread\\s_icon_11_2.png";
-        case 8: return "2_spread\\s_icon_08_2.png";
-        default: return "";
-    }
-}
+const char* BuffIcon(int32_t position) { return MatingBuffIcon(position); }
 
 const char* BadgeImage(int32_t markType) {
     switch (markType) {

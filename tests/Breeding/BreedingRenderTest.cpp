@@ -1,0 +1,90 @@
+// The breeding screens drawn headless over the sample bundle, as committed golden frames (also saved
+// to build/test-shots/<test>.png): the mating request screen with a buffed own dragon cooling down
+// beside a partner, and the hatchery on a page whose egg still waits.
+#include <gtest/gtest.h>
+
+#include "App/AppConfig.h"
+#include "App/ScreenMetrics.h"
+#include "Breeding/BreedingTestSupport.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/SystemFontText.h"
+#include "UI/AnimationLibrary.h"
+#include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+constexpr int kBreedingScreenWidth = 960, kBreedingScreenHeight = 640;
+
+class BreedingRenderTest : public BreedingScreensTest {
+protected:
+    void SetUp() override {
+        BreedingScreensTest::SetUp();
+        if (HasFatalFailure()) return;
+        REQUIRE_GL_CONTEXT(kBreedingScreenWidth, kBreedingScreenHeight);
+        GlTestContext::ResetGraphics();
+        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+        SetScreenSize(kBreedingScreenWidth, kBreedingScreenHeight);
+        Camera::SetScreenSize(kBreedingScreenWidth, kBreedingScreenHeight);
+        GetUICamera().SetPosition({kBreedingScreenWidth / 2, kBreedingScreenHeight / 2}, true);
+        AnimationLibrary::Get().Load();
+        PreloadStartupImages();
+    }
+
+    void TearDown() override {
+        SceneManager::Get().Shutdown();
+        AnimationLibrary::Get().Clear();
+        GlTestContext::ResetGraphics();
+        SystemFontText::Clear();
+        BreedingScreensTest::TearDown();
+    }
+};
+
+TEST_F(BreedingRenderTest, MatingRequest) {
+    DragonData& ember = AddDragon(*town, 11, 12345);
+    ember.name = "Ember";
+    ember.costume[1] = 2;
+    ember.costume[7] = 1;
+    ember.matingBuffs = {{1, 2}, {7, 1}};
+    ember.matingCooldownEndMs = kNowMs + 3725400;
+    DragonData& gale = AddDragon(*town, 12, 6789);
+    gale.name = "Gale";
+    gale.race = 1;
+    OpenRequest(12);
+    SceneManager::Get().Update();
+    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("BreedingRenderTest.MatingRequest"),
+                                   "breeding/mating_request.png"));
+}
+
+TEST_F(BreedingRenderTest, MatingResult) {
+    AddDragon(*town, 11).name = "Ember";
+    LairData lair;
+    lair.lairNo = 301;
+    lair.completeTimeMs = kNowMs + 3661000;
+    town->lairs[301] = lair;
+    town->lairNoList = {301, 302};
+    LairData ready = lair;
+    ready.lairNo = 302;
+    ready.race = 1;
+    town->lairs[302] = ready;
+    town->lairCount = 2;
+    MatingData mating;
+    mating.ownDragonNo = 11;
+    mating.partnerAccount = 20002;
+    mating.partnerDragonNo = 88;
+    mating.partnerNickname = "Brook's town";
+    mating.partnerDragonName = "Brook";
+    mating.partnerDragonRace = 1;
+    town->matings[301] = mating;
+    hatchery->listAsked = true;
+    OpenScene(SceneMatingResult::kSceneName);
+    hatchery->total = 2;
+    hatchery->RefreshLairList();
+    SceneManager::Get().ProcessCommands();
+    SceneManager::Get().Update();
+    EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("BreedingRenderTest.MatingResult"),
+                                   "breeding/mating_result.png"));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Breeding as a player meets it, from the town field of the sample town reached through the real
+// launch and login against the local test server: a dragon's menu opens the mating request screen,
+// the player pages to an own dragon and asks for a mating (tapped twice, sent once), the egg popup
+// shows; the lair building opens the hatchery, one egg hatches at once for its recomputed price,
+// another is dropped, and the ready hatchling is named and set down on the field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "App/TextInputBridge.h"
+#include "Scene/GameScene/Breeding/BreedingRules.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "e2e/MissionBattleScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/TestServer.h"
+
+namespace {
+
+TownObject& BreedingTown() { return *GameStateManager::Get().GetMyTown(); }
+
+std::string WidgetText(ScenarioDriver& game, const char* name) {
+    const UIElement* widget = game.FindWidget(name);
+    return widget ? widget->GetText() : std::string("(none)");
+}
+
+// Reads the body of the newest logged request of the action; false when there is none.
+bool LoggedBody(ScenarioDriver& game, const std::string& action, PropertyTree& body) {
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* sent = LastRequest(log, action);
+    return sent != nullptr && body.Parse(sent->Field("j"));
+}
+
+// Answers the two-button popup on top with its first button.
+bool ConfirmPopup(ScenarioDriver& game) {
+    return game.WaitForScene("Popup", 60) && game.Tap("Button_Popup_0");
+}
+
+TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatchery) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OpenADragonMenu(game));
+    SceneMainField& field = *GetSceneMainField();
+    const int32_t partner = field.selectedDragonNo;
+    const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(field.GetDragonSpriteId(partner));
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_TRUE(TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
+                                     "MateRequestPanel_DragonPanel", 1));
+    ASSERT_TRUE(game.WaitForScene(SceneMatingRequest::kSceneName));
+    SceneMatingRequest& screen = SceneMatingRequest::Get();
+    EXPECT_EQ(screen.targetDragonNo, partner);
+    ASSERT_TRUE(game.Tap("MyLeftButton_MatingRequest"));
+    ASSERT_TRUE(game.StepFrames(2));
+    const auto count = static_cast<int32_t>(screen.myDragonNos.size());
+    EXPECT_EQ(WidgetText(game, "txt_dragon_index"), std::to_string(count) + " / " + std::to_string(count))
+        << "left from the first dragon goes to the last";
+    const int32_t own = screen.myDragonNos.back();
+    ASSERT_NE(own, partner);
+    EXPECT_NE(game.FindWidget("RequestButton_MatingRequest"), nullptr);
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.MatingRequest").empty());
+
+    const int32_t lairs = BreedingTown().lairCount;
+    const int32_t matingsLeft = BreedingTown().remainMatingCount;
+    ASSERT_TRUE(TapWidgetTwice(game, "RequestButton_MatingRequest"));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsOnStack(SceneCustomPopup::kName); }, 300))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(CountRequests(game, "mating/request"), 1) << "tapped twice, sent once";
+    PropertyTree asked;
+    ASSERT_TRUE(LoggedBody(game, "mating/request", asked));
+    EXPECT_EQ(asked.GetInt("n"), own);
+    EXPECT_EQ(asked.GetInt("ta"), BreedingTown().accountNo);
+    EXPECT_EQ(asked.GetInt("tn"), partner);
+    EXPECT_EQ(asked.GetString("tc"),
+              breeding::PartnerCostumeText(BreedingTown().GetDragonData(partner)->costume));
+    EXPECT_FALSE(asked.HasKey("h"));
+    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->kind, "MatingCompletePopup");
+    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600;1200") << "the server's two eggs";
+    EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneMatingRequest::kSceneName));
+    EXPECT_EQ(BreedingTown().lairCount, lairs + 2);
+    EXPECT_EQ(BreedingTown().remainMatingCount, matingsLeft - 1);
+    const int64_t cooled = BreedingTown().GetDragonData(own)->matingCooldownEndMs;
+    EXPECT_EQ(BreedingTown().GetDragonData(partner)->visitedMatingCooldownEndMs, cooled);
+    EXPECT_GT(cooled, GetServerTimeMs() + 1100000) << "the longer egg's 1,200 s";
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.EggPopup").empty());
+    ASSERT_TRUE(game.Tap("CloseButton_Popup"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+
+    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    ASSERT_NE(lair, nullptr);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*lair, at));
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.WaitUntil(
+        [] {
+            return SceneMatingResult::Get().pageList.size() == 2 && !SceneManager::Get().IsOnStack("Loading");
+        },
+        300));
+    PropertyTree listed;
+    ASSERT_TRUE(LoggedBody(game, "lair/list", listed));
+    EXPECT_EQ(listed.GetInt("p"), 1);
+    EXPECT_EQ(listed.GetString("c"), "all");
+    EXPECT_EQ(WidgetText(game, "result_index"), "孵化场 ( 1 / 2 )");
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.Hatchery").empty());
+
+    // The first egg hatches at once for the price worked out again when the answer comes.
+    const int32_t waiting = SceneMatingResult::Get().GetCurrentLairNo();
+    ASSERT_NE(game.FindWidget("UnlockButton_MatingResult"), nullptr);
+    const int32_t cash = BreedingTown().cash;
+    ASSERT_TRUE(game.Tap("UnlockButton_MatingResult"));
+    ASSERT_TRUE(game.WaitForScene("Popup", 60));
+    const int32_t shownPrice = SceneMatingResult::Get().hatchNowPrice;
+    ASSERT_TRUE(ConfirmPopup(game));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] { return BreedingTown().lairs.at(waiting).completeTimeMs <= GetServerTimeMs(); }, 300))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    PropertyTree unlocked;
+    ASSERT_TRUE(LoggedBody(game, "lair/unlock", unlocked));
+    const int32_t price = unlocked.GetInt("c");
+    EXPECT_EQ(price, shownPrice) << "the price on the button, worked out again at the answer";
+    EXPECT_GE(price, breeding::CashForWait(1799, GameStateManager::Get().constants.lairUnlockWeight))
+        << "the egg's 1,800 s or so";
+    EXPECT_EQ(BreedingTown().cash, cash - price) << "the server took the price the client worked out";
+    ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("PlaceButton_MatingResult") != nullptr; }, 30))
+        << "the hatched egg offers its placement";
+
+    // The second egg is dropped: the hatchery comes back on the page before it.
+    ASSERT_TRUE(game.Tap("RightButton_MatingResult"));
+    ASSERT_TRUE(game.StepFrames(1));
+    EXPECT_EQ(WidgetText(game, "result_index"), "孵化场 ( 2 / 2 )");
+    const int32_t dropped = SceneMatingResult::Get().GetCurrentLairNo();
+    ASSERT_TRUE(game.Tap("DropButton_MatingResult"));
+    ASSERT_TRUE(ConfirmPopup(game));
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            return BreedingTown().lairs.count(dropped) == 0 &&
+                   SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
+                   !SceneManager::Get().IsOnStack("Loading");
+        },
+        300));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_EQ(WidgetText(game, "result_index"), "孵化场 ( 1 / 1 )");
+    EXPECT_EQ(SceneMatingResult::Get().GetCurrentLairNo(), waiting);
+
+    // The hatched one is named and set down on the field.
+    const int32_t dragons = BreedingTown().GetDragonCount();
+    const std::string proposed = SceneDragonNewName::DefaultDragonName(BreedingTown());
+    ASSERT_TRUE(game.Tap("PlaceButton_MatingResult"));
+    ASSERT_TRUE(game.WaitForScene(SceneDragonNewName::kSceneName));
+    EXPECT_EQ(TextInputBridge::Get().Text(TextField::DragonNewName), proposed);
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.Naming").empty());
+    ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
+    EXPECT_EQ(field.pending.lairNo, waiting);
+    ASSERT_TRUE(game.StepFrames(40));
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil([&] { return BreedingTown().GetDragonCount() == dragons + 1; }, 300))
+        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(CountRequests(game, "lair/place"), 1);
+    PropertyTree placed;
+    ASSERT_TRUE(LoggedBody(game, "lair/place", placed));
+    EXPECT_EQ(placed.GetInt("n"), waiting);
+    EXPECT_EQ(placed.GetString("m"), proposed);
+    EXPECT_EQ(BreedingTown().lairs.count(waiting), 0u);
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.HatchlingStands").empty());
+}
+
+}  // namespace
