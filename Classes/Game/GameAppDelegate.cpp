@@ -56,6 +56,8 @@
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -126,6 +128,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneQuestList::Register();
     SceneNPCTalk::Register();
     SceneMuseum::Register();
+    SceneGiftbox::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -141,6 +144,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
+    RegisterGiftboxReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());
