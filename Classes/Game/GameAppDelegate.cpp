@@ -57,7 +57,9 @@
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -129,6 +131,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneNPCTalk::Register();
     SceneMuseum::Register();
     SceneGiftbox::Register();
+    SceneMoneyTreeList::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -145,6 +148,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
     RegisterGiftboxReplyHandlers();
+    RegisterMoneyTreeReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

@@ -344,7 +344,7 @@ TEST_F(FieldFriendListTest, AFriendsBareMoneyTreeOpensTheListForTheTappedTree) {
     hung.moneyTreeAccount = 55;  // someone else's money hangs there: the tap does nothing
     Field().OnFriendObjectTapped(9);
     EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8);
-    SceneMoneyTreeList::Get() = SceneMoneyTreeList();
+    SceneMoneyTreeList::Get().treeObjectNo = -1;
 }
 
 }  // namespace

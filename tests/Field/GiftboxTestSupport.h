@@ -1,6 +1,6 @@
 #pragma once
-// The gift box against the local test server: the town field opened with the box and its accept
-// popup registered, the player logged in with presents and friend gifts switched on (the sample
+// The gift box and the money-tree list against the local test server: the town field opened with
+// the box, its accept popup and the money-tree list registered, the player logged in with presents and friend gifts switched on (the sample
 // login leaves them off), the box's lists empty and its replies handled.
 #include <algorithm>
 #include <memory>
@@ -15,7 +15,9 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
@@ -46,11 +48,13 @@ protected:
         SceneManager::Get().Shutdown();
         SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
         SceneGiftbox::Register();
+        SceneMoneyTreeList::Register();
         SceneManager::Get().Init();
         Show(SceneMainField::kSceneName);
         SendQueued();
         server.Clear();
         RegisterGiftboxReplyHandlers();
+        RegisterMoneyTreeReplyHandlers();
         SetServerTimeMs(now);
         Box().ResetGiftLists();
         Box().currentTab = SceneGiftbox::kPresentTab;

@@ -7,43 +7,22 @@
 #include "App/Sound/SoundManager.h"
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 
 namespace gift_popup {
 constexpr const char* kFrame = "pnl_TreasureCompletePopup";
 // The message held 1,024 bytes with its terminator.
 constexpr size_t kMessageLimit = 1023;
-
-SceneGiftPopup*& CurrentGiftPopup() {
-    static SceneGiftPopup* current = nullptr;
-    return current;
-}
-
-std::unique_ptr<SceneGiftPopup>& HeldGiftPopup() {
-    static std::unique_ptr<SceneGiftPopup> held;
-    return held;
-}
 }  // namespace gift_popup
 
-SceneGiftPopup::SceneGiftPopup() : Scene(kName) { gift_popup::CurrentGiftPopup() = this; }
+SceneGiftPopup::SceneGiftPopup() : Scene(kName) { KeptScene<SceneGiftPopup>::Keep(this); }
 
-SceneGiftPopup::~SceneGiftPopup() {
-    if (gift_popup::CurrentGiftPopup() == this) gift_popup::CurrentGiftPopup() = nullptr;
-}
+SceneGiftPopup::~SceneGiftPopup() { KeptScene<SceneGiftPopup>::Forget(this); }
 
-SceneGiftPopup& SceneGiftPopup::Get() {
-    using namespace gift_popup;
-    if (CurrentGiftPopup() == nullptr) HeldGiftPopup() = std::make_unique<SceneGiftPopup>();
-    return *CurrentGiftPopup();
-}
+SceneGiftPopup& SceneGiftPopup::Get() { return KeptScene<SceneGiftPopup>::Get(); }
 
-void SceneGiftPopup::Register() {
-    using namespace gift_popup;
-    SceneManager::RegisterScene(kName, []() -> std::unique_ptr<Scene> {
-        if (CurrentGiftPopup() == nullptr || !HeldGiftPopup()) return std::make_unique<SceneGiftPopup>();
-        return std::move(HeldGiftPopup());
-    });
-}
+void SceneGiftPopup::Register() { KeptScene<SceneGiftPopup>::Register(kName); }
 
 int32_t SceneGiftPopup::FirstBoxX(int32_t screenWidth, int32_t count, int32_t width) {
     return (screenWidth - (count * width + (count - 1) * kBoxGap)) / 2;

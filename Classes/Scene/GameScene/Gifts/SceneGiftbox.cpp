@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/ScrollBarIndicator.h"
 #include "UI/UIPanelImage.h"
@@ -27,16 +28,6 @@ constexpr const char* kDeleteCommand = "Delete_Gift_";
 constexpr int kFriendGiftFeature = 0;
 // A confirmation text held 1,024 bytes with its terminator.
 constexpr size_t kPopupTextLimit = 1023;
-
-std::unique_ptr<SceneGiftbox>& HeldGiftbox() {
-    static std::unique_ptr<SceneGiftbox> held;
-    return held;
-}
-
-SceneGiftbox*& CurrentGiftbox() {
-    static SceneGiftbox* current = nullptr;
-    return current;
-}
 
 std::string GiftboxText(int index) { return ::GetText("SceneGiftbox", index); }
 
@@ -61,30 +52,18 @@ void OpenLoadingWhenQueued(int queued) {
 }
 }  // namespace giftbox_screen
 
-SceneGiftbox& SceneGiftbox::Get() {
-    using namespace giftbox_screen;
-    if (CurrentGiftbox() == nullptr) HeldGiftbox() = std::make_unique<SceneGiftbox>();
-    return *CurrentGiftbox();
-}
+SceneGiftbox& SceneGiftbox::Get() { return KeptScene<SceneGiftbox>::Get(); }
 
 SceneGiftbox* GetSceneGiftbox() { return SceneManager::Get().GetScene<SceneGiftbox>(SceneGiftbox::kName); }
 
 void SceneGiftbox::Register() {
-    using namespace giftbox_screen;
-    // The held instance keeps the lists a reply or a login wrote before start-up.
-    SceneManager::RegisterScene(kName, []() -> std::unique_ptr<Scene> {
-        if (CurrentGiftbox() == nullptr || !HeldGiftbox()) return std::make_unique<SceneGiftbox>();
-        return std::move(HeldGiftbox());
-    });
+    KeptScene<SceneGiftbox>::Register(kName);
     SceneGiftPopup::Register();
 }
 
-SceneGiftbox::SceneGiftbox() : Scene(kName) { giftbox_screen::CurrentGiftbox() = this; }
+SceneGiftbox::SceneGiftbox() : Scene(kName) { KeptScene<SceneGiftbox>::Keep(this); }
 
-SceneGiftbox::~SceneGiftbox() {
-    using namespace giftbox_screen;
-    if (CurrentGiftbox() == this) CurrentGiftbox() = nullptr;
-}
+SceneGiftbox::~SceneGiftbox() { KeptScene<SceneGiftbox>::Forget(this); }
 
 void SceneGiftbox::OnInit() {
     BuildUI();
