@@ -68,6 +68,10 @@
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -147,6 +151,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneAdventureRetryPopup::Register();
     SceneMatingRequest::Register();
     SceneMatingResult::Register();
+    SceneGiftbox::Register();
+    SceneMoneyTreeList::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -166,6 +172,8 @@ void StartEngine(unsigned int randomSeed) {
     RegisterTournamentReplyHandlers();
     RegisterAdventureReplyHandlers();
     RegisterMatingReplyHandlers();
+    RegisterGiftboxReplyHandlers();
+    RegisterMoneyTreeReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

@@ -18,6 +18,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -324,6 +325,26 @@ TEST_F(FieldFriendListTest, AUserSwitchLeavesNoFriendOrVisitorOfTheFirstAccount)
     EXPECT_EQ(Unit(Field().friendListPanel, 9), nullptr);
     EXPECT_EQ(Unit(Field().visitorListPanel, 21), nullptr);
     EXPECT_NE(Field().visitorListPanel->GetChild("NoVisitorUnit_FriendList"), nullptr);
+}
+
+TEST_F(FieldFriendListTest, AFriendsBareMoneyTreeOpensTheListForTheTappedTree) {
+    constexpr int32_t kHost = 20;
+    constexpr int32_t kTreeClass = 7001;
+    TownObject& host = AddFriend(kHost, 3);
+    AddTaggedClass(kTreeClass, "/moneytree/");
+    AddRecord(host, 8, kTreeClass);
+    FieldObjectData& hung = AddRecord(host, 9, kTreeClass, {2, 2});
+    State().visiting = true;
+    State().visitedAccountNo = kHost;
+    SceneMoneyTreeList::Get().treeObjectNo = 9;  // the tree of an earlier opening
+
+    Field().OnFriendObjectTapped(8);
+    EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8) << "the money goes to the tree tapped";
+
+    hung.moneyTreeAccount = 55;  // someone else's money hangs there: the tap does nothing
+    Field().OnFriendObjectTapped(9);
+    EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8);
+    SceneMoneyTreeList::Get().treeObjectNo = -1;
 }
 
 }  // namespace

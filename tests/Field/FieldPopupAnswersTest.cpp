@@ -72,7 +72,7 @@ protected:
         NetworkUnit::Get().Clear();
         SceneMuseumInfo::Get().labObjectNo = -1;
         SceneShopCatalog::Get().Reset();
-        SceneMoneyTreeList::Get() = SceneMoneyTreeList();
+        SceneMoneyTreeList::Get().treeObjectNo = -1;
         SceneDragonNewName::Get().Reset();
         SceneNPCTalk::Get().Reset();
         Field().friendListEditMode = false;

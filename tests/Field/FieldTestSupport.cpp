@@ -262,6 +262,17 @@ void FieldShownOnServerTest::ReopenFieldWith(void (*registerScenes)()) {
     AnalyticsLog::Get().Clear();
 }
 
+void FieldShownOnServerTest::Show(const char* scene) {
+    SceneManager::Get().OpenScene(scene);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(scene)) << scene;
+}
+
+void FieldShownOnServerTest::Hide(const char* scene) {
+    SceneManager::Get().CloseScene(scene, true);
+    SceneManager::Get().ProcessCommands();
+}
+
 void FieldShownOnServerTest::TearDown() {
     TouchInput::Main().Clear();
     TownRewardManager::Get().ClearRewards();

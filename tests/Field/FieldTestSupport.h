@@ -196,6 +196,10 @@ protected:
     void ReopenFieldWith(void (*registerScenes)());
     // A finger down and up at the screen point within one frame.
     void Tap(UIPoint at);
+    // Opens the scene through the scene manager's commands; fails the test when it is not shown.
+    void Show(const char* scene);
+    // Closes the scene at once.
+    void Hide(const char* scene);
 
     int64_t openedMs = 0;
 };

@@ -51,15 +51,6 @@ protected:
         FieldShownOnServerTest::TearDown();
     }
 
-    void Show(const char* scene) {
-        SceneManager::Get().OpenScene(scene);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_TRUE(SceneManager::Get().IsSceneShown(scene)) << scene;
-    }
-    void Hide(const char* scene) {
-        SceneManager::Get().CloseScene(scene, true);
-        SceneManager::Get().ProcessCommands();
-    }
     SceneInventory& Inventory() { return *GetSceneInventory(); }
     int32_t Held(int32_t itemId) {
         const auto found = OwnTown().items.find(itemId);

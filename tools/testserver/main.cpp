@@ -23,6 +23,7 @@
 #include "FaultPlan.h"
 #include "GameServer.h"
 #include "HttpListener.h"
+#include "GiftDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "ReplyQueue.h"
@@ -77,7 +78,7 @@ bool IsSafeStaticPath(const std::string& path) {
 struct TestControls {
     explicit TestControls(const std::string& root)
         : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger),
-          mission(root, ledger) {}
+          mission(root, ledger), gifts(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -87,6 +88,7 @@ struct TestControls {
     server::DragonDesk dragons;
     server::LairDesk lairs;
     server::MissionDesk mission;
+    server::GiftDesk gifts;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -259,6 +261,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.dragons);
     game.AddDesk(&controls.lairs);
     game.AddDesk(&controls.mission);
+    game.AddDesk(&controls.gifts);
     controls.billing.SetReportedStatus([&controls](int account) { return controls.ledger.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 

@@ -8,6 +8,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -22,6 +23,8 @@ void SceneMainField::OnFriendObjectTapped(int32_t objectNo) {
     if (record == nullptr || !record->insideUnlockedArea || own == nullptr) return;
     if (record->HasMasterTag("/moneytree/")) {
         if (record->moneyTreeAccount == -1) {
+            // The list hangs money on the tree it names: the tapped one, not the one set last.
+            SceneMoneyTreeList::Get().treeObjectNo = record->number;
             SceneManager::Get().OpenScene("MoneyTreeList");
         } else if (record->moneyTreeAccount == own->accountNo) {
             SceneManager::Get().ShowPopup(::GetText("SceneMainField.0114"), ::GetText("SceneMainField.0115"),

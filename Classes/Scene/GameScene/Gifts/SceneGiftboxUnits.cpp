@@ -1,0 +1,155 @@
+// The gift box's slots: one unit per present or friend gift, with its sender, reward box and age.
+#include <algorithm>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "UI/SceneManager.h"
+
+namespace giftbox_units {
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr int64_t kSecondsPerMinute = 60;
+constexpr int32_t kRewardLift = 8;
+constexpr int32_t kDragonLift = 6;
+// Texts held 128 bytes with their terminator.
+constexpr size_t kSlotTextLimit = 127;
+
+std::string UnitText(int index) { return ::GetText("SceneGiftbox", index); }
+
+std::unique_ptr<UIPanel> MakeUnit(const char* element) {
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(SceneGiftbox::kName, element);
+    if (dynamic_cast<UIPanel*>(made.get()) == nullptr) return nullptr;
+    return std::unique_ptr<UIPanel>(static_cast<UIPanel*>(made.release()));
+}
+
+void SetChildText(UIPanel& unit, const char* child, const std::string& text) {
+    if (UIElement* widget = unit.GetChild(child)) widget->SetText(text);
+}
+
+// Where a child sits inside its slot, however deep.
+UIPoint Offset(const UIElement& child, const UIPanel& unit) {
+    const UIPoint at = child.GetAbsolutePosition();
+    const UIPoint origin = unit.GetAbsolutePosition();
+    return {at.x - origin.x, at.y - origin.y};
+}
+
+void Rename(UIElement& widget, const std::string& name) {
+    widget.SetName(name);
+    widget.SetTag(name);
+}
+
+// The reward drawn into a fresh item box; null for a reward type that shows none.
+template <class Entry>
+std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
+    if (entry.rewardType != gift_rows::kItemReward && entry.rewardType != gift_rows::kDragonReward) return nullptr;
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement("UtilityUI3", "pnl_item");
+    auto* box = dynamic_cast<UIPanel*>(made.get());
+    if (box == nullptr) return nullptr;
+    RewardItemList& rewards = RewardItemList::Get();
+    if (entry.rewardType == gift_rows::kItemReward) {
+        rewards.SetItemBoxImage(box, entry.kind, entry.refId, entry.count, false, false, true, nullptr, -1, -1, scale);
+    } else {
+        rewards.SetItemBoxImage(box, RewardItemList::kDragon, 0, 1, false, false, true, &entry.costumes, entry.race,
+                                entry.level, scale);
+    }
+    made.release();
+    return std::unique_ptr<UIPanel>(box);
+}
+}  // namespace giftbox_units
+
+std::string SceneGiftbox::GetElapsedTimeText(int64_t receiveDate) {
+    using namespace giftbox_units;
+    const int64_t elapsed = std::max<int64_t>(GetServerTimeMs() / 1000 - receiveDate, 0);
+    int64_t amount = elapsed;
+    int unit = 9;
+    if (elapsed >= kSecondsPerDay) {
+        amount = elapsed / kSecondsPerDay;
+        unit = 6;
+    } else if (elapsed >= kSecondsPerHour) {
+        amount = elapsed / kSecondsPerHour;
+        unit = 7;
+    } else if (elapsed >= kSecondsPerMinute) {
+        amount = elapsed / kSecondsPerMinute;
+        unit = 8;
+    }
+    return std::to_string(amount) + UnitText(unit);
+}
+
+std::unique_ptr<UIPanel> SceneGiftbox::CreatePresentUnit(const GiftboxEntry& entry, int32_t index) {
+    using namespace giftbox_units;
+    std::unique_ptr<UIPanel> unit = MakeUnit("Unit_Giftbox");
+    if (!unit) return nullptr;
+    unit->SetRender(true);
+    const UISize size = unit->GetSize();
+    presentUnitHeight = size.height;
+    const std::string sender = entry.senderName.empty() ? UnitText(3) : entry.senderName;
+    SetChildText(*unit, "sender", FormatTextLimited(kSlotTextLimit, "From. %s", sender));
+    SetChildText(*unit, "message", entry.message);
+    UIElement* anchorWidget = unit->GetChild("reward_image");
+    UIPoint anchor;
+    if (anchorWidget != nullptr) {
+        anchorWidget->SetRender(false);
+        anchor = Offset(*anchorWidget, *unit);
+    }
+    std::unique_ptr<UIPanel> box = MakeRewardBox(entry, 1.0f);
+    if (box && anchorWidget != nullptr) {
+        Rename(*box, "giftbox_reward");
+        const int32_t lift = kRewardLift + (entry.rewardType == gift_rows::kDragonReward ? kDragonLift : 0);
+        box->SetPosition(anchor.x, anchor.y - lift);
+        unit->AddChild(std::move(box), false);
+    }
+    if (UIElement* accept = unit->GetChild("AcceptGift")) {
+        accept->SetRender(!entry.accepted);
+        Rename(*accept, "AcceptGift_" + std::to_string(entry.no));
+    }
+    if (UIElement* remove = unit->GetChild("DeleteGift")) {
+        remove->SetRender(entry.accepted);
+        Rename(*remove, "DeleteGift_" + std::to_string(entry.no));
+    }
+    SetChildText(*unit, "time", GetElapsedTimeText(entry.receiveDate));
+    unit->SetPosition(0, static_cast<int32_t>(static_cast<double>(index) * size.height));
+    Rename(*unit, "Unit_Giftbox_" + std::to_string(entry.no));
+    return unit;
+}
+
+std::unique_ptr<UIPanel> SceneGiftbox::CreateFriendGiftUnit(const KakaoGiftboxEntry& entry, int32_t index) {
+    using namespace giftbox_units;
+    std::unique_ptr<UIPanel> unit = MakeUnit("Unit_KakaoGiftbox");
+    if (!unit) return nullptr;
+    unit->SetRender(true);
+    const UISize size = unit->GetSize();
+    friendGiftUnitWidth = size.width;
+    friendGiftUnitHeight = size.height;
+    const std::string sender = entry.senderName.empty() ? UnitText(4) : entry.senderName;
+    const DataManager* data = GetDataManager();
+    const std::string reward = data != nullptr ? data->GetObjectName(entry.kind, entry.refId) : std::string();
+    SetChildText(*unit, "sender", FormatTextLimited(kSlotTextLimit, UnitText(5), sender, reward));
+    UIElement* anchorWidget = unit->GetChild("giftbox_reward");
+    UIPoint anchor;
+    int32_t anchorHeight = 0;
+    if (anchorWidget != nullptr) {
+        anchorWidget->SetRender(false);
+        anchor = Offset(*anchorWidget, *unit);
+        anchorHeight = anchorWidget->GetSize().height;
+    }
+    std::unique_ptr<UIPanel> box = MakeRewardBox(entry, 0.5f);
+    if (box && anchorWidget != nullptr) {
+        Rename(*box, "giftbox_reward_0");
+        // The whole slot is the gift's button: its reward box passes the touch on.
+        box->SetTouchable(false);
+        if (entry.rewardType == gift_rows::kDragonReward)
+            box->SetPosition(box->GetPosition().x, box->GetPosition().y - kDragonLift);
+        const UIPoint lifted = box->GetPosition();
+        box->SetPosition(anchor.x - lifted.x, anchor.y - lifted.y + anchorHeight / 9);
+        unit->AddChild(std::move(box), false);
+    }
+    SetChildText(*unit, "time", GetElapsedTimeText(entry.receiveDate));
+    SetChildText(*unit, "count", "+" + std::to_string(entry.count));
+    unit->SetPosition(index % 2 * size.width, index / 2 * size.height);
+    Rename(*unit, "Unit_KakaoGiftbox_" + std::to_string(entry.no));
+    return unit;
+}

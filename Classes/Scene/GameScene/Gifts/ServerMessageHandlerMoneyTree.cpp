@@ -1,0 +1,62 @@
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
+
+#include <cstdint>
+
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerStatus.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+
+namespace money_tree_replies {
+// A reply without its status is no success: the dispatcher's failure message shows it.
+int32_t StatusOf(const PropertyTree& reply) {
+    return reply.HasKey("S") ? reply.GetInt("S") : static_cast<int32_t>(ServerStatus::DamagedReply);
+}
+
+void ApplyOwnStatus(const PropertyTree& data) {
+    if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
+    SceneMainField& field = SceneMainField::Get();
+    if (field.IsShown()) field.RefreshResourcePanel();
+}
+}  // namespace money_tree_replies
+
+int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace money_tree_replies;
+    const int32_t status = StatusOf(reply);
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) {
+        Net::CloseScene("Loading");
+        return 0;
+    }
+    const PropertyTree* info = data->GetObject("FOBJECT_INFO");
+    TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    FieldObjectData* tree = info != nullptr && shown != nullptr ? shown->GetFieldObjectData(info->GetInt("NO")) : nullptr;
+    if (tree != nullptr) tree->Load(*info);
+    ApplyOwnStatus(*data);
+    Net::CloseScene(SceneMoneyTreeList::kName);
+    Net::CloseScene("Loading");
+    Net::ShowOkPopup(GetText("ServerMessageHandlerMoneyTree", 0), GetText("SceneManager.0002"), "", "");
+    return 0;
+}
+
+int HandleMoneyTree22001(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace money_tree_replies;
+    const int32_t status = StatusOf(reply);
+    if (status != 0) return status;
+    if (const PropertyTree* data = reply.GetObject("D")) ApplyOwnStatus(*data);
+    return 0;
+}
+
+void RegisterMoneyTreeReplyHandlers() {
+    using namespace ProtocolId;
+    RegisterReplyHandler(MoneyTreeHang, HandleMoneyTreeHang);
+    RegisterReplyHandler(MoneyTree22001, HandleMoneyTree22001);
+}
