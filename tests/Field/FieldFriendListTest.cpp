@@ -32,7 +32,7 @@ protected:
         FieldSceneTest::SetUp();
         ResourceFolders::Get().SetCaches(folders.Caches());
         // The manager keeps the keys asked for during the run; each test starts with none.
-        ProfileImageManager::Get().accountUrls.clear();
+        ProfileImageManager::Get().Reset();
         own = &AddOwnTown();
         own->arbeitPoints = 3;
         Field().BuildUI();

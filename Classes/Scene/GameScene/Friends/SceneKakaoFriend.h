@@ -1,6 +1,8 @@
 #pragma once
 // The friend screen's cached friend, search and invitation lists.
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 class SceneKakaoFriend {
@@ -19,6 +21,13 @@ public:
     // search goes on with its next page.
     int32_t tab = 0;
     bool nextPage = false;
+
+    // The invitation picture of each friend key, as the profile-image manager announced it.
+    std::map<std::string, std::string> inviteImages;
+
+    void OnInviteImageLoaded(const std::string& friendKey, const std::string& fileName) {
+        inviteImages[friendKey] = fileName;
+    }
 
     void ClearFriendData() { *this = SceneKakaoFriend(); }
 };
