@@ -27,6 +27,7 @@
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Dragons/DragonScenes.h"
@@ -140,6 +141,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterBattleReplyHandlers();
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
+    TandrelViewController::SetFriendsLoadedRefresh(RefreshScreensAfterFriendsLoaded);
     RegisterQuestReplyHandlers();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.

@@ -206,6 +206,11 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+void RefreshScreensAfterFriendsLoaded() {
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+        field->LoadFriendProfileImages();
+}
+
 void RegisterFriendReplyHandlers() {
     RegisterReplyHandler(ProtocolId::FriendList, HandleFriendList);
     RegisterReplyHandler(ProtocolId::FriendAdd, HandleFriendAdd);

@@ -13,3 +13,6 @@ int HandleFriendVisitList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendVisit(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
+
+// After the game-service friends were loaded: the shown town field asks for its friends' portraits.
+void RefreshScreensAfterFriendsLoaded();
