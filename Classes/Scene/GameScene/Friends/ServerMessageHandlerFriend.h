@@ -11,6 +11,12 @@ int HandleFriendAdd(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendVisitList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendVisit(ServerMessageHandler& handler, PropertyTree& reply);
+// friend/arbeit_batch (6012) and the pushed 6007: the helps counted, the help panels refreshed.
+int HandleFriendArbeitBatch(ServerMessageHandler& handler, PropertyTree& reply);
+// friend/kakao_invite (6011) and friend/kakao_present (21201): failures as popups, rewards queued
+// on the friend screen.
+int HandleFriendKakaoInvite(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
 
