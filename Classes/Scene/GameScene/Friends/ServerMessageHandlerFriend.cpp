@@ -193,6 +193,8 @@ int HandleFriendVisitList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+namespace {
+
 // The popup text of each refused add: -2 (0006), -3 (0007), -4 and -5 (0008).
 int FriendAddRefusalText(int32_t status) {
     switch (status) {
@@ -216,6 +218,8 @@ void OfferFriendVisit(int32_t account) {
                                   "Slot_FriendList_" + std::to_string(account), "", FriendHandlerText(5), "",
                                   "", "");
 }
+
+}  // namespace
 
 // The reply names the new friend's town in "FRIEND_INFO" (a town row as the friend lists send it;
 // "FRIEND" in older replies).
@@ -317,6 +321,8 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+namespace {
+
 // The sender's rewards for a present, applied and queued as one reward text; false when the list
 // is damaged (then nothing is applied).
 bool ApplyPresentRewards(const PropertyTree& data) {
@@ -340,6 +346,8 @@ bool ApplyPresentRewards(const PropertyTree& data) {
     if (SceneMainField* field = GetSceneMainField()) field->RefreshResourcePanel();
     return true;
 }
+
+}  // namespace
 
 int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
