@@ -51,8 +51,12 @@ bool IsPortraitNameCharacter(char c) {
            c == '_' || c == '-' || c == ':';
 }
 
+// Portraits live only in Caches; a file not there is not looked up at all, so no failed look-up
+// logs a name that carries a player's platform id.
 bool IsLoadableTexture(const std::string& fileName) {
-    return TextureManager::GetTexture(fileName) != nullptr ||
+    if (TextureManager::GetTexture(fileName) != nullptr) return true;
+    const std::string path = GetCachesPath(fileName);
+    return !path.empty() && IsReadableFile(path) &&
            TextureManager::GetSpriteTexture(fileName, kProfileAtlasGroup) != nullptr;
 }
 }  // namespace
@@ -249,7 +253,8 @@ void ProfileImageManager::FinishDownload(const Download& download, bool ok) {
     bool stored = false;
     if (ok) {
         FileDataPtr file = LoadFileFromCaches(partName);
-        const RgbaImage image = file ? DecodeImage(file->view(), download.fileName) : RgbaImage{};
+        // The log names no portrait: its name carries an address of another player.
+        const RgbaImage image = file ? DecodeImage(file->view(), "invitation picture") : RgbaImage{};
         const RgbaImage small = StretchImage(image, kInviteImageSide, kInviteImageSide);
         const std::string tempName = download.fileName + ".new";
         stored = !small.Empty() && SaveImageJpeg(small, GetCachesPath(tempName), kProfileJpegQuality) &&
