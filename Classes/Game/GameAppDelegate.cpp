@@ -27,6 +27,7 @@
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
@@ -168,6 +169,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterBattleReplyHandlers();
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
+    TandrelViewController::SetFriendsLoadedRefresh(RefreshScreensAfterFriendsLoaded);
     RegisterQuestReplyHandlers();
     RegisterTournamentReplyHandlers();
     RegisterAdventureReplyHandlers();

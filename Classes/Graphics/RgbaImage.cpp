@@ -126,15 +126,46 @@ RgbaImage LoadImageResource(std::string_view name) {
     return DecodeImage(file->view(), name);
 }
 
-bool SaveImagePng(const RgbaImage& image, const std::string& path) {
+namespace {
+// A surface over the image's pixels (no copy); null for an empty image.
+SdlSurfacePtr SurfaceOverImage(const RgbaImage& image) {
     if (image.Empty()) {
-        return false;
+        return nullptr;
     }
     const Uint32 format =
         SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+    return SdlSurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4, format));
+}
+}  // namespace
+
+bool SaveImagePng(const RgbaImage& image, const std::string& path) {
+    SdlSurfacePtr surface = SurfaceOverImage(image);
     return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
+}
+
+bool SaveImageJpeg(const RgbaImage& image, const std::string& path, int quality) {
+    SdlSurfacePtr surface = SurfaceOverImage(image);
+    return surface && IMG_SaveJPG(surface.get(), path.c_str(), quality) == 0;
+}
+
+RgbaImage StretchImage(const RgbaImage& image, int width, int height) {
+    if (image.Empty() || width <= 0 || height <= 0) {
+        return {};
+    }
+    RgbaImage stretched;
+    stretched.width = width;
+    stretched.height = height;
+    stretched.pixels.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* source = image.Row(static_cast<int>(static_cast<int64_t>(y) * image.height / height));
+        uint8_t* target = stretched.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const int64_t sourceX = static_cast<int64_t>(x) * image.width / width;
+            std::memcpy(target + static_cast<size_t>(x) * 4, source + sourceX * 4, 4);
+        }
+    }
+    return stretched;
 }
 
 RgbaImage ShrinkImageOpaque(const RgbaImage& image, int factor) {

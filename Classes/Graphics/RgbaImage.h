@@ -1,6 +1,7 @@
 #pragma once
 // Decoded pixels, four bytes per pixel in the order red, green, blue, alpha, rows top to bottom.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,13 @@ RgbaImage LoadImageResource(std::string_view name);
 
 // Writes the image as a PNG file (screenshots, golden images). False on failure.
 bool SaveImagePng(const RgbaImage& image, const std::string& path);
+
+// Writes the image as a JPEG file at the quality (1 to 100). False on failure.
+bool SaveImageJpeg(const RgbaImage& image, const std::string& path, int quality);
+
+// The whole image stretched to the given size (the aspect ratio is not kept), sampling the nearest
+// pixel. Empty when either image has no pixels.
+RgbaImage StretchImage(const RgbaImage& image, int width, int height);
 
 // The image at 1/factor of its width and height (each pixel the average of its factor x factor
 // block), opaque: the alpha channel is ignored. Empty when the result would have no pixels.

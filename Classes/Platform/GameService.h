@@ -1,6 +1,7 @@
 #pragma once
 // The platform's game service: sign-in of the local player, the player's friends, and the
-// friend-request composer. Completions may arrive on any thread.
+// friend-request composer, the players' photos and the account page. Completions may arrive on any
+// thread.
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ public:
     // The friends' ids, then the ids of the player records the service returned for them.
     using FriendsDone = std::function<void(const std::vector<std::string>& friendIds,
                                            const std::vector<std::string>& recordIds)>;
+    // The photo as JPEG bytes; empty when the player or the photo could not be had.
+    using PhotoDone = std::function<void(const std::string& jpegBytes)>;
 
     virtual ~GameService() = default;
 
@@ -29,4 +32,8 @@ public:
     virtual void LoadFriends(FriendsDone done) = 0;
     virtual void ComposeFriendRequest(const std::vector<std::string>& recipients,
                                       const std::string& message) = 0;
+    // The photo of the player with that id, at the size the service delivers.
+    virtual void LoadPlayerPhoto(const std::string& playerId, PhotoDone done) = 0;
+    // Opens the service's own account page for the local player.
+    virtual void OpenAccountPage() = 0;
 };

@@ -12,4 +12,6 @@ public:
     void LoadFriends(FriendsDone done) override;
     void ComposeFriendRequest(const std::vector<std::string>& recipients,
                               const std::string& message) override;
+    void LoadPlayerPhoto(const std::string& playerId, PhotoDone done) override;
+    void OpenAccountPage() override;
 };

@@ -109,6 +109,11 @@ void TandrelPlatformIOS::SetGameService(std::shared_ptr<GameService> service) {
     gameCenterAvailable_ = gameService_ && gameService_->IsAvailable();
 }
 
+std::shared_ptr<GameService> TandrelPlatformIOS::GetGameService() const {
+    std::lock_guard lock(mutex_);
+    return gameService_;
+}
+
 void TandrelPlatformIOS::Reset() {
     resetLocalVars();
     std::lock_guard lock(mutex_);

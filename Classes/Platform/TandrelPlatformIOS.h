@@ -37,6 +37,7 @@ public:
     // The keychain file of the Documents folder in use; every launch binds it once its folders are set.
     void UseDocumentsKeychain();
     void SetGameService(std::shared_ptr<GameService> service);
+    std::shared_ptr<GameService> GetGameService() const;
     AccountServerConnection& Connection() { return connection_; }
     // Back to the state of a fresh process: no configuration, no identity in memory, no friends.
     void Reset();

@@ -93,6 +93,17 @@ void TandrelViewController::switchUserAlert(const PlatformNotification& notifica
     Net::OpenScene(kSwitchUserAlertScene);
 }
 
+namespace {
+std::function<void()>& FriendsLoadedRefresh() {
+    static std::function<void()> refresh;
+    return refresh;
+}
+}  // namespace
+
+void TandrelViewController::SetFriendsLoadedRefresh(std::function<void()> refresh) {
+    FriendsLoadedRefresh() = std::move(refresh);
+}
+
 void TandrelViewController::afterLoadFriendsData(const PlatformNotification& notification) {
     const std::string playerId = ObjectText(notification);
     GameStateManager& state = GameStateManager::Get();
@@ -103,4 +114,5 @@ void TandrelViewController::afterLoadFriendsData(const PlatformNotification& not
     }
     SceneKakaoFriend::Get().ClearFriendData();
     TandrelManager::Get().LoadFriendsList();
+    if (FriendsLoadedRefresh()) FriendsLoadedRefresh()();
 }

@@ -2,6 +2,7 @@
 // The account view controller: observes the platform layer's notifications and turns them into
 // engine actions (the game login, the nickname popup, the error popups, the switch offer and the
 // refresh after the game-service friends were loaded). Its handlers run on the main thread.
+#include <functional>
 #include <string>
 
 struct PlatformNotification;
@@ -15,6 +16,9 @@ public:
     static void afterLoginPlatformDid(const PlatformNotification& notification);
     static void switchUserAlert(const PlatformNotification& notification);
     static void afterLoadFriendsData(const PlatformNotification& notification);
+    // What the shown screens do once the game-service friends were loaded (their portraits, the
+    // friend screen's friend tab); filled by the game's start-up, since this layer sees no scene.
+    static void SetFriendsLoadedRefresh(std::function<void()> refresh);
 
     // The switch question for the other account's name, cut to 299 bytes on a character boundary.
     static std::string SwitchQuestion(const std::string& name);

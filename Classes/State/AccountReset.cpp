@@ -29,7 +29,7 @@ void ForgetAccountState() {
     TownRewardManager::Get().ClearRewards();
     SceneGiftbox::Get().ResetGiftLists();
     SceneKakaoFriend::Get().ClearFriendData();
-    SceneFriendSearch::Get().listLoaded = false;
+    SceneFriendSearch::Get().ClearSearchData();
     FeatureManager::ClearLoginFlags();
     for (const std::function<void()>& forget : Forgetters()) forget();
 }

@@ -30,28 +30,6 @@ void LoadTownCounters(const PropertyTree& data, TownObject& own) {
     if (data.HasKey("DRAGON_INVENTORY_COUNT")) own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
 }
 
-void LoadResearches(const PropertyTree& data, TownObject& own) {
-    for (int32_t i = 0, size = data.GetArraySize("RESEARCHES"); i < size; ++i) {
-        const PropertyTree* row = data.GetObject("RESEARCHES", i);
-        DragonData* dragon = row ? own.GetDragonData(row->GetInt("DRAGON_NO")) : nullptr;
-        if (!dragon) continue;
-        dragon->researchId = row->GetInt("RESEARCH_ID");
-        dragon->researchEndMs = static_cast<int64_t>(row->GetInt("END_DATE")) * 1000;
-        if (!ResearchTrailTable::Get().AssignDragon(dragon->number, row->GetInt("FOBJECT_NO"), 0)) continue;
-        // A dragon away at research leaves a client-made object in its home building's place.
-        if (FieldObjectData* home = own.GetFieldObjectOfDragon(dragon->number)) {
-            own.AddPlaceholderObject(*home, FieldObjectData::kResearchKeeperObjectId);
-        }
-    }
-}
-
-void LoadTileGroups(const PropertyTree& data, TownObject& own) {
-    for (int32_t i = 0, size = data.GetArraySize("TILE_GROUP_IDS"); i < size; ++i) {
-        own.unlockedTileGroups.insert(data.GetInt("TILE_GROUP_IDS", i));
-    }
-    own.PlaceLockedAreaObjects();
-}
-
 void StoreOwnProfile(GameStateManager& state) {
     state.profiles[state.ownAccountNo] = TandrelInfo{0, "", MakeProfileImageKey(state.platformUserId)};
 }
@@ -115,7 +93,7 @@ void LoadLoginAccountState(const PropertyTree& reply, const PropertyTree& data) 
     LoadTileGroups(data, *own);
     state.LoadDragons(data, state.ownAccountNo, true);
     LoadMatingReceipts(data, *own);
-    LoadResearches(data, *own);
+    LoadResearches(data, *own, 0);
     own->messageWallLastNo = data.GetInt("MESSAGE_WALL_LAST_NO");
     own->LoadInventory(data, true);
     own->LoadDragonBalls(data, true);

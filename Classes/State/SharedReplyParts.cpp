@@ -45,3 +45,25 @@ bool LoadProfileList(const PropertyTree& tree) {
     }
     return true;
 }
+
+void LoadResearches(const PropertyTree& tree, TownObject& town, int32_t trailSlot) {
+    for (int32_t i = 0, size = tree.GetArraySize("RESEARCHES"); i < size; ++i) {
+        const PropertyTree* row = tree.GetObject("RESEARCHES", i);
+        DragonData* dragon = row ? town.GetDragonData(row->GetInt("DRAGON_NO")) : nullptr;
+        if (!dragon) continue;
+        dragon->researchId = row->GetInt("RESEARCH_ID");
+        dragon->researchEndMs = static_cast<int64_t>(row->GetInt("END_DATE")) * 1000;
+        if (!ResearchTrailTable::Get().AssignDragon(dragon->number, row->GetInt("FOBJECT_NO"), trailSlot)) continue;
+        // A dragon away at research leaves a client-made object in its home building's place.
+        if (FieldObjectData* home = town.GetFieldObjectOfDragon(dragon->number)) {
+            town.AddPlaceholderObject(*home, FieldObjectData::kResearchKeeperObjectId);
+        }
+    }
+}
+
+void LoadTileGroups(const PropertyTree& tree, TownObject& town) {
+    for (int32_t i = 0, size = tree.GetArraySize("TILE_GROUP_IDS"); i < size; ++i) {
+        town.unlockedTileGroups.insert(tree.GetInt("TILE_GROUP_IDS", i));
+    }
+    town.PlaceLockedAreaObjects();
+}

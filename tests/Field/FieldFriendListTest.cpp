@@ -10,7 +10,10 @@
 #include "Graphics/TextureManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "State/AccountReset.h"
@@ -33,7 +36,7 @@ protected:
         FieldSceneTest::SetUp();
         ResourceFolders::Get().SetCaches(folders.Caches());
         // The manager keeps the keys asked for during the run; each test starts with none.
-        ProfileImageManager::Get().accountUrls.clear();
+        ProfileImageManager::Get().Reset();
         own = &AddOwnTown();
         own->arbeitPoints = 3;
         Field().BuildUI();
@@ -345,6 +348,28 @@ TEST_F(FieldFriendListTest, AFriendsBareMoneyTreeOpensTheListForTheTappedTree) {
     Field().OnFriendObjectTapped(9);
     EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8);
     SceneMoneyTreeList::Get().treeObjectNo = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// Once the game-service friends are loaded, the shown field asks for the portraits again; the own
+// portrait now has the signed-in player's key.
+TEST_F(FieldFriendListTest, LoadedGameServiceFriendsRefreshTheShownFieldsPortraits) {
+    TandrelViewController::SetFriendsLoadedRefresh(RefreshScreensAfterFriendsLoaded);
+    const std::string key = MakeProfileImageKey("G:77");
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        ProfileImageManager::Get().Reset();
+        if (shown) ShowField();
+        TandrelViewController::afterLoadFriendsData({kNotifyFriendsDataLoaded, std::string("G:77"), {}});
+        EXPECT_EQ(ProfileImageManager::Get().accountUrls.count(own->accountNo), shown ? 1u : 0u);
+        if (shown) {
+            EXPECT_EQ(ProfileImageManager::Get().accountUrls[own->accountNo], key);
+        }
+    }
+    TandrelViewController::SetFriendsLoadedRefresh({});
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ protected:
         SceneDragonNewName::Get().Reset();
         SceneNPCTalk::Get().Reset();
         Field().friendListEditMode = false;
-        Field().friendBeingRemoved = -1;
+        Field().friendsBeingRemoved.clear();
         Field().openQuestId = -1;
         FieldSceneTest::TearDown();
     }
@@ -205,7 +205,8 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          R"(shop/sell {"n":13})", "Loading",
          [this] { return std::to_string(HasKeptChild(placed_.at(kLab), "EditModePanel_MainField")); }, "0"},
         {"RemoveFriend;20002", nullptr, R"(friend/remove {"a":20002})", "Loading",
-         [this] { return std::to_string(Field().friendBeingRemoved); }, "20002"},
+         [this] { return Field().friendsBeingRemoved.size() == 1 ? std::to_string(Field().friendsBeingRemoved.front()) : ""; },
+         "20002"},
         {"UnlockQuest", nullptr, R"(quest/unlock {"n":501,"t":1,"a":50})", "Loading"},
         {"UnlockQuest", [this] { own_->cash = 49; }, "", "Popup", Asked,
          Offer("SceneMainField.0100", "SceneMainField.0101", "GotoCashShop")},

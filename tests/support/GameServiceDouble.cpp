@@ -43,6 +43,17 @@ void GameServiceDouble::ComposeFriendRequest(const std::vector<std::string>& rec
     requestMessage = message;
 }
 
+void GameServiceDouble::LoadPlayerPhoto(const std::string& playerId, PhotoDone done) {
+    std::string bytes;
+    {
+        std::lock_guard lock(mutex_);
+        photoRequests.push_back(playerId);
+        const auto found = photos.find(playerId);
+        if (found != photos.end()) bytes = found->second;
+    }
+    Start([done, bytes] { done(bytes); });
+}
+
 void GameServiceDouble::Join() {
     while (true) {
         std::vector<std::thread> running;

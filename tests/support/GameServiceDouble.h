@@ -1,8 +1,11 @@
 #pragma once
 // A game service for tests: a chosen player signs in and chosen friends load, each completion on a
-// thread of its own (as the platform's service delivers them). Records the friend requests.
+// thread of its own (as the platform's service delivers them). Records the friend requests, the
+// photos asked for and the account page openings.
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <string>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -20,6 +23,8 @@ public:
     void LoadFriends(FriendsDone done) override;
     void ComposeFriendRequest(const std::vector<std::string>& recipients,
                               const std::string& message) override;
+    void LoadPlayerPhoto(const std::string& playerId, PhotoDone done) override;
+    void OpenAccountPage() override { ++accountPageOpenings; }
 
     // Waits until every completion started so far (and those they started) has run.
     void Join();
@@ -31,6 +36,10 @@ public:
     std::vector<std::vector<std::string>> requests;
     std::string requestMessage;
     std::atomic<int> authenticateCalls{0};
+    // JPEG bytes by player id; a player without an entry has no photo (empty bytes).
+    std::map<std::string, std::string> photos;
+    std::vector<std::string> photoRequests;
+    std::atomic<int> accountPageOpenings{0};
 
 private:
     void Start(std::function<void()> work);

@@ -265,7 +265,8 @@ public:
     std::vector<NPCSprite*> npcs;                  // owned by the object manager
     std::map<uint32_t, EffectSprite*> effects;     // owned by the object manager
     bool friendListEditMode = false;
-    int64_t friendBeingRemoved = -1;
+    // The accounts of the friend/remove requests sent, oldest first: each reply acts on the oldest.
+    std::deque<int32_t> friendsBeingRemoved;
     int64_t collectionPopupReopenMs = 0;
     int32_t collectionPopupState = 0;
     HarvestBatch harvestBatch;

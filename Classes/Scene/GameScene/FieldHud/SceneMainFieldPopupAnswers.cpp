@@ -148,7 +148,7 @@ void SellFieldObject(SceneMainField& field, int32_t objectNo) {
 
 void RemoveFriend(SceneMainField& field, int32_t accountNo) {
     if (RequestFriendRemove(accountNo) != 1) return;
-    field.friendBeingRemoved = accountNo;
+    field.friendsBeingRemoved.push_back(accountNo);
     SceneManager::Get().OpenScene("Loading");
 }
 

@@ -100,5 +100,5 @@ void SceneMainField::ForgetFriendLists() {
     FieldStrip::Drop(GetSubPanel(EUGFriendList), visitorListPanel);
     friendListScroll = visitorListScroll = 0;
     friendListEditMode = false;
-    friendBeingRemoved = -1;
+    friendsBeingRemoved.clear();
 }

@@ -8,4 +8,7 @@ public:
     }
 
     bool listLoaded = false;
+
+    // An account change: nothing of the previous player's search stays.
+    void ClearSearchData() { *this = SceneFriendSearch(); }
 };

@@ -1,20 +1,28 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/SharedReplyParts.h"
 #include "State/TownObject.h"
+#include "State/TandrelInfo.h"
+#include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -45,7 +53,113 @@ void ApplyOwnStatus(const PropertyTree* data) {
     if (own != nullptr && data != nullptr) own->ApplyStatusArray(*data);
 }
 
+// Rewards a reply may list for one present; more is a damaged reply.
+constexpr int32_t kMaxPresentRewards = 16;
+// Cool-down ends are server seconds; anything outside this range is a damaged value.
+constexpr double kMaxServerSeconds = 4102444800.0;  // 2100-01-01
+// Invitation rewards of these kinds are not shown.
+constexpr int32_t kHiddenRewardKindA = 98;
+constexpr int32_t kHiddenRewardKindB = 99;
+// The popup text of an invitation failure, cut like the buffer it was made for.
+constexpr size_t kInviteFailureTextBytes = 299;
+
+std::string FriendHandlerText(int index) { return GetText(TextKey("ServerMessageHandlerFriend", index)); }
+
+void ShowFriendMessage(const std::string& text) {
+    Net::ShowOkPopup(text, GetText("SceneManager.0002"), "", "");
+}
+
+// "prefix;kind;id;count;" of a {OBJECT_KIND, REF_ID, CNT} object.
+std::string RewardFields(const PropertyTree& reward) {
+    return std::to_string(reward.GetInt("OBJECT_KIND")) + ";" + std::to_string(reward.GetInt("REF_ID")) + ";" +
+           std::to_string(reward.GetInt("CNT")) + ";";
+}
+
+bool IsShownReward(const PropertyTree& reward) {
+    const int32_t kind = reward.GetInt("OBJECT_KIND");
+    return kind != kHiddenRewardKindA && kind != kHiddenRewardKindB;
+}
+
+// One more visit of a known friend: "<added ms>_<visits>", or "-1_1" when no record was kept.
+void CountFriendVisit(int32_t account) {
+    const std::string key = FriendVisitKey(account);
+    const std::string record = GetUserSetting(key);
+    const size_t split = record.find('_');
+    if (record.empty() || split == std::string::npos) {
+        SetUserSetting(key, "-1_1");
+        return;
+    }
+    int32_t visits = 0;
+    const char* first = record.data() + split + 1;
+    const char* last = record.data() + record.size();
+    if (std::from_chars(first, last, visits).ec != std::errc() || visits < 0) visits = 0;
+    SetUserSetting(key, record.substr(0, split) + "_" + std::to_string(visits + 1));
+}
+
+// The players named by the visit reply: profiles, portraits, and the visited town's nickname.
+void ReadVisitProfiles(const PropertyTree& data, TownObject& town) {
+    const PropertyTree* members = data.GetObject("TANDREL_INFO");
+    if (members == nullptr) return;
+    std::vector<std::string> keys;
+    members->GetKeys(keys);
+    GameStateManager& state = GameStateManager::Get();
+    for (const std::string& key : keys) {
+        const PropertyTree* member = members->GetObject(key);
+        int32_t account = 0;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), account);
+        if (member == nullptr || error != std::errc() || end != key.data() + key.size()) continue;
+        const std::string nickname = member->GetString("NickName");
+        const std::string profileKey = MakeServerProfileImageKey(member->GetString("ThirdPartyUserId"));
+        state.profiles[account] = TandrelInfo{member->GetInt("MemberNo"), nickname, profileKey};
+        ProfileImageManager::Get().RequestProfileImage(account, profileKey, -1);
+        if (town.accountNo == account) town.nickname = nickname;
+    }
+}
+
+void ReadMatingCooldowns(const PropertyTree& data, TownObject& town) {
+    for (int32_t i = 0, size = data.GetArraySize("MATING_DRAGONS"); i < size; ++i) {
+        const PropertyTree* row = data.GetObject("MATING_DRAGONS", i);
+        DragonData* dragon = row ? town.GetDragonData(row->GetInt("DRAGON_NO")) : nullptr;
+        if (dragon != nullptr) dragon->visitedMatingCooldownEndMs = int64_t{row->GetInt("DRAGON_COOLTIME")} * 1000;
+    }
+}
+
 }  // namespace
+
+int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    // A reply without its town cannot be shown: the dispatcher's failure popup, nothing changed.
+    if (data == nullptr || data->GetInt("NO") == -1) return -1;
+    GameStateManager& state = GameStateManager::Get();
+    const int32_t account = data->GetInt("NO");
+    state.visitedAccountNo = account;
+    state.visiting = true;
+    std::unique_ptr<TownObject>& slot = state.towns[account];
+    if (!slot) {
+        slot = std::make_unique<TownObject>();
+        slot->isFriend = false;
+    } else {
+        CountFriendVisit(account);
+    }
+    TownObject& town = *slot;
+    town.level = data->GetInt("TOWN_LEVEL");
+    town.accountNo = account;
+    ReadVisitProfiles(*data, town);
+    town.remainMatingCount = data->GetInt("TOWN_REMAIN_MATING_CNT");
+    state.LoadDragons(*data, account, true);
+    state.LoadFieldObjects(*data, account, true);
+    town.arbeitRemainCount = data->GetInt("ARBEIT_REMAIN_COUNT");
+    town.arbeitRemainObjects =
+        data->HasKey("ARBEIT_REMAIN_FOBJECT") ? data->GetInt("ARBEIT_REMAIN_FOBJECT") : town.arbeitRemainCount;
+    LoadResearches(*data, town, state.TownSlot());
+    LoadTileGroups(*data, town);
+    ReadMatingCooldowns(*data, town);
+    SceneMainField::Get().cameraResetPending = true;
+    if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->armed = true;
+    return 0;
+}
 
 int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
@@ -79,26 +193,64 @@ int HandleFriendVisitList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-// The reply names the new friend's town in "FRIEND" (a town row as the friend lists send it).
+namespace {
+
+// The popup text of each refused add: -2 (0006), -3 (0007), -4 and -5 (0008).
+int FriendAddRefusalText(int32_t status) {
+    switch (status) {
+        case -2: return 6;
+        case -3: return 7;
+        case -4:
+        case -5: return 8;
+        default: return -1;
+    }
+}
+
+// Asks whether to visit the new friend now, unless the player stands in that town already.
+void OfferFriendVisit(int32_t account) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* shown = state.GetCurrentTown();
+    if (shown != nullptr && state.visiting && state.visitedAccountNo == account) {
+        ShowFriendMessage(FriendHandlerText(2));
+        return;
+    }
+    SceneManager::Get().ShowPopup(FriendHandlerText(3), FriendHandlerText(4), SceneMainField::kSceneName,
+                                  "Slot_FriendList_" + std::to_string(account), "", FriendHandlerText(5), "",
+                                  "", "");
+}
+
+}  // namespace
+
+// The reply names the new friend's town in "FRIEND_INFO" (a town row as the friend lists send it;
+// "FRIEND" in older replies).
 int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
+    if (const int refusal = FriendAddRefusalText(status); refusal >= 0) {
+        ShowFriendMessage(FriendHandlerText(refusal));
+        Net::CloseScene("Loading");
+        return 0;
+    }
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     ApplyOwnStatus(data);
-    const PropertyTree* row = data ? data->GetObject("FRIEND") : nullptr;
+    const PropertyTree* row = data ? data->GetObject("FRIEND_INFO") : nullptr;
+    if (row == nullptr && data != nullptr) row = data->GetObject("FRIEND");
     GameStateManager& state = GameStateManager::Get();
+    int32_t account = -1;
     if (row != nullptr && row->GetInt("ACCOUNT_NO") != state.ownAccountNo) {
-        const int32_t account = row->GetInt("ACCOUNT_NO");
+        account = row->GetInt("ACCOUNT_NO");
         std::unique_ptr<TownObject>& town = state.towns[account];
         if (!town) town = std::make_unique<TownObject>();
         town->LoadTownInfo(*row, true);
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
+    Net::CloseScene("Loading");
     SceneMainField* field = ShownField();
     if (field != nullptr && state.friendListLoaded) {
         field->CloseFriendPopup();
         field->LoadFriendProfileImages();
     }
+    if (account != -1) OfferFriendVisit(account);
     return 0;
 }
 
@@ -108,16 +260,123 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     ApplyOwnStatus(reply.GetObject("D"));
     Net::CloseScene("Loading");
     SceneMainField& field = SceneMainField::Get();
-    const int64_t account = field.friendBeingRemoved;
-    GameStateManager& state = GameStateManager::Get();
-    if (TownObject* town = state.GetTown(static_cast<int32_t>(account))) town->isFriend = false;
-    std::erase(SceneKakaoFriend::Get().friendAccounts, static_cast<int32_t>(account));
-    RemoveUserSetting(FriendVisitKey(static_cast<int32_t>(account)));
-    field.friendBeingRemoved = -1;
+    // The reply names no account: replies come in the order the removals were sent.
+    if (!field.friendsBeingRemoved.empty()) {
+        const int32_t account = field.friendsBeingRemoved.front();
+        field.friendsBeingRemoved.pop_front();
+        if (TownObject* town = GameStateManager::Get().GetTown(account)) town->isFriend = false;
+        std::erase(SceneKakaoFriend::Get().friendAccounts, account);
+        RemoveUserSetting(FriendVisitKey(account));
+    }
     field.CloseFriendPopup();
     field.LoadFriendProfileImages();
     field.SetFriendListEditMode(true);
+    // Both search screens ask the server again when next shown: the marks changed.
+    SceneFriendSearch::Get().listLoaded = false;
     return 0;
+}
+
+// 6012 and 6007: the helps the server counted; the field's help panels show what remains.
+int HandleFriendArbeitBatch(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    ApplyOwnStatus(reply.GetObject("D"));
+    if (SceneMainField* field = GetSceneMainField()) field->RefreshHelpPanels();
+    return 0;
+}
+
+int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) {
+        std::string text;
+        if (status == -1 || status == -2) {
+            text = FriendHandlerText(status == -1 ? 9 : 10);
+        } else {
+            text = FormatTextLimited(kInviteFailureTextBytes, FriendHandlerText(status == -3 ? 11 : 12), status);
+        }
+        ShowFriendMessage(text);
+        Net::CloseScene("Loading");
+        return 0;
+    }
+    const PropertyTree* data = reply.GetObject("D");
+    ApplyOwnStatus(data);
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+    const PropertyTree* invite = data ? data->GetObject("INVITE_REWARD") : nullptr;
+    if (invite != nullptr && IsShownReward(*invite))
+        screen.pendingRewardEvents.push_back("invite_reward;" + RewardFields(*invite));
+    const PropertyTree* event = data ? data->GetObject("EVENT_REWARD") : nullptr;
+    if (const PropertyTree* reward = event ? event->GetObject("REWARD") : nullptr) {
+        if (IsShownReward(*reward)) screen.pendingRewardEvents.push_back("event_reward;" + RewardFields(*reward));
+        const PropertyTree* lairs = event->GetObject("DATA");
+        TownObject* own = GameStateManager::Get().GetMyTown();
+        if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
+            own->LoadLairList(*lairs, false);
+            SetUserSetting("lair", "n");
+            if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
+        }
+    }
+    if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) screen.eventInviteCount = data->GetInt("EVENT_INVITE_COUNT");
+    screen.OnInviteSent();
+    Net::CloseScene("Loading");
+    return 0;
+}
+
+namespace {
+
+// The sender's rewards for a present, applied and queued as one reward text; false when the list
+// is damaged (then nothing is applied).
+bool ApplyPresentRewards(const PropertyTree& data) {
+    const int32_t count = data.GetArraySize("MY_REWARDS");
+    if (count <= 0 || data.GetObject("MY_REWARDS", 0) == nullptr) return true;
+    if (count > kMaxPresentRewards) return false;
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    std::string text = "kakao_present_reward;" + std::to_string(count) + ";";
+    for (int32_t i = 0; i < count; ++i) {
+        const PropertyTree* row = data.GetObject("MY_REWARDS", i);
+        const PropertyTree* reward = row ? row->GetObject("REWARD") : nullptr;
+        if (reward == nullptr) return false;
+        text += RewardFields(*reward);
+    }
+    for (int32_t i = 0; i < count && own != nullptr; ++i) {
+        const PropertyTree& reward = *data.GetObject("MY_REWARDS", i)->GetObject("REWARD");
+        own->ApplyRewardByKind(reward.GetInt("OBJECT_KIND"), reward.GetInt("REF_ID"), reward.GetInt("CNT"), -1);
+    }
+    SceneKakaoFriend::Get().pendingRewardEvents.push_back(text);
+    if (own != nullptr) own->ApplyStatusArray(data);
+    if (SceneMainField* field = GetSceneMainField()) field->RefreshResourcePanel();
+    return true;
+}
+
+}  // namespace
+
+int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status == -1 || status == -2 || status == -3) {
+        ShowFriendMessage(FriendHandlerText(12 - status));
+        Net::CloseScene("Loading");
+        return 0;
+    }
+    Net::CloseScene("Loading");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return 0;
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+    if (const PropertyTree* target = data->GetObject("FRIEND_ACCOUNT")) {
+        const double end = target->GetDouble("KAKAO_PRESENT_COOLTIME_END_DATE");
+        // A damaged date leaves no cool-down rather than an undefined one.
+        const int64_t seconds = end >= 0.0 && end <= kMaxServerSeconds ? static_cast<int64_t>(end) : 0;
+        screen.OnPresentSent(target->GetInt("ACCOUNT_NO"), seconds);
+    }
+    if (!ApplyPresentRewards(*data)) return -1;
+    if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
+    if (data->HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY"))
+        screen.maxPresentCountOfDay = data->GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
+    return 0;
+}
+
+void RefreshScreensAfterFriendsLoaded() {
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+        field->LoadFriendProfileImages();
 }
 
 void RegisterFriendReplyHandlers() {
@@ -125,4 +384,9 @@ void RegisterFriendReplyHandlers() {
     RegisterReplyHandler(ProtocolId::FriendAdd, HandleFriendAdd);
     RegisterReplyHandler(ProtocolId::FriendRemove, HandleFriendRemove);
     RegisterReplyHandler(ProtocolId::FriendVisitList, HandleFriendVisitList);
+    RegisterReplyHandler(ProtocolId::FriendVisit, HandleFriendVisit);
+    RegisterReplyHandler(ProtocolId::FriendArbeitBatch, HandleFriendArbeitBatch);
+    RegisterReplyHandler(ProtocolId::Friend6007, HandleFriendArbeitBatch);
+    RegisterReplyHandler(ProtocolId::FriendKakaoInvite, HandleFriendKakaoInvite);
+    RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reply handlers of the friend requests that feed the town field's friend and visitor lists:
-// friend/list (6000), friend/add (6001), friend/remove (6008) and friend/visitlist (6020). Each
+// friend/list (6000), friend/add (6001), friend/remove (6008) and friend/visitlist (6020), and of
+// friend/visit (6005), which makes the friend's town the town on show. Each
 // returns 0 when the reply is handled, otherwise the server status for the standard handling.
 class PropertyTree;
 class ServerMessageHandler;
@@ -9,5 +10,15 @@ int HandleFriendList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendAdd(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendVisitList(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendVisit(ServerMessageHandler& handler, PropertyTree& reply);
+// friend/arbeit_batch (6012) and the pushed 6007: the helps counted, the help panels refreshed.
+int HandleFriendArbeitBatch(ServerMessageHandler& handler, PropertyTree& reply);
+// friend/kakao_invite (6011) and friend/kakao_present (21201): failures as popups, rewards queued
+// on the friend screen.
+int HandleFriendKakaoInvite(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
+
+// After the game-service friends were loaded: the shown town field asks for its friends' portraits.
+void RefreshScreensAfterFriendsLoaded();

@@ -1,0 +1,191 @@
+// The friend replies beyond the field's lists, against the local test server: the add reply's own
+// refusals and its visit offer, the helps reply, and the invitation and present replies with the
+// reward texts they queue for the friend screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "App/UserSettingsStore.h"
+#include "Field/FieldTestSupport.h"
+#include "App/Clock.h"
+#include "App/PropertyTree.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/RequestBuilders.h"
+#include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+std::string FriendText(int index) { return GetText(TextKey("ServerMessageHandlerFriend", index)); }
+
+class FriendReplies : public FieldShownOnServerTest {
+protected:
+    void SetUp() override {
+        FieldShownOnServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterFriendReplyHandlers();
+        SceneKakaoFriend::Get().ClearFriendData();
+        Forget();
+    }
+    void TearDown() override {
+        SceneKakaoFriend::Get().ClearFriendData();
+        FieldShownOnServerTest::TearDown();
+    }
+
+    void Forget() {
+        recorder.calls.clear();
+        recorder.popups.clear();
+    }
+    bool Called(const std::string& call) const {
+        return std::find(recorder.calls.begin(), recorder.calls.end(), call) != recorder.calls.end();
+    }
+    // Sends the request with a one-shot reply.
+    void Answer(const char* action, const std::string& reply, int (*send)()) {
+        Forget();
+        server.QueueReply("friend", action, reply);
+        ASSERT_EQ(send(), 1);
+        SendQueued();
+    }
+    // The present request is sent only while the friend gifts are on (a login flag and the app
+    // version); its replies are handed to the handler as the dispatcher would.
+    int Present(const std::string& json) {
+        Forget();
+        const ReplyHandler* handler = ReplyDispatchTable::Get().Find(ProtocolId::FriendKakaoPresent);
+        PropertyTree reply;
+        EXPECT_NE(handler, nullptr);
+        EXPECT_TRUE(reply.Parse(json));
+        return handler ? (*handler)(ServerMessageHandler::Get(), reply) : -999;
+    }
+    static std::string OfferedVisit() {
+        const PopupRequest* popup = SceneManager::Get().GetScenePopup()->Current();
+        if (popup == nullptr || popup->buttons.empty()) return {};
+        const PopupButton& first = popup->buttons.front();
+        return popup->message + " | " + first.text + " -> " + first.target + ":" + first.command;
+    }
+    std::vector<std::string>& Rewards() { return SceneKakaoFriend::Get().pendingRewardEvents; }
+};
+
+TEST_F(FriendReplies, ARefusedAddShowsItsOwnPopupAndAnAcceptedOneOffersTheVisit) {
+    const std::pair<int, int> refusals[] = {{-2, 6}, {-3, 7}, {-4, 8}, {-5, 8}};
+    for (const auto& [status, text] : refusals) {
+        SCOPED_TRACE(status);
+        Answer("add", R"({"S":)" + std::to_string(status) + "}", [] { return RequestFriendAdd(30004); });
+        ASSERT_EQ(recorder.popups.size(), 1u);
+        EXPECT_EQ(recorder.popups[0].message, FriendText(text));
+        EXPECT_TRUE(Called("close Loading"));
+        EXPECT_EQ(GameStateManager::Get().GetTown(30004), nullptr);
+    }
+
+    Answer("add", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"FRIEND_INFO":{"ACCOUNT_NO":30004,
+        "TOWN_LEVEL":6,"TANDREL_INFO":{"NickName":"Wren","MemberNo":331,"ThirdPartyUserId":"g-wren"}}}})",
+           [] { return RequestFriendAdd(30004); });
+    const TownObject* town = GameStateManager::Get().GetTown(30004);
+    ASSERT_NE(town, nullptr);
+    EXPECT_TRUE(town->isFriend);
+    EXPECT_EQ(GetUserSetting("friend_30004"), std::to_string(GetServerTimeMs()) + "_0");
+    EXPECT_TRUE(recorder.popups.empty());
+    EXPECT_EQ(OfferedVisit(), FriendText(3) + " | " + FriendText(4) + " -> MainField:Slot_FriendList_30004");
+}
+
+TEST_F(FriendReplies, AddingTheFriendWhoseTownIsOnShowOffersNoVisit) {
+    VisitFriend(30004);
+    Answer("add", R"({"S":0,"D":{"FRIEND_INFO":{"ACCOUNT_NO":30004,"TOWN_LEVEL":6}}})",
+           [] { return RequestFriendAdd(30004); });
+    ASSERT_EQ(recorder.popups.size(), 1u);
+    EXPECT_EQ(recorder.popups[0].message, FriendText(2));
+    EXPECT_EQ(OfferedVisit(), "");
+}
+
+TEST_F(FriendReplies, APresentQueuesEveryRewardGroupAndStartsTheCooldown) {
+    const auto heldOf12 = [this] { return OwnTown().items.count(12) ? OwnTown().items.at(12)->count : 0; };
+    const int32_t held = heldOf12();
+    EXPECT_EQ(Present(R"({"S":0,"D":{"FRIEND_ACCOUNT":{"ACCOUNT_NO":20002,
+        "KAKAO_PRESENT_COOLTIME_END_DATE":1700003600.0},"MY_REWARDS":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":100}},
+        {"REWARD":{"OBJECT_KIND":6,"REF_ID":12,"CNT":1}}],"REMAIN_KAKAO_PRESENT_CNT":4,"MAX_KAKAO_PRESENT_CNT_OF_DAY":5}})"),
+              0);
+    EXPECT_EQ(Rewards(), (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;12;1;"}));
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+    EXPECT_EQ(screen.presentCooldownEnds[20002], 1700003600);
+    EXPECT_EQ(screen.remainingPresentCount, 4);
+    EXPECT_EQ(screen.maxPresentCountOfDay, 5);
+    EXPECT_EQ(heldOf12(), held + 1) << "the sender's item reward was applied";
+    EXPECT_TRUE(Called("close Loading"));
+
+    // A damaged date starts no cool-down; without rewards nothing is queued or applied.
+    Rewards().clear();
+    EXPECT_EQ(Present(R"({"S":0,"D":{"FRIEND_ACCOUNT":{"ACCOUNT_NO":20003,
+        "KAKAO_PRESENT_COOLTIME_END_DATE":1e300},"REMAIN_KAKAO_PRESENT_CNT":3}})"),
+              0);
+    EXPECT_EQ(screen.presentCooldownEnds[20003], 0);
+    EXPECT_TRUE(Rewards().empty());
+    EXPECT_EQ(screen.remainingPresentCount, 3);
+}
+
+TEST_F(FriendReplies, PresentAndInvitationFailuresShowTheirTexts) {
+    struct Case {
+        const char* action;
+        int status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"kakao_present", -1, FriendText(13)},
+        {"kakao_present", -2, FriendText(14)},
+        {"kakao_present", -3, FriendText(15)},
+        {"kakao_invite", -1, FriendText(9)},
+        {"kakao_invite", -2, FriendText(10)},
+        {"kakao_invite", -3, FormatText(FriendText(11), -3)},
+        {"kakao_invite", -7, FormatText(FriendText(12), -7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.status));
+        const std::string reply = R"({"S":)" + std::to_string(c.status) + "}";
+        if (std::string(c.action) == "kakao_present") {
+            EXPECT_EQ(Present(reply), 0);
+        } else {
+            Answer(c.action, reply, [] { return RequestFriendKakaoInvite("G:5"); });
+        }
+        ASSERT_EQ(recorder.popups.size(), 1u);
+        EXPECT_EQ(recorder.popups[0].message, c.text);
+        if (c.status <= -3 && std::string(c.action) == "kakao_invite") {
+            EXPECT_NE(recorder.popups[0].message.find(std::to_string(c.status)), std::string::npos);
+        }
+        EXPECT_TRUE(Called("close Loading"));
+    }
+    EXPECT_TRUE(Rewards().empty());
+    EXPECT_EQ(SceneKakaoFriend::Get().invitesSent, 0);
+    // Other present statuses are the dispatcher's, after the overlay was closed.
+    EXPECT_EQ(Present(R"({"S":5})"), 5);
+    EXPECT_TRUE(recorder.popups.empty());
+    EXPECT_TRUE(Called("close Loading"));
+}
+
+TEST_F(FriendReplies, AnInvitationQueuesItsShownRewardsAndCountsTheEvent) {
+    Answer("kakao_invite", R"({"S":0,"D":{"INVITE_REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":10},
+        "EVENT_REWARD":{"REWARD":{"OBJECT_KIND":99,"REF_ID":3,"CNT":1}},"EVENT_INVITE_COUNT":15}})",
+           [] { return RequestFriendKakaoInvite("G:5"); });
+    EXPECT_EQ(Rewards(), (std::vector<std::string>{"invite_reward;5;1;10;"})) << "kind 99 is not shown";
+    EXPECT_EQ(SceneKakaoFriend::Get().eventInviteCount, 15);
+    EXPECT_EQ(SceneKakaoFriend::Get().invitesSent, 1);
+    EXPECT_TRUE(recorder.popups.empty());
+}
+
+TEST_F(FriendReplies, TheHelpsReplyKeepsLoadingOpen) {
+    VisitFriend(20002);
+    Answer("arbeit_batch", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})",
+           [] { return RequestFriendArbeitBatch(20002, "4,0", 3); });
+    EXPECT_FALSE(Called("close Loading"));
+    EXPECT_EQ(OwnTown().gold, 5000);
+}
+
+}  // namespace
