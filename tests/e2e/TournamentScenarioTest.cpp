@@ -28,7 +28,7 @@ namespace {
 
 constexpr int32_t kArenaNo = 7;
 constexpr int32_t kEnteredDragon = 11;
-constexpr int32_t kResearchingDragon = 12;  // at research in the sample town
+constexpr int32_t kTournamentResearcher = 12;  // at research in the sample town
 constexpr int32_t kFee = 500;
 
 // The sample login with the arena's tournament waiting for a dragon.
@@ -82,8 +82,8 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     ASSERT_NE(fee, nullptr);
     EXPECT_EQ(fee->GetText(), "g500");
     EXPECT_NE(game.FindWidget("btn_enter_tournament_" + std::to_string(kEnteredDragon)), nullptr);
-    EXPECT_NE(game.FindWidget("btn_disable_tournament_" + std::to_string(kResearchingDragon)), nullptr);
-    EXPECT_EQ(game.FindWidget("btn_enter_tournament_" + std::to_string(kResearchingDragon)), nullptr);
+    EXPECT_NE(game.FindWidget("btn_disable_tournament_" + std::to_string(kTournamentResearcher)), nullptr);
+    EXPECT_EQ(game.FindWidget("btn_enter_tournament_" + std::to_string(kTournamentResearcher)), nullptr);
     int32_t units = 0;
     while (game.FindWidget("pnl_tournament_list_" + std::to_string(units)) != nullptr) ++units;
     EXPECT_EQ(units, static_cast<int32_t>(own.dragons.size()));

@@ -113,7 +113,8 @@ private:
     void UpdateImages(std::map<int32_t, std::string>& queue, const std::vector<int32_t>& loaded,
                       int32_t& batch);
     void QueueSenderImage(std::map<int32_t, std::string>& queue, int32_t account, const std::string& key);
-    void SetSamplePicture(UIPanel& unit);
+    // The stock picture every slot starts with, or the sample one of a sender without information.
+    void SetSamplePicture(UIPanel& unit, bool stock = false);
     // The sender picture step of one built slot: a reply row's platform info, or a cached row's
     // known profile key.
     void PictureFromReply(UIPanel& unit, const PropertyTree& row, int32_t account,

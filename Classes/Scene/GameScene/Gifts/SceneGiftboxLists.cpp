@@ -16,6 +16,8 @@
 
 namespace giftbox_lists {
 constexpr const char* kSamplePicture = "2_friend\\voro_sample.png";
+// What a sender shows until a portrait of theirs comes.
+constexpr const char* kStockPicture = "2_friend\\picture.png";
 constexpr int32_t kPresentPictureSide = 74;
 
 template <class Entry>
@@ -98,6 +100,7 @@ void SceneGiftbox::FillTab(const PropertyTree& tree, UIScrollablePanel* panel, c
             UIPanel& shown = *unit;
             panel->AddChild(std::move(unit), true);
             cache.push_back(entry);
+            SetSamplePicture(shown, true);
             PictureFromReply(shown, *row, entry.fromAccountNo, queue, presentsTab);
         }
     } else {
@@ -106,6 +109,7 @@ void SceneGiftbox::FillTab(const PropertyTree& tree, UIScrollablePanel* panel, c
             if (!unit) continue;
             UIPanel& shown = *unit;
             panel->AddChild(std::move(unit), true);
+            SetSamplePicture(shown, true);
             PictureFromCache(shown, cache[i].fromAccountNo, cache[i].senderName, queue);
         }
     }
@@ -119,16 +123,18 @@ void SceneGiftbox::FillTab(const PropertyTree& tree, UIScrollablePanel* panel, c
     if (!page && !(presentsTab ? presentsComplete : friendGiftsComplete)) RequestNextPage(tab);
 }
 
-void SceneGiftbox::SetSamplePicture(UIPanel& unit) {
+void SceneGiftbox::SetSamplePicture(UIPanel& unit, bool stock) {
     using namespace giftbox_lists;
     auto* picture = dynamic_cast<UIPanelImage*>(unit.GetChild("profile_image"));
     if (picture == nullptr) return;
-    if (const RC_TEXTURE* texture = TextureManager::GetTexture(kSamplePicture)) {
+    const char* name = stock ? kStockPicture : kSamplePicture;
+    if (const RC_TEXTURE* texture = TextureManager::GetTexture(name)) {
         picture->SetTexture(texture, false, false, true);
     } else {
-        picture->SetImageName(kSamplePicture);
+        picture->SetImageName(name);
     }
-    picture->SetSize(kPresentPictureSide, kPresentPictureSide);
+    // The stock picture keeps the slot's own size, as its template gives it.
+    if (!stock) picture->SetSize(kPresentPictureSide, kPresentPictureSide);
 }
 
 void SceneGiftbox::PictureFromReply(UIPanel& unit, const PropertyTree& row, int32_t account,
