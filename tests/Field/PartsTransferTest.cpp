@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,99 @@ TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
         SceneManager::Get().ProcessCommands();
         EXPECT_FALSE(popup->IsShown());
     }
+}
+
+
+// The server's own check of the laboratory's prices: each request is answered by the server's
+// desk, never by a queued reply, unless a test says so.
+class PartsTransferDesk : public PartsTransfer {
+protected:
+    static constexpr const char* kEmberParts = "1,2,0,0,0,0,0,0,0,1";
+    static constexpr int32_t kEmberBodyRetryCash = 5;  // the body's first price band
+
+    // Sends the request and tells whether the server accepted it (no status popup).
+    bool Accepted(int sent) {
+        recorder.alerts.clear();
+        recorder.popups.clear();
+        if (sent != 1) return false;
+        SendQueued();
+        return recorder.alerts.empty() && recorder.popups.empty();
+    }
+    // A first try that failed, the reply queued: the server still notes the attempt it answered.
+    void FailFirstTry() {
+        Lab().labObjectNo = kLabNo;
+        Lab().resourceDragonNo = -1;
+        server.QueueReply("spread", "spread", R"({"S":0,"D":{"RESULT":0}})");
+        ASSERT_EQ(RequestSpreadSpread(kLabNo, kJade, kEmber, 0), 1);
+        SendQueued();
+    }
+};
+
+TEST_F(PartsTransferDesk, ARetryIsChargedOnlyAtThePriceAndPartsTheServerWorksOutAndOnlyOnce) {
+    FailFirstTry();
+    const int64_t cash = OwnTown().cash;
+    ASSERT_GE(cash, kEmberBodyRetryCash);
+    const struct {
+        const char* why;
+        int32_t lab;
+        int32_t base;
+        const char* parts;
+        int32_t part;
+        int32_t price;
+    } wrong[] = {
+        {"a ruby short", kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash - 1},
+        {"a ruby over", kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash + 1},
+        {"parts not the resource's", kLabNo, kJade, "1,2,0,0,0,0,0,0,0,0", 0, kEmberBodyRetryCash},
+        {"another part", kLabNo, kJade, kEmberParts, 1, kEmberBodyRetryCash},
+        {"another base", kLabNo, 12, kEmberParts, 0, kEmberBodyRetryCash},
+        {"another laboratory", kLabNo + 1, kJade, kEmberParts, 0, kEmberBodyRetryCash},
+    };
+    for (const auto& c : wrong) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(Accepted(RequestSpreadRetry(c.lab, c.base, c.parts, c.part, c.price)));
+        EXPECT_EQ(OwnTown().cash, cash);
+    }
+    Lab().resourceDragonNo = -1;
+    EXPECT_TRUE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
+    EXPECT_EQ(OwnTown().cash, cash - kEmberBodyRetryCash) << "the server's status array";
+    EXPECT_EQ(OwnTown().GetDragonData(kJade)->costume[0], 1) << "the base reloaded with the body";
+    // Tapped again: the attempt was retried once, so nothing more is taken.
+    EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
+    EXPECT_EQ(OwnTown().cash, cash - kEmberBodyRetryCash);
+}
+
+TEST_F(PartsTransferDesk, ARetryWithoutAFailedFirstTryIsRefused) {
+    const int64_t cash = OwnTown().cash;
+    EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
+    // A first try the server let succeed leaves nothing to retry either.
+    Lab().labObjectNo = kLabNo;
+    Lab().resourceDragonNo = -1;
+    ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
+    EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
+    EXPECT_EQ(OwnTown().cash, cash);
+}
+
+TEST_F(PartsTransferDesk, TheCoolDownOfAFirstTryIsUnlockedOnlyAtItsPriceAndOnlyOnce) {
+    Lab().labObjectNo = kLabNo;
+    Lab().resourceDragonNo = -1;
+    ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
+    EXPECT_EQ(OwnTown().GetDragonData(kJade)->costume[0], 1);
+    const int64_t end = OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec;
+    const int64_t left = end - static_cast<int64_t>(std::time(nullptr));
+    // The body's band cools down for 600 s; one ruby per started 10 minutes.
+    ASSERT_GT(left, 590);
+    ASSERT_LE(left, 600);
+    const int64_t cash = OwnTown().cash;
+    for (int32_t price : {0, 3}) {  // 2 is the price of a few seconds earlier, which is let pass
+        SCOPED_TRACE(price);
+        EXPECT_FALSE(Accepted(RequestSpreadUnlock(kLabNo, price)));
+        EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, end);
+    }
+    EXPECT_TRUE(Accepted(RequestSpreadUnlock(kLabNo, 1)));
+    EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, -1);
+    EXPECT_EQ(OwnTown().cash, cash - 1);
+    EXPECT_FALSE(Accepted(RequestSpreadUnlock(kLabNo, 1))) << "nothing left to buy";
+    EXPECT_EQ(OwnTown().cash, cash - 1);
 }
 
 }  // namespace

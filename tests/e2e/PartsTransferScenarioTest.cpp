@@ -4,6 +4,7 @@
 // run, one spread/spread at the server and the result popup.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,9 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Confirm", "transfer/parts_transfer_confirm.png"));
 
-    game.Server()->QueueReply("spread", "spread",
-                              R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,2,0],"SPREAD_LAB_COOLTIME":2000000000,)"
-                              R"("DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5,"COSTUME01":1},"RESULT":1}})");
+    // The server's own desk answers: the base takes the body, the laboratory cools down for the
+    // body's band (600 s).
+    const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
@@ -97,7 +98,9 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     const TownObject& own = *GameStateManager::Get().GetMyTown();
     EXPECT_EQ(own.GetDragonData(15)->costume[0], 1);
     EXPECT_EQ(own.GetDragonData(11), nullptr);
-    EXPECT_EQ(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, 2000000000);
+    EXPECT_GE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, sentAt + 600);
+    EXPECT_LE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
+    EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
     ASSERT_TRUE(game.Tap("OKButton_Popup"));

@@ -14,8 +14,8 @@ public:
     virtual std::string Reply(int account, const std::string& category, const std::string& action,
                               const std::string& body, const std::string& fixture) = 0;
     // A one-shot reply a test queued is about to answer a request this desk handles: what it says
-    // may matter to the account's later requests.
+    // may matter to the account's later requests; `body` is what the request asked.
     virtual void NoteQueuedReply(int /*account*/, const std::string& /*category*/, const std::string& /*action*/,
-                                 const std::string& /*reply*/) {}
+                                 const std::string& /*body*/, const std::string& /*reply*/) {}
 };
 }  // namespace server

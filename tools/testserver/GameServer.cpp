@@ -151,8 +151,10 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.
         if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action))) {
+            const auto body = fields.find("j");
+            const std::string asked = body == fields.end() ? "" : body->second;
             for (GameDesk* desk : desks_) {
-                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, *queued);
+                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, asked, *queued);
             }
             return login ? LoginReply(*queued) : *queued;
         }

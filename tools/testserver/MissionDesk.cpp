@@ -40,7 +40,7 @@ std::string MissionDesk::Reply(int account, const std::string& /*category*/, con
 }
 
 void MissionDesk::NoteQueuedReply(int account, const std::string& /*category*/, const std::string& action,
-                                  const std::string& reply) {
+                                  const std::string& /*body*/, const std::string& reply) {
     if (action == "start") NoteScript(account, reply);
 }
 

@@ -28,7 +28,7 @@ public:
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
     // A queued start reply is the script the account's finish is checked against.
-    void NoteQueuedReply(int account, const std::string& category, const std::string& action,
+    void NoteQueuedReply(int account, const std::string& category, const std::string& action, const std::string& body,
                          const std::string& reply) override;
 
 private:

@@ -30,6 +30,7 @@
 #include "RequestLog.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
+#include "SpreadDesk.h"
 
 namespace {
 struct Options {
@@ -78,7 +79,7 @@ bool IsSafeStaticPath(const std::string& path) {
 struct TestControls {
     explicit TestControls(const std::string& root)
         : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger),
-          mission(root, ledger), gifts(root, ledger) {}
+          mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -89,6 +90,7 @@ struct TestControls {
     server::LairDesk lairs;
     server::MissionDesk mission;
     server::GiftDesk gifts;
+    server::SpreadDesk spread;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -262,6 +264,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.lairs);
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
+    game.AddDesk(&controls.spread);
     controls.billing.SetReportedStatus([&controls](int account) { return controls.ledger.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 
