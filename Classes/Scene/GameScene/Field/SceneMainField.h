@@ -135,6 +135,9 @@ public:
     void RefreshTournamentProgressText();
     void ReopenCollectionPopup();
     void CloseObjectMenu();
+    // The harvest, transfer and help balloons brought in line with the town records now, for a
+    // screen opened over the field before its next step.
+    void RefreshObjectBalloons();
     void CloseDragonMenu();
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.
