@@ -225,6 +225,10 @@ def symbol_glyph(ch, w, h, colour):
         for colour_, grow in (((40, 20, 10, 255), 1), (colour, 0)):
             c.rect(w // 2 - t // 2 - grow, h // 4 - grow, t + 2 * grow, h // 2 + 2 * grow, colour_)
             c.rect(2 - grow, h // 2 - t // 2 - grow, w - 4 + 2 * grow, t + 2 * grow, colour_)
+    elif ch == "-":    # the damage numbers' minus: the plus sign's bar alone
+        t = max(3, w // 6)
+        for colour_, grow in (((40, 20, 10, 255), 1), (colour, 0)):
+            c.rect(2 - grow, h // 2 - t // 2 - grow, w - 4 + 2 * grow, t + 2 * grow, colour_)
     elif ch == "r":    # ruby icon
         c.disc(w / 2, h / 2, w / 2 - 1, (200, 0, 60, 255))
     elif ch == "g":    # gold icon
@@ -234,10 +238,10 @@ def symbol_glyph(ch, w, h, colour):
 
 FONTS = [
     # name, glyph prefix, width, height, colour, symbols
-    ("NEWFONT_ORANGE_36", "orange36", 24, 36, (255, 150, 20, 255), "!,+"),
+    ("NEWFONT_ORANGE_36", "orange36", 24, 36, (255, 150, 20, 255), "!,+-"),
     ("NEWFONT_PURPLE_36", "purple36", 24, 36, (190, 80, 255, 255), "@,+"),
     ("NEWFONT_BLUE_36", "blue36", 24, 36, (60, 140, 255, 255), "#,+"),
-    ("NEWFONT_RED_36", "red36", 24, 36, (255, 60, 50, 255), "$,+"),
+    ("NEWFONT_RED_36", "red36", 24, 36, (255, 60, 50, 255), "$,+-"),
     ("NEWFONT_DAILY_25", "daily", 17, 25, (255, 240, 200, 255), "rg"),
 ]
 
@@ -269,6 +273,7 @@ def build_ui_sheet(out):
     # The plus signs came after the rest of the sheet was laid out: they go at its end, so that
     # every earlier picture keeps its place.
     plus_signs = []
+    minus_signs = []  # came later still: after the battle pictures
     for name, prefix, w, h, colour, symbols in FONTS:
         glyphs = []
         for index, ch in enumerate("0123456789" + symbols):
@@ -277,6 +282,8 @@ def build_ui_sheet(out):
                 place(digit_glyph(ch, w, h, colour), image)
             elif ch == "+":
                 plus_signs.append((symbol_glyph(ch, w, h, colour), image))
+            elif ch == "-":
+                minus_signs.append((symbol_glyph(ch, w, h, colour), image))
             else:
                 place(symbol_glyph(ch, w, h, colour), image)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
@@ -300,6 +307,8 @@ def build_ui_sheet(out):
     # The battle screens' template pictures, below the rest of the sheet, which keeps its places.
     for name, picture in battle_play_pictures():
         place(picture, "ui\\2_battle\\" + name)
+    for picture, name in minus_signs:
+        place(picture, name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']

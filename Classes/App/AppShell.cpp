@@ -176,6 +176,10 @@ bool AppShell::FireOnce() {
     return loop.OnFrameTimer(virtualNowMs_);
 }
 
+void AppShell::PassTime(int64_t ms) {
+    if (settings_.fixedStep && ms > 0) virtualNowMs_ += ms;
+}
+
 bool AppShell::IsHeadless() const {
     const char* driver = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
     return driver != nullptr && std::string_view(driver) == "offscreen";

@@ -35,6 +35,9 @@ public:
     // Fixed-step mode, for drivers that run the loop themselves: one timer firing now (the queued
     // events, then one virtual step of the clock). True when it drew a frame.
     bool FireOnce();
+    // Fixed-step mode: the virtual clock moves on by the span without a firing, as the wall clock
+    // does while a minimised window's loop sleeps. Nothing when the clock is the wall clock.
+    void PassTime(int64_t ms);
     // A quit request, a quit signal or the game leaving ends the run.
     bool RunEnded() const;
     // Whether the view renders off screen (asked for, or no display); valid after Open.

@@ -155,7 +155,9 @@ TEST_F(RuleQueryTest, MedalsCountAgainstThresholds) {
 TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
     ASSERT_TRUE(store_.GetBattleEnemyByIndex(1).has_value());
     EXPECT_EQ(store_.GetBattleEnemyByIndex(1)->name, "哥布林");
-    for (int32_t position : {-1, 3, 1000})
+    const auto past = static_cast<int32_t>(store_.battleEnemyIds.size());
+    ASSERT_TRUE(store_.GetBattleEnemyByIndex(past - 1).has_value());
+    for (int32_t position : {-1, past, 1000})
         EXPECT_FALSE(store_.GetBattleEnemyByIndex(position).has_value()) << position;
     EXPECT_EQ(store_.GetCollectionByIndex(1)->name, "节日套装");
     EXPECT_FALSE(store_.GetCollectionByIndex(2).has_value());
@@ -385,8 +387,9 @@ TEST_F(RuleQueryTest, SpriteDescriptionsLoadOnceWithTouchAreasForObjectsAndEnemi
                                                  {"research_lab", 1},
                                                  {"money_tree", 1},
                                                  {"tournament_arena", 1},
-                                                 {"monster_slime", 1},
-                                                 {"monster_goblin", 1},
+                                                 {"monster_slime", 3},
+                                                 {"monster_goblin", 2},
+                                                 {"monster_golem", 2},
                                                  {"npc_villager", 1},
                                                  {"npc_merchant", 1}}));
     EXPECT_EQ(areas, (std::map<std::string, std::array<int32_t, 4>>{{"lair_01", {-40, -60, 40, 10}},

@@ -239,6 +239,32 @@ protected:
     int64_t now_ = kNowMs;
 };
 
+// The leaf a press puts under the finger lies over whatever was touched; the release still picks
+// the object under it, and a leaf over open ground picks nothing.
+TEST_F(EffectSpriteTest, ALeafUnderTheFingerNeverTakesThePick) {
+    const uint32_t hut = Add(kHut, {10, 10});
+    const UIPoint k = Base(hut);
+    const struct {
+        const char* name;
+        UIPoint at;
+        uint32_t picked;
+    } cases[] = {
+        {"over the opaque half", {k.x + 17, k.y - 10}, hut},
+        {"over the transparent half (rectangle hit)", {k.x - 10, k.y - 10}, hut},
+        {"over open ground", {k.x - 300, k.y}, kNoObjectId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectSprite* leaf = manager_.AddEffectSprite("dragon", "walk_00", c.at, false, false, 1.0f);
+        ASSERT_NE(leaf, nullptr);
+        RunSteps(1);
+        manager_.RebuildDrawOrder();
+        const RanchOnTileObjectInstance::Box box = leaf->GetImageRect();
+        ASSERT_TRUE(box.x0 <= c.at.x && c.at.x <= box.x1) << "the leaf lies under the finger";
+        EXPECT_EQ(manager_.PickObjectAt(c.at), c.picked);
+    }
+}
+
 TEST_F(EffectSpriteTest, OneShotEffectsHideAtTheirEndAndLoopedOnesGoOn) {
     EffectSprite* once = manager_.AddEffectSprite("dragon", "walk_00", {300, 400}, false, true, 2.0f);
     EffectSprite* looped = manager_.AddEffectSprite("dragon", "walk_00", {600, 400}, true, false, 1.0f);

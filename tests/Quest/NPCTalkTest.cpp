@@ -2,7 +2,9 @@
 // panels while the speaker changes, one page per touch, and what the end of a start or a finish
 // dialogue leaves behind.
 #include "Quest/QuestTestSupport.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "UI/TutorialManager.h"
 
 namespace {
 
@@ -144,6 +146,52 @@ TEST_F(NPCTalkTest, TheEndOfAStartDialogueMarksTheQuestToldAndShowsItsInformatio
     EXPECT_EQ(GetUserSettingIndexed("quest", 7001), "1");
     EXPECT_EQ(SceneMainField::Get().openQuestId, 7001);
     EXPECT_TRUE(State().questProgress.contains(7001)) << "a told quest stays open";
+}
+
+// The tutorial's phase decides where a start dialogue hands over: with a "JumpToChangeDragonName"
+// action the first dragon's rename opens (and no quest information), otherwise the quest's
+// information. The action counts only once the quest is marked told, which the end does first.
+TEST_F(NPCTalkTest, TheEndOfAStartDialogueOpensTheFirstDragonsRenameWhenTheTutorialAsks) {
+    constexpr int32_t kQuest = 7002;
+    TutorialManager::QuestSource quests;
+    quests.isMasterQuest = [this](int32_t id) { return Store().quests.contains(id); };
+    quests.isOpenQuest = [this](int32_t id) { return State().questProgress.contains(id); };
+    quests.questMark = [](int32_t id) { return GetUserSettingIndexed("quest", id); };
+    TutorialManager::Get().SetQuestSource(std::move(quests));
+    const struct {
+        const char* action;
+        bool rename;
+    } cases[] = {{"JumpToChangeDragonName", true}, {"AutoAdvanceQuest", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        SceneDragonNewName::Get().Reset();
+        SceneMainField::Get().openQuestId = -1;
+        AddQuest(kQuest, "", "1", "", 5).start_npc_script = "A|B";
+        State().questProgress = {{kQuest, {0, 0}}};
+        SetUserSettingIndexed("quest", kQuest, "n");
+        ASSERT_TRUE(TutorialManager::Get().LoadFromText(R"({")" + std::to_string(kQuest) +
+                                                        R"(": {"phases": [{"actions": [{"type": ")" + c.action +
+                                                        R"("}]}]}})"));
+        TutorialManager::Get().SetTutorial(kQuest);
+        ASSERT_FALSE(TutorialManager::Get().HasActionType(c.action)) << "a new quest's phase waits for its mark";
+        OpenQuest(kQuest, true);
+        Touch();
+        EXPECT_EQ(Top(), SceneNPCTalk::kSceneName) << "two pages: the first touch shows the second";
+        Touch();
+        SceneManager::Get().ProcessCommands();
+        EXPECT_EQ(GetUserSettingIndexed("quest", kQuest), "1");
+        EXPECT_EQ(Top(), c.rename ? "DragonNewName" : kBase);
+        EXPECT_EQ(SceneDragonNewName::Get().mode,
+                  c.rename ? SceneDragonNewName::kRenameFirstDragonMode : SceneDragonNewName::kNoMode);
+        EXPECT_EQ(SceneMainField::Get().openQuestId, c.rename ? -1 : kQuest) << "the quest information";
+        if (Top() != kBase) {
+            SceneManager::Get().CloseScene(Top());
+            SceneManager::Get().ProcessCommands();
+        }
+    }
+    TutorialManager::Get().Clear();
+    TutorialManager::Get().SetQuestSource({});
+    SceneDragonNewName::Get().Reset();
 }
 
 TEST_F(NPCTalkTest, TheEndOfAFinishDialogueClosesTheQuestAndHandsOverToTheReward) {

@@ -68,7 +68,8 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
         for (const int side : {0, -15, 15, -30, 30, -45, 45, -60, 60}) {
             at = {anchor.x + side, anchor.y + down};
             const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
-            if (field->objects.PickObjectAt({onField.x, onField.y}) == object.id) return true;
+            const UIPoint world{onField.x, onField.y};
+            if (field->LockedTileGroupAt(world) == -1 && field->objects.PickObjectAt(world) == object.id) return true;
         }
     }
     return false;

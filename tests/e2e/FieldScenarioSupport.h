@@ -27,7 +27,7 @@ bool ReachTownEdit(ScenarioDriver& game);
 // A screen point on the object, below the top of its picture and clear of the balloon above it
 // (40 pixels below the balloon's anchor unless another object stands in front there, then points
 // around it);
-// false when the field would pick another object there.
+// false when the field would pick another object, or answer a locked land, there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
 // Taps the named button of the edit panel hung on the object, where the field draws it, `times`
 // times at the same point (a second tap comes while the first one's request is out); false when

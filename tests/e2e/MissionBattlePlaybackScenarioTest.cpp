@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/BattleDamageText.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -36,10 +39,11 @@ bool LastBattleBody(ScenarioDriver& game, const std::string& action, PropertyTre
 }
 
 // The battle with its script playing: the start-item popup's start tapped without items, the
-// script's reply taken and the fight title run until the turns play.
+// script's reply taken and the fight title run until the turns play and the popup has gone.
 bool ReachPlayback(ScenarioDriver& game) {
     if (!ReachFieldReadyForTouches(game) || !OpenStartItems(game) || !game.Tap("btn_start")) return false;
-    return game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600);
+    return game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600) &&
+           game.WaitForScene(SceneMissionBattle::kSceneName, 120);
 }
 
 // The battle waiting for its start items, for a test that answers mission/start itself.
@@ -64,23 +68,37 @@ TEST(MissionBattlePlaybackScenario, ATurnPlaysThenTheSkipEndsTheFight) {
     ASSERT_TRUE(game.StepFrames(6));
     EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.Turn").empty());
 
-    // While suspended, frames drawn (a shot draws the stack) move nothing of the playback.
+    // Ten seconds in the background move nothing of the playback: frames drawn meanwhile (a shot
+    // draws the stack) change nothing, and after the resume the blow's damage numbers (585 ms in
+    // all, a hold of 400 ms) stand in the same step and the script goes on from the same turn.
+    std::vector<std::pair<std::string, int32_t>> damageNumbers;
+    for (const auto& [name, text] : battle.damageTexts) damageNumbers.emplace_back(name, text->GetState());
+    ASSERT_FALSE(damageNumbers.empty()) << "the blow's damage number is up";
     game.Suspend();
     const int32_t turn = battle.currentTurn;
     const int32_t shown = BattleCombatantPair::Get().Enemy()->shownHp;
     const int32_t hp = BattleCombatantPair::Get().Enemy()->hp;
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.Suspended").empty());
+    EXPECT_NE(battle.suspendedAtMs, -1);
+    game.StaySuspended(10000);
+    EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.Suspended").empty());
     EXPECT_EQ(battle.currentTurn, turn);
     EXPECT_EQ(BattleCombatantPair::Get().Enemy()->shownHp, shown);
     EXPECT_EQ(BattleCombatantPair::Get().Enemy()->hp, hp);
-    EXPECT_NE(battle.suspendedAtMs, -1);
     game.Resume();
     EXPECT_EQ(battle.suspendedAtMs, -1);
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_EQ(battle.currentTurn, turn);
+    EXPECT_EQ(battle.phase, TurnPlay);
+    for (const auto& [name, state] : damageNumbers) {
+        const auto text = battle.damageTexts.find(name);
+        ASSERT_NE(text, battle.damageTexts.end()) << name;
+        EXPECT_EQ(text->second->GetState(), state) << name;
+    }
 
     // The skip: the fight jumps to the script's last hit points, and the finish goes out once.
     GameStateManager::Get().GetMyTown()->cash = 100;
     ASSERT_TRUE(battle.phase == TurnPlay);
-    battle.MsgProc("btn_skip", kEventClick, nullptr);
+    ASSERT_TRUE(game.Tap("btn_skip"));
     EXPECT_TRUE(battle.skipped);
     ASSERT_TRUE(game.WaitUntil([&] { return BattleRequests(game, "mission/finish") == 1; }, 600));
     PropertyTree finish;
@@ -97,10 +115,10 @@ TEST(MissionBattlePlaybackScenario, AShopAnswerLeavesWithBothSlotsEmpty) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachPlayback(game));
     GameStateManager::Get().GetMyTown()->cash = 0;  // the slime's skip costs cash
-    SceneMissionBattle::Get().MsgProc("btn_skip", kEventClick, nullptr);
+    ASSERT_TRUE(game.Tap("btn_skip"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
     EXPECT_FALSE(game.SaveShot("MissionBattlePlaybackScenario.SkipPrice").empty());
-    ASSERT_TRUE(game.Tap("Button_Popup_0") || game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
     ASSERT_TRUE(game.WaitForScene(SceneShopCatalog::kSceneName, 120));
     EXPECT_TRUE(BothSlotsEmpty());
     EXPECT_EQ(SceneShopCatalog::Get().pathWord, "/ruby/");

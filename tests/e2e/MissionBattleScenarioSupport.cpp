@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
 
-// A tap on the sample town's dragons lands on a locked tile group behind them or on a passer-by,
-// which the field answers first; the menu is the dragon tap's own call.
+// Taps a dragon of the own town at home where the field picks it, and waits for its menu.
 bool OpenADragonMenu(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
     const TownObject* town = GameStateManager::Get().GetMyTown();
@@ -20,21 +21,32 @@ bool OpenADragonMenu(ScenarioDriver& game) {
         const DragonData* dragon = town->GetDragonData(number);
         // A dragon with a mating receipt to collect gives it on a tap instead of its menu.
         if (dragon == nullptr || dragon->researchId != -1 || dragon->receiptCount >= 1) continue;
+        const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(spriteId);
+        UIPoint at{};
+        if (sprite == nullptr || !TapPointOn(*sprite, at)) continue;
         const int32_t chosen = number;  // a lambda may not capture a structured binding (C++20)
-        field.ShowDragonMenu(chosen);
+        if (!game.TapAt(at.x, at.y)) return false;
         return game.WaitUntil([&] {
             const UIElement* mission = game.FindWidget("MissionPanel_MainField");
             return field.selectedDragonNo == chosen && mission != nullptr && mission->IsRender();
         }, 60);
     }
-    ADD_FAILURE() << "no dragon at home";
+    ADD_FAILURE() << "no dragon at home that a tap picks";
     return false;
+}
+
+// From the field to the enemy strip of a tapped dragon.
+bool OpenEnemyList(ScenarioDriver& game) {
+    if (!OpenADragonMenu(game) || !game.Tap("MissionPanel_MainField")) return false;
+    return game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60);
 }
 
 // From the field to the start-item popup, settled and taking clicks.
 bool OpenStartItems(ScenarioDriver& game) {
-    if (!OpenADragonMenu(game) || !game.Tap("MissionPanel_MainField")) return false;
-    if (!game.WaitUntil([&] { return game.FindWidget("slot_enemylist_0") != nullptr; }, 60)) return false;
+    return OpenEnemyList(game) && ChooseFirstEnemy(game);
+}
+
+bool ChooseFirstEnemy(ScenarioDriver& game) {
     if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300)) return false;
     return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
 }

@@ -3,7 +3,11 @@
 // mission button, the first enemy, and the start-item popup settled and taking clicks.
 #include "support/ScenarioDriver.h"
 
-// Opens the menu of a dragon of the own town at home, as a tap on it does.
+// Opens the menu of a dragon of the own town at home with a tap on it.
 bool OpenADragonMenu(ScenarioDriver& game);
-// From the field to the start-item popup, settled and taking clicks.
+// From the field to the enemy strip of a tapped dragon ("MissionPanel_MainField").
+bool OpenEnemyList(ScenarioDriver& game);
+// From the enemy strip to the start-item popup of its first enemy, settled and taking clicks.
+bool ChooseFirstEnemy(ScenarioDriver& game);
+// OpenEnemyList, then ChooseFirstEnemy.
 bool OpenStartItems(ScenarioDriver& game);

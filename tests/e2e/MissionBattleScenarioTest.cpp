@@ -9,6 +9,7 @@
 
 #include "App/FileUtil.h"
 #include "App/PropertyTree.h"
+#include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/BattleDropItemEffect.h"
@@ -65,6 +66,9 @@ bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
         return false;
     }
     const UIPoint at = battle.dropEffects.at(name)->GetCenter();
+    if (turn == 2) {
+        EXPECT_FALSE(game.SaveShot("MissionBattleScenario.GoldDrop").empty());
+    }
     return game.TapAt(at.x, at.y);
 }
 
@@ -73,7 +77,14 @@ bool TapDropOfTurn(ScenarioDriver& game, int32_t turn) {
 TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinishesOnceAndReturns) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    ASSERT_TRUE(OpenStartItems(game));
+    // The enemy strip holds a unit for every enemy row of the master table.
+    ASSERT_TRUE(OpenEnemyList(game));
+    const size_t enemies = GetDataManager()->battleEnemyIds.size();
+    ASSERT_GE(enemies, 6u);
+    for (size_t i = 0; i < enemies; ++i)
+        EXPECT_NE(game.FindWidget("slot_enemylist_" + std::to_string(i)), nullptr) << i;
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.EnemyList").empty());
+    ASSERT_TRUE(ChooseFirstEnemy(game));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
     const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
     ASSERT_FALSE(popupShot.empty());
@@ -101,7 +112,9 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(start.GetInt("e"), 6001);
     EXPECT_EQ(start.GetString("p"), "1001");
 
-    // The fight: the drops of turns 7, 2 and 4 (0-based, in that order of tapping where possible).
+    // The fight: the drops of turns 2, 4 and 7 (0-based), each tapped while it lies. A drop lies
+    // for some 4.2 s from its turn's blow, less than the five turns from 2 to 7 take, so the drop
+    // of turn 7 cannot be the first tapped; the request sorts the turns whatever the order.
     ASSERT_TRUE(game.WaitUntil([] { return SceneMissionBattle::Get().phase == TurnPlay; }, 600));
     for (const int32_t turn : {2, 4, 7}) ASSERT_TRUE(TapDropOfTurn(game, turn)) << turn;
     ASSERT_TRUE(game.WaitForScene(SceneMissionBattleResult::kSceneName, 1800));
@@ -120,11 +133,20 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_TRUE(game.WaitUntil([&] { return result.openedCount == result.boxCount && result.boxCount == 5; }, 60));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_FALSE(game.SaveShot("MissionBattleScenario.ResultBoxes").empty());
+    // The title rests wholly on the screen, above the bubbles.
+    const UIElement* title = game.FindWidget("pnl_title_win");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->GetAbsolutePosition().y, 0);
+    EXPECT_LE(title->GetAbsolutePosition().y + title->GetSize().height, 200);
     ASSERT_TRUE(game.Tap("btn_ok"));
     ASSERT_TRUE(game.WaitForScene("MainField", 180));
     EXPECT_EQ(pair.Player(), nullptr);
     EXPECT_EQ(pair.Enemy(), nullptr);
     EXPECT_EQ(MissionRequests(game.Server()->Log(), "mission/finish").size(), 1u);
+    // The battle's rewards drop at the dragon on the field and fly to the HUD.
+    ASSERT_TRUE(game.WaitUntil([] { return !TownRewardManager::Get().Objects().empty(); }, 120))
+        << "no reward object on the field";
+    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.FieldDrops").empty());
 }
 
 namespace {

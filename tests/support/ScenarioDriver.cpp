@@ -283,6 +283,10 @@ void ScenarioDriver::Resume() {
     shell_->FireOnce();
 }
 
+void ScenarioDriver::StaySuspended(int64_t ms) {
+    if (started_) shell_->PassTime(ms);
+}
+
 std::string ScenarioDriver::SaveShot(const std::string& name) {
     if (!started_) return {};
     const std::string folder = BuildPath("test-shots");

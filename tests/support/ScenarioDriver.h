@@ -79,6 +79,9 @@ public:
     // one timer firing handles the event.
     void Suspend();
     void Resume();
+    // While suspended: the clock moves on by the span (no frame is drawn), as it does for an
+    // application that stays in the background; then Resume.
+    void StaySuspended(int64_t ms);
 
     // Draws the scene stack once more and writes it to build/test-shots/<name>.png; the name is
     // "<Suite>.<Test>" of the running test when empty. Returns the file's path, "" on failure.

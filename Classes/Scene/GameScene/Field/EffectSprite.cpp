@@ -16,3 +16,7 @@ void EffectSprite::DrawLayer(bool land) {
     sprite_->DrawAt(sprite_->GetPosition().x + drawOffset_.x, sprite_->GetPosition().y + drawOffset_.y,
                     scale);
 }
+
+bool EffectSprite::HitTestImage(UIPoint /*world*/, bool /*land*/) const { return false; }
+
+bool EffectSprite::HitTestRect(UIPoint /*world*/, bool /*land*/) const { return false; }

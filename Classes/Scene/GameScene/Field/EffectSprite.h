@@ -11,6 +11,10 @@ public:
 
     // The animation at its scale, where it was put (an effect stands on no cell).
     void DrawLayer(bool land) override;
+    // Never picked: a tap's press puts a leaf where the finger is, and the release must reach the
+    // dragon or building under it, not the leaf.
+    bool HitTestImage(UIPoint world, bool land) const override;
+    bool HitTestRect(UIPoint world, bool land) const override;
 
     float scale = 1.0f;
 };

@@ -56,6 +56,9 @@ public:
     virtual void OnFrame() {}
     // Child upkeep and the record's balloons, once per field update step.
     virtual void UpdateBalloons();
+    // The balloons that follow the town record (harvest, transfer, help), and the edit-mode
+    // visibility pass.
+    void UpdateRecordBalloons();
     // One grid image per footprint cell: mode 1 a plain cell, 2 a free place, 3 a refused place;
     // any other mode draws nothing.
     void DrawFootprintGrid(int32_t mode) const;
@@ -127,9 +130,6 @@ protected:
     // Deletes the first expired or marked child (at most one per step), then adds the pending
     // widgets whose names are free.
     void UpdateChildWidgets();
-    // The balloons that follow the town record (harvest, transfer, help), and the edit-mode
-    // visibility pass.
-    void UpdateRecordBalloons();
     void UpdateOwnTownBalloons();
     void UpdateFriendTownBalloons();
     void UpdateChildVisibility();

@@ -263,6 +263,12 @@ void RanchOnTileObjectManager::UpdateObjects() {
     for (const uint32_t id : gone) RemoveObject(id, true);
 }
 
+void RanchOnTileObjectManager::RefreshRecordBalloons() {
+    for (const auto& [id, object] : objects_) {
+        if (object && !object->removalFlag) object->UpdateRecordBalloons();
+    }
+}
+
 void RanchOnTileObjectManager::RebuildOccupancy() {
     occupied_.clear();
     blocking_.clear();

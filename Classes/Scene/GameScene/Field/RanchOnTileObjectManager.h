@@ -45,6 +45,8 @@ public:
     bool RemoveObject(uint32_t id, bool immediate);
     void RemoveAllObjects();
     void UpdateObjects();
+    // The record balloons of every object at once, without the step's sprite and child upkeep.
+    void RefreshRecordBalloons();
     void RebuildOccupancy();
     void ReplaceAllObjects();
 

@@ -135,6 +135,9 @@ public:
     void RefreshTournamentProgressText();
     void ReopenCollectionPopup();
     void CloseObjectMenu();
+    // The harvest, transfer and help balloons brought in line with the town records now, for a
+    // screen opened over the field before its next step.
+    void RefreshObjectBalloons();
     void CloseDragonMenu();
     // The connected image of a floor piece from the town's records around its cell; `extra` is
     // one more piece counted as present (a preview), or null.
@@ -411,6 +414,9 @@ public:
     // A tap on a locked land: its unlock balloon at the finger, or the townsperson's talk; false
     // when the tap goes on to the object under it.
     bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
+    // The locked tile group of the own town under the field point, which a tap there answers
+    // before any object; -1 for open land, no group, or a friend's town.
+    int32_t LockedTileGroupAt(UIPoint field) const;
     // Requests of the building and dragon menus. Each sends nothing while the same request is
     // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
     // transfer unlocks are of the selected building, the research unlock of the selected dragon;

@@ -213,6 +213,8 @@ void SceneMainField::ReopenCollectionPopup() {
         AnimateCollectionPopup(1, true);
 }
 
+void SceneMainField::RefreshObjectBalloons() { objects.RefreshRecordBalloons(); }
+
 void SceneMainField::CloseObjectMenu() {
     RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
     if (selected != nullptr) {

@@ -49,17 +49,22 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
 
 }  // namespace
 
-bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
+int32_t SceneMainField::LockedTileGroupAt(UIPoint field) const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* shown = state.GetCurrentTown();
     const GridCell cell = ScreenToGrid(field);
     const int32_t key = cell.x < 0 || cell.y < 0 ? -1 : TileGroupIdOfCell(cell.x, cell.y);
     const TileGroupMasterRecord* row = key == -1 ? nullptr : FindMasterRow(&DataManager::tileGroups, key);
+    if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0) return -1;
+    return key;
+}
+
+bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
+    const int32_t key = LockedTileGroupAt(field);
     // With a balloon up, the tap goes on and its press has closed the balloon.
-    if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0 ||
-        GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) {
-        return false;
-    }
+    if (key == -1 || GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return false;
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, key);
     int32_t blocking = -1;
     const int32_t result = shown->CheckTileGroupUnlock(key, blocking, 0);
     if (result == 0) {

@@ -41,8 +41,10 @@ void SceneLevelUp::OnInit() {
     openTimeMs = GetTimeMs();
     wingStarted = false;
     Build();
-    // The object balloons follow the town records on every field step by themselves.
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshMuseumIndicator();
+    if (SceneMainField* field = GetSceneMainField()) {
+        field->RefreshObjectBalloons();
+        field->RefreshMuseumIndicator();
+    }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }
 

@@ -142,6 +142,7 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
+    if (SceneMainField* field = GetSceneMainField()) field->RefreshObjectBalloons();
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));
     scenes.BuildUITemplate(kSceneName, this);
