@@ -11,6 +11,8 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -118,6 +120,30 @@ TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
     EXPECT_EQ(CountRequests(game, "billing/event_order"), 0);
     EXPECT_EQ(CountRequests(game, "event/receive_daily_bonus_straight"), 0);
     EXPECT_FALSE(SceneManager::Get().IsOnStack("DailyEventPopup"));
+}
+
+// A keyed box from the inventory: the key's question, yes tapped twice, the shaking box, one
+// inven/use, and the reward list once the reply has come.
+TEST(RewardScenario, AKeyedBoxOpensThroughTheTreasurePopup) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TestServer& server = *game.Server();
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    server.QueueReply("inven", "use",
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
+    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(3007)));
+    ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
+    EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, 3004);
+    EXPECT_NE(game.FindWidget("btn_yes"), nullptr) << "a key asks first";
+    game.SaveShot("RewardScenario.treasure_question");
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_yes"));
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 600));
+    EXPECT_EQ(CountRequests(game, "inven/use"), 1) << "yes tapped twice, one opening";
+    ASSERT_NE(game.FindWidget("pnl_item_0"), nullptr);
+    game.SaveShot("RewardScenario.treasure_rewards");
+    ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
 }
 
 }  // namespace reward_scenario
