@@ -1040,6 +1040,7 @@ def main():
     build_museum_pictures(out)
     build_tournament_pictures(out)
     build_adventure_minimap_dots(out)
+    reward_screen_pictures(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -2424,7 +2425,37 @@ def build_effect_general(out):
                      [("box_wood", box_wood), ("leaf_01", leaves), ("dragon_levelup2", growth),
                       ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain),
                       ("confetti_01", confetti_spin(0)), ("confetti_02", confetti_spin(1)),
-                      ("button_00", collect_burst()), ("effect_battle_init_white", white_flash())]))
+                      ("button_00", collect_burst()), ("effect_battle_init_white", white_flash())]
+                     + reward_popup_motions(growth)))
+
+
+def reward_popup_motions(growth):
+    """The reward screens' motions on the shared set: a popup's opening sparkle ("popup"), a box
+    bursting open ("box_02") and the two halves of a dragon's level-up ("dragon_levelup01/02")."""
+    pop = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (4 + f * 6)) - 12,
+             int(math.sin(k * math.pi / 4) * (4 + f * 6) * 0.5) - 12) for k in range(8)] for f in range(6)]
+    burst = [[("effect_general\\%d" % (f % 2), -32, -64 - 3 * f)] for f in range(4)] + growth[4:10]
+    return [("popup", pop), ("box_02", burst), ("dragon_levelup01", growth[:6]), ("dragon_levelup02", growth[6:])]
+
+
+def reward_screen_pictures(out):
+    """The daily calendar's NPC ("voro.png"), the discount offer's ruby pack ("60_cash_06.png"), both
+    single files, and the calendar's blinking day backgrounds ("2_title\\daily_05/06.png")."""
+    write(out, "voro.png", portrait_icon(PURPLE, PEOPLE["voro"], (240, 180, 60, 255), size=128).png())
+    pack_icon = tile_icon(BLUE, gem, RED)
+    write(out, "60_cash_06.png", pack_icon.png())
+    def day_frame(rim, fill):
+        # The size of a calendar day's panel: the blink takes the picture's size.
+        c = Canvas(86, 130)
+        c.paint(rounded_box(0, 0, 86, 130, 10), (60, 34, 10, 255))
+        c.paint(rounded_box(3, 3, 83, 127, 8), rim)
+        c.paint(rounded_box(8, 8, 78, 122, 6), vertical(fill, shade(fill, 0.75), 8, 122))
+        return c
+    lit = day_frame((255, 220, 90, 255), (255, 240, 170, 255))
+    dim = day_frame((200, 150, 70, 255), (190, 140, 80, 255))
+    sheet, places = pack([(lit, "2_title\\daily_05.png"), (dim, "2_title\\daily_06.png")], 256)
+    write(out, "2_title_sheet.png", sheet.png())
+    write(out, "2_title.xml", texture_list_xml("2_title_sheet.png", places))
 
 
 def wing_picture(spread):

@@ -65,6 +65,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
+#include "Scene/GameScene/Shop/RewardScenes.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
@@ -154,6 +155,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneMatingResult::Register();
     SceneGiftbox::Register();
     SceneMoneyTreeList::Register();
+    RegisterRewardScenes();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

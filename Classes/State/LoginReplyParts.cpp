@@ -41,7 +41,9 @@ bool CalendarShownToday() {
 
 void LoadDailyBonus(const PropertyTree& event) {
     const PropertyTree* details = event.GetObject("DATA");
-    if (CalendarShownToday() || !details || details->GetInt("FOCUS_DAY") < 1) return;
+    // A focus day outside the calendar would mark no panel and offer no today's entry.
+    const int32_t focusDay = details ? details->GetInt("FOCUS_DAY") : -1;
+    if (CalendarShownToday() || focusDay < 1 || focusDay > kCalendarDays) return;
     SceneDailyEventPopup& calendar = SceneDailyEventPopup::Get();
     DailyEventData& data = calendar.data;
     data.title = event.GetString("NAME");
@@ -73,7 +75,8 @@ void LoadDiscountOffer(const PropertyTree& event) {
     offer.discountRate = details->GetInt("DISCOUNT_RATE");
     offer.eventId = event.GetInt("EVENT_ID");
     offer.eventBillingItemId = details->GetInt("EVENT_BILLING_ITEM_ID");
-    SceneMainField::Get().spotDiscountPending = true;
+    // An offer whose store product is unknown would open as an empty screen with nothing to close it.
+    if (offer.BillingRow() != nullptr) SceneMainField::Get().spotDiscountPending = true;
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(InventoryReplies, ABoxWithALairFilesEachElementsOwnLairOnceAndOnlyThatEnt
     EXPECT_EQ(own.lairCount, lairs + 1) << "the lairs held, not the box list's length";
     EXPECT_EQ(own.lairNoList.size(), listed + 1) << "loaded once";
     EXPECT_EQ(GetUserSetting("lair"), "n");
-    EXPECT_TRUE(SceneTreasurePopup::Get().openRequested);
+    EXPECT_EQ(SceneTreasurePopup::Get().CurrentStep(), SceneTreasurePopup::kOpen);
     EXPECT_FALSE(Called("open TreasureCompletePopup")) << "the treasure popup opens it after its animation";
     EXPECT_EQ(RewardReports("礼包赠送", "2"), 1);
     Hide("TreasurePopup");

@@ -129,7 +129,7 @@ TEST_F(InventoryScreens, AKeyAndItsBoxOpenTogetherOnlyWhenThePartnerIsHeld) {
         SCOPED_TRACE(c.name);
         const int32_t partner = c.tapped == 3004 ? 3007 : 3004;
         OwnTown().items.at(partner)->count = c.partnerCount;
-        SceneTreasurePopup::Get() = SceneTreasurePopup();
+        SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
         Open();
         TapItem(c.tapped);
         SceneManager::Get().ProcessCommands();

@@ -41,11 +41,11 @@ protected:
         SetServerTimeMs(now);
         RewardItemList::Get().Clear();
         AnalyticsLog::Get().Clear();
-        SceneTreasurePopup::Get() = SceneTreasurePopup();
+        SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
         SceneShopDragonSelect::Get() = SceneShopDragonSelect();
     }
     void TearDown() override {
-        SceneTreasurePopup::Get() = SceneTreasurePopup();
+        SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
         SceneShopDragonSelect::Get() = SceneShopDragonSelect();
         RewardItemList::Get().Clear();
         FieldShownOnServerTest::TearDown();

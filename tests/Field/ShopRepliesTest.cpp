@@ -66,7 +66,7 @@ protected:
         ResearchTrailTable::Get().Reset();
         ScenePartsTransfer::Get().Reset();
         SceneShopCatalog::Get().ForgetAccount();
-        SceneTreasurePopup::Get() = SceneTreasurePopup();
+        SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
         RewardItemList::Get().Clear();
         FieldShownOnServerTest::TearDown();
     }
@@ -294,7 +294,7 @@ TEST_F(ShopReplies, ATreasureBoxFillsTheRewardListAndItsLairKeepsTheLairsHeld) {
     EXPECT_EQ(list.Get(1)->costume[4], 6);
     EXPECT_EQ(list.Get(2)->count, 2);
     EXPECT_EQ(own.lairCount, 3) << "the two held and the box's one";
-    EXPECT_TRUE(SceneTreasurePopup::Get().openRequested);
+    EXPECT_EQ(SceneTreasurePopup::Get().CurrentStep(), SceneTreasurePopup::kOpen);
     EXPECT_TRUE(recorder.popups.empty());
     Hide("TreasurePopup");
 }

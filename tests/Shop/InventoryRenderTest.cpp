@@ -13,24 +13,18 @@
 #include "Shop/ShopCatalogTestSupport.h"
 #include "State/InventoryItem.h"
 #include "UI/AnimationLibrary.h"
+#include "Shop/ShopRenderSupport.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
 namespace inventory_render_test {
 
-constexpr int kScreenWidth = 960, kScreenHeight = 640;
-
 class InventoryRenderTest : public ShopCatalogTest {
 protected:
     void SetUp() override {
         ShopCatalogTest::SetUp();
-        REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kScreenWidth, kScreenHeight);
-        Camera::SetScreenSize(kScreenWidth, kScreenHeight);
-        GetUICamera().SetPosition({kScreenWidth / 2, kScreenHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        REQUIRE_GL_CONTEXT(kShopShotWidth, kShopShotHeight);
+        PrepareShopScreen();
         RegisterFieldObjectIcons();
         SceneManager::Get().Shutdown();
         SceneInventory::Register();
@@ -46,10 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        ReleaseShopScreen();
         ShopCatalogTest::TearDown();
     }
 

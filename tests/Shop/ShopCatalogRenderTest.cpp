@@ -10,24 +10,18 @@
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Shop/ShopCatalogTestSupport.h"
 #include "UI/AnimationLibrary.h"
+#include "Shop/ShopRenderSupport.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
 namespace {
 
-constexpr int kScreenWidth = 960, kScreenHeight = 640;
-
 class ShopCatalogRenderTest : public ShopCatalogTest {
 protected:
     void SetUp() override {
         ShopCatalogTest::SetUp();
-        REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kScreenWidth, kScreenHeight);
-        Camera::SetScreenSize(kScreenWidth, kScreenHeight);
-        GetUICamera().SetPosition({kScreenWidth / 2, kScreenHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        REQUIRE_GL_CONTEXT(kShopShotWidth, kShopShotHeight);
+        PrepareShopScreen();
         RegisterFieldObjectIcons();
         town->nickname = "龙之镇";
         town->gold = 12500;
@@ -37,10 +31,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        ReleaseShopScreen();
         ShopCatalogTest::TearDown();
     }
 

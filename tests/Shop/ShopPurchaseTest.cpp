@@ -186,7 +186,7 @@ TEST_F(ShopPurchaseTest, ABoxBoughtFromItsContentsListOpensInTheTreasurePopupIns
     EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
     EXPECT_EQ(SceneTreasurePopup::Get().boxItemId, 3003);
     EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, -1) << "a box bought opens without a key";
-    SceneTreasurePopup::Get() = SceneTreasurePopup();
+    SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
 }
 
 TEST_F(ShopPurchaseTest, ABoxWithAListedContentsGroupOpensTheListInsteadOfBuying) {

@@ -34,6 +34,8 @@ protected:
         // The researching dragon stands on a trail point of the lab, or it leaves no placeholder.
         ResearchTrailTable::Get().ReadTrailPoints(*Json(R"({"ResearchTrail":[{"idFClass":1007,"index":[{"id":1}]}]})"));
         Store().dragonGrades.insert({3, DragonGradeMasterRecord{}});
+        // The discount offer is offered only with its store product.
+        Store().eventBillingItems[9001].event_billing_item_id = 9001;
         State().constants.dragonPartsGradeEnabled = true;
         TandrelManager::Get().nickname = "Sample";
         TandrelManager::Get().memberNo = 10001;

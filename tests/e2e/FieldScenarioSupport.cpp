@@ -11,7 +11,7 @@
 #include "UI/UIElement.h"
 #include "support/TestServer.h"
 
-bool ReachField(ScenarioDriver& game) {
+bool EnterField(ScenarioDriver& game) {
     if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
         !game.Tap("LoginButton_LoginPopup")) {
         return false;
@@ -22,9 +22,75 @@ bool ReachField(ScenarioDriver& game) {
                    SceneTitle::Get().waitingForTap;
         },
         1200);
+    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
+}
+
+bool ReachField(ScenarioDriver& game) {
     // The sample town's parts grade 2 is new to a first login: the field tells it first.
-    return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName) &&
-           game.WaitForScene("DragonPartsGradeInfoPopup", 120) && AnswerPartsGradePopupIfShown(game);
+    return EnterField(game) && CloseArrivalScreensUntil(game, "DragonPartsGradeInfoPopup", 120) &&
+           AnswerPartsGradePopupIfShown(game);
+}
+
+// Each greeting closes by the way a player leaves it: the calendar postponed (its date stamped, so
+// it does not return), the offer cancelled and the question confirmed, a reward text confirmed.
+// Only the screen on top is answered, and the answer is done once that screen has gone.
+// 1: answered; 0: the top is no such greeting; -1: the answer failed.
+int AnswerGreetingOnTop(ScenarioDriver& game) {
+    const SceneManager& scenes = SceneManager::Get();
+    const std::string top = scenes.GetSceneNameFromTop(0);
+    bool answered = false;
+    if (top == "DailyEventPopup") {
+        answered = game.Tap("btn_postpone");
+    } else if (top == "SpotDiscount") {
+        answered = game.Tap("CancelButton_SpotDiscountPopup") && game.WaitForScene("CustomPopup", 60) &&
+                   game.Tap("OKButton_Popup");
+    } else if (top == "EventRewardNoIcon") {
+        answered = game.Tap("confirm_btn");
+    } else {
+        return 0;
+    }
+    return answered && game.WaitUntil([&] { return !scenes.IsSceneShown(top); }, 60) ? 1 : -1;
+}
+
+bool CloseArrivalScreensUntil(ScenarioDriver& game, std::string_view until, int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (SceneManager::Get().GetSceneNameFromTop(0) == until) return true;
+        const int answer = AnswerGreetingOnTop(game);
+        if (answer < 0 || (answer == 0 && !game.StepFrames(1))) return false;
+    }
+    return game.WaitForScene(until, 1);
+}
+
+std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game) {
+    std::vector<std::string> names;
+    const SceneManager& scenes = SceneManager::Get();
+    for (int frame = 0; frame < 2000 && !ArrivalGreetingsDone(); ++frame) {
+        const std::string top = scenes.GetSceneNameFromTop(0);
+        if (top == "EventRewardNoIcon") {
+            const UIElement* name = game.FindWidget("event_name");
+            names.push_back(name != nullptr ? name->GetText() : std::string());
+        }
+        bool going = true;
+        if (const int answer = AnswerGreetingOnTop(game); answer != 0) {
+            going = answer > 0;
+        } else if (top == "DragonPartsGradeInfoPopup") {
+            going = AnswerPartsGradePopupIfShown(game);
+        } else if (top == SceneLevelUp::kName) {
+            going = CloseArrivalLevelUp(game);
+        } else if (top == "Popup") {
+            going = game.Tap("Button_Popup_OK") && game.WaitUntil([&] { return !scenes.IsSceneShown(top); }, 120);
+        } else {
+            going = game.StepFrames(1);
+        }
+        if (!going) break;
+    }
+    return names;
+}
+
+bool ArrivalGreetingsDone() {
+    const SceneMainField* field = GetSceneMainField();
+    return field != nullptr && SceneManager::Get().GetSceneNameFromTop(0) == SceneMainField::kSceneName &&
+           field->fieldEvents.empty() && !field->dailyEventPopupPending && !field->spotDiscountPending;
 }
 
 // The sample login's level-up greets the arrival; the field plays its other events (the server's
@@ -34,16 +100,22 @@ bool ReachField(ScenarioDriver& game) {
 // starts with no reward on the field, as it would once they had landed.
 bool CloseArrivalLevelUp(ScenarioDriver& game) {
     auto shown = [] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); };
-    const bool closed = game.WaitUntil(shown, 300) &&
+    const bool closed = CloseArrivalScreensUntil(game, SceneLevelUp::kName, 300) &&
                         game.WaitUntil([] { return SceneLevelUp::Get().wingStarted; }, 60) &&
                         game.Tap("OKButton_LevelUp") && game.WaitUntil([&] { return !shown(); }, 120);
     if (closed) TownRewardManager::Get().ClearRewards();
     return closed;
 }
 
+bool CloseArrivalMessage(ScenarioDriver& game) {
+    return game.StepFrames(40) && CloseArrivalScreensUntil(game, "Popup", 300) && game.Tap("Button_Popup_OK");
+}
+
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {
-    return ReachField(game) && CloseArrivalLevelUp(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK") &&
-           game.WaitForScene(SceneMainField::kSceneName);
+    if (!ReachField(game) || !CloseArrivalLevelUp(game) || !CloseArrivalMessage(game)) return false;
+    // Whatever the field still holds for the arrival comes up and is answered first.
+    AnswerArrivalGreetings(game);
+    return ArrivalGreetingsDone();
 }
 
 bool AnswerPartsGradePopupIfShown(ScenarioDriver& game) {

@@ -135,7 +135,7 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
     EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
     // The arrival's level-up popup and the server's message closed, the town itself is shown.
-    ASSERT_TRUE(CloseArrivalLevelUp(game) && game.StepFrames(40) && game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(CloseArrivalLevelUp(game) && CloseArrivalMessage(game));
     ASSERT_TRUE(game.StepFrames(30));
     const std::string shot = game.SaveShot();
     ASSERT_FALSE(shot.empty());

@@ -59,7 +59,8 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(ReachField(game));
     SceneLevelUp& popup = SceneLevelUp::Get();
-    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 300));
+    // The reward texts queued before it are answered first.
+    ASSERT_TRUE(CloseArrivalScreensUntil(game, SceneLevelUp::kName, 300));
     EXPECT_EQ(LevelUpText("level"), "+ 5");
     EXPECT_EQ(LevelUpText("reward_cash"), "+ 5");
     EXPECT_EQ(LevelUpText("reward_gold"), "+ 5000");

@@ -159,17 +159,10 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     }));
     ASSERT_TRUE(game.TapAt(480, 320));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    ASSERT_TRUE(game.StepFrames(40));
-    ASSERT_TRUE(AnswerPartsGradePopupIfShown(game));
-    // The level the login reports, when this device has not celebrated it for the buyer yet.
-    if (SceneManager::Get().IsSceneShown(SceneLevelUp::kName)) {
-        ASSERT_TRUE(CloseArrivalLevelUp(game));
-        ASSERT_TRUE(game.StepFrames(40));
-    }
-    if (game.FindWidget("Button_Popup_OK")) {
-        ASSERT_TRUE(game.Tap("Button_Popup_OK"));  // the login's message
-    }
-    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    // The arrival greets the buyer again: the level-up only when this device has not celebrated it
+    // for the buyer yet, the calendar and the offer of this account's login, the login's message.
+    AnswerArrivalGreetings(game);
+    ASSERT_TRUE(ArrivalGreetingsDone());
     ASSERT_TRUE(EndTheSessionFromTheField(game));
     ASSERT_TRUE(game.WaitUntil([] { return LoggedIn(); }, 1200));
     ASSERT_EQ(GameStateManager::Get().ownAccountNo, kBuyer);

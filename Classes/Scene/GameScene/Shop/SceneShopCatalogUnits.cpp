@@ -11,6 +11,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/ShopPicture.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -58,12 +59,7 @@ void SetTextOf(UIElement* widget, const std::string& text) {
 }
 
 // A texture by name; a miss loads the sprite texture set of the name's folder and asks again.
-RC_TEXTURE* FindTexture(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (RC_TEXTURE* found = TextureManager::GetTexture(name)) return found;
-    TextureManager::GetSpriteTexture(name);
-    return TextureManager::GetTexture(name);
-}
+RC_TEXTURE* FindTexture(const std::string& name) { return ShopPicture::Find(name); }
 
 UIPanelImage* ImageOf(UIElement* widget) { return dynamic_cast<UIPanelImage*>(widget); }
 UISpriteBox* SpriteOf(UIElement* widget) { return dynamic_cast<UISpriteBox*>(widget); }

@@ -23,6 +23,7 @@
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
@@ -324,6 +325,7 @@ void RegisterShopReplyHandlers() {
     RegisterReplyHandler(ShopBuyNPlaceDragon, HandleShopBuyNPlaceDragon);
     RegisterReplyHandler(ShopBuyNUse, HandleShopBuyNUse);
     RegisterReplyHandler(ShopLimitList, HandleShopLimitList);
+    RegisterEventReplyHandlers();
     static bool hooked = false;
     if (!hooked) AddAccountStateForgetter([] { SceneShopCatalog::Get().ForgetAccount(); });
     hooked = true;

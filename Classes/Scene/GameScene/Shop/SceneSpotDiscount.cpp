@@ -1,0 +1,92 @@
+#include "Scene/GameScene/Shop/SceneSpotDiscount.h"
+
+#include <initializer_list>
+
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Shop/ShopPicture.h"
+#include "State/MasterRows.h"
+#include "UI/KeptScene.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
+
+namespace spot_discount {
+constexpr const char* kPanel = "Background_SpotDiscountPopup";
+
+UIElement* Widget(const UIElement* panel, const char* name) {
+    return panel != nullptr ? SceneManager::FindChildByName(panel, name, true) : nullptr;
+}
+
+void SetTextOf(const UIElement* panel, const char* name, const std::string& text) {
+    if (UIElement* widget = Widget(panel, name)) widget->SetText(text);
+}
+
+void HideAll(const UIElement* panel, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (UIElement* widget = Widget(panel, name)) widget->Hide();
+    }
+}
+}  // namespace spot_discount
+
+SceneSpotDiscount& SceneSpotDiscount::Get() { return KeptScene<SceneSpotDiscount>::Get(); }
+
+void SceneSpotDiscount::Register() { KeptScene<SceneSpotDiscount>::Register(kName); }
+
+SceneSpotDiscount::SceneSpotDiscount() : Scene(kName) { KeptScene<SceneSpotDiscount>::Keep(this); }
+
+SceneSpotDiscount::~SceneSpotDiscount() { KeptScene<SceneSpotDiscount>::Forget(this); }
+
+const EventBillingItemMasterRecord* SceneSpotDiscount::BillingRow() const {
+    return FindMasterRow(&DataManager::eventBillingItems, eventBillingItemId);
+}
+
+void SceneSpotDiscount::OnInit() {
+    const EventBillingItemMasterRecord* row = BillingRow();
+    if (row == nullptr) return;
+    BuildUI(*row);
+    vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
+}
+
+void SceneSpotDiscount::BuildUI(const EventBillingItemMasterRecord& row) {
+    using namespace spot_discount;
+    SceneManager& manager = SceneManager::Get();
+    AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
+    manager.BuildUITemplate("SpotDiscountPopup", this);
+    const UIElement* panel = GetChild(kPanel);
+    SetTextOf(panel, "title", title);
+    SetTextOf(panel, "text", text);
+    ShopPicture::Put(dynamic_cast<UIPanelImage*>(Widget(panel, "item_image")), "60_cash_06.png");
+    price = row.ios_price_name;
+    if (!storePriceBefore.empty()) {
+        HideAll(panel, {"ruby_before", "ruby_after"});
+        SetTextOf(panel, "price_before", storePriceBefore);
+        SetTextOf(panel, "price_after", price);
+        SetTextOf(panel, "ruby_count", "%" + std::to_string(rubySold));
+    } else {
+        HideAll(panel, {"price_before", "price_after", "ruby_count"});
+        SetTextOf(panel, "ruby_before", "%" + std::to_string(rubyBefore));
+        SetTextOf(panel, "ruby_after", "%" + std::to_string(rubySold));
+    }
+    SetTextOf(panel, "discount_percent", std::to_string(discountRate) + "%");
+    SetTextOf(Widget(panel, "BuyButton_SpotDiscountPopup"), "price", price);
+}
+
+// A Buy tap while a store purchase is under way starts nothing: the store takes one at a time.
+int32_t SceneSpotDiscount::MsgProc(const std::string& name, int32_t event, UIElement*) {
+    if (event != kEventClick) return 1;
+    if (name == "BuyButton_SpotDiscountPopup") {
+        if (const EventBillingItemMasterRecord* row = BillingRow())
+            TandrelManager::Get().PurchaseProduct(row->ios_item_id, false, eventId, rubySold);
+        return 1;
+    }
+    if (name == "CancelButton_SpotDiscountPopup") {
+        if (SceneCustomPopup* confirm = SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)) {
+            confirm->kind = "SpotDiscountConfirmPopup";
+            SceneManager::Get().OpenScene(SceneCustomPopup::kName);
+        }
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
+
+#include "App/PropertyTree.h"
+#include "Network/NetworkServices.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
+#include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+
+// A success without "D" is a damaged reply: the calendar stays open and can be used again. The
+// entry shown is the one the calendar held when the request went out; without one (a calendar
+// closed meanwhile) the calendar closes and nothing is shown.
+int HandleEventReceiveDailyBonusStraight(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) return kDamagedReply;
+    if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(*data);
+    SceneMainField::Get().RefreshResourcePanel();
+    const DailyEventData::DayReward* today = SceneDailyEventPopup::Get().GetTodayReward();
+    const DailyEventData::DayReward entry = today != nullptr ? *today : DailyEventData::DayReward{};
+    Net::CloseScene("Loading");
+    Net::CloseScene(SceneDailyEventPopup::kName);
+    if (today == nullptr) return 0;
+    RewardItemList& rewards = RewardItemList::Get();
+    rewards.Clear();
+    rewards.Add(entry.kind, entry.id, entry.count);
+    SceneTreasureCompletePopup::Get().openedWithoutKey = false;
+    Net::OpenScene(SceneTreasureCompletePopup::kName);
+    return 0;
+}
+
+void RegisterEventReplyHandlers() {
+    RegisterReplyHandler(ProtocolId::EventReceiveDailyBonusStraight, HandleEventReceiveDailyBonusStraight);
+}

@@ -1,0 +1,125 @@
+// The reward screens drawn headless: the treasure box's opening motion and its hand-over, and the
+// treasure popup, the daily calendar and the discount offer as committed golden frames, each frame
+// also saved to build/test-shots/<test>.png.
+#include <gtest/gtest.h>
+
+#include "App/AppConfig.h"
+#include "App/ScreenMetrics.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/SpriteResourceManager.h"
+#include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
+#include "Scene/GameScene/Shop/SceneSpotDiscount.h"
+#include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
+#include "Shop/RewardScreensTestSupport.h"
+#include "UI/AnimationLibrary.h"
+#include "UI/Sprite.h"
+#include "UI/UISpriteBox.h"
+#include "Shop/ShopRenderSupport.h"
+#include "support/GlTestContext.h"
+#include "support/GoldenImage.h"
+
+namespace reward_render_test {
+
+class RewardRenderTest : public TreasurePopupTest {
+protected:
+    void SetUp() override {
+        TreasurePopupTest::SetUp();
+        REQUIRE_GL_CONTEXT(kShopShotWidth, kShopShotHeight);
+        PrepareShopScreen();
+        // The opening's set, loaded with the town's effects at start-up.
+        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
+    }
+
+    void TearDown() override {
+        ReleaseShopScreen();
+        TreasurePopupTest::TearDown();
+    }
+
+    static RgbaImage Shot() {
+        SceneManager::Get().Update();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return GlTestContext::DrawSceneStack(std::string("RewardRenderTest.") + info->name());
+    }
+
+    UISpriteBox* OpeningSprite() {
+        return dynamic_cast<UISpriteBox*>(Widget(SceneTreasurePopup::kName, "ani_box"));
+    }
+};
+
+TEST_F(RewardRenderTest, TheKeylessOpeningPlaysAndHandsOverAtItsEnd) {
+    RewardItemList::Get().Add(13, 1, 1);
+    OpenBox(3003, -1);
+    UISpriteBox* sprite = OpeningSprite();
+    ASSERT_NE(sprite, nullptr);
+    popup().OnAnimationEnd(&sprite->GetSprite());
+    Settle();
+    EXPECT_TRUE(Shown(SceneTreasurePopup::kName)) << "an end before the opening changes nothing";
+    now += 300;
+    popup().StartOpenAnimation();
+    EXPECT_EQ(popup().CurrentStep(), SceneTreasurePopup::kOpen) << "a reply before the shake's end opens at once";
+    EXPECT_TRUE(Visible(SceneTreasurePopup::kName, "reward_sprite"));
+    EXPECT_EQ(sprite->GetSprite().GetCurrentMotion().name, "dragon_levelup2");
+    EXPECT_EQ(sprite->GetSprite().GetFrame(), 0.0f);
+    Shot();
+    Sprite other;
+    other.SetSpriteSet("effect_general");
+    other.SetMotion("leaf_01");
+    popup().OnAnimationEnd(&other);
+    Settle();
+    EXPECT_TRUE(Shown(SceneTreasurePopup::kName)) << "a motion of another name is ignored";
+    popup().OnAnimationEnd(&sprite->GetSprite());
+    Settle();
+    EXPECT_FALSE(Shown(SceneTreasurePopup::kName));
+    ASSERT_TRUE(Shown(SceneTreasureCompletePopup::kName));
+    EXPECT_EQ(TextOf(SceneTreasureCompletePopup::kName, "txt_message"), GetText("SceneTreasureCompletePopup.0001"));
+}
+
+// Nothing here plays "box_02"; its end hands over all the same.
+TEST_F(RewardRenderTest, TheBoxMotionsEndAlsoHandsOver) {
+    OpenBox(3003, -1);
+    popup().StartOpenAnimation();
+    UISpriteBox* sprite = OpeningSprite();
+    ASSERT_NE(sprite, nullptr);
+    sprite->GetSprite().SetMotion("box_02");
+    ASSERT_EQ(sprite->GetSprite().GetCurrentMotion().name, "box_02");
+    popup().OnAnimationEnd(&sprite->GetSprite());
+    Settle();
+    EXPECT_TRUE(Shown(SceneTreasureCompletePopup::kName));
+    EXPECT_TRUE(SceneTreasureCompletePopup::Get().openedWithoutKey);
+}
+
+TEST_F(RewardRenderTest, TreasurePopupGolden) {
+    OpenBox(3007, 3004);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/treasure_popup.png"));
+}
+
+TEST_F(RewardRenderTest, DailyEventPopupGolden) {
+    SceneDailyEventPopup& calendar = SceneDailyEventPopup::Get();
+    calendar.ClearDayRewards();
+    for (int i = 0; i < 7; ++i) calendar.AddDayReward(99, -1, -1);
+    calendar.SetDayReward(0, 5, 0, 100);
+    calendar.SetDayReward(1, 5, 1, 50);
+    calendar.SetDayReward(2, 6, 3005, 1);
+    calendar.SetDayReward(6, 5, 1, 300);
+    calendar.data.focusDay = 2;
+    Open(SceneDailyEventPopup::kName);
+    now += SceneDailyEventPopup::kBlinkHalfMs;
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/daily_event_popup.png"));
+}
+
+TEST_F(RewardRenderTest, SpotDiscountGolden) {
+    SceneSpotDiscount& offer = SceneSpotDiscount::Get();
+    offer.title = "限时特价";
+    offer.text = "仅限今天！";
+    offer.rubyBefore = 100;
+    offer.rubySold = 150;
+    offer.storePriceBefore.clear();
+    offer.discountRate = 50;
+    offer.eventBillingItemId = 1;
+    Open(SceneSpotDiscount::kName);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/spot_discount.png"));
+}
+
+}  // namespace reward_render_test

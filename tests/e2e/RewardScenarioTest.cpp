@@ -1,0 +1,149 @@
+// The greetings of a login as a player meets them: the daily calendar with a currency today, taken
+// and shown in the reward list; the discount offer, bought through the store as an event order and
+// closed by its reply; the event reward texts in queue order. A second run cancels the offer, and a
+// launch whose settings hold today's stamp shows no calendar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/DateUtil.h"
+#include "App/PropertyTree.h"
+#include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace reward_scenario {
+
+// The sample login with today (day 3 of the calendar) giving 50 rubies.
+std::string LoginWithRubiesToday() {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const auto replace = [&reply](const std::string& from, const std::string& to) {
+        const size_t at = reply.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) reply.replace(at, from.size(), to);
+    };
+    replace(R"("FOCUS_DAY": 2)", R"("FOCUS_DAY": 3)");
+    replace(R"({"DAY": 8,)", R"({"DAY": 3, "REWARD": {"OBJECT_KIND": 5, "REF_ID": 1, "CNT": 50}}, {"DAY": 8,)");
+    return reply;
+}
+
+std::string TextOf(ScenarioDriver& game, const char* widget) {
+    const UIElement* found = game.FindWidget(widget);
+    return found != nullptr ? found->GetText() : std::string("<missing>");
+}
+
+bool TapAndWaitGone(ScenarioDriver& game, const char* widget) {
+    const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
+    return game.Tap(widget) && game.WaitUntil([&] { return !SceneManager::Get().IsSceneShown(top); }, 120);
+}
+
+TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    TestServer& server = *game.Server();
+    server.QueueReply("auth", "login", LoginWithRubiesToday());
+    ASSERT_TRUE(EnterField(game));
+
+    // The calendar first: today's panel, its rubies; the opening stamps today.
+    ASSERT_TRUE(game.WaitForScene("DailyEventPopup", 120));
+    EXPECT_EQ(GetUserSetting("DAILY_EVENT_DAY"), std::to_string(GetLocalDay()));
+    const UIElement* today = game.FindWidget("pnl_item_2");
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(SceneManager::FindChildByName(today, "txt_currency", true)->GetText(), "r 50");
+    game.SaveShot("RewardScenario.calendar");
+    ASSERT_TRUE(game.Tap("btn_reward"));
+    ASSERT_TRUE(game.WaitForScene("Popup", 60)) << "an earlier day asks first";
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 300));
+    const ServerLogEntry* taken = LastRequest(server.Log(), "event/receive_daily_bonus_straight");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->Field("j"), R"({"e":501,"d":3})");
+    ASSERT_EQ(RewardItemList::Get().Size(), 1);
+    EXPECT_EQ(RewardItemList::Get().Get(0)->count, 50);
+    EXPECT_NE(game.FindWidget("pnl_item_0"), nullptr);
+    game.SaveShot("RewardScenario.daily_reward");
+    ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+
+    // Then the offer: the store prices compared, bought once however often Buy is tapped.
+    ASSERT_TRUE(game.WaitForScene("SpotDiscount", 120));
+    EXPECT_EQ(TextOf(game, "price_before"), "¥30");
+    EXPECT_EQ(TextOf(game, "price_after"), "¥15") << "the billing row's price";
+    EXPECT_EQ(TextOf(game, "ruby_count"), "%150");
+    EXPECT_EQ(TextOf(game, "discount_percent"), "50%");
+    EXPECT_EQ(game.FindWidget("ruby_before"), nullptr) << "hidden in the price comparison";
+    game.SaveShot("RewardScenario.offer");
+    ASSERT_TRUE(TapWidgetTwice(game, "BuyButton_SpotDiscountPopup"));
+    ASSERT_TRUE(game.WaitUntil([&] { return !SceneManager::Get().IsSceneShown("SpotDiscount"); }, 600))
+        << "the event order's reply closes the offer";
+    EXPECT_EQ(CountRequests(game, "billing/event_order"), 1);
+    // The server credited the one event order, for the offer's product, once.
+    PropertyTree billing;
+    ASSERT_TRUE(billing.Parse(server.BillingState()));
+    const PropertyTree* orders = billing.GetObject("orders");
+    ASSERT_NE(orders, nullptr);
+    std::vector<std::string> ids;
+    ASSERT_EQ(orders->GetKeys(ids), 1);
+    EXPECT_EQ(orders->GetInt(ids[0]), 1);
+
+    // Then the reward texts, each event's name in brackets, in the order they were queued.
+    const std::vector<std::string> names = AnswerArrivalGreetings(game);
+    EXPECT_TRUE(ArrivalGreetingsDone());
+    EXPECT_EQ(names, (std::vector<std::string>{"[ 欢迎礼 ]", "[ 春日;集市 ]", "[ 新手礼包 ]", "[ 5级奖励 ]"}));
+}
+
+TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
+    const std::string stamp = "DAILY_EVENT_DAY:" + std::to_string(GetLocalDay()) + "|DAILY_EVENT_MONTH:" +
+                              std::to_string(GetLocalMonth()) + "|DAILY_EVENT_YEAR:" +
+                              std::to_string(GetLocalYear()) + "|";
+    ScenarioDriver game({.prepareDocuments = [&stamp](const std::string& folder) {
+        TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(10001), stamp);
+    }});
+    ASSERT_TRUE(EnterField(game));
+    ASSERT_TRUE(game.WaitForScene("SpotDiscount", 120)) << "no calendar: the offer comes first";
+    ASSERT_TRUE(game.Tap("CancelButton_SpotDiscountPopup"));
+    ASSERT_TRUE(game.WaitForScene("CustomPopup", 60));
+    ASSERT_TRUE(game.Tap("CloseButton_Popup"));
+    ASSERT_TRUE(game.WaitForScene("SpotDiscount", 60)) << "closing the question keeps the offer";
+    ASSERT_TRUE(game.Tap("CancelButton_SpotDiscountPopup"));
+    ASSERT_TRUE(game.WaitForScene("CustomPopup", 60));
+    ASSERT_TRUE(game.Tap("OKButton_Popup"));
+    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsSceneShown("SpotDiscount"); }, 60));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("CustomPopup"));
+    EXPECT_EQ(CountRequests(game, "billing/event_order"), 0);
+    EXPECT_EQ(CountRequests(game, "event/receive_daily_bonus_straight"), 0);
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("DailyEventPopup"));
+}
+
+// A keyed box from the inventory: the key's question, yes tapped twice, the shaking box, one
+// inven/use, and the reward list once the reply has come.
+TEST(RewardScenario, AKeyedBoxOpensThroughTheTreasurePopup) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TestServer& server = *game.Server();
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    server.QueueReply("inven", "use",
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
+    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(3007)));
+    ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
+    EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, 3004);
+    EXPECT_NE(game.FindWidget("btn_yes"), nullptr) << "a key asks first";
+    game.SaveShot("RewardScenario.treasure_question");
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_yes"));
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 600));
+    EXPECT_EQ(CountRequests(game, "inven/use"), 1) << "yes tapped twice, one opening";
+    ASSERT_NE(game.FindWidget("pnl_item_0"), nullptr);
+    game.SaveShot("RewardScenario.treasure_rewards");
+    ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+}
+
+}  // namespace reward_scenario
