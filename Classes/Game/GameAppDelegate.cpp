@@ -57,6 +57,7 @@
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -186,6 +187,8 @@ void GameAppDelegate::Shutdown() {
     // login's switches) goes too: the next launch may log in another account, and a login that
     // finds no account before it forgets nothing itself.
     ForgetAccountState();
+    // The next launch in the process reads its own command line.
+    DeveloperSwitch::SetLaunchOption(false);
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
     // The shop keeps its tab, waits and limit table for the run; the next launch asks again.
@@ -234,6 +237,7 @@ bool GameAppDelegate::LoadConfiguration(const LaunchOptions& options) {
 }
 
 void GameAppDelegate::DidFinishLaunching(const LaunchOptions& options) {
+    DeveloperSwitch::SetLaunchOption(options.devTools);
     const unsigned int seed = options.randomSeed.value_or(static_cast<unsigned int>(GetTimeMs()));
     StartEngine(seed);
     // reachability changes: registered here once the network layer exists
