@@ -58,6 +58,7 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/DeveloperSwitch.h"
+#include "Scene/GameScene/Option/SceneOption.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -127,6 +128,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneQuestList::Register();
     SceneNPCTalk::Register();
     SceneMuseum::Register();
+    SceneOption::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -146,6 +148,7 @@ void StartEngine(unsigned int randomSeed) {
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());
     vesk::SoundManager::CreateGlobal();
+    vesk::SoundManager::Get().SetVibrateEnabledHook(IsVibrateEnabled);
     SceneManager::Get().ReplaceScene("Title");
 }
 
