@@ -263,6 +263,7 @@ TEST_F(CollectionBook, EachRewardWordHasItsLimit) {
         {"USABLE_ITEM", 987655, 31, false, ""},
         {"DRAGON_BALL", 7001, 21, false, store.dragonBalls[7001].name},
         {"DRAGON_BALL", 7001, 20, true, ""},
+        {"BALL1", 7001, 21, false, store.dragonBalls[7001].name},
         {"NPC", 1, 2147483647, true, ""},
     };
     for (const Case& c : cases) {

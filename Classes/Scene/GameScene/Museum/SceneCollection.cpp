@@ -403,7 +403,7 @@ bool SceneCollection::CheckRewardLimit(int32_t collectionId, std::string& messag
         if (!Exceeds(ItemsHeld(*own, id), cnt, cap)) return true;
         return refuse(row != nullptr ? row->name : std::string());
     }
-    if (word == "DRAGON_BALL") {
+    if (word == "DRAGON_BALL" || word == "BALL1" || word == "BALL2") {
         if (!Exceeds(CountIn(own->dragonBalls, id), cnt, caps.MAX_ITEM_CNT_DRAGON_BALL)) return true;
         const DragonBallMasterRecord* row = FindMasterRow(&DataManager::dragonBalls, id);
         return refuse(row != nullptr ? row->name : std::string());
