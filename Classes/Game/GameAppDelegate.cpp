@@ -59,6 +59,7 @@
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Option/SceneOption.h"
+#include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -144,6 +145,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
     RegisterQuestReplyHandlers();
+    RegisterDevReplyHandlers();  // only with the developer switch on
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

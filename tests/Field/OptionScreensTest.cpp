@@ -16,6 +16,16 @@
 #include "Scene/GameScene/Option/SceneReview.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/AppConfig.h"
+#include "App/ApplicationExit.h"
+#include "App/DeveloperSwitch.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
 #include "UI/ScrollBarIndicator.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -233,6 +243,54 @@ TEST_F(OptionScreens, TheReviewPromptIsPacedByTheField) {
     EXPECT_EQ(TandrelManager::Get().lastOpenedUrl, AppConfig::Get().GetString("store_review_url"));
     EXPECT_EQ(GetUserSetting("review_delay"), "");
     EXPECT_EQ(GetUserSetting("review_delay_time"), "");
+}
+
+// The developer replies exist only with the developer switch on. A cheat's success applies the
+// status array and shows its popup; without "D" it does nothing; the town reset removes the
+// account's settings file and leaves through the exit hook.
+TEST_F(OptionScreens, DeveloperRepliesAreRegisteredOnlyWithTheSwitchOn) {
+    using namespace ProtocolId;
+    const int32_t ids[] = {DevQuestReset, Dev40001, DevTownReset, Dev40003, DevCheat};
+    for (const int32_t id : ids) RegisterReplyHandler(id, nullptr);
+    DeveloperSwitch::SetLaunchOption(false);
+    EXPECT_FALSE(RegisterDevReplyHandlers());
+    const auto installed = [](int32_t id) {
+        const ReplyHandler* handler = ReplyDispatchTable::Get().Find(id);
+        return handler != nullptr && static_cast<bool>(*handler);
+    };
+    for (const int32_t id : ids) EXPECT_FALSE(installed(id)) << id;
+
+    DeveloperSwitch::SetLaunchOption(true);
+    EXPECT_TRUE(RegisterDevReplyHandlers());
+    for (const int32_t id : ids) EXPECT_TRUE(installed(id)) << id;
+    const auto dispatch = [](int32_t id, const std::string& json) {
+        PropertyTree tree;
+        ASSERT_TRUE(tree.Parse(json));
+        ServerMessageHandler::Get().DispatchResponse(id, tree, json);
+        SceneManager::Get().ProcessCommands();
+    };
+    ScenePopup& popups = *SceneManager::Get().GetScenePopup();
+    const size_t before = popups.PendingCount();
+    dispatch(DevCheat, R"({"S":0})");
+    EXPECT_EQ(popups.PendingCount(), before) << "no data, no popup";
+    dispatch(DevCheat, R"({"S":0,"D":{"T":[5,120,7777,50,20,100,-1,2,0]}})");
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, 7777);
+    ASSERT_EQ(popups.PendingCount(), before + 1);
+    EXPECT_EQ(popups.Pending().back().message, GetText("ServerMessageHandlerDev.0002"));
+
+    const int32_t account = GameStateManager::Get().GetMyTown()->accountNo;
+    LoadUserSettings(account);
+    ASSERT_TRUE(SetUserSetting("review_delay", "1"));
+    int exitStatus = -1;
+    SetExitHandler([&exitStatus](int status) { exitStatus = status; });
+    dispatch(DevTownReset, R"({"S":0})");
+    SetExitHandler(nullptr);
+    EXPECT_EQ(exitStatus, 0);
+    LoadUserSettings(account);
+    EXPECT_EQ(GetUserSetting("review_delay"), "") << "the settings file is gone";
+
+    DeveloperSwitch::SetLaunchOption(false);
+    for (const int32_t id : ids) RegisterReplyHandler(id, nullptr);
 }
 
 }  // namespace option_screens_test
