@@ -52,7 +52,9 @@ TEST(CollectionScenario, TheBookPaysACompletableSetOnceAndTheOptionsStopTheMusic
     ASSERT_NE(building, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*building, at));
-    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    // The building stands at the right edge, where the events button's column takes touches: the
+    // tap goes to its wall, left of that column.
+    ASSERT_TRUE(game.TapAt(at.x - 60, at.y + 60));
 
     ASSERT_TRUE(game.WaitForScene(SceneCollection::kName));
     ASSERT_TRUE(game.StepFrames(3));
