@@ -916,11 +916,24 @@ def picture_sets():
         ("npc", npc),
         ("shop", [("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:])) for sid, look in sorted(shop.items())]),
         ("item", [(name + ".png", tile_icon(look[0], look[1], *look[2:])) for name, look in usable.items()]),
+        ("2_collection", collection_book_pictures()),
         ("battle", [("bg_forest.png", battle_background((120, 180, 240, 255), (210, 235, 250, 255),
                                                         (90, 150, 110, 255), (60, 130, 60, 255), False)),
                     ("bg_cave.png", battle_background((40, 30, 30, 255), (90, 70, 60, 255), (70, 55, 45, 255),
                                                       (100, 80, 60, 255), True))]),
     ]
+
+
+# The collection book: the button of an event set already completed (greyed) and the red backing of a
+# count the town does not reach yet.
+def collection_book_pictures():
+    spent = Canvas(120, 48)
+    spent.paint(rounded_box(0, 0, 120, 48, 10), (70, 70, 70, 255))
+    spent.paint(rounded_box(2, 2, 118, 46, 8), vertical((170, 170, 170, 255), (110, 110, 110, 255), 2, 46))
+    short = Canvas(64, 24)
+    short.paint(rounded_box(0, 0, 64, 24, 8), (120, 20, 20, 255))
+    short.paint(rounded_box(2, 2, 62, 22, 6), (210, 60, 50, 255))
+    return [("c_14.png", spent), ("button2.png", short)]
 
 
 def pack(pictures, width):

@@ -1,3 +1,17 @@
 #include "App/DeveloperSwitch.h"
 
-bool DeveloperSwitch::IsOn() { return false; }
+namespace {
+bool g_developerLaunchOption = false;
+}  // namespace
+
+bool DeveloperSwitch::IsOn() { return IsDeveloperBuild() || g_developerLaunchOption; }
+
+void DeveloperSwitch::SetLaunchOption(bool on) { g_developerLaunchOption = on; }
+
+bool DeveloperSwitch::IsDeveloperBuild() {
+#ifdef DT_DEVELOPER_BUILD
+    return true;
+#else
+    return false;
+#endif
+}

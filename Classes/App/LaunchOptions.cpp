@@ -22,7 +22,8 @@ bool IsValueOption(std::string_view option) {
 
 const char* LaunchOptions::Usage() {
     return "usage: dragontown [--headless] [--frames N] [--screenshot FILE] [--server URL]\n"
-           "                  [--assets DIR] [--caches DIR] [--documents DIR] [--fixed-step] [--seed N]\n";
+           "                  [--assets DIR] [--caches DIR] [--documents DIR] [--fixed-step] [--seed N]\n"
+           "                  [--dev-tools]\n";
 }
 
 bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -34,6 +35,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, std::string& error)
         }
         if (option == "--fixed-step") {
             fixedStep = true;
+            continue;
+        }
+        if (option == "--dev-tools") {
+            devTools = true;
             continue;
         }
         if (!IsValueOption(option)) {

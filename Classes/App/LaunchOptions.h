@@ -7,6 +7,7 @@
 struct LaunchOptions {
     bool headless = false;       // render off screen even when a display exists
     bool fixedStep = false;      // virtual clock: every timer firing advances it by one step
+    bool devTools = false;       // the developer screens and requests ("--dev-tools")
     int64_t frameLimit = 0;      // stop after this many drawn frames; 0 runs until closed
     std::string screenshotPath;  // PNG of the last drawn frame, written on exit
     std::string serverUrl;       // game-server address replacing the configured one

@@ -75,6 +75,9 @@
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "App/DeveloperSwitch.h"
+#include "Scene/GameScene/Option/SceneOption.h"
+#include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -156,6 +159,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneGiftbox::Register();
     SceneMoneyTreeList::Register();
     RegisterRewardScenes();
+    SceneOption::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -178,10 +182,12 @@ void StartEngine(unsigned int randomSeed) {
     RegisterMatingReplyHandlers();
     RegisterGiftboxReplyHandlers();
     RegisterMoneyTreeReplyHandlers();
+    RegisterDevReplyHandlers();  // only with the developer switch on
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());
     vesk::SoundManager::CreateGlobal();
+    vesk::SoundManager::Get().SetVibrateEnabledHook(IsVibrateEnabled);
     SceneManager::Get().ReplaceScene("Title");
 }
 
@@ -223,6 +229,8 @@ void GameAppDelegate::Shutdown() {
     // login's switches) goes too: the next launch may log in another account, and a login that
     // finds no account before it forgets nothing itself.
     ForgetAccountState();
+    // The next launch in the process reads its own command line.
+    DeveloperSwitch::SetLaunchOption(false);
     SceneTitle::Get().Reset();
     GameStateManager::Get().Reset();
     // The shop keeps its tab, waits and limit table for the run; the next launch asks again.
@@ -271,6 +279,7 @@ bool GameAppDelegate::LoadConfiguration(const LaunchOptions& options) {
 }
 
 void GameAppDelegate::DidFinishLaunching(const LaunchOptions& options) {
+    DeveloperSwitch::SetLaunchOption(options.devTools);
     const unsigned int seed = options.randomSeed.value_or(static_cast<unsigned int>(GetTimeMs()));
     StartEngine(seed);
     // reachability changes: registered here once the network layer exists

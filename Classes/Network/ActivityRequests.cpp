@@ -1,6 +1,7 @@
 // Research, mission, adventure, quest, tournament, museum and developer requests.
 #include <algorithm>
 
+#include "App/DeveloperSwitch.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBody.h"
@@ -103,11 +104,20 @@ int RequestMuseumRewardChapter(int32_t chapterId, int32_t clearCount) {
     return body.Queue(ProtocolId::MuseumRewardChapter, "museum", "reward_chapter");
 }
 
-int RequestDevQuestReset() { return QueueWithoutBody(ProtocolId::DevQuestReset, "dev", "quest_reset"); }
+// The developer requests leave only while the developer switch is on: with it off no screen can
+// send them, whatever calls the builder.
+int RequestDevQuestReset() {
+    if (!DeveloperSwitch::IsOn()) return 0;
+    return QueueWithoutBody(ProtocolId::DevQuestReset, "dev", "quest_reset");
+}
 
-int RequestDevTownReset() { return QueueWithoutBody(ProtocolId::DevTownReset, "dev", "town_reset"); }
+int RequestDevTownReset() {
+    if (!DeveloperSwitch::IsOn()) return 0;
+    return QueueWithoutBody(ProtocolId::DevTownReset, "dev", "town_reset");
+}
 
 int RequestDevCheat(const std::string& command) {
+    if (!DeveloperSwitch::IsOn()) return 0;
     RequestBody body;
     body.Text("c", command);
     return body.Queue(ProtocolId::DevCheat, "dev", "cheat");

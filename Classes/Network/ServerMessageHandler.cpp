@@ -98,8 +98,9 @@ int64_t ServerMessageHandler::AnsweredRequestNumber(std::string_view key) const 
 }
 
 int ServerMessageHandler::RunHandler(int32_t messageId, PropertyTree& tree) {
-    if (const ReplyHandler* handler = ReplyDispatchTable::Get().Find(messageId)) return (*handler)(*this, tree);
-    // No feature has registered this id yet: the reply's own status decides.
+    const ReplyHandler* handler = ReplyDispatchTable::Get().Find(messageId);
+    if (handler != nullptr && *handler) return (*handler)(*this, tree);
+    // No feature has registered this id (or an empty handler): the reply's own status decides.
     return tree.HasKey("S") ? tree.GetInt("S") : -1;
 }
 

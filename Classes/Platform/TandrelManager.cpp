@@ -88,6 +88,16 @@ void TandrelManager::OpenStoreReview(bool review) {
     OpenUrl(AppConfig::Get().GetString(review ? "store_review_url" : "store_page_url"));
 }
 
+int TandrelManager::ShowOption() {
+    LogPrintf("ShowOption: no account screen on this system\n");
+    return 0;
+}
+
+int TandrelManager::ShowNotice() {
+    LogPrintf("ShowNotice: no notice screen on this system\n");
+    return 0;
+}
+
 int TandrelManager::ShowEvent() {
     OpenUrl(GetConfigInfo("ACTIVITY_IP"));
     return 0;

@@ -68,8 +68,9 @@ public:
     void OpenStoreReview(bool review);
     int ShowEvent();
     int ShowProfile() { return 0; }
-    int ShowOption() { return 0; }
-    int ShowNotice() { return 0; }
+    // The account-option and notice screens of the platform show nothing on this system: logged.
+    int ShowOption();
+    int ShowNotice();
     // Invitations go through no platform service: nothing is sent.
     void SendInviteMessage(const std::string&) {}
 

@@ -339,7 +339,7 @@ TEST_F(InventoryReplies, ACollectionRewardTakesTheSetsItemsAndShowsTheReward) {
         const auto found = own.collectionItems.find(id);
         return found == own.collectionItems.end() ? 0 : found->second->count;
     };
-    SceneCollection::Get().rewardCollectionId = 9001;
+    SceneCollection::Get().m_iSelectedCollectionId = 9001;
 
     server.QueueReply("collection", "reward", R"({"S":-3})");
     ForgetCalls();
@@ -361,7 +361,7 @@ TEST_F(InventoryReplies, ACollectionRewardTakesTheSetsItemsAndShowsTheReward) {
     EXPECT_EQ(RewardItemList::Get().Get(0)->kind, RewardItemList::kCurrency);
     EXPECT_EQ(RewardItemList::Get().Get(0)->count, 1000);
     EXPECT_TRUE(Called("open TreasureCompletePopup"));
-    SceneCollection::Get() = SceneCollection();
+    SceneCollection::Get().m_iSelectedCollectionId = 0;
 }
 
 }  // namespace inventory_replies_test

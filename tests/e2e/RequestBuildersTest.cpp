@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "App/Clock.h"
+#include "App/DeveloperSwitch.h"
 #include "App/DeviceInfo.h"
 #include "App/PropertyTree.h"
 #include "Network/NetworkUnit.h"
@@ -223,6 +224,8 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
     flags.includePresentInventory = flags.includeKakaoInventory = 1;
     FeatureManager::SetLoginFlags(flags);
 
+    // The developer requests leave only with the developer switch on.
+    DeveloperSwitch::SetLaunchOption(true);
     std::vector<int32_t> routed;
     size_t count = 0;
     const ReplyTableEntry* entries = ReplyDispatchTable::Entries(count);
@@ -253,6 +256,19 @@ TEST(RequestBuilders, EveryBuilderReachesTheServerByteExact) {
     }
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->tournament->enteredDragonNo, 33);
     EXPECT_TRUE(recorder.popups.empty());
+
+    // Switched off, the developer builders queue nothing and the server hears nothing.
+    DeveloperSwitch::SetLaunchOption(false);
+    server.Clear();
+    int developerBuilders = 0;
+    for (const BuilderCase& c : AllBuilders()) {
+        if (std::string_view(c.action).substr(0, 4) != "dev/") continue;
+        ++developerBuilders;
+        EXPECT_EQ(c.send(), 0) << c.name;
+    }
+    EXPECT_EQ(developerBuilders, 3);
+    ASSERT_TRUE(PumpNetworkIdle());
+    EXPECT_TRUE(server.Log().empty());
     FeatureManager::ClearLoginFlags();
     SetTimeSource(nullptr);
     SetServerTimeMs(GetTimeMs());

@@ -83,6 +83,7 @@ ScenarioDriver::ScenarioDriver(Options options) {
     launch.headless = true;
     launch.fixedStep = true;
     launch.randomSeed = options.seed;
+    launch.devTools = options.devTools;
     launch.assetsFolder = SourceAssetsFolder();
     launch.cachesFolder = folders_.Caches();
     launch.documentsFolder = folders_.Documents();

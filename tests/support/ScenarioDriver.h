@@ -31,6 +31,7 @@ public:
     struct Options {
         bool withServer = true;  // start the local test server and point the game at it
         unsigned int seed = 1;   // the random seed of the run
+        bool devTools = false;   // the launch option "--dev-tools": the developer screens and requests
         // Called with the run's empty Documents folder before the launch: what a returning
         // player's earlier runs left there.
         std::function<void(const std::string& documents)> prepareDocuments;

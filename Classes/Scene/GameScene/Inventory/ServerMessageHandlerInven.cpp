@@ -311,18 +311,29 @@ int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-int HandleCollectionReward(ServerMessageHandler&, PropertyTree& reply) {
-    using namespace inven_replies;
+namespace inven_replies {
+// The two collection replies: the status array first, then the book completes the set it asked for.
+int CompleteCollection(const PropertyTree& reply, bool keepItems) {
     Net::CloseScene(kLoading);
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     TownObject* own = MyTown();
     if (const PropertyTree* data = reply.GetObject("D"); data != nullptr && own != nullptr) {
         own->ApplyStatusArray(*data);
-        RefreshShownField();
+        if (!keepItems) RefreshShownField();
     }
-    SceneCollection::Get().SetCollectionReward(0);
+    SceneCollection::Get().SetCollectionReward(keepItems);
     return 0;
+}
+}  // namespace inven_replies
+
+int HandleCollectionReward(ServerMessageHandler&, PropertyTree& reply) {
+    return inven_replies::CompleteCollection(reply, false);
+}
+
+// The client never asks for 21003: the server grants the selected set without taking its items.
+int HandleCollection21003(ServerMessageHandler&, PropertyTree& reply) {
+    return inven_replies::CompleteCollection(reply, true);
 }
 
 int HandleInvenList(ServerMessageHandler&, PropertyTree& reply) {
@@ -365,6 +376,7 @@ void RegisterInventoryReplyHandlers() {
     RegisterReplyHandler(InvenPlace, HandleInvenPlace);
     RegisterReplyHandler(InvenUse, HandleInvenUse);
     RegisterReplyHandler(CollectionReward, HandleCollectionReward);
+    RegisterReplyHandler(Collection21003, HandleCollection21003);
     RegisterReplyHandler(InvenList, HandleInvenList);
     RegisterReplyHandler(InvenListEditMode, HandleInvenListEditMode);
     RegisterReplyHandler(InvenSell, HandleInvenSell);

@@ -13,6 +13,7 @@ int HandleInvenPlace(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleInvenUse(ServerMessageHandler& handler, PropertyTree& reply);
 // collection/reward: the collection book grants the completed set's reward.
 int HandleCollectionReward(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleCollection21003(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/list asked by the inventory button: the stored items, then the inventory screen.
 int HandleInvenList(ServerMessageHandler& handler, PropertyTree& reply);
 // inven/list asked by the field's edit button: the stored items, then town edit.

@@ -8,6 +8,7 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
+#include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
@@ -46,6 +47,7 @@ void SceneMuseum::Register() {
                                 [] { return std::make_unique<SceneMuseumCompletePopup>(); });
     SceneManager::RegisterScene(SceneDragonPartsGradeInfoPopup::kName,
                                 [] { return KeptScene<SceneDragonPartsGradeInfoPopup>::Take(); });
+    SceneCollection::Register();
 }
 
 void SceneMuseum::OnInit() {
