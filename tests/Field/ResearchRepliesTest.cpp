@@ -21,6 +21,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "UI/SceneManager.h"
 
 namespace {
 

@@ -54,8 +54,8 @@ std::string SceneDailyEventPopup::CurrencyText(const DailyEventData::DayReward& 
     using namespace daily_event_popup;
     if (!IsCurrencyAmount(day)) return {};
     const std::string count = std::to_string(day.count);
-    if (day.id == kCashId) return "r " + count;
-    if (day.id == kGoldId) return "g " + count;
+    if (day.id == daily_event_popup::kCashId) return "r " + count;
+    if (day.id == daily_event_popup::kGoldId) return "g " + count;
     return count;
 }
 
