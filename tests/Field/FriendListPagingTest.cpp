@@ -172,8 +172,9 @@ TEST_F(FriendListPagingTest, NextPagesAreAskedOnlyWhenPulledPastTheEndAndOnlyOne
     EXPECT_TRUE(list.CanAskNextPage());
 
     // Panel 400 wide, units 100 wide, five shown: 60 - 400 + 500 = 160 points of pull.
-    EXPECT_FALSE(list.IsPulledPastEnd(-159.0f, 400.0f, 100.0f));
-    EXPECT_TRUE(list.IsPulledPastEnd(-160.0f, 400.0f, 100.0f));
+    EXPECT_FALSE(list.IsPulledPastEnd(0.0f, 400.0f, 100.0f));
+    EXPECT_FALSE(list.IsPulledPastEnd(159.0f, 400.0f, 100.0f));
+    EXPECT_TRUE(list.IsPulledPastEnd(160.0f, 400.0f, 100.0f));
 
     // A request that could not be queued gives its page back and leaves nothing waiting.
     int32_t page = list.BeginNextPage();

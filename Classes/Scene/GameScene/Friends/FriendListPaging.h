@@ -38,9 +38,10 @@ public:
     bool CanAskNextPage() const { return shownCount >= 1 && lastPageAsked < lastPage && !requesting; }
     // The strip was pulled this far (points) past its last unit before the next page is asked.
     static constexpr float kPullPastEnd = 60.0f;
-    // Whether a horizontal scroll offset (0 at the start, negative to the left) is far enough.
+    // Whether a scroll panel's horizontal offset (0 at the first unit, growing as the strip is pulled
+    // to the left) is far enough.
     bool IsPulledPastEnd(float scrollOffsetX, float panelWidth, float unitWidth) const {
-        return -scrollOffsetX >= kPullPastEnd - panelWidth + unitWidth * static_cast<float>(shownCount);
+        return scrollOffsetX >= kPullPastEnd - panelWidth + unitWidth * static_cast<float>(shownCount);
     }
     // The page to ask next, marking the list as appending.
     int32_t BeginNextPage() {
