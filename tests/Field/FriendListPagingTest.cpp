@@ -32,13 +32,13 @@ std::string FriendPagingPage(const std::string& pageKey, const std::vector<int>&
     return "{" + pageKey + R"("LIST":[)" + list + "]}";
 }
 
-std::vector<int> Accounts(const std::vector<FriendEntry>& entries) {
+std::vector<int> FriendPagingAccounts(const std::vector<FriendEntry>& entries) {
     std::vector<int> accounts;
     for (const FriendEntry& entry : entries) accounts.push_back(entry.accountNo);
     return accounts;
 }
 
-FriendListPaging::Merge MergeJson(FriendListPaging& list, const std::string& json) {
+FriendListPaging::Merge FriendPagingMerge(FriendListPaging& list, const std::string& json) {
     return list.MergePage(*FriendPagingTree(json), [](const PropertyTree& row) { return FriendEntry::Read(row); });
 }
 
@@ -99,66 +99,66 @@ TEST_F(FriendListPagingTest, FriendMarksReadTheFriendFlagCooldownAndPlatformMemb
 
 TEST_F(FriendListPagingTest, PagesAppendAfterTheShownUnitsAndAFirstPageReplacesThem) {
     FriendListPaging list;
-    FriendListPaging::Merge merge = MergeJson(list, FriendPagingPage("", {11, 12, 13}));
+    FriendListPaging::Merge merge = FriendPagingMerge(list, FriendPagingPage("", {11, 12, 13}));
     EXPECT_TRUE(merge.firstPage);
     EXPECT_TRUE(merge.showPanel);
     EXPECT_EQ(merge.firstIndex, 0);
-    EXPECT_EQ(Accounts(merge.units), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{11, 12, 13}));
     EXPECT_EQ(list.shownCount, 3);
     EXPECT_EQ(list.lastPageAsked, 1);
     EXPECT_TRUE(list.loaded);
-    EXPECT_EQ(Accounts(list.cachedEntries), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(FriendPagingAccounts(list.cachedEntries), (std::vector<int>{11, 12, 13}));
 
     // A second page while appending goes after the shown units and is not cached.
     list.lastPage = 3;
     ASSERT_EQ(list.BeginNextPage(), 2);
     list.OnPageRequest(true, 2);
-    merge = MergeJson(list, FriendPagingPage(R"("PAGE":2,)", {14, 15}));
+    merge = FriendPagingMerge(list, FriendPagingPage(R"("PAGE":2,)", {14, 15}));
     EXPECT_FALSE(merge.firstPage);
     EXPECT_EQ(merge.firstIndex, 3);
-    EXPECT_EQ(Accounts(merge.units), (std::vector<int>{14, 15}));
+    EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{14, 15}));
     EXPECT_EQ(list.shownCount, 5);
     EXPECT_FALSE(list.requesting);
-    EXPECT_EQ(Accounts(list.cachedEntries), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(FriendPagingAccounts(list.cachedEntries), (std::vector<int>{11, 12, 13}));
 
     // Shown again without appending: the cache is rebuilt from 0 and the reply's rows are not read.
     list.appending = false;
-    merge = MergeJson(list, FriendPagingPage(R"("PAGE":1,)", {99}));
+    merge = FriendPagingMerge(list, FriendPagingPage(R"("PAGE":1,)", {99}));
     EXPECT_TRUE(merge.firstPage);
     EXPECT_EQ(merge.firstIndex, 0);
-    EXPECT_EQ(Accounts(merge.units), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{11, 12, 13}));
     EXPECT_EQ(list.shownCount, 3) << "the shown count follows the units placed";
 
     // After a reset the next first page is cached afresh.
     list.Reset();
-    merge = MergeJson(list, FriendPagingPage("", {21}));
-    EXPECT_EQ(Accounts(list.cachedEntries), (std::vector<int>{21}));
+    merge = FriendPagingMerge(list, FriendPagingPage("", {21}));
+    EXPECT_EQ(FriendPagingAccounts(list.cachedEntries), (std::vector<int>{21}));
     EXPECT_EQ(list.shownCount, 1);
 }
 
 TEST_F(FriendListPagingTest, EmptyPagesAndDamagedRows) {
     FriendListPaging fresh;
-    FriendListPaging::Merge merge = MergeJson(fresh, R"({"LIST":[]})");
+    FriendListPaging::Merge merge = FriendPagingMerge(fresh, R"({"LIST":[]})");
     EXPECT_FALSE(merge.showEmptyMessage) << "an empty first answer says nothing";
     EXPECT_FALSE(merge.showPanel);
     EXPECT_TRUE(fresh.loaded);
 
     FriendListPaging shown;
-    MergeJson(shown, FriendPagingPage("", {1, 2}));
+    FriendPagingMerge(shown, FriendPagingPage("", {1, 2}));
     shown.appending = true;
-    merge = MergeJson(shown, R"({"PAGE":2,"LIST":[]})");
+    merge = FriendPagingMerge(shown, R"({"PAGE":2,"LIST":[]})");
     EXPECT_TRUE(merge.showEmptyMessage);
     EXPECT_FALSE(merge.showPanel);
     EXPECT_EQ(shown.shownCount, 2);
 
     // A row that is no object places no unit, so the next page does not leave a gap.
-    merge = MergeJson(shown, R"({"PAGE":2,"LIST":[)" + FriendPagingRow(3) + R"(,7,)" + FriendPagingRow(4) + "]}");
-    EXPECT_EQ(Accounts(merge.units), (std::vector<int>{3, 4}));
+    merge = FriendPagingMerge(shown, R"({"PAGE":2,"LIST":[)" + FriendPagingRow(3) + R"(,7,)" + FriendPagingRow(4) + "]}");
+    EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{3, 4}));
     EXPECT_EQ(shown.shownCount, 4);
 
     // A reply without LIST adds nothing but still finishes the merge.
     shown.requesting = true;
-    merge = MergeJson(shown, R"({"PAGE":3})");
+    merge = FriendPagingMerge(shown, R"({"PAGE":3})");
     EXPECT_TRUE(merge.units.empty());
     EXPECT_EQ(shown.shownCount, 4);
     EXPECT_FALSE(shown.requesting);
@@ -167,7 +167,7 @@ TEST_F(FriendListPagingTest, EmptyPagesAndDamagedRows) {
 TEST_F(FriendListPagingTest, NextPagesAreAskedOnlyWhenPulledPastTheEndAndOnlyOneAtATime) {
     FriendListPaging list;
     EXPECT_FALSE(list.CanAskNextPage()) << "nothing shown yet";
-    MergeJson(list, FriendPagingPage("", {1, 2, 3, 4, 5}));
+    FriendPagingMerge(list, FriendPagingPage("", {1, 2, 3, 4, 5}));
     list.lastPage = 2;
     EXPECT_TRUE(list.CanAskNextPage());
 
@@ -189,7 +189,7 @@ TEST_F(FriendListPagingTest, NextPagesAreAskedOnlyWhenPulledPastTheEndAndOnlyOne
     list.OnPageRequest(true, page);
     EXPECT_TRUE(list.requesting);
     EXPECT_FALSE(list.CanAskNextPage()) << "one request in flight";
-    MergeJson(list, FriendPagingPage(R"("PAGE":2,)", {6}));
+    FriendPagingMerge(list, FriendPagingPage(R"("PAGE":2,)", {6}));
     EXPECT_FALSE(list.CanAskNextPage()) << "the last page was reached";
 
     // A new search starts again at page 1, whatever was paged before.
