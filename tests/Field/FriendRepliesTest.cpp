@@ -188,4 +188,33 @@ TEST_F(FriendReplies, TheHelpsReplyKeepsLoadingOpen) {
     EXPECT_EQ(OwnTown().gold, 5000);
 }
 
+TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusAndCloseLoadingOnlyWhereTheirRequestOpenedIt) {
+    struct Case {
+        const char* action;
+        int (*send)();
+        bool closesLoading;
+    };
+    const Case cases[] = {
+        {"recommend", [] { return RequestFriendRecommend(); }, true},
+        {"kakao_friend_list", [] { return RequestFriendKakaoFriendList({11, 12}); }, true},
+        {"kakao_invite_list", [] { return RequestFriendKakaoInviteList(); }, true},
+        // A search answered while neither friend screen shows leaves "Loading" to that screen.
+        {"find", [] { return RequestFriendFind("wren", 1); }, false},
+    };
+    int32_t gold = 6000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        ++gold;
+        Answer(c.action, R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) + R"(,50,20,100,-1,2,0],"PAGE":1,"LIST":[]}})",
+               c.send);
+        EXPECT_EQ(OwnTown().gold, gold);
+        EXPECT_EQ(Called("close Loading"), c.closesLoading);
+        EXPECT_TRUE(recorder.popups.empty());
+
+        // A failure is the dispatcher's: its standard popup, and the own town unchanged.
+        Answer(c.action, R"({"S":-1,"D":{"T":[5,120,1,50,20,100,-1,2,0]}})", c.send);
+        EXPECT_EQ(OwnTown().gold, gold);
+    }
+}
+
 }  // namespace

@@ -16,7 +16,10 @@
 #include "Platform/LocalGameService.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelPlatformIOS.h"
+#include "App/PropertyTree.h"
+#include "Scene/GameScene/Friends/FriendEntry.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "State/GameStateManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/StateTestSupport.h"
 #include "State/TandrelInfo.h"
@@ -278,6 +281,37 @@ TEST_F(InvitePicturesTest, APictureIsDownloadedShrunkStoredAndAnnouncedToTheFrie
     EXPECT_TRUE(SceneKakaoFriend::Get().inviteImages.empty());
     EXPECT_FALSE(InCaches("prof_u8_ab_none.png"));
     EXPECT_FALSE(InCaches("prof_u8_ab_none.png.part"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileImagesTest, AListedPlayerWithAPictureReplacesItsProfileAndAsksForItsPortrait) {
+    PutInCaches("prof_1234_prof.jpg");
+    GameStateManager::Get().profiles[5] = TandrelInfo{1, "old", "old key"};
+    PropertyTree row;
+    ASSERT_TRUE(row.Parse(
+        R"({"TANDREL_INFO":{"MemberNo":77,"NickName":"Mira","ThirdPartyUserId":"G:1234","ProfileImgUrl":"x"}})"));
+    RegisterFriendEntryProfile(row, 5);
+    EXPECT_EQ(GameStateManager::Get().profiles[5].memberNo, 77);
+    EXPECT_EQ(GameStateManager::Get().profiles[5].nickname, "Mira");
+    EXPECT_EQ(GameStateManager::Get().profiles[5].profileImageKey, MakeServerProfileImageKey("G:1234"));
+    EXPECT_EQ(PortraitScreen::heard, (std::vector<std::string>{"5 prof_1234_prof.jpg -1"}));
+
+    // Without a picture address nothing is registered or asked, even with a platform id.
+    PropertyTree noPicture;
+    ASSERT_TRUE(noPicture.Parse(R"({"TANDREL_INFO":{"MemberNo":78,"ThirdPartyUserId":"G:1234","ProfileImgUrl":""}})"));
+    RegisterFriendEntryProfile(noPicture, 6);
+    EXPECT_EQ(GameStateManager::Get().profiles.count(6), 0u);
+    EXPECT_EQ(PortraitScreen::heard.size(), 1u);
+
+    // An empty platform id is written "null" in the key; such a portrait is never fetched.
+    PropertyTree noId;
+    ASSERT_TRUE(noId.Parse(R"({"TANDREL_INFO":{"MemberNo":79,"ThirdPartyUserId":"","ProfileImgUrl":"x"}})"));
+    RegisterFriendEntryProfile(noId, 8);
+    EXPECT_EQ(GameStateManager::Get().profiles[8].profileImageKey, std::string(kProfileImageFolderUrl) + "null_prof.jpg");
+    EXPECT_TRUE(service->photoRequests.empty());
 }
 
 }  // namespace

@@ -374,6 +374,30 @@ int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+namespace {
+
+// The own town's status from a list reply; the status unless it is 0.
+int ApplyListReplyStatus(PropertyTree& reply) {
+    const int32_t status = reply.GetInt("S");
+    if (status == 0) ApplyOwnStatus(reply.GetObject("D"));
+    return status;
+}
+
+}  // namespace
+
+// 6003, 6009 and 6010: the lists only the friend screens show. No registered scene shows them
+// yet, so a reply keeps the own town's status and closes the "Loading" its request opened.
+int HandleFriendListForScreens(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = ApplyListReplyStatus(reply);
+    if (status != 0) return status;
+    Net::CloseScene("Loading");
+    return 0;
+}
+
+// 6004: a search closes "Loading" only on the screen that searched; with neither friend screen
+// shown only the own town's status is kept.
+int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) { return ApplyListReplyStatus(reply); }
+
 void RefreshScreensAfterFriendsLoaded() {
     if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
         field->LoadFriendProfileImages();
@@ -389,4 +413,8 @@ void RegisterFriendReplyHandlers() {
     RegisterReplyHandler(ProtocolId::Friend6007, HandleFriendArbeitBatch);
     RegisterReplyHandler(ProtocolId::FriendKakaoInvite, HandleFriendKakaoInvite);
     RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
+    RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendListForScreens);
+    RegisterReplyHandler(ProtocolId::FriendFind, HandleFriendFind);
+    RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendListForScreens);
+    RegisterReplyHandler(ProtocolId::FriendKakaoInviteList, HandleFriendListForScreens);
 }

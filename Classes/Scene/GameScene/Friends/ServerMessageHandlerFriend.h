@@ -17,6 +17,10 @@ int HandleFriendArbeitBatch(ServerMessageHandler& handler, PropertyTree& reply);
 // on the friend screen.
 int HandleFriendKakaoInvite(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
+// friend/recommend (6003), friend/kakao_friend_list (6009), friend/kakao_invite_list (6010) and
+// friend/find (6004): the lists of the friend screens.
+int HandleFriendListForScreens(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendFind(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
 

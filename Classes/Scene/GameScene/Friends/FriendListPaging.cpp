@@ -1,0 +1,37 @@
+#include "Scene/GameScene/Friends/FriendListPaging.h"
+
+#include "App/PropertyTree.h"
+
+FriendListPaging::Merge FriendListPaging::MergePage(const PropertyTree& data, const EntryReader& read) {
+    Merge merge;
+    merge.firstPage = !data.HasKey("PAGE") || data.GetInt("PAGE") == 1;
+    if (merge.firstPage) shownCount = 0;
+    const int32_t rows = data.HasKey("LIST") ? data.GetArraySize("LIST") : 0;
+    if (data.HasKey("LIST") && rows <= 0) {
+        merge.showEmptyMessage = loaded;
+    } else {
+        merge.firstIndex = shownCount;
+        merge.showPanel = true;
+        if (!loaded) {
+            lastPageAsked = 1;
+            for (int32_t i = 0; i < rows; ++i) {
+                const PropertyTree* element = data.GetObject("LIST", i);
+                if (element == nullptr) continue;
+                merge.units.push_back(read(*element));
+                FriendEntry::Append(cachedEntries, merge.units.back());
+            }
+        } else if (appending) {
+            for (int32_t i = 0; i < rows; ++i) {
+                if (const PropertyTree* element = data.GetObject("LIST", i)) merge.units.push_back(read(*element));
+            }
+        } else {
+            merge.units = cachedEntries;
+        }
+    }
+    // Units placed, not rows received: a damaged row or a rebuild from the cache moves the next
+    // page's units just as far as what stands on screen.
+    shownCount += static_cast<int32_t>(merge.units.size());
+    requesting = false;
+    loaded = true;
+    return merge;
+}
