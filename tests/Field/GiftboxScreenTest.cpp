@@ -29,18 +29,7 @@ protected:
         ASSERT_EQ(Actions(log), std::vector<std::string>{"inven/present_list"});
         ASSERT_EQ(BodyNumber(log[0]), 0);
     }
-    // Drags the list up by `points` in steps, the box updating after each, as a finger pulls it.
-    void PullList(UIScrollablePanel& panel, int32_t points) {
-        const UIPoint origin = panel.GetAbsolutePosition();
-        UIPoint at{origin.x + 100, origin.y + panel.GetSize().height - 10};
-        panel.OnTouch(1, at, kTouchPress, 0);
-        for (int32_t moved = 0; moved < points; moved += 20) {
-            at.y -= 20;
-            panel.OnTouch(1, at, kTouchMove, moved);
-            Box().OnUpdate();
-        }
-        panel.OnTouch(1, at, kTouchRelease, points);
-    }
+    void PullList(UIScrollablePanel& panel, int32_t points) { PullPanel(panel, points, Box()); }
     bool Shows(UIElement* unit, const char* child) {
         UIElement* widget = unit != nullptr ? unit->GetChild(child) : nullptr;
         return widget != nullptr && widget->IsRender();

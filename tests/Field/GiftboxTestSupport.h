@@ -15,6 +15,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
@@ -49,6 +50,7 @@ protected:
         SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
         SceneGiftbox::Register();
         SceneMoneyTreeList::Register();
+        SceneMoneyTreeBoard::Register();
         SceneManager::Get().Init();
         Show(SceneMainField::kSceneName);
         SendQueued();
@@ -80,6 +82,18 @@ protected:
     void Click(Scene& scene, const std::string& widget) {
         scene.MsgProc(widget, kEventClick, nullptr);
         SceneManager::Get().ProcessCommands();
+    }
+    // Drags the list up by `points` in steps, the scene updating after each, as a finger pulls it.
+    static void PullPanel(UIScrollablePanel& panel, int32_t points, Scene& updated) {
+        const UIPoint origin = panel.GetAbsolutePosition();
+        UIPoint at{origin.x + 100, origin.y + panel.GetSize().height - 10};
+        panel.OnTouch(1, at, kTouchPress, 0);
+        for (int32_t moved = 0; moved < points; moved += 20) {
+            at.y -= 20;
+            panel.OnTouch(1, at, kTouchMove, moved);
+            updated.OnUpdate();
+        }
+        panel.OnTouch(1, at, kTouchRelease, points);
     }
     // Whether "Loading" is up once the scene commands queued so far have run.
     bool LoadingShown() {

@@ -9,6 +9,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -55,8 +56,27 @@ int HandleMoneyTree22001(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+int HandleMoneyTreeHistory(ServerMessageHandler&, PropertyTree& reply) {
+    using namespace money_tree_replies;
+    const int32_t status = StatusOf(reply);
+    if (status != 0) return status;
+    SceneMoneyTreeBoard& board = SceneMoneyTreeBoard::Get();
+    const PropertyTree* data = reply.GetObject("D");
+    if (data == nullptr) {
+        // Nothing to build: the board lets go of the overlay and may ask again.
+        board.isRequesting = false;
+        Net::CloseScene("Loading");
+        return 0;
+    }
+    if (!board.AppendPage(*data)) return static_cast<int32_t>(ServerStatus::DamagedReply);
+    board.BuildEntryUnits();
+    Net::CloseScene("Loading");
+    return 0;
+}
+
 void RegisterMoneyTreeReplyHandlers() {
     using namespace ProtocolId;
     RegisterReplyHandler(MoneyTreeHang, HandleMoneyTreeHang);
     RegisterReplyHandler(MoneyTree22001, HandleMoneyTree22001);
+    RegisterReplyHandler(MoneyTreeHistory, HandleMoneyTreeHistory);
 }
