@@ -56,6 +56,8 @@ bool TapPlacementConfirmTwice(ScenarioDriver& game);
 bool TapWidgetTwice(ScenarioDriver& game, const char* name);
 // The newest logged request of the action ("shop/buynplace"), or null.
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
+// The entry points into the log: a temporary log would leave it dangling.
+const ServerLogEntry* LastRequest(std::vector<ServerLogEntry>&& log, const std::string& action) = delete;
 // How many requests of the action ("lair/list") the run's server has answered.
 int CountRequests(ScenarioDriver& game, const std::string& action);
 // Taps the named button of the panel (a menu or balloon) hung on the object, where the field draws

@@ -28,6 +28,12 @@ int32_t NumberSent(const ServerLogEntry* entry) {
     return entry != nullptr && body.Parse(entry->Field("j")) ? body.GetInt("n") : -1000;
 }
 
+// The "n" of the newest request of the action the server logged.
+int32_t LastNumberSent(ScenarioDriver& game, const std::string& action) {
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    return NumberSent(LastRequest(log, action));
+}
+
 bool Idle() { return !SceneManager::Get().IsSceneShown("Loading"); }
 
 TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithOneTap) {
@@ -41,7 +47,8 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     ASSERT_TRUE(game.WaitForScene(SceneGiftbox::kName));
     SceneGiftbox& box = SceneGiftbox::Get();
     ASSERT_TRUE(game.WaitUntil([&] { return box.presentsLoaded && Idle(); }));
-    const ServerLogEntry* firstPage = LastRequest(game.Server()->Log(), "inven/present_list");
+    const std::vector<ServerLogEntry> firstLog = game.Server()->Log();
+    const ServerLogEntry* firstPage = LastRequest(firstLog, "inven/present_list");
     ASSERT_NE(firstPage, nullptr);
     EXPECT_EQ(NumberSent(firstPage), 0);
     EXPECT_EQ(box.presents.size(), 10u) << "one page of the sample server's fourteen";
@@ -58,7 +65,7 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
     ASSERT_TRUE(game.WaitUntil([&] { return !box.presents.empty() && box.presents.front().accepted && Idle(); }));
     EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
-    EXPECT_EQ(NumberSent(LastRequest(game.Server()->Log(), "inven/present_accept")), 11);
+    EXPECT_EQ(LastNumberSent(game, "inven/present_accept"), 11);
     EXPECT_EQ(own.cash, cash + 50);
     const UIElement* unit = box.presentPanel != nullptr ? box.presentPanel->GetChild("Unit_Giftbox_11") : nullptr;
     ASSERT_NE(unit, nullptr);
@@ -69,12 +76,12 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     // The friend gifts: their own first page, and a gift taken at once, leaving the list.
     ASSERT_TRUE(game.Tap("KakaoGiftTabBottom"));
     ASSERT_TRUE(game.WaitUntil([&] { return box.friendGiftsLoaded && Idle(); }));
-    EXPECT_EQ(NumberSent(LastRequest(game.Server()->Log(), "inven/kakao_list")), 0);
+    EXPECT_EQ(LastNumberSent(game, "inven/kakao_list"), 0);
     EXPECT_FALSE(game.SaveShot("GiftboxScenario.FriendGifts").empty());
     const int32_t hearts = own.hearts;
     ASSERT_TRUE(game.Tap("Unit_KakaoGiftbox_5"));
     ASSERT_TRUE(game.WaitUntil([&] { return box.friendGifts.size() == 4u && Idle(); }));
-    EXPECT_EQ(NumberSent(LastRequest(game.Server()->Log(), "inven/kakao_accept")), 5);
+    EXPECT_EQ(LastNumberSent(game, "inven/kakao_accept"), 5);
     EXPECT_EQ(own.hearts, hearts + 10);
     EXPECT_EQ(game.FindWidget("Unit_KakaoGiftbox_5"), nullptr);
 

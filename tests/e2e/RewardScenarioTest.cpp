@@ -63,7 +63,8 @@ TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
     ASSERT_TRUE(game.WaitForScene("Popup", 60)) << "an earlier day asks first";
     ASSERT_TRUE(game.Tap("Button_Popup_0"));
     ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 300));
-    const ServerLogEntry* taken = LastRequest(server.Log(), "event/receive_daily_bonus_straight");
+    const std::vector<ServerLogEntry> log = server.Log();
+    const ServerLogEntry* taken = LastRequest(log, "event/receive_daily_bonus_straight");
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->Field("j"), R"({"e":501,"d":3})");
     ASSERT_EQ(RewardItemList::Get().Size(), 1);

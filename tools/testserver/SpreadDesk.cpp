@@ -130,7 +130,9 @@ void SpreadDesk::RememberAttempt(int account, const std::string& body, const std
         attempts_.erase(account);
     }
     const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(data, "SPREAD_LAB_COOLTIME");
-    if (cJSON_IsNumber(cooltime))
+    // A test may queue an end no clock can hold (to check that the client refuses it): the desk
+    // keeps only ends it can count in seconds.
+    if (cJSON_IsNumber(cooltime) && cooltime->valuedouble >= 0 && cooltime->valuedouble < 1e15)
         cooldownEnds_[account][JsonInt(request.get(), "f")] = static_cast<int64_t>(cooltime->valuedouble);
 }
 

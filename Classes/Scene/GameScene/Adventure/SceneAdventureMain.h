@@ -13,7 +13,7 @@
 #include "UI/Scene.h"
 #include "UI/UIGeometry.h"
 
-struct DragonData;
+class DragonData;
 class Sprite;
 class UIElement;
 class UIPanel;
