@@ -26,6 +26,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -518,6 +519,38 @@ TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceUntilTheGoldRunsShort) 
     EXPECT_EQ(OwnTown().energy, before.energy - 2 * tries);
     EXPECT_EQ(OwnTown().cash, before.cash);
     EXPECT_EQ(OwnTown().hearts, before.hearts);
+}
+
+TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerCharges) {
+    std::string login = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::string list = "\"BUFF\": [";
+    const size_t at = login.find(list);
+    ASSERT_NE(at, std::string::npos);
+    login.insert(at + list.size(), R"({"NAME": "lab", "START_DATE": 1690000000, "END_DATE": 4000000000,
+        "START_TIME": "0:00", "END_TIME": "23:59", "EFFECTS": [
+        {"EFFECT_TYPE_STRING": "spread_lab_gold_rate_down", "VALUE": 15},
+        {"EFFECT_TYPE_STRING": "spread_lab_energy_down", "VALUE": 5},
+        {"EFFECT_TYPE_STRING": "spread_lab_retry_ruby_rate_down", "VALUE": 40}]},)");
+    server.QueueReply("auth", "login", login);
+    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    SendQueued();
+    const struct {
+        int32_t gold, energy, cash;
+    } before{OwnTown().gold, OwnTown().energy, OwnTown().cash};
+    // 1,000 gold less 15 %; 2 energy less 5, but never below 1.
+    Lab().labObjectNo = kLabNo;
+    Lab().resourceDragonNo = -1;
+    ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
+    EXPECT_EQ(OwnTown().gold, before.gold - 850);
+    EXPECT_EQ(OwnTown().energy, before.energy - 1);
+    EXPECT_EQ(OwnTown().cash, before.cash);
+    // The retry's 5 rubies less 40 %: the unlowered price is refused, the lowered one taken.
+    FailFirstTry();
+    EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
+    EXPECT_EQ(OwnTown().cash, before.cash);
+    Lab().resourceDragonNo = -1;
+    EXPECT_TRUE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, 3)));
+    EXPECT_EQ(OwnTown().cash, before.cash - 3);
 }
 
 TEST_F(PartsTransferDesk, ARetryWithoutAFailedFirstTryIsRefused) {
