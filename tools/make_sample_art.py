@@ -1954,8 +1954,24 @@ def museum_background():
     return c
 
 
+def laboratory_background():
+    """The laboratory's wall tile: dark violet stone blocks with a faint glowing rune in the middle,
+    drawn seamless so the screen can tile it."""
+    c = Canvas(80, 80, (58, 48, 78, 255))
+    for row in range(2):
+        shift = 20 * row
+        for col in range(-1, 2):
+            x0 = col * 40 + shift
+            c.paint(rounded_box(x0 + 2, row * 40 + 2, x0 + 38, row * 40 + 38, 4),
+                    vertical((72, 60, 96, 255), (62, 52, 84, 255), row * 40, row * 40 + 40))
+    c.paint(ellipse(40, 40, 9, 9), (120, 96, 170, 120))
+    c.paint(ellipse(40, 40, 4, 4), (200, 180, 255, 150))
+    return c
+
+
 def build_museum_pictures(out):
     write(out, "mu_24.png", museum_background().png())
+    write(out, "spread_30.png", laboratory_background().png())
 
 
 # The town's buildings. A building on an n x n footprint is drawn in a picture 72 n wide whose
@@ -2439,7 +2455,18 @@ def build_effect_general(out):
                       ("dragon_levelup2_dummy", silent), ("balloon_01", ring), ("balloon_02", fountain),
                       ("confetti_01", confetti_spin(0)), ("confetti_02", confetti_spin(1)),
                       ("button_00", collect_burst()), ("effect_battle_init_white", white_flash())]
-                     + reward_popup_motions(growth)))
+                     + reward_popup_motions(growth) + laboratory_motions()))
+
+
+def laboratory_motions():
+    """The laboratory's transfer: the given dragon dissolving into sparks that gather and sink
+    ("spread_05", its end starts the merge) and the part arriving on the kept dragon ("spread_04")."""
+    dissolve = [[("effect_general\\spark", int(math.cos(k * math.pi / 3 + f * 0.4) * (40 - f * 4)) - 12,
+                  -50 + int(math.sin(k * math.pi / 3 + f * 0.4) * (40 - f * 4) * 0.6) - 12 + f * 3)
+                 for k in range(6)] for f in range(10)]
+    arrival = [[("effect_general\\spark", int(math.cos(k * math.pi / 4) * (6 + f * 7)) - 12,
+                 -50 + int(math.sin(k * math.pi / 4) * (6 + f * 7) * 0.6) - 12) for k in range(8)] for f in range(8)]
+    return [("spread_05", dissolve), ("spread_04", arrival)]
 
 
 def reward_popup_motions(growth):

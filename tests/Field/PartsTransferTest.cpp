@@ -11,6 +11,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Graphics/SpriteResourceManager.h"
 #include "Field/MuseumTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
@@ -23,6 +24,9 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UISpriteBox.h"
+#include "support/GlTestContext.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -399,6 +403,45 @@ TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
 
 // The server's own check of the laboratory's prices: each request is answered by the server's
 // desk, never by a queued reply, unless a test says so.
+// The effect with the shared effect set loaded, as the game preloads it: its motions need their
+// pictures, which need a GL context.
+class PartsTransferEffectArt : public PartsTransfer {
+protected:
+    void SetUp() override {
+        PartsTransfer::SetUp();
+        if (HasFatalFailure()) return;
+        REQUIRE_GL_CONTEXT();
+        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
+    }
+    void TearDown() override {
+        SpriteResourceManager::Get().Clear();
+        PartsTransfer::TearDown();
+        GlTestContext::ResetGraphics();
+    }
+};
+
+TEST_F(PartsTransferEffectArt, TheMergeWaitsForTheDissolveToEnd) {
+    ConfirmFirstTry();
+    Lab().OnPopupResult("ConfirmTryTransfer");
+    ASSERT_EQ(Confirm().effectStep, 1) << "the dissolve plays first";
+    auto* effect = dynamic_cast<UISpriteBox*>(
+        SceneManager::FindChildByName(SceneManager::FindChildByName(&Confirm(), "Resource_DragonInfo", true),
+                                      "effect_sprite", true));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->IsRender());
+    EXPECT_EQ(effect->GetSprite().GetCurrentMotion().name, "spread_05");
+    int32_t frames = 0;
+    while (Confirm().effectStep == 1 && frames < 600) {
+        SceneManager::Get().Update();
+        Step();
+        ++frames;
+    }
+    EXPECT_GT(frames, 3) << "the merge began before the dissolve had played";
+    ASSERT_EQ(Confirm().effectStep, 2) << "the dissolve's end starts the merge";
+    EXPECT_FALSE(effect->IsRender());
+    EXPECT_TRUE(SpreadRequests().empty()) << "nothing is sent before the arrival";
+}
+
 class PartsTransferDesk : public PartsTransfer {
 protected:
     static constexpr const char* kEmberParts = "1,2,0,0,0,0,0,0,0,1";
@@ -453,6 +496,61 @@ TEST_F(PartsTransferDesk, ARetryIsChargedOnlyAtThePriceAndPartsTheServerWorksOut
     // Tapped again: the attempt was retried once, so nothing more is taken.
     EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
     EXPECT_EQ(OwnTown().cash, cash - kEmberBodyRetryCash);
+}
+
+TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceUntilTheGoldRunsShort) {
+    // Ember's body is in the first band: 1,000 gold and 2 energy, no heart, no rubies.
+    const struct {
+        int32_t gold, energy, cash, hearts;
+    } before{OwnTown().gold, OwnTown().energy, OwnTown().cash, OwnTown().hearts};
+    int32_t tries = 0;
+    for (; tries < 5; ++tries) {
+        Lab().labObjectNo = kLabNo;
+        Lab().resourceDragonNo = -1;
+        ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0))) << tries;
+        EXPECT_EQ(OwnTown().gold, before.gold - 1000 * (tries + 1));
+        EXPECT_EQ(OwnTown().energy, before.energy - 2 * (tries + 1));
+    }
+    ASSERT_EQ(OwnTown().gold, 0) << "the sample account holds 5,000 gold";
+    Lab().labObjectNo = kLabNo;
+    Lab().resourceDragonNo = -1;
+    EXPECT_FALSE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0))) << "the account cannot pay";
+    // A refusal takes nothing, not even the energy the account still holds.
+    EXPECT_EQ(OwnTown().energy, before.energy - 2 * tries);
+    EXPECT_EQ(OwnTown().cash, before.cash);
+    EXPECT_EQ(OwnTown().hearts, before.hearts);
+}
+
+TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerCharges) {
+    std::string login = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::string list = "\"BUFF\": [";
+    const size_t at = login.find(list);
+    ASSERT_NE(at, std::string::npos);
+    login.insert(at + list.size(), R"({"NAME": "lab", "START_DATE": 1690000000, "END_DATE": 4000000000,
+        "START_TIME": "0:00", "END_TIME": "23:59", "EFFECTS": [
+        {"EFFECT_TYPE_STRING": "spread_lab_gold_rate_down", "VALUE": 15},
+        {"EFFECT_TYPE_STRING": "spread_lab_energy_down", "VALUE": 5},
+        {"EFFECT_TYPE_STRING": "spread_lab_retry_ruby_rate_down", "VALUE": 40}]},)");
+    server.QueueReply("auth", "login", login);
+    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    SendQueued();
+    const struct {
+        int32_t gold, energy, cash;
+    } before{OwnTown().gold, OwnTown().energy, OwnTown().cash};
+    // 1,000 gold less 15 %; 2 energy less 5, but never below 1.
+    Lab().labObjectNo = kLabNo;
+    Lab().resourceDragonNo = -1;
+    ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
+    EXPECT_EQ(OwnTown().gold, before.gold - 850);
+    EXPECT_EQ(OwnTown().energy, before.energy - 1);
+    EXPECT_EQ(OwnTown().cash, before.cash);
+    // The retry's 5 rubies less 40 %: the unlowered price is refused, the lowered one taken.
+    FailFirstTry();
+    EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
+    EXPECT_EQ(OwnTown().cash, before.cash);
+    Lab().resourceDragonNo = -1;
+    EXPECT_TRUE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, 3)));
+    EXPECT_EQ(OwnTown().cash, before.cash - 3);
 }
 
 TEST_F(PartsTransferDesk, ARetryWithoutAFailedFirstTryIsRefused) {

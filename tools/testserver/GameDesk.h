@@ -3,6 +3,7 @@
 // the master tables and what it remembers per account, instead of answering with the fixture file
 // alone. The game server asks each desk in turn whether it handles a request.
 #include <string>
+struct cJSON;
 
 namespace server {
 class GameDesk {
@@ -17,5 +18,8 @@ public:
     // may matter to the account's later requests; `body` is what the request asked.
     virtual void NoteQueuedReply(int /*account*/, const std::string& /*category*/, const std::string& /*action*/,
                                  const std::string& /*body*/, const std::string& /*reply*/) {}
+    // An account logged in with this reply's data: what it holds (its buffs) may change what the
+    // desk charges it later.
+    virtual void NoteLogin(int /*account*/, const cJSON* /*reply*/) {}
 };
 }  // namespace server

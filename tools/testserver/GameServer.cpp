@@ -115,6 +115,7 @@ std::string GameServer::LoginReply(const std::string& text) {
     const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
     const int accountNo = cJSON_IsNumber(account) ? account->valueint : 0;
     const std::string key = OpenSession(accountNo);
+    for (GameDesk* desk : desks_) desk->NoteLogin(accountNo, reply.get());
     PutStatusOf(accountNo, data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());

@@ -1,5 +1,6 @@
 #include "SpreadDesk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +12,10 @@ namespace server {
 namespace {
 constexpr int kSpreadRefused = -1;
 constexpr int kSpreadShort = -9;  // the price is not held
+constexpr int kSpreadGoldType = 0;
 constexpr int kSpreadCashType = 1;
+constexpr int kSpreadEnergyType = 2;
+constexpr int kSpreadHeartType = 3;
 // The laboratory moves parts 0 to 8; the tenth slot (the ball's) only travels in the part list.
 constexpr int kSpreadTransferableParts = 9;
 constexpr int64_t kSpreadPriceSkewSeconds = 5;
@@ -40,6 +44,21 @@ std::vector<int> ListedValues(const std::string& cell) {
     }
     return values;
 }
+// "H:MM" as a minute of the day; a malformed time gives the fallback.
+int SpreadMinuteOfDay(const cJSON* buff, const char* key, int fallback) {
+    const std::string text = JsonText(buff, key);
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return fallback;
+    return std::atoi(text.c_str()) * 60 + std::atoi(text.c_str() + colon + 1);
+}
+
+// The local minute of the day now, the clock the client judges a buff's daily hours by.
+int SpreadLocalMinuteNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 60 + local.tm_min;
+}
 }  // namespace
 
 SpreadDesk::SpreadDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
@@ -47,6 +66,10 @@ SpreadDesk::SpreadDesk(const std::string& root, AccountLedger& ledger) : ledger_
     for (size_t i = 0; i < costs.Rows(); ++i) {
         CostBand band;
         band.cooltime = static_cast<int>(costs.Int(i, "cooltime"));
+        band.gold = static_cast<int>(costs.Int(i, "cost_gold"));
+        band.cash = static_cast<int>(costs.Int(i, "cost_cash"));
+        band.energy = static_cast<int>(costs.Int(i, "cost_energy"));
+        band.heart = static_cast<int>(costs.Int(i, "cost_heart"));
         const std::string& retry = costs.Text(i, "retry_cash");
         band.retryCash = retry.empty() || retry[0] == '-' ? -1 : static_cast<int>(costs.Int(i, "retry_cash"));
         for (int part = 0; part < kPartSlots; ++part)
@@ -145,6 +168,7 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     const int part = JsonInt(request.get(), "p");
     const CostBand* band = FindBand(part, PartsOf(resourceNo)[static_cast<size_t>(part < 0 ? 0 : part)]);
     if (band == nullptr || baseNo == resourceNo || !loginParts_.count(baseNo)) return SpreadStatus(kSpreadRefused);
+    if (!ChargeFirstTry(account, *band)) return SpreadStatus(kSpreadShort);
     Json reply = ParseJson(ledger_.WithStatus(account, fixture));
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return fixture;
@@ -166,7 +190,7 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
     const int declared = JsonInt(request.get(), "c");
     if (band == nullptr || band->retryCash < 0 || JsonInt(request.get(), "f") != attempt.labNo ||
         JsonInt(request.get(), "b") != attempt.baseNo || JsonInt(request.get(), "p") != attempt.part ||
-        JsonText(request.get(), "m") != PartList(consumed) || declared != band->retryCash)
+        JsonText(request.get(), "m") != PartList(consumed) || declared != RetryPrice(account, band->retryCash))
         return SpreadStatus(kSpreadRefused);
     if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
     ledger_.Spend(account, kSpreadCashType, declared);
@@ -176,6 +200,59 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
     if (data == nullptr) return fixture;
     PutBaseWithPart(data, attempt.baseNo, attempt.part, consumed[static_cast<size_t>(attempt.part)]);
     return PrintJson(reply.get());
+}
+
+// The band's price as the client works it out: gold lowered by the gold buff's share, energy by
+// the energy buff's points but never below 1; the whole price or nothing is taken.
+bool SpreadDesk::ChargeFirstTry(int account, const CostBand& band) {
+    const int64_t gold = band.gold - static_cast<int64_t>(band.gold) * BuffValue(account, "spread_lab_gold_rate_down") / 100;
+    int64_t energy = band.energy;
+    if (const int down = BuffValue(account, "spread_lab_energy_down"); down > 0) energy = std::max<int64_t>(energy - down, 1);
+    const std::pair<int, int64_t> price[] = {
+        {kSpreadGoldType, gold}, {kSpreadEnergyType, energy}, {kSpreadHeartType, band.heart}, {kSpreadCashType, band.cash}};
+    for (const auto& [currency, amount] : price)
+        if (!ledger_.Holds(account, currency, amount)) return false;
+    for (const auto& [currency, amount] : price) ledger_.Spend(account, currency, amount);
+    return true;
+}
+
+int SpreadDesk::RetryPrice(int account, int retryCash) const {
+    const int down = BuffValue(account, "spread_lab_retry_ruby_rate_down");
+    if (down <= 0) return retryCash;
+    const int64_t price = retryCash - static_cast<int64_t>(retryCash) * down / 100;
+    return price < 1 ? 1 : static_cast<int>(price);
+}
+
+int SpreadDesk::BuffValue(int account, const std::string& effect) const {
+    const auto found = buffs_.find(account);
+    if (found == buffs_.end()) return 0;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int minute = SpreadLocalMinuteNow();
+    int best = 0;
+    for (const BuffEffect& buff : found->second) {
+        if (buff.effect != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute) continue;
+        best = std::max(best, buff.value);
+    }
+    return best;
+}
+
+void SpreadDesk::NoteLogin(int account, const cJSON* reply) {
+    std::vector<BuffEffect> kept;
+    const cJSON* events = cJSON_GetObjectItemCaseSensitive(reply, "E");
+    const cJSON* buff = nullptr;
+    cJSON_ArrayForEach(buff, cJSON_GetObjectItemCaseSensitive(events, "BUFF")) {
+        const cJSON* effect = nullptr;
+        cJSON_ArrayForEach(effect, cJSON_GetObjectItemCaseSensitive(buff, "EFFECTS")) {
+            const std::string type = JsonText(effect, "EFFECT_TYPE_STRING");
+            if (type.rfind("spread_lab_", 0) != 0) continue;
+            const cJSON* end = cJSON_GetObjectItemCaseSensitive(buff, "END_DATE");
+            kept.push_back({cJSON_IsNumber(end) ? static_cast<int64_t>(end->valuedouble) : 0,
+                            SpreadMinuteOfDay(buff, "START_TIME", 0), SpreadMinuteOfDay(buff, "END_TIME", 23 * 60 + 59),
+                            type, JsonInt(effect, "VALUE")});
+        }
+    }
+    std::lock_guard lock(mutex_);
+    buffs_[account] = std::move(kept);
 }
 
 std::string SpreadDesk::Unlock(int account, const std::string& body, const std::string& fixture) {

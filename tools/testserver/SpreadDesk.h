@@ -6,7 +6,9 @@
 // band's retry_cash) and the consumed resource's part list ("m") out anew from that attempt and
 // refuses a mismatch or a retry without an attempt; spread/unlock works the rubies out from the
 // laboratory's cool-down left (one ruby per started SPREAD_LAB_UNLOCK_WEIGHT_MINUTE ×
-// SPREAD_LAB_UNLOCK_WEIGHT_CASH minutes). What they cost is spent from the account, once.
+// SPREAD_LAB_UNLOCK_WEIGHT_CASH minutes). What they cost is spent from the account, once: a first
+// try the band's gold, energy, heart and rubies, lowered by the login's laboratory buffs as the
+// client lowers them, and a retry its rubies, lowered by the retry-ruby buff.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -29,6 +31,7 @@ public:
                       const std::string& fixture) override;
     void NoteQueuedReply(int account, const std::string& category, const std::string& action,
                          const std::string& body, const std::string& reply) override;
+    void NoteLogin(int account, const cJSON* reply) override;
 
 private:
     struct Attempt {
@@ -40,6 +43,10 @@ private:
     struct CostBand {
         int cooltime = 0;
         int retryCash = -1;
+        int gold = 0;
+        int cash = 0;
+        int energy = 0;
+        int heart = 0;
         std::array<std::vector<int>, kPartSlots> values;
     };
     using Parts = std::array<int, kPartSlots>;
@@ -52,6 +59,10 @@ private:
     Parts PartsOf(int dragonNo) const;
     void PutBaseWithPart(cJSON* data, int baseNo, int part, int value) const;
     static std::string PartList(const Parts& parts);
+    // The strongest value of the effect among the account's login buffs in force now; 0 without one.
+    int BuffValue(int account, const std::string& effect) const;
+    bool ChargeFirstTry(int account, const CostBand& band);
+    int RetryPrice(int account, int retryCash) const;
 
     AccountLedger& ledger_;
     std::mutex mutex_;
@@ -62,5 +73,13 @@ private:
     std::map<int, Attempt> attempts_;                     // account -> the last attempt, until retried
     std::map<int, std::map<int, int64_t>> cooldownEnds_;  // account -> laboratory -> end (seconds)
     std::map<int, int64_t> loginCooldownEnds_;            // laboratory -> end at login
+    struct BuffEffect {
+        int64_t endDate = 0;
+        int startMinute = 0;  // of the local day, both ends included
+        int endMinute = 0;
+        std::string effect;
+        int value = 0;
+    };
+    std::map<int, std::vector<BuffEffect>> buffs_;        // account -> laboratory buffs of its login
 };
 }  // namespace server
