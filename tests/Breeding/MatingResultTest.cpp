@@ -3,12 +3,16 @@
 // buttons with their popups and requests, the expansion, the first-visit hint and an empty list.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "App/UserSettingsStore.h"
 #include "Breeding/BreedingTestSupport.h"
 #include "Data/LairExpandMasterRecord.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "UI/TutorialManager.h"
+#include "support/SocialShareDouble.h"
 
 namespace {
 
@@ -277,6 +281,38 @@ TEST_F(MatingResultTest, TheFirstVisitHintShowsOnceInItsTutorialPhase) {
     EXPECT_EQ(PopupCount(), before + 1) << "never again";
     guide.Clear();
     guide.SetQuestSource({});
+}
+
+TEST_F(MatingResultTest, TheShareButtonsShareTheHatchingToChatAndTimeline) {
+    auto double_ = std::make_unique<SocialShareDouble>();
+    SocialShareDouble& share = *double_;
+    TandrelPlatformIOS::sharedInstance().SetSocialShare(std::move(double_));
+    AddLairs({0});
+    OpenWithList();
+    struct Case {
+        const char* button;
+        int target;
+        const char* title;
+    };
+    const Case cases[] = {{"ShareToWXF", 0, "Zorblin"},
+                          {"ShareToWXFC", 1, "《Zorblin》最轻松好玩的养成游戏，快一起来吧！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NE(Child(hatchery, c.button), nullptr) << "the hatchery's template holds the button";
+        const size_t before = share.sent.size();
+        Click(hatchery, c.button);
+        ASSERT_EQ(share.sent.size(), before + 1);
+        EXPECT_EQ(share.sent.back().target, c.target);
+        EXPECT_EQ(share.sent.back().title, c.title);
+        EXPECT_EQ(share.sent.back().description, "萌萌哒的小龙诞生了！快去祝贺他吧！快来下载游戏一起玩吧！");
+    }
+    // Without the messaging application nothing is sent; the player is told instead.
+    share.installed = false;
+    Click(hatchery, "ShareToWXF");
+    EXPECT_EQ(share.sent.size(), 2u);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->message, "您尚未安装“微信”，请安装后使用该功能！");
+    TandrelPlatformIOS::sharedInstance().SetSocialShare(nullptr);
 }
 
 }  // namespace

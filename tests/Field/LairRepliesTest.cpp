@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -158,6 +159,66 @@ TEST_F(LairReplies, AListLongerThanAnyHatcheryIsADamagedReply) {
     EXPECT_TRUE(OwnTown().lairs.empty());
     EXPECT_EQ(OwnTown().lairCount, 2) << "the login's count stands";
     EXPECT_TRUE(SceneMatingResult::Get().pageList.empty());
+}
+
+TEST_F(LairReplies, ListsOfSeveralPagesTitleTheHatcheryAndAnEmptyOneClosesIt) {
+    // The hatchery opened through the scene manager, so its template holds the title.
+    ReopenFieldWith(&SceneMatingResult::Register);
+    struct Case {
+        int32_t total;
+        std::vector<int32_t> lairs;
+        int32_t pageIndex;  // the page the hatchery asks for
+        const char* title;  // null: no lair on show
+    };
+    const Case cases[] = {
+        {3, {401, 402, 403}, 1, "孵化场 ( 2 / 3 )"},
+        {3, {401, 402, 403}, 2, "孵化场 ( 3 / 3 )"},
+        {4, {401, 402, 403, 404}, 0, "孵化场 ( 1 / 4 )"},
+        // A total beyond the pages held: the page list bounds the index.
+        {5, {401, 402}, 3, nullptr},
+        // No lair at all: the wait and the hatchery close instead of waiting for good.
+        {0, {}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title ? c.title : std::to_string(c.total));
+        OwnTown().lairs.clear();
+        OwnTown().lairNoList.clear();
+        SceneMatingResult::Get().Reset();
+        SceneMatingResult::Get().listAsked = true;  // as the lair tap opens it, its list on the way
+        SceneManager::Get().OpenScene(SceneMatingResult::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        SceneMatingResult& hatchery = SceneMatingResult::Get();
+        ASSERT_TRUE(SceneManager::Get().IsOnStack(SceneMatingResult::kSceneName));
+        std::string rows;
+        for (const int32_t lairNo : c.lairs) {
+            if (!rows.empty()) rows += ",";
+            rows += R"({"LAIR_NO":)" + std::to_string(lairNo) + R"(,"HATCH_IN":3600,"RACE":0,"LEVEL":1})";
+        }
+        server.QueueReply("lair", "list",
+                          R"({"S":0,"D":{"TOTAL":)" + std::to_string(c.total) + R"(,"LAIR_LIST":[)" + rows +
+                              R"(],"MATING_LIST":[]}})");
+        hatchery.pageIndex = c.pageIndex;
+        ClearRecords();
+        ASSERT_EQ(RequestLairList(1, "all"), 1);
+        SendQueued();
+        EXPECT_TRUE(Called("close Loading"));
+        EXPECT_TRUE(recorder.alerts.empty());
+        EXPECT_EQ(OwnTown().lairNoList, c.lairs);
+        EXPECT_EQ(Called("close MatingResult"), c.lairs.empty());
+        if (c.lairs.empty()) continue;
+        EXPECT_EQ(hatchery.total, c.total);
+        EXPECT_EQ(hatchery.pageList, c.lairs);
+        const int32_t onShow = c.title ? c.lairs[static_cast<size_t>(c.pageIndex)] : -1;
+        EXPECT_EQ(hatchery.GetCurrentLairNo(), onShow);
+        const UIElement* title =
+            SceneManager::FindChildByName(hatchery.GetChild("Background_MatingResult"), "result_index", true);
+        ASSERT_NE(title, nullptr);
+        if (c.title) {
+            EXPECT_EQ(title->GetText(), c.title);
+        }
+        SceneManager::Get().CloseScene(SceneMatingResult::kSceneName, true);
+        SceneManager::Get().ProcessCommands();
+    }
 }
 
 TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
@@ -426,6 +487,46 @@ TEST_F(LairReplies, TheExpansionShowsTheNewCapacityAndClosesTheMatingScreens) {
     EXPECT_EQ(OwnTown().lairExpandStep, 7);
     EXPECT_TRUE(recorder.popups.empty());
     EXPECT_TRUE(Called("close MatingResult"));
+}
+
+TEST_F(LairReplies, EachExpansionStepOfTheReplyShowsTheCapacityBeforeAndAfter) {
+    // The reply's step is taken as it stands; the message counts from the town's step before it.
+    // Every case goes one step up, as the server's expansion does.
+    struct Case {
+        int32_t fromStep;
+        int32_t replyStep;
+        bool message;  // only a step with a row of the expansion table has one
+    };
+    const Case cases[] = {{0, 1, true}, {1, 2, true}, {2, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromStep) + " -> " + std::to_string(c.replyStep));
+        OwnTown().lairExpandStep = c.fromStep;
+        SceneMatingResult::Get().Show();
+        ClearRecords();
+        server.QueueReply("lair", "upgrade",
+                          R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"LAIR_EXPAND_STEP":)" +
+                              std::to_string(c.replyStep) + R"(,"COST_TYPE":0,"COST_AMOUNT":5000}})");
+        ASSERT_EQ(RequestLairUpgrade(0, 5000), 1);
+        SendQueued();
+        EXPECT_EQ(OwnTown().lairExpandStep, c.replyStep);
+        EXPECT_TRUE(recorder.alerts.empty());
+        EXPECT_TRUE(Called("close Loading"));
+        EXPECT_TRUE(Called("close MatingResult"));
+        if (c.message) {
+            EXPECT_EQ(Popup(), FormatText(GetText("ServerMessageHandlerDragon.0001"), HatcheryCapacity(c.fromStep),
+                                          HatcheryCapacity(c.replyStep)));
+        } else {
+            EXPECT_TRUE(recorder.popups.empty());
+        }
+    }
+    // A negative step is a damaged reply: the town keeps its step.
+    OwnTown().lairExpandStep = 1;
+    ClearRecords();
+    server.QueueReply("lair", "upgrade", R"({"S":0,"D":{"LAIR_EXPAND_STEP":-2}})");
+    ASSERT_EQ(RequestLairUpgrade(0, 5000), 1);
+    SendQueued();
+    EXPECT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_EQ(OwnTown().lairExpandStep, 1);
 }
 
 TEST_F(LairReplies, UnlockAndUpgradeStatusesGoToTheDispatcherAndChangeNothing) {

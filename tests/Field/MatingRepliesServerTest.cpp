@@ -1,11 +1,13 @@
 // The mating replies against the local test server: what mating/request and mating/unlock carry,
 // the server's refusal of a partner costume it does not know and of an unlock price it does not
 // work out, the two cool-downs, the eggs counted and the egg popup, the server's own statuses, and
-// a partner in a friend's town (filed directly, as the visit would file it).
+// a partner in a friend's town (filed directly, as the visit would file it), and a login whose
+// cooling dragon, buff parts and gold buff the request screen shows.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -18,6 +20,7 @@
 #include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
+#include "support/TempFolders.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 
@@ -145,6 +148,76 @@ TEST_F(MatingServerReplies, AFriendsPartnerCoolsDownInTheVisitedTown) {
     EXPECT_EQ(visited.visitedMatingCooldownEndMs, GetServerTimeMs() + 1200000);
     EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, -1) << "the own dragon of that number stays";
     EXPECT_EQ(friendTown.remainMatingCount, 1);
+}
+
+// The sample login with the first own dragon cooling down until a given second and wearing two
+// buff parts, prices on the first two dragons, and a mating gold buff: the stock fixture stays as other tests know it.
+std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
+    std::string text = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::string first = R"("COOLTIME_MATING": 0)";
+    const size_t at = text.find(first);
+    if (at == std::string::npos) return "";
+    text.replace(at, first.size(),
+                 R"("COOLTIME_MATING": )" + std::to_string(cooldownEndSeconds) +
+                     R"(, "COSTUME08": 9, "MATING_BUFF": {"COSTUME02": 2, "COSTUME08": 9, "COSTUME05": 4})");
+    const std::string price = R"("PRICE_PARTS": 300)";
+    const size_t priced = text.find(price);
+    if (priced == std::string::npos) return "";
+    text.replace(priced, price.size(), R"("PRICE_PARTS": 12345)");
+    const std::string partner = R"("NAME": "Gale",)";
+    const size_t named = text.find(partner);
+    if (named == std::string::npos) return "";
+    text.insert(named + partner.size(), R"( "PRICE_PARTS": 6789,)");
+    const size_t open = text.find('{');
+    text.insert(open + 1, R"("E": {"BUFF": [{"NAME": "mating_gold_rate_down", "EFFECTS": [{"EFFECT_TYPE_STRING":
+        "mating_gold_rate_down", "VALUE": 20}], "START_DATE": 0, "END_DATE": 4000000000, "START_TIME": "00:00",
+        "END_TIME": "23:59"}]}, )");
+    return text;
+}
+
+TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPriceAndBuffUnits) {
+    constexpr int32_t kCooling = 11;  // the login's first dragon, first on the request screen
+    const int64_t endSeconds = GetServerTimeMs() / 1000 + 7200;
+    const std::string login = CoolingLoginReply(endSeconds);
+    ASSERT_FALSE(login.empty());
+    server.QueueReply("auth", "login", login);
+    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+    SendQueued();
+    ASSERT_EQ(Dragon(kCooling).matingCooldownEndMs, endSeconds * 1000);
+    ASSERT_FALSE(GameStateManager::Get().buffs.empty()) << "the reply's buff is filed";
+    // 3,725.4 s before the end: the timer reads 1:02:05 and the unlock costs a ruby per started period.
+    SetServerTimeMs(endSeconds * 1000 - 3725400);
+    ReopenFieldWith(&SceneMatingRequest::Register);
+    SceneMatingRequest::Get().SetTargetDragonNo(kPartnerDragon);
+    Show(SceneMatingRequest::kSceneName);
+    SceneMatingRequest& screen = SceneMatingRequest::Get();
+    screen.OnUpdate();
+    const UIElement* own = screen.GetChild("MyDragonPanel_MatingRequest");
+    ASSERT_NE(own, nullptr);
+    const UIElement* name = SceneManager::FindChildByName(own, "dragon_name", true);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->GetText().find("Ember"), std::string::npos) << name->GetText();
+    const UIElement* timer = SceneManager::FindChildByName(own, "remain_time", true);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->IsRender());
+    EXPECT_EQ(timer->GetText(), "1:02:05");
+    const int32_t price = breeding::CashForWait(3725, GameStateManager::Get().constants.matingUnlockWeight);
+    EXPECT_GE(price, 1);
+    EXPECT_EQ(screen.unlockPrice, price);
+    const UIElement* unlock = screen.GetChild("UnlockButton_MatingRequest");
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_TRUE(unlock->IsRender());
+    EXPECT_EQ(SceneManager::FindChildByName(unlock, "unlock_price", true)->GetText(), std::to_string(price));
+    // Ember wears parts 2 and 9 in slots 1 and 7, not part 4 in slot 4.
+    for (const auto& [unit, shown] : {std::pair{"Buff1Unit_MatingRequest", true},
+                                       std::pair{"Buff2Unit_MatingRequest", true},
+                                       std::pair{"Buff3Unit_MatingRequest", false}}) {
+        const UIElement* widget = SceneManager::FindChildByName(own, unit, true);
+        ASSERT_NE(widget, nullptr) << unit;
+        EXPECT_EQ(widget->IsRender(), shown) << unit;
+    }
+    // The gold of the mating, a hundredth of both prices (191), less the reply's 20 % buff.
+    EXPECT_EQ(screen.matingGold, 153);
 }
 
 }  // namespace
