@@ -1,6 +1,6 @@
 // The adventure island screen built from its layout template and drawn headless over the sample
 // bundle (nothing in the game opens it yet): every widget the step machine addresses is in the
-// template, and a landed board of three chests (one poisoned), the dragon and the minimap after a
+// template (the map's and the retry popup's buttons in theirs), and a landed board of three chests (one poisoned), the dragon and the minimap after a
 // few hop steps match a committed golden frame (also saved to build/test-shots/).
 #include <gtest/gtest.h>
 
@@ -97,6 +97,28 @@ TEST_F(AdventureRenderTest, TheTemplateHoldsEveryWidgetTheIslandAddresses) {
     EXPECT_NE(dynamic_cast<UIStatic*>(Widget("txt_btn_adventure")), nullptr);
     EXPECT_NE(dynamic_cast<UIPanelImage*>(Widget("img_map_small_1_5")), nullptr);
     EXPECT_NE(dynamic_cast<UISpriteBox*>(Widget("ani_map_cursor")), nullptr);
+}
+
+TEST_F(AdventureRenderTest, TheMapAndRetryTemplatesHoldTheButtonsTheirScreensAnswer) {
+    struct Case {
+        const char* group;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {"AdventureMap",
+         {"btn_map_select_0", "btn_map_select_1", "btn_map_select_2", "btn_map_select_3", "btn_map_select_4", "btn_back"}},
+        {"AdventureRetryPopup", {"btn_yes", "btn_no"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        UIPanel screen("screen");
+        ASSERT_GT(SceneManager::Get().BuildUITemplate(c.group, &screen), 0);
+        for (const std::string& name : c.buttons) {
+            const UIElement* button = SceneManager::FindChildByName(&screen, name, true);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(button->IsRender()) << name;
+        }
+    }
 }
 
 TEST_F(AdventureRenderTest, ALandedBoardWithAPoisonedChest) {
