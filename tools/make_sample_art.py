@@ -309,6 +309,9 @@ def build_ui_sheet(out):
         place(picture, "ui\\2_battle\\" + name)
     for picture, name in minus_signs:
         place(picture, name)
+    # The adventure minimap's dots are template images too, after everything else.
+    for picture, name in adventure_minimap_dots():
+        place(picture, "ui\\" + name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -493,7 +496,8 @@ def build_dragon_parts(out):
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
                                               ("stand_01", stand_bob), ("stand_museum", stand),
-                                              ("cloud_stand_museum", cloud_stand)] + combat_motions(stand[0])))
+                                              ("cloud_stand_museum", cloud_stand)] + combat_motions(stand[0])
+                                             + adventure_dragon_motions(stand[0])))
 
 
 def gradient(w, h, top, bottom):
@@ -1052,7 +1056,7 @@ def main():
     build_levelup_effect(out)
     build_museum_pictures(out)
     build_tournament_pictures(out)
-    build_adventure_minimap_dots(out)
+    build_adventure_sprites(out)
     reward_screen_pictures(out)
 
 
@@ -2411,6 +2415,9 @@ def build_treasure_box(out):
         repeat = [[("effect_treasurebox\\open_%s_%d" % (look, 3 - (f % 2)), -48, -112)] for f in range(4)]
         motions += [("mission_box_down_new_0_%s" % look, fall), ("mission_box_down_new_1_%s" % look, land),
                     ("mission_box_open_new%s" % look, opening), ("mission_box_repeat_new%s" % look, repeat)]
+    adventure_pieces, adventure_motions = adventure_box_motions()
+    pieces += adventure_pieces
+    motions += adventure_motions
     sheet, places = pack(pieces, 512)
     write(out, "effect_treasurebox.png", sheet.png())
     write(out, "effect_treasurebox_Export.xml", sprite_xml("effect_treasurebox.png", places, None, motions))
@@ -2707,7 +2714,7 @@ def build_hatchling_parts(out):
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
                                               ("stand_museum", stand), ("cloud_stand_museum", cloud_stand)]
-                                             + combat_motions(stand[0])))
+                                             + combat_motions(stand[0]) + adventure_dragon_motions(stand[0])))
 
 
 # The edit panel hung on an object in town edit: turn, sell, put away, cancel and confirm, 32 x 32
@@ -2862,21 +2869,166 @@ def build_tournament_pictures(out):
     write(out, "2_Tournament.xml", texture_list_xml("2_Tournament_sheet.png", places))
 
 
-# The adventure minimap's dots of the "2_adventure" folder: the dot being passed ("z_01", lit), a
-# passed dot ("top_01") and a reached island ("top_03").
-def build_adventure_minimap_dots(out):
+# The adventure minimap's dots of the "2_adventure" folder, on the UI sheet: the dot being passed
+# ("z_01", lit), a passed dot ("top_01") and a reached island ("top_03"); "z_00" and "top_02" are the
+# dots and islands not reached yet.
+def adventure_minimap_dots():
     def dot(size, colour):
         c = Canvas(size, size)
         k = size / 32.0
         outlined(c, ellipse(16 * k, 16 * k, 13 * k, 13 * k), colour, k,
                  vertical(shade(colour, 1.4), shade(colour, 0.85), 3 * k, 29 * k))
         return c
-    pictures = [(dot(24, (250, 220, 90, 255)), "2_adventure\\z_01.png"),
-                (dot(16, (150, 150, 160, 255)), "2_adventure\\top_01.png"),
-                (dot(32, (90, 170, 240, 255)), "2_adventure\\top_03.png")]
-    sheet, places = pack(pictures, 128)
-    write(out, "2_adventure_sheet.png", sheet.png())
-    write(out, "2_adventure.xml", texture_list_xml("2_adventure_sheet.png", places))
+    return [(dot(16, (60, 70, 100, 255)), "2_adventure\\z_00.png"),
+            (dot(32, (120, 120, 130, 255)), "2_adventure\\top_02.png"),
+            (dot(24, (250, 220, 90, 255)), "2_adventure\\z_01.png"),
+            (dot(16, (150, 150, 160, 255)), "2_adventure\\top_01.png"),
+            (dot(32, (90, 170, 240, 255)), "2_adventure\\top_03.png")]
+
+
+def adventure_dragon_motions(pose):
+    """A dragon's hop between the adventure's islands: "adventure_jump" leaps up and off to the right,
+    "adventure_down" drops in from above and lands."""
+    def moved(dx, dy):
+        return [(piece, x + dx, y + dy) for piece, x, y in pose]
+    jump = [moved(0, 4)] + [moved(f * 14, -[10, 26, 46, 72, 104, 140, 180][f]) for f in range(7)]
+    down = [moved(0, -[200, 150, 100, 56, 20, 0][f]) for f in range(6)] + [moved(0, 5), moved(0, 0)]
+    return [("adventure_jump", jump), ("adventure_down", down)]
+
+
+def small_island_picture(w):
+    c = Canvas(w, w // 2 + 10)
+    k = w / 96.0
+    c.paint(polygon([(6 * k, 16 * k), (90 * k, 16 * k), (60 * k, 56 * k), (36 * k, 56 * k)]), (130, 95, 70, 255))
+    c.paint(polygon([(30 * k, 40 * k), (66 * k, 40 * k), (48 * k, 58 * k)]), (100, 75, 60, 255))
+    outlined(c, ellipse(48 * k, 16 * k, 44 * k, 12 * k), (100, 175, 80, 255), k,
+             vertical((140, 205, 100, 255), (90, 160, 70, 255), 4 * k, 28 * k))
+    return c
+
+
+def adventure_box_motions():
+    """The adventure's chests on their small islands (layer 0 of the treasure-box set): a chest drops
+    onto its island, bounces, shakes, then opens with a glow ("box_down_open") or a purple cloud
+    ("box_down_poison"); the flying item ("box_down_open_item_repeat") shows only its icon layer."""
+    island = small_island_picture(96)
+    shut = Canvas(96, 96)
+    chest(shut, 1.5, WOOD, (200, 200, 210, 255))
+    pieces = [(island, "effect_treasurebox\\islet"), (shut, "effect_treasurebox\\islet_shut")]
+    for look, glow in (("open", (255, 250, 200)), ("poison", (170, 80, 200))):
+        for i in range(4):
+            c = Canvas(96, 112)
+            c.blit(shut, 0, 16)
+            c.paint(ellipse(48, 30 - 2 * i, 20 + 6 * i, 14 + 3 * i), glow + (70 + 45 * i,))
+            pieces.append((c, "effect_treasurebox\\islet_%s_%d" % (look, i)))
+    ground = ("effect_treasurebox\\islet", -48, -20)
+
+    def shut_at(dy, dx=0):
+        return [ground, ("effect_treasurebox\\islet_shut", -48 + dx, -96 + 14 - dy)]
+
+    def opened(look, i):
+        return [ground, ("effect_treasurebox\\islet_%s_%d" % (look, i), -48, -112 + 14)]
+    motions = [("box_island_01", [[ground]] + [shut_at(240 - f * 48) for f in range(6)]),
+               ("box_island_02", [shut_at(dy) for dy in (10, 4, 0, 0)]),
+               ("box_island_03", [shut_at(0, dx) for dx in (-3, 3, -2, 0)]),
+               ("box_down_open", [opened("open", i) for i in range(4)]),
+               ("box_open_repeat", [opened("open", 3 - f % 2) for f in range(4)]),
+               ("box_down_poison", [opened("poison", i) for i in range(4)]),
+               ("box_down_poison_item_repeat", [opened("poison", 3 - f % 2) for f in range(4)]),
+               ("box_down_open_item_repeat", [[] for _ in range(4)])]
+    return pieces, motions
+
+
+# The icons an adventure board entry shows on layer 2 of the treasure-box set, by part number.
+def adventure_icon_pictures():
+    def icon(draw, *args):
+        c = Canvas(64, 64)
+        draw(c, 1.0, *args)
+        return c
+
+    def poison(c, k):
+        outlined(c, ellipse(32 * k, 30 * k, 20 * k, 18 * k), (150, 80, 190, 255), k)
+        for x in (24, 40):
+            c.paint(ellipse(x * k, 28 * k, 5 * k, 6 * k), (30, 10, 40, 255))
+        c.rect(int(22 * k), int(44 * k), int(20 * k), int(8 * k), (220, 220, 230, 255))
+
+    def ball(c, k, colour):
+        outlined(c, ellipse(32 * k, 32 * k, 20 * k, 20 * k), colour, k,
+                 vertical(shade(colour, 1.5), shade(colour, 0.8), 12 * k, 52 * k))
+        c.paint(ellipse(25 * k, 24 * k, 5 * k, 3 * k), (255, 255, 255, 200))
+
+    def house(c, k):
+        outlined(c, polygon([(12 * k, 30 * k), (32 * k, 12 * k), (52 * k, 30 * k)]), (200, 70, 50, 255), k)
+        outlined(c, polygon([(17 * k, 30 * k), (47 * k, 30 * k), (47 * k, 54 * k), (17 * k, 54 * k)]), WOOD, k)
+
+    def xp(c, k, colour):
+        star(c, k, 32, 32, 24, shade(colour, 0.6))
+        star(c, k, 32, 33, 19, colour)
+    return {0: icon(poison), 1: icon(xp, (110, 170, 250, 255)), 3: icon(heart, (230, 60, 90, 255)),
+            4: icon(house), 12: icon(gem, TEAL), 14: icon(coins, (250, 200, 40, 255)),
+            15: icon(gem, (220, 40, 70, 255)), 16: icon(xp, (120, 210, 90, 255)),
+            23: icon(ball, (240, 120, 40, 255)), 25: icon(ball, (90, 150, 240, 255)),
+            26: icon(ball, (80, 200, 120, 255)), 28: icon(ball, (200, 90, 220, 255)),
+            29: icon(ball, (240, 220, 80, 255))}
+
+
+def adventure_icon_motions(piece):
+    """An icon's frames for every motion of the adventure's chests: hidden while the chest is shut,
+    rising out of it as it opens, floating above it after, bobbing where the item flies."""
+    def at(dy):
+        return [(piece, -32, -64 - dy)]
+    rise = [at(40 + 14 * f) for f in range(4)]
+    float_over = [at(90 + (f % 2) * 4) for f in range(4)]
+    return [("box_island_01", [[]]), ("box_island_02", [[]]), ("box_island_03", [[]]),
+            ("box_down_open", rise), ("box_open_repeat", float_over),
+            ("box_down_poison", rise), ("box_down_poison_item_repeat", float_over),
+            ("box_down_open_item_repeat", [at(-32 + (f % 2) * 4) for f in range(4)])]
+
+
+def build_adventure_sprites(out):
+    """The adventure island scene's sprites: the treasure-box set's icon parts (layer 2, numbered as
+    the board's icons), the big island the dragon stands on ("adventure_island"), the minimap cursor
+    ("adventure_cursor") and the value labels' timing spark ("adventure_value_timing")."""
+    for part, picture in adventure_icon_pictures().items():
+        base = "effect_treasurebox_02_%03d" % part
+        write(out, base + ".png", picture.png())
+        piece = base + "\\0"
+        write(out, base + ".xml", sprite_xml(base + ".png", [(piece, 0, 0, 64, 64)], None, adventure_icon_motions(piece)))
+    big = small_island_picture(260)
+    write(out, "adventure_island.png", big.png())
+    piece = "adventure_island\\0"
+    left, top = -big.width // 2, -36
+
+    def island_at(dy):
+        return [(piece, left, top + dy)]
+    write(out, "adventure_island_Export.xml",
+          sprite_xml("adventure_island.png", [(piece, 0, 0, big.width, big.height)], None,
+                     [("big_island", [island_at([0, -1, -2, -1][f]) for f in range(4)]),
+                      ("big_island_jump", [island_at(dy) for dy in (6, 12, 8, 3, 0, 0, 0)]),
+                      ("big_island_down", [island_at(dy) for dy in (0, 0, 0, 0, 4, 10, 5, 0)])]))
+    pointer = Canvas(28, 34)
+    pieces = []
+    for name, colour in (("white", (250, 250, 250, 255)), ("blue", (70, 140, 240, 255)), ("red", (230, 60, 60, 255))):
+        c = Canvas(28, 34)
+        outlined(c, polygon([(3, 3), (25, 3), (14, 31)]), colour, 1.0)
+        pieces.append((c, "adventure_cursor\\%s" % name))
+    sheet, places = pack(pieces, 128)
+    write(out, "adventure_cursor.png", sheet.png())
+
+    # The cursor is placed 72 pixels left of the island dot it marks, so its frames sit 72 to the right.
+    def cursor(name, dy=0):
+        return [("adventure_cursor\\%s" % name, 72 + 16 - pointer.width // 2, -pointer.height - dy)]
+    write(out, "adventure_cursor_Export.xml",
+          sprite_xml("adventure_cursor.png", places, None,
+                     [("minimap_03", [cursor("white" if f % 2 == 0 else "blue", 4 - f) for f in range(5)]),
+                      ("minimap_blue", [cursor("blue", f % 2 * 2) for f in range(4)]),
+                      ("minimap_red", [cursor("red", f % 2 * 2) for f in range(4)])]))
+    spark = sparkle_picture(24, (255, 240, 150, 255))
+    write(out, "adventure_value_timing.png", spark.png())
+    piece = "adventure_value_timing\\0"
+    write(out, "adventure_value_timing_Export.xml",
+          sprite_xml("adventure_value_timing.png", [(piece, 0, 0, 24, 24)], None,
+                     [("box_down_open_txt_timing_item", [[(piece, -12 + 3 * f, -12 - 4 * f)] for f in range(6)]),
+                      ("box_down_open_txt_timing_stand", [[]])]))
 
 
 if __name__ == "__main__":

@@ -121,15 +121,21 @@ MotionSpritePtr SpriteResourceManager::GetPartSprite(int part, int costume, std:
     if (part < 0 || part >= kPartCount || setName.empty()) {
         return nullptr;
     }
-    if (MotionSpritePtr whole = GetSprite(setName)) {
-        return part == 0 ? whole : nullptr;
-    }
-    const PartKey key{KindOfSet(setName, part), part, costume, forFriend};
+    // A set drawn from one file is its layer 0; its other layers may still come as part files (the
+    // treasure chests carry their icons on layer 2), named after the set itself, never after a kind
+    // it shares a word with. Most such sets have none, so a missing one is no error there.
+    const bool whole = GetSprite(setName) != nullptr;
+    if (whole && part == 0) return GetSprite(setName);
+    const PartKey key{whole ? std::string(setName) : KindOfSet(setName, part), part, costume, forFriend};
     const auto found = parts_.find(key);
     if (found != parts_.end()) {
         return found->second;
     }
     if (costume < 0 || costume > kMaxLoadableCostume) {
+        return nullptr;
+    }
+    if (whole && !LoadResourceFile(PartFileName(std::get<0>(key), part, costume, ".xml"))) {
+        parts_[key] = nullptr;
         return nullptr;
     }
     MotionSpritePtr sprite = LoadPart(key);

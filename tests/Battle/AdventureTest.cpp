@@ -1,5 +1,5 @@
-// The adventure's screens from hand-built fixtures (nothing in the game opens them): the map
-// selection's cost checks, the island scene's step machine over a hand-built widget tree and board
+// The adventure's screens from fixtures (nothing in the game opens them): the map
+// selection's cost checks, the island scene's step machine over its layout template and a board
 // (poison, antidote, the finish's "e" and "x", the retry's price), the icons, the info banner and
 // the minimap's hop animation, and the finish reply that ends the run.
 #include <gtest/gtest.h>
@@ -68,16 +68,8 @@ protected:
         SceneAdventureRetryPopup::Register();
     }
 
-    template <typename W>
-    static W* Add(UIPanel& parent, const std::string& name, UIPoint at = {}) {
-        auto widget = std::make_unique<W>(name);
-        widget->SetPosition(at.x, at.y);
-        W* made = widget.get();
-        parent.AddChild(std::move(widget));
-        return made;
-    }
-
-    // The widget tree the island scene addresses, turn panels one screen apart.
+    // The island's own layout template: turn panels one screen apart, the banner at rest where the
+    // template puts it.
     void BuildIslandTree() {
         island->DeleteAllChildren();
         island->lastPanel = kAdvLastPanel;
@@ -88,37 +80,13 @@ protected:
         island->retryRequested = false;
         island->itemStartPoints = {UIPoint{100, 200}, UIPoint{200, 200}, UIPoint{300, 200}};
         island->itemTargetPoint = {600, 50};
-        island->bannerX = 300;
-        island->bannerY = 560;
-        island->bannerWidth = 200;
-        island->bannerHeight = 40;
+        ASSERT_GT(SceneManager::Get().BuildUITemplate(SceneAdventureMain::kName, island), 0);
+        const UIElement* banner = Widget("img_bottom_txt");
+        island->bannerX = banner->GetPosition().x;
+        island->bannerY = banner->GetPosition().y;
+        island->bannerWidth = banner->GetSize().width;
+        island->bannerHeight = banner->GetSize().height;
         island->bannerFontSize = 20;
-        auto* main = Add<UIPanel>(*island, "pnl_main", {10, 0});
-        Add<UIStatic>(*main, "txt_info");
-        for (int32_t p = 0; p <= kAdvLastPanel; ++p) {
-            auto* turn = Add<UIPanel>(*main, "pnl_turn_" + std::to_string(p), {960 * p, 0});
-            for (const char* name : {"ani_dragon", "ani_island_big"}) Add<UISpriteBox>(*turn, name);
-            for (int32_t s = 0; s < 3; ++s) {
-                Add<UISpriteBox>(*turn, "ani_island_" + std::to_string(s));
-                Add<UISpriteBox>(*turn, "ani_item_" + std::to_string(s));
-                Add<UIStatic>(*turn, "txt_item_value_" + std::to_string(s))->SetRender(false);
-                Add<UISpriteBox>(*turn, "ani_txt_value_timing_" + std::to_string(s));
-            }
-        }
-        auto* bg = Add<UIPanel>(*island, "pnl_bg");
-        Add<UIPanel>(*bg, "img_bottom_txt");
-        auto* map = Add<UIPanel>(*island, "pnl_map", {40, 20});
-        for (int32_t g = 0; g < kAdvLastPanel; ++g) {
-            for (int32_t i = 0; i < 6; ++i)
-                Add<UIPanelImage>(*map, "img_map_small_" + std::to_string(g) + "_" + std::to_string(i), {100 + 20 * i, 30});
-        }
-        for (int32_t p = 0; p <= kAdvLastPanel; ++p) Add<UIPanelImage>(*map, "img_map_big_" + std::to_string(p), {90 + 140 * p, 30});
-        Add<UISpriteBox>(*map, "ani_map_cursor", {0, 5});
-        auto* button = Add<UIPanel>(*island, "pnl_btn_adventure");
-        Add<UIStatic>(*button, "txt_btn_adventure");
-        Add<UIPanel>(*island, "pnl_btn_adventure_disable");
-        Add<UIPanel>(*island, "pnl_btn_home");
-        Add<UIPanel>(*island, "pnl_btn_home_completed")->SetRender(false);
     }
 
     UIElement* Widget(const std::string& name, int32_t panel = -1) const {
@@ -344,14 +312,14 @@ TEST_F(Adventure, TheMinimapLightsSixDotsAndMovesTheCursorAt73) {
         const int32_t n = t / 12;
         if (t <= 72 && t % 12 == 6) {
             EXPECT_EQ(dot(n)->GetImageName(), SceneAdventureMain::kDotPassing);
-            EXPECT_EQ(dot(n)->GetPosition(), (UIPoint{100 + 20 * n - 10, 20}));
+            EXPECT_EQ(dot(n)->GetPosition(), (UIPoint{78 + 160 + 16 * n - 10, 28 - 10}));
         }
         if (t <= 72 && t > 0 && t % 12 == 0) {
             EXPECT_EQ(dot(n - 1)->GetImageName(), SceneAdventureMain::kDotPassed);
-            EXPECT_EQ(dot(n - 1)->GetPosition(), (UIPoint{100 + 20 * (n - 1), 30}));
+            EXPECT_EQ(dot(n - 1)->GetPosition(), (UIPoint{78 + 160 + 16 * (n - 1), 28}));
         }
         const UIElement* cursor = Widget("ani_map_cursor");
-        EXPECT_EQ(cursor->GetPosition().x, t < 73 ? 0 : 90 + 140 * 2 - 72);
+        EXPECT_EQ(cursor->GetPosition().x, (t < 73 ? 30 : 30 + 160 * 2) - 72);
     }
     EXPECT_EQ(dynamic_cast<UIPanelImage*>(Widget("img_map_big_2"))->GetImageName(), SceneAdventureMain::kDotReached);
     EXPECT_EQ(island->minimapTick, 74) << "nothing more happens until the next jump";
@@ -359,9 +327,9 @@ TEST_F(Adventure, TheMinimapLightsSixDotsAndMovesTheCursorAt73) {
     // A dot marked passed that was never lifted keeps its place.
     island->minimapTick = 12;
     dot(0)->SetImageName("");
-    dot(0)->SetPosition(100, 30);
+    dot(0)->SetPosition(78 + 160, 28);
     island->UpdateMinimap();
-    EXPECT_EQ(dot(0)->GetPosition(), (UIPoint{100, 30}));
+    EXPECT_EQ(dot(0)->GetPosition(), (UIPoint{78 + 160, 28}));
 }
 
 TEST(AdventureIcons, PartsByKindAndValue) {
@@ -396,16 +364,19 @@ TEST_F(Adventure, ACollectionItemsIconComesFromThreeDigitsBeforeItsExtension) {
 }
 
 TEST_F(Adventure, TheInfoBannerPopsAroundItsCentre) {
-    island->PopInfoBanner(1.1f);
     const UIElement* banner = Widget("img_bottom_txt");
-    // 1.1f is a little above 1.1, so the shift is a little above 10 and the x truncates to 289.
-    EXPECT_EQ(banner->GetPosition(), (UIPoint{289, 560}));
-    EXPECT_EQ(banner->GetSize().width, 220);
-    EXPECT_EQ(banner->GetSize().height, 44);
+    ASSERT_EQ(banner->GetPosition(), (UIPoint{330, 578}));
+    ASSERT_EQ(banner->GetSize().width, 300);
+    island->PopInfoBanner(1.1f);
+    // 1.1f is a little above 1.1, so the shift is a little above 15 and the x truncates to 314.
+    EXPECT_EQ(banner->GetPosition(), (UIPoint{314, 578}));
+    EXPECT_EQ(banner->GetSize().width, 330);
+    EXPECT_EQ(banner->GetSize().height, 48);
     EXPECT_EQ(dynamic_cast<UIStatic*>(Widget("txt_info"))->GetFontSize(), 22);
     island->ResetInfoBanner();
-    EXPECT_EQ(banner->GetPosition(), (UIPoint{300, 560}));
-    EXPECT_EQ(banner->GetSize().width, 200);
+    EXPECT_EQ(banner->GetPosition(), (UIPoint{330, 578}));
+    EXPECT_EQ(banner->GetSize().width, 300);
+    EXPECT_EQ(banner->GetSize().height, 44);
     EXPECT_EQ(dynamic_cast<UIStatic*>(Widget("txt_info"))->GetFontSize(), 20);
 }
 

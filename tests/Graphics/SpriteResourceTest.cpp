@@ -208,6 +208,26 @@ TEST_F(SpriteResourceTest, ExportedSpritesAreFoundInEveryFolderAndPatchesWin) {
     EXPECT_EQ(resources_.GetTouchArea("a"), (SpriteRect{1, 1, 5, 5}));
 }
 
+TEST_F(SpriteResourceTest, AWholeSetsOtherLayersComeOnlyFromItsOwnPartFiles) {
+    WriteSprite("a_Export.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
+    ASSERT_TRUE(resources_.LoadSpriteXml("a_Export.xml", "a"));
+    EXPECT_EQ(resources_.GetPartSprite(0, 0, "a"), resources_.GetSprite("a"));
+    EXPECT_EQ(resources_.GetPartSprite(1, 0, "a"), nullptr);
+    // The treasure chests' icons: layer 2 of a set drawn from one file.
+    WriteSprite("a_02_005.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
+    const MotionSpritePtr icon = resources_.GetPartSprite(2, 5, "a");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon, resources_.GetSprite("a"));
+    EXPECT_EQ(icon->GetCostume(), 5);
+    EXPECT_EQ(resources_.GetPartSprite(2, 4, "a"), nullptr);
+    // A whole set whose name shares a word with a part kind does not borrow that kind's parts.
+    WriteSprite("dragon_01_000.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
+    WriteSprite("boss_dragon_Export.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");
+    ASSERT_TRUE(resources_.LoadSpriteXml("boss_dragon_Export.xml", "boss_dragon"));
+    EXPECT_NE(resources_.GetPartSprite(1, 0, "western_dragon"), nullptr);
+    EXPECT_EQ(resources_.GetPartSprite(1, 0, "boss_dragon"), nullptr);
+}
+
 TEST_F(SpriteResourceTest, SpritesOfTwoSetsOnOnePageDrawWithOneCall) {
     WriteSprite("one_Export.xml", "one.png", "<Motion NAME=\"m\">" + Frames("one.png", 1) + "</Motion>");
     WriteSprite("two_Export.xml", "two.png", "<Motion NAME=\"m\">" + Frames("two.png", 1) + "</Motion>");

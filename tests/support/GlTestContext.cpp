@@ -12,6 +12,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "support/TempFolders.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/OffscreenGlContext.h"
@@ -85,6 +86,16 @@ bool GlRequiredByEnvironment() {
 RgbaImage GlTestContext::DrawSceneStack(const std::string& shotName, uint32_t rgba) {
     ClearFrame(rgba);
     SceneManager::Get().DrawStack();
+    return SaveShot(shotName);
+}
+
+RgbaImage GlTestContext::DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba) {
+    ClearFrame(rgba);
+    root.Draw({0, 0});
+    return SaveShot(shotName);
+}
+
+RgbaImage GlTestContext::SaveShot(const std::string& shotName) {
     QuadBatch::Get().Flush();
     RgbaImage frame = ReadFrame();
     const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));

@@ -7,6 +7,8 @@
 
 #include "Graphics/RgbaImage.h"
 
+class UIElement;
+
 class GlTestContext {
 public:
     // Creates the context on first use; a later call asking another size resizes its framebuffer.
@@ -25,8 +27,13 @@ public:
     // Clears the frame to the colour, draws the scene stack, reads the frame back and saves it as
     // build/test-shots/<shotName>.png (a failed save fails the test).
     static RgbaImage DrawSceneStack(const std::string& shotName, uint32_t rgba = 0xFF000000u);
+    // The same for one widget tree that is not on the stack (a scene no screen opens yet).
+    static RgbaImage DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba = 0xFF000000u);
     // Drops every texture, font and sprite the graphics singletons hold.
     static void ResetGraphics();
+
+private:
+    static RgbaImage SaveShot(const std::string& shotName);
 };
 
 // Whether a test that needs GL fails rather than skips without it: in CI (CI set and not "false"
