@@ -221,6 +221,41 @@ TEST_F(LairReplies, ListsOfSeveralPagesTitleTheHatcheryAndAnEmptyOneClosesIt) {
     }
 }
 
+// A first opening whose list fails shows no page, and a hatchery without a page takes no click,
+// its close button's included: it gives way as for an empty list. Once a page shows, a failed
+// reload leaves it open.
+TEST_F(LairReplies, AFailedFirstListClosesTheHatcheryThatCouldNotBeClosedOtherwise) {
+    ReopenFieldWith(&SceneMatingResult::Register);
+    struct Case {
+        const char* label;
+        std::string reply;
+    };
+    std::string tooMany;
+    for (int row = 0; row <= 1000; ++row) {
+        tooMany += std::string(row ? "," : "") + R"({"LAIR_NO":)" + std::to_string(500 + row) + "}";
+    }
+    const Case cases[] = {
+        {"refused", R"({"S":-1})"},
+        {"no data", R"({"S":0})"},
+        {"damaged", R"({"S":0,"D":{"TOTAL":1,"LAIR_LIST":[)" + tooMany + R"(],"MATING_LIST":[]}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SceneMatingResult::Get().Reset();
+        SceneMatingResult::Get().listAsked = true;
+        SceneManager::Get().OpenScene(SceneMatingResult::kSceneName);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_TRUE(SceneManager::Get().IsOnStack(SceneMatingResult::kSceneName));
+        server.QueueReply("lair", "list", c.reply);
+        ClearRecords();
+        ASSERT_EQ(RequestLairList(1, "all"), 1);
+        SendQueued();
+        EXPECT_TRUE(Called("close MatingResult"));
+        SceneManager::Get().CloseScene(SceneMatingResult::kSceneName, true);
+        SceneManager::Get().ProcessCommands();
+    }
+}
+
 TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     OpenHatchery();
     OrderHatchedDragon(kHatchingLair, "Sample1");

@@ -534,6 +534,9 @@ TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerCharges) {
     server.QueueReply("auth", "login", login);
     ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
     SendQueued();
+    // The login loads the town anew; the field shows the new records as the game shows them after
+    // a login, from a fresh opening.
+    OpenFieldScene();
     const struct {
         int32_t gold, energy, cash;
     } before{OwnTown().gold, OwnTown().energy, OwnTown().cash};

@@ -182,6 +182,12 @@ void SceneMatingResult::RefreshLairList() {
     ShowFirstVisitHint();
 }
 
+void SceneMatingResult::GiveUpFirstOpening() {
+    if (pageShown || !(IsShown() || SceneManager::Get().IsOnStack(kSceneName))) return;
+    Net::CloseScene(kResultLoading);
+    Net::CloseScene(kSceneName);
+}
+
 void SceneMatingResult::ShowFirstVisitHint() {
     if (!GetUserSetting("firstmate").empty() || !TutorialManager::Get().HasActionType("VisitLairFirst"))
         return;

@@ -37,6 +37,9 @@ public:
     // Takes the pages from the own town's lair list and shows the page of the page index; the
     // screen stops waiting ("Loading" closes). A town without lairs closes the screen.
     void RefreshLairList();
+    // A lair list that failed before any page was shown: the hatchery and its wait give way, as for
+    // an empty list, since a hatchery with no page takes no click, its close button's included.
+    void GiveUpFirstOpening();
     // The lair number of the page on show while the own town still holds that lair, else -1.
     int32_t GetCurrentLairNo() const;
     void ShowLairPage();

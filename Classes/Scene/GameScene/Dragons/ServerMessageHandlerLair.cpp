@@ -97,17 +97,24 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
 }
 
 int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
+    SceneMatingResult& hatchery = SceneMatingResult::Get();
     const int32_t status = reply.GetInt("S");
-    if (status != 0) return status;
+    if (status != 0) {
+        hatchery.GiveUpFirstOpening();
+        return status;
+    }
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = OwnTown();
     if (data == nullptr || own == nullptr) {
         // Nothing to show: the hatchery stops waiting instead of keeping its overlay for good.
         Net::CloseScene("Loading");
+        hatchery.GiveUpFirstOpening();
         return 0;
     }
-    if (!ListWithinBounds(*data, "LAIR_LIST") || !ListWithinBounds(*data, "MATING_LIST")) return kDamagedReply;
-    SceneMatingResult& hatchery = SceneMatingResult::Get();
+    if (!ListWithinBounds(*data, "LAIR_LIST") || !ListWithinBounds(*data, "MATING_LIST")) {
+        hatchery.GiveUpFirstOpening();
+        return kDamagedReply;
+    }
     const bool clear = hatchery.pageIndex == 0;
     own->LoadLairList(*data, clear);
     own->LoadMatingList(*data, clear);
