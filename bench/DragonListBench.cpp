@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BenchBundle.h"
 #include "App/AppConfig.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
@@ -61,16 +62,7 @@ std::unique_ptr<TownObject> TownOf200Dragons() {
 DragonListBench& ListBench() {
     static DragonListBench bench;
     if (bench.ready || !bench.context.Create(kDragonBenchWidth, kDragonBenchHeight)) return bench;
-    InitGraphics(kDragonBenchWidth, kDragonBenchHeight);
-    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    AppConfig::Get().LoadFromBundle();
-    WireDataManagerServices(bench.store);
-    SetDataManager(&bench.store);
-    bench.store.Init();
-    LocalizedTextTable::Get().Reload();
-    UITemplateStore::Get().Load();
-    AnimationLibrary::Get().Load();
-    PreloadStartupImages();
+    StartBenchBundle(bench.store, kDragonBenchWidth, kDragonBenchHeight);
     StartPlayerState();  // the rank stars' grade source, as the game starts it
     GameStateManager& state = GameStateManager::Get();
     state.ownAccountNo = kDragonBenchAccount;

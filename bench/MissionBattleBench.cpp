@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "BenchBundle.h"
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/GameRandom.h"
@@ -74,17 +75,8 @@ BattleBench& Bench() {
     static BattleBench bench;
     if (bench.ready || !bench.context.Create(kWidth, kHeight)) return bench;
     SetTimeSource([] { return g_nowMs; });
-    InitGraphics(kWidth, kHeight);
-    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    AppConfig::Get().LoadFromBundle();
-    WireDataManagerServices(bench.store);
-    SetDataManager(&bench.store);
-    bench.store.Init();
+    StartBenchBundle(bench.store, kWidth, kHeight);
     bench.store.battleEnemies[6001].bg_image.clear();  // the numbered background
-    LocalizedTextTable::Get().Reload();
-    UITemplateStore::Get().Load();
-    AnimationLibrary::Get().Load();
-    PreloadStartupImages();
     SpriteResourceManager::Get().LoadSpriteXml("monster_golem_Export.xml", "monster_golem");
     SeedGameRandom(3);
     GameStateManager& state = GameStateManager::Get();

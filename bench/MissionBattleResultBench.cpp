@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "BenchBundle.h"
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/GameRandom.h"
@@ -72,16 +73,7 @@ ResultBench& BattleResultBench() {
     if (bench.ready || !bench.context.Create(kResultWidth, kResultHeight)) return bench;
     SetTimeSource([state = &bench] { return state->now; });
     SeedGameRandom(5);
-    InitGraphics(kResultWidth, kResultHeight);
-    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    AppConfig::Get().LoadFromBundle();
-    WireDataManagerServices(bench.store);
-    SetDataManager(&bench.store);
-    bench.store.Init();
-    LocalizedTextTable::Get().Reload();
-    UITemplateStore::Get().Load();
-    AnimationLibrary::Get().Load();
-    PreloadStartupImages();
+    StartBenchBundle(bench.store, kResultWidth, kResultHeight);
     LoadSpriteAnimations();
     RewardItemList::Create();
     FillBattleTown();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "BenchBundle.h"
 #include "App/AppConfig.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
@@ -60,16 +61,7 @@ std::unique_ptr<TownObject> TownOf60Dragons() {
 LabBench& TheLabBench() {
     static LabBench bench;
     if (bench.ready || !bench.context.Create(kLabBenchWidth, kLabBenchHeight)) return bench;
-    InitGraphics(kLabBenchWidth, kLabBenchHeight);
-    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    AppConfig::Get().LoadFromBundle();
-    WireDataManagerServices(bench.store);
-    SetDataManager(&bench.store);
-    bench.store.Init();
-    LocalizedTextTable::Get().Reload();
-    UITemplateStore::Get().Load();
-    AnimationLibrary::Get().Load();
-    PreloadStartupImages();
+    StartBenchBundle(bench.store, kLabBenchWidth, kLabBenchHeight);
     StartPlayerState();
     GameStateManager& state = GameStateManager::Get();
     state.ownAccountNo = kLabBenchAccount;

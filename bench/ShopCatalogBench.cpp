@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 
+#include "BenchBundle.h"
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -59,18 +60,9 @@ void AddBuildingOffers(DataManager& store) {
 ShopBench& Bench() {
     static ShopBench bench;
     if (bench.ready || !bench.context.Create(kWidth, kHeight)) return bench;
-    InitGraphics(kWidth, kHeight);
-    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    AppConfig::Get().LoadFromBundle();
-    WireDataManagerServices(bench.store);
-    SetDataManager(&bench.store);
-    bench.store.Init();
+    StartBenchBundle(bench.store, kWidth, kHeight);
     AddBuildingOffers(bench.store);
-    LocalizedTextTable::Get().Reload();
-    UITemplateStore::Get().Load();
-    AnimationLibrary::Get().Load();
     RegisterFieldObjectIcons();
-    PreloadStartupImages();
     GameStateManager& state = GameStateManager::Get();
     state.ownAccountNo = kAccount;
     auto town = std::make_unique<TownObject>();
