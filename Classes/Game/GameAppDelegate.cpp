@@ -78,6 +78,7 @@
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Option/SceneOption.h"
+#include "Scene/GameScene/Option/DeveloperScenes.h"
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -161,6 +162,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneMoneyTreeList::Register();
     RegisterRewardScenes();
     SceneOption::Register();
+    RegisterDeveloperScenes();  // only with the developer switch on
     SceneMoneyTreeBoard::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
