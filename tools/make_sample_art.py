@@ -3101,25 +3101,38 @@ def minotauros(step):
     return c
 
 
+def tinted(picture, costume):
+    """The picture in the colours of a costume: costume 0 as drawn, the others with the colour
+    channels turned and warmed, so each costume looks different at a glance."""
+    c = Canvas(picture.width, picture.height)
+    for i, (r, g, b, a) in enumerate(picture.pixels):
+        r, g, b = [(r, g, b), (b, r, g), (g, b, r), (255 - r // 2, g, b // 2), (r // 2 + 60, g // 2 + 60, b)][costume % 5]
+        c.pixels[i] = [min(255, r), min(255, g), min(255, b), a]
+    return c
+
+
 def build_monster_viewer_sprites(out):
     """The monster kinds the developers' monster viewer steps through beside the battle's slime and
-    golem: each a two-pose sprite set with the two idle motions and the battle's motions."""
+    golem: part sprites (layer 0) in five costumes, each with two poses, the two idle motions and the
+    battle's motions. They are part files, loaded when the viewer first shows them, so the start-up's
+    sprite sheets stay as they are."""
     sprites = [
-        ("monster_kinggolem", [king_golem(0), king_golem(2)], (-32, -84), (-28, -82, 28, 0)),
-        ("monster_kingslime", [king_slime(0), king_slime(2)], (-40, -64), (-38, -56, 38, 0)),
-        ("monster_willow", [willow(0), willow(2)], (-36, -80), (-30, -78, 30, 0)),
-        ("monster_dryad", [dryad(0), dryad(2)], (-24, -76), (-20, -74, 20, 0)),
-        ("monster_minotauros", [minotauros(0), minotauros(2)], (-32, -84), (-28, -82, 28, 0)),
+        ("monster_kinggolem", [king_golem(0), king_golem(2)], (-32, -84)),
+        ("monster_kingslime", [king_slime(0), king_slime(2)], (-40, -64)),
+        ("monster_willow", [willow(0), willow(2)], (-36, -80)),
+        ("monster_dryad", [dryad(0), dryad(2)], (-24, -76)),
+        ("monster_minotauros", [minotauros(0), minotauros(2)], (-32, -84)),
     ]
-    for name, frames, (ox, oy), touch in sprites:
-        pieces = [(frame, "%s\\%d" % (name, i)) for i, frame in enumerate(frames)]
-        sheet, places = pack(pieces, sum(frame.width + 2 for frame in frames))
-        write(out, name + ".png", sheet.png())
-        steps = [[(piece_name, ox, oy)] for _, piece_name in pieces]
-        bob = [steps[i // 3 % 2] for i in range(6)]
-        write(out, name + "_Export.xml",
-              sprite_xml(name + ".png", places, touch, [("stand_00", steps), ("stand_01", bob)] + combat_motions(steps[0])))
-
+    for name, frames, (ox, oy) in sprites:
+        for costume in range(5):
+            base = "%s_00_%03d" % (name, costume)
+            pieces = [(tinted(frame, costume), "%s\\%d" % (base, i)) for i, frame in enumerate(frames)]
+            sheet, places = pack(pieces, sum(frame.width + 2 for frame in frames))
+            write(out, base + ".png", sheet.png())
+            steps = [[(piece_name, ox, oy)] for _, piece_name in pieces]
+            bob = [steps[i // 3 % 2] for i in range(6)]
+            write(out, base + ".xml", sprite_xml(base + ".png", places, None,
+                                                 [("stand_00", steps), ("stand_01", bob)] + combat_motions(steps[0])))
 
 if __name__ == "__main__":
     main()

@@ -1,13 +1,15 @@
 // The developer tools as a developer meets them in a program started with "--dev-tools": the HUD's
-// console button, a typed line that reaches the local test server as one dev/cheat and whose reply
-// closes the console, then the dragon maker sending its "dragon_new" line while it stays open, and
-// the monster viewer, which leaves back to the field.
+// console button, a typed line that reaches the local test server as dev/cheat (a reply without data
+// leaves the console open, Done sends the line again, the success closes it), then the dragon maker
+// sending its "dragon_new" line while it stays open, and the monster viewer, which leaves back to
+// the field.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "App/DeveloperSwitch.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Option/SceneConsoleCommand.h"
 #include "Scene/GameScene/Option/SceneDragonDemo.h"
@@ -37,12 +39,23 @@ TEST(DeveloperToolsScenario, AConsoleLineReachesTheServerAndTheMakerAndViewerOpe
     ASSERT_TRUE(game.WaitForScene(SceneConsoleCommand::kName));
     ASSERT_TRUE(game.TypeText("gold  100"));
     EXPECT_FALSE(game.SaveShot("DeveloperToolsScenario.Console").empty());
+    // A success without "D" changes nothing and leaves the console open; Done sends the kept line again.
+    game.Server()->QueueReply("dev", "cheat", R"({"S":0})");
+    ASSERT_TRUE(game.Tap("DoneButton_DragonNewName"));
+    ASSERT_TRUE(game.WaitUntil([&game] {
+        const NetworkUnit& network = NetworkUnit::Get();
+        return game.Server()->Log().size() == 1 && !network.HasPending() && network.Queued().empty();
+    }));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneConsoleCommand::kName);
+    EXPECT_NE(GameStateManager::Get().GetMyTown()->gold, kCheatGold);
     ASSERT_TRUE(game.Tap("DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneConsoleCommand::kName)) << "success closes the console";
     std::vector<ServerLogEntry> log = game.Server()->Log();
-    ASSERT_EQ(Actions(log), std::vector<std::string>{"dev/cheat"});
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"dev/cheat", "dev/cheat"}));
     EXPECT_EQ(log[0].Field("j"), R"({"c":"gold  100"})");
+    EXPECT_EQ(log[1].Field("j"), R"({"c":"gold  100"})");
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, kCheatGold);
     ASSERT_TRUE(game.Tap("Button_Popup_OK"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
