@@ -123,10 +123,12 @@ TEST_F(SoundManagerTest, ThePlayRecordHoldsWhatStartedNewestLastOnlyWhileKept) {
     }
     const std::vector<std::string> kept = engine_->PlayedSounds();
     ASSERT_EQ(kept.size(), kLength);
+    EXPECT_EQ(engine_->RecordedSoundCount(), expected.size() + kLength) << "the count goes on past the record";
     EXPECT_EQ(kept.front(), "tone_pcm") << "the oldest names went first";
     EXPECT_EQ(kept.back(), "tone_ima4");
     engine_->KeepPlayRecord(false);
     EXPECT_TRUE(engine_->PlayedSounds().empty());
+    EXPECT_EQ(engine_->RecordedSoundCount(), 0u);
     ASSERT_TRUE(engine_->PlaySound("tone_pcm", false));
     EXPECT_TRUE(engine_->PlayedSounds().empty());
 }

@@ -52,10 +52,13 @@ public:
 
     // A run nobody hears (headless) keeps the names of the effects that started, oldest first, at
     // most the newest kPlayRecordLength: the one way to tell afterwards what a moment played.
-    // Turning the record off forgets it; other runs keep nothing.
+    // RecordedSoundCount counts every name recorded, also those gone from the record, so a reader
+    // can tell which names came after a moment of its own. Turning the record off forgets it;
+    // other runs keep nothing.
     static constexpr size_t kPlayRecordLength = 64;
     void KeepPlayRecord(bool keep);
     std::vector<std::string> PlayedSounds() const;
+    size_t RecordedSoundCount() const;
 
     // Remembers the name lower-cased as the current track; unless the music option is off, stops
     // the running track and streams this one from its start, looping.
@@ -109,6 +112,7 @@ private:
     std::map<std::string, ALuint> buffers_;
     bool keepPlayRecord_ = false;
     std::deque<std::string> played_;
+    size_t recordedCount_ = 0;
 
     MusicStreamer music_;
     std::string musicName_;
