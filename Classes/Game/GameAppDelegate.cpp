@@ -217,6 +217,8 @@ bool GameAppDelegate::Launch(const LaunchOptions& options, const std::string& ex
     if (!shell.Open(view)) return false;
     if (shell.IsHeadless()) UseNullSoundOutput();
     DidFinishLaunching(options);
+    // Nobody hears a headless run: its sound engine notes what played, for whoever checks the run.
+    if (shell.IsHeadless()) vesk::SoundManager::Get().KeepPlayRecord(true);
     return true;
 }
 

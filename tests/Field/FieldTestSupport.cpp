@@ -9,6 +9,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
+#include "Network/NetworkServices.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
@@ -288,6 +289,15 @@ void FieldShownOnServerTest::Frame() {
 
 void FieldShownOnServerTest::WaitOutEntryGuard() {
     while (now < openedMs + 500) Step();
+}
+
+void FieldShownOnServerTest::SendProtocolToSceneManager() {
+    NetworkServices& services = NetworkServices::Get();
+    services.openScene = nullptr;
+    services.closeScene = nullptr;
+    services.replaceScene = nullptr;
+    services.showOkPopup = nullptr;
+    services.showCommonAlert = nullptr;
 }
 
 void FieldShownOnServerTest::Tap(UIPoint at) {
