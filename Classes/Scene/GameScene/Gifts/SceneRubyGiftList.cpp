@@ -29,7 +29,8 @@ void SetChildText(UIPanel& unit, const char* child, const std::string& text) {
     if (UIElement* widget = unit.GetChild(child)) widget->SetText(text);
 }
 
-// The pack's icon, scaled and centred on its frame; the template's picture stays when the icon is unknown.
+// The pack's icon at its own size scaled down, on its frame; the template's picture and place stay
+// when the icon is unknown.
 void PlaceIcon(UIPanel& unit, const std::string& iconName) {
     auto* icon = dynamic_cast<UIPanelImage*>(unit.GetChild("unit_image"));
     const UIElement* frame = unit.GetChild("image_back");

@@ -18,7 +18,8 @@ public:
     static constexpr const char* kBuyPrefix = "BuyButton_RubyGiftList";
     // A pack's icon is drawn at this share of its picture's size.
     static constexpr float kIconScale = 0.7f;
-    // The icon's offset from the centre of its frame.
+    // The icon is placed in the unit by the frame's size alone, moved by this much: the unit's frame
+    // sits this far from the unit's corner, so the icon lands on the frame's centre.
     static constexpr UIPoint kIconOffset = {22, 18};
 
     static SceneRubyGiftList& Get();
