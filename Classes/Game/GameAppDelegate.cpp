@@ -73,6 +73,8 @@
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
@@ -164,6 +166,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneOption::Register();
     RegisterDeveloperScenes();  // only with the developer switch on
     SceneMoneyTreeBoard::Register();
+    SceneRubyGiftList::Register();
+    SceneRubyGiftMessage::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

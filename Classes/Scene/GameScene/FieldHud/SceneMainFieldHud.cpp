@@ -291,7 +291,8 @@ void BuildFriendTownGroups(SceneMainField& field) {
                 {"HelpPanel1_FriendField", "HelpPanel2_FriendField", "HelpPanel3_FriendField"});
     UIPanel& bottom = NewSubPanel(field, EUGFriendBottom);
     AddElements(bottom, kFriendFieldGroup,
-                {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField"});
+                {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField",
+                 "RubyGiftButton_FriendField"});
     if (const TownObject* town = GameStateManager::Get().GetCurrentTown()) {
         field_hud::SetRenderOf(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
         UIElement* name = top.GetChild("TownName_FriendField");
