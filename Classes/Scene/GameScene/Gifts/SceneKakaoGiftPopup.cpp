@@ -14,6 +14,7 @@
 namespace kakao_gift_popup {
 constexpr const char* kFrame = "pnl_TreasureCompletePopup";
 constexpr const char* kPlaceholder = "pnl_item";
+constexpr const char* kTextSource = "SceneKakaoGiftPopup";
 // The message held 2,048 bytes with its terminator.
 constexpr size_t kMessageLimit = 2047;
 }  // namespace kakao_gift_popup
@@ -63,12 +64,12 @@ void SceneKakaoGiftPopup::BuildUI() {
     PlaceRewardBoxes();
     auto* frame = dynamic_cast<UIPanel*>(GetChild(kFrame));
     if (UIElement* title = frame != nullptr ? frame->GetChild("txt_title") : nullptr)
-        title->SetText(::GetText(kName, 0));
+        title->SetText(::GetText(kTextSource, 0));
     if (UIElement* message = frame != nullptr ? frame->GetChild("txt_message") : nullptr) {
         const std::string items = RewardListText();
         // Nicknames are the server's text: the format is checked against what it is given.
-        message->SetText(sendMode ? FormatTextLimited(kMessageLimit, ::GetText(kName, 1), friendName, items)
-                                  : FormatTextLimited(kMessageLimit, ::GetText(kName, 2), items));
+        message->SetText(sendMode ? FormatTextLimited(kMessageLimit, ::GetText(kTextSource, 1), friendName, items)
+                                  : FormatTextLimited(kMessageLimit, ::GetText(kTextSource, 2), items));
     }
     if (UIElement* ok = GetChild("btn_ok")) ok->SetRender(!sendMode);
     if (UIElement* send = GetChild("btn_send")) send->SetRender(sendMode);
