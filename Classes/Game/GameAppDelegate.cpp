@@ -73,6 +73,7 @@
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
@@ -164,6 +165,8 @@ void StartEngine(unsigned int randomSeed) {
     SceneOption::Register();
     SceneMoneyTreeBoard::Register();
     SceneKakaoGiftPopup::Register();
+    // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
+    SceneFriendSearch::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
