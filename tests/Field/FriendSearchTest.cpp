@@ -285,6 +285,19 @@ TEST_F(FriendSearchScreen, SearchRepliesOnThisScreen) {
         EXPECT_EQ(Units().size(), c.units);
         Hide(SceneFriendSearch::kName);
     }
+
+    // With the friend screen shown instead, nobody found forgets that screen's search.
+    Show("KakaoFriend");
+    SceneKakaoFriend::Get().searchText = "ari";
+    Search().searchText = "kept";
+    recorder.calls.clear();
+    server.QueueReply("friend", "find", cases[1].reply);
+    ASSERT_EQ(RequestFriendFind("ari", 1), 1);
+    Answer();
+    EXPECT_EQ(LastPopup(), GetText("ServerMessageHandlerFriend.0001"));
+    EXPECT_EQ(SceneKakaoFriend::Get().searchText, "");
+    EXPECT_EQ(Search().searchText, "kept");
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "close Loading"), 1);
 }
 
 TEST_F(FriendSearchScreen, ATappedPlayerIsAskedAndTheAddReplyRestartsThisScreensList) {
