@@ -72,6 +72,8 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
@@ -168,6 +170,9 @@ void StartEngine(unsigned int randomSeed) {
     SceneMoneyTreeBoard::Register();
     SceneRubyGiftList::Register();
     SceneRubyGiftMessage::Register();
+    SceneKakaoGiftPopup::Register();
+    // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
+    SceneFriendSearch::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

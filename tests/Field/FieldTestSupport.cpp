@@ -274,6 +274,18 @@ void FieldShownOnServerTest::Hide(const char* scene) {
     SceneManager::Get().ProcessCommands();
 }
 
+void FieldShownOnServerTest::PassSceneCommandsThrough() {
+    NetworkServices& services = NetworkServices::Get();
+    services.openScene = [this](const std::string& scene) {
+        recorder.calls.push_back("open " + scene);
+        SceneManager::Get().OpenScene(scene);
+    };
+    services.closeScene = [this](const std::string& scene, bool atOnce) {
+        recorder.calls.push_back("close " + scene);
+        SceneManager::Get().CloseScene(scene, atOnce);
+    };
+}
+
 void FieldShownOnServerTest::TearDown() {
     TouchInput::Main().Clear();
     TownRewardManager::Get().ClearRewards();

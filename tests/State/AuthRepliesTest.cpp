@@ -379,14 +379,14 @@ TEST_F(AuthRepliesTest, Withdrawal) {
     missingStatus.Parse(R"({"D":{}})");
     EXPECT_EQ(HandleAuthWithdrawal(handler_, missingStatus), -1);
 
-    SceneFriendSearch::Get().listLoaded = true;
+    SceneFriendSearch::Get().paging.loaded = true;
     PropertyTree reply;
     reply.Parse(ReadReplyFixture("auth_withdrawal.json"));
     EXPECT_EQ(HandleAuthWithdrawal(handler_, reply), 0);
     EXPECT_EQ(TandrelManager::Get().memberNo, -1);
     EXPECT_TRUE(SceneTitle::Get().autoLogin);
     EXPECT_EQ(State().GetMyTown()->nickname, "");
-    EXPECT_FALSE(SceneFriendSearch::Get().listLoaded);
+    EXPECT_FALSE(SceneFriendSearch::Get().paging.loaded);
     EXPECT_TRUE(QueuedEvents().empty());
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");
     EXPECT_EQ(FeatureManager::GetLoginFlags().includeKakaoInventory, 0);

@@ -21,6 +21,8 @@ public:
     // search goes on with its next page.
     int32_t tab = 0;
     bool nextPage = false;
+    // The text of the search tab's current search; cleared when it found nobody.
+    std::string searchText;
 
     // The day's presents: how many may still be sent and how many a day allows (-1 unknown).
     int32_t remainingPresentCount = -1;

@@ -29,6 +29,13 @@ namespace {
 
 std::string FriendVisitKey(int32_t account) { return "friend_" + std::to_string(account); }
 
+// The friend search screen while it is shown, or null: replies touch its list only then.
+SceneFriendSearch* ShownFriendSearch() {
+    return SceneManager::Get().IsSceneShown(SceneFriendSearch::kName) ? &SceneFriendSearch::Get() : nullptr;
+}
+
+bool FriendScreenShown() { return SceneManager::Get().IsSceneShown("KakaoFriend"); }
+
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
 SceneMainField* ShownField() {
     SceneMainField* field = GetSceneMainField();
@@ -244,7 +251,13 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         town->LoadTownInfo(*row, true);
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
-    Net::CloseScene("Loading");
+    if (SceneFriendSearch* search = ShownFriendSearch()) {
+        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        // The search screen's list changed: its new request keeps "Loading" open.
+        if (!search->RestartList()) Net::CloseScene("Loading");
+    } else {
+        Net::CloseScene("Loading");
+    }
     SceneMainField* field = ShownField();
     if (field != nullptr && state.friendListLoaded) {
         field->CloseFriendPopup();
@@ -272,7 +285,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     field.LoadFriendProfileImages();
     field.SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
-    SceneFriendSearch::Get().listLoaded = false;
+    SceneFriendSearch::Get().paging.loaded = false;
     return 0;
 }
 
@@ -385,8 +398,8 @@ int ApplyListReplyStatus(PropertyTree& reply) {
 
 }  // namespace
 
-// 6003, 6009 and 6010: the lists only the friend screens show. No registered scene shows them
-// yet, so a reply keeps the own town's status and closes the "Loading" its request opened.
+// 6009 and 6010: the lists only the friend screen shows. No registered scene shows them yet, so a
+// reply keeps the own town's status and closes the "Loading" its request opened.
 int HandleFriendListForScreens(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = ApplyListReplyStatus(reply);
     if (status != 0) return status;
@@ -394,9 +407,55 @@ int HandleFriendListForScreens(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
+namespace {
+
+// A failed list reply ends the search screen's wait for it, so the strip can page again (a failed
+// further page is asked again).
+int EndFriendSearchRequestOnFailure(int32_t status) {
+    if (status != 0) {
+        if (SceneFriendSearch* search = ShownFriendSearch()) search->paging.OnPageFailed();
+    }
+    return status;
+}
+
+}  // namespace
+
+// 6003: the recommended players.
+int HandleFriendRecommend(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = EndFriendSearchRequestOnFailure(ApplyListReplyStatus(reply));
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (SceneFriendSearch* search = ShownFriendSearch(); search != nullptr && data != nullptr) search->ApplyList(*data);
+    Net::CloseScene("Loading");
+    return 0;
+}
+
 // 6004: a search closes "Loading" only on the screen that searched; with neither friend screen
-// shown only the own town's status is kept.
-int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) { return ApplyListReplyStatus(reply); }
+// shown only the own town's status is kept. MAX_PAGE 0 or no LIST: nobody was found.
+int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = EndFriendSearchRequestOnFailure(ApplyListReplyStatus(reply));
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    const bool found = data != nullptr && data->GetInt("MAX_PAGE") != 0 && data->HasKey("LIST");
+    if (SceneFriendSearch* search = ShownFriendSearch()) {
+        if (found) {
+            search->paging.lastPage = data->GetInt("MAX_PAGE");
+            search->ApplyList(*data);
+        } else {
+            ShowFriendMessage(FriendHandlerText(0));
+            // The search screen's own text: the friend screen's search is not this one.
+            search->ForgetSearch();
+        }
+        Net::CloseScene("Loading");
+    } else if (FriendScreenShown()) {
+        if (!found) {
+            ShowFriendMessage(FriendHandlerText(1));
+            SceneKakaoFriend::Get().searchText.clear();
+        }
+        Net::CloseScene("Loading");
+    }
+    return 0;
+}
 
 void RefreshScreensAfterFriendsLoaded() {
     if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
@@ -413,7 +472,7 @@ void RegisterFriendReplyHandlers() {
     RegisterReplyHandler(ProtocolId::Friend6007, HandleFriendArbeitBatch);
     RegisterReplyHandler(ProtocolId::FriendKakaoInvite, HandleFriendKakaoInvite);
     RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
-    RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendListForScreens);
+    RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendRecommend);
     RegisterReplyHandler(ProtocolId::FriendFind, HandleFriendFind);
     RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendListForScreens);
     RegisterReplyHandler(ProtocolId::FriendKakaoInviteList, HandleFriendListForScreens);
