@@ -5,6 +5,22 @@
 
 #include "support/TempFolders.h"
 
+namespace {
+// The same picture sampled from another texture page (which pages a bundle fills depends on what
+// earlier tests of the process loaded) can round one step differently; a layout, text or picture
+// fault changes far more than that.
+constexpr int kGoldenChannelSlack = 2;
+
+bool SamePixelsWithinSlack(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const int delta = static_cast<int>(a[i]) - static_cast<int>(b[i]);
+        if (delta > kGoldenChannelSlack || delta < -kGoldenChannelSlack) return false;
+    }
+    return true;
+}
+}  // namespace
+
 ::testing::AssertionResult MatchesGoldenImage(const RgbaImage& frame, const std::string& fixtureName) {
     const std::string golden = FixturePath(fixtureName);
     if (frame.Empty()) return ::testing::AssertionFailure() << "no frame to compare with " << golden;
@@ -13,7 +29,7 @@
     const std::string bytes = ReadWholeFile(golden);
     if (bytes.empty()) return ::testing::AssertionFailure() << "missing golden image " << golden;
     const RgbaImage expected = DecodeImage(bytes, golden);
-    if (expected.width == frame.width && expected.height == frame.height && expected.pixels == frame.pixels)
+    if (expected.width == frame.width && expected.height == frame.height && SamePixelsWithinSlack(expected.pixels, frame.pixels))
         return ::testing::AssertionSuccess();
     const std::string actual =
         BuildPath(std::filesystem::path(fixtureName).stem().string() + "_actual.png");
