@@ -72,9 +72,11 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Option/SceneOption.h"
@@ -162,6 +164,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterRewardScenes();
     SceneOption::Register();
     SceneMoneyTreeBoard::Register();
+    SceneMessageWall::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -184,6 +187,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterMatingReplyHandlers();
     RegisterGiftboxReplyHandlers();
     RegisterMoneyTreeReplyHandlers();
+    RegisterMessageWallReplyHandlers();
     RegisterDevReplyHandlers();  // only with the developer switch on
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
