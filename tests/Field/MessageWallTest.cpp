@@ -178,9 +178,9 @@ TEST_F(MessageWallScreen, PagesOfTwentyAreAskedAsTheListIsPulledUntilTheServersT
     }
     ASSERT_NE(UnitOf(80), nullptr);
     EXPECT_EQ(UnitOf(80)->GetPosition().y, 20 * UnitOf(80)->GetSize().height + 10) << "the 21st unit";
-}
 
-TEST_F(MessageWallScreen, AFullFirstPageOfTheWholeWallAsksNoMore) {
+    // A full first page that holds the whole wall asks no more.
+    Hide(SceneMessageWall::kName);
     OpenWith(WallPage(20, 20, 20));
     Wall().listPanel->SetScrollOffset(0, Wall().listPanel->GetMaxScrollY());
     PullPanel(*Wall().listPanel, 400, Wall());
@@ -342,6 +342,12 @@ TEST_F(MessageWallScreen, FailedOrDamagedListRepliesKeepTheWallAndNeverLockIt) {
         Hide(SceneMessageWall::kName);
         Wall().ClearEntries();
     }
+    // An empty greeting shows the default one, and an empty page still ends the request.
+    OpenWith(R"({"S":0,"D":{"TOTAL":0,"TODAY_MESSAGE":"","LIST":[]}})");
+    EXPECT_EQ(Wall().GetChild("Background_MessageWall")->GetChild("title")->GetText(),
+              GetText("ServerMessageHandlerMessageWall", 0));
+    EXPECT_FALSE(Wall().isRequesting);
+    EXPECT_EQ(Wall().builtCount, 0);
 }
 
 TEST_F(MessageWallScreen, AgesShowTheirLargestWholeUnit) {
@@ -365,14 +371,6 @@ TEST_F(MessageWallScreen, AgesShowTheirLargestWholeUnit) {
                   std::to_string(cases[i].amount) + GetText("SceneMessageWall", cases[i].unitText))
             << cases[i].secondsAgo;
     }
-}
-
-TEST_F(MessageWallScreen, AnEmptyGreetingShowsTheDefaultAndAnEmptyPageStillEndsTheRequest) {
-    OpenWith(R"({"S":0,"D":{"TOTAL":0,"TODAY_MESSAGE":"","LIST":[]}})");
-    EXPECT_EQ(Wall().GetChild("Background_MessageWall")->GetChild("title")->GetText(),
-              GetText("ServerMessageHandlerMessageWall", 0));
-    EXPECT_FALSE(Wall().isRequesting);
-    EXPECT_EQ(Wall().builtCount, 0);
 }
 
 TEST_F(MessageWallScreen, TheGreetingPanelHandsTheTextToTheNamingScreenAndItsReplyReopensTheWall) {
