@@ -141,6 +141,8 @@ def main():
     for name, pitches in (('001', [660]), ('006', [990, 660]), ('007', [784]), ('020', [523, 659, 784, 1047]),
                           ('032', [659, 784, 1047]), ('035', [440, 554, 659, 880])):
         write('assets/Sound_UI_%s.caf' % name, pcm_caf(rate, [notes(rate, pitches, 0.1, 0.5)]))
+    # The message wall: a message posted.
+    write('assets/Sound_UI_024.caf', pcm_caf(rate, [notes(rate, [784, 988], 0.1, 0.5)]))
     # The tournament reward for a place below the first: the winner's notes, falling.
     write('assets/Sound_UI_033.caf', pcm_caf(rate, [notes(rate, [784, 659, 523], 0.1, 0.5)]))
     # The eggs a mating laid: two short rising calls.

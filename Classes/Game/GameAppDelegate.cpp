@@ -74,11 +74,13 @@
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
+#include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Option/SceneOption.h"
@@ -173,6 +175,7 @@ void StartEngine(unsigned int randomSeed) {
     SceneKakaoGiftPopup::Register();
     // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
     SceneFriendSearch::Register();
+    SceneMessageWall::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {
@@ -195,6 +198,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterMatingReplyHandlers();
     RegisterGiftboxReplyHandlers();
     RegisterMoneyTreeReplyHandlers();
+    RegisterMessageWallReplyHandlers();
     RegisterDevReplyHandlers();  // only with the developer switch on
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "Network/NetworkServices.h"
 #include "Network/ServerStatus.h"
@@ -24,4 +25,9 @@ struct CloseLoadingOnReturn {
 // A handler's own message in a one-button popup without an answer, cut to the bytes its buffer held.
 inline void ShowReplyMessage(const std::string& text, size_t maxBytes) {
     Net::ShowOkPopup(CutUtf8(text, maxBytes), GetText("SceneManager.0002"), "", "");
+}
+
+// The reply's status; a reply without one is damaged, never a success.
+inline int32_t StatusOrDamaged(const PropertyTree& reply) {
+    return reply.HasKey("S") ? reply.GetInt("S") : kDamagedReply;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The gift box and the money-tree list against the local test server: the town field opened with
-// the box, its accept popup and the money-tree list registered, the player logged in with presents and friend gifts switched on (the sample
+// the box, its accept popup, the money-tree screens and the message wall registered, the player logged in with presents and friend gifts switched on (the sample
 // login leaves them off), the box's lists empty and its replies handled.
 #include <algorithm>
 #include <memory>
@@ -16,8 +16,10 @@
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/Scene.h"
@@ -42,12 +44,14 @@ protected:
         SceneGiftbox::Register();
         SceneMoneyTreeList::Register();
         SceneMoneyTreeBoard::Register();
+        SceneMessageWall::Register();
         SceneManager::Get().Init();
         Show(SceneMainField::kSceneName);
         SendQueued();
         server.Clear();
         RegisterGiftboxReplyHandlers();
         RegisterMoneyTreeReplyHandlers();
+        RegisterMessageWallReplyHandlers();
         SetServerTimeMs(now);
         Box().ResetGiftLists();
         Box().currentTab = SceneGiftbox::kPresentTab;

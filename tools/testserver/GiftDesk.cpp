@@ -37,6 +37,7 @@ cJSON* RewardObject(const cJSON* row) {
 GiftDesk::GiftDesk(const std::string& root, AccountLedger& ledger) : root_(root), ledger_(ledger) {}
 
 bool GiftDesk::Handles(const std::string& category, const std::string& action) const {
+    if (category == "msgwall") return action == "list" || action == "send_msg" || action == "delete";
     return category == "inven" && (action == "present_list" || action == "present_accept" ||
                                    action == "present_remove" || action == "kakao_list" || action == "kakao_accept");
 }
@@ -124,8 +125,9 @@ std::string GiftDesk::TakeFriendGift(int account, int giftNo) {
     return PrintJson(reply.get());
 }
 
-std::string GiftDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
+std::string GiftDesk::Reply(int account, const std::string& category, const std::string& action,
                             const std::string& body, const std::string& fixture) {
+    if (category == "msgwall") return WallReply(account, action, body);
     const Json request = ParseJson(body);
     const int number = JsonInt(request.get(), "n", 0);
     std::lock_guard lock(mutex_);

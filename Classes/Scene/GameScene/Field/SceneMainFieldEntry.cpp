@@ -10,6 +10,7 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
@@ -60,6 +61,8 @@ void SceneMainField::OnInit() {
     PlaceDragonSprites();
     SpawnNPCs();
     RefreshHudAndBalloons();
+    // Whichever town is now on show, its wall is asked afresh when opened.
+    SceneMessageWall::Get().ClearEntries();
 
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");

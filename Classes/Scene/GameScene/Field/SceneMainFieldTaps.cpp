@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -110,6 +111,12 @@ void SceneMainField::OnBuildingTapped(int32_t objectNo) {
         OpenScene("MessageWall");
         CloseObjectMenu();
         RefreshResourcePanel();
+    } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
+        // The own tree tells who hung money on it; a ripe harvest is still collected first.
+        SelectObject(kNoObjectId);
+        OpenScene(SceneMoneyTreeBoard::kName);
+        CloseObjectMenu();
+        return;
     } else if (record->HasMasterTag("/spread_lab/") && FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
         OnLaboratoryTapped(*record, own);
     }

@@ -5,14 +5,12 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace giftbox_units {
-constexpr int64_t kSecondsPerDay = 86400;
-constexpr int64_t kSecondsPerHour = 3600;
-constexpr int64_t kSecondsPerMinute = 60;
 constexpr int32_t kRewardLift = 8;
 constexpr int32_t kDragonLift = 6;
 // Texts held 128 bytes with their terminator.
@@ -63,20 +61,9 @@ std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
 
 std::string SceneGiftbox::GetElapsedTimeText(int64_t receiveDate) {
     using namespace giftbox_units;
-    const int64_t elapsed = std::max<int64_t>(GetServerTimeMs() / 1000 - receiveDate, 0);
-    int64_t amount = elapsed;
-    int unit = 9;
-    if (elapsed >= kSecondsPerDay) {
-        amount = elapsed / kSecondsPerDay;
-        unit = 6;
-    } else if (elapsed >= kSecondsPerHour) {
-        amount = elapsed / kSecondsPerHour;
-        unit = 7;
-    } else if (elapsed >= kSecondsPerMinute) {
-        amount = elapsed / kSecondsPerMinute;
-        unit = 8;
-    }
-    return std::to_string(amount) + UnitText(unit);
+    // The unit texts follow one another in the order days, hours, minutes, seconds.
+    const ElapsedAge age = ElapsedAge::FromSeconds(GetServerTimeMs() / 1000 - receiveDate);
+    return std::to_string(age.amount) + UnitText(6 + age.unit);
 }
 
 std::unique_ptr<UIPanel> SceneGiftbox::CreatePresentUnit(const GiftboxEntry& entry, int32_t index) {

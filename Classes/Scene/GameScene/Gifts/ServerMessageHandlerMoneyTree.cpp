@@ -7,6 +7,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerStatus.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
@@ -16,11 +17,6 @@
 #include "State/TownObject.h"
 
 namespace money_tree_replies {
-// A reply without its status is no success: the dispatcher's failure message shows it.
-int32_t StatusOf(const PropertyTree& reply) {
-    return reply.HasKey("S") ? reply.GetInt("S") : static_cast<int32_t>(ServerStatus::DamagedReply);
-}
-
 void ApplyOwnStatus(const PropertyTree& data) {
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyStatusArray(data);
     SceneMainField& field = SceneMainField::Get();
@@ -30,7 +26,7 @@ void ApplyOwnStatus(const PropertyTree& data) {
 
 int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
-    const int32_t status = StatusOf(reply);
+    const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     if (data == nullptr) {
@@ -50,7 +46,7 @@ int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
 
 int HandleMoneyTree22001(ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
-    const int32_t status = StatusOf(reply);
+    const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
     if (const PropertyTree* data = reply.GetObject("D")) ApplyOwnStatus(*data);
     return 0;
@@ -58,7 +54,7 @@ int HandleMoneyTree22001(ServerMessageHandler&, PropertyTree& reply) {
 
 int HandleMoneyTreeHistory(ServerMessageHandler&, PropertyTree& reply) {
     using namespace money_tree_replies;
-    const int32_t status = StatusOf(reply);
+    const int32_t status = StatusOrDamaged(reply);
     if (status != 0) return status;
     SceneMoneyTreeBoard& board = SceneMoneyTreeBoard::Get();
     const PropertyTree* data = reply.GetObject("D");
