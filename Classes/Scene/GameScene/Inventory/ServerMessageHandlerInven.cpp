@@ -10,6 +10,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -29,8 +30,6 @@ constexpr int32_t kMaxPackageEntries = 256;
 constexpr int32_t kMaxPackageCount = 9999;
 constexpr int32_t kMaxSlotsAdded = 1000;
 constexpr int32_t kRefused = -5;
-// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
-constexpr int32_t kDamagedReply = -999;
 constexpr const char* kLoading = "Loading";
 constexpr const char* kTreasureScene = "TreasurePopup";
 constexpr const char* kCompleteScene = "TreasureCompletePopup";
