@@ -111,7 +111,12 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
     SetChildText(*unit, "town_name", entry.nickname);
     if (auto* picture = dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image"))) {
         const char* file = DefaultPictureOf(entry.accountNo);
-        if (const RC_TEXTURE* texture = TextureManager::GetTexture(file)) picture->SetTexture(texture, false, false, true);
+        // The plain picture is not on the start-up sheets: it loads on first use.
+        if (const RC_TEXTURE* texture = TextureManager::GetTexture(file)) {
+            picture->SetTexture(texture, false, false, true);
+        } else {
+            picture->SetImageName(file);
+        }
     }
     PlaceMasterDragon(*unit, entry);
     SetChildText(*unit, "write_time", AgeText(entry.writeTime));
