@@ -72,6 +72,7 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
@@ -162,6 +163,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterRewardScenes();
     SceneOption::Register();
     SceneMoneyTreeBoard::Register();
+    SceneKakaoFriend::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

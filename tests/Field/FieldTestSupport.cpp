@@ -9,6 +9,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
+#include "Network/NetworkServices.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
@@ -266,6 +267,18 @@ void FieldShownOnServerTest::Show(const char* scene) {
     SceneManager::Get().OpenScene(scene);
     SceneManager::Get().ProcessCommands();
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(scene)) << scene;
+}
+
+void FieldShownOnServerTest::RouteSceneCommands() {
+    NetworkServices& services = NetworkServices::Get();
+    services.openScene = [this](const std::string& scene) {
+        recorder.calls.push_back("open " + scene);
+        SceneManager::Get().OpenScene(scene);
+    };
+    services.closeScene = [this](const std::string& scene, bool atOnce) {
+        recorder.calls.push_back("close " + scene);
+        SceneManager::Get().CloseScene(scene, atOnce);
+    };
 }
 
 void FieldShownOnServerTest::Hide(const char* scene) {

@@ -200,6 +200,8 @@ protected:
     void Show(const char* scene);
     // Closes the scene at once.
     void Hide(const char* scene);
+    // The replies' scene commands reach the scene manager, and are noted too.
+    void RouteSceneCommands();
 
     int64_t openedMs = 0;
 };

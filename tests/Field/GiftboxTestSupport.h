@@ -34,16 +34,7 @@ protected:
         LoginFeatureFlags flags = FeatureManager::GetLoginFlags();
         flags.includePresentInventory = 1;
         FeatureManager::SetLoginFlags(flags);
-        // The replies' scene commands reach the scene manager, and are noted too.
-        NetworkServices& services = NetworkServices::Get();
-        services.openScene = [this](const std::string& scene) {
-            recorder.calls.push_back("open " + scene);
-            SceneManager::Get().OpenScene(scene);
-        };
-        services.closeScene = [this](const std::string& scene, bool atOnce) {
-            recorder.calls.push_back("close " + scene);
-            SceneManager::Get().CloseScene(scene, atOnce);
-        };
+        RouteSceneCommands();
         ASSERT_TRUE(FeatureManager::IsEnable(2)) << "presents on";
         ASSERT_TRUE(FeatureManager::IsEnable(0)) << "friend gifts on";
         SceneManager::Get().Shutdown();

@@ -24,8 +24,15 @@
 #include "State/TandrelInfo.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
 
 namespace {
+
+// The friend screen while it is shown, else null.
+SceneKakaoFriend* ShownFriendScreen() {
+    SceneKakaoFriend* screen = GetSceneKakaoFriend();
+    return screen != nullptr && screen->IsShown() ? screen : nullptr;
+}
 
 std::string FriendVisitKey(int32_t account) { return "friend_" + std::to_string(account); }
 
@@ -172,6 +179,9 @@ int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     field->LoadFriendProfileImages();
     state.friendListLoaded = true;
     HideLoadingSprite(*field);
+    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && screen->currentTab == SceneKakaoFriend::kFriendTab)
+        screen->RefreshTab();
     return 0;
 }
 
@@ -244,6 +254,17 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         town->LoadTownInfo(*row, true);
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
+        if (SceneMainField* shown = GetSceneMainField()) shown->CloseFriendPopup();
+        if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
+            screen->friendListLoaded = false;
+            screen->MarkFriendEntry(account, true);
+        } else if (screen->currentTab == SceneKakaoFriend::kSearchTab) {
+            screen->searchListLoaded = false;
+            screen->searchAppending = false;
+            screen->DropSearchEntry(account, true);
+        }
+    }
     Net::CloseScene("Loading");
     SceneMainField* field = ShownField();
     if (field != nullptr && state.friendListLoaded) {
@@ -265,7 +286,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
         const int32_t account = field.friendsBeingRemoved.front();
         field.friendsBeingRemoved.pop_front();
         if (TownObject* town = GameStateManager::Get().GetTown(account)) town->isFriend = false;
-        std::erase(SceneKakaoFriend::Get().friendAccounts, account);
+        SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
     field.CloseFriendPopup();
@@ -273,6 +294,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     field.SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().listLoaded = false;
+    SceneKakaoFriend::Get().searchListLoaded = false;
     return 0;
 }
 
@@ -315,7 +337,10 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
             if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
         }
     }
-    if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) screen.eventInviteCount = data->GetInt("EVENT_INVITE_COUNT");
+    if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {
+        screen.eventInviteCount = data->GetInt("EVENT_INVITE_COUNT");
+        screen.UpdateInviteRewards();
+    }
     screen.OnInviteSent();
     Net::CloseScene("Loading");
     return 0;
@@ -368,9 +393,14 @@ int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
         screen.OnPresentSent(target->GetInt("ACCOUNT_NO"), seconds);
     }
     if (!ApplyPresentRewards(*data)) return -1;
-    if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
-    if (data->HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY"))
+    if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) {
+        screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
+        screen.UpdateFriendCountText();
+    }
+    if (data->HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY")) {
         screen.maxPresentCountOfDay = data->GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
+        screen.UpdateFriendCountText();
+    }
     return 0;
 }
 
@@ -385,22 +415,49 @@ int ApplyListReplyStatus(PropertyTree& reply) {
 
 }  // namespace
 
-// 6003, 6009 and 6010: the lists only the friend screens show. No registered scene shows them
-// yet, so a reply keeps the own town's status and closes the "Loading" its request opened.
-int HandleFriendListForScreens(ServerMessageHandler&, PropertyTree& reply) {
+int HandleFriendRecommend(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = ApplyListReplyStatus(reply);
     if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplySearchList(*data);
     Net::CloseScene("Loading");
     return 0;
 }
 
 // 6004: a search closes "Loading" only on the screen that searched; with neither friend screen
 // shown only the own town's status is kept.
-int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) { return ApplyListReplyStatus(reply); }
+int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = ApplyListReplyStatus(reply);
+    const PropertyTree* data = reply.GetObject("D");
+    // Nobody found: the friend screen's search ends, so its strip asks no further page of it.
+    if (SceneKakaoFriend* screen = ShownFriendScreen();
+        status == 0 && screen != nullptr && (data == nullptr || data->GetInt("MAX_PAGE") == 0 || !data->HasKey("LIST")))
+        screen->searchText.clear();
+    return status;
+}
+
+int HandleFriendKakaoFriendList(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = ApplyListReplyStatus(reply);
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplyFriendList(*data);
+    Net::CloseScene("Loading");
+    return 0;
+}
+
+int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = ApplyListReplyStatus(reply);
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->BuildInviteList(*data, 0);
+    Net::CloseScene("Loading");
+    return 0;
+}
 
 void RefreshScreensAfterFriendsLoaded() {
     if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
         field->LoadFriendProfileImages();
+    if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->RefreshTab();
 }
 
 void RegisterFriendReplyHandlers() {
@@ -413,8 +470,8 @@ void RegisterFriendReplyHandlers() {
     RegisterReplyHandler(ProtocolId::Friend6007, HandleFriendArbeitBatch);
     RegisterReplyHandler(ProtocolId::FriendKakaoInvite, HandleFriendKakaoInvite);
     RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
-    RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendListForScreens);
+    RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendRecommend);
     RegisterReplyHandler(ProtocolId::FriendFind, HandleFriendFind);
-    RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendListForScreens);
-    RegisterReplyHandler(ProtocolId::FriendKakaoInviteList, HandleFriendListForScreens);
+    RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendKakaoFriendList);
+    RegisterReplyHandler(ProtocolId::FriendKakaoInviteList, HandleFriendKakaoInviteList);
 }

@@ -19,10 +19,13 @@ int HandleFriendKakaoInvite(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
 // friend/recommend (6003), friend/kakao_friend_list (6009), friend/kakao_invite_list (6010) and
 // friend/find (6004): the lists of the friend screens.
-int HandleFriendListForScreens(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendRecommend(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoFriendList(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoInviteList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendFind(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
 
-// After the game-service friends were loaded: the shown town field asks for its friends' portraits.
+// After the game-service friends were loaded: the shown town field asks for its friends' portraits
+// and the shown friend screen shows its tab again.
 void RefreshScreensAfterFriendsLoaded();
