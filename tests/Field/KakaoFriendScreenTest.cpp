@@ -178,6 +178,27 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     EXPECT_EQ(Body(find[0], "n"), "Wr");
     EXPECT_EQ(BodyNumber(find[0], "p"), 1);
     EXPECT_EQ(screen.searchText, "Wr");
+    // The sample server's search: page 1 of 2, shown from the strip's start.
+    EXPECT_EQ(screen.searchMaxPage, 2);
+    ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30004")->GetPosition().x, 0);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30001"), nullptr) << "the recommendations gave way";
+    EXPECT_EQ(screen.searchCount, 2);
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+
+    // The short strip is pulled past its end at once: page 2 of the same text, once.
+    server.QueueReply("friend", "find", R"({"S":0,"D":{"MAX_PAGE":0}})");
+    screen.OnUpdate();
+    screen.OnUpdate();
+    const std::vector<ServerLogEntry> next = Answer();
+    ASSERT_EQ(Actions(next), (std::vector<std::string>{"friend/find"}));
+    EXPECT_EQ(Body(next[0], "n"), "Wr");
+    EXPECT_EQ(BodyNumber(next[0], "p"), 2);
+    // Nobody more: the search ends with its message.
+    ASSERT_FALSE(recorder.popups.empty());
+    EXPECT_EQ(recorder.popups.back().message, GetText("ServerMessageHandlerFriend.0001"));
+    EXPECT_TRUE(screen.searchText.empty());
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 }
 
 TEST_F(KakaoFriendScreen, ARecommendAfterALoadedListRebuildsFromNothingAndAddingDropsTheEntry) {

@@ -428,12 +428,20 @@ int HandleFriendRecommend(ServerMessageHandler&, PropertyTree& reply) {
 // shown only the own town's status is kept.
 int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = ApplyListReplyStatus(reply);
+    SceneKakaoFriend* screen = ShownFriendScreen();
+    if (status != 0 || screen == nullptr) return status;
     const PropertyTree* data = reply.GetObject("D");
-    // Nobody found: the friend screen's search ends, so its strip asks no further page of it.
-    if (SceneKakaoFriend* screen = ShownFriendScreen();
-        status == 0 && screen != nullptr && (data == nullptr || data->GetInt("MAX_PAGE") == 0 || !data->HasKey("LIST")))
+    if (data != nullptr && data->GetInt("MAX_PAGE") != 0 && data->HasKey("LIST")) {
+        screen->searchMaxPage = data->GetInt("MAX_PAGE");
+        screen->ApplySearchList(*data);
+    } else {
+        // Nobody found: the search ends, so the strip asks no further page of it.
+        ShowFriendMessage(FriendHandlerText(1));
         screen->searchText.clear();
-    return status;
+        screen->searchRequesting = false;
+    }
+    Net::CloseScene("Loading");
+    return 0;
 }
 
 int HandleFriendKakaoFriendList(ServerMessageHandler&, PropertyTree& reply) {
