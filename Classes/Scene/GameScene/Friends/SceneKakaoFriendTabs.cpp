@@ -26,6 +26,8 @@ constexpr const char* kInviteSlot = "Slot_FriendInvite_";
 constexpr int kFriendPresentFeature = 0;
 constexpr int32_t kDefaultInvitesPerDay = 20;
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr UIColor kActiveTab{255, 255, 255, 255};
+constexpr UIColor kIdleTab{150, 150, 150, 255};
 
 void OpenLoadingWhen(int queued) {
     if (queued != 0) SceneManager::Get().OpenScene(kLoading);
@@ -121,6 +123,12 @@ void SceneKakaoFriend::ShowTabPanels() {
     SetShown(searchPanel, shown == kSearchTab);
     SetShown(friendPanel, shown == kFriendTab);
     SetShown(invitePanel, shown == kInviteTab);
+    // The chosen tab's button stands out; the others are greyed.
+    const std::pair<const char*, int32_t> buttons[] = {
+        {"SearchTab_KakaoFriend", kSearchTab}, {"AddTab_KakaoFriend", kFriendTab}, {"InviteTab_KakaoFriend", kInviteTab}};
+    for (const auto& [name, tab] : buttons) {
+        if (UIElement* button = GetChild(name)) button->SetColor(tab == shown ? kActiveTab : kIdleTab);
+    }
 }
 
 int32_t SceneKakaoFriend::MsgProc(const std::string& name, int32_t event, UIElement*) {
