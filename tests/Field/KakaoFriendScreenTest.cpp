@@ -231,11 +231,17 @@ TEST_F(KakaoFriendScreen, PlatformFriendsAreAskedInBatchesFromTheEndOfTheirList)
     std::vector<std::string> batches;
     SceneKakaoFriend& screen = Screen();
     for (int pass = 0; pass < 3; ++pass) {
-        if (pass > 0) screen.RequestNextFriendBatch();
-        const std::vector<ServerLogEntry> log = SendQueued();
-        server.Clear();
+        // The strip of the batch shown is shorter than the panel: the next batch is asked at once,
+        // and only once while it is in flight.
+        if (pass > 0) {
+            screen.OnUpdate();
+            EXPECT_TRUE(screen.friendRequesting);
+            screen.OnUpdate();
+        }
+        const std::vector<ServerLogEntry> log = Answer();
         ASSERT_EQ(log.size(), 1u);
         batches.push_back(Body(log[0], "m"));
+        EXPECT_FALSE(screen.friendRequesting);
     }
     auto range = [](int from, int to) {
         std::string text;

@@ -58,8 +58,9 @@ public:
     void ApplySearchList(const PropertyTree& tree);
     // Tab 1: a batch reply ("D"); an empty tree rebuilds the tab from its cache.
     void ApplyFriendList(const PropertyTree& tree);
-    // Sends the next batch of platform friends' member numbers (from the back of the list).
-    void RequestNextFriendBatch();
+    // Sends the next batch of platform friends' member numbers (from the back of the list); true
+    // when it was queued. A refused batch stays pending.
+    bool RequestNextFriendBatch();
     void UpdateFriendCountText();
     // Tab 2: the invitation list from start (up to kInviteUnitsPerPass units); a tree holding
     // "KAKAO_INVITE_LIST" restarts it.

@@ -91,15 +91,14 @@ void SceneKakaoFriend::ApplyFriendList(const PropertyTree& tree) {
     UpdateFriendCountText();
 }
 
-void SceneKakaoFriend::RequestNextFriendBatch() {
-    if (pendingMemberNos.empty()) return;
+bool SceneKakaoFriend::RequestNextFriendBatch() {
+    if (pendingMemberNos.empty()) return false;
     const size_t count = std::min<size_t>(pendingMemberNos.size(), static_cast<size_t>(std::max(friendBatchSize, 1)));
-    std::vector<int64_t> batch;
-    for (size_t i = 0; i < count; ++i) {
-        batch.push_back(pendingMemberNos.back());
-        pendingMemberNos.pop_back();
-    }
-    if (RequestFriendKakaoFriendList(batch) != 0) SceneManager::Get().OpenScene("Loading");
+    const std::vector<int64_t> batch(pendingMemberNos.rbegin(), pendingMemberNos.rbegin() + static_cast<std::ptrdiff_t>(count));
+    if (RequestFriendKakaoFriendList(batch) == 0) return false;  // kept: asked again on the next pull
+    pendingMemberNos.resize(pendingMemberNos.size() - count);
+    SceneManager::Get().OpenScene("Loading");
+    return true;
 }
 
 void SceneKakaoFriend::UpdateFriendCountText() {

@@ -71,8 +71,8 @@ void SceneKakaoFriend::UpdatePaging() {
     }
     if (currentTab == kFriendTab && friendCount >= 1 && !friendRequesting && !pendingMemberNos.empty() &&
         friendPanel != nullptr && PulledPastEnd(*friendPanel, friendUnitWidth, friendCount)) {
-        RequestNextFriendBatch();
-        friendRequesting = true;
+        // Only a queued batch waits behind "Loading"; a refused one is asked on the next pull.
+        friendRequesting = RequestNextFriendBatch();
     }
     const auto candidates = static_cast<int32_t>(TandrelManager::Get().inviteCandidates.size());
     if (currentTab == kInviteTab && inviteShownCount >= 1 && inviteShownCount < candidates && invitePanel != nullptr &&
