@@ -58,20 +58,24 @@ std::vector<std::string> SplitEvent(const std::string& event) {
     return fields;
 }
 
+// The treasure boxes ("open_treasure_box_by_..." and the like); the plain effect is no box.
+bool IsTreasureBox(int32_t itemId) {
+    const DataManager* data = GetDataManager();
+    if (data == nullptr) return false;
+    const auto item = data->usableItems.find(itemId);
+    if (item == data->usableItems.end()) return false;
+    const std::string& effect = item->second.effect_type_string;
+    return effect.size() > std::char_traits<char>::length(kTreasureBoxEffect) && effect.starts_with(kTreasureBoxEffect);
+}
+
 // The holding cap of an item the sender would get, by its kind.
 int32_t HoldingCap(int32_t kind, int32_t itemId) {
     const GameConstants& constants = GameStateManager::Get().constants;
     switch (kind) {
         case kFieldObjectKind: return constants.MAX_ITEM_CNT_FIELD_OBJECT;
         case kCollectionKind: return constants.MAX_ITEM_CNT_COLLECTION;
-        case kUsableItemKind: {
-            const DataManager* data = GetDataManager();
-            const auto item = data != nullptr ? data->usableItems.find(itemId) : decltype(data->usableItems.end()){};
-            const bool treasure = data != nullptr && item != data->usableItems.end() &&
-                                  item->second.effect_type_string.size() > std::char_traits<char>::length(kTreasureBoxEffect) &&
-                                  item->second.effect_type_string.starts_with(kTreasureBoxEffect);
-            return treasure ? constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE : constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
-        }
+        case kUsableItemKind: return IsTreasureBox(itemId) ? constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE
+                                                           : constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
         default: return 0;
     }
 }
