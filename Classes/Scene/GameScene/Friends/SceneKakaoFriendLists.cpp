@@ -22,7 +22,6 @@
 
 namespace kakao_friend_lists {
 constexpr int kListPresentFeature = 0;
-constexpr const char* kListPlatformMark = "2_friend\\picture_04.png";
 constexpr int64_t kListSecondsPerDay = 86400;
 constexpr int64_t kListSecondsPerHour = 3600;
 constexpr int64_t kListSecondsPerMinute = 60;

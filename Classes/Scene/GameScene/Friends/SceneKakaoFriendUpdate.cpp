@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/Clock.h"
+#include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
