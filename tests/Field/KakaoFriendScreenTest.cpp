@@ -201,7 +201,7 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 }
 
-TEST_F(KakaoFriendScreen, ARecommendAfterALoadedListRebuildsFromNothingAndAddingDropsTheEntry) {
+TEST_F(KakaoFriendScreen, AddingFromTheSearchTabDropsTheEntryAndClosesUpTheStrip) {
     Open(SceneKakaoFriend::kSearchTab);
     Answer();
     SceneKakaoFriend& screen = Screen();
@@ -397,6 +397,33 @@ TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATime) {
     screen.OnUpdate();
     EXPECT_EQ(screen.searchImageQueue.size(), 15u);
     EXPECT_EQ(screen.searchImageBatch, 15);
+}
+
+TEST_F(KakaoFriendScreen, AddingFromTheFriendTabMarksTheFriendAndARemovalClearsTheMark) {
+    ShowFriendTab({FriendRow(20002, 220, "Y", 0), FriendRow(20003, 230, "N", 0)});
+    SceneKakaoFriend& screen = Screen();
+    Click("Slot_FriendAdd_20003");
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading"));
+    server.QueueReply("friend", "add", R"({"S":0,"D":{"FRIEND_INFO":{"ACCOUNT_NO":20003,"TOWN_LEVEL":3}}})");
+    const std::vector<ServerLogEntry> add = Answer();
+    ASSERT_EQ(Actions(add), (std::vector<std::string>{"friend/add"}));
+    EXPECT_EQ(BodyNumber(add[0], "a"), 20003);
+    EXPECT_EQ(PopupCommand(), "MainField:Slot_FriendList_20003") << "the visit offer";
+    const auto entry = std::ranges::find(screen.friendEntries, 20003, &FriendEntry::accountNo);
+    ASSERT_NE(entry, screen.friendEntries.end());
+    EXPECT_TRUE(entry->isFriend);
+    UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20003");
+    EXPECT_TRUE(Shown(unit, "btn_send_present")) << "the rebuilt strip offers the new friend a present";
+    EXPECT_FALSE(Shown(unit, "btn_add_friend"));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+
+    // Removed again from the field's list: the mark goes and the search tab asks anew next time.
+    screen.searchListLoaded = true;
+    Field().OnPopupResult("RemoveFriend;20003");
+    const std::vector<ServerLogEntry> removal = Answer();
+    ASSERT_EQ(Actions(removal), (std::vector<std::string>{"friend/remove"}));
+    EXPECT_FALSE(std::ranges::find(screen.friendEntries, 20003, &FriendEntry::accountNo)->isFriend);
+    EXPECT_FALSE(screen.searchListLoaded);
 }
 
 TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshRebuildsIt) {
