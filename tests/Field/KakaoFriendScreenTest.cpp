@@ -7,12 +7,14 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
+#include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/NetworkServices.h"
 #include "Platform/TandrelManager.h"
@@ -353,6 +355,29 @@ TEST_F(KakaoFriendScreen, APresentPastTheHoldingCapWarnsFirst) {
     Screen().OnPopupResult("ConfirmKakaoPresent_20002");
     SceneManager::Get().ProcessCommands();
     EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+
+    // Treasure boxes have their own cap; the plain box effect counts as a normal item.
+    UsableItemMasterRecord& record = GetDataManager()->usableItems[12];
+    const std::string effect = record.effect_type_string;
+    const std::pair<const char*, int32_t> caps[] = {
+        {"open_treasure_box_by_key", state.constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE},
+        {"open_treasure_box", state.constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL}};
+    ASSERT_NE(caps[0].second, caps[1].second);
+    for (const auto& [kind, cap] : caps) {
+        record.effect_type_string = kind;
+        own.items[12]->count = cap - 1;
+        Click("Slot_FriendAdd_20002");
+        EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << kind << " up to its cap";
+        SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+        SceneManager::Get().ProcessCommands();
+        own.items[12]->count = cap;
+        const size_t popups = SceneManager::Get().GetScenePopup()->Pending().size();
+        Click("Slot_FriendAdd_20002");
+        EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), popups + 1) << kind << " past its cap";
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    }
+    record.effect_type_string = effect;
     GetDataManager()->kakaoSenderPresents.clear();
 }
 
