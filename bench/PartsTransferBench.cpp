@@ -16,8 +16,6 @@
 #include "Graphics/OffscreenGlContext.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "State/GameStateManager.h"
-#include "State/PlayerStateStartup.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -37,23 +35,12 @@ struct LabBench {
     bool ready = false;
 };
 
-// Dragons of both races and stages with bodies 1 to 3, so most pairs have a part to move.
+// The shared town, some dragons away at research and every parts price from 1 to 90.
 std::unique_ptr<TownObject> TownOf60Dragons() {
-    auto town = std::make_unique<TownObject>();
-    town->accountNo = kLabBenchAccount;
-    town->maxDragon = kLabBenchDragons;
-    for (int32_t n = 1; n <= kLabBenchDragons; ++n) {
-        auto dragon = std::make_unique<DragonData>();
-        dragon->number = n;
-        dragon->name = "Dragon" + std::to_string(n);
-        dragon->level = n % 30 + 1;
-        dragon->race = n % 2;
-        dragon->hatchlingByLevel = n % 7 == 0;
-        dragon->costume[0] = n % 3 + 1;
-        dragon->costume[1] = n % 2 + 1;
-        dragon->researchId = n % 11 == 0 ? 3 : -1;
-        dragon->partsPrice = n % 90 + 1;
-        town->dragons[n] = std::move(dragon);
+    std::unique_ptr<TownObject> town = BenchTownOfDragons(kLabBenchAccount, kLabBenchDragons);
+    for (auto& [number, dragon] : town->dragons) {
+        dragon->researchId = number % 11 == 0 ? 3 : -1;
+        dragon->partsPrice = number % 90 + 1;
     }
     return town;
 }
@@ -62,17 +49,7 @@ LabBench& TheLabBench() {
     static LabBench bench;
     if (bench.ready || !bench.context.Create(kLabBenchWidth, kLabBenchHeight)) return bench;
     StartBenchBundle(bench.store, kLabBenchWidth, kLabBenchHeight);
-    StartPlayerState();
-    GameStateManager& state = GameStateManager::Get();
-    state.ownAccountNo = kLabBenchAccount;
-    state.visiting = false;
-    state.towns[kLabBenchAccount] = TownOf60Dragons();
-    SceneManager::Get().Shutdown();
-    SceneManager::RegisterScene("MainField", [] { return std::make_unique<Scene>("MainField"); });
-    ScenePartsTransfer::Register();
-    SceneManager::Get().Init();
-    SceneManager::Get().ReplaceScene(ScenePartsTransfer::kName);
-    SceneManager::Get().ProcessCommands();
+    OpenBenchScene(TownOf60Dragons(), &ScenePartsTransfer::Register, ScenePartsTransfer::kName);
     bench.lab = &ScenePartsTransfer::Get();
     bench.lab->MsgProc("SelectPart_00", kEventClick, nullptr);
     bench.ready = bench.lab->IsShown() && bench.lab->dragonNos.size() == kLabBenchDragons;

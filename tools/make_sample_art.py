@@ -1057,6 +1057,7 @@ def main():
     build_museum_pictures(out)
     build_tournament_pictures(out)
     build_adventure_sprites(out)
+    build_monster_viewer_sprites(out)
     reward_screen_pictures(out)
 
 
@@ -3030,6 +3031,108 @@ def build_adventure_sprites(out):
                      [("box_down_open_txt_timing_item", [[(piece, -12 + 3 * f, -12 - 4 * f)] for f in range(6)]),
                       ("box_down_open_txt_timing_stand", [[]])]))
 
+
+def crown(c, cx, top, colour=(250, 205, 60, 255)):
+    outlined(c, polygon([(cx - 12, top + 12), (cx - 12, top), (cx - 6, top + 6), (cx, top - 2), (cx + 6, top + 6),
+                         (cx + 12, top), (cx + 12, top + 12)]), colour, 1.0)
+
+
+def king_slime(squash):
+    c = Canvas(80, 64)
+    body = union(ellipse(40, 40 + squash, 30 + squash, 21 - squash), ellipse(40, 52, 34, 10))
+    outlined(c, body, (90, 120, 220, 255), 1.0, vertical((150, 180, 250, 255), (50, 70, 170, 255), 20, 63))
+    for x in (30, 50):
+        c.paint(ellipse(x, 40 + squash, 5, 6), (255, 255, 255, 255))
+        c.paint(ellipse(x + 1, 41 + squash, 2.5, 3.5), (20, 20, 40, 255))
+    crown(c, 40, 8 + squash * 2)
+    return c
+
+
+def king_golem(step):
+    c = golem(step)
+    big = Canvas(64, 84)
+    big.blit(c, 0, 12)
+    crown(big, 32, 2)
+    return big
+
+
+def willow(step):
+    c = Canvas(72, 80)
+    bark = (120, 85, 55, 255)
+    outlined(c, union(rounded_box(28, 30, 44, 79, 5), polygon([(20, 79), (28, 64), (36, 79)]),
+                      polygon([(52, 79), (44, 64), (36, 79)])), bark, 1.0)
+    leaves = (90, 160, 80, 255)
+    for i, x in enumerate((10, 22, 36, 50, 62)):
+        outlined(c, ellipse(x + step * (i % 2), 30 + (i % 2) * 6, 9, 22), leaves, 1.0,
+                 vertical(shade(leaves, 1.25), shade(leaves, 0.75), 8, 58))
+    outlined(c, ellipse(36, 20, 26, 16), leaves, 1.0)
+    for x in (31, 41):
+        c.paint(ellipse(x, 46, 3, 3.5), (250, 230, 120, 255))
+    return c
+
+
+def dryad(step):
+    c = Canvas(48, 76)
+    skin = (170, 215, 150, 255)
+    outlined(c, polygon([(10, 74), (24, 34), (38, 74)]), (80, 150, 90, 255), 1.0)
+    outlined(c, ellipse(24, 24, 10, 11), skin, 1.0)
+    for i, (x, y) in enumerate(((12, 16), (24, 9), (36, 16), (14, 30), (34, 30))):
+        outlined(c, ellipse(x, y - step * (i % 2), 7, 5, 0.6 * (i - 2)), (60, 170, 70, 255), 1.0)
+    for x in (20, 28):
+        c.paint(ellipse(x, 25, 1.8, 2.2), (40, 60, 30, 255))
+    c.paint(capsule(38, 50, 44, 40 + step * 2, 4), skin)
+    return c
+
+
+def minotauros(step):
+    c = Canvas(64, 84)
+    hide = (150, 95, 60, 255)
+    for x in (18, 36):
+        outlined(c, rounded_box(x, 60, x + 10, 83, 3), shade(hide, 0.8), 1.0)
+    outlined(c, rounded_box(12, 32, 52, 64, 8), hide, 1.0, vertical(shade(hide, 1.2), shade(hide, 0.85), 32, 64))
+    outlined(c, rounded_box(2, 34 + step, 12, 60 + step, 4), hide, 1.0)
+    outlined(c, rounded_box(52, 34 - step, 62, 60 - step, 4), hide, 1.0)
+    outlined(c, ellipse(32, 20, 13, 12), hide, 1.0)
+    for side in (-1, 1):
+        outlined(c, polygon([(32 + side * 10, 14), (32 + side * 24, 2), (32 + side * 14, 18)]), (240, 230, 200, 255), 1.0)
+    c.paint(ellipse(32, 27, 7, 4), (220, 160, 140, 255))
+    for x in (27, 37):
+        c.paint(ellipse(x, 18, 2, 2.5), (200, 40, 30, 255))
+    return c
+
+
+def tinted(picture, costume):
+    """The picture in the colours of a costume: costume 0 as drawn, the others with the colour
+    channels turned and warmed, so each costume looks different at a glance."""
+    c = Canvas(picture.width, picture.height)
+    for i, (r, g, b, a) in enumerate(picture.pixels):
+        r, g, b = [(r, g, b), (b, r, g), (g, b, r), (255 - r // 2, g, b // 2), (r // 2 + 60, g // 2 + 60, b)][costume % 5]
+        c.pixels[i] = [min(255, r), min(255, g), min(255, b), a]
+    return c
+
+
+def build_monster_viewer_sprites(out):
+    """The monster kinds the developers' monster viewer steps through beside the battle's slime and
+    golem: part sprites (layer 0) in five costumes, each with two poses, the two idle motions and the
+    battle's motions. They are part files, loaded when the viewer first shows them, so the start-up's
+    sprite sheets stay as they are."""
+    sprites = [
+        ("monster_kinggolem", [king_golem(0), king_golem(2)], (-32, -84)),
+        ("monster_kingslime", [king_slime(0), king_slime(2)], (-40, -64)),
+        ("monster_willow", [willow(0), willow(2)], (-36, -80)),
+        ("monster_dryad", [dryad(0), dryad(2)], (-24, -76)),
+        ("monster_minotauros", [minotauros(0), minotauros(2)], (-32, -84)),
+    ]
+    for name, frames, (ox, oy) in sprites:
+        for costume in range(5):
+            base = "%s_00_%03d" % (name, costume)
+            pieces = [(tinted(frame, costume), "%s\\%d" % (base, i)) for i, frame in enumerate(frames)]
+            sheet, places = pack(pieces, sum(frame.width + 2 for frame in frames))
+            write(out, base + ".png", sheet.png())
+            steps = [[(piece_name, ox, oy)] for _, piece_name in pieces]
+            bob = [steps[i // 3 % 2] for i in range(6)]
+            write(out, base + ".xml", sprite_xml(base + ".png", places, None,
+                                                 [("stand_00", steps), ("stand_01", bob)] + combat_motions(steps[0])))
 
 if __name__ == "__main__":
     main()

@@ -143,6 +143,8 @@ def main():
         write('assets/Sound_UI_%s.caf' % name, pcm_caf(rate, [notes(rate, pitches, 0.1, 0.5)]))
     # The tournament reward for a place below the first: the winner's notes, falling.
     write('assets/Sound_UI_033.caf', pcm_caf(rate, [notes(rate, [784, 659, 523], 0.1, 0.5)]))
+    # The eggs a mating laid: two short rising calls.
+    write('assets/Sound_UI_036.caf', pcm_caf(rate, [notes(rate, [587, 880, 587, 880, 1175], 0.08, 0.5)]))
     write('assets/main_bgm_01.caf', ima4_caf(rate, [notes(rate, [262, 330, 392, 523, 392, 330, 262, 196], 0.25)]))
     write('assets/prologue_bgm.caf', ima4_caf(rate, [notes(rate, [196, 247, 294, 392, 294, 247, 220, 196], 0.3)]))
     write('assets/shop_bgm_01.caf', ima4_caf(rate, [notes(rate, [330, 392, 440, 523, 440, 392, 330, 294], 0.2)]))

@@ -72,13 +72,18 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Option/SceneOption.h"
+#include "Scene/GameScene/Option/DeveloperScenes.h"
 #include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -162,7 +167,13 @@ void StartEngine(unsigned int randomSeed) {
     SceneMoneyTreeList::Register();
     RegisterRewardScenes();
     SceneOption::Register();
+    RegisterDeveloperScenes();  // only with the developer switch on
     SceneMoneyTreeBoard::Register();
+    SceneRubyGiftList::Register();
+    SceneRubyGiftMessage::Register();
+    SceneKakaoGiftPopup::Register();
+    // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
+    SceneFriendSearch::Register();
     SceneKakaoFriend::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
@@ -217,6 +228,8 @@ bool GameAppDelegate::Launch(const LaunchOptions& options, const std::string& ex
     if (!shell.Open(view)) return false;
     if (shell.IsHeadless()) UseNullSoundOutput();
     DidFinishLaunching(options);
+    // Nobody hears a headless run: its sound engine notes what played, for whoever checks the run.
+    if (shell.IsHeadless()) vesk::SoundManager::Get().KeepPlayRecord(true);
     return true;
 }
 

@@ -221,7 +221,7 @@ int HandleAuthWithdrawal(ServerMessageHandler&, PropertyTree& reply) {
     TandrelManager::Get().memberNo = -1;
     SceneTitle::Get().autoLogin = true;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->nickname.clear();
-    SceneFriendSearch::Get().listLoaded = false;
+    SceneFriendSearch::Get().paging.loaded = false;
     ForgetAccountState();
     // The session of a given-up account must not sign anything more.
     NetworkUnit::Get().SetLoginKey("");

@@ -56,6 +56,8 @@ void SceneManager::RegisterScene(const std::string& name, SceneFactory factory) 
     Registry()[name] = std::move(factory);
 }
 
+void SceneManager::UnregisterScene(const std::string& name) { Registry().erase(name); }
+
 void SceneManager::ClearRegisteredScenes() { Registry().clear(); }
 
 bool SceneManager::IsSceneRegistered(std::string_view name) { return Registry().contains(std::string(name)); }

@@ -42,6 +42,8 @@ public:
     // Registration point for the screens of the features; called before Init. A later
     // registration of the same name replaces the earlier one.
     static void RegisterScene(const std::string& name, SceneFactory factory);
+    // Takes a name out of the registry (a screen a later start-up must not construct).
+    static void UnregisterScene(const std::string& name);
     static void ClearRegisteredScenes();
     static bool IsSceneRegistered(std::string_view name);
 

@@ -187,6 +187,18 @@ TEST_F(Adventure, PoisonWaitsForTheAntidoteWhichRevealsTheBoxes) {
     EXPECT_EQ(island->step, kAdventurePoisoned);
     EXPECT_EQ(island->currentPanel, 2) << "the dragon's own panel while poisoned";
     EXPECT_EQ(Widget("txt_btn_adventure")->GetText(), "解毒(50Gold)");
+    // The landing revealed the three boxes, the poisoned ones with the poison's icon (part 0).
+    for (int32_t slot = 0; slot < 3; ++slot) island->ShowIslandItem(slot, 3 + slot, true);
+    const auto iconParts = [&](const char* prefix) {
+        std::vector<int> parts;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            auto* box = dynamic_cast<UISpriteBox*>(Widget(prefix + std::to_string(slot), 2));
+            parts.push_back(box != nullptr ? box->GetSprite().GetLayers().GetLayerCostume(2) : -2);
+        }
+        return parts;
+    };
+    EXPECT_EQ(iconParts("ani_item_"), (std::vector<int>{14, 0, 0}));
+    EXPECT_EQ(iconParts("ani_island_"), (std::vector<int>{14, 0, 0}));
 
     town->gold = 49;
     island->MsgProc("pnl_btn_adventure", 2, nullptr);
@@ -207,6 +219,9 @@ TEST_F(Adventure, PoisonWaitsForTheAntidoteWhichRevealsTheBoxes) {
     EXPECT_TRUE(Widget("txt_item_value_1", 2)->IsRender()) << "cash is an amount";
     EXPECT_EQ(Widget("txt_item_value_1", 2)->GetText(), "2");
     EXPECT_FALSE(Widget("txt_item_value_2", 2)->IsRender()) << "a field object is no amount";
+    // Cash and the field object show their own icons now, on the box and on its island.
+    EXPECT_EQ(iconParts("ani_item_"), (std::vector<int>{14, 15, 4}));
+    EXPECT_EQ(iconParts("ani_island_"), (std::vector<int>{14, 15, 4}));
     EXPECT_EQ(Widget("txt_btn_adventure")->GetText(), "다시하기");
     EXPECT_TRUE(Widget("pnl_btn_home_completed")->IsRender());
     EXPECT_EQ(town->gold, 50) << "the server charges the antidote";

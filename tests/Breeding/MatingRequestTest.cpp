@@ -242,6 +242,72 @@ TEST_F(MatingRequestTest, ThePartsGradeMatingAsksFirstAndAddsH) {
     EXPECT_NE(body.find("\"n\":11"), std::string::npos) << body;
 }
 
+TEST_F(MatingRequestTest, ThePartsGradeHintAndTheActiveMarkPairFollowTheFirstMatchingRow) {
+    // Target grade G = 2: S is the price floor of grade 1, LMAX the highest dragon level.
+    const int32_t floor = Store().GetTopGradePriceFloor(1);
+    const int32_t top = Store().maxDragonLevel;
+    ASSERT_GT(top, 1);
+    constexpr int kUnchanged = 0;  // the hint keeps what it showed
+    constexpr int kHidden = -1;
+    struct Case {
+        const char* row;
+        bool switchOn;
+        int32_t town, own, partner;  // the parts grades T, O and F
+        bool priceAbove;             // P > S, else P = S
+        bool topLevel;               // L = LMAX, else one below
+        bool cooling;                // the own dragon cools down
+        bool extended;               // the extended pair is the active one
+        int hint;                    // text key SceneMatingRequest 00nn, kHidden or kUnchanged
+    };
+    const Case cases[] = {
+        {"support offered", true, 2, 1, 0, true, true, false, true, 20},
+        {"support offered, cooling", true, 2, 1, 0, true, true, true, true, 20},
+        {"own grade reached", true, 0, 2, 0, false, false, false, true, kHidden},
+        {"partner above, own price too low", true, 2, 1, 2, false, true, false, false, 21},
+        {"partner above, own level too low", true, 2, 1, 2, true, false, false, false, 21},
+        {"partner above, town too low", true, 1, 1, 2, true, true, false, false, 22},
+        {"partner above, town too low, cooling", true, 1, 1, 2, true, true, true, false, 22},
+        {"no row", true, 2, 1, 1, false, true, false, false, kHidden},
+        {"no row, grade 0", true, 2, 0, 0, true, true, false, false, kHidden},
+        {"switch off, partner graded", false, 2, 1, 1, true, true, false, false, kHidden},
+        {"switch off, partner ungraded", false, 2, 1, 0, true, true, false, false, kUnchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        State().constants.dragonPartsGradeEnabled = c.switchOn;
+        town->partsGrade = c.town;
+        DragonData& own = *town->dragons[11];
+        own.partsGrade = c.own;
+        own.partsPrice = c.priceAbove ? floor + 1 : floor;
+        own.level = c.topLevel ? top : top - 1;
+        own.matingCooldownEndMs = c.cooling ? kNowMs + 60000 : 0;
+        town->dragons[14]->partsGrade = c.partner;
+        OpenRequest(14);
+        // What the hint showed before this step: a row that leaves it alone keeps it.
+        Child(Background(), "img_bg_tip_1")->Show();
+        Child(Background(), "txt_tip_1")->Show();
+        Child(Background(), "txt_tip_1")->SetText("before");
+        request->OnUpdate();
+        const char* active = c.extended ? "mate_available_ex" : "mate_available";
+        const char* activeRefused = c.extended ? "mate_unavailable_ex" : "mate_unavailable";
+        const char* other = c.extended ? "mate_available" : "mate_available_ex";
+        const char* otherRefused = c.extended ? "mate_unavailable" : "mate_unavailable_ex";
+        EXPECT_EQ(Shown(Background(), active), !c.cooling);
+        EXPECT_EQ(Shown(Background(), activeRefused), c.cooling);
+        EXPECT_FALSE(Shown(Background(), other));
+        EXPECT_FALSE(Shown(Background(), otherRefused));
+        const bool hintShown = c.hint != kHidden;
+        EXPECT_EQ(Shown(Background(), "img_bg_tip_1"), hintShown);
+        EXPECT_EQ(Shown(Background(), "txt_tip_1"), hintShown);
+        if (c.hint > 0) {
+            EXPECT_EQ(TextOf(Background(), "txt_tip_1"), GetText("SceneMatingRequest", c.hint));
+        } else if (c.hint == kUnchanged) {
+            EXPECT_EQ(TextOf(Background(), "txt_tip_1"), "before");
+        }
+        SceneManager::Get().CloseScene(SceneMatingRequest::kSceneName, true);
+    }
+}
+
 TEST_F(MatingRequestTest, TheUnlockAsksOrSendsToTheShopAndSendsNothingOnceTheCooldownsEnded) {
     town->dragons[11]->matingCooldownEndMs = kNowMs + 3725400;
     OpenRequest(14);

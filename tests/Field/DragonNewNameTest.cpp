@@ -48,10 +48,10 @@ protected:
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
         SceneDragonNewName::Get().Reset();
-        SceneShopDragonSelect::Get() = SceneShopDragonSelect();
+        SceneShopDragonSelect::Get().SetOpener("", -1, -1);
     }
     void TearDown() override {
-        SceneShopDragonSelect::Get() = SceneShopDragonSelect();
+        SceneShopDragonSelect::Get().SetOpener("", -1, -1);
         FieldShownOnServerTest::TearDown();
     }
 

@@ -269,7 +269,12 @@ void FieldShownOnServerTest::Show(const char* scene) {
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(scene)) << scene;
 }
 
-void FieldShownOnServerTest::RouteSceneCommands() {
+void FieldShownOnServerTest::Hide(const char* scene) {
+    SceneManager::Get().CloseScene(scene, true);
+    SceneManager::Get().ProcessCommands();
+}
+
+void FieldShownOnServerTest::PassSceneCommandsThrough() {
     NetworkServices& services = NetworkServices::Get();
     services.openScene = [this](const std::string& scene) {
         recorder.calls.push_back("open " + scene);
@@ -279,11 +284,6 @@ void FieldShownOnServerTest::RouteSceneCommands() {
         recorder.calls.push_back("close " + scene);
         SceneManager::Get().CloseScene(scene, atOnce);
     };
-}
-
-void FieldShownOnServerTest::Hide(const char* scene) {
-    SceneManager::Get().CloseScene(scene, true);
-    SceneManager::Get().ProcessCommands();
 }
 
 void FieldShownOnServerTest::TearDown() {
@@ -301,6 +301,15 @@ void FieldShownOnServerTest::Frame() {
 
 void FieldShownOnServerTest::WaitOutEntryGuard() {
     while (now < openedMs + 500) Step();
+}
+
+void FieldShownOnServerTest::SendProtocolToSceneManager() {
+    NetworkServices& services = NetworkServices::Get();
+    services.openScene = nullptr;
+    services.closeScene = nullptr;
+    services.replaceScene = nullptr;
+    services.showOkPopup = nullptr;
+    services.showCommonAlert = nullptr;
 }
 
 void FieldShownOnServerTest::Tap(UIPoint at) {

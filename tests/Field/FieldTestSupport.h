@@ -196,12 +196,15 @@ protected:
     void ReopenFieldWith(void (*registerScenes)());
     // A finger down and up at the screen point within one frame.
     void Tap(UIPoint at);
+    // The protocol's scene commands, popups and alerts go to the scene manager itself from here on,
+    // not to the recorder: "Loading" then closes and a popup stands as the player would see them.
+    static void SendProtocolToSceneManager();
     // Opens the scene through the scene manager's commands; fails the test when it is not shown.
     void Show(const char* scene);
     // Closes the scene at once.
     void Hide(const char* scene);
     // The replies' scene commands reach the scene manager, and are noted too.
-    void RouteSceneCommands();
+    void PassSceneCommandsThrough();
 
     int64_t openedMs = 0;
 };

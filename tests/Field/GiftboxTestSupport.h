@@ -34,7 +34,7 @@ protected:
         LoginFeatureFlags flags = FeatureManager::GetLoginFlags();
         flags.includePresentInventory = 1;
         FeatureManager::SetLoginFlags(flags);
-        RouteSceneCommands();
+        PassSceneCommandsThrough();
         ASSERT_TRUE(FeatureManager::IsEnable(2)) << "presents on";
         ASSERT_TRUE(FeatureManager::IsEnable(0)) << "friend gifts on";
         SceneManager::Get().Shutdown();

@@ -42,11 +42,11 @@ protected:
         RewardItemList::Get().Clear();
         AnalyticsLog::Get().Clear();
         SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
-        SceneShopDragonSelect::Get() = SceneShopDragonSelect();
+        SceneShopDragonSelect::Get().SetOpener("", -1, -1);
     }
     void TearDown() override {
         SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
-        SceneShopDragonSelect::Get() = SceneShopDragonSelect();
+        SceneShopDragonSelect::Get().SetOpener("", -1, -1);
         RewardItemList::Get().Clear();
         FieldShownOnServerTest::TearDown();
     }

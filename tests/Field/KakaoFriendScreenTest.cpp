@@ -43,7 +43,7 @@ protected:
         flags.includePresentInventory = 1;
         FeatureManager::SetLoginFlags(flags);
         ASSERT_TRUE(FeatureManager::IsEnable(0)) << "friend presents on";
-        RouteSceneCommands();
+        PassSceneCommandsThrough();
         SceneManager::Get().Shutdown();
         SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
         SceneManager::RegisterScene("KakaoGiftPopup", [] { return std::make_unique<Scene>("KakaoGiftPopup"); });

@@ -21,8 +21,11 @@
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "support/TempFolders.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneCommonAlert.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 
 namespace {
 
@@ -53,6 +56,11 @@ protected:
         ASSERT_EQ(RequestMatingRequest(kOwnMatingDragon, shownAccount, kPartnerDragon, costumes, partsGrade),
                   1);
         SendQueued();
+    }
+    int MatingRequestsLogged() const {
+        int found = 0;
+        for (const ServerLogEntry& entry : server.Log()) found += entry.Action() == "mating/request";
+        return found;
     }
     std::string LastBody() {
         const std::vector<ServerLogEntry> log = server.Log();
@@ -85,31 +93,86 @@ TEST_F(MatingServerReplies, AMatingSendsItsBodyStartsBothCooldownsAndShowsTheEgg
     EXPECT_EQ(OwnTown().lairCount, counted);
 }
 
-TEST_F(MatingServerReplies, TheServersRefusalsShowTheirOwnTextsOthersTheStandardPopup) {
-    for (int status = -1; status >= -8; --status) {
-        SCOPED_TRACE(status);
-        recorder.popups.clear();
-        recorder.alerts.clear();
-        server.QueueReply("mating", "request", "{\"S\":" + std::to_string(status) + "}");
-        Mate(PartnerParts());
-        if (status >= -7) {
-            ASSERT_EQ(recorder.popups.size(), 1u);
-            EXPECT_EQ(recorder.popups.back().message, GetText("ServerMessageHandlerMating", -status - 1));
-            EXPECT_TRUE(recorder.alerts.empty());
-        } else {
-            EXPECT_EQ(recorder.popups.size() + recorder.alerts.size(), 1u) << "the dispatcher's own";
-        }
-        EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, 0);
+// Every kind of answer to the request button, each queued on the server: the screen opens "Loading"
+// once the request is out, the answer closes it, and the eggs, the handler's own refusal or the
+// dispatcher's standard alert stand on top, whose button leaves a screen that takes taps again.
+TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesAWayOn) {
+    ReopenFieldWith(&SceneMatingRequest::Register);
+    SendProtocolToSceneManager();
+    constexpr int64_t kUntouched = -1;
+    struct Case {
+        std::string reply;
+        const char* eggs;      // the egg popup's argument; null: no egg popup
+        int32_t lairsAdded;
+        int64_t cooledForMs;   // the own dragon's cool-down from the answer on, or kUntouched
+        std::string refusal;   // the handler's own popup text; empty: none
+        bool alert;            // the dispatcher's standard alert
+    };
+    std::vector<Case> cases = {
+        {R"({"S":0,"D":{"COOLTIME_MATINGS":[]}})", "", 0, 0, "", false},
+        {R"({"S":0,"D":{"COOLTIME_MATINGS":[1800]}})", "1800", 1, 1800000, "", false},
+        {R"({"S":0,"D":{"COOLTIME_MATINGS":[-5]}})", "-5", 1, 0, "", false},
+        {R"({"S":0,"D":{"COOLTIME_MATINGS":[3600,7200]}})", "3600;7200", 2, 7200000, "", false},
+        {R"({"S":-8})", nullptr, 0, kUntouched, "", true},
+        {R"({"D":{"COOLTIME_MATINGS":[60]}})", nullptr, 0, kUntouched, GetText("ServerMessageHandlerMating.0000"),
+         false},
+        {R"({"S":0})", nullptr, 0, kUntouched, "", false},
+    };
+    for (int status = -1; status >= -7; --status) {
+        cases.push_back({"{\"S\":" + std::to_string(status) + "}", nullptr, 0, kUntouched,
+                         GetText("ServerMessageHandlerMating", -status - 1), false});
     }
-    // A success without "S" or "D": no "S" counts as -1; no "D" changes nothing.
-    recorder.popups.clear();
-    server.QueueReply("mating", "request", R"({"D":{"COOLTIME_MATINGS":[60]}})");
-    Mate(PartnerParts());
-    ASSERT_EQ(recorder.popups.size(), 1u);
-    EXPECT_EQ(recorder.popups.back().message, GetText("ServerMessageHandlerMating.0000"));
-    server.QueueReply("mating", "request", R"({"S":0})");
-    Mate(PartnerParts());
-    EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, 0);
+    SceneManager& scenes = SceneManager::Get();
+    SceneMatingRequest& screen = SceneMatingRequest::Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        Dragon(kOwnMatingDragon).matingCooldownEndMs = 0;
+        Dragon(kPartnerDragon).visitedMatingCooldownEndMs = -1;
+        OwnTown().lairCount = 0;
+        screen.SetTargetDragonNo(kPartnerDragon);
+        Show(SceneMatingRequest::kSceneName);
+        for (size_t page = 0; page < screen.myDragonNos.size() && screen.ShownOwnDragon() != nullptr &&
+                              screen.ShownOwnDragon()->number != kOwnMatingDragon;
+             ++page)
+            ASSERT_EQ(screen.MsgProc("MyRightButton_MatingRequest", kEventClick, nullptr), 1);
+        ASSERT_NE(screen.ShownOwnDragon(), nullptr);
+        ASSERT_EQ(screen.ShownOwnDragon()->number, kOwnMatingDragon);
+        server.QueueReply("mating", "request", c.reply);
+        const int asked = MatingRequestsLogged();
+        ASSERT_EQ(screen.MsgProc("RequestButton_MatingRequest", kEventClick, nullptr), 1);
+        scenes.ProcessCommands();
+        EXPECT_TRUE(scenes.IsOnStack("Loading")) << "the request is out";
+        SendQueued();
+        ASSERT_EQ(MatingRequestsLogged(), asked + 1);
+        scenes.ProcessCommands();
+        EXPECT_FALSE(scenes.IsOnStack("Loading"));
+
+        EXPECT_EQ(OwnTown().lairCount, c.lairsAdded);
+        const int64_t cooled = Dragon(kOwnMatingDragon).matingCooldownEndMs;
+        EXPECT_EQ(cooled, c.cooledForMs == kUntouched ? 0 : GetServerTimeMs() + c.cooledForMs);
+        const bool eggPopup = c.eggs != nullptr;
+        EXPECT_EQ(scenes.IsSceneShown(SceneCustomPopup::kName), eggPopup);
+        if (eggPopup) {
+            EXPECT_EQ(scenes.GetSceneCustomPopup()->argument, c.eggs);
+            EXPECT_FALSE(scenes.IsOnStack(SceneMatingRequest::kSceneName)) << "the eggs replace the screen";
+            EXPECT_EQ(scenes.GetSceneCustomPopup()->MsgProc("CloseButton_Popup", kEventClick, nullptr), 1);
+        }
+        const PopupRequest* popup = scenes.GetScenePopup()->Current();
+        EXPECT_EQ(popup != nullptr, !c.refusal.empty());
+        if (popup != nullptr) {
+            EXPECT_EQ(popup->message, c.refusal);
+            EXPECT_TRUE(scenes.IsSceneShown(ScenePopup::kName));
+            scenes.GetScenePopup()->MsgProc("Button_Popup_OK", kEventClick, nullptr);
+        }
+        EXPECT_EQ(scenes.IsSceneShown(SceneCommonAlert::kName), c.alert);
+        if (c.alert) scenes.GetSceneCommonAlert()->MsgProc("btn_ok", kEventClick, nullptr);
+        scenes.ProcessCommands();
+        // What is left on top takes taps: the screen on a refusal or an empty answer, else the field.
+        const bool screenKept = !eggPopup;
+        EXPECT_EQ(scenes.GetTopScene(), screenKept ? static_cast<Scene*>(&screen) : static_cast<Scene*>(&Field()));
+        EXPECT_EQ(scenes.GetScenePopup()->PendingCount(), 0u);
+        if (screenKept) Hide(SceneMatingRequest::kSceneName);
+    }
 }
 
 TEST_F(MatingServerReplies, TheUnlockPaysThePriceTheServerWorksOutAndEndsBothCooldowns) {

@@ -15,15 +15,18 @@
 #include "Field/MuseumTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Museum/ScenePartsTransferConfirm.h"
 #include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolders.h"
@@ -45,6 +48,7 @@ protected:
         SceneManager::Get().Shutdown();
         SceneMuseum::Register();
         ScenePartsTransfer::Register();
+        SceneShopCatalog::Register();
         SceneManager::Get().Init();
         Open(SceneMainField::kSceneName);
         RegisterTransferReplyHandlers();
@@ -265,6 +269,61 @@ TEST_F(PartsTransfer, AFailedFirstTryOffersOnePaidRetryThatNamesTheConsumedParts
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
 }
 
+// Leaving a retry offer for the ruby shop keeps it alive: the field brings both screens back with
+// the interrupted choice once the shop is gone. The first try's stock popup leaves nothing behind.
+TEST_F(PartsTransfer, LeavingARetryOfferForRubiesBringsItBackThroughTheField) {
+    const auto retryEvents = [this] {
+        return std::count_if(Field().fieldEvents.begin(), Field().fieldEvents.end(),
+                             [](const FieldEvent& event) { return event.kind == "RetryTransfer"; });
+    };
+    ConfirmFirstTry();
+    Lab().OnPopupResult("GotoRubyShop");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneShopCatalog::kSceneName));
+    EXPECT_EQ(SceneShopCatalog::Get().pathWord, "/ruby/");
+    EXPECT_EQ(retryEvents(), 0) << "a first try has no offer to come back to";
+
+    Open(SceneMainField::kSceneName);
+    ConfirmFirstTry();
+    server.QueueReply("spread", "spread", Reply(EmberBodyOnJade() + R"(,"RESULT":0)"));
+    RunEffect();
+    SendQueued();
+    SceneManager::Get().ProcessCommands();
+    ASSERT_FALSE(Confirm().firstTry);
+    OwnTown().cash = 4;
+    Lab().OnPopupResult("ConfirmRetry_5");
+    ASSERT_NE(LastPopup(), nullptr);
+    ASSERT_EQ(LastPopup()->buttons[0].command, "GotoRubyShop");
+    Lab().OnPopupResult(LastPopup()->buttons[0].command);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneShopCatalog::kSceneName));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    ASSERT_EQ(retryEvents(), 1);
+
+    // The shop closes onto the field, whose queue reopens the laboratory and then its offer.
+    Lab().freshOpen = true;
+    SceneManager::Get().ReplaceScene(SceneMainField::kSceneName);
+    SceneManager::Get().ProcessCommands();
+    for (int i = 0; i < 10 && !SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName); ++i) {
+        Step();
+        SceneManager::Get().ProcessCommands();
+    }
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    EXPECT_EQ(retryEvents(), 0);
+    EXPECT_FALSE(Lab().freshOpen) << "the event keeps the interrupted choice";
+    EXPECT_EQ(Lab().labObjectNo, kLabNo);
+    EXPECT_EQ(Lab().partNo, 0);
+    EXPECT_EQ(Lab().resourceDragon.number, kEmber) << "the consumed dragon the retry names";
+    EXPECT_FALSE(Confirm().firstTry);
+    EXPECT_EQ(Confirm().retryCash, 5);
+    EXPECT_TRUE(Shown(Confirm(), "CashProceedButton_SpreadConfirm")) << "back in the retry layout";
+    EXPECT_FALSE(Shown(Confirm(), "ProceedButton_SpreadConfirm"));
+    OwnTown().cash = 5;
+    Lab().OnPopupResult("ConfirmRetry_5");
+    EXPECT_EQ(Confirm().effectStep, 2) << "the offer goes on where it stopped";
+}
+
 // Replies that tell no outcome, or fail, never leave the confirmation waiting at its arrival.
 TEST_F(PartsTransfer, RepliesWithoutAnOutcomeCloseBothScreens) {
     const struct {
@@ -440,6 +499,30 @@ TEST_F(PartsTransferEffectArt, TheMergeWaitsForTheDissolveToEnd) {
     ASSERT_EQ(Confirm().effectStep, 2) << "the dissolve's end starts the merge";
     EXPECT_FALSE(effect->IsRender());
     EXPECT_TRUE(SpreadRequests().empty()) << "nothing is sent before the arrival";
+}
+
+// A success dresses the base dragon standing on the field in its new parts and stands it up from
+// the first frame, whatever it was doing when the laboratory opened.
+TEST_F(PartsTransferEffectArt, ASuccessRedressesTheBaseOnTheFieldAndStandsItUp) {
+    ChooseJadeTakesEmbersBody();
+    auto* jade = dynamic_cast<DragonSprite*>(Field().objects.GetObjectById(Field().GetDragonSpriteId(kJade)));
+    ASSERT_NE(jade, nullptr);
+    Sprite* body = jade->GetSprite();
+    ASSERT_NE(body, nullptr);
+    // Dressed as the field dresses it, the set's pictures loaded again now that a context exists.
+    SpriteResourceManager::Get().Clear();
+    body->SetParts(OwnTown().GetDragonData(kJade)->costume, "western_dragon");
+    body->SetMotion("stand_01");
+    body->SetFrame(3.0f);
+    ASSERT_EQ(body->GetCurrentMotion().name, "stand_01");
+    ASSERT_EQ(body->GetLayers().GetLayerCostume(0), 0);
+    server.QueueReply("spread", "spread", Reply(EmberBodyOnJade() + R"(,"RESULT":1)"));
+    ASSERT_EQ(RequestSpreadSpread(kLabNo, kJade, kEmber, 0), 1);
+    SendQueued();
+    EXPECT_EQ(body->GetCurrentMotion().name, "stand_00");
+    EXPECT_EQ(body->GetFrame(), 0.0f);
+    EXPECT_EQ(body->GetLayers().GetLayerCostume(0), 1) << "Ember's body on Jade";
+    EXPECT_EQ(body->GetLayers().GetSetName(), "western_dragon");
 }
 
 class PartsTransferDesk : public PartsTransfer {

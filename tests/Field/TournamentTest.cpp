@@ -26,6 +26,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneCommonAlert.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -300,6 +301,104 @@ TEST_F(Tournament, AFailedOrDamagedFinishChangesNothing) {
         EXPECT_FALSE(Shown(SceneTournamentReward::kName));
         SceneManager::Get().CloseScene("Loading", true);
         SceneManager::Get().ProcessCommands();
+    }
+}
+
+// The failures as the server sends them, each queued on it and asked for by the list's enter button
+// or the arena's tap: "Loading" closes, the dispatcher's alert or the reward popup stands, no dragon
+// stays entered, and what is left on top takes the next tap.
+TEST_F(Tournament, FailedAnswersFromTheServerCloseLoadingAndLeaveTheScreensUsable) {
+    SendProtocolToSceneManager();
+    SceneManager& scenes = SceneManager::Get();
+    const auto closeAlert = [&] {
+        EXPECT_EQ(scenes.GetSceneCommonAlert()->MsgProc("btn_ok", kEventClick, nullptr), 1);
+        scenes.ProcessCommands();
+    };
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool alert;  // the dispatcher's standard alert
+    };
+    const Case entries[] = {
+        {"entry refused", R"({"S":7})", true},
+        {"entry without the tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0]}})", false},
+    };
+    for (const Case& c : entries) {
+        SCOPED_TRACE(c.what);
+        server.QueueReply("tournament", "start", c.reply);
+        EntryUnderWay(kTourHomeDragon);
+        EXPECT_TRUE(Shown("Loading"));
+        SendQueued();
+        scenes.ProcessCommands();
+        EXPECT_FALSE(scenes.IsOnStack("Loading"));
+        EXPECT_EQ(Record().enteredDragonNo, 0);
+        EXPECT_EQ(OwnTown().GetTournamentState(), 1);
+        EXPECT_EQ(KeeperOf(kTourHomeDragon), nullptr);
+        EXPECT_EQ(Shown(SceneCommonAlert::kName), c.alert);
+        if (c.alert) closeAlert();
+        ASSERT_EQ(scenes.GetTopScene(), &SceneTournamentList::Get()) << "the list stays for another try";
+        // It takes the next tap: the entry goes out again (and is refused).
+        server.QueueReply("tournament", "start", R"({"S":7})");
+        SceneTournamentList::Get().MsgProc(SceneTournamentList::kEnterPrefix + std::to_string(kTourHomeDragon),
+                                           kEventClick, nullptr);
+        scenes.ProcessCommands();
+        EXPECT_EQ(Queued(ProtocolId::TournamentStart), 1);
+        EXPECT_EQ(Record().enteredDragonNo, kTourHomeDragon);
+        SendQueued();
+        scenes.ProcessCommands();
+        closeAlert();
+        EXPECT_EQ(Record().enteredDragonNo, 0);
+        Hide(SceneTournamentList::kName);
+    }
+
+    // The finish refused: the arena offers it again. Answered without the next tournament: the
+    // dragon comes back, the popup shows it, and the arena never asks for the finish again.
+    struct FinishCase {
+        const char* what;
+        std::string reply;
+        bool alert;
+        int state;  // the record's state after the answer
+    };
+    const FinishCase finishes[] = {
+        {"finish refused", R"({"S":12})", true, 3},
+        {"finish without the next tournament", R"({"S":0,"D":{"REWARDS":[]}})", false, 0},
+    };
+    for (const FinishCase& c : finishes) {
+        SCOPED_TRACE(c.what);
+        Record().enteredDragonNo = kTourAwayDragon;
+        FinishDue();
+        Hide("Loading");
+        server.QueueReply("tournament", "finish", c.reply);
+        Field().OnBuildingTapped(kTourArena);
+        scenes.ProcessCommands();
+        ASSERT_EQ(Queued(ProtocolId::TournamentFinish), 1);
+        EXPECT_TRUE(Shown("Loading"));
+        SendQueued();
+        scenes.ProcessCommands();
+        EXPECT_FALSE(scenes.IsOnStack("Loading"));
+        EXPECT_EQ(OwnTown().GetTournamentState(), c.state);
+        EXPECT_EQ(KeeperOf(kTourAwayDragon) != nullptr, c.state == 3) << "the dragon is back once finished";
+        EXPECT_EQ(Shown(SceneCommonAlert::kName), c.alert);
+        EXPECT_EQ(Shown(SceneTournamentReward::kName), !c.alert);
+        if (c.alert) {
+            closeAlert();
+        } else {
+            EXPECT_EQ(SceneTournamentReward::Get().dragonNo, kTourAwayDragon);
+            EXPECT_EQ(SceneTournamentReward::Get().rank, 2);
+            Hide(SceneTournamentReward::kName);
+        }
+        ASSERT_EQ(scenes.GetTopScene(), &Field());
+        // The arena takes the next tap: a refused finish is asked again (and refused), a done one never.
+        if (c.state == 3) server.QueueReply("tournament", "finish", R"({"S":12})");
+        Field().OnBuildingTapped(kTourArena);
+        scenes.ProcessCommands();
+        EXPECT_EQ(Queued(ProtocolId::TournamentFinish), c.state == 3 ? 1 : 0);
+        EXPECT_EQ(Shown("Loading"), c.state == 3);
+        if (c.state == 3) {
+            SendQueued();
+            scenes.ProcessCommands();
+            closeAlert();
+        }
     }
 }
 

@@ -9,11 +9,17 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Shop/RewardScreensTestSupport.h"
+#include "State/DragonData.h"
+#include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
+#include "UI/UIItemBox.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 #include "Shop/ShopRenderSupport.h"
@@ -120,6 +126,29 @@ TEST_F(RewardRenderTest, SpotDiscountGolden) {
     offer.eventBillingItemId = 1;
     Open(SceneSpotDiscount::kName);
     EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/spot_discount.png"));
+}
+
+TEST_F(RewardRenderTest, ShopDragonSelectGolden) {
+    for (const int32_t number : {11, 12}) {
+        auto& dragon = town->dragons[number];
+        dragon = std::make_unique<DragonData>();
+        dragon->number = number;
+        dragon->name = number == 11 ? "Ember" : "Gale";
+        dragon->race = number == 11 ? 0 : 1;
+        dragon->level = 8;
+    }
+    SceneShopDragonSelect::Get().SetOpener("ShopCatalog", 2016, -1);
+    Open(SceneShopDragonSelect::kName);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/shop_dragon_select.png"));
+    SceneShopDragonSelect::Get().SetOpener("", -1, -1);
+}
+
+TEST_F(RewardRenderTest, LottoBoxGroupItemsGolden) {
+    RegisterFieldObjectIcons();  // the buildings' units show the class icon as in the game
+    SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, 2008, -1);
+    Open(SceneLottoBoxGroupItems::kName);
+    EXPECT_TRUE(MatchesGoldenImage(Shot(), "shop/lotto_box_group_items.png"));
+    UIItemBox::SetIconFactory(nullptr);
 }
 
 }  // namespace reward_render_test

@@ -195,7 +195,7 @@ TEST_F(ShopPurchaseTest, ABoxWithAListedContentsGroupOpensTheListInsteadOfBuying
     EXPECT_EQ(Shown().second, "PurchaseConfirm_2008");
     SceneManager::RegisterScene("LottoBoxGroupItems", [] { return std::make_unique<Scene>("LottoBoxGroupItems"); });
     ClearPopups();
-    SceneLottoBoxGroupItems::Get() = SceneLottoBoxGroupItems();
+    SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, -1, -1);
     shop->MsgProc("BuyButton_ShopCatalog_2008", kEventClick, nullptr);
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "LottoBoxGroupItems");
@@ -206,7 +206,7 @@ TEST_F(ShopPurchaseTest, ABoxWithAListedContentsGroupOpensTheListInsteadOfBuying
     EXPECT_EQ(list.boxItemId, -1) << "the box is the shop row's own item";
     EXPECT_EQ(list.backPanelName, "lotto/bg_wood");
     EXPECT_EQ(shop->pendingShopId, 2008);
-    SceneLottoBoxGroupItems::Get() = SceneLottoBoxGroupItems();
+    SceneLottoBoxGroupItems::Get().SetOpener(SceneLottoBoxGroupItems::kDefaultBackPanel, -1, -1);
 }
 
 TEST_F(ShopPurchaseTest, ABuildingGoesToTheTownFieldWithTheTab) {
@@ -287,7 +287,7 @@ TEST_F(ShopPurchaseTest, ADragonChoiceItemOpensTheChooserForTheRowAndSendsNothin
     EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the chooser sends the request";
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "ShopDragonSelect");
-    SceneShopDragonSelect::Get() = SceneShopDragonSelect();
+    SceneShopDragonSelect::Get().SetOpener("", -1, -1);
 }
 
 TEST_F(ShopPurchaseTest, UnknownAnswersAreNotTheShops) {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "App/EngineHooks.h"
 #include "App/ResourceFolders.h"
@@ -89,6 +91,46 @@ TEST_F(SoundManagerTest, UnplayableNamesPlayNothing) {
         EXPECT_FALSE(engine_->IsMusicPlaying()) << name;
     }
     EXPECT_LT(Rms(mixer_.Render(0.1)), kSilent);
+}
+
+TEST_F(SoundManagerTest, ThePlayRecordHoldsWhatStartedNewestLastOnlyWhileKept) {
+    ASSERT_TRUE(engine_->PlaySound("tone_pcm", false));
+    EXPECT_TRUE(engine_->PlayedSounds().empty()) << "nothing is kept before the record is asked for";
+    engine_->KeepPlayRecord(true);
+    bool soundOn = true;
+    engine_->SetSoundEnabledHook([&] { return soundOn; });
+    struct Step {
+        const char* name;
+        bool soundOption;
+        bool kept;
+    };
+    const Step steps[] = {{"tone_ima4", true, true},  {"missing", true, false},  {"", true, false},
+                          {"tone_pcm", false, false}, {"tone_pcm", true, true}};
+    std::vector<std::string> expected;
+    for (const Step& step : steps) {
+        soundOn = step.soundOption;
+        EXPECT_EQ(engine_->PlaySound(step.name, false), step.kept) << step.name;
+        if (step.kept) expected.push_back(step.name);
+        EXPECT_EQ(engine_->PlayedSounds(), expected) << step.name;
+    }
+    engine_->StopAllSounds();
+    EXPECT_EQ(engine_->PlayedSounds(), expected) << "what played stays recorded after it stopped";
+    // A long run keeps the newest names only.
+    constexpr size_t kLength = vesk::SoundManager::kPlayRecordLength;
+    for (size_t i = 0; i < kLength; ++i) {
+        ASSERT_TRUE(engine_->PlaySound(i + 1 == kLength ? "tone_ima4" : "tone_pcm", false));
+        engine_->StopAllSounds();
+    }
+    const std::vector<std::string> kept = engine_->PlayedSounds();
+    ASSERT_EQ(kept.size(), kLength);
+    EXPECT_EQ(engine_->RecordedSoundCount(), expected.size() + kLength) << "the count goes on past the record";
+    EXPECT_EQ(kept.front(), "tone_pcm") << "the oldest names went first";
+    EXPECT_EQ(kept.back(), "tone_ima4");
+    engine_->KeepPlayRecord(false);
+    EXPECT_TRUE(engine_->PlayedSounds().empty());
+    EXPECT_EQ(engine_->RecordedSoundCount(), 0u);
+    ASSERT_TRUE(engine_->PlaySound("tone_pcm", false));
+    EXPECT_TRUE(engine_->PlayedSounds().empty());
 }
 
 TEST_F(SoundManagerTest, MusicStreamsLoopingUntilStopped) {

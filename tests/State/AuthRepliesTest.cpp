@@ -100,7 +100,15 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(State().visitorTowns.size(), 2u);
     EXPECT_EQ(State().profiles.at(30003).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
     EXPECT_TRUE(State().friendListLoaded);
-    EXPECT_EQ(State().buffs.size(), 1u);
+    EXPECT_EQ(State().buffs.size(), 2u);
+    // The town's laboratory, under the laboratory's buffs.
+    EXPECT_EQ(own.GetFieldObjectData(30)->masterObjectId, 1008);
+    int32_t buffValue = 0;
+    std::string buffName;
+    EXPECT_TRUE(State().FindActiveBuff("spread_lab_rate_up", buffValue, buffName));
+    EXPECT_EQ(buffValue, 25);
+    EXPECT_TRUE(State().FindActiveBuff("spread_lab_rate_up_plus", buffValue, buffName));
+    EXPECT_EQ(buffValue, 5);
     EXPECT_EQ(SceneDailyEventPopup::Get().data.days.size(), 7u);
     EXPECT_EQ(SceneDailyEventPopup::Get().data.days[1].id, 3001);
     EXPECT_TRUE(SceneMainField::Get().dailyEventPopupPending);
@@ -371,14 +379,14 @@ TEST_F(AuthRepliesTest, Withdrawal) {
     missingStatus.Parse(R"({"D":{}})");
     EXPECT_EQ(HandleAuthWithdrawal(handler_, missingStatus), -1);
 
-    SceneFriendSearch::Get().listLoaded = true;
+    SceneFriendSearch::Get().paging.loaded = true;
     PropertyTree reply;
     reply.Parse(ReadReplyFixture("auth_withdrawal.json"));
     EXPECT_EQ(HandleAuthWithdrawal(handler_, reply), 0);
     EXPECT_EQ(TandrelManager::Get().memberNo, -1);
     EXPECT_TRUE(SceneTitle::Get().autoLogin);
     EXPECT_EQ(State().GetMyTown()->nickname, "");
-    EXPECT_FALSE(SceneFriendSearch::Get().listLoaded);
+    EXPECT_FALSE(SceneFriendSearch::Get().paging.loaded);
     EXPECT_TRUE(QueuedEvents().empty());
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");
     EXPECT_EQ(FeatureManager::GetLoginFlags().includeKakaoInventory, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
@@ -26,6 +27,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -44,6 +46,25 @@ bool LoggedBody(ScenarioDriver& game, const std::string& action, PropertyTree& b
     return sent != nullptr && body.Parse(sent->Field("j"));
 }
 
+// The sample login with two dragons of the town named after the player, who took the nickname "Ava"
+// at the start ("Ava1" and "Ava2"), and the one in the dragon inventory "Ava3": a hatchling's
+// offered name takes the first number that no dragon on the field holds; the inventory's names do
+// not count.
+std::string LoginWithThePlayersNamesTaken() {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::pair<std::string, std::string> renames[] = {
+        {R"("NAME": "Gale")", R"("NAME": "Ava1")"},
+        {R"("NO": 13, "NAME": "")", R"("NO": 13, "NAME": "Ava2")"},
+        {R"("NAME": "Moss")", R"("NAME": "Ava3")"},
+    };
+    for (const auto& rename : renames) {
+        const size_t at = reply.find(rename.first);
+        if (at == std::string::npos) return "";
+        reply.replace(at, rename.first.size(), rename.second);
+    }
+    return reply;
+}
+
 // Answers the two-button popup on top with its first button.
 bool ConfirmPopup(ScenarioDriver& game) {
     return game.WaitForScene("Popup", 60) && game.Tap("Button_Popup_0");
@@ -51,7 +72,12 @@ bool ConfirmPopup(ScenarioDriver& game) {
 
 TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatchery) {
     ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    const std::string login = LoginWithThePlayersNamesTaken();
+    ASSERT_FALSE(login.empty()) << "the sample login lost a dragon this test renames";
+    game.Server()->QueueReply("auth", "login", login);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_EQ(BreedingTown().nickname, "Ava") << "the nickname typed at the start";
     ASSERT_TRUE(OpenADragonMenu(game));
     SceneMainField& field = *GetSceneMainField();
     const int32_t partner = field.selectedDragonNo;
@@ -74,6 +100,7 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
 
     const int32_t lairs = BreedingTown().lairCount;
     const int32_t matingsLeft = BreedingTown().remainMatingCount;
+    const size_t beforeMating = SoundRecordMark();
     ASSERT_TRUE(TapWidgetTwice(game, "RequestButton_MatingRequest"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsOnStack(SceneCustomPopup::kName); }, 300))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
@@ -95,6 +122,7 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     const int64_t cooled = BreedingTown().GetDragonData(own)->matingCooldownEndMs;
     EXPECT_EQ(BreedingTown().GetDragonData(partner)->visitedMatingCooldownEndMs, cooled);
     EXPECT_GT(cooled, GetServerTimeMs() + 1100000) << "the longer egg's 1,200 s";
+    EXPECT_TRUE(SoundPlayedSince(beforeMating, "Sound_UI_036")) << "the eggs' sound, from the bundle";
     EXPECT_FALSE(game.SaveShot("BreedingScenario.EggPopup").empty());
     ASSERT_TRUE(game.Tap("CloseButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
@@ -158,10 +186,11 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
 
     // The hatched one is named and set down on the field.
     const int32_t dragons = BreedingTown().GetDragonCount();
-    const std::string proposed = SceneDragonNewName::DefaultDragonName(BreedingTown());
+    const std::string proposed = "Ava3";
     ASSERT_TRUE(game.Tap("PlaceButton_MatingResult"));
     ASSERT_TRUE(game.WaitForScene(SceneDragonNewName::kSceneName));
-    EXPECT_EQ(TextInputBridge::Get().Text(TextField::DragonNewName), proposed);
+    EXPECT_EQ(TextInputBridge::Get().Text(TextField::DragonNewName), proposed)
+        << "the player's name and the first number no dragon on the field holds";
     EXPECT_FALSE(game.SaveShot("BreedingScenario.Naming").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));

@@ -9,6 +9,8 @@
 
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
@@ -44,6 +46,19 @@ int32_t HeldCollectionItem(int32_t id) {
     return found == own->collectionItems.end() ? 0 : found->second->count;
 }
 
+// A point on the building left of and below `from` that no object in front of it takes.
+bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance& building, UIPoint from,
+                   UIPoint& wall) {
+    for (const int down : {60, 40, 20, 80}) {
+        for (const int left : {60, 75, 90, 45}) {
+            wall = {from.x - left, from.y + down};
+            const IntPoint onField = GetFieldCamera().ScreenToWorld({wall.x, wall.y});
+            if (field.objects.PickObjectAt({onField.x, onField.y}) == building.id) return true;
+        }
+    }
+    return false;
+}
+
 TEST(CollectionScenario, TheBookPaysACompletableSetOnceAndTheOptionsStopTheMusic) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -53,8 +68,10 @@ TEST(CollectionScenario, TheBookPaysACompletableSetOnceAndTheOptionsStopTheMusic
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*building, at));
     // The building stands at the right edge, where the events button's column takes touches: the
-    // tap goes to its wall, left of that column.
-    ASSERT_TRUE(game.TapAt(at.x - 60, at.y + 60));
+    // tap goes to its wall, left of that column, where the laboratory in front leaves it bare.
+    UIPoint wall;
+    ASSERT_TRUE(BareWallPoint(field, *building, at, wall));
+    ASSERT_TRUE(game.TapAt(wall.x, wall.y));
 
     ASSERT_TRUE(game.WaitForScene(SceneCollection::kName));
     ASSERT_TRUE(game.StepFrames(3));

@@ -1,5 +1,9 @@
 #include "e2e/FieldScenarioSupport.h"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -192,4 +196,15 @@ bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance&
         if (!game.TapAt(x, y)) return false;
     }
     return true;
+}
+
+size_t SoundRecordMark() { return vesk::SoundManager::Get().RecordedSoundCount(); }
+
+bool SoundPlayedSince(size_t mark, const std::string& name) {
+    const vesk::SoundManager& sound = vesk::SoundManager::Get();
+    const std::vector<std::string> played = sound.PlayedSounds();
+    const size_t count = sound.RecordedSoundCount();
+    // The record holds the newest names: those after the mark are its last (count - mark).
+    const size_t since = std::min(count >= mark ? count - mark : 0, played.size());
+    return std::find(played.end() - static_cast<std::ptrdiff_t>(since), played.end(), name) != played.end();
 }

@@ -64,3 +64,7 @@ int CountRequests(ScenarioDriver& game, const std::string& action);
 // it, `times` times at the same point; false when the panel or a shown button of that name is missing.
 bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
                           std::string_view panelName, const char* button, int times);
+// The headless game's sound record: a mark of the moment, and whether the effect has started since
+// the mark (a missing or damaged file never starts; a run without the record plays nothing here).
+size_t SoundRecordMark();
+bool SoundPlayedSince(size_t mark, const std::string& name);

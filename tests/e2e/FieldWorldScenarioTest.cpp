@@ -107,7 +107,7 @@ TEST(FieldWorldScenario, TheHomeViewShowsEveryBuildingOfTheTownAboveTheBottomBar
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 22) << "the sample town's buildings, roads, dragon homes and collection building";
+    EXPECT_EQ(checked, 23) << "the sample town's buildings, roads, dragon homes, collection building and laboratory";
     EXPECT_GE(pictures, 14) << "its buildings and trees stand as pictures";
 }
 

@@ -229,3 +229,33 @@ TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {
         EXPECT_TRUE(log[0].Field("j") == R"({"l":")" + list + "\"}") << length;
     }
 }
+
+// A login's laboratory cool-down is written against the login's own time; the reply is stamped
+// with the time now, and the cool-down left stays as long as the fixture wrote it. Ready ends stay.
+TEST(GameServer, ALoginsLaboratoryCoolDownMovesWithItsTimeStamp) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    server.QueueReply("auth", "login", R"({"S":0,"T":1000,"D":{"NO":10001,"FOBJECT":[
+        {"NO":1,"MASTER_FOBJECT_ID":1008,"SPREAD_LAB_COOLTIME":4600},
+        {"NO":2,"MASTER_FOBJECT_ID":1008,"SPREAD_LAB_COOLTIME":-1},
+        {"NO":3,"MASTER_FOBJECT_ID":1008,"SPREAD_LAB_COOLTIME":900},
+        {"NO":4,"MASTER_FOBJECT_ID":1001}]}})");
+    const Reply login = Send(server, "auth", "login", "", 0);
+    ASSERT_EQ(login.status, 0);
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(login.json));
+    const int64_t stamped = static_cast<int64_t>(tree.GetDouble("T"));
+    EXPECT_GT(stamped, 1700000000);
+    const PropertyTree* data = tree.GetObject("D");
+    ASSERT_NE(data, nullptr);
+    const struct {
+        int index;
+        double end;
+    } cases[] = {{0, static_cast<double>(stamped + 3600)}, {1, -1.0}, {2, 900.0}};
+    for (const auto& c : cases) {
+        const PropertyTree* object = data->GetObject("FOBJECT", c.index);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetDouble("SPREAD_LAB_COOLTIME"), c.end) << c.index;
+    }
+    EXPECT_FALSE(data->GetObject("FOBJECT", 3)->HasKey("SPREAD_LAB_COOLTIME"));
+}

@@ -1,7 +1,8 @@
 // The friend screen as a player meets it: opened from the field's friend list on its search tab
 // with the recommended players, a name typed and searched, a player added (tapped twice, added
 // once) with the visit offer answered, the friend tab listing the game-service friend who plays,
-// and a present started there (tapped twice, the inventory fetched once).
+// and a present sent there (the inventory fetched once, the send button tapped twice, sent once)
+// with its reward shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -114,13 +116,33 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(friends), friends), "field/kakao_friend_tab.png"));
 
     // A present to Mira: the held items are fetched first, once for two taps, and the room check
-    // then readies the present popup for her.
+    // then opens the present popup for her.
     ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendAdd_20002"));
-    ASSERT_TRUE(game.WaitUntil([&] { return state.inventoryLoaded && Idle() && screen.pendingRewardEvents.empty(); }));
+    ASSERT_TRUE(game.WaitForScene(SceneKakaoGiftPopup::kName));
     EXPECT_EQ(CountRequests(game, "inven/list"), 1) << "two taps, one inventory fetch";
+    EXPECT_TRUE(state.inventoryLoaded);
     EXPECT_EQ(screen.presentTargetAccount, 20002);
     EXPECT_EQ(screen.presentTargetPlayerId, "g-mira");
+    EXPECT_TRUE(SceneKakaoGiftPopup::Get().sendMode);
+    EXPECT_EQ(SceneKakaoGiftPopup::Get().friendName, "Mira");
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Inventory")) << "the fetch opens no inventory over the screen";
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentPopup").empty());
+
+    // Sent with two quick taps: one present, then the sender's reward shown in the same popup.
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_send"));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        return CountRequests(game, "friend/kakao_present") >= 1 && Idle() &&
+               SceneManager::Get().GetSceneNameFromTop(0) == SceneKakaoGiftPopup::kName;
+    }));
+    EXPECT_EQ(CountRequests(game, "friend/kakao_present"), 1) << "two taps, one present";
+    {
+        const std::vector<ServerLogEntry> log = game.Server()->Log();
+        EXPECT_EQ(NumberOf(LastRequest(log, "friend/kakao_present"), "n"), 20002);
+    }
+    EXPECT_FALSE(SceneKakaoGiftPopup::Get().sendMode) << "the reward popup";
+    EXPECT_TRUE(mira->GetChild("btn_left_time")->IsRender()) << "Mira's present cools down";
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentReward").empty());
+    ASSERT_TRUE(game.Tap("btn_ok"));
 
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
     ASSERT_TRUE(game.Tap("CloseButton_KakaoFriend"));

@@ -8,13 +8,21 @@
 #include <vector>
 
 #include "App/DateUtil.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/TempFolders.h"
@@ -38,6 +46,13 @@ std::string LoginWithRubiesToday() {
 std::string TextOf(ScenarioDriver& game, const char* widget) {
     const UIElement* found = game.FindWidget(widget);
     return found != nullptr ? found->GetText() : std::string("<missing>");
+}
+
+// The body of the last request of that action the server received; empty when none came.
+std::string LastBody(TestServer& server, const std::string& action) {
+    const std::vector<ServerLogEntry> log = server.Log();
+    const ServerLogEntry* entry = LastRequest(log, action);
+    return entry != nullptr ? entry->Field("j") : std::string();
 }
 
 bool TapAndWaitGone(ScenarioDriver& game, const char* widget) {
@@ -123,9 +138,11 @@ TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
     EXPECT_FALSE(SceneManager::Get().IsOnStack("DailyEventPopup"));
 }
 
-// A keyed box from the inventory: the key's question, yes tapped twice, the shaking box, one
-// inven/use, and the reward list once the reply has come.
-TEST(RewardScenario, AKeyedBoxOpensThroughTheTreasurePopup) {
+// From the field: a keyed box from the inventory (the key's question, yes tapped twice, the shaking
+// box, one inven/use, the reward list once the reply has come); a keyless box whose contents list
+// opens first and whose confirm goes on to the popup; then in the shop a box bought from its
+// contents list, and a dragon item whose chooser buys once for two taps.
+TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     TestServer& server = *game.Server();
@@ -145,6 +162,85 @@ TEST(RewardScenario, AKeyedBoxOpensThroughTheTreasurePopup) {
     ASSERT_NE(game.FindWidget("pnl_item_0"), nullptr);
     game.SaveShot("RewardScenario.treasure_rewards");
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+
+    // A keyless box: its contents first, then the popup without a question.
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    server.QueueReply("inven", "use",
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}}]}}})");
+    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(3003)));
+    ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
+    EXPECT_NE(game.FindWidget("Unit_ItemList_3_7001_13"), nullptr);
+    EXPECT_EQ(TextOf(game, "txt_amount"), ::GetText("SceneLottoBoxGroupItems.0003"));
+    game.SaveShot("RewardScenario.box_contents_held");
+    ASSERT_TRUE(game.Tap("ConfirmBuy"));
+    ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
+    EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, -1);
+    EXPECT_EQ(game.FindWidget("btn_yes"), nullptr) << "no key, no question";
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 900));
+    EXPECT_EQ(CountRequests(game, "inven/use"), 2);
+    EXPECT_EQ(LastBody(server, "inven/use"), R"({"i":3003,"a1":"","a2":""})");
+    ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    ASSERT_TRUE(game.Tap("btn_exit"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+
+    // In the shop: the box of the items' tab through its contents list.
+    ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(0) != nullptr; }, 120));
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
+    server.QueueReply("shop", "buynuse",
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1000}}]}}})");
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2008"));
+    ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
+    EXPECT_EQ(TextOf(game, "txt_amount"), "30");
+    game.SaveShot("RewardScenario.box_contents_shop");
+    ASSERT_TRUE(game.Tap("ConfirmBuy"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
+    ASSERT_TRUE(game.WaitForScene("TreasureCompletePopup", 900));
+    EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneLottoBoxGroupItems::kName));
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 1);
+    EXPECT_EQ(LastBody(server, "shop/buynuse"), R"({"s":2008,"a1":"","a2":""})");
+    ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));
+
+    // A dragon item: the chooser, its buy tapped twice, one request naming the dragon on show.
+    ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
+    ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_5"));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(5) != nullptr; }, 30));
+    server.QueueReply("shop", "buynuse",
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"("force_hatchling","DATA":{"DRAGON_NO":12}}}})");
+    // The item stands past the right edge: the list is dragged to it.
+    ASSERT_TRUE(game.Drag(900, 300, 300, 300));
+    int32_t lastX = -1;
+    ASSERT_TRUE(game.WaitUntil([&] {
+        const UIElement* buy = game.FindWidget("BuyButton_ShopCatalog_2016");
+        if (buy == nullptr) return false;
+        const int32_t x = buy->GetAbsolutePosition().x;
+        const bool settled = x == lastX && x + buy->GetSize().width < 950;
+        lastX = x;
+        return settled;
+    }, 240)) << "the list comes to rest with the item on screen";
+    ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2016"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2016");
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ASSERT_TRUE(game.WaitForScene(SceneShopDragonSelect::kName));
+    const std::string first = TextOf(game, "title");
+    ASSERT_TRUE(game.Tap("RightButton_ShopDragonSelect"));
+    ASSERT_TRUE(game.WaitUntil([&] { return TextOf(game, "title") != first; }, 30));
+    EXPECT_EQ(SceneShopDragonSelect::Get().Candidates().at(1), 12);
+    game.SaveShot("RewardScenario.dragon_select");
+    ASSERT_TRUE(TapWidgetTwice(game, "BuyForceHatchling_ShopDragonSelect"));
+    ASSERT_TRUE(game.WaitUntil([] { return !SceneManager::Get().IsOnStack(SceneShopDragonSelect::kName); }, 600))
+        << "the reply closes the chooser";
+    EXPECT_EQ(CountRequests(game, "shop/buynuse"), 2) << "two taps, one purchase";
+    EXPECT_EQ(LastBody(server, "shop/buynuse"), R"({"s":2016,"a1":"12","a2":""})");
+    EXPECT_TRUE(GameStateManager::Get().GetMyTown()->GetDragonData(12)->forcedHatchling);
 }
 
 }  // namespace reward_scenario

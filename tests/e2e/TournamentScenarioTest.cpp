@@ -143,8 +143,11 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     // A second later the arena sends the finish, once.
     ASSERT_TRUE(game.WaitUntil([&] { return ServerSecond() > endSec; }, 100));
     EXPECT_EQ(own.GetTournamentState(), 3);
+    const size_t beforeFinish = SoundRecordMark();
     ASSERT_TRUE(TapArena(game));
     ASSERT_TRUE(game.WaitForScene(SceneTournamentReward::kName, 120));
+    EXPECT_TRUE(SoundPlayedSince(beforeFinish, "Sound_UI_032")) << "the winner's sound";
+    EXPECT_FALSE(SoundPlayedSince(beforeFinish, "Sound_UI_033")) << "the sound of the places below";
     EXPECT_EQ(CountRequests(game, "tournament/finish"), 1);
     SceneTournamentReward& popup = SceneTournamentReward::Get();
     EXPECT_EQ(popup.rank, 1);

@@ -115,13 +115,30 @@ std::string GameServer::LoginReply(const std::string& text) {
     const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
     const int accountNo = cJSON_IsNumber(account) ? account->valueint : 0;
     const std::string key = OpenSession(accountNo);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const cJSON* written = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
+    if (cJSON_IsNumber(written)) MoveLabCooldowns(data, static_cast<int64_t>(written->valuedouble), now);
     for (GameDesk* desk : desks_) desk->NoteLogin(accountNo, reply.get());
     PutStatusOf(accountNo, data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
     cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
-    cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(std::time(nullptr)));
+    cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(now));
     return PrintJson(reply.get());
+}
+
+// A laboratory still cooling down is written against the login's own "T"; the reply goes out
+// stamped with the time now, so its end moves with the stamp and the cool-down keeps its length
+// (ends at or before "T", and -1 for none, mean ready and stay as they are).
+void GameServer::MoveLabCooldowns(cJSON* data, int64_t written, int64_t now) {
+    cJSON* object = nullptr;
+    cJSON_ArrayForEach(object, cJSON_GetObjectItemCaseSensitive(data, "FOBJECT")) {
+        const cJSON* end = cJSON_GetObjectItemCaseSensitive(object, "SPREAD_LAB_COOLTIME");
+        if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) continue;
+        const double moved = end->valuedouble + static_cast<double>(now - written);
+        cJSON_DeleteItemFromObjectCaseSensitive(object, "SPREAD_LAB_COOLTIME");
+        PutNumber(object, "SPREAD_LAB_COOLTIME", moved);
+    }
 }
 
 void GameServer::PutStatusOf(int account, cJSON* data) const {

@@ -2,6 +2,7 @@
 // The game server stand-in: decodes and verifies every request (encoding and signature), routes it
 // on category and action, and answers from JSON fixtures with a little session state. Tests steer
 // it through the fault plan and read what it received from the request log.
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,7 @@ private:
     // The login reply of that text with a new session's key (and the billing status) put in.
     std::string LoginReply(const std::string& text);
     void PutStatusOf(int account, cJSON* data) const;
+    static void MoveLabCooldowns(cJSON* data, int64_t written, int64_t now);
     // A fresh login key filed for the account.
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;

@@ -114,7 +114,30 @@ bool SoundManager::PlaySound(const std::string& name, bool loop) {
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(source);
     playing_.push_back({name, source});
+    if (keepPlayRecord_) {
+        if (played_.size() >= kPlayRecordLength) played_.pop_front();
+        played_.push_back(name);
+        ++recordedCount_;
+    }
     return true;
+}
+
+void SoundManager::KeepPlayRecord(bool keep) {
+    std::lock_guard<std::mutex> lock(effectsMutex_);
+    keepPlayRecord_ = keep;
+    if (keep) return;
+    played_.clear();
+    recordedCount_ = 0;
+}
+
+std::vector<std::string> SoundManager::PlayedSounds() const {
+    std::lock_guard<std::mutex> lock(effectsMutex_);
+    return {played_.begin(), played_.end()};
+}
+
+size_t SoundManager::RecordedSoundCount() const {
+    std::lock_guard<std::mutex> lock(effectsMutex_);
+    return recordedCount_;
 }
 
 void SoundManager::StopSound(const std::string& name) {

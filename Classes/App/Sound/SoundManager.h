@@ -4,6 +4,7 @@
 // silent: every call still works and simply plays nothing.
 #include <AL/alc.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +49,16 @@ public:
     void StopAllSounds();
     // Effects still sounding; finished ones are released first.
     size_t PlayingSoundCount();
+
+    // A run nobody hears (headless) keeps the names of the effects that started, oldest first, at
+    // most the newest kPlayRecordLength: the one way to tell afterwards what a moment played.
+    // RecordedSoundCount counts every name recorded, also those gone from the record, so a reader
+    // can tell which names came after a moment of its own. Turning the record off forgets it;
+    // other runs keep nothing.
+    static constexpr size_t kPlayRecordLength = 64;
+    void KeepPlayRecord(bool keep);
+    std::vector<std::string> PlayedSounds() const;
+    size_t RecordedSoundCount() const;
 
     // Remembers the name lower-cased as the current track; unless the music option is off, stops
     // the running track and streams this one from its start, looping.
@@ -96,9 +107,12 @@ private:
     ALCcontext* context_ = nullptr;
 
     // The playing list and the buffer cache may be touched from any thread.
-    std::mutex effectsMutex_;
+    mutable std::mutex effectsMutex_;
     std::vector<PlayingEffect> playing_;
     std::map<std::string, ALuint> buffers_;
+    bool keepPlayRecord_ = false;
+    std::deque<std::string> played_;
+    size_t recordedCount_ = 0;
 
     MusicStreamer music_;
     std::string musicName_;

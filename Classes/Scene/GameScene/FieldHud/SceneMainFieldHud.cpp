@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/DeveloperSwitch.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
 #include "App/UserSettingsStore.h"
@@ -199,6 +200,11 @@ void BuildOwnTownGroups(SceneMainField& field) {
     for (const char* name : kTakenFromMain) main.RemoveChild(name);
     if (PartsGradeEnabled()) main.RemoveChild("LevelToolTip_MainField_Ex");
     for (const char* name : kTakenFromMainAfterLevelTip) main.RemoveChild(name);
+    // The developer buttons come back, hidden until ShowDeveloperButtons, only with the switch on.
+    if (DeveloperSwitch::IsOn()) {
+        for (const char* name : kTakenFromMain)
+            if (SceneMainField::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
+    }
 
     AddElement(field, kMainGroup, "pnl_collection_popup");
     field.CreateMedalPanel();
@@ -285,7 +291,8 @@ void BuildFriendTownGroups(SceneMainField& field) {
                 {"HelpPanel1_FriendField", "HelpPanel2_FriendField", "HelpPanel3_FriendField"});
     UIPanel& bottom = NewSubPanel(field, EUGFriendBottom);
     AddElements(bottom, kFriendFieldGroup,
-                {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField"});
+                {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField",
+                 "RubyGiftButton_FriendField"});
     if (const TownObject* town = GameStateManager::Get().GetCurrentTown()) {
         field_hud::SetRenderOf(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
         UIElement* name = top.GetChild("TownName_FriendField");

@@ -63,6 +63,12 @@ public:
             --lastPageAsked;
         }
     }
+    // A page request the server answered with a failure: the wait ends and a further page gives
+    // the failed one back, so it is asked again.
+    void OnPageFailed() {
+        requesting = false;
+        if (appending && lastPageAsked > 1) --lastPageAsked;
+    }
     // The list forgets its replies (the recommendation reset).
     void Reset() {
         appending = false;

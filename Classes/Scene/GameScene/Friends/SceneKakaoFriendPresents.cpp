@@ -10,6 +10,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
@@ -18,7 +19,7 @@
 #include "UI/UIScrollablePanel.h"
 
 namespace kakao_friend_presents {
-constexpr const char* kGiftPopup = "KakaoGiftPopup";
+constexpr const char* kGiftPopup = SceneKakaoGiftPopup::kName;
 constexpr const char* kInviteCommand = "Invite_";
 constexpr const char* kSendCommand = "send_kakao_gift";
 constexpr const char* kConfirmCommand = "ConfirmKakaoPresent_";
@@ -121,6 +122,9 @@ void SceneKakaoFriend::ShowRewardEvent(const std::vector<std::string>& fields) {
             const size_t at = 2 + 3 * static_cast<size_t>(i);
             rewards.Add(FieldNumber(fields, at), FieldNumber(fields, at + 1), FieldNumber(fields, at + 2));
         }
+        SceneKakaoGiftPopup& popup = SceneKakaoGiftPopup::Get();
+        popup.sendMode = false;
+        popup.friendName.clear();
         SceneManager::Get().OpenScene(kGiftPopup);
     } else if (kind == "CheckReward") {
         CheckKakaoPresentRoom(FieldNumber(fields, 1));
@@ -168,8 +172,9 @@ void SceneKakaoFriend::OpenKakaoPresentPopup(int32_t account) {
     if (const DataManager* data = GetDataManager()) {
         for (const KakaoPresentMasterRecord& row : data->kakaoReceiverPresents) rewards.Add(row.object_kind, row.ref_id, row.cnt);
     }
-    // The popup's send mode and the friend's name are set by the popup's own header once it lands;
-    // until then it opens by name.
+    SceneKakaoGiftPopup& popup = SceneKakaoGiftPopup::Get();
+    popup.sendMode = true;
+    popup.friendName = profile->second.nickname;
     SceneManager::Get().OpenScene(kGiftPopup);
     presentTargetAccount = account;
     presentTargetPlayerId = platformFriend->playerId;

@@ -28,13 +28,17 @@
 
 namespace {
 
-// The friend screen while it is shown, else null.
+// The friend screen while it is shown, or null: replies touch its lists only then.
 SceneKakaoFriend* ShownFriendScreen() {
-    SceneKakaoFriend* screen = GetSceneKakaoFriend();
-    return screen != nullptr && screen->IsShown() ? screen : nullptr;
+    return SceneManager::Get().IsSceneShown(SceneKakaoFriend::kName) ? &SceneKakaoFriend::Get() : nullptr;
 }
 
 std::string FriendVisitKey(int32_t account) { return "friend_" + std::to_string(account); }
+
+// The friend search screen while it is shown, or null: replies touch its list only then.
+SceneFriendSearch* ShownFriendSearch() {
+    return SceneManager::Get().IsSceneShown(SceneFriendSearch::kName) ? &SceneFriendSearch::Get() : nullptr;
+}
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
 SceneMainField* ShownField() {
@@ -254,8 +258,12 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         town->LoadTownInfo(*row, true);
         SetUserSetting(FriendVisitKey(account), std::to_string(GetServerTimeMs()) + "_0");
     }
-    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
-        if (SceneMainField* shown = GetSceneMainField()) shown->CloseFriendPopup();
+    if (SceneFriendSearch* search = ShownFriendSearch()) {
+        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        // The search screen's list changed: its new request keeps "Loading" open.
+        if (!search->RestartList()) Net::CloseScene("Loading");
+    } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
+        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
         if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
@@ -264,8 +272,10 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
             screen->searchAppending = false;
             screen->DropSearchEntry(account, true);
         }
+        Net::CloseScene("Loading");
+    } else {
+        Net::CloseScene("Loading");
     }
-    Net::CloseScene("Loading");
     SceneMainField* field = ShownField();
     if (field != nullptr && state.friendListLoaded) {
         field->CloseFriendPopup();
@@ -293,7 +303,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     field.LoadFriendProfileImages();
     field.SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
-    SceneFriendSearch::Get().listLoaded = false;
+    SceneFriendSearch::Get().paging.loaded = false;
     SceneKakaoFriend::Get().searchListLoaded = false;
     return 0;
 }
@@ -415,32 +425,59 @@ int ApplyListReplyStatus(PropertyTree& reply) {
 
 }  // namespace
 
+namespace {
+
+// A failed list reply ends the search screen's wait for it, so the strip can page again (a failed
+// further page is asked again).
+int EndFriendSearchRequestOnFailure(int32_t status) {
+    if (status != 0) {
+        if (SceneFriendSearch* search = ShownFriendSearch()) search->paging.OnPageFailed();
+    }
+    return status;
+}
+
+}  // namespace
+
+// 6003: the recommended players, for whichever search screen is shown.
 int HandleFriendRecommend(ServerMessageHandler&, PropertyTree& reply) {
-    const int32_t status = ApplyListReplyStatus(reply);
+    const int32_t status = EndFriendSearchRequestOnFailure(ApplyListReplyStatus(reply));
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
+    if (SceneFriendSearch* search = ShownFriendSearch(); search != nullptr && data != nullptr) search->ApplyList(*data);
     if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplySearchList(*data);
     Net::CloseScene("Loading");
     return 0;
 }
 
 // 6004: a search closes "Loading" only on the screen that searched; with neither friend screen
-// shown only the own town's status is kept.
+// shown only the own town's status is kept. MAX_PAGE 0 or no LIST: nobody was found.
 int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
-    const int32_t status = ApplyListReplyStatus(reply);
-    SceneKakaoFriend* screen = ShownFriendScreen();
-    if (status != 0 || screen == nullptr) return status;
+    const int32_t status = EndFriendSearchRequestOnFailure(ApplyListReplyStatus(reply));
+    if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
-    if (data != nullptr && data->GetInt("MAX_PAGE") != 0 && data->HasKey("LIST")) {
-        screen->searchMaxPage = data->GetInt("MAX_PAGE");
-        screen->ApplySearchList(*data);
-    } else {
-        // Nobody found: the search ends, so the strip asks no further page of it.
-        ShowFriendMessage(FriendHandlerText(1));
-        screen->searchText.clear();
-        screen->searchRequesting = false;
+    const bool found = data != nullptr && data->GetInt("MAX_PAGE") != 0 && data->HasKey("LIST");
+    if (SceneFriendSearch* search = ShownFriendSearch()) {
+        if (found) {
+            search->paging.lastPage = data->GetInt("MAX_PAGE");
+            search->ApplyList(*data);
+        } else {
+            ShowFriendMessage(FriendHandlerText(0));
+            // The search screen's own text: the friend screen's search is not this one.
+            search->ForgetSearch();
+        }
+        Net::CloseScene("Loading");
+    } else if (SceneKakaoFriend* screen = ShownFriendScreen()) {
+        if (found) {
+            screen->searchMaxPage = data->GetInt("MAX_PAGE");
+            screen->ApplySearchList(*data);
+        } else {
+            // Nobody found: the search ends, so the strip asks no further page of it.
+            ShowFriendMessage(FriendHandlerText(1));
+            screen->searchText.clear();
+            screen->searchRequesting = false;
+        }
+        Net::CloseScene("Loading");
     }
-    Net::CloseScene("Loading");
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Gifts/GiftListScreen.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
@@ -32,23 +33,16 @@ SceneMoneyTreeList::~SceneMoneyTreeList() { KeptScene<SceneMoneyTreeList>::Forge
 void SceneMoneyTreeList::OnInit() { BuildUI(); }
 
 void SceneMoneyTreeList::BuildUI() {
-    using namespace money_tree_list;
     listPanel = nullptr;
-    SceneManager& manager = SceneManager::Get();
-    AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
-    manager.BuildUITemplate(kName, this);
-    if (UIElement* sample = GetChild(kUnit)) sample->SetRender(false);
+    gift_list_screen::BuildFrame(*this, money_tree_list::kUnit);
     BuildSlotList();
 }
 
 void SceneMoneyTreeList::BuildSlotList() {
     using namespace money_tree_list;
     SceneManager& manager = SceneManager::Get();
-    RemoveChild(kPanel);
-    std::unique_ptr<UIElement> made = manager.CreateUIElement(kName, kPanel);
-    listPanel = dynamic_cast<UIScrollablePanel*>(made.get());
+    std::unique_ptr<UIElement> made = gift_list_screen::FreshListPanel(*this, kPanel, listPanel);
     if (listPanel == nullptr) return;
-    listPanel->SetContentBounds(0, 0, 0, 0);
     for (int32_t i = 0; i < static_cast<int32_t>(kAmounts.size()); ++i) {
         std::unique_ptr<UIElement> unit = manager.CreateUIElement(kName, kUnit);
         auto* slot = dynamic_cast<UIPanel*>(unit.get());

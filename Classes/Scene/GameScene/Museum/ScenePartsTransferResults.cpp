@@ -19,6 +19,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
 
 namespace lab_results {
 constexpr const char* kConfirmRetry = "ConfirmRetry_";
@@ -245,6 +246,14 @@ void ScenePartsTransfer::RefreshBaseDragonFieldSprite() {
     auto* sprite = dynamic_cast<DragonSprite*>(field.objects.GetObjectById(field.GetDragonSpriteId(baseDragonNo)));
     if (sprite == nullptr || base == nullptr) return;
     DragonSprite::SetDragon(sprite, *base);
+    // The moved part may change the sprite set (a cloud, a grown body): dress the whole set again
+    // and stand the dragon up from the first frame, whatever it was doing when the lab opened.
+    Sprite* body = sprite->GetSprite();
+    if (body == nullptr) return;
+    body->SetParts(base->costume, base->GetSpriteSet());
+    body->SetMotion("stand_00");
+    body->UpdateFrameBounds();
+    sprite->cloud = DragonSprite::RidesCloud(base->race, base->costume);
 }
 
 void ScenePartsTransfer::Register() {

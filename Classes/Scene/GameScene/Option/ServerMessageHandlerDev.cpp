@@ -74,12 +74,15 @@ int HandleDevCheat(ServerMessageHandler&, PropertyTree& reply) {
 }
 
 bool RegisterDevReplyHandlers() {
-    if (!DeveloperSwitch::IsOn()) return false;
     using namespace ProtocolId;
-    RegisterReplyHandler(DevQuestReset, HandleDevQuestReset);
-    RegisterReplyHandler(Dev40001, HandleDev40001);
-    RegisterReplyHandler(DevTownReset, HandleDevTownReset);
-    RegisterReplyHandler(Dev40003, HandleDev40003);
-    RegisterReplyHandler(DevCheat, HandleDevCheat);
-    return true;
+    const bool on = DeveloperSwitch::IsOn();
+    // Off, the ids get empty handlers: a start-up with the switch on earlier in the process leaves
+    // none of its handlers behind.
+    const auto pick = [on](ReplyHandler handler) { return on ? std::move(handler) : ReplyHandler(); };
+    RegisterReplyHandler(DevQuestReset, pick(HandleDevQuestReset));
+    RegisterReplyHandler(Dev40001, pick(HandleDev40001));
+    RegisterReplyHandler(DevTownReset, pick(HandleDevTownReset));
+    RegisterReplyHandler(Dev40003, pick(HandleDev40003));
+    RegisterReplyHandler(DevCheat, pick(HandleDevCheat));
+    return on;
 }

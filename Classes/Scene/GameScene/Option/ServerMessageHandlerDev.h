@@ -11,5 +11,5 @@ int HandleDevTownReset(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDev40003(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleDevCheat(ServerMessageHandler& handler, PropertyTree& reply);
 
-// Registers the five handlers when the developer switch is on; true when it did.
+// Registers the five handlers when the developer switch is on (true), and empties them when it is off.
 bool RegisterDevReplyHandlers();

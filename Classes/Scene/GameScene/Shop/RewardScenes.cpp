@@ -5,6 +5,8 @@
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneEventReward.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
+#include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -17,4 +19,6 @@ void RegisterRewardScenes() {
     SceneEventRewardNoIcon::Register();
     SceneDailyEventPopup::Register();
     SceneSpotDiscount::Register();
+    SceneShopDragonSelect::Register();
+    SceneLottoBoxGroupItems::Register();
 }

@@ -13,6 +13,7 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
+#include "Scene/GameScene/Shop/ShopUnitParts.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -30,8 +31,6 @@ using shop_catalog::SetVisible;
 constexpr const char* kGroup = "ShopCatalog";
 constexpr int32_t kShortRowHeight = 218;
 constexpr int32_t kUnitMargin = 12;
-constexpr int32_t kBuffStep = 23;
-constexpr int32_t kBuffIconSize = 47;
 
 struct TabLook {
     const char* unit;
@@ -64,8 +63,6 @@ RC_TEXTURE* FindTexture(const std::string& name) { return ShopPicture::Find(name
 UIPanelImage* ImageOf(UIElement* widget) { return dynamic_cast<UIPanelImage*>(widget); }
 UISpriteBox* SpriteOf(UIElement* widget) { return dynamic_cast<UISpriteBox*>(widget); }
 
-const char* BuffIcon(int32_t position) { return MatingBuffIcon(position); }
-
 const char* BadgeImage(int32_t markType) {
     switch (markType) {
         case 1: return "2_shop\\shop_event.png";
@@ -74,13 +71,6 @@ const char* BadgeImage(int32_t markType) {
         case 4: return "2_shop\\shop_hot.png";
         default: return "";
     }
-}
-
-// The harvest period as "每" + n + unit word, whole hours, minutes or seconds.
-std::string HarvestTimeText(int32_t seconds) {
-    if (seconds >= 3600) return "每" + std::to_string(seconds / 3600) + "小时";
-    if (seconds < 60) return "每" + std::to_string(seconds) + "秒";
-    return "每" + std::to_string(seconds / 60) + "分钟";
 }
 
 // Places a picture at the unit's centre, shifted by the offsets.
@@ -158,52 +148,6 @@ void FillPicture(UIPanel& unit, const ShopMasterRecord& row) {
     }
 }
 
-void FillDragonBuffs(UIPanel& unit, const ShopMasterRecord& row) {
-    const bool ruby = row.currency_type == 1;
-    // Four slots: a row listing more buffs shows its first four.
-    std::vector<int32_t> positions(row.mating_buff.begin(), row.mating_buff.end());
-    if (positions.size() > 4) positions.resize(4);
-    const int32_t c = static_cast<int32_t>(positions.size());
-    const int32_t shift = -kBuffStep * (4 - c) + (ruby ? kBuffStep : 0);
-    for (int32_t n = 1; n <= 4; ++n) {
-        UIElement* slot = unit.GetChild("Buff" + std::to_string(n) + "Unit_ShopCatalog");
-        if (slot == nullptr) continue;
-        if (n > c) {
-            slot->Hide();
-            continue;
-        }
-        slot->Show();
-        MoveBy(slot, shift, 0);
-        if (UIPanelImage* icon = ImageOf(SceneManager::FindChildByName(slot, "part_image", true))) {
-            icon->SetTexture(FindTexture(BuffIcon(positions[n - 1])));
-            icon->SetSize(kBuffIconSize, kBuffIconSize);
-        }
-    }
-    UIElement* desc = unit.GetChild("BuffDescUnit_ShopCatalog");
-    UIElement* up = unit.GetChild("BuffUpDescUnit_ShopCatalog");
-    UIElement* harvest = unit.GetChild("BuffHarvestDescUnit_ShopCatalog");
-    SetVisible(harvest, false);
-    if (c >= 1) {
-        const int32_t extra = ruby ? kBuffStep : 0;
-        if (desc) {
-            desc->Show();
-            desc->SetPosition(96 - kBuffStep * c + extra, desc->GetPosition().y);
-        }
-        if (up) {
-            up->Show();
-            up->SetPosition(127 - kBuffStep * c + extra, up->GetPosition().y);
-        }
-        if (ruby && harvest) {
-            harvest->Show();
-            harvest->SetPosition(82 - kBuffStep * c, harvest->GetPosition().y);
-        }
-    } else {
-        SetVisible(desc, false);
-        SetVisible(harvest, ruby);
-        SetVisible(up, ruby);
-    }
-}
-
 void FillDragonPicture(UIPanel& unit, const ShopMasterRecord& row) {
     std::unique_ptr<UIElement> classBox = unit.RemoveChild("unit_classid");
     SetVisible(unit.GetChild("unit_image"), false);
@@ -219,7 +163,7 @@ void FillDragonPicture(UIPanel& unit, const ShopMasterRecord& row) {
         box->GetSprite().SetMotion("stand_00");
         MoveBy(box, 0, row.offset_y);
     }
-    FillDragonBuffs(unit, row);
+    shop_units::FillDragonBuffRow(unit, row.mating_buff, row.currency_type == 1);
 }
 
 void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
@@ -236,7 +180,7 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
     }
     SetVisible(time, true);
     SetVisible(amount, true);
-    SetTextOf(time, HarvestTimeText(harvest->second.cooltime));
+    SetTextOf(time, shop_units::HarvestTimeText(harvest->second.cooltime));
     const bool gold = harvest->second.max_gold >= 1;
     SetTextOf(amount, std::to_string(gold ? harvest->second.max_gold : harvest->second.max_cash));
     SetVisible(icon, gold);

@@ -1,0 +1,98 @@
+// The friend search screen as a player meets it (nothing in the game opens it: the test opens it
+// by name over the town field): the recommendations on arrival, a name typed through the keyboard
+// path and searched from its first page, the strip paged on, and a found player tapped twice and
+// asked to be a friend once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/PropertyTree.h"
+#include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Friends/SceneFriendSearch.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace friend_search_scenario {
+
+// The requests of the action the server logged, each as its "n" and "p" (or "a") members.
+std::vector<std::string> Sent(ScenarioDriver& game, const std::string& action) {
+    std::vector<std::string> sent;
+    for (const ServerLogEntry& entry : game.Server()->Log()) {
+        PropertyTree body;
+        if (entry.Action() != action || !body.Parse(entry.Field("j"))) continue;
+        sent.push_back(body.HasKey("a") ? std::to_string(body.GetInt("a"))
+                                        : body.GetString("n") + ":" + std::to_string(body.GetInt("p")));
+    }
+    return sent;
+}
+
+std::string FoundRow(int32_t account, int32_t level, const char* name, int32_t race) {
+    return R"({"ACCOUNT_NO":)" + std::to_string(account) + R"(,"TOWN_LEVEL":)" + std::to_string(level) +
+           R"(,"TANDREL_INFO":{"NickName":")" + name + R"(","MemberNo":)" + std::to_string(account) +
+           R"(,"ThirdPartyUserId":""},"MASTER_DRAGON":{"NO":)" + std::to_string(account) + R"(,"RACE":)" +
+           std::to_string(race) + R"(,"LEVEL":5}})";
+}
+
+bool Idle() { return !SceneManager::Get().IsSceneShown("Loading"); }
+
+TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
+    ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneFriendSearch& search = SceneFriendSearch::Get();
+
+    SceneManager::Get().OpenScene(SceneFriendSearch::kName);
+    ASSERT_TRUE(game.WaitForScene(SceneFriendSearch::kName));
+    ASSERT_TRUE(game.WaitUntil([&] { return search.paging.loaded && Idle(); }));
+    EXPECT_EQ(CountRequests(game, "friend/recommend"), 1);
+    EXPECT_NE(game.FindWidget("Slot_FriendSearch_30001"), nullptr);
+    EXPECT_FALSE(game.SaveShot("FriendSearchScenario.Recommended").empty());
+
+    // Two pages of the search: the first does not fill the strip, so the second follows.
+    const std::string status = R"("T":[5,120,5000,50,20,100,-1,2,0])";
+    game.Server()->QueueReply("friend", "find",
+                              R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"LIST":[)" +
+                                  FoundRow(30004, 6, "Wren", 0) + "," + FoundRow(30005, 3, "Wrenna", 1) + "]}}");
+    game.Server()->QueueReply("friend", "find",
+                              R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"PAGE":2,"LIST":[)" +
+                                  FoundRow(30006, 9, "Wrenly", 0) + "]}}");
+    ASSERT_TRUE(game.Tap("InputPanel_FriendSearch"));
+    ASSERT_TRUE(game.TypeText("Wren"));
+    ASSERT_TRUE(game.Tap("SearchButton_FriendSearch"));
+    ASSERT_TRUE(game.WaitUntil([&] { return search.paging.shownCount == 3 && Idle(); }));
+    EXPECT_EQ(Sent(game, "friend/find"), (std::vector<std::string>{"Wren:1", "Wren:2"}));
+    for (const char* unit : {"Slot_FriendSearch_30004", "Slot_FriendSearch_30005", "Slot_FriendSearch_30006"})
+        EXPECT_NE(game.FindWidget(unit), nullptr) << unit;
+    EXPECT_EQ(game.FindWidget("Slot_FriendSearch_30001"), nullptr) << "the search replaced the recommendations";
+    const std::string found = game.SaveShot("FriendSearchScenario.Found");
+    ASSERT_FALSE(found.empty());
+    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(found), found), "friends/friend_search_found.png"));
+
+    // The player tapped twice: the second tap lands on the wait, so one request goes out. The
+    // added friend's reply searches the same name again from its first page.
+    ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendSearch_30004"));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "friend/add") == 1 && Idle(); }));
+    // The search again, and its strip paged on to the search's last page behind the popup.
+    const auto settled = [&] {
+        return Sent(game, "friend/find").size() >= 3 && !search.paging.requesting &&
+               search.paging.lastPageAsked >= search.paging.lastPage && Idle();
+    };
+    ASSERT_TRUE(game.WaitUntil(settled));
+    EXPECT_EQ(Sent(game, "friend/add"), std::vector<std::string>{"30004"});
+    EXPECT_EQ(Sent(game, "friend/find").at(2), "Wren:1");
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_FALSE(game.SaveShot("FriendSearchScenario.Added").empty());
+    ASSERT_TRUE(game.Tap("Button_Popup_1"));
+    ASSERT_TRUE(game.WaitForScene(SceneFriendSearch::kName));
+    EXPECT_EQ(CountRequests(game, "friend/add"), 1);
+
+    ASSERT_TRUE(game.Tap("CloseButton_FriendSearch"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+}  // namespace friend_search_scenario

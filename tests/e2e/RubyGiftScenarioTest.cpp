@@ -1,0 +1,114 @@
+// A ruby gift as a player tries it while visiting a friend: the friend field's gift button, a pack
+// of the list chosen, a message typed and sent, and the confirmation's OK tapped twice. The store of
+// this system sells no gifts: the one purchase it is asked for ends in its failure popup, and nothing
+// reaches the game server or the pending purchases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Graphics/RgbaImage.h"
+#include "Platform/AnalyticsLog.h"
+#include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
+#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
+#include "UI/UIScrollablePanel.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace ruby_gift_scenario {
+
+constexpr int32_t kFriend = 20013;  // the last friend of the fixture's list, whom the visit reply shows
+
+bool VisitLastFriend(ScenarioDriver& game) {
+    GameStateManager& state = GameStateManager::Get();
+    state.friendListLoaded = false;
+    SceneMainField* field = GetSceneMainField();
+    if (field == nullptr || !game.Tap("FriendPanel_MainField")) return false;
+    const std::string slot = "Slot_FriendList_" + std::to_string(kFriend);
+    if (!game.WaitUntil([&] {
+            return field->friendListPanel != nullptr && field->friendListPanel->GetChild(slot) != nullptr;
+        }))
+        return false;
+    // The last friend sits at the far end of the strip.
+    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40))
+        return false;
+    if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
+    return game.WaitUntil([] { return !SceneManager::Get().IsSceneShown("Loading"); }) &&
+           game.WaitForScene("MainField") && field->IsFriendFieldMode();
+}
+
+int GiftFailuresReported() {
+    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("购买失败") != std::string::npos && line.find("town.gift.300") != std::string::npos;
+    }));
+}
+
+TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(VisitLastFriend(game));
+    ASSERT_EQ(GameStateManager::Get().GetCurrentTown()->accountNo, kFriend);
+    // The field takes touches half a second after it opened again with the friend's town.
+    ASSERT_TRUE(game.StepFrames(40));
+    EXPECT_FALSE(game.SaveShot("RubyGiftScenario.FriendField").empty());
+    const size_t requestsBefore = game.Server()->Log().size();
+
+    ASSERT_TRUE(game.Tap("RubyGiftButton_FriendField"));
+    ASSERT_TRUE(game.WaitForScene(SceneRubyGiftList::kName));
+    SceneRubyGiftList& list = SceneRubyGiftList::Get();
+    ASSERT_NE(list.listPanel, nullptr);
+    const UIElement* first = list.listPanel->GetChild("Slot_RubyGiftList_2012");
+    const UIElement* second = list.listPanel->GetChild("Slot_RubyGiftList_2013");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPosition().y, first->GetSize().height);
+    // The sample gift icon is 64 x 64: 44 x 44 once scaled, centred on its 120 x 100 frame.
+    const UIElement* icon = second->GetChild("unit_image");
+    EXPECT_EQ(icon->GetSize().width, 44);
+    EXPECT_EQ(icon->GetSize().height, 44);
+    EXPECT_EQ(icon->GetPosition(), (UIPoint{60, 46}));
+    ASSERT_TRUE(game.StepFrames(2));
+    const std::string listShot = game.SaveShot("RubyGiftScenario.List");
+    ASSERT_FALSE(listShot.empty());
+    EXPECT_TRUE(
+        MatchesGoldenImage(DecodeImage(ReadWholeFile(listShot), listShot), "gifts/ruby_gift_list.png"));
+
+    ASSERT_TRUE(game.Tap("BuyButton_RubyGiftList_2013"));
+    ASSERT_TRUE(game.WaitForScene(SceneRubyGiftMessage::kName));
+    EXPECT_EQ(SceneRubyGiftMessage::Get().shopId, 2013);
+    ASSERT_TRUE(game.TypeText("谢谢你的龙蛋"));
+    ASSERT_TRUE(game.TypeText("&"));
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("RubyGiftScenario.Message").empty());
+
+    ASSERT_TRUE(game.Tap("SendButton_RubyGiftMessage"));
+    ASSERT_TRUE(game.WaitForScene(SceneCustomPopup::kName));
+    EXPECT_EQ(SceneRubyGiftMessage::Get().messageText, "谢谢你的龙蛋") << "a typed \"&\" is refused";
+    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->kind, SceneRubyGiftMessage::kPopupKind);
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_FALSE(game.SaveShot("RubyGiftScenario.Confirmation").empty());
+
+    ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(GiftFailuresReported(), 1) << "two taps, one purchase asked for";
+    EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
+    EXPECT_EQ(game.Server()->Log().size(), requestsBefore) << "no gift reaches the game server";
+    EXPECT_FALSE(game.SaveShot("RubyGiftScenario.Failure").empty());
+}
+
+}  // namespace ruby_gift_scenario
