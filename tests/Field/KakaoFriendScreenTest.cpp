@@ -44,13 +44,13 @@ protected:
         FeatureManager::SetLoginFlags(flags);
         ASSERT_TRUE(FeatureManager::IsEnable(0)) << "friend presents on";
         PassSceneCommandsThrough();
-        SceneManager::Get().Shutdown();
-        SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
-        SceneManager::RegisterScene("KakaoGiftPopup", [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
-        SceneKakaoFriend::Register();
-        SceneManager::Get().Init();
-        Show(SceneMainField::kSceneName);
-        SendQueued();
+        ReopenFieldWith([] {
+            SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
+            // The present popup's own behaviour is not the point here: a plain scene stands in.
+            SceneManager::RegisterScene("KakaoGiftPopup", [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
+            SceneKakaoFriend::Register();
+        });
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMainField::kSceneName));
         server.Clear();
         RegisterFriendReplyHandlers();
         RegisterInventoryReplyHandlers();
