@@ -75,6 +75,7 @@
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
@@ -176,6 +177,7 @@ void StartEngine(unsigned int randomSeed) {
     // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
     SceneFriendSearch::Register();
     SceneMessageWall::Register();
+    SceneKakaoFriend::Register();
     // A share's rewards drop from the middle of the screen like a reward popup's.
     TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
                                                int32_t y) {

@@ -51,6 +51,7 @@ void TandrelManager::LoadFriendsList() {
     platformFriends.clear();
     friendPlayerIds.clear();
     friendMemberNos.clear();
+    inviteCandidates.clear();
     for (const TandrelPlayer& player : players) {
         // The friend screens compare the low 32 bits with account numbers.
         const auto low = static_cast<int32_t>(static_cast<uint32_t>(player.memberNO));

@@ -35,6 +35,15 @@ public:
     std::vector<PlatformFriend> platformFriends;
     std::vector<std::string> friendPlayerIds;
     std::vector<int32_t> friendMemberNos;
+    // Game-service friends who do not play the game yet, for the friend screen's invitation tab.
+    // The platform layer fills nothing here on this system.
+    struct InviteCandidate {
+        std::string playerId;
+        std::string displayName;
+        std::string pictureUrl;
+        bool cannotInvite = false;
+    };
+    std::vector<InviteCandidate> inviteCandidates;
 
     // The publisher configuration's values (server addresses, download host, data versions) as the
     // platform layer fetched them; "" for a key it does not hold.
@@ -68,6 +77,8 @@ public:
     void OpenStoreReview(bool review);
     int ShowEvent();
     int ShowProfile() { return 0; }
+    // The game service's own account page (for a player not signed in to it).
+    void OpenGameServiceAccountPage() { OpenUrl("gamecenter:/me/account"); }
     // The account-option and notice screens of the platform show nothing on this system: logged.
     int ShowOption();
     int ShowNotice();

@@ -110,12 +110,14 @@ TEST_F(FriendReplies, AddingTheFriendWhoseTownIsOnShowOffersNoVisit) {
 TEST_F(FriendReplies, APresentQueuesEveryRewardGroupAndStartsTheCooldown) {
     const auto heldOf12 = [this] { return OwnTown().items.count(12) ? OwnTown().items.at(12)->count : 0; };
     const int32_t held = heldOf12();
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+    // The present popup was opened for this friend.
+    screen.presentTargetAccount = 20002;
     EXPECT_EQ(Present(R"({"S":0,"D":{"FRIEND_ACCOUNT":{"ACCOUNT_NO":20002,
         "KAKAO_PRESENT_COOLTIME_END_DATE":1700003600.0},"MY_REWARDS":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":100}},
         {"REWARD":{"OBJECT_KIND":6,"REF_ID":12,"CNT":1}}],"REMAIN_KAKAO_PRESENT_CNT":4,"MAX_KAKAO_PRESENT_CNT_OF_DAY":5}})"),
               0);
     EXPECT_EQ(Rewards(), (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;12;1;"}));
-    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
     EXPECT_EQ(screen.presentCooldownEnds[20002], 1700003600);
     EXPECT_EQ(screen.remainingPresentCount, 4);
     EXPECT_EQ(screen.maxPresentCountOfDay, 5);
@@ -124,12 +126,20 @@ TEST_F(FriendReplies, APresentQueuesEveryRewardGroupAndStartsTheCooldown) {
 
     // A damaged date starts no cool-down; without rewards nothing is queued or applied.
     Rewards().clear();
+    screen.presentTargetAccount = 20003;
+    screen.presentCooldownEnds[20003] = 5;
     EXPECT_EQ(Present(R"({"S":0,"D":{"FRIEND_ACCOUNT":{"ACCOUNT_NO":20003,
         "KAKAO_PRESENT_COOLTIME_END_DATE":1e300},"REMAIN_KAKAO_PRESENT_CNT":3}})"),
               0);
     EXPECT_EQ(screen.presentCooldownEnds[20003], 0);
     EXPECT_TRUE(Rewards().empty());
     EXPECT_EQ(screen.remainingPresentCount, 3);
+
+    // A reply for a friend other than the one the popup was opened for leaves the cool-downs alone.
+    EXPECT_EQ(Present(R"({"S":0,"D":{"FRIEND_ACCOUNT":{"ACCOUNT_NO":20004,
+        "KAKAO_PRESENT_COOLTIME_END_DATE":1700003600.0}}})"),
+              0);
+    EXPECT_FALSE(screen.presentCooldownEnds.contains(20004));
 }
 
 TEST_F(FriendReplies, PresentAndInvitationFailuresShowTheirTexts) {
@@ -163,7 +173,7 @@ TEST_F(FriendReplies, PresentAndInvitationFailuresShowTheirTexts) {
         EXPECT_TRUE(Called("close Loading"));
     }
     EXPECT_TRUE(Rewards().empty());
-    EXPECT_EQ(SceneKakaoFriend::Get().invitesSent, 0);
+    EXPECT_EQ(SceneKakaoFriend::Get().invitesToday, 0);
     // Other present statuses are the dispatcher's, after the overlay was closed.
     EXPECT_EQ(Present(R"({"S":5})"), 5);
     EXPECT_TRUE(recorder.popups.empty());
@@ -176,7 +186,7 @@ TEST_F(FriendReplies, AnInvitationQueuesItsShownRewardsAndCountsTheEvent) {
            [] { return RequestFriendKakaoInvite("G:5"); });
     EXPECT_EQ(Rewards(), (std::vector<std::string>{"invite_reward;5;1;10;"})) << "kind 99 is not shown";
     EXPECT_EQ(SceneKakaoFriend::Get().eventInviteCount, 15);
-    EXPECT_EQ(SceneKakaoFriend::Get().invitesSent, 1);
+    EXPECT_EQ(SceneKakaoFriend::Get().invitesToday, 1);
     EXPECT_TRUE(recorder.popups.empty());
 }
 

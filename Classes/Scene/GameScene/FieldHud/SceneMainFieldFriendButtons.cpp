@@ -70,8 +70,8 @@ void SceneMainField::OpenFriendScreen(int32_t tab) {
     ShowSubPanel(EUGMain, true, true);
     SetFriendListEditMode(false);
     SceneKakaoFriend& friends = SceneKakaoFriend::Get();
-    friends.nextPage = false;
-    friends.tab = tab;
+    friends.searchAppending = false;
+    friends.currentTab = tab;
     SceneManager::Get().OpenScene("KakaoFriend");
 }
 

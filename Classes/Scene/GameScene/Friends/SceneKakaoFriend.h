@@ -1,54 +1,180 @@
 #pragma once
-// The friend screen's cached friend, search and invitation lists.
+// The friend screen ("KakaoFriend"): three tabs over one background. Tab 0 searches players by name
+// and lists recommended ones, tab 1 lists the player's game-service friends who play the game with
+// their daily presents, tab 2 lists game-service friends who do not play yet, for invitations. The
+// lists arrive from the server a page or batch at a time, are cached here for the run and survive
+// closing the screen; a login or a new load of the game-service friends forgets them
+// (ClearFriendData). Rewards the replies grant wait in pendingRewardEvents and are shown one per
+// step while the screen is on top.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class SceneKakaoFriend {
+#include "Scene/GameScene/Friends/FriendEntry.h"
+#include "UI/Scene.h"
+
+class PropertyTree;
+class UIPanel;
+class UIScrollablePanel;
+
+class SceneKakaoFriend : public Scene {
 public:
-    static SceneKakaoFriend& Get() {
-        static SceneKakaoFriend instance;
-        return instance;
-    }
+    static constexpr const char* kName = "KakaoFriend";
+    static constexpr int32_t kSearchTab = 0;
+    static constexpr int32_t kFriendTab = 1;
+    static constexpr int32_t kInviteTab = 2;
+    // Pulled this far past a strip's last unit, its next page is asked for.
+    static constexpr int32_t kPullPastEnd = 60;
+    // Profile pictures asked per list at a time.
+    static constexpr int32_t kImageBatch = 30;
+    // Invitation units built per pass.
+    static constexpr int32_t kInviteUnitsPerPass = 50;
 
-    std::vector<int32_t> friendAccounts;
-    std::vector<int32_t> searchAccounts;
-    std::vector<int32_t> invitedAccounts;
-    int32_t page = 0;
-    int32_t presentsSent = 0;
-    // The tab the screen opens on (0 search and recommendation, 1 friend list) and whether the
-    // search goes on with its next page.
-    int32_t tab = 0;
-    bool nextPage = false;
-    // The text of the search tab's current search; cleared when it found nobody.
-    std::string searchText;
+    // The one instance: the scene manager's once it took it over, else one held until then.
+    static SceneKakaoFriend& Get();
+    static void Register();
 
-    // The day's presents: how many may still be sent and how many a day allows (-1 unknown).
-    int32_t remainingPresentCount = -1;
-    int32_t maxPresentCountOfDay = -1;
-    // Invitations counted for the invitation event.
-    int32_t eventInviteCount = 0;
+    SceneKakaoFriend();
+    ~SceneKakaoFriend() override;
+
+    void OnInit() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnUpdate() override;
+    void OnRelease() override;
+    int32_t MsgProc(const std::string& name, int32_t event, UIElement* sender) override;
+    void OnPopupResult(const std::string& command) override;
+    void OnImageLoaded(int64_t account, const std::string& image, int32_t tag) override;
+
+    void BuildUI();
+    // Shows currentTab from the cache, or asks the server for its list.
+    void RefreshTab();
+    // Shows the oldest pending reward event while the screen is shown.
+    void CheckReward();
+
+    // Tab 0: a search or recommend page ("D"); an empty tree rebuilds the tab from its cache.
+    void ApplySearchList(const PropertyTree& tree);
+    // Tab 1: a batch reply ("D"); an empty tree rebuilds the tab from its cache.
+    void ApplyFriendList(const PropertyTree& tree);
+    // Sends the next batch of platform friends' member numbers (from the back of the list); true
+    // when it was queued. A refused batch stays pending.
+    bool RequestNextFriendBatch();
+    void UpdateFriendCountText();
+    // Tab 2: the invitation list from start (up to kInviteUnitsPerPass units); a tree holding
+    // "KAKAO_INVITE_LIST" restarts it.
+    void BuildInviteList(const PropertyTree& tree, int32_t start);
+    void UpdateInviteRewards();
+
+    // The units of the current tab (0 or 1) into the panel, from the reply's rows or the cache.
+    void BuildListUnits(UIScrollablePanel* panel, const PropertyTree& data);
+    // "hh:mm:ss" of a time left; whole days are dropped.
+    static std::string FormatTimeLeft(int64_t seconds);
+    // What a friend add or removal changes in the caches.
+    void DropSearchEntry(int32_t account, bool rebuild);
+    void MarkFriendEntry(int32_t account, bool rebuild);
+    void ClearFriendMark(int32_t account);
+
+    // The present flow: the sender's own reward must fit, then the present popup opens.
+    void CheckKakaoPresentRoom(int32_t account);
+    void OpenKakaoPresentPopup(int32_t account);
+
+    // Reply follow-ups.
+    void OnInviteSent();
+    void OnInviteImageLoaded(const std::string& friendKey, const std::string& fileName);
+    void OnPresentSent(int32_t account, int64_t cooldownEnd);
+
+    // Forgets every list, cache and counter (a login, or the platform friends loaded again).
+    void ClearFriendData();
+
     // Rewards waiting to be shown, oldest first: "invite_reward;kind;id;count;",
-    // "event_reward;kind;id;count;" or "kakao_present_reward;n;" + n times "kind;id;count;".
+    // "event_reward;kind;id;count;", "kakao_present_reward;n;" + n times "kind;id;count;",
+    // "CheckReward;account".
     std::vector<std::string> pendingRewardEvents;
-    // The server time (s) until which each friend can get no further present.
+    std::string searchText;
+    bool searchAppending = false;
+    bool searchRequesting = false;
+    int32_t searchCount = 0;
+    int32_t searchPage = 0;
+    int32_t searchMaxPage = 0;
+    int32_t searchUnitWidth = 0;
+    bool friendRequesting = false;
+    int32_t friendCount = 0;
+    int32_t friendUnitWidth = 0;
+    int32_t inviteShownCount = 0;
+    int32_t inviteUnitWidth = 0;
+    int32_t inviteUnitHeight = 0;
+    int32_t currentTab = kSearchTab;
+    int32_t friendBatchSize = 50;
+    int32_t eventInviteCount = 0;
+    bool searchListLoaded = false;
+    bool friendListLoaded = false;
+    bool inviteListLoaded = false;
+    std::vector<FriendEntry> searchEntries;
+    std::vector<FriendEntry> friendEntries;
+    // Platform player id → server second of the last invitation.
+    std::map<std::string, int64_t> inviteTimes;
+    UIScrollablePanel* searchPanel = nullptr;
+    UIScrollablePanel* friendPanel = nullptr;
+    UIScrollablePanel* invitePanel = nullptr;
+    UIPanel* searchTabPanel = nullptr;
+    UIPanel* friendTabPanel = nullptr;
+    UIPanel* inviteTabPanel = nullptr;
+    int32_t remainingPresentCount = 0;
+    int32_t maxPresentCountOfDay = 30;
+    std::string invitingPlayerId;
+    int32_t inviteCooldownDays = 31;
+    int32_t invitesToday = 0;
+    std::vector<int64_t> pendingMemberNos;
+    struct ImageRequest {
+        int32_t account = 0;
+        std::string key;
+    };
+    struct InviteImageRequest {
+        std::string friendKey;
+        std::string url;
+    };
+    std::vector<ImageRequest> searchImageQueue;
+    std::vector<ImageRequest> friendImageQueue;
+    std::vector<InviteImageRequest> inviteImageQueue;
+    std::vector<int32_t> searchImagesLoaded;
+    std::vector<int32_t> friendImagesLoaded;
+    std::vector<std::string> inviteImagesLoaded;
+    int32_t searchImageBatch = 0;
+    int32_t friendImageBatch = 0;
+    int32_t inviteImageBatch = 0;
+    std::string rewardImageName;
+    // Friend account → server second until which no further present may go to that friend.
     std::map<int32_t, int64_t> presentCooldownEnds;
-    // The invitations the server confirmed this run.
-    int32_t invitesSent = 0;
-
-    void OnPresentSent(int32_t account, int64_t cooldownEnd) {
-        presentCooldownEnds[account] = cooldownEnd;
-        ++presentsSent;
-    }
-    void OnInviteSent() { ++invitesSent; }
-
-    // The invitation picture of each friend key, as the profile-image manager announced it.
+    int32_t presentTargetAccount = 0;
+    std::string presentTargetPlayerId;
+    int64_t lastCountdownSecond = 0;
+    // The invitation pictures the profile-image manager announced, by friend key.
     std::map<std::string, std::string> inviteImages;
 
-    void OnInviteImageLoaded(const std::string& friendKey, const std::string& fileName) {
-        inviteImages[friendKey] = fileName;
-    }
+private:
+    // A fresh, empty copy of the template's list panel in the scene, under its own name.
+    UIScrollablePanel* MakeListPanel(const char* element);
+    // Takes the panel out of the scene; it is freed after the current step.
+    void DropPanel(UIScrollablePanel*& panel);
+    void ShowTabPanels();
+    void ResetFriendTab();
+    // One unit of the current tab for the entry (from a reply row when given).
+    std::unique_ptr<UIPanel> MakeListUnit(const FriendEntry& entry, const PropertyTree* row, int64_t now);
+    void QueuePicture(int32_t account, const std::string& key);
+    // The present slot: a non-friend is added, a friend gets a present.
+    void TapFriendSlot(int32_t account);
+    void TapInviteSlot(const std::string& playerId);
+    void UpdatePaging();
+    void UpdateCountdown();
+    void UpdateSearchText();
+    void UpdateImages();
+    void ShowRewardEvent(const std::vector<std::string>& fields);
+    void Retire(std::unique_ptr<UIElement> widget);
 
-    void ClearFriendData() { *this = SceneKakaoFriend(); }
+    std::vector<std::unique_ptr<UIElement>> retired_;
 };
+
+// The registered friend screen; null before start-up.
+SceneKakaoFriend* GetSceneKakaoFriend();

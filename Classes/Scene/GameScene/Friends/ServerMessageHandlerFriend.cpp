@@ -24,8 +24,14 @@
 #include "State/TandrelInfo.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
 
 namespace {
+
+// The friend screen while it is shown, or null: replies touch its lists only then.
+SceneKakaoFriend* ShownFriendScreen() {
+    return SceneManager::Get().IsSceneShown(SceneKakaoFriend::kName) ? &SceneKakaoFriend::Get() : nullptr;
+}
 
 std::string FriendVisitKey(int32_t account) { return "friend_" + std::to_string(account); }
 
@@ -33,8 +39,6 @@ std::string FriendVisitKey(int32_t account) { return "friend_" + std::to_string(
 SceneFriendSearch* ShownFriendSearch() {
     return SceneManager::Get().IsSceneShown(SceneFriendSearch::kName) ? &SceneFriendSearch::Get() : nullptr;
 }
-
-bool FriendScreenShown() { return SceneManager::Get().IsSceneShown("KakaoFriend"); }
 
 // The field's friend list sub-panel is on show, so a reply may touch its panels.
 SceneMainField* ShownField() {
@@ -179,6 +183,9 @@ int HandleFriendList(ServerMessageHandler&, PropertyTree& reply) {
     field->LoadFriendProfileImages();
     state.friendListLoaded = true;
     HideLoadingSprite(*field);
+    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && screen->currentTab == SceneKakaoFriend::kFriendTab)
+        screen->RefreshTab();
     return 0;
 }
 
@@ -255,6 +262,17 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
         if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
         // The search screen's list changed: its new request keeps "Loading" open.
         if (!search->RestartList()) Net::CloseScene("Loading");
+    } else if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && account != -1) {
+        if (SceneMainField* main = GetSceneMainField()) main->CloseFriendPopup();
+        if (screen->currentTab == SceneKakaoFriend::kFriendTab) {
+            screen->friendListLoaded = false;
+            screen->MarkFriendEntry(account, true);
+        } else if (screen->currentTab == SceneKakaoFriend::kSearchTab) {
+            screen->searchListLoaded = false;
+            screen->searchAppending = false;
+            screen->DropSearchEntry(account, true);
+        }
+        Net::CloseScene("Loading");
     } else {
         Net::CloseScene("Loading");
     }
@@ -278,7 +296,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
         const int32_t account = field.friendsBeingRemoved.front();
         field.friendsBeingRemoved.pop_front();
         if (TownObject* town = GameStateManager::Get().GetTown(account)) town->isFriend = false;
-        std::erase(SceneKakaoFriend::Get().friendAccounts, account);
+        SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
     }
     field.CloseFriendPopup();
@@ -286,6 +304,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     field.SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
+    SceneKakaoFriend::Get().searchListLoaded = false;
     return 0;
 }
 
@@ -328,7 +347,10 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
             if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
         }
     }
-    if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) screen.eventInviteCount = data->GetInt("EVENT_INVITE_COUNT");
+    if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {
+        screen.eventInviteCount = data->GetInt("EVENT_INVITE_COUNT");
+        screen.UpdateInviteRewards();
+    }
     screen.OnInviteSent();
     Net::CloseScene("Loading");
     return 0;
@@ -381,9 +403,14 @@ int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
         screen.OnPresentSent(target->GetInt("ACCOUNT_NO"), seconds);
     }
     if (!ApplyPresentRewards(*data)) return -1;
-    if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
-    if (data->HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY"))
+    if (data->HasKey("REMAIN_KAKAO_PRESENT_CNT")) {
+        screen.remainingPresentCount = data->GetInt("REMAIN_KAKAO_PRESENT_CNT");
+        screen.UpdateFriendCountText();
+    }
+    if (data->HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY")) {
         screen.maxPresentCountOfDay = data->GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
+        screen.UpdateFriendCountText();
+    }
     return 0;
 }
 
@@ -398,15 +425,6 @@ int ApplyListReplyStatus(PropertyTree& reply) {
 
 }  // namespace
 
-// 6009 and 6010: the lists only the friend screen shows. No registered scene shows them yet, so a
-// reply keeps the own town's status and closes the "Loading" its request opened.
-int HandleFriendListForScreens(ServerMessageHandler&, PropertyTree& reply) {
-    const int32_t status = ApplyListReplyStatus(reply);
-    if (status != 0) return status;
-    Net::CloseScene("Loading");
-    return 0;
-}
-
 namespace {
 
 // A failed list reply ends the search screen's wait for it, so the strip can page again (a failed
@@ -420,12 +438,13 @@ int EndFriendSearchRequestOnFailure(int32_t status) {
 
 }  // namespace
 
-// 6003: the recommended players.
+// 6003: the recommended players, for whichever search screen is shown.
 int HandleFriendRecommend(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = EndFriendSearchRequestOnFailure(ApplyListReplyStatus(reply));
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     if (SceneFriendSearch* search = ShownFriendSearch(); search != nullptr && data != nullptr) search->ApplyList(*data);
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplySearchList(*data);
     Net::CloseScene("Loading");
     return 0;
 }
@@ -447,19 +466,43 @@ int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
             search->ForgetSearch();
         }
         Net::CloseScene("Loading");
-    } else if (FriendScreenShown()) {
-        if (!found) {
+    } else if (SceneKakaoFriend* screen = ShownFriendScreen()) {
+        if (found) {
+            screen->searchMaxPage = data->GetInt("MAX_PAGE");
+            screen->ApplySearchList(*data);
+        } else {
+            // Nobody found: the search ends, so the strip asks no further page of it.
             ShowFriendMessage(FriendHandlerText(1));
-            SceneKakaoFriend::Get().searchText.clear();
+            screen->searchText.clear();
+            screen->searchRequesting = false;
         }
         Net::CloseScene("Loading");
     }
     return 0;
 }
 
+int HandleFriendKakaoFriendList(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = ApplyListReplyStatus(reply);
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplyFriendList(*data);
+    Net::CloseScene("Loading");
+    return 0;
+}
+
+int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
+    const int32_t status = ApplyListReplyStatus(reply);
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->BuildInviteList(*data, 0);
+    Net::CloseScene("Loading");
+    return 0;
+}
+
 void RefreshScreensAfterFriendsLoaded() {
     if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
         field->LoadFriendProfileImages();
+    if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->RefreshTab();
 }
 
 void RegisterFriendReplyHandlers() {
@@ -474,6 +517,6 @@ void RegisterFriendReplyHandlers() {
     RegisterReplyHandler(ProtocolId::FriendKakaoPresent, HandleFriendKakaoPresent);
     RegisterReplyHandler(ProtocolId::FriendRecommend, HandleFriendRecommend);
     RegisterReplyHandler(ProtocolId::FriendFind, HandleFriendFind);
-    RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendListForScreens);
-    RegisterReplyHandler(ProtocolId::FriendKakaoInviteList, HandleFriendListForScreens);
+    RegisterReplyHandler(ProtocolId::FriendKakaoFriendList, HandleFriendKakaoFriendList);
+    RegisterReplyHandler(ProtocolId::FriendKakaoInviteList, HandleFriendKakaoInviteList);
 }

@@ -17,13 +17,15 @@ int HandleFriendArbeitBatch(ServerMessageHandler& handler, PropertyTree& reply);
 // on the friend screen.
 int HandleFriendKakaoInvite(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendKakaoPresent(ServerMessageHandler& handler, PropertyTree& reply);
-// friend/kakao_friend_list (6009) and friend/kakao_invite_list (6010): the friend screen's lists.
-int HandleFriendListForScreens(ServerMessageHandler& handler, PropertyTree& reply);
-// friend/recommend (6003) and friend/find (6004): the search lists of the friend screens.
+// friend/recommend (6003), friend/kakao_friend_list (6009), friend/kakao_invite_list (6010) and
+// friend/find (6004): the lists of the friend screens.
 int HandleFriendRecommend(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoFriendList(ServerMessageHandler& handler, PropertyTree& reply);
+int HandleFriendKakaoInviteList(ServerMessageHandler& handler, PropertyTree& reply);
 int HandleFriendFind(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
 
-// After the game-service friends were loaded: the shown town field asks for its friends' portraits.
+// After the game-service friends were loaded: the shown town field asks for its friends' portraits
+// and the shown friend screen shows its tab again.
 void RefreshScreensAfterFriendsLoaded();

@@ -1,0 +1,512 @@
+// The friend screen against the local test server: its tabs and strips, the game-service friends
+// asked in batches, the present countdown, the present flow from the inventory fetch to the reward
+// popup, the portrait batches, the reward events, and the invitation tab.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "App/TextInputBridge.h"
+#include "Data/DataManager.h"
+#include "Field/FieldTestSupport.h"
+#include "Network/NetworkServices.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
+#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/Scene.h"
+#include "UI/ScenePopup.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+
+class KakaoFriendScreen : public FieldShownOnServerTest {
+protected:
+    void SetUp() override {
+        FieldShownOnServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        LoginFeatureFlags flags = FeatureManager::GetLoginFlags();
+        flags.includePresentInventory = 1;
+        FeatureManager::SetLoginFlags(flags);
+        ASSERT_TRUE(FeatureManager::IsEnable(0)) << "friend presents on";
+        PassSceneCommandsThrough();
+        ReopenFieldWith([] {
+            SceneManager::RegisterScene("Loading", [] { return std::make_unique<Scene>("Loading"); });
+            // The present popup's own behaviour is not the point here: a plain scene stands in.
+            SceneManager::RegisterScene("KakaoGiftPopup", [] { return std::make_unique<Scene>("KakaoGiftPopup"); });
+            SceneKakaoFriend::Register();
+        });
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneMainField::kSceneName));
+        server.Clear();
+        RegisterFriendReplyHandlers();
+        RegisterInventoryReplyHandlers();
+        SetServerTimeMs(now);
+        Screen().ClearFriendData();
+        Screen().currentTab = SceneKakaoFriend::kSearchTab;
+        Screen().searchText.clear();
+        TandrelManager::Get().platformFriends = {{"g-mira", 220}};
+        TandrelManager::Get().inviteCandidates.clear();
+        RewardItemList::Get().Clear();
+    }
+    void TearDown() override {
+        Screen().ClearFriendData();
+        Screen().currentTab = SceneKakaoFriend::kSearchTab;
+        TandrelManager::Get().platformFriends.clear();
+        TandrelManager::Get().inviteCandidates.clear();
+        RewardItemList::Get().Clear();
+        FieldShownOnServerTest::TearDown();
+    }
+
+    static SceneKakaoFriend& Screen() { return SceneKakaoFriend::Get(); }
+    // Opens the screen on the tab, as the field's friend buttons do.
+    void Open(int32_t tab) {
+        Field().OpenFriendScreen(tab);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneKakaoFriend::kName));
+    }
+    // Sends what is queued, lets the replies in and runs the scene commands they left.
+    std::vector<ServerLogEntry> Answer() {
+        std::vector<ServerLogEntry> log = SendQueued();
+        server.Clear();
+        SceneManager::Get().ProcessCommands();
+        return log;
+    }
+    static std::string Body(const ServerLogEntry& entry, const char* key) {
+        PropertyTree body;
+        if (!body.Parse(entry.Field("j"))) return "?";
+        return body.HasKey(key) ? body.GetString(key) : "";
+    }
+    static int32_t BodyNumber(const ServerLogEntry& entry, const char* key) {
+        PropertyTree body;
+        return body.Parse(entry.Field("j")) ? body.GetInt(key) : -1000;
+    }
+    void Click(const std::string& widget) {
+        EXPECT_EQ(Screen().MsgProc(widget, kEventClick, nullptr), 1);
+        SceneManager::Get().ProcessCommands();
+    }
+    static UIElement* Unit(UIScrollablePanel* panel, const std::string& name) {
+        return panel != nullptr ? panel->GetChild(name) : nullptr;
+    }
+    static bool Shown(UIElement* unit, const char* child) {
+        UIElement* widget = unit != nullptr ? unit->GetChild(child) : nullptr;
+        return widget != nullptr && widget->IsRender();
+    }
+    static std::string TimeText(UIElement* unit) {
+        UIElement* button = unit != nullptr ? unit->GetChild("btn_left_time") : nullptr;
+        UIElement* time = button != nullptr ? button->GetChild("time") : nullptr;
+        return time != nullptr ? time->GetText() : "?";
+    }
+    // A friend-tab reply ("D") as friend/kakao_friend_list sends it.
+    static std::string FriendRow(int32_t account, int32_t memberNo, const char* isFriend, int64_t cooldownEnd) {
+        return R"({"ACCOUNT_NO":)" + std::to_string(account) + R"(,"TOWN_LEVEL":3,"TANDREL_INFO":{"NickName":"P)" +
+               std::to_string(account) + R"(","MemberNo":)" + std::to_string(memberNo) +
+               R"(,"ThirdPartyUserId":"g-)" + std::to_string(account) + R"("},"FRIEND":{"IS_FRIEND":")" + isFriend +
+               R"(","KAKAO_PRESENT_COOLTIME_END_DATE":)" + std::to_string(cooldownEnd) + "}}";
+    }
+    // Shows the friend tab with the rows as its first batch.
+    void ShowFriendTab(const std::vector<std::string>& rows, int32_t presents = 3) {
+        GameStateManager::Get().friendListLoaded = true;
+        Open(SceneKakaoFriend::kFriendTab);
+        std::string list;
+        for (const std::string& row : rows) list += (list.empty() ? "" : ",") + row;
+        server.QueueReply("friend", "kakao_friend_list",
+                          R"({"S":0,"D":{"KAKAO_PRESENT_COUNT":)" + std::to_string(presents) + R"(,"LIST":[)" + list + "]}}");
+        Answer();
+    }
+    // The latest popup asked for.
+    static const PopupRequest* LastPopup() {
+        const std::deque<PopupRequest>& pending = SceneManager::Get().GetScenePopup()->Pending();
+        return pending.empty() ? nullptr : &pending.back();
+    }
+    static std::string PopupMessage() { return LastPopup() != nullptr ? LastPopup()->message : ""; }
+    // The first button's target and command of the latest popup.
+    static std::string PopupCommand() {
+        const PopupRequest* popup = LastPopup();
+        if (popup == nullptr || popup->buttons.empty()) return {};
+        return popup->buttons.front().target + ":" + popup->buttons.front().command;
+    }
+    int64_t Seconds() const { return GetServerTimeMs() / 1000; }
+};
+
+TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtPageOne) {
+    Open(SceneKakaoFriend::kSearchTab);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading")) << "the queued recommendation waits behind Loading";
+    const std::vector<ServerLogEntry> log = Answer();
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"friend/recommend"}));
+    SceneKakaoFriend& screen = Screen();
+    ASSERT_NE(screen.searchPanel, nullptr);
+    const std::vector<int32_t> accounts = {30001, 30002, 30003};
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        UIElement* unit = Unit(screen.searchPanel, "Slot_FriendSearch_" + std::to_string(accounts[i]));
+        ASSERT_NE(unit, nullptr) << accounts[i];
+        EXPECT_EQ(unit->GetPosition().x, static_cast<int32_t>(i) * screen.searchUnitWidth) << "units at i x width";
+    }
+    EXPECT_GT(screen.searchUnitWidth, 0);
+    EXPECT_EQ(screen.searchCount, static_cast<int32_t>(screen.searchEntries.size())) << "the count is the units placed";
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+
+    // A typed name of two bytes or more sends friend/find for page 1, even after paging moved on.
+    screen.searchPage = 3;
+    TextInputBridge& input = TextInputBridge::Get();
+    Click("InputPanel_KakaoFriend");
+    ASSERT_TRUE(input.TypeText("W"));
+    input.PressReturn();
+    screen.OnUpdate();
+    EXPECT_TRUE(Actions(SendQueued()).empty()) << "one byte is not searched";
+    server.Clear();
+    input.OpenKeyboard(TextField::FriendSearch);
+    ASSERT_TRUE(input.TypeText("r"));
+    input.PressReturn();
+    screen.OnUpdate();
+    EXPECT_EQ(screen.searchPage, 1);
+    EXPECT_TRUE(screen.searchRequesting);
+    const std::vector<ServerLogEntry> find = Answer();
+    ASSERT_EQ(Actions(find), (std::vector<std::string>{"friend/find"}));
+    EXPECT_EQ(Body(find[0], "n"), "Wr");
+    EXPECT_EQ(BodyNumber(find[0], "p"), 1);
+    EXPECT_EQ(screen.searchText, "Wr");
+    // The sample server's search: page 1 of 2, shown from the strip's start.
+    EXPECT_EQ(screen.searchMaxPage, 2);
+    ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30004")->GetPosition().x, 0);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30001"), nullptr) << "the recommendations gave way";
+    EXPECT_EQ(screen.searchCount, 2);
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+
+    // The short strip is pulled past its end at once: page 2 of the same text, once.
+    server.QueueReply("friend", "find", R"({"S":0,"D":{"MAX_PAGE":0}})");
+    screen.OnUpdate();
+    screen.OnUpdate();
+    const std::vector<ServerLogEntry> next = Answer();
+    ASSERT_EQ(Actions(next), (std::vector<std::string>{"friend/find"}));
+    EXPECT_EQ(Body(next[0], "n"), "Wr");
+    EXPECT_EQ(BodyNumber(next[0], "p"), 2);
+    // Nobody more: the search ends with its message.
+    ASSERT_FALSE(recorder.popups.empty());
+    EXPECT_EQ(recorder.popups.back().message, GetText("ServerMessageHandlerFriend.0001"));
+    EXPECT_TRUE(screen.searchText.empty());
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+}
+
+TEST_F(KakaoFriendScreen, AddingFromTheSearchTabDropsTheEntryAndClosesUpTheStrip) {
+    Open(SceneKakaoFriend::kSearchTab);
+    Answer();
+    SceneKakaoFriend& screen = Screen();
+    const size_t cached = screen.searchEntries.size();
+    ASSERT_GE(cached, 3u);
+    // The add reply from the search tab drops the player from the cache and rebuilds the strip.
+    Click("Slot_FriendSearch_30002");
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading"));
+    server.QueueReply("friend", "add", R"({"S":0,"D":{"FRIEND_INFO":{"ACCOUNT_NO":30002,"TOWN_LEVEL":8}}})");
+    const std::vector<ServerLogEntry> add = Answer();
+    ASSERT_EQ(Actions(add), (std::vector<std::string>{"friend/add"}));
+    EXPECT_EQ(BodyNumber(add[0], "a"), 30002);
+    EXPECT_EQ(screen.searchEntries.size(), cached - 1);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30002"), nullptr);
+    EXPECT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30003"), nullptr);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30003")->GetPosition().x, screen.searchUnitWidth)
+        << "the units close up";
+}
+
+TEST_F(KakaoFriendScreen, PlatformFriendsAreAskedInBatchesFromTheEndOfTheirList) {
+    std::vector<TandrelManager::PlatformFriend>& friends = TandrelManager::Get().platformFriends;
+    friends.clear();
+    for (int32_t i = 1; i <= 120; ++i) friends.push_back({"g-" + std::to_string(i), i});
+    friends.push_back({"g-none", 0});  // never asked for
+    GameStateManager::Get().friendListLoaded = true;
+    Open(SceneKakaoFriend::kFriendTab);
+    std::vector<std::string> batches;
+    SceneKakaoFriend& screen = Screen();
+    for (int pass = 0; pass < 3; ++pass) {
+        // The strip of the batch shown is shorter than the panel: the next batch is asked at once,
+        // and only once while it is in flight.
+        if (pass > 0) {
+            screen.OnUpdate();
+            EXPECT_TRUE(screen.friendRequesting);
+            screen.OnUpdate();
+        }
+        const std::vector<ServerLogEntry> log = Answer();
+        ASSERT_EQ(log.size(), 1u);
+        batches.push_back(Body(log[0], "m"));
+        EXPECT_FALSE(screen.friendRequesting);
+    }
+    auto range = [](int from, int to) {
+        std::string text;
+        for (int i = from; i >= to; --i) text += (text.empty() ? "" : ",") + std::to_string(i);
+        return text;
+    };
+    EXPECT_EQ(batches, (std::vector<std::string>{range(120, 71), range(70, 21), range(20, 1)}));
+    EXPECT_TRUE(screen.pendingMemberNos.empty());
+}
+
+TEST_F(KakaoFriendScreen, TheFriendTabCountsDownEachCooldownPerServerSecond) {
+    const int64_t start = Seconds();
+    ShowFriendTab({FriendRow(20002, 220, "Y", start + 100), FriendRow(20003, 230, "N", 0),
+                   FriendRow(20004, 240, "Y", start + 2)});
+    SceneKakaoFriend& screen = Screen();
+    UIElement* waiting = Unit(screen.friendPanel, "Slot_FriendAdd_20002");
+    UIElement* stranger = Unit(screen.friendPanel, "Slot_FriendAdd_20003");
+    UIElement* soon = Unit(screen.friendPanel, "Slot_FriendAdd_20004");
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_NE(soon, nullptr);
+    EXPECT_EQ(TimeText(waiting), "00:01:40");
+    EXPECT_TRUE(Shown(waiting, "btn_left_time"));
+    EXPECT_FALSE(Shown(waiting, "btn_send_present"));
+    EXPECT_TRUE(Shown(stranger, "btn_add_friend"));
+    EXPECT_TRUE(Shown(stranger, "img_isnotmyfriend"));
+    EXPECT_FALSE(Shown(stranger, "btn_send_present"));
+    EXPECT_FALSE(Shown(stranger, "btn_left_time"));
+    EXPECT_EQ(stranger->GetPosition().x, screen.friendUnitWidth);
+
+    for (int second = 1; second <= 2; ++second) {
+        SetServerTimeMs((start + second) * 1000);
+        screen.OnUpdate();
+        screen.OnUpdate();  // a second step within the same second changes nothing
+    }
+    EXPECT_EQ(TimeText(waiting), "00:01:38");
+    EXPECT_TRUE(Shown(soon, "btn_send_present")) << "the ended cool-down gives the present button back";
+    EXPECT_FALSE(Shown(soon, "btn_left_time"));
+    EXPECT_FALSE(screen.presentCooldownEnds.contains(20004));
+    EXPECT_TRUE(screen.presentCooldownEnds.contains(20002));
+}
+
+TEST(KakaoFriendTimeLeft, DropsWholeDays) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {100, "00:01:40"}, {25 * 3600 + 61, "01:01:01"}, {0, "00:00:00"}, {86399, "23:59:59"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(SceneKakaoFriend::FormatTimeLeft(seconds), text) << seconds;
+}
+
+TEST_F(KakaoFriendScreen, APresentFetchesTheInventoryThenOpensThePopupAndSendsOnce) {
+    GameStateManager::Get().inventoryLoaded = false;
+    ShowFriendTab({FriendRow(20002, 220, "Y", 0)});
+    SceneKakaoFriend& screen = Screen();
+    Click("Slot_FriendAdd_20002");
+    EXPECT_EQ(screen.pendingRewardEvents, (std::vector<std::string>{"CheckReward;20002"}));
+    const std::vector<ServerLogEntry> inventory = Answer();
+    ASSERT_EQ(Actions(inventory), (std::vector<std::string>{"inven/list"}));
+    ASSERT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+    screen.OnUpdate();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    EXPECT_EQ(screen.presentTargetAccount, 20002);
+    EXPECT_EQ(screen.presentTargetPlayerId, "g-mira");
+    SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+
+    screen.OnPopupResult("send_kakao_gift");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading"));
+    const std::vector<ServerLogEntry> sent = Answer();
+    ASSERT_EQ(Actions(sent), (std::vector<std::string>{"friend/kakao_present"}));
+    EXPECT_EQ(BodyNumber(sent[0], "n"), 20002);
+    EXPECT_EQ(screen.pendingRewardEvents, (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;12;1;"}));
+    UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20002");
+    EXPECT_FALSE(Shown(unit, "btn_send_present"));
+    EXPECT_TRUE(Shown(unit, "btn_left_time"));
+    screen.OnUpdate();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << "the reward popup";
+    EXPECT_EQ(RewardItemList::Get().Size(), 2);
+    SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+
+    // The friend is cooling down now: a second present is refused before any request.
+    Click("Slot_FriendAdd_20002");
+    EXPECT_TRUE(Actions(SendQueued()).empty());
+    EXPECT_EQ(PopupMessage(), GetText("SceneKakaoFriend.0009"));
+}
+
+TEST_F(KakaoFriendScreen, APresentPastTheHoldingCapWarnsFirst) {
+    GameStateManager& state = GameStateManager::Get();
+    state.inventoryLoaded = true;
+    ShowFriendTab({FriendRow(20002, 220, "Y", 0)});
+    ASSERT_NE(GetDataManager(), nullptr);
+    GetDataManager()->kakaoSenderPresents = {{6, 12, 1}};
+    TownObject& own = OwnTown();
+    auto item = std::make_unique<InventoryItem>();
+    item->id = 12;
+    item->kind = 6;
+    item->count = state.constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
+    own.items[12] = std::move(item);
+    Click("Slot_FriendAdd_20002");
+    EXPECT_EQ(PopupCommand(), "KakaoFriend:ConfirmKakaoPresent_20002");
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    // Equal to the cap is still allowed.
+    own.items[12]->count -= 1;
+    Click("Slot_FriendAdd_20002");
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+    // The warning's own answer goes on to the popup without a second check.
+    own.items[12]->count += 5;
+    Screen().OnPopupResult("ConfirmKakaoPresent_20002");
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+
+    // Treasure boxes have their own cap; the plain box effect counts as a normal item.
+    UsableItemMasterRecord& record = GetDataManager()->usableItems[12];
+    const std::string effect = record.effect_type_string;
+    const std::pair<const char*, int32_t> caps[] = {
+        {"open_treasure_box_by_key", state.constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE},
+        {"open_treasure_box", state.constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL}};
+    ASSERT_NE(caps[0].second, caps[1].second);
+    for (const auto& [kind, cap] : caps) {
+        record.effect_type_string = kind;
+        own.items[12]->count = cap - 1;
+        Click("Slot_FriendAdd_20002");
+        EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << kind << " up to its cap";
+        SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+        SceneManager::Get().ProcessCommands();
+        own.items[12]->count = cap;
+        const size_t popups = SceneManager::Get().GetScenePopup()->Pending().size();
+        Click("Slot_FriendAdd_20002");
+        EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), popups + 1) << kind << " past its cap";
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    }
+    record.effect_type_string = effect;
+    GetDataManager()->kakaoSenderPresents.clear();
+}
+
+TEST_F(KakaoFriendScreen, RewardEventsAreShownOnePerStepAndEveryGroupIsRead) {
+    Open(SceneKakaoFriend::kSearchTab);
+    Answer();
+    SceneKakaoFriend& screen = Screen();
+    screen.pendingRewardEvents = {"kakao_present_reward;0;", "kakao_present_reward;3;5;0;100;6;12;1;6;13;2;",
+                                  "kakao_present_reward;2;5;0;100;", "unknown;1;2;3;"};
+    screen.OnUpdate();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << "n = 0 shows nothing";
+    EXPECT_EQ(screen.pendingRewardEvents.size(), 3u);
+    screen.OnUpdate();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup"));
+    ASSERT_EQ(RewardItemList::Get().Size(), 3) << "the group after the fifth field is read too";
+    SceneManager::Get().CloseScene("KakaoGiftPopup", true);
+    RewardItemList::Get().Clear();
+    screen.OnUpdate();
+    screen.OnUpdate();
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << "a group the text lacks shows nothing";
+    EXPECT_TRUE(screen.pendingRewardEvents.empty());
+}
+
+TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATime) {
+    Open(SceneKakaoFriend::kSearchTab);
+    Answer();
+    SceneKakaoFriend& screen = Screen();
+    screen.searchImageQueue.clear();
+    screen.searchImageBatch = 0;
+    for (int32_t i = 0; i < 45; ++i)
+        screen.searchImageQueue.push_back({40000 + i, "url://tandrel/game/gc/profimg/q" + std::to_string(i) + "_prof.jpg"});
+    screen.OnUpdate();
+    EXPECT_EQ(screen.searchImageBatch, 30);
+    for (int32_t i = 0; i < 29; ++i) screen.OnImageLoaded(40000 + i, "prof_q.jpg", -1);
+    screen.OnUpdate();
+    EXPECT_EQ(screen.searchImageQueue.size(), 16u);
+    EXPECT_EQ(screen.searchImageBatch, 1) << "no new batch while one picture is missing";
+    screen.OnImageLoaded(40029, "prof_q.jpg", -1);
+    screen.OnUpdate();
+    EXPECT_EQ(screen.searchImageQueue.size(), 15u);
+    EXPECT_EQ(screen.searchImageBatch, 15);
+}
+
+TEST_F(KakaoFriendScreen, AddingFromTheFriendTabMarksTheFriendAndARemovalClearsTheMark) {
+    ShowFriendTab({FriendRow(20002, 220, "Y", 0), FriendRow(20003, 230, "N", 0)});
+    SceneKakaoFriend& screen = Screen();
+    Click("Slot_FriendAdd_20003");
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown("Loading"));
+    server.QueueReply("friend", "add", R"({"S":0,"D":{"FRIEND_INFO":{"ACCOUNT_NO":20003,"TOWN_LEVEL":3}}})");
+    const std::vector<ServerLogEntry> add = Answer();
+    ASSERT_EQ(Actions(add), (std::vector<std::string>{"friend/add"}));
+    EXPECT_EQ(BodyNumber(add[0], "a"), 20003);
+    EXPECT_EQ(PopupCommand(), "MainField:Slot_FriendList_20003") << "the visit offer";
+    const auto entry = std::ranges::find(screen.friendEntries, 20003, &FriendEntry::accountNo);
+    ASSERT_NE(entry, screen.friendEntries.end());
+    EXPECT_TRUE(entry->isFriend);
+    UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20003");
+    EXPECT_TRUE(Shown(unit, "btn_send_present")) << "the rebuilt strip offers the new friend a present";
+    EXPECT_FALSE(Shown(unit, "btn_add_friend"));
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+
+    // Removed again from the field's list: the mark goes and the search tab asks anew next time.
+    screen.searchListLoaded = true;
+    Field().OnPopupResult("RemoveFriend;20003");
+    const std::vector<ServerLogEntry> removal = Answer();
+    ASSERT_EQ(Actions(removal), (std::vector<std::string>{"friend/remove"}));
+    EXPECT_FALSE(std::ranges::find(screen.friendEntries, 20003, &FriendEntry::accountNo)->isFriend);
+    EXPECT_FALSE(screen.searchListLoaded);
+}
+
+TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshRebuildsIt) {
+    // Without the game's friend list the tab asks it first; its reply shows the tab, which asks
+    // the game-service friends.
+    GameStateManager::Get().friendListLoaded = false;
+    Open(SceneKakaoFriend::kFriendTab);
+    EXPECT_EQ(Actions(Answer()), (std::vector<std::string>{"friend/list", "friend/kakao_friend_list"}));
+    SceneKakaoFriend& screen = Screen();
+    ASSERT_NE(Unit(screen.friendPanel, "Slot_FriendAdd_20002"), nullptr);
+    // The platform layer loaded the friends again: the screen forgets and asks anew.
+    screen.ClearFriendData();
+    RefreshScreensAfterFriendsLoaded();
+    EXPECT_EQ(screen.friendPanel, nullptr);
+    const std::vector<ServerLogEntry> log = SendQueued();
+    ASSERT_EQ(Actions(log), (std::vector<std::string>{"friend/kakao_friend_list"}));
+    EXPECT_EQ(Body(log[0], "m"), "220");
+    EXPECT_NE(Unit(screen.friendPanel, "Slot_FriendAdd_20002"), nullptr);
+}
+
+TEST_F(KakaoFriendScreen, TheInvitationTabBuildsFiftyUnitsAPassAndKeepsTheCooldown) {
+    std::vector<TandrelManager::InviteCandidate>& candidates = TandrelManager::Get().inviteCandidates;
+    for (int32_t i = 0; i < 120; ++i) candidates.push_back({"p" + std::to_string(i), "N" + std::to_string(i), "", false});
+    Open(SceneKakaoFriend::kSearchTab);
+    Answer();
+    SceneKakaoFriend& screen = Screen();
+    screen.currentTab = SceneKakaoFriend::kInviteTab;
+    const int64_t nowSeconds = Seconds();
+    PropertyTree reply;
+    ASSERT_TRUE(reply.Parse(R"({"KAKAO_INVITE_LIST":{"p0":)" + std::to_string(nowSeconds - 31 * 86400) + R"(,"p1":)" +
+                            std::to_string(nowSeconds - 32 * 86400) + R"(,"p100":)" + std::to_string(nowSeconds + 600) +
+                            R"(},"EVENT_INVITE_COUNT":20})"));
+    screen.BuildInviteList(reply, 0);
+    ASSERT_NE(screen.invitePanel, nullptr);
+    EXPECT_EQ(screen.inviteShownCount, 50);
+    EXPECT_EQ(screen.eventInviteCount, 20);
+    EXPECT_EQ(screen.invitesToday, 1) << "today's invitations counted over every candidate";
+    auto disabled = [&](const char* id) {
+        UIElement* unit = Unit(screen.invitePanel, std::string("Slot_FriendInvite_") + id);
+        UIElement* button = unit != nullptr ? unit->GetChild("invitefriend") : nullptr;
+        UIElement* mark = button != nullptr ? button->GetChild("disabled") : nullptr;
+        return mark != nullptr && mark->IsRender();
+    };
+    EXPECT_TRUE(disabled("p0")) << "31 days is not above 31";
+    EXPECT_FALSE(disabled("p1"));
+    EXPECT_TRUE(Unit(screen.invitePanel, "arrow_r")->IsRender());
+    screen.BuildInviteList(PropertyTree(), 0);
+    EXPECT_EQ(screen.inviteShownCount, 50) << "start 0 with a panel changes nothing";
+    screen.BuildInviteList(PropertyTree(), 50);
+    screen.BuildInviteList(PropertyTree(), 100);
+    EXPECT_EQ(screen.inviteShownCount, 120);
+    EXPECT_TRUE(disabled("p100"));
+    EXPECT_FALSE(Unit(screen.invitePanel, "arrow_r")->IsRender());
+
+    Click("Slot_FriendInvite_p0");
+    EXPECT_EQ(PopupMessage(), GetText("SceneKakaoFriend.0002"));
+    Click("Slot_FriendInvite_p1");
+    EXPECT_EQ(PopupCommand(), "KakaoFriend:Invite_p1");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The friend screen as a player meets it: opened from the field's friend list on its search tab
+// with the recommended players, a name typed and searched, a player added (tapped twice, added
+// once) with the visit offer answered, the friend tab listing the game-service friend who plays,
+// and a present sent there (the inventory fetched once, the send button tapped twice, sent once)
+// with its reward shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "App/PropertyTree.h"
+#include "Graphics/RgbaImage.h"
+#include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/GiftsLogin.h"
+#include "support/GoldenImage.h"
+#include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace kakao_friend_scenario {
+
+bool Idle() { return !SceneManager::Get().IsSceneShown("Loading"); }
+
+std::string BodyOf(const ServerLogEntry* entry, const char* key) {
+    PropertyTree body;
+    if (entry == nullptr || !body.Parse(entry->Field("j"))) return "?";
+    return body.GetString(key);
+}
+
+int32_t NumberOf(const ServerLogEntry* entry, const char* key) {
+    PropertyTree body;
+    return entry != nullptr && body.Parse(entry->Field("j")) ? body.GetInt(key) : -1000;
+}
+
+TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(game.Started());
+    ASSERT_NE(game.Server(), nullptr);
+    // Presents switched on, which friend presents need.
+    game.Server()->QueueReply("auth", "login", GiftsOnLoginReply());
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    // The game service knows one friend who plays: Mira, member 220.
+    TandrelPlatformIOS::sharedInstance().setFriendsData({{"g-mira", 220}});
+    TandrelManager::Get().LoadFriendsList();
+    GameStateManager& state = GameStateManager::Get();
+    state.friendListLoaded = false;
+    state.inventoryLoaded = false;
+    SceneMainField* field = GetSceneMainField();
+    ASSERT_NE(field, nullptr);
+
+    ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
+    ASSERT_TRUE(game.WaitUntil([&] { return state.friendListLoaded; }));
+    ASSERT_TRUE(game.Tap("AddFriendButton_FriendList"));
+    ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+    ASSERT_TRUE(game.WaitUntil([&] { return screen.searchListLoaded && Idle(); }));
+    EXPECT_EQ(screen.currentTab, SceneKakaoFriend::kSearchTab);
+    EXPECT_EQ(CountRequests(game, "friend/recommend"), 1) << "the first opening asks once";
+    ASSERT_NE(screen.searchPanel, nullptr);
+    EXPECT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30001"), nullptr);
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Recommended").empty());
+
+    // A name typed into the search field and searched: page 1 of that name.
+    ASSERT_TRUE(game.Tap("InputPanel_KakaoFriend"));
+    ASSERT_TRUE(game.TypeText("Wr"));
+    ASSERT_TRUE(game.Tap("SearchButton_KakaoFriend"));
+    // The two players found fill less than the strip, so the search's second page follows at once.
+    ASSERT_TRUE(game.WaitUntil([&] {
+        return CountRequests(game, "friend/find") >= 1 && screen.searchPage == screen.searchMaxPage &&
+               !screen.searchRequesting && Idle();
+    }));
+    {
+        std::vector<std::pair<std::string, int32_t>> finds;
+        for (const ServerLogEntry& entry : game.Server()->Log()) {
+            if (entry.Action() == "friend/find") finds.emplace_back(BodyOf(&entry, "n"), NumberOf(&entry, "p"));
+        }
+        EXPECT_EQ(finds, (std::vector<std::pair<std::string, int32_t>>{{"Wr", 1}, {"Wr", 2}}));
+    }
+    ASSERT_NE(screen.searchPanel, nullptr);
+    ASSERT_NE(screen.searchPanel->GetChild("Slot_FriendSearch_30004"), nullptr);
+
+    // Wren added with two quick taps: one request, and the visit offer answered "later".
+    ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendSearch_30004"));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    EXPECT_EQ(CountRequests(game, "friend/add"), 1) << "two taps, one request";
+    {
+        const std::vector<ServerLogEntry> log = game.Server()->Log();
+        EXPECT_EQ(NumberOf(LastRequest(log, "friend/add"), "a"), 30004);
+    }
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Added").empty());
+    ASSERT_TRUE(game.Tap("Button_Popup_1"));
+    ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
+
+    // The friend tab: the game-service friends asked by member number, Mira listed with her present.
+    ASSERT_TRUE(game.Tap("AddTab_KakaoFriend"));
+    ASSERT_TRUE(game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
+    {
+        const std::vector<ServerLogEntry> log = game.Server()->Log();
+        EXPECT_EQ(BodyOf(LastRequest(log, "friend/kakao_friend_list"), "m"), "220");
+    }
+    UIElement* mira = screen.friendPanel->GetChild("Slot_FriendAdd_20002");
+    ASSERT_NE(mira, nullptr);
+    EXPECT_TRUE(mira->GetChild("btn_send_present")->IsRender());
+    ASSERT_TRUE(game.StepFrames(2));
+    const std::string friends = game.SaveShot("KakaoFriendScenario.FriendTab");
+    ASSERT_FALSE(friends.empty());
+    EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(friends), friends), "field/kakao_friend_tab.png"));
+
+    // A present to Mira: the held items are fetched first, once for two taps, and the room check
+    // then opens the present popup for her.
+    ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendAdd_20002"));
+    ASSERT_TRUE(game.WaitForScene(SceneKakaoGiftPopup::kName));
+    EXPECT_EQ(CountRequests(game, "inven/list"), 1) << "two taps, one inventory fetch";
+    EXPECT_TRUE(state.inventoryLoaded);
+    EXPECT_EQ(screen.presentTargetAccount, 20002);
+    EXPECT_EQ(screen.presentTargetPlayerId, "g-mira");
+    EXPECT_TRUE(SceneKakaoGiftPopup::Get().sendMode);
+    EXPECT_EQ(SceneKakaoGiftPopup::Get().friendName, "Mira");
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("Inventory")) << "the fetch opens no inventory over the screen";
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentPopup").empty());
+
+    // Sent with two quick taps: one present, then the sender's reward shown in the same popup.
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_send"));
+    ASSERT_TRUE(game.WaitUntil([&] {
+        return CountRequests(game, "friend/kakao_present") >= 1 && Idle() &&
+               SceneManager::Get().GetSceneNameFromTop(0) == SceneKakaoGiftPopup::kName;
+    }));
+    EXPECT_EQ(CountRequests(game, "friend/kakao_present"), 1) << "two taps, one present";
+    {
+        const std::vector<ServerLogEntry> log = game.Server()->Log();
+        EXPECT_EQ(NumberOf(LastRequest(log, "friend/kakao_present"), "n"), 20002);
+    }
+    EXPECT_FALSE(SceneKakaoGiftPopup::Get().sendMode) << "the reward popup";
+    EXPECT_TRUE(mira->GetChild("btn_left_time")->IsRender()) << "Mira's present cools down";
+    EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentReward").empty());
+    ASSERT_TRUE(game.Tap("btn_ok"));
+
+    ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
+    ASSERT_TRUE(game.Tap("CloseButton_KakaoFriend"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+}  // namespace kakao_friend_scenario
