@@ -2,6 +2,7 @@
 
 #include "App/TextInputBridge.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
@@ -16,16 +17,30 @@ void HideChild(UIPanel& scene, const char* name) {
     if (UIElement* widget = scene.GetChild(name)) widget->SetRender(false);
 }
 
-void MarkTexture(UIElement* unit) {
-    auto* mark = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("img_ismykakaofr")) : nullptr;
-    if (mark == nullptr) return;
-    if (const RC_TEXTURE* texture = TextureManager::GetTexture(kPlatformMark)) {
-        mark->SetTexture(texture, false, false, true);
+// The friend sheet is not on the start-up sheets: a unit's stock pictures are set in code, the
+// sheet loaded if nothing has yet.
+void StockTexture(UIElement* unit, const char* child, const char* image) {
+    auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild(child)) : nullptr;
+    if (picture == nullptr) return;
+    if (TextureManager::GetTexture(image) == nullptr) TextureManager::GetSpriteTexture(image);
+    if (const RC_TEXTURE* texture = TextureManager::GetTexture(image)) {
+        // The picture fills the slot the template gives it.
+        const UISize size = picture->GetSize();
+        picture->SetTexture(texture, false, false, true);
+        picture->SetSize(size.width, size.height);
     } else {
-        mark->SetImageName(kPlatformMark);
+        picture->SetImageName(image);
     }
 }
 }  // namespace kakao_friend_frame
+
+std::unique_ptr<UIElement> SceneKakaoFriend::MakeUnitFromModel(const char* model) {
+    using namespace kakao_friend_frame;
+    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kName, model);
+    StockTexture(made.get(), "profile_image", kStockProfilePicture);
+    StockTexture(made.get(), "img_ismykakaofr", kPlatformMark);
+    return made;
+}
 
 SceneKakaoFriend& SceneKakaoFriend::Get() { return KeptScene<SceneKakaoFriend>::Get(); }
 
@@ -70,8 +85,6 @@ void SceneKakaoFriend::BuildUI() {
         if (UIElement* count = friendTabPanel->GetChild("FriendCount_KakaoFriend"))
             count->SetText("GameCenter游戏好友：0名");
     }
-    MarkTexture(GetChild("AddUnit_KakaoFriend"));
-    MarkTexture(GetChild("SearchUnit_KakaoFriend"));
     rewardImageName = kFirstRewardImage;
     if (TextureManager::LoadImageTexture(rewardImageName) == nullptr) {
         rewardImageName = kFallbackRewardImage;

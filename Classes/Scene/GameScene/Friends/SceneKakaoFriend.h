@@ -160,6 +160,8 @@ private:
     void DropPanel(UIScrollablePanel*& panel);
     void ShowTabPanels();
     void ResetFriendTab();
+    // A fresh copy of a unit model, its stock portrait and platform mark set.
+    static std::unique_ptr<UIElement> MakeUnitFromModel(const char* model);
     // One unit of the current tab for the entry (from a reply row when given).
     std::unique_ptr<UIPanel> MakeListUnit(const FriendEntry& entry, const PropertyTree* row, int64_t now);
     void QueuePicture(int32_t account, const std::string& key);

@@ -73,7 +73,7 @@ void SceneKakaoFriend::BuildInviteList(const PropertyTree& tree, int32_t start) 
         bool allowed = true;
         if (const auto time = inviteTimes.find(candidate.playerId); time != inviteTimes.end())
             allowed = (now - time->second) / kInviteSecondsPerDay > inviteCooldownDays;
-        std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kName, "InviteUnit_KakaoFriend");
+        std::unique_ptr<UIElement> made = MakeUnitFromModel("InviteUnit_KakaoFriend");
         auto* unit = dynamic_cast<UIPanel*>(made.get());
         if (unit == nullptr) continue;
         unit->SetRender(true);

@@ -200,7 +200,7 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
     using namespace kakao_friend_lists;
     const bool friendTab = currentTab == kFriendTab;
     const char* model = friendTab ? "AddUnit_KakaoFriend" : "SearchUnit_KakaoFriend";
-    std::unique_ptr<UIElement> made = SceneManager::Get().CreateUIElement(kName, model);
+    std::unique_ptr<UIElement> made = MakeUnitFromModel(model);
     if (dynamic_cast<UIPanel*>(made.get()) == nullptr) return nullptr;
     std::unique_ptr<UIPanel> unit(static_cast<UIPanel*>(made.release()));
     unit->SetRender(true);
