@@ -57,6 +57,16 @@ protected:
                   1);
         SendQueued();
     }
+    // Pages the shown request screen's own dragons right until that dragon shows.
+    static bool PageOwnDragonTo(int32_t number) {
+        SceneMatingRequest& screen = SceneMatingRequest::Get();
+        for (size_t page = 0; page < screen.myDragonNos.size() && screen.ShownOwnDragon() != nullptr &&
+                              screen.ShownOwnDragon()->number != number;
+             ++page) {
+            if (screen.MsgProc("MyRightButton_MatingRequest", kEventClick, nullptr) != 1) return false;
+        }
+        return screen.ShownOwnDragon() != nullptr && screen.ShownOwnDragon()->number == number;
+    }
     int MatingRequestsLogged() const {
         int found = 0;
         for (const ServerLogEntry& entry : server.Log()) found += entry.Action() == "mating/request";
@@ -124,6 +134,19 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
     }
     SceneManager& scenes = SceneManager::Get();
     SceneMatingRequest& screen = SceneMatingRequest::Get();
+    // The stock login's dragon 13 is still cooling down from a mating: paged to, it shows its timer.
+    constexpr int32_t kStockCooling = 13;
+    SetServerTimeMs(Dragon(kStockCooling).matingCooldownEndMs - 3725400);
+    screen.SetTargetDragonNo(kPartnerDragon);
+    Show(SceneMatingRequest::kSceneName);
+    ASSERT_TRUE(PageOwnDragonTo(kStockCooling));
+    screen.OnUpdate();
+    const UIElement* timer = SceneManager::FindChildByName(screen.GetChild("MyDragonPanel_MatingRequest"),
+                                                           "remain_time", true);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->IsRender() && timer->GetText() == "1:02:05") << timer->GetText();
+    Hide(SceneMatingRequest::kSceneName);
+    SetServerTimeMs(now);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         Dragon(kOwnMatingDragon).matingCooldownEndMs = 0;
@@ -131,12 +154,7 @@ TEST_F(MatingServerReplies, EveryAnswerToTheRequestButtonClosesLoadingAndLeavesA
         OwnTown().lairCount = 0;
         screen.SetTargetDragonNo(kPartnerDragon);
         Show(SceneMatingRequest::kSceneName);
-        for (size_t page = 0; page < screen.myDragonNos.size() && screen.ShownOwnDragon() != nullptr &&
-                              screen.ShownOwnDragon()->number != kOwnMatingDragon;
-             ++page)
-            ASSERT_EQ(screen.MsgProc("MyRightButton_MatingRequest", kEventClick, nullptr), 1);
-        ASSERT_NE(screen.ShownOwnDragon(), nullptr);
-        ASSERT_EQ(screen.ShownOwnDragon()->number, kOwnMatingDragon);
+        ASSERT_TRUE(PageOwnDragonTo(kOwnMatingDragon));
         server.QueueReply("mating", "request", c.reply);
         const int asked = MatingRequestsLogged();
         ASSERT_EQ(screen.MsgProc("RequestButton_MatingRequest", kEventClick, nullptr), 1);
@@ -240,13 +258,16 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
 
 TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPriceAndBuffUnits) {
     constexpr int32_t kCooling = 11;  // the login's first dragon, first on the request screen
-    const int64_t endSeconds = GetServerTimeMs() / 1000 + 7200;
-    const std::string login = CoolingLoginReply(endSeconds);
+    // Written 7,200 s after the fixture's own "T"; the server moves it with the stamp it puts on.
+    const std::string login = CoolingLoginReply(GetServerTimeMs() / 1000 + 7200);
     ASSERT_FALSE(login.empty());
     server.QueueReply("auth", "login", login);
     ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
     SendQueued();
-    ASSERT_EQ(Dragon(kCooling).matingCooldownEndMs, endSeconds * 1000);
+    const int64_t endSeconds = Dragon(kCooling).matingCooldownEndMs / 1000;
+    const int64_t coolingForMs = Dragon(kCooling).matingCooldownEndMs - GetServerTimeMs();
+    ASSERT_GT(coolingForMs, 7200000 - 1000) << "the stamp's milliseconds aside, two hours from the login";
+    ASSERT_LE(coolingForMs, 7200000);
     ASSERT_FALSE(GameStateManager::Get().buffs.empty()) << "the reply's buff is filed";
     // 3,725.4 s before the end: the timer reads 1:02:05 and the unlock costs a ruby per started period.
     SetServerTimeMs(endSeconds * 1000 - 3725400);

@@ -100,13 +100,15 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(State().visitorTowns.size(), 2u);
     EXPECT_EQ(State().profiles.at(30003).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
     EXPECT_TRUE(State().friendListLoaded);
-    EXPECT_EQ(State().buffs.size(), 2u);
+    EXPECT_EQ(State().buffs.size(), 3u);
     // The town's laboratory, under the laboratory's buffs.
     EXPECT_EQ(own.GetFieldObjectData(30)->masterObjectId, 1008);
     int32_t buffValue = 0;
     std::string buffName;
     EXPECT_TRUE(State().FindActiveBuff("spread_lab_rate_up", buffValue, buffName));
     EXPECT_EQ(buffValue, 25);
+    EXPECT_TRUE(State().FindActiveBuff("mating_gold_rate_down", buffValue, buffName));
+    EXPECT_EQ(buffValue, 20);
     EXPECT_TRUE(State().FindActiveBuff("spread_lab_rate_up_plus", buffValue, buffName));
     EXPECT_EQ(buffValue, 5);
     EXPECT_EQ(SceneDailyEventPopup::Get().data.days.size(), 7u);

@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
@@ -232,14 +233,15 @@ TEST(GameServer, ServesRequestURLsAsLongAsTheClientSends) {
 
 // A login's laboratory cool-down is written against the login's own time; the reply is stamped
 // with the time now, and the cool-down left stays as long as the fixture wrote it. Ready ends stay.
-TEST(GameServer, ALoginsLaboratoryCoolDownMovesWithItsTimeStamp) {
+TEST(GameServer, ALoginsLaboratoryAndDragonCoolDownsMoveWithItsTimeStamp) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     server.QueueReply("auth", "login", R"({"S":0,"T":1000,"D":{"NO":10001,"FOBJECT":[
         {"NO":1,"MASTER_FOBJECT_ID":1008,"SPREAD_LAB_COOLTIME":4600},
         {"NO":2,"MASTER_FOBJECT_ID":1008,"SPREAD_LAB_COOLTIME":-1},
         {"NO":3,"MASTER_FOBJECT_ID":1008,"SPREAD_LAB_COOLTIME":900},
-        {"NO":4,"MASTER_FOBJECT_ID":1001}]}})");
+        {"NO":4,"MASTER_FOBJECT_ID":1001}],
+        "DRAGON":[{"NO":11,"COOLTIME_MATING":8200},{"NO":12,"COOLTIME_MATING":0}]}})");
     const Reply login = Send(server, "auth", "login", "", 0);
     ASSERT_EQ(login.status, 0);
     PropertyTree tree;
@@ -258,4 +260,11 @@ TEST(GameServer, ALoginsLaboratoryCoolDownMovesWithItsTimeStamp) {
         EXPECT_EQ(object->GetDouble("SPREAD_LAB_COOLTIME"), c.end) << c.index;
     }
     EXPECT_FALSE(data->GetObject("FOBJECT", 3)->HasKey("SPREAD_LAB_COOLTIME"));
+    // An own dragon cooling down after a mating keeps its 7,200 s; a ready one stays ready.
+    const std::pair<int, double> dragons[] = {{0, static_cast<double>(stamped + 7200)}, {1, 0.0}};
+    for (const auto& dragon : dragons) {
+        const PropertyTree* row = data->GetObject("DRAGON", dragon.first);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetDouble("COOLTIME_MATING"), dragon.second) << dragon.first;
+    }
 }

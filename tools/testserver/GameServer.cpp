@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "ServerJson.h"
 
@@ -117,7 +118,7 @@ std::string GameServer::LoginReply(const std::string& text) {
     const std::string key = OpenSession(accountNo);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     const cJSON* written = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
-    if (cJSON_IsNumber(written)) MoveLabCooldowns(data, static_cast<int64_t>(written->valuedouble), now);
+    if (cJSON_IsNumber(written)) MoveCooldowns(data, static_cast<int64_t>(written->valuedouble), now);
     for (GameDesk* desk : desks_) desk->NoteLogin(accountNo, reply.get());
     PutStatusOf(accountNo, data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
@@ -127,17 +128,23 @@ std::string GameServer::LoginReply(const std::string& text) {
     return PrintJson(reply.get());
 }
 
-// A laboratory still cooling down is written against the login's own "T"; the reply goes out
-// stamped with the time now, so its end moves with the stamp and the cool-down keeps its length
-// (ends at or before "T", and -1 for none, mean ready and stay as they are).
-void GameServer::MoveLabCooldowns(cJSON* data, int64_t written, int64_t now) {
-    cJSON* object = nullptr;
-    cJSON_ArrayForEach(object, cJSON_GetObjectItemCaseSensitive(data, "FOBJECT")) {
-        const cJSON* end = cJSON_GetObjectItemCaseSensitive(object, "SPREAD_LAB_COOLTIME");
-        if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) continue;
-        const double moved = end->valuedouble + static_cast<double>(now - written);
-        cJSON_DeleteItemFromObjectCaseSensitive(object, "SPREAD_LAB_COOLTIME");
-        PutNumber(object, "SPREAD_LAB_COOLTIME", moved);
+// A laboratory or an own dragon still cooling down is written against the login's own "T"; the
+// reply goes out stamped with the time now, so its end moves with the stamp and the cool-down keeps
+// its length (ends at or before "T", and -1 for none, mean ready and stay as they are).
+void GameServer::MoveCooldowns(cJSON* data, int64_t written, int64_t now) {
+    static constexpr std::pair<const char*, const char*> kCooldownEnds[] = {
+        {"FOBJECT", "SPREAD_LAB_COOLTIME"},
+        {"DRAGON", "COOLTIME_MATING"},
+    };
+    for (const auto& [list, field] : kCooldownEnds) {
+        cJSON* row = nullptr;
+        cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(data, list)) {
+            const cJSON* end = cJSON_GetObjectItemCaseSensitive(row, field);
+            if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) continue;
+            const double moved = end->valuedouble + static_cast<double>(now - written);
+            cJSON_DeleteItemFromObjectCaseSensitive(row, field);
+            PutNumber(row, field, moved);
+        }
     }
 }
 

@@ -60,7 +60,7 @@ private:
     // The login reply of that text with a new session's key (and the billing status) put in.
     std::string LoginReply(const std::string& text);
     void PutStatusOf(int account, cJSON* data) const;
-    static void MoveLabCooldowns(cJSON* data, int64_t written, int64_t now);
+    static void MoveCooldowns(cJSON* data, int64_t written, int64_t now);
     // A fresh login key filed for the account.
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
