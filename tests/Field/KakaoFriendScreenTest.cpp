@@ -314,7 +314,7 @@ TEST_F(KakaoFriendScreen, APresentFetchesTheInventoryThenOpensThePopupAndSendsOn
     const std::vector<ServerLogEntry> sent = Answer();
     ASSERT_EQ(Actions(sent), (std::vector<std::string>{"friend/kakao_present"}));
     EXPECT_EQ(BodyNumber(sent[0], "n"), 20002);
-    EXPECT_EQ(screen.pendingRewardEvents, (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;12;1;"}));
+    EXPECT_EQ(screen.pendingRewardEvents, (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;3001;1;"}));
     UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20002");
     EXPECT_FALSE(Shown(unit, "btn_send_present"));
     EXPECT_TRUE(Shown(unit, "btn_left_time"));
