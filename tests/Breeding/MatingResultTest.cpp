@@ -191,6 +191,34 @@ TEST_F(MatingResultTest, DroppingAsksFirstThenSendsTheLairOnShow) {
     EXPECT_EQ(OnlyQueued(4002), R"({"n":302})");
 }
 
+TEST_F(MatingResultTest, AQuestionAnsweredAfterTheHatcheryClosedSendsNothing) {
+    AddLairs({1000, 3600000});
+    State().constants.MAX_LAIR_CNT_IN_TOWN = 3;
+    Store().lairExpands = {{1, {1, 1, 0, 100}}};
+    town->lairExpandStep = 0;
+    town->cash = 500;
+    OpenWithList();
+    Click(hatchery, "RightButton_MatingResult");
+    Click(hatchery, "DropButton_MatingResult");
+    ASSERT_EQ(PopupCommand(), "DropEgg");
+    SceneManager::Get().CloseScene(SceneMatingResult::kSceneName, true);
+    SceneManager::Get().ProcessCommands();
+    ASSERT_FALSE(SceneManager::Get().IsOnStack(SceneMatingResult::kSceneName));
+    EXPECT_TRUE(hatchery->pageList.empty()) << "the pages went with the screen";
+    EXPECT_EQ(hatchery->GetCurrentLairNo(), -1);
+    for (const char* command : {"DropEgg", "UnlockMating", "LairExpand"}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(hatchery->AnswerPopup(command));
+        EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
+    }
+    EXPECT_EQ(town->lairs.size(), 2u);
+    // Opened again, the hatchery's pages are its own and its questions act.
+    OpenWithList();
+    EXPECT_EQ(hatchery->pageList, (std::vector<int32_t>{301, 302}));
+    EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));
+    EXPECT_EQ(OnlyQueued(4002), R"({"n":301})") << "a new opening starts at its first page";
+}
+
 TEST_F(MatingResultTest, TheExpansionButtonShowsTheNextStepAndItsMessage) {
     AddLairs({1000});
     State().constants.MAX_LAIR_CNT_IN_TOWN = 3;

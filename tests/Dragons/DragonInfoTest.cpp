@@ -155,6 +155,13 @@ TEST_F(DragonInfoTest, TheGrowthScreenNamesTheDragonCutsLongNamesAndGrowsAtTheTi
     EXPECT_LE(title.size(), SceneDragonGrow::kTextLimit);
     EXPECT_GT(title.size(), 250u);
     EXPECT_EQ(Child(grow->GetChild("BuyPotionButton_DragonGrow"), "item_name")->GetText(), "幼龙药水");
+    // The offer names the potion, never the shop row's tag path, and stands clear of the buy button.
+    const UIElement* text = Child(background, "text");
+    EXPECT_EQ(text->GetText(), FormatText(GetText("SceneDragonGrow.0001"), "幼龙药水"));
+    EXPECT_EQ(text->GetText().find('/'), std::string::npos) << text->GetText();
+    const UIElement* buy = grow->GetChild("BuyPotionButton_DragonGrow");
+    EXPECT_LE(text->GetAbsolutePosition().y + text->GetSize().height, buy->GetAbsolutePosition().y)
+        << "the text ends above the button";
     auto* dragon = dynamic_cast<UISpriteBox*>(Child(background, "dragon_sprite"));
     ASSERT_NE(dragon, nullptr);
     EXPECT_EQ(dragon->GetSprite().GetLayers().GetSetName(), GetDragonSpriteSet(gale->race, true));

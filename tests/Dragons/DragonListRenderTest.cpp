@@ -9,6 +9,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SystemFontText.h"
+#include "Scene/GameScene/Dragons/SceneDragonGrow.h"
 #include "UI/AnimationLibrary.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
@@ -61,6 +62,31 @@ TEST_F(DragonListRenderTest, TownTab) {
     Open(SceneDragonList::kSceneName);
     SceneManager::Get().Update();
     EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("DragonListRenderTest.TownTab"), "dragons/list_town_tab.png"));
+}
+
+// The growth screen has no opener in the game yet, so it is drawn here: its offer line reads whole
+// between the dragon and the buy button.
+TEST_F(DragonListRenderTest, GrowthScreen) {
+    DragonData& pip = AddDragon(*town, 13);
+    pip.name = "Pip";
+    SceneDragonGrow* grow = SceneDragonGrow::Find();
+    ASSERT_NE(grow, nullptr);
+    grow->dragonNo = 13;
+    Open(SceneDragonGrow::kSceneName);
+    SceneManager::Get().Update();
+    const RgbaImage frame = GlTestContext::DrawSceneStack("DragonListRenderTest.GrowthScreen");
+    // The offer's light letters are drawn in its own row, which the buy button leaves free.
+    const UIElement* text = SceneManager::FindChildByName(grow, "text", true);
+    ASSERT_NE(text, nullptr);
+    const UIPoint at = text->GetAbsolutePosition();
+    int letters = 0;
+    for (int y = at.y; y < at.y + text->GetSize().height; ++y) {
+        for (int x = at.x; x < at.x + text->GetSize().width; ++x) {
+            const uint32_t pixel = GlTestContext::PixelAt(frame, x, y);
+            if ((pixel & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200) ++letters;
+        }
+    }
+    EXPECT_GT(letters, 200) << "the offer's text is drawn";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Field/InventoryTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
+#include "support/InventoryCells.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -216,7 +217,7 @@ TEST_F(InventoryReplies, AUseFromTheInventoryTakesTheItemAndItsPartnerAndRebuild
     EXPECT_EQ(Held(3007), 0);
     EXPECT_EQ(Held(3004), 0);
     EXPECT_EQ(inventory.partnerItemId, -1);
-    EXPECT_EQ(inventory.GetItemPanelName(3007), "") << "gone from the grid's list";
+    EXPECT_EQ(InventoryCellName(3007), "") << "gone from the grid's list";
     const UIElement* grid = inventory.GetChild("spnl_item");
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(grid, "pnl_item_" + std::to_string(OwnTown().items.size()), true),

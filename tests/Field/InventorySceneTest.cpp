@@ -10,6 +10,7 @@
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
+#include "support/InventoryCells.h"
 #include "State/GameStateManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
@@ -39,7 +40,7 @@ protected:
         return count;
     }
     void Click(Scene& scene, const std::string& widget) { scene.MsgProc(widget, kEventClick, nullptr); }
-    void TapItem(int32_t itemId) { Click(Inventory(), Inventory().GetItemPanelName(itemId)); }
+    void TapItem(int32_t itemId) { Click(Inventory(), InventoryCellName(itemId)); }
     // The message box the scene manager was asked to show last, or null.
     const PopupRequest* ShownBox() {
         SceneManager::Get().ProcessCommands();
@@ -95,7 +96,7 @@ TEST_F(InventoryScreens, SellModeMarksWhatMayBeResold) {
     const Mark marks[] = {{1002, true}, {1004, false}, {3001, false}, {7777, false}};
     for (const Mark& mark : marks) {
         SCOPED_TRACE(mark.itemId);
-        const UIElement* box = Cell(Inventory().GetItemPanelName(mark.itemId));
+        const UIElement* box = Cell(InventoryCellName(mark.itemId));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(SceneManager::FindChildByName(box, "img_gold", true)->IsRender(), mark.forSale);
         EXPECT_EQ(SceneManager::FindChildByName(box, "img_shadow", true)->IsRender(), !mark.forSale);

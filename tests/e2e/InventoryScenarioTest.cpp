@@ -18,6 +18,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
 #include "support/TestServer.h"
 
@@ -45,11 +46,19 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.Inventory").empty());
     SceneInventory& inventory = *GetSceneInventory();
+    // Without the present inventory the chest stands where the HUD's button was tapped, although
+    // that button lives inside a HUD sub-panel.
+    const UIElement* hudButton =
+        SceneManager::FindChildByName(GetSceneMainField(), "InventoryPanel_MainField", true);
+    const UIElement* chest = inventory.GetChild("InventoryPanel_Inventory");
+    ASSERT_NE(hudButton, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetAbsolutePosition(), hudButton->GetAbsolutePosition());
     TownObject& own = *GameStateManager::Get().GetMyTown();
 
     // The energy pack: asked first, then used through the server.
     const int32_t packs = Held(3001);
-    ASSERT_TRUE(game.Tap(inventory.GetItemPanelName(3001)));
+    ASSERT_TRUE(game.Tap(InventoryCellName(3001)));
     ASSERT_TRUE(game.WaitForScene("InventoryPopup"));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.UseConfirmation").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "btn_yes"));
@@ -72,7 +81,7 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     ASSERT_TRUE(game.Tap("btn_sell_0"));
     ASSERT_TRUE(game.WaitUntil([&] { return inventory.sellMode == 1; }, 10));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.SellMode").empty());
-    ASSERT_TRUE(game.Tap(inventory.GetItemPanelName(1002)));
+    ASSERT_TRUE(game.Tap(InventoryCellName(1002)));
     ASSERT_TRUE(game.WaitForScene("InventoryResellPopup"));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.ResaleOffer").empty());
     ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
@@ -89,7 +98,7 @@ TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTi
     EXPECT_EQ(Held(1002), 0);
     ASSERT_TRUE(game.Tap("btn_ok"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
-    EXPECT_EQ(inventory.GetItemPanelName(1002), "") << "the grid was rebuilt without it";
+    EXPECT_EQ(InventoryCellName(1002), "") << "the grid was rebuilt without it";
     ASSERT_TRUE(game.Tap("btn_exit"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
 }
@@ -100,7 +109,7 @@ TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
     const int32_t mines = Held(1002);
-    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(1002)));
+    ASSERT_TRUE(game.Tap(InventoryCellName(1002)));
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));

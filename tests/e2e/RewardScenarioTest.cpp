@@ -25,6 +25,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "support/InventoryCells.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -151,7 +152,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     server.QueueReply("inven", "use",
                       R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
-    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(3007)));
+    ASSERT_TRUE(game.Tap(InventoryCellName(3007)));
     ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
     EXPECT_EQ(SceneTreasurePopup::Get().keyItemId, 3004);
     EXPECT_NE(game.FindWidget("btn_yes"), nullptr) << "a key asks first";
@@ -168,7 +169,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     server.QueueReply("inven", "use",
                       R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}}]}}})");
-    ASSERT_TRUE(game.Tap(GetSceneInventory()->GetItemPanelName(3003)));
+    ASSERT_TRUE(game.Tap(InventoryCellName(3003)));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
     EXPECT_NE(game.FindWidget("Unit_ItemList_3_7001_13"), nullptr);
     EXPECT_EQ(TextOf(game, "txt_amount"), ::GetText("SceneLottoBoxGroupItems.0003"));

@@ -113,6 +113,9 @@ void SceneMatingResult::OnInit() {
 }
 
 void SceneMatingResult::OnHide() {
+    // The pages belong to this opening: a question answered after the close finds no egg to act on.
+    // The index stays, as a reopening after a drop starts from it.
+    pageList.clear();
     if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
 }
 
@@ -438,6 +441,10 @@ void SceneMatingResult::SendExpansion() {
 }
 
 bool SceneMatingResult::AnswerPopup(const std::string& command) {
+    const bool open = IsShown() || SceneManager::Get().IsOnStack(kSceneName);
+    const bool paid = command == "UnlockMating" || command == "DropEgg" || command == "LairExpand";
+    // A question outliving the hatchery that asked it sends nothing.
+    if (paid && !open) return true;
     if (command == "UnlockMating") {
         SendUnlock();
     } else if (command == "DropEgg") {

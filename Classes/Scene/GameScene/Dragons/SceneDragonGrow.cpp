@@ -41,7 +41,8 @@ void SceneDragonGrow::OnInit() {
             title->SetText(FormatTextLimited(kTextLimit, GrowText(0), dragon->name));
         }
         if (UIElement* text = ChildNamed(background, "text")) {
-            text->SetText(FormatTextLimited(kTextLimit, GrowText(1), offer->string_id));
+            // The row's name, not its tag path: the text is read by the player.
+            text->SetText(FormatTextLimited(kTextLimit, GrowText(1), offer->script));
         }
         UIElement* button = GetChild("BuyPotionButton_DragonGrow");
         if (UIElement* name = ChildNamed(button, "item_name")) name->SetText(offer->script);

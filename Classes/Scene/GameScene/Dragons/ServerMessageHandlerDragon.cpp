@@ -9,6 +9,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
@@ -24,17 +25,12 @@
 #include "UI/SceneManager.h"
 
 namespace {
-// A success that lacks the data it promises: the dispatcher's standard failure popup shows it.
-constexpr int32_t kReplyDamagedReply = -999;
 constexpr int32_t kReplyNameRefused = -9;
 constexpr int32_t kReplyNoMoreSlots = -1;
 
 constexpr const char* kReplyLoading = "Loading";
 
 
-std::string HandlerText(int index) { return ::GetText(TextKey("ServerMessageHandlerDragon", index)); }
-
-void ShowDragonMessage(int index) { Net::ShowOkPopup(HandlerText(index), ::GetText("SceneManager.0002"), "", ""); }
 
 // The master and ball replies rebuild the dragon list from the town they changed.
 void ReopenDragonList() {
@@ -78,12 +74,12 @@ int HandleDragonMaster(ServerMessageHandler&, PropertyTree& reply) {
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = dragon_screens::MyTown();
-    if (data == nullptr || own == nullptr) return kReplyDamagedReply;
+    if (data == nullptr || own == nullptr) return kDamagedReply;
     if (DragonData* old = own->GetDragonData(own->GetMasterDragonNo())) old->isMaster = false;
     if (DragonData* chosen = own->GetDragonData(data->GetInt("DRAGON_NO"))) chosen->isMaster = true;
     SceneMainField::Get().CloseDragonMenu();
     ReopenDragonList();
-    ShowDragonMessage(2);
+    ShowDragonReplyMessage(DragonReplyText(2));
     return 0;
 }
 
@@ -95,7 +91,7 @@ int HandleDragonChangeBall(ServerMessageHandler&, PropertyTree& reply) {
         return status;
     }
     const PropertyTree* data = reply.GetObject("D");
-    if (data == nullptr) return kReplyDamagedReply;
+    if (data == nullptr) return kDamagedReply;
     LogPrintf("nCntBall -> %d\n", data->GetInt("DRAGON_BALL_COUNT"));
     GameStateManager::Get().LoadTown(*data, false);
     if (info != nullptr) info->ApplyChangedBall();
@@ -114,7 +110,7 @@ int HandleDragonBallList(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = dragon_screens::MyTown();
     if (status != 0 || data == nullptr || own == nullptr) return status;
-    if (!HoldsReadableBallList(*data)) return kReplyDamagedReply;
+    if (!HoldsReadableBallList(*data)) return kDamagedReply;
     own->LoadDragonBalls(*data, true);
     Net::OpenScene(SceneDragonInfo::kSceneName);
     GameStateManager::Get().dragonBallListLoaded = true;
@@ -126,7 +122,7 @@ int HandleDragonEditName(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const DragonRename asked = TakeDragonRename();
     if (status == kReplyNameRefused) {
-        Net::ShowOkPopup(HandlerText(3), HandlerText(4), SceneMainField::kSceneName, "NewNameFirstError");
+        Net::ShowOkPopup(DragonReplyText(3), DragonReplyText(4), SceneMainField::kSceneName, "NewNameFirstError");
         return 0;
     }
     if (status != 0) return status;
@@ -154,7 +150,7 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
             !ReadPlacementTownXp(*data, 0, townXp)) {
             field.EndPlacement();
             field.RefreshMuseumIndicator();
-            return kReplyDamagedReply;
+            return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
         FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
@@ -173,7 +169,7 @@ int HandleDragonAddDragonInven(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status == kReplyNoMoreSlots) {
         // The dispatcher's standard popup for the status follows this one.
-        ShowDragonMessage(5);
+        ShowDragonReplyMessage(DragonReplyText(5));
         return status;
     }
     const PropertyTree* data = reply.GetObject("D");

@@ -39,9 +39,6 @@ constexpr int32_t kMaxLairRows = 1000;
 constexpr size_t kLairMessageLimit = 255;
 constexpr const char* kHatcheryScene = "MatingResult";
 
-std::string LairText(int index) { return GetText(TextKey("ServerMessageHandlerDragon", index)); }
-
-void ShowLairMessage(const std::string& text) { ShowReplyMessage(text, kLairMessageLimit); }
 
 TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
@@ -59,6 +56,10 @@ GridCell PendingCell(SceneMainField& field) {
 }
 
 }  // namespace
+
+std::string DragonReplyText(int index) { return GetText(TextKey("ServerMessageHandlerDragon", index)); }
+
+void ShowDragonReplyMessage(const std::string& text) { ShowReplyMessage(text, kLairMessageLimit); }
 
 int32_t HatcheryCapacity(int32_t step) {
     int32_t capacity = GameStateManager::Get().constants.MAX_LAIR_CNT_IN_TOWN;
@@ -127,7 +128,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     SceneMainField& field = SceneMainField::Get();
     if (status == kLairPlaceRefused) {
-        ShowLairMessage(LairText(0));
+        ShowDragonReplyMessage(DragonReplyText(0));
         field.EndPlacement();
         return 0;
     }
@@ -235,7 +236,7 @@ int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     if (store != nullptr) {
         const auto row = store->lairExpands.find(newStep);
         if (row != store->lairExpands.end()) {
-            ShowLairMessage(FormatTextLimited(kLairMessageLimit, LairText(1), capacity,
+            ShowDragonReplyMessage(FormatTextLimited(kLairMessageLimit, DragonReplyText(1), capacity,
                                               capacity + row->second.plus_num));
         }
     }

@@ -2,6 +2,7 @@
 // Reply handlers of the lair requests: the hatchery's lair list, placing a hatched dragon, dropping
 // and hatching an egg, and the hatchery expansion.
 #include <cstdint>
+#include <string>
 
 class FieldObjectData;
 class PropertyTree;
@@ -25,5 +26,10 @@ bool ReadPlacementTownXp(const PropertyTree& data, int32_t absent, int32_t& town
 
 // The hatchery's capacity at an expansion step: the base count and the slots of steps 1 to `step`.
 int32_t HatcheryCapacity(int32_t step);
+
+// The dragon and lair replies' own texts (text keys ServerMessageHandlerDragon), and their
+// one-button message, cut to the 255 bytes its buffer held.
+std::string DragonReplyText(int index);
+void ShowDragonReplyMessage(const std::string& text);
 
 void RegisterLairReplyHandlers();

@@ -73,9 +73,14 @@ void SceneInventory::BuildUI() {
     BuildItemGrid(0);
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
-        const UIElement* button = SceneMainField::Get().GetChild("InventoryPanel_MainField");
-        if (panel != nullptr && button != nullptr)
-            panel->SetPosition(button->GetPosition().x, button->GetPosition().y);
+        // The HUD's button stands inside one of its sub-panels, not directly under the field.
+        const UIElement* button =
+            SceneManager::FindChildByName(&SceneMainField::Get(), "InventoryPanel_MainField", true);
+        if (panel != nullptr && button != nullptr) {
+            const UIPoint at = button->GetAbsolutePosition();
+            const UIPoint origin = GetAbsolutePosition();
+            panel->SetPosition(at.x - origin.x, at.y - origin.y);
+        }
     }
 }
 
@@ -86,15 +91,6 @@ const InventoryItem* SceneInventory::GetItemAtIndex(int32_t index) const {
         return nullptr;
     const auto found = town->items.find(town->itemIdList[static_cast<size_t>(index)]);
     return found == town->items.end() ? nullptr : found->second.get();
-}
-
-std::string SceneInventory::GetItemPanelName(int32_t itemId) const {
-    using namespace inventory_grid;
-    const TownObject* town = MyTown();
-    if (town == nullptr) return {};
-    const auto found = std::find(town->itemIdList.begin(), town->itemIdList.end(), itemId);
-    if (found == town->itemIdList.end()) return {};
-    return kItemPrefix + std::to_string(found - town->itemIdList.begin());
 }
 
 // Field objects may be resold unless their master row marks them; objects without a row are not

@@ -50,8 +50,6 @@ public:
     void BuildItemGrid(int32_t sellModeFlag);
     // After a successful use: the partner (key or box) and then the selected item leave the town.
     void ConsumeUsedItems();
-    // "pnl_item_" and the item's first index in the town's list; "" when the town has no such item.
-    std::string GetItemPanelName(int32_t itemId) const;
     // The item at that index of the town's list, or null past its end.
     const InventoryItem* GetItemAtIndex(int32_t index) const;
     // Forgets the partner of the last tapped box, so that a box opened from another screen takes
