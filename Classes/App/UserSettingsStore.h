@@ -16,6 +16,10 @@ public:
 
     // "usrs_" + id + ".cfg".
     static std::string FileNameOf(int32_t userId);
+    // Before a login (at start-up and after a logout) no account is current: the settings of "no
+    // account" (the own account number the game state holds then) are, so the options the title
+    // opens show and keep this device's values, and no account's marks are read or changed.
+    static constexpr int32_t kNoAccount = -1;
 
     // Makes the user the current one: forgets every setting held in memory and reads the user's
     // file anew. Does nothing while the store is disabled.

@@ -17,6 +17,7 @@
 #include "App/Sound/SoundManager.h"
 #include "App/TextInputBridge.h"
 #include "App/TouchInput.h"
+#include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Game/DataManagerServicesWiring.h"
 #include "Graphics/GraphicsPreload.h"
@@ -131,7 +132,9 @@ void StartEngine(unsigned int randomSeed) {
     AnimationLibrary::Get().Load();
     RegisterFieldObjectIcons();
     PreloadStartupImages();
-    // per-user settings store: UserSettingsStore lives for the run; the login loads the user's file
+    // Per-user settings: until a login the title's options act on the settings of no account;
+    // the login loads the user's file.
+    UserSettingsStore::Get().Load(UserSettingsStore::kNoAccount);
     ResearchTrailTable::Get().Init();
     TutorialManager::Get().Load();
     PushManager::Get().Init();
@@ -250,6 +253,8 @@ void GameAppDelegate::Shutdown() {
     // login's switches) goes too: the next launch may log in another account, and a login that
     // finds no account before it forgets nothing itself.
     ForgetAccountState();
+    // Nothing of this launch's settings stays loaded for the next launch in the process.
+    UserSettingsStore::Get().Unload();
     // The next launch in the process reads its own command line.
     DeveloperSwitch::SetLaunchOption(false);
     SceneTitle::Get().Reset();

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
@@ -32,6 +33,8 @@ void ForgetAccountState() {
     SceneFriendSearch::Get().ClearSearchData();
     FeatureManager::ClearLoginFlags();
     for (const std::function<void()>& forget : Forgetters()) forget();
+    // The account's options and marks stop being current; the next login loads its own.
+    UserSettingsStore::Get().Load(UserSettingsStore::kNoAccount);
 }
 
 void AddAccountStateForgetter(std::function<void()> forget) { Forgetters().push_back(std::move(forget)); }

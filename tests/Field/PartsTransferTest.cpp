@@ -484,7 +484,7 @@ TEST_F(PartsTransferEffectArt, TheMergeWaitsForTheDissolveToEnd) {
     Lab().OnPopupResult("ConfirmTryTransfer");
     ASSERT_EQ(Confirm().effectStep, 1) << "the dissolve plays first";
     auto* effect = dynamic_cast<UISpriteBox*>(
-        SceneManager::FindChildByName(SceneManager::FindChildByName(&Confirm(), "Resource_DragonInfo", true),
+        SceneManager::FindChildByName(SceneManager::FindChildByName(&Confirm(), "ResourceDragonPanel_SpreadConfirm", true),
                                       "effect_sprite", true));
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->IsRender());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
@@ -13,6 +14,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 bool EnterField(ScenarioDriver& game) {
@@ -196,6 +198,10 @@ bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance&
         if (!game.TapAt(x, y)) return false;
     }
     return true;
+}
+
+bool BundleHasSound(const std::string& name) {
+    return std::filesystem::exists(SourceAssetsFolder() + "/" + name + ".caf");
 }
 
 size_t SoundRecordMark() { return vesk::SoundManager::Get().RecordedSoundCount(); }

@@ -68,3 +68,5 @@ bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance&
 // the mark (a missing or damaged file never starts; a run without the record plays nothing here).
 size_t SoundRecordMark();
 bool SoundPlayedSince(size_t mark, const std::string& name);
+// Whether the sample bundle holds the effect's file: only then can it be heard.
+bool BundleHasSound(const std::string& name);

@@ -47,8 +47,9 @@ std::string LoginWithReadyLab() {
     return MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), golden);
 }
 
-TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneRequest) {
-    ScenarioDriver game;
+// The field reached with the queued ready laboratory, the building tapped, Jade as base and Ember's
+// body chosen, the transfer confirmed (tapped twice): the confirmation on top.
+void ReachConfirmation(ScenarioDriver& game, bool shots) {
     const std::string login = LoginWithReadyLab();
     ASSERT_FALSE(login.empty());
     game.Server()->QueueReply("auth", "login", login);
@@ -65,7 +66,9 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_EQ(transfer.labObjectNo, kLabNo);
     ASSERT_EQ(transfer.dragonNos, (std::vector<int32_t>{15, 13, 12, 11}));
     ASSERT_TRUE(game.StepFrames(3));
-    EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Laboratory", "transfer/parts_transfer_open.png"));
+    if (shots) {
+        EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Laboratory", "transfer/parts_transfer_open.png"));
+    }
 
     // Jade keeps the base; the resource walks from the hatchling over Gale to Ember; her body.
     ASSERT_TRUE(game.Tap("ResourceDragon_RightButton"));
@@ -74,15 +77,47 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     ASSERT_TRUE(game.Tap("SelectPart_00"));
     ASSERT_TRUE(game.StepFrames(2));
     EXPECT_EQ(game.FindWidget("required_gold")->GetText(), "1,000");
-    EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Chosen", "transfer/parts_transfer_chosen.png"));
+    if (shots) {
+        EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Chosen", "transfer/parts_transfer_chosen.png"));
+    }
     ASSERT_TRUE(TapWidgetTwice(game, "ConfirmTransfer"));
     ASSERT_TRUE(game.WaitForScene(ScenePartsTransferConfirm::kName, 60));
     ASSERT_TRUE(game.StepFrames(3));
+}
+
+// The dragon panels and the strips holding their star rows, by the names the screen works with;
+// every star row stands inside its strip.
+void ExpectConfirmationLayout() {
+    const Scene* confirm = SceneManager::Get().FindScene(ScenePartsTransferConfirm::kName);
+    ASSERT_NE(confirm, nullptr);
+    for (const char* name : {"BaseDragonPanel_SpreadConfirm", "ResourceDragonPanel_SpreadConfirm", "Background_SpreadConfirm"})
+        EXPECT_NE(SceneManager::FindChildByName(confirm, name, true), nullptr) << name;
+    for (const char* strip : {"Base_DragonInfo", "Resource_DragonInfo"}) {
+        SCOPED_TRACE(strip);
+        const UIElement* holder = SceneManager::FindChildByName(confirm, strip, true);
+        ASSERT_NE(holder, nullptr);
+        const UIElement* stars = SceneManager::FindChildByName(holder, "RankedStarsPanel", true);
+        ASSERT_NE(stars, nullptr);
+        const UIPoint in = holder->GetAbsolutePosition();
+        const UIPoint at = stars->GetAbsolutePosition();
+        EXPECT_GE(at.x, in.x);
+        EXPECT_GE(at.y, in.y);
+        EXPECT_LE(at.x + stars->GetSize().width, in.x + holder->GetSize().width);
+        EXPECT_LE(at.y + stars->GetSize().height, in.y + holder->GetSize().height);
+    }
+}
+
+TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneRequest) {
+    ScenarioDriver game;
+    ReachConfirmation(game, true);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Confirm", "transfer/parts_transfer_confirm.png"));
+    ExpectConfirmationLayout();
 
     // The server's own desk answers: the base takes the body, the laboratory cools down for the
     // body's band (600 s).
     const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
+    const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
     ASSERT_TRUE(TapWidgetTwice(game, "Button_Popup_0"));
@@ -103,8 +138,42 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
+    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_018"), BundleHasSound("Sound_UI_018")) << "the success sound";
+    EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_023"));
     ASSERT_TRUE(game.Tap("OKButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 60));
+}
+
+// A first try that fails: the consumed dragon is gone, the confirmation turns into the paid retry
+// offer at once, a white flash covers the screen and fades away by itself, and the failure sound
+// plays; nothing more goes to the server until the player pays.
+TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
+    ScenarioDriver game;
+    ReachConfirmation(game, false);
+    if (HasFatalFailure()) return;
+    game.Server()->QueueReply("spread", "spread",
+                              R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,2,0],)"
+                              R"("DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5},"RESULT":0}})");
+    const size_t sounds = SoundRecordMark();
+    ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
+    ASSERT_TRUE(game.WaitForScene("Popup", 60));
+    ASSERT_TRUE(game.Tap("Button_Popup_0"));
+    ScenePartsTransferConfirm& confirm = ScenePartsTransferConfirm::Get();
+    ASSERT_TRUE(game.WaitUntil([&] { return !confirm.firstTry; }, 240)) << "the failure's retry offer";
+    const UIElement* flash = SceneManager::FindChildByName(&confirm, "pnl_effect_result", true);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->IsRender()) << "the white flash over the offer";
+    EXPECT_EQ(confirm.effectStep, 0);
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    EXPECT_TRUE(game.FindWidget("CashProceedButton_SpreadConfirm") != nullptr) << "the retry's ruby button";
+    EXPECT_FALSE(game.SaveShot("PartsTransferScenario.FailedFlash").empty());
+    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_023"), BundleHasSound("Sound_UI_023")) << "the failure sound";
+    EXPECT_FALSE(SoundPlayedSince(sounds, "Sound_UI_018"));
+    ASSERT_TRUE(game.WaitUntil([&] { return !flash->IsRender(); }, 120)) << "the flash ends with its motion";
+    EXPECT_FALSE(game.SaveShot("PartsTransferScenario.RetryOffer").empty());
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetDragonData(11), nullptr) << "the resource is consumed";
+    EXPECT_EQ(CountRequests(game, "spread/spread"), 1);
+    EXPECT_EQ(CountRequests(game, "spread/retry"), 0);
 }
 
 }  // namespace transfer_scenario

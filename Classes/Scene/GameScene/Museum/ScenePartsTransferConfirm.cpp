@@ -22,8 +22,11 @@ namespace lab_confirm {
 using museum_look::FindIn;
 using museum_look::FindPath;
 using museum_look::SetVisible;
-constexpr const char* kBasePanel = "Base_DragonInfo";
-constexpr const char* kResourcePanel = "Resource_DragonInfo";
+// The two dragon panels that slide together, and the strips under the names that carry their stars.
+constexpr const char* kBasePanel = "BaseDragonPanel_SpreadConfirm";
+constexpr const char* kResourcePanel = "ResourceDragonPanel_SpreadConfirm";
+constexpr const char* kBaseInfo = "Base_DragonInfo";
+constexpr const char* kResourceInfo = "Resource_DragonInfo";
 constexpr size_t kMaxMessageBytes = 1023;
 
 const DragonData* TownDragon(int32_t dragonNo) {
@@ -108,11 +111,16 @@ void ScenePartsTransferConfirm::ShowDragon(const DragonData& dragon, bool base) 
             box->spriteScale = scale;
         }
     }
-    if (auto* holder = dynamic_cast<UIPanel*>(panel)) {
+    if (auto* holder = dynamic_cast<UIPanel*>(FindIn(this, base ? kBaseInfo : kResourceInfo))) {
         if (holder->GetChild("RankedStarsPanel") == nullptr)
             holder->AddChild(SceneManager::Get().CreateUIElement("UtilityUI3", "RankedStarsPanel"), false);
-        SceneManager::Get().SetRankStars(dynamic_cast<UIPanel*>(holder->GetChild("RankedStarsPanel")),
-                                         dragon.partsGrade, dragon.partsPrice);
+        auto* stars = dynamic_cast<UIPanel*>(holder->GetChild("RankedStarsPanel"));
+        // Centred in its strip, so the row stays inside the strip's frame.
+        if (stars != nullptr) {
+            stars->SetPosition((holder->GetSize().width - stars->GetSize().width) / 2,
+                               (holder->GetSize().height - stars->GetSize().height) / 2);
+        }
+        SceneManager::Get().SetRankStars(stars, dragon.partsGrade, dragon.partsPrice);
     }
 }
 
