@@ -208,6 +208,16 @@ int32_t PropertyTree::GetKeys(std::vector<std::string>& keys) const {
     return static_cast<int32_t>(keys.size());
 }
 
+int32_t PropertyTree::CountKeys(std::string_view prefix) const {
+    if (!node_) return 0;
+    int32_t count = 0;
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node_) {
+        if (child->string != nullptr && std::string_view(child->string).starts_with(prefix)) ++count;
+    }
+    return count;
+}
+
 std::string PropertyTree::ToJson() const {
     if (!node_) return "";
     char* printed = cJSON_PrintUnformatted(node_);

@@ -49,6 +49,9 @@ public:
     int32_t GetArraySize(std::string_view key) const;
     // Empties the list, fills it with the object's keys in byte-wise ascending order, returns the count.
     int32_t GetKeys(std::vector<std::string>& keys) const;
+    // How many of the object's keys begin with the prefix (every key for an empty one), counted
+    // without copying them: a bound checked before the keys are listed.
+    int32_t CountKeys(std::string_view prefix = {}) const;
 
     // The JSON text of this tree (unformatted); "" when empty.
     std::string ToJson() const;

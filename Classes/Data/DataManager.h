@@ -152,7 +152,7 @@ public:
     // Copies of the record at a position of the id list; nothing outside the list.
     std::optional<MissionBattleEnemyMasterRecord> GetBattleEnemyByIndex(int32_t position);
     int32_t GetEnemyMedalCount(int32_t dragonNumber, int32_t enemyId);
-    std::optional<AdventureMapMasterRecord> GetAdventureMapByIndex(int32_t position);
+    std::optional<AdventureMapMasterRecord> GetAdventureMapByIndex(int32_t position) const;
 
     // --- Dragon balls and grades ---------------------------------------------------------------
     int32_t GetDragonBallBreathIndex(int32_t position);

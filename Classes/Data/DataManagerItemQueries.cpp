@@ -8,9 +8,12 @@ std::optional<MissionBattleEnemyMasterRecord> DataManager::GetBattleEnemyByIndex
     return battleEnemies[battleEnemyIds[static_cast<size_t>(position)]];
 }
 
-std::optional<AdventureMapMasterRecord> DataManager::GetAdventureMapByIndex(int32_t position) {
+std::optional<AdventureMapMasterRecord> DataManager::GetAdventureMapByIndex(int32_t position) const {
     if (position < 0 || static_cast<size_t>(position) >= adventureMapIds.size()) return std::nullopt;
-    return adventureMaps[adventureMapIds[static_cast<size_t>(position)]];
+    // A listed id without its record is no map: looking it up enters nothing.
+    const auto found = adventureMaps.find(adventureMapIds[static_cast<size_t>(position)]);
+    if (found == adventureMaps.end()) return std::nullopt;
+    return found->second;
 }
 
 int32_t DataManager::GetEnemyMedalCount(int32_t dragonNumber, int32_t enemyId) {

@@ -164,6 +164,7 @@ TEST_F(Adventure, TheMapShowsOnlyTheFirstShortageAndEqualAmountsPass) {
 }
 
 TEST_F(Adventure, AMapButtonWithoutAMapDoesNothing) {
+    Store().adventureMapIds = {kAdvMapId, kAdvMapId + 1};  // the second is listed without its record
     SceneAdventureMap& map = SceneAdventureMap::Get();
     for (const char* name : {"btn_map_select_1", "btn_map_select_4", "btn_map_select_5", "btn_map_select_", "other"})
         map.MsgProc(name, 2, nullptr);

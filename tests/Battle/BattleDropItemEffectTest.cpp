@@ -6,6 +6,7 @@
 
 #include "Battle/BattleEffectsTestSupport.h"
 #include "Scene/GameScene/Battle/BattleDropItemEffect.h"
+#include "UI/TutorialManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIStatic.h"
 
@@ -184,4 +185,30 @@ TEST_F(BattleDropItemTest, ShiftingTheClockStopsTimeForTheDrop) {
     AdvanceMs(10000);
     drop->ShiftClock(10000);
     EXPECT_TRUE(drop->Update()) << "ten suspended seconds do not use up the 2500 ms wait";
+}
+
+// In a tutorial phase that points at drops, a landed drop carries the phase's arrow, loaded as it is
+// added (its pictures and its bobbing start with it) and not touchable, so a tap still collects.
+TEST_F(BattleDropItemTest, ALandedDropCarriesTheTutorialsArrowLoaded) {
+    TutorialManager& guide = TutorialManager::Get();
+    ASSERT_TRUE(guide.LoadFromText(
+        R"({"4001":{"phases":[{"actions":[{"scene":"MissionBattle","type":"DropItemArrow","arrow":"DownArrow_TutorialUI","offsetX":4,"offsetY":-60}]}]}})"));
+    guide.SetTutorial(4001);
+    guide.SetQuestSource({[](int32_t) { return true; }, [](int32_t) { return true; }, nullptr});
+    auto drop = Drop(0, {480, 400});
+    for (int i = 0; i < 300 && drop->GetState() != DropItemState::Landed; ++i) {
+        AdvanceMs(kDropStepMs);
+        drop->Update();
+    }
+    ASSERT_EQ(drop->GetState(), DropItemState::Landed);
+    EXPECT_EQ(drop->GetPanel()->GetChild(TutorialManager::kArrowName), nullptr) << "added by the landed step";
+    AdvanceMs(kDropStepMs);
+    drop->Update();
+    auto* arrow = dynamic_cast<UIPanel*>(drop->GetPanel()->GetChild(TutorialManager::kArrowName));
+    guide.Clear();
+    guide.SetQuestSource({});
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->IsLoaded());
+    EXPECT_FALSE(arrow->IsTouchable());
+    EXPECT_EQ(arrow->GetPosition(), (UIPoint{4, -60}));
 }

@@ -2,6 +2,7 @@
 // the replies too damaged to play.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "App/PropertyTree.h"
@@ -79,6 +80,34 @@ TEST(MissionBattleScript, DamagedScriptsAreRefused) {
     for (const Case& c : cases) {
         MissionBattleScript script;
         EXPECT_EQ(ReadScriptBody(c.body, script), c.readable) << c.what;
+    }
+}
+
+// The bound holds at the count of turns, before any turn is listed or read: exactly the bound
+// plays, one more is damaged, and a million is refused at once.
+TEST(MissionBattleScript, TheTurnCountIsBoundedBeforeTheTurnsAreRead) {
+    struct Case {
+        size_t turns;
+        bool readable;
+    };
+    for (const Case c : {Case{MissionBattleScript::kMaxTurns, true}, Case{MissionBattleScript::kMaxTurns + 1, false},
+                         Case{1000000, false}}) {
+        SCOPED_TRACE(c.turns);
+        std::string body = kScriptFullHp;
+        body.reserve(body.size() + c.turns * 20);
+        for (size_t i = 0; i < c.turns; ++i) body += ",\"TURN_" + std::to_string(i) + "\":{}";
+        PropertyTree tree;
+        ASSERT_TRUE(tree.Parse("{" + body + "}"));
+        EXPECT_EQ(tree.CountKeys("TURN_"), static_cast<int32_t>(c.turns));
+        MissionBattleScript script;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(script.Read(tree), c.readable);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(script.turns.size(), c.readable ? c.turns : 0u) << "a refused script keeps no turn";
+        // Listing and sorting a million keys took most of a second; counting them takes milliseconds.
+        if (!c.readable) {
+            EXPECT_LT(spent, std::chrono::milliseconds(250));
+        }
     }
 }
 

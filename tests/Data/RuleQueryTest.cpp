@@ -162,6 +162,13 @@ TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
     EXPECT_EQ(store_.GetCollectionByIndex(1)->name, "节日套装");
     EXPECT_FALSE(store_.GetCollectionByIndex(2).has_value());
     EXPECT_FALSE(store_.GetAdventureMapByIndex(0).has_value());
+    // A listed map answers with its record; a listed id without one answers nothing and enters nothing.
+    store_.adventureMaps[31].values[0] = 250;
+    store_.adventureMapIds = {31, 32};
+    ASSERT_TRUE(store_.GetAdventureMapByIndex(0).has_value());
+    EXPECT_EQ(store_.GetAdventureMapByIndex(0)->goldCost(), 250);
+    for (int32_t position : {1, 2, -1}) EXPECT_FALSE(store_.GetAdventureMapByIndex(position).has_value()) << position;
+    EXPECT_EQ(store_.adventureMaps.size(), 1u);
     town_.ballList = {7002};
     EXPECT_EQ(store_.GetDragonBallBreathIndex(0), 2);
     EXPECT_EQ(store_.GetDragonBallBreathIndex(1), 0);

@@ -9,7 +9,10 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "Graphics/MotionSprite.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 
@@ -44,6 +47,15 @@ TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
         EXPECT_TRUE(panel->IsRender()) << "XP, gold and energy";
     }
     ASSERT_FALSE(game.SaveShot("QuestRewardScenario.Rewards").empty());
+    // The shine's disc glows behind the rewards, under the quest's name, never over it.
+    auto* shine = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(&popup, "shine_effect", true));
+    const UIElement* name = SceneManager::FindChildByName(&popup, "quest_title", true);
+    ASSERT_NE(shine, nullptr);
+    ASSERT_NE(name, nullptr);
+    const SpriteRect disc = shine->GetSprite().GetLayers().GetFrameBounds("kingdom_levelup_shine", 0);
+    ASSERT_FALSE(disc.IsEmpty()) << "the shine's art";
+    const int32_t discTop = shine->GetAbsolutePosition().y + shine->spriteOffset.y + disc.top;
+    EXPECT_GE(discTop, name->GetAbsolutePosition().y + name->GetSize().height);
 
     ASSERT_TRUE(game.Tap("OKButton_QuestReward"));
     const int64_t pressed = popup.confirmTimeMs;

@@ -45,14 +45,12 @@ bool SceneAdventureMap::SelectMap(int32_t position) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     SceneAdventureMain& island = SceneAdventureMain::Get();
     const DragonData* dragon = island.adventureDragon;
-    // A button without a map in the list has nothing to check or send.
-    if (data == nullptr || own == nullptr || dragon == nullptr || position < 0 ||
-        static_cast<size_t>(position) >= data->adventureMapIds.size())
-        return false;
+    if (data == nullptr || own == nullptr || dragon == nullptr) return false;
+    // A button without a map in the list (or a listed id without its record) has nothing to check or send.
+    const std::optional<AdventureMapMasterRecord> record = data->GetAdventureMapByIndex(position);
+    if (!record) return false;
+    const AdventureMapMasterRecord& map = *record;
     const int32_t mapId = data->adventureMapIds[static_cast<size_t>(position)];
-    const auto found = data->adventureMaps.find(mapId);
-    if (found == data->adventureMaps.end()) return false;
-    const AdventureMapMasterRecord& map = found->second;
     std::string missing;
     if (dragon->level < map.minDragonLevel()) {
         missing = FormatTextLimited(kAdvMapMessageBytes, ::GetText("SceneAdventureMap.0000"));

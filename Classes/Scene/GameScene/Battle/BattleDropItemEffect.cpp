@@ -22,7 +22,7 @@ namespace {
 
 constexpr int32_t kDropCurrencyKind = 5;
 constexpr int32_t kDropTownXpKind = 11;
-constexpr const char* kDropArrowName = "TutorialArrow";
+constexpr const char* kDropArrowName = TutorialManager::kArrowName;
 
 struct DropCollectedLook {
     const char* glyph;
@@ -213,12 +213,11 @@ void BattleDropItemEffect::ShowTutorialArrows() {
     TutorialManager::Get().GetActiveActions(actions);
     for (const TutorialAction& action : actions) {
         if (action.type != "DropItemArrow" || panel_->GetChild(kDropArrowName) != nullptr) continue;
-        std::unique_ptr<UIElement> arrow = SceneManager::Get().CreateUIElement("TutorialUI", action.arrow);
+        std::unique_ptr<UIElement> arrow = TutorialManager::CreateArrow(action);
         if (arrow == nullptr) continue;
-        arrow->SetName(kDropArrowName);
-        arrow->SetPosition(action.offsetX, action.offsetY);
-        arrow->SetTouchable(false);
-        panel_->AddChild(std::move(arrow));
+        // Loaded as it joins the drop, so its pictures and its motion start like the drop's own.
+        UIElement* placed = arrow.get();
+        if (panel_->AddChild(std::move(arrow))) placed->Load();
     }
 }
 

@@ -36,9 +36,11 @@ MissionBattleTurn MissionBattleTurn::Read(const PropertyTree& turn) {
 }
 
 bool MissionBattleScript::Read(const PropertyTree& result) {
+    turns.clear();
+    // Counted first: a script past the bound is refused before its keys are copied and sorted.
+    if (result.CountKeys("TURN_") > static_cast<int32_t>(kMaxTurns)) return false;
     std::vector<std::string> keys;
     result.GetKeys(keys);  // ascending byte order: the order the turns play in
-    turns.clear();
     for (const std::string& key : keys) {
         if (key == "DRAGON_FULL_HP") {
             dragonFullHp = result.GetInt(key);
