@@ -10,6 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -282,6 +283,70 @@ TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelectio
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     // The spent gold plays at the upgraded object.
     EXPECT_GT(Field().fieldEvents.size(), eventsBefore);
+    CloseFieldScene();
+}
+
+// An upgrade answered with a dragon's own object (class 100): the dragon the town holds gets its
+// sprite again at the record's cell, and a dragon that is away (at research, at the tournament)
+// gets its spot keeper back instead of standing; a dragon the town does not hold gets nothing.
+TEST_F(FieldReplies, AnUpgradedDragonObjectStandsItsDragonOrItsSpotKeeper) {
+    // Dragons 13 and 15 have one home each, their own objects 20 and 21.
+    struct Case {
+        const char* what;
+        int32_t objectNo;
+        int32_t dragonNo;
+        GridCell cell;
+        int32_t researchId;   // -1: not at research
+        bool entered;         // the own town's tournament dragon
+        int32_t keeperClass;  // 0: the dragon stands; -1: no sprite at all
+    };
+    const Case cases[] = {
+        {"a dragon at home", 21, 15, {4, 2}, -1, false, 0},
+        {"a dragon at research", 20, 13, {1, 8}, 2, false, FieldObjectData::kResearchKeeperObjectId},
+        {"the tournament's dragon", 21, 15, {4, 2}, -1, true, FieldObjectData::kTournamentKeeperObjectId},
+        {"a dragon the town does not hold", 20, 77, {1, 8}, -1, false, -1},
+    };
+    OpenFieldScene();
+    ASSERT_NE(OwnTown().tournament, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (DragonData* dragon = OwnTown().GetDragonData(c.dragonNo)) dragon->researchId = c.researchId;
+        OwnTown().tournament->enteredDragonNo = c.entered ? c.dragonNo : 0;
+        const std::string row = R"({"NO":)" + std::to_string(c.objectNo) + R"(,"MASTER_FOBJECT_ID":100,"DRAGON_NO":)" +
+                                std::to_string(c.dragonNo) + R"(,"POS_X":)" + std::to_string(c.cell.x) +
+                                R"(,"POS_Y":)" + std::to_string(c.cell.y) + R"(,"DIR":0})";
+        server.QueueReply("field", "upgrade", R"({"S":0,"D":{"FOBJECT_INFO":)" + row + "}}");
+        ASSERT_EQ(RequestFieldUpgrade(c.objectNo, 100, 0, 0), 1);
+        SendQueued();
+        FieldObjectData* record = OwnTown().GetFieldObjectData(c.objectNo);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->dragonNo, c.dragonNo);
+        const uint32_t spriteId = Field().GetDragonSpriteId(c.dragonNo);
+        if (c.keeperClass < 0) {
+            EXPECT_EQ(spriteId, kNoObjectId);
+            continue;
+        }
+        ASSERT_NE(spriteId, kNoObjectId) << "a sprite made for the new record";
+        const auto* sprite = dynamic_cast<const DragonSprite*>(Field().objects.GetObjectById(spriteId));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->record, record);
+        ASSERT_EQ(OwnTown().GetFieldObjectOfDragon(c.dragonNo), record) << "its one home";
+        if (c.keeperClass == 0) {
+            EXPECT_EQ(sprite->cell, c.cell);
+            EXPECT_TRUE(Field().objects.IsOccupiedCell(c.cell)) << "the dragon stands on its cell";
+            const FieldObjectData* keeper = OwnTown().GetFieldObjectData(record->placeholderObjectNo);
+            EXPECT_TRUE(keeper == nullptr || Field().objects.FindObjectByRecordNo(keeper->number) == nullptr)
+                << "no keeper stands for a dragon at home";
+        } else {
+            const FieldObjectData* keeper = OwnTown().GetFieldObjectData(record->placeholderObjectNo);
+            ASSERT_NE(keeper, nullptr) << "the spot kept";
+            EXPECT_EQ(keeper->masterObjectId, c.keeperClass);
+            const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(keeper->number);
+            ASSERT_NE(standing, nullptr) << "the keeper stands";
+            EXPECT_EQ(standing->cell, c.cell) << "on the dragon's spot";
+        }
+    }
+    OwnTown().GetDragonData(13)->researchId = -1;
     CloseFieldScene();
 }
 

@@ -183,6 +183,63 @@ TEST_F(GiftboxScreen, AcceptStatusesShowTheirPopupAndMendTheList) {
     }
 }
 
+// The refusals of deleting a present, of the friend-gift list and of taking a friend gift, each
+// answered by the server: its own popup, and the tab asked again from its first page where the
+// list the player saw is out of date.
+TEST_F(GiftboxScreen, RefusedDeletesListsAndFriendGiftsShowTheirPopupAndReloadWhereOutOfDate) {
+    struct Case {
+        const char* action;  // the request the server refuses
+        int32_t status;
+        int textIndex;
+        const char* reload;  // the list asked from its first page afterwards, or null
+    };
+    const Case cases[] = {{"present_remove", -1, 3, "inven/present_list"},
+                          {"kakao_list", -1, 4, nullptr},
+                          {"kakao_accept", -1, 5, "inven/kakao_list"},
+                          {"kakao_accept", -2, 6, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.status));
+        Box().ResetGiftLists();
+        Box().currentTab = SceneGiftbox::kPresentTab;
+        OpenBox();
+        const std::string action = std::string("inven/") + c.action;
+        const std::string refusal = "{\"S\":" + std::to_string(c.status) + "}";
+        if (action == "inven/kakao_accept") {
+            Click(Box(), "KakaoGiftTabTop");
+            Answer();
+            ASSERT_FALSE(FriendGiftNumbers().empty());
+        }
+        const std::vector<int32_t> presentsBefore = PresentNumbers();
+        const std::vector<int32_t> giftsBefore = FriendGiftNumbers();
+        recorder.popups.clear();
+        server.QueueReply("inven", c.action, refusal);
+        if (action == "inven/present_remove") {
+            Box().OnPopupResult("Delete_Gift_26");
+        } else if (action == "inven/kakao_list") {
+            Click(Box(), "KakaoGiftTabTop");
+        } else {
+            Click(Box(), "Unit_KakaoGiftbox_5");
+        }
+        const std::vector<ServerLogEntry> log = Answer();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0].Action(), action);
+        EXPECT_EQ(Popup(), ::GetText("ServerMessageHandlerGiftbox", c.textIndex));
+        const bool reloaded = log.size() == 2 && c.reload != nullptr && log[1].Action() == c.reload &&
+                              BodyNumber(log[1]) == 0;
+        EXPECT_EQ(reloaded, c.reload != nullptr);
+        EXPECT_EQ(log.size(), c.reload != nullptr ? 2u : 1u) << "nothing else is asked";
+        EXPECT_FALSE(LoadingShown());
+        if (c.reload == nullptr) {
+            EXPECT_EQ(PresentNumbers(), presentsBefore) << "nothing left the lists";
+            EXPECT_EQ(FriendGiftNumbers(), giftsBefore);
+        }
+        if (action == "inven/kakao_list") {
+            EXPECT_FALSE(Box().friendGiftsRequesting) << "the tab may ask again";
+        }
+        Hide(SceneGiftbox::kName);
+    }
+}
+
 TEST_F(GiftboxScreen, AFriendGiftIsTakenWithOneTapAndLeavesTheList) {
     OpenBox();
     Click(Box(), "KakaoGiftTabTop");

@@ -229,6 +229,29 @@ TEST_F(MessageWallScreen, WritingSendsTheTypedTextWithTheSecretToggleAndReopensT
     }
 }
 
+// A message the server refuses (or answers damaged) is not posted: the wall stays as it was, with
+// its rows, and is not asked again; the player reads the status in the standard alert.
+TEST_F(MessageWallScreen, ARefusedMessageKeepsTheWallAsItWas) {
+    for (const char* refusal : {R"({"S":-1})", R"({"S":-5})", R"({"D":{}})"}) {
+        SCOPED_TRACE(refusal);
+        OpenWith(WallPage(3, 3, 3));
+        ASSERT_EQ(EntryNumbers(), (std::vector<int32_t>{3, 2, 1}));
+        recorder.alerts.clear();
+        server.QueueReply("msgwall", "send_msg", refusal);
+        Write("Hi there");
+        std::vector<ServerLogEntry> log = Answer();
+        ASSERT_EQ(Actions(log), std::vector<std::string>{"msgwall/send_msg"});
+        EXPECT_EQ(recorder.alerts.size(), 1u) << "the status is shown";
+        EXPECT_TRUE(Answer().empty()) << "the wall is not reopened";
+        EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneMessageWall::kName));
+        EXPECT_EQ(EntryNumbers(), (std::vector<int32_t>{3, 2, 1}));
+        EXPECT_NE(UnitOf(3), nullptr) << "its rows still built";
+        EXPECT_FALSE(LoadingShown());
+        Hide(SceneMessageWall::kName);
+        Wall().ClearEntries();
+    }
+}
+
 TEST_F(MessageWallScreen, DeletingAsksFirstThenSendsTheOwnAccountAndReloadsInPlace) {
     OpenWith(WallOf({WallRow(57, kThirdPlayer, false), WallRow(12, kFriend, false)}, 2));
     Click(Wall(), "DeleteButton_MessageWall_57");

@@ -5,6 +5,11 @@
 #include <string>
 
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
+#include "Network/ProtocolId.h"
+#include "Network/ReplyDispatchTable.h"
+#include "Network/ServerMessageHandler.h"
+#include "Network/ServerStatus.h"
 #include "Field/GiftboxTestSupport.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -96,6 +101,33 @@ TEST_F(MoneyTreeListScreen, AVisitHangsOnTheFriendsTreeAndFailedRepliesLeaveTheT
     Click(List(), "ExitButton_MoneyTreeList");
     EXPECT_FALSE(ListShown());
     EXPECT_TRUE(Answer().empty());
+}
+
+// 22001 comes with no request of this client's (it would reach it only inside another reply), so
+// its registered handler is called as the dispatcher calls it: a success hands its status array to
+// the own town, a refusal or a reply without a status goes back to the dispatcher and changes nothing.
+TEST_F(MoneyTreeListScreen, The22001ReplyAppliesOnlyASuccesssStatusArray) {
+    const ReplyHandler* handler = ReplyDispatchTable::Get().Find(ProtocolId::MoneyTree22001);
+    ASSERT_NE(handler, nullptr);
+    struct Case {
+        const char* reply;
+        int result;
+        bool applied;
+    };
+    const Case cases[] = {{R"({"S":0,"D":{"T":[5,120,4321,77,18,100,-1,2,0]}})", 0, true},
+                          {R"({"S":0})", 0, false},
+                          {R"({"S":-3,"D":{"T":[5,120,4321,77,18,100,-1,2,0]}})", -3, false},
+                          {R"({"D":{"T":[5,120,4321,77,18,100,-1,2,0]}})", static_cast<int>(ServerStatus::DamagedReply), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        OwnTown().gold = 1000;
+        OwnTown().cash = 10;
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(c.reply));
+        EXPECT_EQ((*handler)(ServerMessageHandler::Get(), reply), c.result);
+        EXPECT_EQ(OwnTown().gold, c.applied ? 4321 : 1000);
+        EXPECT_EQ(OwnTown().cash, c.applied ? 77 : 10);
+    }
 }
 
 }  // namespace money_tree_list_test

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -176,9 +178,19 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
     EXPECT_EQ(field.selectedTileGroup, kSouthForest);
     ASSERT_TRUE(game.Tap("TileUnlockButton_MainField"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
+    std::vector<uint32_t> walkers;
+    for (const NPCSprite* npc : field.npcs) walkers.push_back(npc->id);
+    ASSERT_FALSE(walkers.empty()) << "the sample town's townsfolk";
+    const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("Button_Popup_0"));
     ASSERT_TRUE(game.WaitUntil([&] { return own.unlockedTileGroups.contains(kSouthForest); }));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    // The opening's sound (when the bundle has it), and the townsfolk sent out afresh over the
+    // larger town rather than left where they walked.
+    ASSERT_TRUE(game.StepFrames(2));  // the field takes removed objects away in its step
+    EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_034"), BundleHasSound("Sound_UI_034"));
+    EXPECT_FALSE(field.npcs.empty());
+    for (const uint32_t id : walkers) EXPECT_EQ(field.objects.GetObjectById(id), nullptr) << "walker " << id;
 
     EXPECT_EQ(own.GetFieldObjectData(rockNo), nullptr);
     EXPECT_EQ(field.objects.FindObjectByRecordNo(rockNo), nullptr);

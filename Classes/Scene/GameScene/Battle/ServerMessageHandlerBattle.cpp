@@ -166,8 +166,10 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
     if (DragonData* record = town->GetDragonData(dragonNo)) {
         record->level = read.dragonInfo->GetInt("LEVEL");
         record->xp = read.dragonInfo->GetInt("XP");
-        if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0)
-            town->ApplyRewardByName("DRAGON_LEVEL_UP", record->level, building);
+        // The town's reward by name takes nothing for a level-up: the field's deferred event plays it
+        // over the dragon's own object once the player is back on the field.
+        if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0 && building != -1)
+            SceneMainField::Get().AddFieldEvent({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
     }
     Net::CloseScene(kBattleLoading);
     battle.EndBattle();
