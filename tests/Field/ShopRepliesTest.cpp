@@ -400,6 +400,36 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
     }
 }
 
+// The spending display shows minus the amount spent; an amount no purchase spends (negative, down to
+// INT32_MIN, whose negation overflows) shows nothing, while the building itself is placed.
+TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
+    struct Case {
+        const char* amount;
+        const char* shown;  // the display's amount, null: none
+    };
+    const Case cases[] = {{"800", "-800"}, {"0", nullptr}, {"-5", nullptr}, {"-2147483648", nullptr}};
+    int32_t number = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        Field().ClearFieldEvents();
+        const std::string no = std::to_string(++number);
+        server.QueueReply("shop", "buynplace",
+                          R"({"S":0,"D":{"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":)" + std::string(c.amount) +
+                              R"(,"FOBJECT_INFO":{"NO":)" + no + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":13,"POS_Y":14}}})");
+        ASSERT_EQ(RequestShopBuyNPlace(2004, 13, 14, 0), 1);
+        SendQueued();
+        EXPECT_NE(OwnTown().GetFieldObjectData(number), nullptr);
+        std::vector<std::string> shown;
+        for (const FieldEvent& event : Field().fieldEvents)
+            if (event.kind == "reward" && event.fields.size() > 2) shown.push_back(event.fields[2]);
+        if (c.shown == nullptr) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        }
+    }
+}
+
 // A 5004 whose package or gift list is damaged is refused whole, as inven/use refuses the same list:
 // no money, no limit counted, no message promising items that never arrive.
 TEST_F(ShopReplies, ADamagedPackageOrGiftListSpendsNothingCountsNoLimitAndPromisesNothing) {
