@@ -106,14 +106,16 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
 }
 
-// From the field through the HUD's shop button and the buildings' tab to a gold mine waiting on the
-// field to be confirmed.
+// From the field through the HUD's shop button and the buildings' tab (the catalog reopens on the
+// tab last shown) to a gold mine waiting on the field to be confirmed.
 bool OrderMineFromTheShop(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
-    return game.Tap("ShopPanel_MainField") && game.WaitForScene("ShopCatalog") &&
-           game.WaitUntil([] { return TabBuilt(0) || TabBuilt(1); }, 120) && game.Tap("Tab_Layer_ShopCatalog_1") &&
-           game.WaitUntil([] { return TabBuilt(1); }, 30) && game.Tap("BuyButton_ShopCatalog_2004") &&
-           game.WaitForScene("MainField") &&
+    if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog") ||
+        !game.WaitUntil([] { return TabBuilt(0) || TabBuilt(1); }, 120))
+        return false;
+    if (!TabBuilt(1) && !(game.Tap("Tab_Layer_ShopCatalog_1") && game.WaitUntil([] { return TabBuilt(1); }, 30)))
+        return false;
+    return game.Tap("BuyButton_ShopCatalog_2004") && game.WaitForScene("MainField") &&
            game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
            game.StepFrames(40);  // the field ignores touches for half a second after it opens
 }
@@ -130,12 +132,13 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
     ASSERT_TRUE(game.WaitUntil([&] { return own.GetFieldObjectData(40) != nullptr; }));
     ASSERT_TRUE(game.StepFrames(10));
     const FieldObjectData* first = own.GetFieldObjectData(40);
-    const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(40);
-    ASSERT_NE(standing, nullptr);
     const int32_t gold = own.gold;
     const size_t objects = own.fieldObjects.size();
 
+    // The field is built anew when the shop closes: its mine is looked up after the trip.
     ASSERT_TRUE(OrderMineFromTheShop(game));
+    const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(40);
+    ASSERT_NE(standing, nullptr);
     game.Server()->QueueReply(
         "shop", "buynplace",
         R"({"S":0,"D":{"T":[5,120,100,50,20,100,-1,2,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":2600,)"
