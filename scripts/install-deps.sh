@@ -9,6 +9,21 @@ for p in "${PACKAGES[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# A fresh machine's own start-up update may hold the package manager's lock for minutes: apt waits
+# for the lock (DT_APT_LOCK_WAIT seconds, default 600) instead of failing at once.
+LOCK_WAIT="${DT_APT_LOCK_WAIT:-600}"
+APT=(apt-get -o "DPkg::Lock::Timeout=${LOCK_WAIT}")
+say_who_holds_the_lock() {
+  local holders
+  holders=$(pgrep -a -x 'apt|apt-get|dpkg|unattended-upgr|unattended-upgrade' 2>/dev/null || true)
+  if [ -n "$holders" ]; then
+    echo "The package manager's lock is held by:"
+    echo "$holders" | sed 's/^/  /'
+    echo "Waiting up to ${LOCK_WAIT}s for it to be released (apt says when it gets the lock)."
+  fi
+}
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+say_who_holds_the_lock
+$SUDO "${APT[@]}" update -q
+say_who_holds_the_lock
+DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" install -y -q "${missing[@]}"

@@ -1,6 +1,7 @@
 #include "App/FileUtil.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "App/Log.h"
 #include "App/ResourceFolders.h"
+#include "App/StringUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -223,6 +225,33 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mo
         return false;
     }
     return true;
+}
+
+bool IsDeadAtomicTemporary(std::string_view name) {
+    const size_t infix = name.rfind(kAtomicTempInfix);
+    if (infix == std::string_view::npos || infix == 0) return false;
+    const std::string_view digits = name.substr(infix + std::string_view(kAtomicTempInfix).size());
+    int32_t owner = 0;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        !ParseDecimal(digits, owner) || owner <= 0)
+        return false;
+    if (owner == getpid()) return false;
+    return ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
+int RemoveDeadAtomicTemporaries(const std::string& folder) {
+    const ResourceFolders& folders = ResourceFolders::Get();
+    if (folder.empty() || (folder != folders.Caches() && folder != folders.Documents())) return 0;
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const fs::file_status status = fs::symlink_status(entry.path(), ec);
+        if (ec || !fs::is_regular_file(status)) continue;
+        if (!IsDeadAtomicTemporary(entry.path().filename().string())) continue;
+        if (fs::remove(entry.path(), ec)) ++removed;
+    }
+    if (removed > 0) LogPrintf("Removed %d temporary files left by an ended run\n", removed);
+    return removed;
 }
 
 bool WriteTextFile(const std::string& path, std::string_view text) { return WriteFileAtomically(path, text); }

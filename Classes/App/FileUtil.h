@@ -66,6 +66,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, int mo
 inline constexpr int kPrivateFileMode = 0600;
 // The temporary file name WriteFileAtomically uses beside the target: target + kAtomicTempInfix + pid.
 inline constexpr const char* kAtomicTempInfix = ".tmp";
+// Whether the file name is a temporary of WriteFileAtomically ("<target>.tmp<pid>") whose process is
+// gone: a kill between the write and the rename leaves it for good. A live process's is its own.
+bool IsDeadAtomicTemporary(std::string_view name);
+// Deletes the dead temporaries (IsDeadAtomicTemporary) lying directly inside Caches or Documents,
+// never in a sub-folder and never any other file; returns how many went.
+int RemoveDeadAtomicTemporaries(const std::string& folder);
 // Called with the target's path once its temporary file is complete and before the rename (tests
 // that end the process there); empty by default.
 void SetAtomicWriteObserver(std::function<void(const std::string& target)> observer);

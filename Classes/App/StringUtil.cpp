@@ -44,6 +44,16 @@ bool ParseDecimal(std::string_view text, int32_t& out) { return ParseDecimalAs(t
 
 bool ParseDecimal(std::string_view text, int64_t& out) { return ParseDecimalAs(text, out); }
 
+int32_t ParseDecimalOr(std::string_view text, int32_t fallback) {
+    int32_t value = fallback;
+    return ParseDecimal(text, value) ? value : fallback;
+}
+
+int64_t ParseDecimalOr(std::string_view text, int64_t fallback) {
+    int64_t value = fallback;
+    return ParseDecimal(text, value) ? value : fallback;
+}
+
 bool ParseDigitsOnly(std::string_view text, int32_t& out) {
     if (text.empty()) return false;
     for (const char c : text) {

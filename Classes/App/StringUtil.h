@@ -28,6 +28,9 @@ std::vector<std::string_view> SplitText(std::string_view text, char separator);
 // "4294967297" is refused instead of wrapping to 1.
 bool ParseDecimal(std::string_view text, int32_t& out);
 bool ParseDecimal(std::string_view text, int64_t& out);
+// ParseDecimal that answers the number, or `fallback` when the text holds none or it does not fit.
+int32_t ParseDecimalOr(std::string_view text, int32_t fallback);
+int64_t ParseDecimalOr(std::string_view text, int64_t fallback);
 // A field that must be digits only (no blank, no sign, nothing after them), read the same way.
 bool ParseDigitsOnly(std::string_view text, int32_t& out);
 

@@ -285,6 +285,7 @@ bool GameAppDelegate::PrepareFolders(const LaunchOptions& options, const std::st
             LogPrintf("Cannot create the folder %s\n", folder.c_str());
             return false;
         }
+        RemoveDeadAtomicTemporaries(folder);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "App/FileUtil.h"
+#include "App/StringUtil.h"
 #include "Platform/PlatformJson.h"
 
 bool LinuxSocialShare::Register(const std::string& appId, const std::string& /*description*/) {
@@ -33,8 +34,10 @@ bool LinuxSocialShare::HandleOpenUrl(const std::string& url, SocialShareDelegate
     const std::string prefix = appId_ + "://resp?errCode=";
     if (appId_.empty() || url.compare(0, prefix.size(), prefix) != 0) return false;
     const std::string number = url.substr(prefix.size());
-    if (number.empty() || number.find_first_not_of("-0123456789") != std::string::npos) return false;
-    sendResults_.push_back(std::atoi(number.c_str()));
+    int32_t result = 0;
+    if (number.find_first_not_of("-0123456789") != std::string::npos || !ParseDecimal(number, result))
+        return false;
+    sendResults_.push_back(result);
     return true;
 }
 

@@ -1,10 +1,7 @@
 #include "Platform/PendingPurchaseFolder.h"
 
 #include <cjson/cJSON.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -28,11 +25,6 @@ bool IsRegularFile(const fs::path& path) {
     return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
-// The process id at the end of a temporary name, 0 when the tail is no number.
-pid_t TemporaryOwner(const std::string& tail) {
-    if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return static_cast<pid_t>(std::strtol(tail.c_str(), nullptr, 10));
-}
 }  // namespace
 
 PendingPurchaseFolder::PendingPurchaseFolder(std::string folder) : folder_(std::move(folder)) {
@@ -116,11 +108,9 @@ bool PendingPurchaseFolder::Delete(const std::string& orderId) const {
 }
 
 void PendingPurchaseFolder::RemoveDeadTemporary(const std::string& name) const {
-    const size_t infix = name.rfind(std::string(kExtension) + kAtomicTempInfix);
-    if (infix == std::string::npos) return;
-    const pid_t owner = TemporaryOwner(
-        name.substr(infix + std::string(kExtension).size() + std::string(kAtomicTempInfix).size()));
-    if (owner <= 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) return;
+    // Only the temporaries of the folder's own records.
+    if (name.rfind(std::string(kExtension) + kAtomicTempInfix) == std::string::npos) return;
+    if (!IsDeadAtomicTemporary(name)) return;
     std::error_code ec;
     fs::remove(fs::path(folder_) / name, ec);
 }

@@ -1,20 +1,27 @@
 #include "State/Buff.h"
 
-#include "App/PropertyTree.h"
-#include "State/ReplyReading.h"
-
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+#include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "State/ReplyReading.h"
 
 namespace {
 
 // "h:m" split at its first ":" into hour and minute, each the number at the start of its part
 // (0 without digits); a text without ":" gives its one number for both.
+int16_t ClampToInt16(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
 void ReadHourMinute(const std::string& text, int16_t& hour, int16_t& minute) {
     const size_t colon = text.find(':');
     const std::string before = text.substr(0, colon);
     const std::string after = colon == std::string::npos ? before : text.substr(colon + 1);
-    hour = static_cast<int16_t>(std::atoi(before.c_str()));
-    minute = static_cast<int16_t>(std::atoi(after.c_str()));
+    hour = ClampToInt16(ParseDecimalOr(before, 0));
+    minute = ClampToInt16(ParseDecimalOr(after, 0));
 }
 
 }  // namespace

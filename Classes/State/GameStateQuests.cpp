@@ -1,15 +1,16 @@
 // Quest progress: the full form of the login reply and the notification form of "Q".
+#include <cstdlib>
+
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
-#include "State/SharedReplyParts.h"
 #include "State/SceneCalls.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-
-#include <cstdlib>
+#include "State/SharedReplyParts.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ bool GameStateManager::IsQuestComplete(int32_t questId) const {
     const std::string second = row ? row->condition_param1[1] : "";
     const int32_t counter0 = counters.size() > 0 ? counters[0] : 0;
     const int32_t counter1 = counters.size() > 1 ? counters[1] : 0;
-    if (counter0 < std::atoi(first.c_str())) return false;
-    return second.empty() || counter1 >= std::atoi(second.c_str());
+    if (counter0 < ParseDecimalOr(first, 0)) return false;
+    return second.empty() || counter1 >= ParseDecimalOr(second, 0);
 }
 
 int32_t GameStateManager::QuestCashFinishPrice(int32_t questId) const {
@@ -76,7 +77,7 @@ int32_t GameStateManager::QuestCashFinishPrice(int32_t questId) const {
     for (int32_t index = 0; index < conditions; ++index) {
         const int32_t count =
             found != questProgress.end() && found->second.size() > static_cast<size_t>(index) ? found->second[index] : 0;
-        if (count >= std::atoi(row->condition_param1[index].c_str())) ++met;
+        if (count >= ParseDecimalOr(row->condition_param1[index], 0)) ++met;
     }
     const int64_t percentLeft = 100 - met * 100 / conditions;
     return static_cast<int32_t>(int64_t{row->unlock_currency_amount} * percentLeft / 100);

@@ -75,8 +75,9 @@ void LoadDiscountOffer(const PropertyTree& event) {
     offer.discountRate = details->GetInt("DISCOUNT_RATE");
     offer.eventId = event.GetInt("EVENT_ID");
     offer.eventBillingItemId = details->GetInt("EVENT_BILLING_ITEM_ID");
-    // An offer whose store product is unknown would open as an empty screen with nothing to close it.
-    if (offer.BillingRow() != nullptr) SceneMainField::Get().spotDiscountPending = true;
+    // The last offer read is the one shown: one whose store product is unknown is not opened, even
+    // after an earlier offer of the same login asked for the screen.
+    SceneMainField::Get().spotDiscountPending = offer.BillingRow() != nullptr;
 }
 
 }  // namespace

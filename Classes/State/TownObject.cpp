@@ -1,17 +1,17 @@
 #include "State/TownObject.h"
 
+#include <algorithm>
+
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
-#include "State/GameStateManager.h"
-#include "State/SceneCalls.h"
-#include "State/StatusArray.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
-
-
-#include <algorithm>
+#include "State/GameStateManager.h"
+#include "State/ReplyReading.h"
+#include "State/SceneCalls.h"
+#include "State/StatusArray.h"
 
 int32_t GetTileGroupKey(int32_t x, int32_t y) { return x / 9 + (y / 9) * 100; }
 
@@ -141,6 +141,16 @@ DragonData* TownObject::GetDragonData(int32_t dragonNo) const { return FindRecor
 DragonData* TownObject::GetInventoryDragonData(int32_t dragonNo) const { return FindRecord(inventoryDragons, dragonNo); }
 
 FieldObjectData* TownObject::GetFieldObjectData(int32_t objectNo) const { return FindRecord(fieldObjects, objectNo); }
+
+int32_t TownObject::ReadNewFieldObjectNumber(const PropertyTree& row) const {
+    const int32_t number = ReadServerObjectNumber(row);
+    return fieldObjects.contains(number) ? -1 : number;
+}
+
+int32_t TownObject::ReadNewDragonNumber(const PropertyTree& row) const {
+    const int32_t number = ReadServerObjectNumber(row);
+    return dragons.contains(number) || inventoryDragons.contains(number) ? -1 : number;
+}
 
 FieldObjectData* TownObject::GetFieldObjectOfDragon(int32_t dragonNo) const {
     if (dragonNo == -1) return nullptr;

@@ -101,6 +101,9 @@ public:
     bool ApplyRewardByName(const std::string& name, int32_t value, int32_t extra);
     bool ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count, int32_t extra);
     bool ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t extra);
+    // The spending display of an amount a reply says was spent (minus the amount). A negative
+    // amount, which no purchase spends, queues nothing: negating INT32_MIN would overflow.
+    bool ApplyCurrencySpent(int32_t currency, int32_t spent, int32_t extra);
 
     // Energy regeneration: adds the points already due, one per 180,000 ms, up to the maximum.
     int32_t GetCurrentEnergy();
@@ -134,6 +137,13 @@ public:
     bool IsInUnlockedTileGroup(int32_t x, int32_t y) const;
     // 0 no entry, 1 no dragon entered, 2 running, 3 ended.
     int32_t GetTournamentState() const;
+
+    // The number (under "NO") of a record a reply files anew in this town: 1 and above and not held
+    // yet, else -1, a damaged reply. Filing over a held number would free the record that a standing
+    // building still points to.
+    int32_t ReadNewFieldObjectNumber(const PropertyTree& row) const;
+    // As ReadNewFieldObjectNumber for a dragon the reply adds, held neither in the town nor stored.
+    int32_t ReadNewDragonNumber(const PropertyTree& row) const;
 
     // Files a client-made object under the next free negative number (-2, -3, …) and returns it.
     int32_t AddClientFieldObject(std::unique_ptr<FieldObjectData> object);

@@ -212,3 +212,11 @@ bool TownObject::ApplyCurrencyReward(int32_t currency, int32_t amount, int32_t e
     if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return false;
     return ApplyRewardByName(kNames[currency], amount, extra);
 }
+
+bool TownObject::ApplyCurrencySpent(int32_t currency, int32_t spent, int32_t extra) {
+    if (spent < 0) {
+        LogPrintf("TownObject::ApplyCurrencySpent -> amount %d refused\n", spent);
+        return false;
+    }
+    return ApplyCurrencyReward(currency, -spent, extra);
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +104,38 @@ TEST(FileUtil, RemoveIsConfinedToGameFolders) {
     EXPECT_FALSE(RemoveFile(folders.Caches()));
     EXPECT_TRUE(RemoveCachesFile("patch"));
     EXPECT_FALSE(fs::exists(folders.Caches() + "/patch"));
+}
+
+// A run killed between an atomic write and its rename leaves "<target>.tmp<pid>": the next start
+// removes those of ended processes directly in Caches and Documents, and nothing else.
+TEST(FileUtil, LeftoverTemporariesOfEndedRunsGoAtStartAndNothingElse) {
+    TempFolders folders;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);  // an ended process
+    const std::string alive = std::to_string(getpid());
+    struct Case {
+        std::string path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {folders.Caches() + "/notices.json.tmp" + dead, true},
+        {folders.Documents() + "/settings_1.txt.tmp" + dead, true},
+        {folders.Documents() + "/settings_2.txt.tmp" + alive, false},  // a live run's write in progress
+        {folders.Documents() + "/notes.tmp", false},
+        {folders.Documents() + "/notes.tmp" + dead + "x", false},
+        {folders.Documents() + "/.tmp" + dead, false},
+        {folders.Caches() + "/patch/one.csv.tmp" + dead, false},  // never in a sub-folder
+        {folders.Bundle() + "/config.json.tmp" + dead, false},
+    };
+    for (const Case& c : cases) TempFolders::Write(c.path, "x");
+    EXPECT_EQ(RemoveDeadAtomicTemporaries(folders.Caches()), 1);
+    EXPECT_EQ(RemoveDeadAtomicTemporaries(folders.Documents()), 1);
+    EXPECT_EQ(RemoveDeadAtomicTemporaries(folders.Bundle()), 0) << "only Caches and Documents";
+    EXPECT_EQ(RemoveDeadAtomicTemporaries(folders.Caches() + "/patch"), 0);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
 }
 
 TEST(FileUtil, ClearAndRenameInCaches) {

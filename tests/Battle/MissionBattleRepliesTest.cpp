@@ -2,10 +2,11 @@
 // result, and the failed or damaged replies that take the player back to the town field.
 #include <gtest/gtest.h>
 
-#include "Network/ReplyHandlerSupport.h"
-
 #include "Battle/BattleTestSupport.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/FieldObjectData.h"
 
 namespace {
 
@@ -80,6 +81,13 @@ TEST_F(MissionRepliesTest, AFinishPaysTheBattleAndOpensTheResult) {
     Open();
     ASSERT_EQ(Start(kGoodStartReply), 0);
     battle->SetPhase(EnemyDown);
+    TownRewardManager::Get().ClearRewards();
+    // The dragon's home on the field, where what the battle pays drops.
+    constexpr int32_t kHome = 31;
+    auto home = std::make_unique<FieldObjectData>();
+    home->number = kHome;
+    home->dragonNo = kDragonNo;
+    town->fieldObjects[kHome] = std::move(home);
     const int32_t goldBefore = town->gold;
     const std::string reply =
         R"({"S":0,"D":{"HITDROP":{"0":{"OBJECT_KIND":5,"REF_ID":0,"CNT":30}},)"
@@ -95,7 +103,17 @@ TEST_F(MissionRepliesTest, AFinishPaysTheBattleAndOpensTheResult) {
     EXPECT_EQ(dragon.xp, 40);
     EXPECT_EQ(dragon.missionWins.at(kEnemyId), 1) << "a won battle counts";
     EXPECT_TRUE(battle->turns.empty());
-    EXPECT_GE(town->gold, goldBefore);
+    // The amounts arrive with a status array (none in this reply); what the battle pays drops at
+    // the dragon's home: the hit's 30 gold and the reward's 100 as one pile, the 2 rubies apart.
+    EXPECT_EQ(town->gold, goldBefore);
+    const auto dropped = [](int32_t kind, int32_t id) {
+        int32_t count = 0;
+        for (const TownRewardManager::Drop& drop : TownRewardManager::Get().Drops())
+            if (drop.objectNo == kHome && drop.kind == kind && drop.id == id) count += drop.count;
+        return count;
+    };
+    EXPECT_EQ(dropped(5, 0), 130);
+    EXPECT_EQ(dropped(5, 1), 2);
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), "MissionBattleResult");
     EXPECT_NE(BattleCombatantPair::Get().Player(), nullptr) << "the result screen takes the fighters";
@@ -114,13 +132,19 @@ TEST_F(MissionRepliesTest, FailedAndDamagedFinishesEndOnTheField) {
         {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"XP":40}}})", kDamagedReply, "a DRAGON_INFO without LEVEL"},
         {R"({"S":0,"D":{"REWARD":{},"DRAGON_INFO":{"LEVEL":13}}})", kDamagedReply, "a DRAGON_INFO without XP"},
     };
+    const DragonData& dragon = *town->dragons[kDragonNo];
+    const int32_t level = dragon.level;
+    const int32_t xp = dragon.xp;
+    ASSERT_NE(level, 13) << "the damaged replies' level must differ from the dragon's own";
+    ASSERT_NE(xp, 40);
     for (const Case& c : cases) {
         Reopen();
         battle->SetPhase(EnemyDown);
         EXPECT_EQ(Finish(c.reply), c.status) << c.what;
         ExpectBackOnTheField(c.what);
-        EXPECT_TRUE(town->dragons[kDragonNo]->missionWins.empty()) << c.what;
-        EXPECT_GE(town->dragons[kDragonNo]->level, 1) << c.what << ": the level is the dragon's own";
+        EXPECT_TRUE(dragon.missionWins.empty()) << c.what;
+        EXPECT_EQ(dragon.level, level) << c.what << ": nothing of the reply is written";
+        EXPECT_EQ(dragon.xp, xp) << c.what;
     }
 }
 

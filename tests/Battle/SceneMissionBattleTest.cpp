@@ -2,10 +2,12 @@
 // of a script to its end, the skip, the finish request, suspension and the ways out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Battle/BattleTestSupport.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "UI/PopupRequest.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
@@ -306,6 +308,40 @@ TEST_F(MissionBattleTest, TurnsPlayUntilALoserAndStopAtTheScriptsEnd) {
     EXPECT_EQ(battle->phase, EnemyDown);
     EXPECT_EQ(Enemy()->hp, 0);
     EXPECT_EQ(battle->currentTurn, 1);
+}
+
+TEST_F(MissionBattleTest, AnAttackOfMinusTwoToThe31HealsTheStruckFighterAndPlayGoesOn) {
+    // A negative attack heals; the most negative one must not wrap round into a killing blow.
+    struct Case {
+        const char* name;
+        std::vector<Turn> turns;
+        bool dragonStruck;
+    };
+    const Case cases[] = {
+        {"the enemy strikes the dragon",
+         {{"ENEMY_NORMAL", 0, 70, 30, 50},
+          {"ENEMY_NORMAL", 0, 100, INT32_MIN, 50},
+          {"DRAGON_NORMAL", 10, 100, 0, 40}},
+         true},
+        {"the dragon strikes the enemy",
+         {{"DRAGON_NORMAL", 20, 100, 0, 30},
+          {"DRAGON_NORMAL", INT32_MIN, 100, 0, 50},
+          {"ENEMY_NORMAL", 0, 90, 10, 50}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(Script(100, 50, c.turns, 0));
+        Impact();
+        FinishTurnMotions();
+        ASSERT_EQ(battle->currentTurn, 1);
+        Impact();
+        BattleCombatant* struck = c.dragonStruck ? Dragon() : Enemy();
+        EXPECT_EQ(struck->hp, struck->fullHp) << "healed up to the full HP";
+        FinishTurnMotions();
+        EXPECT_EQ(battle->phase, TurnPlay) << "nobody fell";
+        EXPECT_EQ(battle->currentTurn, 2);
+    }
 }
 
 TEST_F(MissionBattleTest, BothFallingInOneTurnLosesTheBattle) {

@@ -240,10 +240,12 @@ TEST_F(MissingWidgetsTest, EveryDragonScreenBuildsAndAnswersWithoutThem) {
     info->MsgProc("BallUnit_DragonInfo", kEventClick, nullptr);
     info->MsgProc("btn_dragon_ball_1", kEventClick, nullptr);
     info->MsgProc("btn_change_ball", kEventClick, nullptr);
+    // A ball the dragon does not carry yet, so that only the change itself can put it there.
+    ASSERT_NE(gale->ballId, 7003);
     info->requestedDragonNo = 12;
-    info->requestedBallId = 7002;
+    info->requestedBallId = 7003;
     info->ApplyChangedBall();
-    EXPECT_EQ(gale->ballId, 7002);
+    EXPECT_EQ(gale->ballId, 7003);
     SceneDragonGrow* grow = SceneDragonGrow::Find();
     grow->dragonNo = 12;
     Open(SceneDragonGrow::kSceneName);

@@ -235,12 +235,17 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":14}}})", true},
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":-3}}})", true},
         // A town XP no placement gives: neither added (past the counter's range) nor taken away.
-        {R"({"S":0,"D":{"REWARD_TOWN_XP":2147483647,"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":62}}})", true},
+        {R"({"S":0,"D":{"REWARD_TOWN_XP":2147483647,"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":62}}})",
+         true},
         {R"({"S":0,"D":{"REWARD_TOWN_XP":-40,"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":62}}})", true},
+        // Object 4 is a mine the town holds: filing the dragon's home over it would free its record.
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":14},"FOBJECT_INFO":{"NO":4}}})", true},
         {R"({"S":-4})", true},
         {R"({"S":0})", false},
         {R"({"S":0,"D":{"FOBJECT_INFO":{"NO":62}}})", false},
     };
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         OrderStoredDragon(14);
@@ -254,6 +259,7 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         EXPECT_NE(OwnTown().GetInventoryDragonData(14), nullptr);
         EXPECT_EQ(OwnTown().GetDragonData(14), nullptr);
         EXPECT_EQ(OwnTown().GetFieldObjectData(62), nullptr);
+        EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine);
         EXPECT_EQ(OwnTown().townXp, xp);
         if (std::string_view(c.reply).find("\"D\"") != std::string_view::npos) {
             EXPECT_EQ(Field().fieldMode, kFieldNormal) << "a success that placed nothing ends the placement";

@@ -265,6 +265,60 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     CloseFieldScene();
 }
 
+// The unlock files its objects by the server's numbers: a number the town keeps outside the opened
+// land, or one named twice, would replace a record a standing object points to. Such a reply is
+// damaged and opens nothing; a number of an object the unlock clears is free to take.
+TEST_F(FieldReplies, TileGroupUnlockNamingANumberHeldOutsideTheLandIsDamagedAndOpensNothing) {
+    OwnTown().tournament.reset();
+    constexpr int32_t kInLand = 60;  // a server-made object inside land 100, cleared by its unlock
+    FileFieldRecord(OwnTown(), kInLand, 1011, {4, 12});
+    OpenFieldScene();
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_LT(mine->posY, 9) << "the mine stands outside lands 100 and 101";
+    const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(4);
+    ASSERT_NE(standing, nullptr);
+    const std::string head =
+        R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"CASH_COST":20,"UNLOCK_TILE_GROUP_ID":100,)";
+    const std::string cases[] = {
+        head + R"("FOBJECT_LIST":[{"NO":4,"MASTER_FOBJECT_ID":1011,"POS_X":3,"POS_Y":11,"DIR":0}]}})",
+        head + R"("FOBJECT_LIST":[{"NO":41,"MASTER_FOBJECT_ID":1011,"POS_X":3,"POS_Y":11,"DIR":0},)"
+               R"({"NO":41,"MASTER_FOBJECT_ID":1011,"POS_X":5,"POS_Y":11,"DIR":0}]}})",
+    };
+    const int32_t cash = OwnTown().cash;
+    const size_t objects = OwnTown().fieldObjects.size();
+    for (const std::string& reply : cases) {
+        SCOPED_TRACE(reply);
+        recorder.alerts.clear();
+        recorder.calls.clear();
+        server.QueueReply("tile_group", "unlock", reply);
+        ASSERT_EQ(RequestTileGroupUnlock(100, 1, 20), 1);
+        SendQueued();
+        EXPECT_EQ(recorder.alerts.size(), 1u);
+        EXPECT_NE(std::find(recorder.calls.begin(), recorder.calls.end(), "close Loading"),
+                  recorder.calls.end());
+        EXPECT_EQ(OwnTown().unlockedTileGroups.count(100), 0u);
+        EXPECT_EQ(OwnTown().cash, cash);
+        EXPECT_EQ(OwnTown().fieldObjects.size(), objects);
+        EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine);
+        EXPECT_EQ(standing->record, mine);
+    }
+    // An object of the land may hand its number on: it is cleared before the reply's one is filed.
+    ASSERT_NE(OwnTown().GetFieldObjectData(kInLand), nullptr);
+    server.QueueReply(
+        "tile_group", "unlock",
+        head + R"("FOBJECT_LIST":[{"NO":60,"MASTER_FOBJECT_ID":1011,"POS_X":3,"POS_Y":11,"DIR":0}]}})");
+    recorder.alerts.clear();
+    ASSERT_EQ(RequestTileGroupUnlock(100, 1, 20), 1);
+    SendQueued();
+    EXPECT_TRUE(recorder.alerts.empty());
+    EXPECT_EQ(OwnTown().unlockedTileGroups.count(100), 1u);
+    const FieldObjectData* placed = OwnTown().GetFieldObjectData(kInLand);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->posX, 3);
+    CloseFieldScene();
+}
+
 TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelection) {
     OpenFieldScene();
     const RanchOnTileObjectInstance* before = Field().objects.FindObjectByRecordNo(4);

@@ -130,6 +130,36 @@ TEST_F(FriendVisitTest, TheFriendsTownIsShownWithItsResearchersTilesAndCooldowns
     EXPECT_EQ(SceneManager::Get().GetTopScene(), &Field());
 }
 
+// The town on show visited again (its owner's worker offers it): the reply replaces the records the
+// field's objects stand on, and the field steps on under "Loading" until it is built anew. The
+// objects let go of the old records first, then bind to the new ones.
+TEST_F(FriendVisitTest, VisitingTheTownOnShowAgainLeavesNoObjectOnAReplacedRecord) {
+    KnownFriend();
+    const auto bound = [this] {
+        size_t count = 0;
+        for (const auto& [id, object] : Field().objects.Objects()) count += object->record != nullptr ? 1 : 0;
+        return count;
+    };
+    const auto openedAnew = [this] {
+        for (int frame = 0; frame < 100 && SceneManager::Get().IsSceneShown("Loading"); ++frame) SceneFrame();
+        ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
+    };
+    Visit(kVisitedFriend);
+    openedAnew();
+    ASSERT_EQ(State().GetCurrentTown(), State().GetTown(kVisitedFriend));
+    ASSERT_GT(bound(), 0u) << "the friend's town stands on the field";
+
+    Visit(kVisitedFriend);
+    EXPECT_EQ(bound(), 0u) << "no object keeps a record the reply replaced";
+    SceneFrame();  // the field steps under "Loading"
+    openedAnew();
+    EXPECT_GT(bound(), 0u) << "the field stands on the new records";
+    for (const auto& [id, object] : Field().objects.Objects()) {
+        if (object->record == nullptr) continue;
+        EXPECT_EQ(State().GetCurrentTown()->GetFieldObjectData(object->record->number), object->record);
+    }
+}
+
 TEST_F(FriendVisitTest, TheVisitRecordCountsOnlyForKnownTowns) {
     struct Case {
         const char* name;

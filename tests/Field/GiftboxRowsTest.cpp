@@ -36,9 +36,14 @@ TEST(GiftboxRows, APresentReadsOnlyTheKeysOfItsRewardType) {
 
 TEST(GiftboxRows, ReceiveDatesOutsideWhatADateHoldsReadAsMissing) {
     const std::pair<const char*, int64_t> cases[] = {
-        {R"({"RECEIVE_DATE":1500000000.75})", 1500000000}, {R"({"RECEIVE_DATE":0})", 0},
-        {R"({"RECEIVE_DATE":-5})", -1},                    {R"({"RECEIVE_DATE":1e20})", -1},
-        {R"({"RECEIVE_DATE":"soon"})", -1},                {R"({})", -1},
+        {R"({"RECEIVE_DATE":1500000000.75})", 1500000000},
+        {R"({"RECEIVE_DATE":0})", 0},
+        {R"({"RECEIVE_DATE":-5})", -1},
+        {R"({"RECEIVE_DATE":1e20})", -1},
+        {R"({"RECEIVE_DATE":"soon"})", -1},
+        {R"({})", -1},
+        {R"({"RECEIVE_DATE":2147483648})", 2147483648},
+        {R"({"RECEIVE_DATE":4102444800})", 4102444800},
     };
     for (const auto& [json, expected] : cases) {
         PropertyTree row;

@@ -255,13 +255,27 @@ TEST_F(InventoryReplies, APlaceRefusedOrWithoutItsObjectKeepsTheItemStored) {
     EXPECT_TRUE(recorder.alerts.empty());
     EXPECT_EQ(Held(1002), mines);
 
-    server.QueueReply("inven", "place", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})");
-    ForgetCalls();
-    ASSERT_EQ(RequestInvenPlace(1002, 20, 20, 0), 1);
-    SendQueued();
-    EXPECT_EQ(Held(1002), mines);
-    EXPECT_EQ(Field().pending.kind, -1) << "the placement ends";
-    EXPECT_TRUE(Called("close Loading"));
+    // Without its object, or naming one the town holds already (mine 4 stands on the field): the
+    // held record is not replaced under the building that points to it.
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
+    for (const char* reply :
+         {R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})",
+          R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1002,)"
+          R"("POS_X":20,"POS_Y":20,"DIR":0}}})"}) {
+        SCOPED_TRACE(reply);
+        const size_t objects = OwnTown().fieldObjects.size();
+        server.QueueReply("inven", "place", reply);
+        ForgetCalls();
+        ASSERT_EQ(RequestInvenPlace(1002, 20, 20, 0), 1);
+        SendQueued();
+        EXPECT_EQ(Held(1002), mines);
+        EXPECT_EQ(Field().pending.kind, -1) << "the placement ends";
+        EXPECT_TRUE(Called("close Loading"));
+        EXPECT_EQ(recorder.alerts.size(), 1u);
+        EXPECT_EQ(OwnTown().fieldObjects.size(), objects);
+        EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine);
+    }
 }
 
 TEST_F(InventoryReplies, TheListReplyLoadsTheItemsAndOpensTheInventoryUnlessTheFriendScreenIsShown) {

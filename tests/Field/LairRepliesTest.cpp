@@ -238,6 +238,11 @@ TEST_F(LairReplies, AFailedFirstListClosesTheHatcheryThatCouldNotBeClosedOtherwi
         {"refused", R"({"S":-1})"},
         {"no data", R"({"S":0})"},
         {"damaged", R"({"S":0,"D":{"TOTAL":1,"LAIR_LIST":[)" + tooMany + R"(],"MATING_LIST":[]}})"},
+        {"total of -2^31",
+         R"({"S":0,"D":{"TOTAL":-2147483648,"LAIR_LIST":[{"LAIR_NO":501}],"MATING_LIST":[]}})"},
+        {"total past any list",
+         R"({"S":0,"D":{"TOTAL":1001,"LAIR_LIST":[{"LAIR_NO":501}],"MATING_LIST":[]}})"},
+        {"total missing", R"({"S":0,"D":{"LAIR_LIST":[{"LAIR_NO":501}],"MATING_LIST":[]}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -251,6 +256,8 @@ TEST_F(LairReplies, AFailedFirstListClosesTheHatcheryThatCouldNotBeClosedOtherwi
         ASSERT_EQ(RequestLairList(1, "all"), 1);
         SendQueued();
         EXPECT_TRUE(Called("close MatingResult"));
+        EXPECT_EQ(OwnTown().lairs.count(501), 0u) << "nothing of a damaged list is kept";
+        EXPECT_GE(SceneMatingResult::Get().total, 0);
         SceneManager::Get().CloseScene(SceneMatingResult::kSceneName, true);
         SceneManager::Get().ProcessCommands();
     }
@@ -338,12 +345,17 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
         {R"({"S":-5})", nullptr, true},
         {R"({"S":0})", nullptr, true},
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"}}})", nullptr, true},
-        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"MASTER_FOBJECT_ID":100}}})", nullptr,
-         true},
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"MASTER_FOBJECT_ID":100}}})",
+         nullptr, true},
         {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"NO":78,"MASTER_FOBJECT_ID":100},)"
          R"("REWARD_TOWN_XP":2147483647}})",
          nullptr, true},
+        // Object 4 is a mine the town holds: filing the dragon's home over it would free its record.
+        {R"({"S":0,"D":{"DRAGON_INFO":{"NO":77,"NAME":"Half"},"FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":100}}})",
+         nullptr, true},
     };
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    ASSERT_NE(mine, nullptr);
     OpenHatchery();
     for (const LairRefusalCase& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -367,6 +379,7 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
         EXPECT_EQ(OwnTown().townXp, xp);
         EXPECT_EQ(OwnTown().lairCount, 2);
         EXPECT_EQ(OwnTown().lairs.count(kHatchingLair), 1u);
+        EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine);
         Field().EndPlacement();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
@@ -470,6 +471,17 @@ TEST(MessageWallEntryRead, RowsFillTheirDefaultsAndTheHatchlingRule) {
     const MessageWallEntry late = MessageWallEntry::Read(dated);
     EXPECT_EQ(late.writeTime, int64_t{2000000000} * 1000) << "in 64 bits";
     EXPECT_EQ(late.dragonCostume[4], 3);
+    // Dates past 2038 need more than 32 bits of seconds.
+    const std::pair<const char*, int64_t> dates[] = {
+        {R"({"TIMESTAMP":2147483648})", int64_t{2147483648} * 1000},
+        {R"({"TIMESTAMP":4102444800})", int64_t{4102444800} * 1000},
+        {R"({"TIMESTAMP":-5})", -1000},
+        {R"({})", -1000}};
+    for (const auto& [json, expected] : dates) {
+        PropertyTree row;
+        ASSERT_TRUE(row.Parse(json));
+        EXPECT_EQ(MessageWallEntry::Read(row).writeTime, expected) << json;
+    }
 }
 
 TEST(MessageWallEntryRead, APlatformProfileReplacesTheCachedOneWithANullIdKey) {

@@ -245,6 +245,35 @@ TEST_F(OptionScreens, TheReviewPromptIsPacedByTheField) {
     EXPECT_EQ(GetUserSetting("review_delay_time"), "");
 }
 
+// The settings file is outside input: counts and times that do not fit are read through the checked
+// parse, so a cancel neither wraps the count round nor lets a huge time overflow the pause.
+TEST_F(OptionScreens, HostileReviewSettingsNeitherWrapNorOverflow) {
+    struct Case {
+        const char* delay;
+        const char* time;
+        bool opens;  // after the pause since now
+        const char* afterCancel;
+    };
+    const Case cases[] = {
+        {"2147483647", "0", false, "2147483647"},
+        {"1", "9223372036854775807", false, "2"},
+        {"1", "99999999999999999999", true, "2"},  // past 64 bits: read as no time at all
+        {"-5", "0", true, "-4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.delay) + " / " + c.time);
+        SetUserSetting("review_delay", c.delay);
+        SetUserSetting("review_delay_time", c.time);
+        Fld().AddFieldEvent({"review", {}});
+        Fld().ProcessFieldEvents();
+        SceneManager::Get().ProcessCommands();
+        EXPECT_EQ(Shown(SceneReview::kName), c.opens);
+        if (!c.opens) Show(SceneReview::kName);
+        Click(Review(), "CancelPanel_Review");
+        EXPECT_EQ(GetUserSetting("review_delay"), c.afterCancel);
+    }
+}
+
 // The developer replies exist only with the developer switch on. A cheat's success applies the
 // status array and shows its popup; without "D" it does nothing; the town reset removes the
 // account's settings file and leaves through the exit hook.

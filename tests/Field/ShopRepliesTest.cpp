@@ -18,6 +18,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/ServerMessageHandlerBilling.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -314,7 +315,21 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
     const auto use = [] { return RequestShopBuyNUse(2014, "", ""); };
     std::string tooMany = R"({"REWARD":{"OBJECT_KIND":6,"REF_ID":3005,"CNT":1}})";
     for (int i = 1; i < 300; ++i) tooMany += R"(,{"REWARD":{"OBJECT_KIND":6,"REF_ID":3005,"CNT":1}})";
+    // Numbers the town holds already (mine 4 stands on the field, dragon 11 lives in its lair):
+    // filing over them would free the records that standing objects still point to.
+    const std::string heldObject =
+        R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":800,)"
+        R"("FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1002,"POS_X":13,"POS_Y":14,"DIR":0}}})";
+    const std::string heldLair = R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2001,)"
+                                 R"("DRAGON_INFO":{"NO":47,"NAME":"Rook","RACE":1,"LEVEL":1},)"
+                                 R"("FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1001,"DRAGON_NO":47}}})";
+    const std::string heldDragon = R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2001,)"
+                                   R"("DRAGON_INFO":{"NO":11,"NAME":"Rook","RACE":1,"LEVEL":1},)"
+                                   R"("FOBJECT_INFO":{"NO":49,"MASTER_FOBJECT_ID":1001,"DRAGON_NO":11}}})";
     const RefusalCase cases[] = {
+        {"shop", "buynplace", place, heldObject, nullptr, true},
+        {"shop", "buynplace_dragon", dragon, heldLair, nullptr, true},
+        {"shop", "buynplace_dragon", dragon, heldDragon, nullptr, true},
         {"shop", "buynplace", place, R"({"S":-1})", "ServerMessageHandlerShop.0000", false},
         {"shop", "buynplace", place, R"({"S":-2})", "ServerMessageHandlerShop.0001", false},
         {"shop", "buynplace", place, R"({"S":-4})", "ServerMessageHandlerShop.0002", false},
@@ -345,6 +360,13 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
     const int32_t gold = OwnTown().gold;
     const int32_t slots = OwnTown().maxDragon;
     const size_t objects = OwnTown().fieldObjects.size();
+    const size_t dragons = OwnTown().dragons.size();
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
+    const DragonData* dragon11 = OwnTown().GetDragonData(11);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(dragon11, nullptr);
+    const RanchOnTileObjectInstance* standingMine = Field().objects.FindObjectByRecordNo(4);
+    ASSERT_NE(standingMine, nullptr);
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.reply.substr(0, 120));
         Show("TreasurePopup");
@@ -369,8 +391,86 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         EXPECT_EQ(OwnTown().gold, gold);
         EXPECT_EQ(OwnTown().maxDragon, slots);
         EXPECT_EQ(OwnTown().fieldObjects.size(), objects);
+        EXPECT_EQ(OwnTown().dragons.size(), dragons);
+        EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine) << "the held record is kept, not replaced";
+        EXPECT_EQ(OwnTown().GetDragonData(11), dragon11);
+        EXPECT_EQ(standingMine->record, mine);
         Field().EndPlacement();
         Hide("TreasurePopup");
+    }
+}
+
+// The spending display shows minus the amount spent; an amount no purchase spends (negative, down to
+// INT32_MIN, whose negation overflows) shows nothing, while the building itself is placed.
+TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
+    struct Case {
+        const char* amount;
+        const char* shown;  // the display's amount, null: none
+    };
+    const Case cases[] = {{"800", "-800"}, {"0", nullptr}, {"-5", nullptr}, {"-2147483648", nullptr}};
+    int32_t number = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        Field().ClearFieldEvents();
+        const std::string no = std::to_string(++number);
+        server.QueueReply("shop", "buynplace",
+                          R"({"S":0,"D":{"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":)" + std::string(c.amount) +
+                              R"(,"FOBJECT_INFO":{"NO":)" + no + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":13,"POS_Y":14}}})");
+        ASSERT_EQ(RequestShopBuyNPlace(2004, 13, 14, 0), 1);
+        SendQueued();
+        EXPECT_NE(OwnTown().GetFieldObjectData(number), nullptr);
+        std::vector<std::string> shown;
+        for (const FieldEvent& event : Field().fieldEvents)
+            if (event.kind == "reward" && event.fields.size() > 2) shown.push_back(event.fields[2]);
+        if (c.shown == nullptr) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        }
+    }
+}
+
+// A 5004 whose package or gift list is damaged is refused whole, as inven/use refuses the same list:
+// no money, no limit counted, no message promising items that never arrive.
+TEST_F(ShopReplies, ADamagedPackageOrGiftListSpendsNothingCountsNoLimitAndPromisesNothing) {
+    std::string gifts = R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":1})";
+    for (int i = 1; i < 300; ++i) gifts += R"(,{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":1})";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a count past the bound",
+         R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[{"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":100000}]})"},
+        {"an entry without its kind", R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"package","DATA":[{"CNT":1}]})"},
+        {"300 gifts", R"("GIFT_OBJECT":[)" + gifts + "]"},
+    };
+    RegisterInventoryReplyHandlers();
+    TownObject& own = OwnTown();
+    const int32_t cash = own.cash;
+    const auto potions = [&own] {
+        const auto item = own.items.find(3005);
+        return item == own.items.end() || !item->second ? 0 : item->second->count;
+    };
+    const int32_t held = potions();
+    for (const auto& [name, effect] : cases) {
+        SCOPED_TRACE(name);
+        Show("ShopCatalog");
+        AnalyticsLog::Get().Clear();
+        Use(2020, UseReply(2020, effect));
+        EXPECT_TRUE(Called("close Loading"));
+        EXPECT_TRUE(recorder.popups.empty()) << Popup();
+        EXPECT_EQ(recorder.alerts.size(), 1u) << "the dispatcher's damaged-reply alert";
+        EXPECT_EQ(own.cash, cash) << "the reply's status array is not applied";
+        EXPECT_EQ(potions(), held);
+        EXPECT_EQ(SceneShopCatalog::Get().limits.Find(2020), nullptr) << "no purchase counted";
+        EXPECT_TRUE(AnalyticsLog::Get().Lines().empty());
+        Hide("ShopCatalog");
+
+        // The inventory's use reads the same reply through the same check.
+        recorder.alerts.clear();
+        server.QueueReply("inven", "use", UseReply(2020, effect));
+        ASSERT_EQ(RequestInvenUse(3005, "", ""), 1);
+        SendQueued();
+        EXPECT_EQ(recorder.alerts.size(), 1u);
+        EXPECT_EQ(own.cash, cash);
+        EXPECT_EQ(potions(), held);
     }
 }
 

@@ -322,6 +322,11 @@ TEST_F(Tournament, FailedAnswersFromTheServerCloseLoadingAndLeaveTheScreensUsabl
     const Case entries[] = {
         {"entry refused", R"({"S":7})", true},
         {"entry without the tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0]}})", false},
+        // An entry needs its building: one naming none would take the dragon off the field for good.
+        {"entry naming no building",
+         R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0],"TOURNAMENT":{"FOBJECT_NO":-1,"BEST_DRAGON_RACE":0,)"
+         R"("BEST_DRAGON_BALL_ID":7001,"TRY_GOLD":500,"END_DATE":2000000000,"DRAGON_NO":13,"DRAGON_RANK":2}}})",
+         true},
     };
     for (const Case& c : entries) {
         SCOPED_TRACE(c.what);

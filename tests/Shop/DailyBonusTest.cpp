@@ -232,9 +232,19 @@ TEST_F(DailyBonusTest, AnOfferWithoutItsBillingRowIsNotOffered) {
     EXPECT_FALSE(SceneMainField::Get().spotDiscountPending);
     Login(R"({"EVENT_TYPE":7,"EVENT_ID":78})");
     EXPECT_FALSE(SceneMainField::Get().spotDiscountPending) << "no DATA, no offer";
-    // Opened all the same, the scene builds nothing.
+    // The last offer of a login is the one shown: a known one followed by one without its row is
+    // not offered, whichever came first.
+    Login(offer + "1}}," + offer + "424242}}");
+    EXPECT_FALSE(SceneMainField::Get().spotDiscountPending);
+    Login(offer + "424242}}," + offer + "1}}");
+    EXPECT_TRUE(SceneMainField::Get().spotDiscountPending);
+    // Opened all the same without a row, the screen builds nothing and leaves at once: an empty
+    // screen has no button to leave it by.
+    Login(offer + "424242}}");
     Open(SceneSpotDiscount::kName);
     EXPECT_EQ(Find(SceneSpotDiscount::kName)->GetChild("Background_SpotDiscountPopup"), nullptr);
+    SceneManager::Get().ProcessCommands();
+    EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneSpotDiscount::kName));
 }
 
 TEST_F(DailyBonusTest, TheOfferComparesRubiesOrPrices) {

@@ -80,6 +80,38 @@ TEST_F(NoticeManagerTest, CacheRoundTripKeepsTextsAndStoresNoPath) {
     EXPECT_EQ(back.displayEndDate, kNow + 10);
 }
 
+// Older files escaped only the text's newlines and kept an image path in field 11: their texts are
+// read as they were written, backslashes and semicolons included.
+TEST(NoticeEntryLine, OlderLinesAreReadAsWritten) {
+    const std::string head = "9;2;1;0;0;0;5;1;0;1;/home/p/.cache/dragontown/notice_9.png;";
+    struct Case {
+        std::string line;
+        const char* url;
+        const char* text;
+    };
+    const Case cases[] = {
+        {head + "http://x/a.png;C:\\temp\\x and \\ alone;", "http://x/a.png", "C:\\temp\\x and \\ alone"},
+        {head + "http://x/a.png;first\\nsecond;", "http://x/a.png", "first\nsecond"},
+        {head + "http://x/a.png;one; two;", "http://x/a.png", "one; two"},
+        {head + "http://x/a\\b.png;t;", "http://x/a\\b.png", "t"},
+        {head + "http://x/a.png;ends in a backslash\\;", "http://x/a.png", "ends in a backslash\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const NoticeEntry entry(c.line);
+        EXPECT_EQ(entry.id, 9);
+        EXPECT_EQ(entry.displayEndDate, 5);
+        EXPECT_TRUE(entry.isDisplayDate);
+        EXPECT_EQ(entry.imageUrl, c.url);
+        EXPECT_EQ(entry.text, c.text);
+        // Written again in the current form, it reads back the same.
+        const std::string again = entry.WriteLine();
+        const NoticeEntry back(again.substr(0, again.size() - 1));
+        EXPECT_EQ(back.text, c.text);
+        EXPECT_EQ(back.imageUrl, c.url);
+    }
+}
+
 TEST_F(NoticeManagerTest, StartupDropsExpiredLinesAndTheirImagesOnly) {
     // An old line naming an outside path in its path field deletes nothing but its own image.
     TempFolders::Write(folders_.Documents() + "/keep.txt", "keep");

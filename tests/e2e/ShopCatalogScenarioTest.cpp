@@ -106,6 +106,59 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
 }
 
+// From the field through the HUD's shop button and the buildings' tab (the catalog reopens on the
+// tab last shown) to a gold mine waiting on the field to be confirmed.
+bool OrderMineFromTheShop(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog") ||
+        !game.WaitUntil([] { return TabBuilt(0) || TabBuilt(1); }, 120))
+        return false;
+    if (!TabBuilt(1) && !(game.Tap("Tab_Layer_ShopCatalog_1") && game.WaitUntil([] { return TabBuilt(1); }, 30)))
+        return false;
+    return game.Tap("BuyButton_ShopCatalog_2004") && game.WaitForScene("MainField") &&
+           game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
+           game.StepFrames(40);  // the field ignores touches for half a second after it opens
+}
+
+// A second building whose reply names the number the first one holds is a damaged reply: nothing of
+// it is applied, the first building keeps its record, and the field steps on over it.
+TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAndTheFirstStands) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(OrderMineFromTheShop(game));
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil([&] { return own.GetFieldObjectData(40) != nullptr; }));
+    ASSERT_TRUE(game.StepFrames(10));
+    const FieldObjectData* first = own.GetFieldObjectData(40);
+    const int32_t gold = own.gold;
+    const size_t objects = own.fieldObjects.size();
+
+    // The field is built anew when the shop closes: its mine is looked up after the trip.
+    ASSERT_TRUE(OrderMineFromTheShop(game));
+    const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(40);
+    ASSERT_NE(standing, nullptr);
+    game.Server()->QueueReply(
+        "shop", "buynplace",
+        R"({"S":0,"D":{"T":[5,120,100,50,20,100,-1,2,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":2600,)"
+        R"("FOBJECT_INFO":{"NO":40,"MASTER_FOBJECT_ID":1002,"POS_X":24,"POS_Y":24,"DIR":0}}})");
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown("CommonAlert"); }, 120))
+        << "the dispatcher tells the player the reply was damaged";
+    EXPECT_EQ(CountRequests(game, "shop/buynplace"), 2);
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
+    EXPECT_EQ(field.fieldMode, kFieldNormal) << "the placement ended";
+    EXPECT_EQ(own.gold, gold) << "the reply's status array is not applied";
+    EXPECT_EQ(own.fieldObjects.size(), objects);
+    EXPECT_EQ(own.GetFieldObjectData(40), first);
+    // The field goes on stepping over the standing mine, whose record is still the town's.
+    ASSERT_TRUE(game.StepFrames(60));
+    EXPECT_EQ(standing->record, first);
+    EXPECT_EQ(field.objects.FindObjectByRecordNo(40), standing);
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.HeldNumberRefused").empty());
+}
+
 TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));

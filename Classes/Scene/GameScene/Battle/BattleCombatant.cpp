@@ -176,7 +176,7 @@ void BattleCombatant::ResetHp() {
     StepShownHp();
 }
 
-void BattleCombatant::ChangeHp(int32_t delta) {
+void BattleCombatant::ChangeHp(int64_t delta) {
     const int64_t next = static_cast<int64_t>(hp) + delta;
     hp = static_cast<int32_t>(std::clamp<int64_t>(next, 0, std::max(fullHp, 0)));
     DrawGauge(kHpGauge, hp);

@@ -47,7 +47,9 @@ public:
     void SetBreathPart(int32_t partId);
 
     void ResetHp();
-    void ChangeHp(int32_t delta);
+    // HP moves by the delta and stays within 0 and the full HP; 64 bits, so that a turn's attack
+    // of INT32_MIN negates without overflow.
+    void ChangeHp(int64_t delta);
     // Moves the shown hit points one step toward the hit points and redraws the shadow gauge.
     void StepShownHp();
     bool IsHpSettled() const { return shownHp == hp; }

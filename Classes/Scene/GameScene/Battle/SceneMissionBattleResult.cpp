@@ -7,6 +7,7 @@
 #include "App/Log.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/BattlePictureSets.h"
 #include "Scene/GameScene/Battle/BattlePixels.h"
@@ -416,7 +417,7 @@ int32_t SceneMissionBattleResult::MsgProc(const std::string& name, int32_t event
     }
     if (name.starts_with(kBoxPrefix)) {
         const std::string digits = name.substr(std::string(kBoxPrefix).size());
-        const int32_t index = digits.empty() || digits.size() > 3 ? -1 : std::atoi(digits.c_str());
+        const int32_t index = digits.empty() || digits.size() > 3 ? -1 : ParseDecimalOr(digits, -1);
         UIElement* bubble = index >= 0 ? BoxChild(index, "item_bubble") : nullptr;
         if (bubble != nullptr && bubble->IsRender()) CollectBox(index);
     }

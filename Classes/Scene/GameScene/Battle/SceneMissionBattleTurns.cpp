@@ -186,8 +186,8 @@ void SceneMissionBattle::ApplyTurnImpact() {
     BattleCombatant* dragon = Dragon();
     BattleCombatant* enemy = Enemy();
     if (turn == nullptr || dragon == nullptr || enemy == nullptr) return;
-    dragon->ChangeHp(-turn->enemyAttack);
-    enemy->ChangeHp(-turn->dragonAttack);
+    dragon->ChangeHp(-int64_t{turn->enemyAttack});
+    enemy->ChangeHp(-int64_t{turn->dragonAttack});
     if (turn->IsBreath()) {
         StartScreenOffset(OffsetShake, -1);
     } else if ((turn->action == MissionBattleTurn::kDragonNormal && dragon->isHatchling) ||

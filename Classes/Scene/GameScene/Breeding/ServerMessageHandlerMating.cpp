@@ -10,6 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
@@ -81,7 +82,7 @@ void FillMatingCompletePopup(SceneCustomPopup& popup) {
             continue;
         }
         unit->Show();
-        const int32_t seconds = std::max(0, std::atoi(eggs[i].c_str()));
+        const int32_t seconds = std::max(0, ParseDecimalOr(eggs[i], 0));
         if (UIElement* time = SceneManager::FindChildByName(unit, "egg_time", true))
             time->SetText(breeding::WaitText(seconds));
     }

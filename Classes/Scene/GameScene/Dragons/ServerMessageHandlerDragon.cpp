@@ -146,7 +146,7 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         // Check everything first: a reply without its object, or with a town XP no placement gives,
         // moves no dragon half-way into the town.
         int32_t townXp = 0;
-        if (objectInfo == nullptr || ReadServerObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
+        if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
             field.EndPlacement();
             field.RefreshMuseumIndicator();

@@ -49,6 +49,13 @@ bool ListWithinBounds(const PropertyTree& data, const char* key) {
     return data.GetArraySize(key) <= kMaxLairRows;
 }
 
+// The count of lairs the pages add up to: no more than a list may hold, and never negative (the
+// hatchery counts it down when a lair is dropped).
+bool TotalWithinBounds(const PropertyTree& data) {
+    const int32_t total = data.GetInt("TOTAL");
+    return total >= 0 && total <= kMaxLairRows;
+}
+
 GridCell PendingCell(SceneMainField& field) {
     if (const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId))
         return preview->cell;
@@ -72,7 +79,7 @@ int32_t HatcheryCapacity(int32_t step) {
 }
 
 FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& objectRow, int32_t dragonNo) {
-    const int32_t number = ReadServerObjectNumber(objectRow);
+    const int32_t number = own.ReadNewFieldObjectNumber(objectRow);
     if (number < 1) return nullptr;
     SceneMainField& field = SceneMainField::Get();
     auto record = std::make_unique<FieldObjectData>();
@@ -112,7 +119,8 @@ int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
         hatchery.GiveUpFirstOpening();
         return 0;
     }
-    if (!ListWithinBounds(*data, "LAIR_LIST") || !ListWithinBounds(*data, "MATING_LIST")) {
+    if (!ListWithinBounds(*data, "LAIR_LIST") || !ListWithinBounds(*data, "MATING_LIST") ||
+        !TotalWithinBounds(*data)) {
         hatchery.GiveUpFirstOpening();
         return kDamagedReply;
     }
@@ -154,7 +162,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* objectRow = data->GetObject("FOBJECT_INFO");
     const int32_t dragonNo = ReadServerObjectNumber(*dragonInfo);
     int32_t townXp = 0;
-    if (objectRow == nullptr || dragonNo < 1 || ReadServerObjectNumber(*objectRow) < 1 ||
+    if (objectRow == nullptr || dragonNo < 1 || own->ReadNewFieldObjectNumber(*objectRow) < 1 ||
         !ReadPlacementTownXp(*data, kHatchTownXp, townXp)) {
         field.EndPlacement();
         return kDamagedReply;

@@ -245,6 +245,10 @@ void RanchOnTileObjectManager::RemoveAllObjects() {
     nextId_ = 0;
 }
 
+void RanchOnTileObjectManager::ReleaseRecords() {
+    for (const auto& [id, object] : objects_) object->record = nullptr;
+}
+
 void RanchOnTileObjectManager::UpdateObjects() {
     std::vector<uint32_t> ids;
     ids.reserve(objects_.size());

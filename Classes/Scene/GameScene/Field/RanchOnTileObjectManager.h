@@ -44,6 +44,9 @@ public:
     void TurnObject(uint32_t id, bool mirrored);
     bool RemoveObject(uint32_t id, bool immediate);
     void RemoveAllObjects();
+    // The town's records are about to be replaced: no object keeps pointing at one. The objects
+    // stand on without balloons until the field is built again from the new records.
+    void ReleaseRecords();
     void UpdateObjects();
     // The record balloons of every object at once, without the step's sprite and child upkeep.
     void RefreshRecordBalloons();

@@ -216,6 +216,10 @@ public:
     // An unlocked tile group: its own objects are cleared; only the group itself (not clear-only)
     // places the reply's "FOBJECT_LIST", closes its balloon and brings the townsfolk back.
     void ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool clearOnly);
+    // Whether the unlock of the groups may file the reply's "FOBJECT_LIST": each number is named
+    // once and is new to the town or held by an object the unlock clears from the groups.
+    static bool CanFileTileGroupObjects(const TownObject& own, const std::vector<int32_t>& groups,
+                                        const PropertyTree& data);
     // An upgrade's reply: the record takes the new row and its object is placed again, with the
     // upgrade's effect; the selection is forgotten in every case.
     void ReplaceUpgradedObject(bool success, const PropertyTree& row);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/GameRandom.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
@@ -57,9 +58,9 @@ uint32_t* SpecialBuildingSlot(SceneMainField& field, const FieldObjectData& reco
 }
 
 bool NpcConditionHolds(const NpcConditionMasterRecord& row, const TownObject& town) {
-    if (row.condition_type == "town_level") return town.level >= std::atoi(row.condition_num.c_str());
+    if (row.condition_type == "town_level") return town.level >= ParseDecimalOr(row.condition_num, 0);
     if (row.condition_type == "have_object")
-        return town.CountFieldObjectsOfClass(std::atoi(row.condition_num.c_str())) > 0;
+        return town.CountFieldObjectsOfClass(ParseDecimalOr(row.condition_num, 0)) > 0;
     return false;
 }
 

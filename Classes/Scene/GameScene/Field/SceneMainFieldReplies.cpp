@@ -1,5 +1,7 @@
 // What the town field does when the server answers its sale, unlock, upgrade and edit requests.
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "App/GameRandom.h"
@@ -80,6 +82,23 @@ void SceneMainField::ClearTileGroupObjects(TownObject& own, int32_t groupId) {
         }
         own.fieldObjects.erase(number);
     }
+}
+
+bool SceneMainField::CanFileTileGroupObjects(const TownObject& own, const std::vector<int32_t>& groups,
+                                             const PropertyTree& data) {
+    std::set<int32_t> named;
+    for (int32_t i = 0, count = data.GetArraySize("FOBJECT_LIST"); i < count; ++i) {
+        const PropertyTree* row = data.GetObject("FOBJECT_LIST", i);
+        const int32_t number = row != nullptr ? row->GetInt("NO") : 0;
+        if (number <= 0) continue;
+        if (!named.insert(number).second) return false;
+        const FieldObjectData* held = own.GetFieldObjectData(number);
+        if (held == nullptr) continue;
+        const bool cleared = std::any_of(groups.begin(), groups.end(),
+                                         [held](int32_t group) { return InTileGroup(group, *held); });
+        if (!cleared) return false;
+    }
+    return true;
 }
 
 void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& data, bool clearOnly) {

@@ -9,6 +9,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -124,13 +125,20 @@ void FindCollectionBuilding() {
     }
 }
 
-void UnlockTileGroups(const PropertyTree& data) {
+// The groups an unlock opens: the linked ones (cleared only), then the one asked for.
+std::vector<int32_t> UnlockedGroups(const PropertyTree& data) {
     const int32_t group = data.GetInt("UNLOCK_TILE_GROUP_ID");
+    std::vector<int32_t> groups;
+    if (const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, group))
+        groups = row->ref_tile_group_ids;
+    groups.push_back(group);
+    return groups;
+}
+
+void UnlockTileGroups(const std::vector<int32_t>& groups, const PropertyTree& data) {
     SceneMainField& field = SceneMainField::Get();
-    if (const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, group)) {
-        for (int32_t linked : row->ref_tile_group_ids) field.ApplyTileGroupUnlock(linked, data, true);
-    }
-    field.ApplyTileGroupUnlock(group, data, false);
+    for (size_t i = 0; i < groups.size(); ++i)
+        field.ApplyTileGroupUnlock(groups[i], data, i + 1 < groups.size());
 }
 
 // The local share of a production finished for cash; gold arrives with "T" alone.
@@ -235,13 +243,21 @@ int HandleShopSell(ServerMessageHandler&, PropertyTree& reply) {
 }
 
 int HandleTileGroupUnlock(ServerMessageHandler&, PropertyTree& reply) {
-    const int32_t status = StatusOf(reply);
+    int32_t status = StatusOf(reply);
+    const PropertyTree* data = status == 0 ? reply.GetObject("D") : nullptr;
+    const std::vector<int32_t> groups = data != nullptr ? UnlockedGroups(*data) : std::vector<int32_t>();
+    const TownObject* own = MyTown();
+    // Objects filed over numbers the town keeps elsewhere would free records still standing.
+    if (data != nullptr && own != nullptr && !SceneMainField::CanFileTileGroupObjects(*own, groups, *data)) {
+        data = nullptr;
+        status = kDamagedReply;
+    }
     if (status == 0) {
-        if (const PropertyTree* data = reply.GetObject("D")) {
+        if (data != nullptr) {
             ApplyStatus(*data);
             const int32_t cost = data->GetInt("CASH_COST");
             if (cost > 0) TrackVirtualPurchase("土地解锁", 1, cost);
-            UnlockTileGroups(*data);
+            UnlockTileGroups(groups, *data);
             if (const PropertyTree* tournament = data->GetObject("NEW_TOURNAMENT"))
                 ApplyNewTournament(*tournament);
             FindCollectionBuilding();
@@ -310,7 +326,7 @@ int HandleFieldUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     RefreshFieldPanels();
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
-    own->ApplyCurrencyReward(currency, -amount, info ? info->GetInt("NO") : -1);
+    own->ApplyCurrencySpent(currency, amount, info ? info->GetInt("NO") : -1);
     if (currency == 1 && amount > 0) TrackVirtualPurchase("道具升级", 1, amount);
     ShowTutorial(SceneMainField::kSceneName);
     return status;

@@ -8,6 +8,7 @@
 
 #include "App/DeveloperSwitch.h"
 #include "App/LocalizedTextTable.h"
+#include "App/StringUtil.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
@@ -129,8 +130,7 @@ constexpr std::array<std::string_view, 4> kDeveloperButtons{
 // the name ends at or before the position. Values past the 32-bit range are clamped.
 int32_t ReadNumber(std::string_view name, size_t at) {
     if (at >= name.size()) return 0;
-    const std::string tail(name.substr(at));
-    const long long value = std::strtoll(tail.c_str(), nullptr, 10);
+    const int64_t value = ParseDecimalOr(name.substr(at), int64_t{0});
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);

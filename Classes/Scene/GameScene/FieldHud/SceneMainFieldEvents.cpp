@@ -10,6 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -37,9 +38,9 @@ constexpr size_t kFirstRewardField = 2;
 // A numeric field: its leading sign and digits, 0 when missing or not a number, clamped to 32 bits.
 int32_t FieldNumber(const FieldEvent& event, size_t index) {
     if (index >= event.fields.size()) return 0;
-    const long long value = std::strtoll(event.fields[index].c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max()));
+    const int64_t value = ParseDecimalOr(event.fields[index], int64_t{0});
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string FieldString(const FieldEvent& event, size_t index) {
@@ -88,8 +89,10 @@ const RewardLook* FindRewardLook(int32_t kind, int32_t id) {
 
 bool ReviewIsDue() {
     const std::string asked = GetUserSetting("review_delay");
-    if (asked.empty() || std::atoi(asked.c_str()) >= kReviewAsksAtMost) return false;
-    const int64_t lastSeconds = std::strtoll(GetUserSetting("review_delay_time").c_str(), nullptr, 10);
+    if (asked.empty() || ParseDecimalOr(asked, 0) >= kReviewAsksAtMost) return false;
+    // Written as 32-bit seconds; anything else in the file is held to that range.
+    const int64_t lastSeconds =
+        std::clamp<int64_t>(ParseDecimalOr(GetUserSetting("review_delay_time"), int64_t{0}), 0, INT32_MAX);
     return GetServerTimeMs() >= lastSeconds * 1000 + kReviewPauseMs;
 }
 

@@ -8,14 +8,15 @@
 #include "App/DeveloperSwitch.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
+#include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
@@ -407,7 +408,9 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
             continue;
         }
         const std::string state =
-            questInfoShown ? "" : GetUserSettingIndexed("quest", std::atoll(name.c_str() + 11));
+            questInfoShown ? ""
+                           : GetUserSettingIndexed(
+                                 "quest", ParseDecimalOr(std::string_view(name).substr(11), int64_t{0}));
         field_hud::SetRenderOf(unit->GetChild("new_icon"), state == "n");
         field_hud::SetRenderOf(unit->GetChild("progress_icon"), false);
         field_hud::SetRenderOf(unit->GetChild("complete_icon"), state == "c");

@@ -68,7 +68,7 @@ void RefreshPartsGrade(UIElement* level, const TownObject& own) {
 }
 
 // The last message number the player has seen; an unreadable mark counts as 0.
-int64_t LastSeenMessage(const std::string& mark) { return std::strtoll(mark.c_str(), nullptr, 10); }
+int64_t LastSeenMessage(const std::string& mark) { return ParseDecimalOr(mark, int64_t{0}); }
 
 void WritePartsGradeToolTip(UIElement* tip, const TownObject& own) {
     DataManager* store = GetDataManager();

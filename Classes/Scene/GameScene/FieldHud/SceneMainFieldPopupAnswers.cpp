@@ -9,6 +9,7 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
@@ -204,7 +205,10 @@ void GotoReview(SceneMainField&, int32_t) {
 // The deferred "review" event reads both settings to decide when to ask again.
 void DelayReview(SceneMainField&, int32_t) {
     const std::string delayed = GetUserSetting("review_delay");
-    SetUserSettingInt("review_delay", delayed.empty() ? 1 : std::atoi(delayed.c_str()) + 1);
+    // Counted in 64 bits: a stored count of INT32_MAX stays there instead of wrapping.
+    const int64_t next = int64_t{ParseDecimalOr(delayed, 0)} + 1;
+    SetUserSettingInt("review_delay",
+                      delayed.empty() ? 1 : static_cast<int32_t>(std::min<int64_t>(next, INT32_MAX)));
     SetUserSettingInt("review_delay_time", static_cast<int32_t>(GetServerTimeMs() / kMsPerSecond));
 }
 

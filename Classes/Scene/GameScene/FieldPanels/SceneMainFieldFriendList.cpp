@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
@@ -40,11 +41,11 @@ FriendVisit ReadFriendVisit(int32_t account) {
     const std::string text = GetUserSetting("friend_" + std::to_string(account));
     FriendVisit visit;
     visit.stored = !text.empty();
-    visit.stamp = std::strtoll(text.c_str(), nullptr, 10);
+    visit.stamp = ParseDecimalOr(text, int64_t{0});
     const size_t cut = text.find('_');
     if (cut != std::string::npos) {
         visit.sortStamp = visit.stamp;
-        visit.visits = static_cast<int32_t>(std::strtol(text.c_str() + cut + 1, nullptr, 10));
+        visit.visits = ParseDecimalOr(std::string_view(text).substr(cut + 1), 0);
     }
     return visit;
 }
@@ -191,7 +192,8 @@ void SceneMainField::SetFriendListEditMode(bool on) {
         field_hud::SetChildRenderOf(unit, "remove_back", on);
         field_hud::SetChildRenderOf(unit, "remove_icon", on);
         const std::string& name = unit->GetName();
-        const int32_t account = name.size() > prefixLength ? std::atoi(name.c_str() + prefixLength) : 0;
+        const int32_t account =
+            name.size() > prefixLength ? ParseDecimalOr(std::string_view(name).substr(prefixLength), 0) : 0;
         // NPC towns cannot be removed: their units show the backing without the remove symbol.
         if (state.npcTowns.count(account) > 0) field_hud::SetChildRenderOf(unit, "remove_icon", false);
     }

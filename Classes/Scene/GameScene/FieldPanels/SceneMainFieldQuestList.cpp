@@ -7,14 +7,15 @@
 
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
+#include "App/StringUtil.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/QuestRewardTable.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/Quest/QuestRewardTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -42,7 +43,7 @@ constexpr UIPoint kAnimatedPicturePlace{54, 98};
 // Count texts this long and longer take two lines.
 constexpr size_t kTwoLineCount = 8;
 
-int32_t ReadCount(const std::string& text) { return std::atoi(text.c_str()); }
+int32_t ReadCount(const std::string& text) { return ParseDecimalOr(text, 0); }
 
 void ShowIf(UIElement* widget, bool show) {
     if (widget != nullptr) widget->SetRender(show);

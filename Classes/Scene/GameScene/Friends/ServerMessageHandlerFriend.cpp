@@ -145,6 +145,10 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     if (data == nullptr || data->GetInt("NO") == -1) return -1;
     GameStateManager& state = GameStateManager::Get();
     const int32_t account = data->GetInt("NO");
+    // The town on show visited again: its records are replaced below, so the field, which steps
+    // on under "Loading" until it is built anew, lets go of them first.
+    const TownObject* shown = state.GetCurrentTown();
+    if (shown != nullptr && shown == state.GetTown(account)) SceneMainField::Get().objects.ReleaseRecords();
     state.visitedAccountNo = account;
     state.visiting = true;
     std::unique_ptr<TownObject>& slot = state.towns[account];

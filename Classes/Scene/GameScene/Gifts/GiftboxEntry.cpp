@@ -32,12 +32,14 @@ const PropertyTree& RewardData(const PropertyTree& row) {
 }
 }  // namespace
 
-int64_t ReadReceiveDate(const PropertyTree& row) {
-    if (!row.HasKey("RECEIVE_DATE")) return -1;
-    const double seconds = row.GetDouble("RECEIVE_DATE");
+int64_t ReadDateSeconds(const PropertyTree& row, std::string_view key) {
+    if (!row.HasKey(key)) return -1;
+    const double seconds = row.GetDouble(key);
     if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLastDateSeconds) return -1;
     return static_cast<int64_t>(seconds);
 }
+
+int64_t ReadReceiveDate(const PropertyTree& row) { return ReadDateSeconds(row, "RECEIVE_DATE"); }
 
 std::string ReadSenderName(const PropertyTree& row) {
     const PropertyTree* info = row.GetObject("FROM_TANDREL_INFO");

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class PropertyTree;
 
@@ -53,8 +54,11 @@ inline constexpr int32_t kDragonReward = 2;
 inline constexpr int32_t kMaxPageRows = 200;
 inline constexpr int32_t kMaxCachedRows = 2000;
 
-// "RECEIVE_DATE" as whole seconds: a float in the reply, truncated; -1 when absent or outside
-// the seconds a date can hold (negative, not finite, past the year 9999).
+// A date under the key as whole seconds, in 64 bits (dates after 2038 too): a number in the reply,
+// truncated; -1 when absent or outside the seconds a date can hold (negative, not finite, past the
+// year 9999).
+int64_t ReadDateSeconds(const PropertyTree& row, std::string_view key);
+// "RECEIVE_DATE" read as ReadDateSeconds.
 int64_t ReadReceiveDate(const PropertyTree& row);
 // The sender's nickname from "FROM_TANDREL_INFO", "" when the row carries no platform info.
 std::string ReadSenderName(const PropertyTree& row);

@@ -2,6 +2,7 @@
 
 #include "App/PropertyTree.h"
 #include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 
@@ -15,7 +16,8 @@ MessageWallEntry MessageWallEntry::Read(const PropertyTree& element) {
     entry.isSecret = element.GetString("IS_SECRET") == "Y";
     entry.nickname = writer.nickname;
     entry.message = element.GetString("MESSAGE");
-    entry.writeTime = static_cast<int64_t>(element.GetInt("TIMESTAMP")) * 1000;
+    // A date that cannot be read stands 1 s before the epoch, as an absent one always did.
+    entry.writeTime = gift_rows::ReadDateSeconds(element, "TIMESTAMP") * 1000;
     entry.dragonRace = writer.dragonRace;
     entry.dragonIsHatchling = writer.dragonIsHatchling;
     entry.dragonCostume = writer.dragonCostume;

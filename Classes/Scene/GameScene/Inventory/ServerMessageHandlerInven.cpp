@@ -21,7 +21,6 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
-#include "State/ReplyReading.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 
@@ -96,24 +95,6 @@ const PropertyTree* EffectData(const PropertyTree& effect) { return effect.GetOb
 bool IsBoxKind(const std::string& kind) {
     return kind == "open_treasure_box" || kind == "open_treasure_box_by_key" ||
            kind == "open_treasure_box_by_box";
-}
-
-// Whether the effect carries everything its kind reads, within bounds: a damaged effect is refused
-// before anything of it is applied.
-bool IsWholeEffect(const PropertyTree& effect) {
-    const std::string kind = effect.GetString("EFFECT_TYPE_STRING");
-    const PropertyTree* data = EffectData(effect);
-    if (kind == "energy_pack") return data != nullptr && data->HasKey("UP_CNT");
-    if (kind == "dragon_slot_up") {
-        const int32_t more = data ? data->GetInt("UP_CNT") : -1;
-        return more >= 0 && more <= kMaxSlotsAdded;
-    }
-    if (kind == "force_hatchling") return data != nullptr && data->HasKey("DRAGON_NO");
-    if (kind == "change_dragon_name")
-        return data != nullptr && data->HasKey("DRAGON_NO") && data->HasKey("DRAGON_NAME");
-    if (kind == "package") return IsWholeList(effect, "DATA");
-    if (IsBoxKind(kind)) return treasure_box::IsWholeRewardList(effect);
-    return true;
 }
 
 void ApplyPackage(TownObject& own, const PropertyTree& effect) {
@@ -207,6 +188,26 @@ int EndUse(int result) {
 
 }  // namespace inven_replies
 
+bool IsWholeUseReply(const PropertyTree& data, bool energyAmountShown) {
+    using namespace inven_replies;
+    const PropertyTree* effect = data.GetObject("USE_EFFECT");
+    if (effect == nullptr) return !data.HasKey("GIFT_OBJECT") || IsWholeList(data, "GIFT_OBJECT");
+    const std::string kind = effect->GetString("EFFECT_TYPE_STRING");
+    const PropertyTree* effectData = EffectData(*effect);
+    if (kind == "energy_pack")
+        return !energyAmountShown || (effectData != nullptr && effectData->HasKey("UP_CNT"));
+    if (kind == "dragon_slot_up") {
+        const int32_t more = effectData ? effectData->GetInt("UP_CNT") : -1;
+        return more >= 0 && more <= kMaxSlotsAdded;
+    }
+    if (kind == "force_hatchling") return effectData != nullptr && effectData->HasKey("DRAGON_NO");
+    if (kind == "change_dragon_name")
+        return effectData != nullptr && effectData->HasKey("DRAGON_NO") && effectData->HasKey("DRAGON_NAME");
+    if (kind == "package") return IsWholeList(*effect, "DATA");
+    if (IsBoxKind(kind)) return treasure_box::IsWholeRewardList(*effect);
+    return true;
+}
+
 std::string PackageEntryName(int32_t kind, int32_t id) {
     using namespace inven_replies;
     const DataManager* data = GetDataManager();
@@ -255,9 +256,9 @@ int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     SceneMainField& field = SceneMainField::Get();
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* info = data ? data->GetObject("FOBJECT_INFO") : nullptr;
-    const int32_t number = info ? ReadServerObjectNumber(*info) : -1;
     TownObject* own = MyTown();
-    if (number < 1 || own == nullptr) {
+    const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
+    if (number < 1) {
         // Nothing to set down: the object stays stored and the field leaves the placement.
         field.EndPlacement();
         return kDamagedReply;
@@ -292,10 +293,8 @@ int HandleInvenUse(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = MyTown();
     // A success without its data: the screens that wait for it are let go, nothing is changed.
     if (data == nullptr || own == nullptr) return EndUse(0);
+    if (!IsWholeUseReply(*data, true)) return EndUse(kDamagedReply);
     const PropertyTree* effect = data->GetObject("USE_EFFECT");
-    if (effect != nullptr && !IsWholeEffect(*effect)) return EndUse(kDamagedReply);
-    if (effect == nullptr && data->HasKey("GIFT_OBJECT") && !IsWholeList(*data, "GIFT_OBJECT"))
-        return EndUse(kDamagedReply);
     own->ApplyStatusArray(*data);
     std::string kind;
     std::string message;

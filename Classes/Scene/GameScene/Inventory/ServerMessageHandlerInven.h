@@ -27,6 +27,12 @@ int HandleInvenSell(ServerMessageHandler& handler, PropertyTree& reply);
 // not whole, adds nothing and gives an empty text.
 std::string ProcessUseItemPackageStyle(const PropertyTree& tree, std::string_view kindWord);
 
+// Whether "D" of a use reply (inven/use, shop/buynuse) is whole: its "USE_EFFECT" carries what its
+// kind reads, within bounds, or without an effect its "GIFT_OBJECT" list is whole. A reply that is
+// not is refused before anything of it (money, limits, items) is applied. energyAmountShown: the
+// caller names the energy pack's "UP_CNT" in its message, so the pack must carry it.
+bool IsWholeUseReply(const PropertyTree& data, bool energyAmountShown);
+
 // The name a package or gift list gives an object of the kind.
 std::string PackageEntryName(int32_t kind, int32_t id);
 

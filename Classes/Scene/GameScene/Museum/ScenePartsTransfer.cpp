@@ -7,6 +7,7 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
+#include "App/StringUtil.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -25,7 +26,7 @@ using museum_look::SetVisible;
 
 // The number after a command prefix; 0 when it does not start with digits.
 int32_t NumberAfter(const std::string& text, size_t prefixLength) {
-    return static_cast<int32_t>(std::atoi(text.c_str() + prefixLength));
+    return prefixLength <= text.size() ? ParseDecimalOr(std::string_view(text).substr(prefixLength), 0) : 0;
 }
 
 const DragonData* OwnDragon(int32_t dragonNo) {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "App/Log.h"
 #include "App/LocalizedTextTable.h"
+#include "App/Log.h"
 #include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -51,7 +52,8 @@ std::string OkText() { return ::GetText("SceneManager", 8); }
 void ShowLabOk(int message) { SceneManager::Get().ShowTransferOkPopup(LabText(message), OkText(), "", ""); }
 
 int32_t PriceAfter(const std::string& command, size_t prefixLength) {
-    return static_cast<int32_t>(std::atoi(command.c_str() + prefixLength));
+    return prefixLength <= command.size() ? ParseDecimalOr(std::string_view(command).substr(prefixLength), 0)
+                                          : 0;
 }
 
 size_t OwnDragonCount() {

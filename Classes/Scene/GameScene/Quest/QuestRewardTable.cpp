@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 
+#include "App/StringUtil.h"
 #include "Data/QuestMasterRecord.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 
 std::vector<QuestRewardEntry> QuestRewardsOf(const QuestMasterRecord& quest) {
-    // The id list's first id (atoi stops at the first comma).
-    const int32_t object = std::atoi(quest.reward_fobject_id_list.c_str());
+    // The id list's first id (the reading stops at the first comma).
+    const int32_t object = ParseDecimalOr(quest.reward_fobject_id_list, 0);
     const QuestRewardEntry candidates[] = {
         {RewardItemList::kTownXp, -1, quest.reward_town_xp},
         {RewardItemList::kCurrency, 0, quest.reward_gold},

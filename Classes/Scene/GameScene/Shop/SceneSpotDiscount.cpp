@@ -44,7 +44,11 @@ const EventBillingItemMasterRecord* SceneSpotDiscount::BillingRow() const {
 
 void SceneSpotDiscount::OnInit() {
     const EventBillingItemMasterRecord* row = BillingRow();
-    if (row == nullptr) return;
+    if (row == nullptr) {
+        // Nothing to offer: the screen would show no button to leave it by, so it leaves at once.
+        SceneManager::Get().CloseScene(kName);
+        return;
+    }
     BuildUI(*row);
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }

@@ -30,7 +30,6 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/Scene.h"
@@ -40,7 +39,6 @@ namespace {
 constexpr int32_t kCash = 1;
 // The completion message's buffer held 128 bytes with its terminator.
 constexpr size_t kMessageLimit = 127;
-constexpr int32_t kMaxSlotsBought = 1000;
 constexpr int32_t kGoldSlotTab = 5;
 constexpr const char* kShopScene = "ShopCatalog";
 constexpr const char* kDragonSelectScene = "ShopDragonSelect";
@@ -139,19 +137,6 @@ void RaiseDragonSlots(TownObject& own, int32_t more, int32_t shopId, UseOutcome&
     outcome.slotBought = true;
 }
 
-// Whether the effect carries what its kind reads, within bounds; a damaged effect applies nothing.
-bool IsWholeEffect(const PropertyTree& effect) {
-    const std::string kind = effect.GetString("EFFECT_TYPE_STRING");
-    const PropertyTree* data = effect.GetObject("DATA");
-    if (kind == "dragon_slot_up") {
-        const int32_t more = data ? data->GetInt("UP_CNT") : -1;
-        return more >= 0 && more <= kMaxSlotsBought;
-    }
-    if (kind == "force_hatchling" || kind == "change_dragon_name") return data != nullptr;
-    if (kind == "open_treasure_box") return treasure_box::IsWholeRewardList(effect);
-    return true;
-}
-
 UseOutcome ApplyUseEffect(TownObject& own, const PropertyTree& effect, int32_t shopId) {
     UseOutcome outcome;
     outcome.kind = effect.GetString("EFFECT_TYPE_STRING");
@@ -206,8 +191,8 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* info = data ? data->GetObject("FOBJECT_INFO") : nullptr;
     TownObject* own = MyTown();
-    const int32_t number = info ? ReadServerObjectNumber(*info) : -1;
-    if (info == nullptr || number < 1 || own == nullptr) return AbandonPlacement();
+    const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
+    if (number < 1) return AbandonPlacement();
     std::unique_ptr<FieldObjectData> record = LoadFieldObject(*info);
     if (FindMasterRow(&DataManager::harvests, record->masterObjectId) != nullptr)
         record->lastHarvestMs = GetServerTimeMs();
@@ -219,7 +204,7 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     field.CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
-    own->ApplyCurrencyReward(currency, -amount, number);
+    own->ApplyCurrencySpent(currency, amount, number);
     ReportCashPurchase(currency, amount, ItemName(data->GetInt("SHOP_ID")));
     ShowTutorial(SceneMainField::kSceneName);
     CountLimitedPurchase(*data);
@@ -239,9 +224,9 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* dragonInfo = data ? data->GetObject("DRAGON_INFO") : nullptr;
     const PropertyTree* lairInfo = data ? data->GetObject("FOBJECT_INFO") : nullptr;
     TownObject* own = MyTown();
-    const int32_t dragonNo = dragonInfo ? ReadServerObjectNumber(*dragonInfo) : -1;
-    const int32_t lairNo = lairInfo ? ReadServerObjectNumber(*lairInfo) : -1;
-    if (dragonNo < 1 || lairNo < 1 || own == nullptr) {
+    const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
+    const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
+    if (dragonNo < 1 || lairNo < 1) {
         field.RefreshMuseumIndicator();
         return AbandonPlacement();
     }
@@ -254,7 +239,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     field.CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
-    own->ApplyCurrencyReward(currency, -amount, lairNo);
+    own->ApplyCurrencySpent(currency, amount, lairNo);
     if (currency == kCash) {
         const std::string name = ItemName(data->GetInt("SHOP_ID"));
         std::printf("买了一只：%s", name.c_str());
@@ -281,12 +266,14 @@ int HandleShopBuyNUse(ServerMessageHandler&, PropertyTree& reply) {
         Net::CloseScene(kTreasureScene);
         return kDamagedReply;
     }
-    const int32_t shopId = data->GetInt("SHOP_ID");
-    const PropertyTree* effect = data->GetObject("USE_EFFECT");
-    if (effect != nullptr && !IsWholeEffect(*effect)) {
+    // A damaged effect or gift list is refused whole: no money spent, no purchase counted, no popup
+    // promising items that were dropped.
+    if (!IsWholeUseReply(*data, false)) {
         Net::CloseScene(kTreasureScene);
         return kDamagedReply;
     }
+    const int32_t shopId = data->GetInt("SHOP_ID");
+    const PropertyTree* effect = data->GetObject("USE_EFFECT");
     UseOutcome outcome;
     own->ApplyStatusArray(*data);
     ReportCashPurchase(data->GetInt("CURRENCY_TYPE"), data->GetInt("CURRENCY_AMOUNT"), ItemName(shopId));

@@ -1,5 +1,7 @@
 #include "Scene/GameScene/Startup/NoticeEntry.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "App/FileUtil.h"
@@ -39,6 +41,52 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
+constexpr size_t kPathField = 10;
+constexpr size_t kTextField = 12;
+
+// Older files kept the image's absolute path in field 11 and escaped nothing but the text's newlines
+// (as backslash and "n"); current lines leave field 11 empty and escape backslashes, ";" and newlines. The
+// first ten fields are numbers and flags, so field 11 can be found by counting separators.
+bool IsOlderLine(const std::string& line) {
+    size_t from = 0;
+    for (size_t field = 0; field < kPathField; ++field) {
+        from = line.find(';', from);
+        if (from == std::string::npos) return false;
+        ++from;
+    }
+    return from < line.size() && line[from] != ';';
+}
+
+// An older line read as it was written: split at every ";", and the text (the rest of the line up
+// to its closing ";", semicolons included) with each backslash and "n" turned back into a newline.
+std::vector<std::string> SplitOlderFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    while (fields.size() < kTextField) {
+        const size_t end = line.find(';', from);
+        if (end == std::string::npos) {
+            fields.push_back(line.substr(from));
+            return fields;
+        }
+        fields.push_back(line.substr(from, end - from));
+        from = end + 1;
+    }
+    std::string_view rest(line);
+    rest.remove_prefix(std::min(from, rest.size()));
+    if (rest.ends_with(';')) rest.remove_suffix(1);
+    std::string text;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
+            text += '\n';
+            ++i;
+        } else {
+            text += rest[i];
+        }
+    }
+    fields.push_back(std::move(text));
+    return fields;
+}
+
 // A damaged field (missing, no digits, out of range) reads as 0.
 template <typename Number>
 Number Field(const std::vector<std::string>& fields, size_t index) {
@@ -52,7 +100,7 @@ bool Flag(const std::vector<std::string>& fields, size_t index) {
 }  // namespace
 
 NoticeEntry::NoticeEntry(const std::string& line) {
-    const std::vector<std::string> f = SplitFields(line);
+    const std::vector<std::string> f = IsOlderLine(line) ? SplitOlderFields(line) : SplitFields(line);
     id = Field<int32_t>(f, 0);
     displayOrder = Field<int32_t>(f, 1);
     type = Field<int32_t>(f, 2);

@@ -74,7 +74,9 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
     const PropertyTree* data = reply.GetObject("D");
     TournamentRecord entry;
     const PropertyTree* tournament = data != nullptr ? data->GetObject("TOURNAMENT") : nullptr;
-    const bool sound = status == 0 && ReadTournamentRecord(tournament, entry);
+    // An entry stands at its building: one naming none would take the dragon off the field for good.
+    const bool sound = status == 0 && ReadTournamentRecord(tournament, entry) &&
+                       (tournament == nullptr || entry.buildingNo >= 1);
     if (record == nullptr || status != 0 || !sound) {
         // The number the request wrote is taken back: the building offers the entry again.
         if (record != nullptr) record->enteredDragonNo = 0;
