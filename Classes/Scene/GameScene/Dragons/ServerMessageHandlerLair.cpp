@@ -33,8 +33,6 @@ constexpr int32_t kHatchTownXp = 5;
 // A placement's town XP past this is a damaged reply (it is added to the town's XP as it stands).
 constexpr int32_t kMaxPlacementTownXp = 1000000;
 constexpr int32_t kCashCurrency = 1;
-// More rows than any hatchery holds is a damaged list, not a town to load.
-constexpr int32_t kMaxLairRows = 1000;
 // The expansion message's buffer held 256 bytes with its terminator.
 constexpr size_t kLairMessageLimit = 255;
 constexpr const char* kHatcheryScene = "MatingResult";
@@ -47,10 +45,6 @@ TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 
 // The occupied count drops with a lair that really left the town, and never below none.
 void TakeOccupiedLair(TownObject& own) { own.lairCount = std::max(0, own.lairCount - 1); }
-
-bool ListWithinBounds(const PropertyTree& data, const char* key) {
-    return data.GetArraySize(key) <= kMaxLairRows;
-}
 
 GridCell PendingCell(SceneMainField& field) {
     if (const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId))
@@ -111,7 +105,8 @@ int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
         hatchery.GiveUpFirstOpening();
         return 0;
     }
-    if (!ListWithinBounds(*data, "LAIR_LIST") || !ListWithinBounds(*data, "MATING_LIST")) {
+    if (!ListWithinBounds(*data, "LAIR_LIST", TownObject::kMaxLairRows) ||
+        !ListWithinBounds(*data, "MATING_LIST", TownObject::kMaxLairRows)) {
         hatchery.GiveUpFirstOpening();
         return kDamagedReply;
     }
