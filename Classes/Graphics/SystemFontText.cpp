@@ -188,6 +188,93 @@ std::shared_ptr<const TextLayout> SystemFontText::GetText(std::string_view text,
     return layout;
 }
 
+namespace {
+
+constexpr std::string_view kEllipsis = "…";
+
+// The text with new lines and tabs as spaces (and carriage returns dropped when keeping lines).
+std::string FlattenBreaks(std::string_view text, bool keepNewLines) {
+    std::string flat;
+    flat.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r') {
+            if (!keepNewLines) flat += ' ';
+        } else if (c == '\t' || (c == '\n' && !keepNewLines)) {
+            flat += ' ';
+        } else {
+            flat += c;
+        }
+    }
+    return flat;
+}
+
+// Drops the last UTF-8 character of the text.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80) return;
+    }
+}
+
+// Greedy line breaking of one paragraph into `lines`; false once more than maxLines were needed.
+bool BreakParagraph(TTF_Font* font, const std::string& paragraph, int width, size_t maxLines,
+                    std::vector<std::string>& lines) {
+    std::string line;
+    size_t offset = 0;
+    while (offset < paragraph.size()) {
+        const size_t start = offset;
+        NextCodepoint(paragraph, offset);
+        const std::string character = paragraph.substr(start, offset - start);
+        if (line.empty() || LineWidth(font, line + character) <= width) {
+            line += character;
+            continue;
+        }
+        if (lines.size() + 1 > maxLines) return false;
+        const size_t space = line.rfind(' ');
+        if (space != std::string::npos && space > 0) {
+            lines.push_back(line.substr(0, space));
+            line = line.substr(space + 1) + character;
+        } else {
+            lines.push_back(line);
+            line = character;
+        }
+    }
+    if (lines.size() + 1 > maxLines) return false;
+    lines.push_back(line);
+    return true;
+}
+
+}  // namespace
+
+std::string SystemFontText::FitText(std::string_view text, int size, int width, int maxLines) {
+    SizedFont* font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : nullptr;
+    if (font == nullptr || width <= 0 || maxLines < 1 || text.empty()) return std::string(text);
+    const bool keepNewLines = maxLines > 1;
+    const std::string flat = FlattenBreaks(text, keepNewLines);
+    std::vector<std::string> lines;
+    bool whole = true;
+    for (const std::string& paragraph : keepNewLines ? SplitLines(flat) : std::vector<std::string>{flat}) {
+        if (!BreakParagraph(font->font.get(), paragraph, width, static_cast<size_t>(maxLines), lines)) {
+            whole = false;
+            break;
+        }
+    }
+    if (!whole && !lines.empty()) {
+        std::string& last = lines.back();
+        while (!last.empty() && LineWidth(font->font.get(), last + std::string(kEllipsis)) > width) DropLastCharacter(last);
+        last += kEllipsis;
+    }
+    std::string fitted;
+    for (size_t i = 0; i < lines.size(); ++i) fitted += (i == 0 ? "" : "\n") + lines[i];
+    return fitted;
+}
+
+int SystemFontText::LineHeight(int size) {
+    SizedFont* font = size >= kMinSize && size <= kMaxSize ? FontOfSize(size) : nullptr;
+    return font != nullptr ? TTF_FontLineSkip(font->font.get()) : 0;
+}
+
 IntPoint SystemFontText::DrawText(std::string_view text, int size, int x, int y, int anchor, uint32_t rgba) {
     const std::shared_ptr<const TextLayout> layout = GetText(text, size);
     if (layout == nullptr) {

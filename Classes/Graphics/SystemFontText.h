@@ -45,6 +45,15 @@ public:
     // lines. Null when the font cannot be opened, the text is empty or too long, or the size is out
     // of range. The layout is shared: a holder keeps it valid after the cache lets it go.
     static std::shared_ptr<const TextLayout> GetText(std::string_view text, int size);
+    // The text fitted into a box `width` pixels wide holding at most `maxLines` lines at the size:
+    // lines break before a character that would run past the width (after the last space of the
+    // line when it has one); with one line, new lines and tabs become spaces. A text that still
+    // does not fit ends its last line with "…". Texts of other players go through this, so no
+    // length or line break of theirs reaches past their frame. The text unchanged when the font
+    // cannot be opened or the box is empty.
+    static std::string FitText(std::string_view text, int size, int width, int maxLines);
+    // The distance between two lines' tops at the size; 0 when the font cannot be opened.
+    static int LineHeight(int size);
     // Convenience: draws the text with the anchor mode of RC_TEXTURE::Draw; returns its size.
     static IntPoint DrawText(std::string_view text, int size, int x, int y, int anchor = kAnchorTopLeft,
                              uint32_t rgba = 0xFFFFFFFFu);

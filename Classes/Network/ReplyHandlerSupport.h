@@ -27,6 +27,11 @@ inline void ShowReplyMessage(const std::string& text, size_t maxBytes) {
     Net::ShowOkPopup(CutUtf8(text, maxBytes), GetText("SceneManager.0002"), "", "");
 }
 
+// A reply list of more rows than the bound is damaged (a missing list is within bounds).
+inline bool ListWithinBounds(const PropertyTree& data, const char* key, int32_t maxRows) {
+    return data.GetArraySize(key) <= maxRows;
+}
+
 // The reply's status; a reply without one is damaged, never a success.
 inline int32_t StatusOrDamaged(const PropertyTree& reply) {
     return reply.HasKey("S") ? reply.GetInt("S") : kDamagedReply;

@@ -7,6 +7,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Platform/GameService.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountReset.h"
@@ -102,6 +103,14 @@ int TandrelManager::ShowNotice() {
 int TandrelManager::ShowEvent() {
     OpenUrl(GetConfigInfo("ACTIVITY_IP"));
     return 0;
+}
+
+void TandrelManager::OpenGameServiceAccountPage() {
+    if (std::shared_ptr<GameService> service = TandrelPlatformIOS::sharedInstance().GetGameService()) {
+        service->OpenAccountPage();
+        return;
+    }
+    OpenUrl("gamecenter:/me/account");
 }
 
 void TandrelManager::OpenUrl(const std::string& url) {

@@ -77,8 +77,9 @@ public:
     void OpenStoreReview(bool review);
     int ShowEvent();
     int ShowProfile() { return 0; }
-    // The game service's own account page (for a player not signed in to it).
-    void OpenGameServiceAccountPage() { OpenUrl("gamecenter:/me/account"); }
+    // The game service's own account page (for a player not signed in to it): the game service
+    // opens it; the stand-in of this system has none and says so in the log.
+    void OpenGameServiceAccountPage();
     // The account-option and notice screens of the platform show nothing on this system: logged.
     int ShowOption();
     int ShowNotice();
@@ -94,7 +95,7 @@ public:
     int PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash);
     // The purchase's completion handler: the failure popup, or the paid purchase made a record.
     // Returns whether the record is on disk (the store's transaction may then be finished).
-    bool OnPurchaseResult(const std::string& productId, const PurchaseResult& result);
+    bool OnPurchaseResult(const std::string& productId, bool gift, const PurchaseResult& result);
 
     // Pending purchase records (Documents/billOrder), sent only while their buyer is logged in.
     bool AddPendingPurchase(const std::string& productId, const std::string& orderId,

@@ -19,6 +19,7 @@
 namespace {
 constexpr const char* kNotAllowedText = "您的设备不支持应用程序内购，请在“设置”中开启内购";
 constexpr const char* kInvalidProductText = "无效的产品ID";
+constexpr const char* kGiftsNotSoldText = "这里的商店不出售礼物";
 
 std::string UnderWayPath() { return GetDocumentsPath(TandrelPlatformIOS::kPurchaseUnderWayFile); }
 
@@ -62,9 +63,9 @@ bool TandrelPlatformIOS::purchaseByProductID(const std::string& productId, bool 
     purchase_ = {productId, cash, eventId, isGift, recipientNo, giftMessage, buyerNo};
     purchaseUnderWay_ = true;
     if (isGift) {
-        const std::string text = "purchaseByProductID: 礼物赠送， Product Id=" + productId;
-        LogPrintf("%s\n", text.c_str());
-        callCallback(productId, "", "", 0, text);
+        LogPrintf("purchaseByProductID: 礼物赠送， Product Id=%s\n", productId.c_str());
+        // The player reads this in the failure popup.
+        callCallback(productId, "", "", 0, kGiftsNotSoldText);
         return true;
     }
     if (!SaveUnderWay()) {

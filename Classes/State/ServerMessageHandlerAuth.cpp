@@ -111,7 +111,7 @@ void ApplyBuffs(const PropertyTree& e) {
 
 void MarkNewPresent() {
     SceneMainField::Get().SetNewGiftFlag(true);
-    SceneGiftbox::Get().ResetGiftLists();
+    SceneGiftbox::Get().NoteNewPresent();
 }
 
 void ApplyNotices(const PropertyTree& a) {

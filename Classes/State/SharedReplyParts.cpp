@@ -23,8 +23,12 @@ void LoadMatingReceipts(const PropertyTree& tree, TownObject& own) {
 }
 
 void LoadForcedResearchTimes(const PropertyTree& tree) {
+    // More forced times than the game has researches is a damaged list: none of it is read.
+    constexpr int32_t kMaxForcedResearchRows = 1000;
+    const int32_t size = tree.GetArraySize("FORCE_RESEARCH_TIMES");
+    if (size > kMaxForcedResearchRows) return;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
-    for (int32_t i = 0, size = tree.GetArraySize("FORCE_RESEARCH_TIMES"); i < size; ++i) {
+    for (int32_t i = 0; i < size; ++i) {
         const PropertyTree* entry = tree.GetObject("FORCE_RESEARCH_TIMES", i);
         if (entry) trail.forcedResearchTimes[entry->GetInt("RESEARCH_ID")] = entry->GetInt("RESEARCH_TIME");
     }

@@ -84,9 +84,12 @@ public:
 
     void Clear();
     // List readers: each takes the reply object that holds its list key.
-    void LoadLairList(const PropertyTree& tree, bool clear);
+    // More lairs or items than any town holds is a damaged list: nothing of it is read (false).
+    static constexpr int32_t kMaxLairRows = 1000;
+    static constexpr int32_t kMaxInventoryRows = 1000;
+    bool LoadLairList(const PropertyTree& tree, bool clear);
     void LoadMatingList(const PropertyTree& tree, bool clear);
-    void LoadInventory(const PropertyTree& tree, bool clear);
+    bool LoadInventory(const PropertyTree& tree, bool clear);
     void LoadDragonBalls(const PropertyTree& tree, bool clear);
     void LoadCollectionItems(const PropertyTree& tree);
     void LoadTournament(const PropertyTree& tree);

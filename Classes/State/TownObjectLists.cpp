@@ -86,7 +86,8 @@ bool TournamentRecord::IsSound() const {
     return buildingNo >= -1 && tryGold >= 0 && endDate >= 0 && enteredDragonNo >= 0;
 }
 
-void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
+bool TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
+    if (tree.GetArraySize("LAIR_LIST") > kMaxLairRows) return false;
     if (clear) {
         lairs.clear();
         lairNoList.clear();
@@ -106,6 +107,7 @@ void TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
     // A full list is the count of lairs; a list that adds to the kept ones (a treasure box's new
     // lair) counts only the lairs it brings, since the kept records need not be all the town holds.
     lairCount = clear ? size : lairCount + added;
+    return true;
 }
 
 bool TownObject::RemoveLair(int32_t lairNo) {
@@ -127,7 +129,8 @@ void TownObject::LoadMatingList(const PropertyTree& tree, bool clear) {
     }
 }
 
-void TownObject::LoadInventory(const PropertyTree& tree, bool clear) {
+bool TownObject::LoadInventory(const PropertyTree& tree, bool clear) {
+    if (tree.GetArraySize("INVEN") > kMaxInventoryRows) return false;
     if (clear) ClearItems();
     for (int32_t i = 0;; ++i) {
         const PropertyTree* row = tree.GetObject("INVEN", i);
@@ -139,6 +142,7 @@ void TownObject::LoadInventory(const PropertyTree& tree, bool clear) {
         itemIdList.push_back(item->id);
         items[item->id] = std::move(item);
     }
+    return true;
 }
 
 void TownObject::LoadDragonBalls(const PropertyTree& tree, bool clear) {

@@ -1,5 +1,8 @@
 #include "UI/UIStatic.h"
 
+#include <algorithm>
+#include <string>
+
 #include "Graphics/GraphicFont.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/SystemFontText.h"
@@ -18,10 +21,27 @@ UIStatic::UIStatic(std::string_view name) : UIElement(name) { SetTouchable(false
 
 void UIStatic::SetText(std::string_view text) { text_ = text; }
 
+const std::string& UIStatic::GetShownText() const {
+    if (fit_ == TextFit::None || text_.empty() || GraphicFont::Find(fontName_) != nullptr) return text_;
+    const UISize box = GetSize();
+    int32_t lines = 1;
+    if (fit_ == TextFit::Wrap) {
+        const int32_t lineHeight = SystemFontText::LineHeight(fontSize_);
+        lines = lineHeight > 0 ? std::max<int32_t>(1, box.height / lineHeight) : 1;
+    }
+    std::string key = std::to_string(fontSize_) + ":" + std::to_string(box.width) + ":" + std::to_string(lines) + ":";
+    key += text_;
+    if (key != fittedFor_) {
+        fitted_ = SystemFontText::FitText(text_, fontSize_, box.width, lines);
+        fittedFor_ = std::move(key);
+    }
+    return fitted_;
+}
+
 int32_t UIStatic::GetTextWidth() const {
     if (text_.empty()) return 0;
     if (const GraphicFont* font = GraphicFont::Find(fontName_)) return font->MeasureWidth(text_);
-    const auto layout = SystemFontText::GetText(text_, fontSize_);
+    const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
     return layout ? layout->GetWidth() : 0;
 }
 
@@ -35,7 +55,7 @@ void UIStatic::Draw(UIPoint offset) {
         drawnHeight_ = font->GetLineHeight();
         return;
     }
-    const auto layout = SystemFontText::GetText(text_, fontSize_);
+    const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
     if (!layout) return;
     layout->Draw(AlignedX(at.x, boxWidth, layout->GetWidth(), align_), at.y, UIDrawing::ToRgba(GetColor()));
     drawnHeight_ = layout->GetHeight();

@@ -1,9 +1,14 @@
 #pragma once
-// A text widget: its text, font name, font size and alignment (0 left, 1 centre, 2 right).
+// A text widget: its text, font name, font size and alignment (0 left, 1 centre, 2 right). A widget
+// that shows other players' texts fits them to its box ("fit" of the template): "clip" keeps one
+// line, "wrap" breaks lines as the box's height allows; either ends a text that does not fit
+// with "…". GetText returns the text as set; only the drawing is fitted.
 #include <string>
 #include <string_view>
 
 #include "UI/UIElement.h"
+
+enum class TextFit { None, Clip, Wrap };
 
 class UIStatic : public UIElement {
 public:
@@ -17,6 +22,10 @@ public:
     int32_t GetFontSize() const { return fontSize_; }
     void SetAlign(int32_t align) { align_ = align; }
     int32_t GetAlign() const { return align_; }
+    void SetTextFit(TextFit fit) { fit_ = fit; }
+    TextFit GetTextFit() const { return fit_; }
+    // The text as it is drawn: fitted to the box for a fitting widget with the system font.
+    const std::string& GetShownText() const;
 
     // Width of the laid-out text; height of the text as last drawn (0 before the first draw).
     int32_t GetTextWidth() const override;
@@ -31,4 +40,8 @@ private:
     int32_t fontSize_ = 10;
     int32_t align_ = 0;
     int32_t drawnHeight_ = 0;
+    TextFit fit_ = TextFit::None;
+    // The fitted text and what it was fitted for (text, size and box), kept while they hold.
+    mutable std::string fitted_;
+    mutable std::string fittedFor_;
 };

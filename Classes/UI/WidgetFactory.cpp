@@ -18,6 +18,13 @@
 #include "UI/UIStaticSystemFont.h"
 
 namespace {
+
+// "clip" or "wrap"; anything else draws the text as it is.
+TextFit ParseTextFit(const std::string& name) {
+    if (name == "clip") return TextFit::Clip;
+    if (name == "wrap") return TextFit::Wrap;
+    return TextFit::None;
+}
 template <class T>
 WidgetFactory::Maker MakerOf() {
     return [](std::string_view name) -> std::unique_ptr<UIElement> { return std::make_unique<T>(name); };
@@ -105,6 +112,7 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
         if (p.HasKey("fontName")) text->SetFontName(p.GetString("fontName"));
         if (p.HasKey("fontSize")) text->SetFontSize(p.GetInt("fontSize"));
         if (p.HasKey("align")) text->SetAlign(p.GetInt("align"));
+        if (p.HasKey("fit")) text->SetTextFit(ParseTextFit(p.GetString("fit")));
     }
 }
 

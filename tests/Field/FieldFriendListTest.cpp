@@ -22,6 +22,9 @@
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "App/LocalizedTextTable.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -347,6 +350,20 @@ TEST_F(FieldFriendListTest, AFriendsBareMoneyTreeOpensTheListForTheTappedTree) {
     hung.moneyTreeAccount = 55;  // someone else's money hangs there: the tap does nothing
     Field().OnFriendObjectTapped(9);
     EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8);
+
+    // The player's own money hangs there: the question says so and its button is labelled.
+    hung.moneyTreeAccount = own->accountNo;
+    const size_t before = SceneManager::Get().GetScenePopup()->PendingCount();
+    Field().OnFriendObjectTapped(9);
+    ASSERT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), before + 1);
+    const PopupRequest& asked = SceneManager::Get().GetScenePopup()->Pending().back();
+    EXPECT_EQ(asked.message, GetText("SceneMainField.0114"));
+    EXPECT_NE(asked.message.find("摇钱树"), std::string::npos) << "the sample bundle holds the question";
+    ASSERT_EQ(asked.buttons.size(), 2u);
+    EXPECT_EQ(asked.buttons[0].text, GetText("SceneMainField.0115"));
+    EXPECT_FALSE(asked.buttons[0].text.empty());
+    EXPECT_EQ(asked.buttons[0].command, "ShowMoneyTreeList");
+    EXPECT_EQ(asked.buttons[1].text, GetText("SceneManager.0001"));
     SceneMoneyTreeList::Get().treeObjectNo = -1;
 }
 

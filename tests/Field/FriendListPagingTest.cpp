@@ -136,6 +136,22 @@ TEST_F(FriendListPagingTest, PagesAppendAfterTheShownUnitsAndAFirstPageReplacesT
     EXPECT_EQ(list.shownCount, 1);
 }
 
+TEST_F(FriendListPagingTest, AnEmptyTreeRebuildsFromTheCacheEvenAfterTheLoadedMarkWasCleared) {
+    // A friend added from the list: its entry leaves the cache and the strip is rebuilt at once.
+    FriendListPaging list;
+    FriendPagingMerge(list, FriendPagingPage("", {11, 12, 13}));
+    list.loaded = false;
+    list.appending = false;
+    std::erase_if(list.cachedEntries, [](const FriendEntry& entry) { return entry.accountNo == 12; });
+    const FriendListPaging::Merge merge = FriendPagingMerge(list, "{}");
+    EXPECT_TRUE(merge.fromCache);
+    EXPECT_TRUE(merge.showPanel);
+    EXPECT_EQ(merge.firstIndex, 0);
+    EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{11, 13}));
+    EXPECT_EQ(list.shownCount, 2);
+    EXPECT_TRUE(list.loaded);
+}
+
 TEST_F(FriendListPagingTest, EmptyPagesAndDamagedRows) {
     FriendListPaging fresh;
     FriendListPaging::Merge merge = FriendPagingMerge(fresh, R"({"LIST":[]})");

@@ -24,6 +24,7 @@
 #include "UI/PopupRequest.h"
 #include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
 
 namespace {
 
@@ -188,6 +189,24 @@ TEST_F(FriendReplies, AnInvitationQueuesItsShownRewardsAndCountsTheEvent) {
     EXPECT_EQ(SceneKakaoFriend::Get().eventInviteCount, 15);
     EXPECT_EQ(SceneKakaoFriend::Get().invitesToday, 1);
     EXPECT_TRUE(recorder.popups.empty());
+}
+
+// The visitor list arrives after the field opened: the field's guide shows its step on it again.
+TEST_F(FriendReplies, TheVisitorListReplyShowsTheFieldsTutorialStep) {
+    TutorialManager& guide = TutorialManager::Get();
+    ASSERT_TRUE(guide.LoadFromText(
+        R"({"9001":{"phases":[{"actions":[{"scene":"MainField","type":"UIArrow","ui_unit":"FriendPanel_MainField"}]}]}})"));
+    guide.SetQuestSource({[](int32_t id) { return id == 9001; }, [](int32_t id) { return id == 9001; },
+                          [](int32_t) { return std::string("p"); }});
+    guide.SetTutorial(9001, 0);
+    guide.RemoveTutorialArrows(9001);
+    ASSERT_EQ(guide.PlacedArrowCount(), 0u);
+    Answer("visitlist", R"({"S":0,"D":{"VISIT_LIST":[]}})", [] { return RequestFriendVisitList(); });
+    EXPECT_EQ(guide.PlacedArrowCount(), 1u) << "the step's arrow is on the field again";
+    guide.SetTutorial(-1, 0);
+    guide.RemoveTutorialArrows(9001);
+    guide.Clear();
+    guide.Load();
 }
 
 TEST_F(FriendReplies, TheHelpsReplyKeepsLoadingOpen) {

@@ -203,6 +203,26 @@ TEST_F(FriendVisitTest, ARefusedVisitChangesNothing) {
     EXPECT_FALSE(SceneManager::Get().GetSceneLoading()->armed) << "the field is not opened for it";
 }
 
+TEST_F(FriendVisitTest, AVisitReplyNamingThePlayersOwnTownIsRefusedAndTheHomeTownStays) {
+    TownObject* home = State().GetMyTown();
+    ASSERT_NE(home, nullptr);
+    const int32_t own = State().ownAccountNo;
+    ASSERT_EQ(home->accountNo, own);
+    const size_t objects = home->fieldObjects.size();
+    const size_t dragons = home->dragons.size();
+    ASSERT_GT(objects, 0u);
+    ASSERT_GT(dragons, 0u);
+    Visit(kVisitedFriend, R"({"S":0,"D":{"NO":)" + std::to_string(own) +
+                              R"(,"TOWN_LEVEL":3,"FOBJECT":[],"DRAGON":[],"ARBEIT_REMAIN_COUNT":0}})");
+    EXPECT_EQ(State().GetMyTown(), home);
+    EXPECT_EQ(home->fieldObjects.size(), objects) << "the home town's records stay under the shown field";
+    EXPECT_EQ(home->dragons.size(), dragons);
+    EXPECT_FALSE(State().visiting);
+    EXPECT_NE(State().visitedAccountNo, own);
+    EXPECT_FALSE(SceneManager::Get().GetSceneLoading()->armed) << "the field is not opened for it";
+    EXPECT_FALSE(recorder.alerts.empty()) << "the damaged reply is reported";
+}
+
 TEST_F(FriendVisitTest, WithoutHelpableObjectsTheHelpCountStandsForThem) {
     Visit(kVisitedFriend, R"({"S":0,"D":{"NO":20013,"TOWN_LEVEL":3,"ARBEIT_REMAIN_COUNT":4,"FOBJECT":[],"DRAGON":[]}})");
     ASSERT_TRUE(State().visiting);
@@ -218,27 +238,48 @@ namespace {
 // Two removals answered before either reply came: each reply acts on the account its own request
 // named, in the order they were sent.
 TEST_F(FriendVisitTest, EachRemovalReplyActsOnTheAccountItsRequestNamed) {
-    for (int32_t account : {20002, 20003}) {
-        auto& town = GameStateManager::Get().towns[account];
-        town = std::make_unique<TownObject>();
-        town->accountNo = account;
-        town->isFriend = true;
-        SetUserSetting("friend_" + std::to_string(account), "1699990000000_4");
-    }
-    Field().OnPopupResult("RemoveFriend;20002");
-    Field().OnPopupResult("RemoveFriend;20003");
-    ASSERT_EQ(Field().friendsBeingRemoved.size(), 2u);
+    // Two removals sent together; each reply, refused or not, acts on the friend its request named.
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool firstRemoved;
+        bool secondRemoved;
+    };
+    const Case cases[] = {
+        {"both removed", R"({"S":0})", R"({"S":0})", true, true},
+        {"first refused", R"({"S":-1})", R"({"S":0})", false, true},
+        {"second refused", R"({"S":0})", R"({"S":-1})", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t account : {20002, 20003}) {
+            auto& town = GameStateManager::Get().towns[account];
+            town = std::make_unique<TownObject>();
+            town->accountNo = account;
+            town->isFriend = true;
+            SetUserSetting("friend_" + std::to_string(account), "1699990000000_4");
+        }
+        server.QueueReply("friend", "remove", c.first);
+        server.QueueReply("friend", "remove", c.second);
+        Field().OnPopupResult("RemoveFriend;20002");
+        Field().OnPopupResult("RemoveFriend;20003");
+        ASSERT_EQ(Field().friendsBeingRemoved.size(), 2u);
 
-    const std::vector<ServerLogEntry> sent = SendQueued();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].Field("j"), R"({"a":20002})");
-    EXPECT_EQ(sent[1].Field("j"), R"({"a":20003})");
-    for (int32_t account : {20002, 20003}) {
-        SCOPED_TRACE(account);
-        EXPECT_FALSE(GameStateManager::Get().GetTown(account)->isFriend);
-        EXPECT_EQ(GetUserSetting("friend_" + std::to_string(account)), "");
+        const std::vector<ServerLogEntry> sent = SendQueued();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].Field("j"), R"({"a":20002})");
+        EXPECT_EQ(sent[1].Field("j"), R"({"a":20003})");
+        const std::pair<int32_t, bool> expected[] = {{20002, c.firstRemoved}, {20003, c.secondRemoved}};
+        for (const auto& [account, removed] : expected) {
+            SCOPED_TRACE(account);
+            EXPECT_EQ(GameStateManager::Get().GetTown(account)->isFriend, !removed);
+            EXPECT_EQ(GetUserSetting("friend_" + std::to_string(account)), removed ? "" : "1699990000000_4");
+        }
+        EXPECT_TRUE(Field().friendsBeingRemoved.empty()) << "a refused removal leaves the queue too";
+        server.Clear();
+        SceneManager::Get().ProcessCommands();
     }
-    EXPECT_TRUE(Field().friendsBeingRemoved.empty());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "App/LocalizedTextTable.h"
 #include "Field/GiftboxTestSupport.h"
+#include "Network/ServerMessageHandler.h"
 #include "State/GameStateManager.h"
+#include "State/ServerMessageHandlerAuth.h"
 #include "State/TownObject.h"
 #include "UI/ScenePopup.h"
 
@@ -306,6 +308,31 @@ TEST_F(GiftboxScreen, ALoginEmptiesBothTabs) {
     EXPECT_TRUE(Box().friendGifts.empty());
     EXPECT_FALSE(Box().presentsLoaded);
     EXPECT_FALSE(Box().friendGiftsLoaded);
+}
+
+TEST_F(GiftboxScreen, ANewPresentNoticeWhileTheBoxIsShownKeepsItsSlotsAndTheNextOpeningAsksAnew) {
+    OpenBox();
+    const std::vector<int32_t> shown = PresentNumbers();
+    ASSERT_FALSE(shown.empty());
+    ServerMessageHandler handler;
+    PropertyTree notice;
+    ASSERT_TRUE(notice.Parse(R"({"S":0,"A":{"IS_NEW_PRESENT":"Y"}})"));
+    ASSERT_EQ(HandleAuth1001(handler, notice), 0);
+    EXPECT_TRUE(SceneMainField::Get().newGiftFlag);
+    EXPECT_EQ(PresentNumbers(), shown) << "the slots on show keep their presents";
+    // Accept still shows the slot's reward and its sender.
+    const int32_t first = shown.front();
+    Click(Box(), "AcceptGift_" + std::to_string(first));
+    ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneGiftPopup::kName));
+    EXPECT_EQ(RewardItemList::Get().Size(), 1);
+    Click(SceneGiftPopup::Get(), "btn_cancel");
+
+    // Closed and opened again: the lists are asked afresh, so the new present comes.
+    Hide(SceneGiftbox::kName);
+    EXPECT_TRUE(Box().presents.empty());
+    EXPECT_FALSE(Box().presentsLoaded);
+    OpenBox();
+    EXPECT_FALSE(Box().presents.empty());
 }
 
 TEST_F(GiftboxScreen, TheAcceptPopupCentresItsBoxesAndCancelSendsNothing) {

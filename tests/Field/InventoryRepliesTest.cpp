@@ -338,6 +338,50 @@ TEST_F(InventoryReplies, TheServerPaysAResaleAtItsOwnPriceAndRefusesAWrongAmount
     EXPECT_TRUE(Called("open InventoryResellCompletePopup"));
 }
 
+TEST_F(InventoryReplies, AnItemListLongerThanAnyInventoryIsADamagedReplyAndNothingOfItIsApplied) {
+    auto list = [](int32_t rows) {
+        std::string items;
+        for (int32_t i = 0; i < rows; ++i)
+            items += (i == 0 ? "" : ",") + std::string(R"({"ID":)") + std::to_string(90000 + i) + R"(,"KIND":1,"COUNT":1})";
+        return "[" + items + "]";
+    };
+    struct Case {
+        const char* name;
+        const char* action;
+        int32_t rows;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"list at the bound", "list", TownObject::kMaxInventoryRows, true},
+        {"list past the bound", "list", TownObject::kMaxInventoryRows + 1, false},
+        {"list of 20,000", "list", 20000, false},
+        {"sale past the bound", "sell", TownObject::kMaxInventoryRows + 1, false},
+        {"sale of 20,000", "sell", 20000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t stored = OwnTown().items.size();
+        const int32_t gold = OwnTown().gold;
+        server.QueueReply("inven", c.action,
+                          R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold + 7) + R"(,50,20,100,-1,2,0],"INVEN":)" +
+                              list(c.rows) + "}}");
+        ForgetCalls();
+        recorder.alerts.clear();
+        ASSERT_EQ(std::string(c.action) == "list" ? RequestInvenList() : RequestInvenSell(1, 1004, 1, 10), 1);
+        SendQueued();
+        EXPECT_TRUE(Called("close Loading"));
+        if (c.applied) {
+            EXPECT_EQ(OwnTown().items.size(), static_cast<size_t>(c.rows));
+            continue;
+        }
+        EXPECT_EQ(OwnTown().items.size(), stored) << "the items known stay";
+        EXPECT_EQ(OwnTown().gold, gold) << "nothing of the reply is applied";
+        EXPECT_FALSE(Called("open Inventory"));
+        EXPECT_FALSE(Called("open InventoryResellCompletePopup"));
+        EXPECT_FALSE(recorder.alerts.empty()) << "the damaged reply is reported";
+    }
+}
+
 }  // namespace inventory_replies_test
 
 namespace inventory_replies_test {

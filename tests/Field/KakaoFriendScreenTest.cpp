@@ -13,11 +13,17 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "App/FileUtil.h"
 #include "App/TextInputBridge.h"
 #include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/NetworkServices.h"
+#include "Graphics/RgbaImage.h"
+#include "Graphics/TextureManager.h"
+#include "Platform/LocalGameService.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
@@ -29,7 +35,10 @@
 #include "UI/Scene.h"
 #include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/GameServiceDouble.h"
+#include "support/GlTestContext.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {
@@ -157,11 +166,11 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
         EXPECT_EQ(unit->GetPosition().x, static_cast<int32_t>(i) * screen.searchUnitWidth) << "units at i x width";
     }
     EXPECT_GT(screen.searchUnitWidth, 0);
-    EXPECT_EQ(screen.searchCount, static_cast<int32_t>(screen.searchEntries.size())) << "the count is the units placed";
+    EXPECT_EQ(screen.searchPaging.shownCount, static_cast<int32_t>(screen.searchPaging.cachedEntries.size())) << "the count is the units placed";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 
     // A typed name of two bytes or more sends friend/find for page 1, even after paging moved on.
-    screen.searchPage = 3;
+    screen.searchPaging.lastPageAsked = 3;
     TextInputBridge& input = TextInputBridge::Get();
     Click("InputPanel_KakaoFriend");
     ASSERT_TRUE(input.TypeText("W"));
@@ -173,19 +182,19 @@ TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtP
     ASSERT_TRUE(input.TypeText("r"));
     input.PressReturn();
     screen.OnUpdate();
-    EXPECT_EQ(screen.searchPage, 1);
-    EXPECT_TRUE(screen.searchRequesting);
+    EXPECT_EQ(screen.searchPaging.lastPageAsked, 1);
+    EXPECT_TRUE(screen.searchPaging.requesting);
     const std::vector<ServerLogEntry> find = Answer();
     ASSERT_EQ(Actions(find), (std::vector<std::string>{"friend/find"}));
     EXPECT_EQ(Body(find[0], "n"), "Wr");
     EXPECT_EQ(BodyNumber(find[0], "p"), 1);
     EXPECT_EQ(screen.searchText, "Wr");
     // The sample server's search: page 1 of 2, shown from the strip's start.
-    EXPECT_EQ(screen.searchMaxPage, 2);
+    EXPECT_EQ(screen.searchPaging.lastPage, 2);
     ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
     EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30004")->GetPosition().x, 0);
     EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30001"), nullptr) << "the recommendations gave way";
-    EXPECT_EQ(screen.searchCount, 2);
+    EXPECT_EQ(screen.searchPaging.shownCount, 2);
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 
     // The short strip is pulled past its end at once: page 2 of the same text, once.
@@ -207,7 +216,7 @@ TEST_F(KakaoFriendScreen, AddingFromTheSearchTabDropsTheEntryAndClosesUpTheStrip
     Open(SceneKakaoFriend::kSearchTab);
     Answer();
     SceneKakaoFriend& screen = Screen();
-    const size_t cached = screen.searchEntries.size();
+    const size_t cached = screen.searchPaging.cachedEntries.size();
     ASSERT_GE(cached, 3u);
     // The add reply from the search tab drops the player from the cache and rebuilds the strip.
     Click("Slot_FriendSearch_30002");
@@ -216,7 +225,7 @@ TEST_F(KakaoFriendScreen, AddingFromTheSearchTabDropsTheEntryAndClosesUpTheStrip
     const std::vector<ServerLogEntry> add = Answer();
     ASSERT_EQ(Actions(add), (std::vector<std::string>{"friend/add"}));
     EXPECT_EQ(BodyNumber(add[0], "a"), 30002);
-    EXPECT_EQ(screen.searchEntries.size(), cached - 1);
+    EXPECT_EQ(screen.searchPaging.cachedEntries.size(), cached - 1);
     EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30002"), nullptr);
     EXPECT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30003"), nullptr);
     EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30003")->GetPosition().x, screen.searchUnitWidth)
@@ -404,24 +413,138 @@ TEST_F(KakaoFriendScreen, RewardEventsAreShownOnePerStepAndEveryGroupIsRead) {
     EXPECT_TRUE(screen.pendingRewardEvents.empty());
 }
 
-TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATime) {
+TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATimeAndOneThatCannotComeCountsAsDone) {
+    // A game service that is asked photos and has not answered yet: those pictures are under way.
+    auto service = std::make_shared<GameServiceDouble>();
+    TandrelPlatformIOS::sharedInstance().SetGameService(service);
     Open(SceneKakaoFriend::kSearchTab);
     Answer();
     SceneKakaoFriend& screen = Screen();
-    screen.searchImageQueue.clear();
-    screen.searchImageBatch = 0;
-    for (int32_t i = 0; i < 45; ++i)
-        screen.searchImageQueue.push_back({40000 + i, "url://tandrel/game/gc/profimg/q" + std::to_string(i) + "_prof.jpg"});
+    auto key = [](const std::string& id) { return "url://tandrel/game/gc/profimg/" + id + "_prof.jpg"; };
+    struct Case {
+        const char* name;
+        const char* firstId;  // the platform id of the queue's first player
+        int32_t batchAfterArrivals;
+    };
+    // 29 of the first batch arrive; the first player's picture decides whether the batch is done.
+    const Case cases[] = {{"under way", "g-q0", 1}, {"no platform id", "", 15}, {"null id", "null", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileImageManager::Get().Reset();
+        screen.searchImageQueue.clear();
+        screen.searchImagesLoaded.clear();
+        screen.searchImageBatch = 0;
+        for (int32_t i = 0; i < 45; ++i) {
+            const std::string id = i == 0 ? c.firstId : "g-q" + std::to_string(i);
+            screen.searchImageQueue.push_back({40000 + i, key(id)});
+        }
+        screen.OnUpdate();
+        const int32_t asked = screen.searchImageBatch;
+        for (int32_t i = 1; i < 30; ++i) screen.OnImageLoaded(40000 + i, "prof_q.jpg", -1);
+        screen.OnUpdate();
+        EXPECT_EQ(screen.searchImageBatch, c.batchAfterArrivals);
+        EXPECT_EQ(screen.searchImageQueue.size(), c.batchAfterArrivals == 1 ? 16u : 15u);
+        if (c.batchAfterArrivals == 1) {
+            EXPECT_EQ(asked, 30);
+            screen.OnImageLoaded(40000, "prof_q.jpg", -1);
+            screen.OnUpdate();
+            EXPECT_EQ(screen.searchImageQueue.size(), 15u);
+            EXPECT_EQ(screen.searchImageBatch, 15) << "the next batch follows the last arrival";
+        }
+    }
+    service->Join();
+    TandrelPlatformIOS::sharedInstance().SetGameService(std::make_shared<LocalGameService>());
+}
+
+TEST_F(KakaoFriendScreen, ThePortraitOnHandLandsOnTheUnitOfTheFirstBuildAndNoPortraitNameIsLogged) {
+    REQUIRE_GL_CONTEXT();
+    // Mira's portrait is in Caches and was asked once before (as the field's friend list does);
+    // 20003's is recorded but not in Caches.
+    const std::string miraKey = "url://tandrel/game/gc/profimg/g-20002_prof.jpg";
+    const std::string otherKey = "url://tandrel/game/gc/profimg/g-20003_prof.jpg";
+    RgbaImage image;
+    image.width = image.height = 8;
+    image.pixels.assign(8 * 8 * 4, 0x80);
+    const std::string miraFile = ProfileImageManager::ImageFileName(miraKey);
+    ASSERT_TRUE(SaveImageJpeg(image, GetCachesPath(miraFile), 90));
+    ProfileImageManager::Get().RequestProfileImage(20002, miraKey, -1);
+    ProfileImageManager::Get().RequestProfileImage(20003, otherKey, -1);
+    ASSERT_TRUE(ProfileImageManager::Get().IsPortraitOnHand(miraKey));
+    ASSERT_FALSE(ProfileImageManager::Get().IsPortraitOnHand(otherKey));
+
+    testing::internal::CaptureStdout();
+    ShowFriendTab({FriendRow(20002, 220, "Y", 0), FriendRow(20003, 230, "N", 0)});
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("prof_"), std::string::npos) << "no portrait name (a platform id) in the log:\n" << log;
+    SceneKakaoFriend& screen = Screen();
+    UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20002");
+    auto* picture = unit != nullptr ? dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image")) : nullptr;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetTexture(), TextureManager::GetTexture(miraFile)) << "the portrait on hand, not the stock one";
+    EXPECT_TRUE(std::ranges::none_of(screen.friendImageQueue, [](const auto& r) { return r.account == 20002; }));
+    ProfileImageManager::Get().Reset();
+}
+
+TEST_F(KakaoFriendScreen, ARefusedFurtherSearchPageIsAskedAgainOnTheNextPull) {
+    Open(SceneKakaoFriend::kSearchTab);
+    Answer();
+    SceneKakaoFriend& screen = Screen();
+    TextInputBridge& input = TextInputBridge::Get();
+    Click("InputPanel_KakaoFriend");
+    ASSERT_TRUE(input.TypeText("Wr"));
+    input.PressReturn();
     screen.OnUpdate();
-    EXPECT_EQ(screen.searchImageBatch, 30);
-    for (int32_t i = 0; i < 29; ++i) screen.OnImageLoaded(40000 + i, "prof_q.jpg", -1);
+    server.QueueReply("friend", "find", R"({"S":0,"D":{"PAGE":1,"MAX_PAGE":3,"LIST":[{"ACCOUNT_NO":30004,"TOWN_LEVEL":2}]}})");
+    Answer();
+    ASSERT_EQ(screen.searchPaging.lastPage, 3);
+    // The short strip is pulled past its end: page 2, which the server refuses.
+    server.QueueReply("friend", "find", R"({"S":-1})");
     screen.OnUpdate();
-    EXPECT_EQ(screen.searchImageQueue.size(), 16u);
-    EXPECT_EQ(screen.searchImageBatch, 1) << "no new batch while one picture is missing";
-    screen.OnImageLoaded(40029, "prof_q.jpg", -1);
+    const std::vector<ServerLogEntry> refused = Answer();
+    ASSERT_EQ(Actions(refused), (std::vector<std::string>{"friend/find"}));
+    EXPECT_EQ(BodyNumber(refused[0], "p"), 2);
+    EXPECT_FALSE(screen.searchPaging.requesting) << "the failure ends the wait";
+    // The next pull asks page 2 again, and its reply appends.
+    server.QueueReply("friend", "find", R"({"S":0,"D":{"PAGE":2,"MAX_PAGE":3,"LIST":[{"ACCOUNT_NO":30005,"TOWN_LEVEL":2}]}})");
     screen.OnUpdate();
-    EXPECT_EQ(screen.searchImageQueue.size(), 15u);
-    EXPECT_EQ(screen.searchImageBatch, 15);
+    const std::vector<ServerLogEntry> again = Answer();
+    ASSERT_EQ(Actions(again), (std::vector<std::string>{"friend/find"}));
+    EXPECT_EQ(BodyNumber(again[0], "p"), 2);
+    EXPECT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
+    ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30005"), nullptr);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30005")->GetPosition().x, screen.searchUnitWidth);
+}
+
+TEST_F(KakaoFriendScreen, AListLongerThanAnyPageIsADamagedReplyAndNothingOfItIsShown) {
+    auto rows = [](int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i)
+            list += (i == 0 ? "" : ",") + std::string(R"({"ACCOUNT_NO":)") + std::to_string(50000 + i) + R"(,"TOWN_LEVEL":1})";
+        return "[" + list + "]";
+    };
+    struct Case {
+        const char* name;
+        int32_t rows;
+        bool shown;
+    };
+    const Case cases[] = {{"at the bound", SceneKakaoFriend::kMaxListRows, true},
+                          {"one past the bound", SceneKakaoFriend::kMaxListRows + 1, false},
+                          {"five thousand", 5000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen().ClearFriendData();
+        recorder.alerts.clear();
+        server.QueueReply("friend", "recommend", R"({"S":0,"D":{"LIST":)" + rows(c.rows) + "}}");
+        Open(SceneKakaoFriend::kSearchTab);
+        Answer();
+        SceneKakaoFriend& screen = Screen();
+        EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_50000") != nullptr, c.shown);
+        EXPECT_EQ(screen.searchPaging.cachedEntries.size(), c.shown ? static_cast<size_t>(c.rows) : 0u);
+        EXPECT_EQ(recorder.alerts.empty(), c.shown) << "a damaged reply is reported";
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
+        SceneManager::Get().CloseScene(SceneKakaoFriend::kName, true);
+        SceneManager::Get().ProcessCommands();
+    }
 }
 
 TEST_F(KakaoFriendScreen, AddingFromTheFriendTabMarksTheFriendAndARemovalClearsTheMark) {
@@ -443,12 +566,12 @@ TEST_F(KakaoFriendScreen, AddingFromTheFriendTabMarksTheFriendAndARemovalClearsT
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Loading"));
 
     // Removed again from the field's list: the mark goes and the search tab asks anew next time.
-    screen.searchListLoaded = true;
+    screen.searchPaging.loaded = true;
     Field().OnPopupResult("RemoveFriend;20003");
     const std::vector<ServerLogEntry> removal = Answer();
     ASSERT_EQ(Actions(removal), (std::vector<std::string>{"friend/remove"}));
     EXPECT_FALSE(std::ranges::find(screen.friendEntries, 20003, &FriendEntry::accountNo)->isFriend);
-    EXPECT_FALSE(screen.searchListLoaded);
+    EXPECT_FALSE(screen.searchPaging.loaded);
 }
 
 TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshRebuildsIt) {

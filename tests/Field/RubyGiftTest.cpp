@@ -4,6 +4,8 @@
 // nothing recorded and nothing sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -206,17 +208,19 @@ TEST_F(RubyGiftScreens, TheConfirmationAsksTheStoreForTheGiftProductOnceAndEndsI
     Click(Popup(), "OKButton_Popup");
     Click(Popup(), "OKButton_Popup");
     ASSERT_EQ(recorder.popups.size(), 1u) << "a second OK starts no second purchase";
+    // The player's text of the store, not the purchase's internal line.
     EXPECT_EQ(recorder.popups[0].message,
-              FormatText(::GetText("TandrelManager.0012"),
-                         std::string("\n(-2002)purchaseByProductID: 礼物赠送， Product Id=town.gift.4")));
+              FormatText(::GetText("TandrelManager.0012"), std::string("\n(-2002)这里的商店不出售礼物")));
+    EXPECT_EQ(recorder.popups[0].message.find("Product Id"), std::string::npos);
+    // No confirmation whose OK can do nothing stays behind the failure.
+    EXPECT_NE(std::ranges::find(recorder.calls, "close CustomPopup"), recorder.calls.end());
     EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
     EXPECT_FALSE(std::filesystem::exists(folders.Documents() + "/" + PendingPurchaseFolder::kFolderName) &&
                  !std::filesystem::is_empty(folders.Documents() + "/" + PendingPurchaseFolder::kFolderName))
         << "no pending purchase is recorded";
     EXPECT_TRUE(SendQueued().empty()) << "nothing reaches the game server";
 
-    Click(Popup(), "CloseButton_Popup");
-    EXPECT_FALSE(Shown(SceneCustomPopup::kName));
+    Hide(SceneCustomPopup::kName);
     Show(SceneCustomPopup::kName);
     Click(Popup(), "OKButton_Popup");
     EXPECT_EQ(recorder.popups.size(), 2u) << "the next opening may try again";

@@ -113,6 +113,64 @@ TEST_F(FontTest, SystemTextRefusesBadRequests) {
     EXPECT_EQ(SystemFontText::GetText("abc", 20), nullptr);
 }
 
+// Other players' texts fitted to a box: every line within the width, never more lines than the box
+// holds, a cut text ends with "…", and a text that fits comes back as it was.
+TEST_F(FontTest, FittedTextsStayInsideTheirBox) {
+    auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::string ellipsis = "…";
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+        int maxLines;
+        int lines;     // lines of the fitted text
+        bool cut;      // ends with the ellipsis
+    };
+    const Case cases[] = {
+        {"fits as it is", "你好 hello", 460, 2, 1, false},
+        {"forty characters in two lines", repeat("龙", 40), 460, 2, 2, false},
+        {"forty characters on one line", repeat("龙", 40), 460, 1, 1, true},
+        {"three hundred characters", repeat("龙", 300), 460, 2, 2, true},
+        {"three hundred on one line", repeat("龙", 300), 330, 1, 1, true},
+        {"new lines in a row of one line", "a\nb\nc\nd\ne", 460, 1, 1, false},
+        {"new lines past the rows", "a\nb\nc\nd\ne", 460, 2, 2, true},
+        {"latin words break at a space", "hello world, this is a long message", 80, 3, 3, true},
+        {"one wide character still shows", "龙", 4, 1, 1, false},
+    };
+    constexpr int kSize = 18;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fitted = SystemFontText::FitText(c.text, kSize, c.width, c.maxLines);
+        ASSERT_FALSE(fitted.empty());
+        const int lines = 1 + static_cast<int>(std::count(fitted.begin(), fitted.end(), '\n'));
+        EXPECT_EQ(lines, c.lines) << fitted;
+        const bool cut = fitted.size() >= ellipsis.size() && fitted.ends_with(ellipsis);
+        EXPECT_EQ(cut, c.cut) << fitted;
+        if (!c.cut) {
+            // Only breaks differ: the spaces and new lines a break takes.
+            std::string shown = fitted;
+            std::string given = c.text;
+            for (std::string* text : {&shown, &given}) {
+                std::erase(*text, '\n');
+                std::erase(*text, ' ');
+            }
+            EXPECT_EQ(shown, given) << "nothing dropped";
+        }
+        const auto layout = SystemFontText::GetText(fitted, kSize);
+        ASSERT_NE(layout, nullptr) << "a fitted text is always drawn";
+        if (c.width >= 24) {
+            EXPECT_LE(layout->GetWidth(), c.width);
+        }
+        EXPECT_LE(layout->GetHeight(), c.maxLines * SystemFontText::LineHeight(kSize));
+    }
+    EXPECT_EQ(SystemFontText::FitText("龙\n龙", kSize, 460, 1), "龙 龙");
+    EXPECT_EQ(SystemFontText::FitText("", kSize, 460, 2), "");
+}
+
 TEST_F(FontTest, SystemTextCacheStaysBounded) {
     auto held = SystemFontText::GetText("held", 12);
     ASSERT_NE(held, nullptr);

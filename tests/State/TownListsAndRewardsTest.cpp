@@ -1,6 +1,8 @@
 #include "StateTestSupport.h"
 
 #include "State/OBJECT_KIND.h"
+#include "State/SharedReplyParts.h"
+#include "Scene/GameScene/Quest/ResearchTrailTable.h"
 
 namespace {
 
@@ -53,6 +55,38 @@ TEST_F(TownListsTest, InventoryStopsAtTheFirstMissingElement) {
     town.LoadInventory(*Json(R"({"INVEN":[{"ID":30,"KIND":6,"COUNT":2},{"ID":10,"KIND":1,"COUNT":1},null,{"ID":40}]})"), true);
     EXPECT_EQ(town.itemIdList, (std::vector<int32_t>{30, 10}));
     EXPECT_TRUE(town.items.at(30)->isNew);
+}
+
+// Lists longer than any town holds are damaged: none of their rows is read, and what is held stays.
+TEST_F(TownListsTest, ListsPastTheirBoundReadNothing) {
+    auto rows = [](const char* first, int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i) list += (i == 0 ? "" : ",") + std::string(first) + std::to_string(i + 1) + "}";
+        return "[" + list + "]";
+    };
+    struct Case {
+        const char* name;
+        int32_t rows;
+        bool read;
+    };
+    const Case cases[] = {{"at the bound", 1000, true}, {"one past", 1001, false}, {"twenty thousand", 20000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TownObject town;
+        town.LoadInventory(*Json(R"({"INVEN":[{"ID":5,"KIND":1,"COUNT":1}]})"), true);
+        town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":5}]})"), true);
+        EXPECT_EQ(town.LoadInventory(*Json(R"({"INVEN":)" + rows(R"({"KIND":1,"COUNT":1,"ID":)", c.rows) + "}"), true), c.read);
+        EXPECT_EQ(town.items.size(), c.read ? static_cast<size_t>(c.rows) : 1u);
+        EXPECT_EQ(town.LoadLairList(*Json(R"({"LAIR_LIST":)" + rows(R"({"LAIR_NO":)", c.rows) + "}"), true), c.read);
+        EXPECT_EQ(town.lairs.size(), c.read ? static_cast<size_t>(c.rows) : 1u);
+        EXPECT_EQ(town.lairCount, c.read ? c.rows : 1);
+
+        ResearchTrailTable::Get().forcedResearchTimes.clear();
+        LoadForcedResearchTimes(*Json(R"({"FORCE_RESEARCH_TIMES":)" +
+                                      rows(R"({"RESEARCH_TIME":60,"RESEARCH_ID":)", c.rows) + "}"));
+        EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.size(), c.read ? static_cast<size_t>(c.rows) : 0u);
+    }
+    ResearchTrailTable::Get().forcedResearchTimes.clear();
 }
 
 TEST_F(TownListsTest, MissingTournamentLeavesAnEmptyEntry) {

@@ -5,12 +5,15 @@
 // with its reward shown.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "App/PropertyTree.h"
 #include "Graphics/RgbaImage.h"
+#include "Platform/LocalGameService.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -20,6 +23,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "support/GameServiceDouble.h"
 #include "support/GiftsLogin.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
@@ -41,28 +45,30 @@ int32_t NumberOf(const ServerLogEntry* entry, const char* key) {
     return entry != nullptr && body.Parse(entry->Field("j")) ? body.GetInt(key) : -1000;
 }
 
-TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) {
-    ScenarioDriver game;
-    ASSERT_TRUE(game.Started());
-    ASSERT_NE(game.Server(), nullptr);
-    // Presents switched on, which friend presents need.
+// The sample player, with presents switched on (friend presents need them) and one game-service
+// friend who plays (Mira, member 220), taps from the field's friend list into the friend screen;
+// true once its search tab shows the recommendations. `during` runs before the first tap.
+bool EnterFriendScreen(ScenarioDriver& game, const std::function<void()>& during = {}) {
+    if (!game.Started() || game.Server() == nullptr) return false;
     game.Server()->QueueReply("auth", "login", GiftsOnLoginReply());
-    ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    // The game service knows one friend who plays: Mira, member 220.
+    if (!ReachFieldReadyForTouches(game)) return false;
     TandrelPlatformIOS::sharedInstance().setFriendsData({{"g-mira", 220}});
     TandrelManager::Get().LoadFriendsList();
     GameStateManager& state = GameStateManager::Get();
     state.friendListLoaded = false;
     state.inventoryLoaded = false;
-    SceneMainField* field = GetSceneMainField();
-    ASSERT_NE(field, nullptr);
-
-    ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
-    ASSERT_TRUE(game.WaitUntil([&] { return state.friendListLoaded; }));
-    ASSERT_TRUE(game.Tap("AddFriendButton_FriendList"));
-    ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
+    if (during) during();
     SceneKakaoFriend& screen = SceneKakaoFriend::Get();
-    ASSERT_TRUE(game.WaitUntil([&] { return screen.searchListLoaded && Idle(); }));
+    return game.Tap("FriendPanel_MainField") && game.WaitUntil([&] { return state.friendListLoaded; }) &&
+           game.Tap("AddFriendButton_FriendList") && game.WaitForScene(SceneKakaoFriend::kName) &&
+           game.WaitUntil([&] { return screen.searchPaging.loaded && Idle(); });
+}
+
+TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) {
+    ScenarioDriver game;
+    ASSERT_TRUE(EnterFriendScreen(game));
+    GameStateManager& state = GameStateManager::Get();
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
     EXPECT_EQ(screen.currentTab, SceneKakaoFriend::kSearchTab);
     EXPECT_EQ(CountRequests(game, "friend/recommend"), 1) << "the first opening asks once";
     ASSERT_NE(screen.searchPanel, nullptr);
@@ -75,8 +81,8 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_TRUE(game.Tap("SearchButton_KakaoFriend"));
     // The two players found fill less than the strip, so the search's second page follows at once.
     ASSERT_TRUE(game.WaitUntil([&] {
-        return CountRequests(game, "friend/find") >= 1 && screen.searchPage == screen.searchMaxPage &&
-               !screen.searchRequesting && Idle();
+        return CountRequests(game, "friend/find") >= 1 && screen.searchPaging.lastPageAsked == screen.searchPaging.lastPage &&
+               !screen.searchPaging.requesting && Idle();
     }));
     {
         std::vector<std::pair<std::string, int32_t>> finds;
@@ -147,6 +153,30 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
     ASSERT_TRUE(game.Tap("CloseButton_KakaoFriend"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+// The friend screen's lists name no portrait file (a name carries a player's platform id) in the
+// log, and the invitation tab's button asks the game service for its account page.
+TEST(KakaoFriendScenario, NoPortraitNameIsLoggedAndTheInviteButtonAsksTheGameServiceForItsPage) {
+    ScenarioDriver game;
+    ASSERT_TRUE(EnterFriendScreen(game, [] { testing::internal::CaptureStdout(); }));
+    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
+    ASSERT_TRUE(game.Tap("AddTab_KakaoFriend"));
+    ASSERT_TRUE(game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
+    ASSERT_TRUE(game.StepFrames(2));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("prof_"), std::string::npos) << log;
+    ASSERT_NE(screen.friendPanel->GetChild("Slot_FriendAdd_20002"), nullptr);
+
+    // Not signed in to the game service: its account page is asked of the service; the tab stays.
+    auto service = std::make_shared<GameServiceDouble>();
+    TandrelPlatformIOS::sharedInstance().SetGameService(service);
+    ASSERT_TRUE(game.Tap("InviteTab_KakaoFriend"));
+    ASSERT_TRUE(game.StepFrames(1));
+    EXPECT_EQ(service->accountPageOpenings.load(), 1);
+    EXPECT_EQ(screen.currentTab, SceneKakaoFriend::kFriendTab);
+    EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(0), SceneKakaoFriend::kName);
+    TandrelPlatformIOS::sharedInstance().SetGameService(std::make_shared<LocalGameService>());
 }
 
 }  // namespace kakao_friend_scenario

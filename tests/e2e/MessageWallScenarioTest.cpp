@@ -4,6 +4,7 @@
 // confirmation tapped twice, deleted once).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,14 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/Camera.h"
+#include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIStatic.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
@@ -130,6 +133,68 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
 
     ASSERT_TRUE(game.Tap("CloseButton_MessageWall"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+// Other players' texts as long as the input allows and longer: each stays in its box.
+TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
+    ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    game.Server()->QueueReply("auth", "login", MailboxInSightLoginReply());
+    auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::string forty = repeat("长", 40);
+    const std::string threeHundred = repeat("话", 300);
+    auto row = [](int no, const std::string& nickname, const std::string& message) {
+        return R"({"NO":)" + std::to_string(no) + R"(,"ACCOUNT_NO":2000)" + std::to_string(no) +
+               R"(,"TOWN_LEVEL":7,"IS_SECRET":"N","TANDREL_INFO":{"MemberNo":1,"NickName":")" + nickname +
+               R"(","ThirdPartyUserId":""},"MESSAGE":")" + message + R"(","TIMESTAMP":1700000000})";
+    };
+    game.Server()->QueueReply(
+        "msgwall", "list",
+        R"({"S":0,"D":{"TOTAL":3,"TODAY_MESSAGE":")" + repeat("欢迎", 60) + R"(","LIST":[)" + row(3, repeat("名", 30), forty) +
+            "," + row(2, "Ann", threeHundred) + "," + row(1, "Bo", R"(一\n二\n三\n四\n五)") + "]}}");
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    SceneMessageWall& wall = SceneMessageWall::Get();
+    RanchOnTileObjectInstance* mailbox = GetSceneMainField()->objects.FindObjectByRecordNo(kMailboxRecord);
+    ASSERT_NE(mailbox, nullptr);
+    UIPoint at;
+    ASSERT_TRUE(PointOnObject(*mailbox, at));
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.WaitForScene(SceneMessageWall::kName));
+    ASSERT_TRUE(game.WaitUntil([&] { return wall.builtCount == 3 && WallIdle(); }));
+    ASSERT_TRUE(game.StepFrames(2));
+
+    // Each text drawn: as wide as its box at most, as many lines as the box holds at most.
+    auto fits = [](const UIElement* widget, int maxLines) {
+        const auto* text = dynamic_cast<const UIStatic*>(widget);
+        if (text == nullptr) return ::testing::AssertionFailure() << "no text widget";
+        const std::string& shown = text->GetShownText();
+        const auto layout = SystemFontText::GetText(shown, text->GetFontSize());
+        if (layout == nullptr) return ::testing::AssertionFailure() << "not drawn: " << shown;
+        const int lines = 1 + static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+        if (layout->GetWidth() > text->GetSize().width || lines > maxLines)
+            return ::testing::AssertionFailure() << layout->GetWidth() << " px, " << lines << " lines: " << shown;
+        return ::testing::AssertionSuccess();
+    };
+    for (int no : {3, 2, 1}) {
+        SCOPED_TRACE(no);
+        UIElement* unit = game.FindWidget("Unit_MessageWall_" + std::to_string(no));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_TRUE(fits(unit->GetChild("text"), 2));
+        EXPECT_TRUE(fits(unit->GetChild("town_name"), 1));
+    }
+    const auto* forty_ = dynamic_cast<const UIStatic*>(game.FindWidget("Unit_MessageWall_3")->GetChild("text"));
+    EXPECT_EQ(forty_->GetShownText().find("…"), std::string::npos) << "the input's longest message shows whole";
+    const auto* longest = dynamic_cast<const UIStatic*>(game.FindWidget("Unit_MessageWall_2")->GetChild("text"));
+    EXPECT_NE(longest->GetShownText().find("…"), std::string::npos) << "a longer one is cut, and shown";
+    EXPECT_EQ(longest->GetText(), threeHundred) << "only the drawing is fitted";
+    UIElement* background = game.FindWidget("Background_MessageWall");
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(fits(background->GetChild("title"), 1)) << "the greeting stays on screen";
+    EXPECT_FALSE(game.SaveShot("MessageWallScenario.LongTexts").empty());
 }
 
 }  // namespace message_wall_scenario

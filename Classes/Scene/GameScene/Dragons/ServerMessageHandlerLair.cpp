@@ -33,8 +33,6 @@ constexpr int32_t kHatchTownXp = 5;
 // A placement's town XP past this is a damaged reply (it is added to the town's XP as it stands).
 constexpr int32_t kMaxPlacementTownXp = 1000000;
 constexpr int32_t kCashCurrency = 1;
-// More rows than any hatchery holds is a damaged list, not a town to load.
-constexpr int32_t kMaxLairRows = 1000;
 // The expansion message's buffer held 256 bytes with its terminator.
 constexpr size_t kLairMessageLimit = 255;
 constexpr const char* kHatcheryScene = "MatingResult";
@@ -45,15 +43,11 @@ TownObject* OwnTown() { return GameStateManager::Get().GetMyTown(); }
 // The occupied count drops with a lair that really left the town, and never below none.
 void TakeOccupiedLair(TownObject& own) { own.lairCount = std::max(0, own.lairCount - 1); }
 
-bool ListWithinBounds(const PropertyTree& data, const char* key) {
-    return data.GetArraySize(key) <= kMaxLairRows;
-}
-
 // The count of lairs the pages add up to: no more than a list may hold, and never negative (the
 // hatchery counts it down when a lair is dropped).
 bool TotalWithinBounds(const PropertyTree& data) {
     const int32_t total = data.GetInt("TOTAL");
-    return total >= 0 && total <= kMaxLairRows;
+    return total >= 0 && total <= TownObject::kMaxLairRows;
 }
 
 GridCell PendingCell(SceneMainField& field) {
@@ -119,8 +113,8 @@ int HandleLairList(ServerMessageHandler&, PropertyTree& reply) {
         hatchery.GiveUpFirstOpening();
         return 0;
     }
-    if (!ListWithinBounds(*data, "LAIR_LIST") || !ListWithinBounds(*data, "MATING_LIST") ||
-        !TotalWithinBounds(*data)) {
+    if (!ListWithinBounds(*data, "LAIR_LIST", TownObject::kMaxLairRows) ||
+        !ListWithinBounds(*data, "MATING_LIST", TownObject::kMaxLairRows) || !TotalWithinBounds(*data)) {
         hatchery.GiveUpFirstOpening();
         return kDamagedReply;
     }

@@ -70,7 +70,7 @@ void SceneMainField::OpenFriendScreen(int32_t tab) {
     ShowSubPanel(EUGMain, true, true);
     SetFriendListEditMode(false);
     SceneKakaoFriend& friends = SceneKakaoFriend::Get();
-    friends.searchAppending = false;
+    friends.searchPaging.appending = false;
     friends.currentTab = tab;
     SceneManager::Get().OpenScene("KakaoFriend");
 }

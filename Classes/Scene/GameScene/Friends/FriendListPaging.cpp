@@ -12,7 +12,12 @@ FriendListPaging::Merge FriendListPaging::MergePage(const PropertyTree& data, co
     } else {
         merge.firstIndex = shownCount;
         merge.showPanel = true;
-        if (!loaded) {
+        // A list that asked nothing shows its cache instead of the reply's rows: a loaded one, or one
+        // rebuilt from an empty tree (a player added from it left its cache).
+        merge.fromCache = !appending && (loaded || !data.HasKey("LIST"));
+        if (merge.fromCache) {
+            merge.units = cachedEntries;
+        } else if (!loaded) {
             lastPageAsked = 1;
             for (int32_t i = 0; i < rows; ++i) {
                 const PropertyTree* element = data.GetObject("LIST", i);
@@ -20,12 +25,10 @@ FriendListPaging::Merge FriendListPaging::MergePage(const PropertyTree& data, co
                 merge.units.push_back(read(*element));
                 FriendEntry::Append(cachedEntries, merge.units.back());
             }
-        } else if (appending) {
+        } else {
             for (int32_t i = 0; i < rows; ++i) {
                 if (const PropertyTree* element = data.GetObject("LIST", i)) merge.units.push_back(read(*element));
             }
-        } else {
-            merge.units = cachedEntries;
         }
     }
     // Units placed, not rows received: a damaged row or a rebuild from the cache moves the next

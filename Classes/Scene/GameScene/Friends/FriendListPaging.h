@@ -17,10 +17,12 @@ public:
         bool firstPage = false;         // drop the old panel and start a fresh one
         bool showEmptyMessage = false;  // an empty page on a list already loaded
         bool showPanel = false;         // the panel holds this page's units and is added when missing
+        bool fromCache = false;         // the units are the cached first list, not this reply's rows
         int32_t firstIndex = 0;
         std::vector<FriendEntry> units;
     };
     // Reads one element into an entry (the screen adds its own marks and profile registration).
+    // Called once per unit taken from the reply, in order.
     using EntryReader = std::function<FriendEntry(const PropertyTree& element)>;
 
     int32_t shownCount = 0;
@@ -31,7 +33,8 @@ public:
     bool requesting = false;
     std::vector<FriendEntry> cachedEntries;
 
-    // A reply's "D": merges its page and returns what the screen must place.
+    // A reply's "D": merges its page and returns what the screen must place. While no page or
+    // search is asked (not appending), an empty tree rebuilds the strip from the cache.
     Merge MergePage(const PropertyTree& data, const EntryReader& read);
 
     // A next page may be asked: units are shown, pages remain and no request is in flight.
@@ -68,6 +71,11 @@ public:
     void OnPageFailed() {
         requesting = false;
         if (appending && lastPageAsked > 1) --lastPageAsked;
+    }
+    // A search that found nobody: nothing pages on from it, and the wait for it ends.
+    void EndSearch() {
+        lastPage = 0;
+        requesting = false;
     }
     // The list forgets its replies (the recommendation reset).
     void Reset() {

@@ -145,15 +145,20 @@ void ProfileImageManager::UpdateMaps(std::map<Key, std::string>& keys, const Key
     if (changed) SaveProfileList();
 }
 
-void ProfileImageManager::RequestProfileImage(int32_t accountNo, const std::string& profileUrl, int32_t tag) {
+bool ProfileImageManager::RequestProfileImage(int32_t accountNo, const std::string& profileUrl, int32_t tag) {
     const std::string fileName = ImageFileName(profileUrl);
-    if (fileName.empty()) return;
+    if (fileName.empty()) return false;
     UpdateMaps(accountUrls, accountNo, profileUrl, fileName);
     if (IsLoadableTexture(fileName)) {
         SceneManager::Get().NotifyImageLoaded(accountNo, fileName, tag);
-        return;
+        return true;
     }
-    LoadGameCenterPhoto(accountNo, profileUrl, fileName, tag);
+    return LoadGameCenterPhoto(accountNo, profileUrl, fileName, tag);
+}
+
+bool ProfileImageManager::IsPortraitOnHand(const std::string& profileUrl) const {
+    const auto file = fileNames.find(profileUrl);
+    return file != fileNames.end() && IsLoadableTexture(file->second);
 }
 
 void ProfileImageManager::RequestKakaoProfileImage(const std::string& friendKey, const std::string& imageUrl) {
@@ -195,22 +200,23 @@ bool ProfileImageManager::BeginFetch(const std::string& fileName) {
     return true;
 }
 
-void ProfileImageManager::LoadGameCenterPhoto(int32_t accountNo, const std::string& profileUrl,
+bool ProfileImageManager::LoadGameCenterPhoto(int32_t accountNo, const std::string& profileUrl,
                                               const std::string& fileName, int32_t tag) {
     const size_t lastSlash = profileUrl.rfind('/');
-    if (lastSlash == std::string::npos || lastSlash == 0) return;
+    if (lastSlash == std::string::npos || lastSlash == 0) return false;
     const std::string lastSegment = profileUrl.substr(lastSlash + 1);
     const std::string playerId = lastSegment.substr(0, lastSegment.find('_'));
     // A player without a platform id has no photo: never asked, never delivered.
-    if (playerId.empty() || playerId == "null") return;
+    if (playerId.empty() || playerId == "null") return false;
     std::shared_ptr<GameService> service = TandrelPlatformIOS::sharedInstance().GetGameService();
-    if (!service || !service->IsAvailable() || !BeginFetch(fileName)) return;
+    if (!service || !service->IsAvailable() || !BeginFetch(fileName)) return false;
     ProfilePhotoArrival request{accountNo, profileUrl, fileName, tag, {}};
     service->LoadPlayerPhoto(playerId, [request](const std::string& bytes) {
         ProfilePhotoArrival arrival = request;
         arrival.bytes = bytes;
         NotificationCenter::Default().Post({kNotifyProfilePhotoLoaded, std::move(arrival), {}});
     });
+    return true;
 }
 
 void ProfileImageManager::OnPhotoArrived(int32_t accountNo, const std::string& profileUrl,

@@ -34,7 +34,18 @@ public:
     // of at most kMaxFileNameLength bytes.
     static bool IsPortraitFileName(std::string_view name);
 
-    void RequestProfileImage(int32_t accountNo, const std::string& profileUrl, int32_t tag);
+    // Announces the portrait at once when it is on hand, else starts its fetch. False when it
+    // cannot come for this request (no portrait name, no platform id, no game service, a fetch
+    // already running or used up): the caller counts it as done rather than wait for it.
+    bool RequestProfileImage(int32_t accountNo, const std::string& profileUrl, int32_t tag);
+    // The portrait of the profile key is recorded and loaded, or loadable from Caches. A file not in
+    // Caches is never looked up, so no failed look-up logs a name built from a platform id.
+    bool IsPortraitOnHand(const std::string& profileUrl) const;
+    // The profile key last asked for the account this run; "" when none.
+    std::string KnownProfileUrl(int32_t accountNo) const {
+        const auto found = accountUrls.find(accountNo);
+        return found == accountUrls.end() ? std::string() : found->second;
+    }
     void RequestKakaoProfileImage(const std::string& friendKey, const std::string& imageUrl);
 
     // The two list files in Documents ("profile_list.cfg" then "profile_list_Kakao.cfg").
@@ -42,7 +53,8 @@ public:
     void SaveKakaoProfileList() const;
 
     // The fetchers behind the two requests.
-    void LoadGameCenterPhoto(int32_t accountNo, const std::string& profileUrl, const std::string& fileName,
+    // False when no fetch was started.
+    bool LoadGameCenterPhoto(int32_t accountNo, const std::string& profileUrl, const std::string& fileName,
                              int32_t tag);
     void DownloadProfileImage(const std::string& friendKey, const std::string& imageUrl,
                               const std::string& fileName);

@@ -42,9 +42,7 @@ void SceneFriendSearch::ClearSearchData() {
 
 void SceneFriendSearch::ForgetSearch() {
     searchText.clear();
-    // Nothing pages on from a search that found nobody.
-    paging.lastPage = 0;
-    paging.requesting = false;
+    paging.EndSearch();
 }
 
 void SceneFriendSearch::OnInit() {

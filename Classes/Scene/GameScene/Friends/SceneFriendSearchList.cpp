@@ -58,9 +58,9 @@ void StandSearchDragon(UIElement& unit, const FriendEntry& entry, bool rebuilt) 
 
 void SceneFriendSearch::ApplyList(const PropertyTree& data) {
     using namespace friend_search_list;
-    // Units of a reply and units rebuilt from the cache are labelled and placed differently.
-    const bool rebuilt = paging.loaded && !paging.appending;
     const FriendListPaging::Merge merge = paging.MergePage(data, ReadSearchRow);
+    // Units of a reply and units rebuilt from the cache are labelled and placed differently.
+    const bool rebuilt = merge.fromCache;
     if (merge.firstPage) DropListPanel();
     if (listPanel == nullptr) MakeListPanel();
     if (merge.showEmptyMessage) {

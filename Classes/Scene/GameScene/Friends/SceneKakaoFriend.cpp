@@ -55,11 +55,11 @@ SceneKakaoFriend::SceneKakaoFriend() : Scene(kName) { KeptScene<SceneKakaoFriend
 SceneKakaoFriend::~SceneKakaoFriend() { KeptScene<SceneKakaoFriend>::Forget(this); }
 
 void SceneKakaoFriend::OnInit() {
-    searchRequesting = false;
+    searchPaging.requesting = false;
     friendRequesting = false;
     searchPanel = friendPanel = invitePanel = nullptr;
     searchTabPanel = friendTabPanel = inviteTabPanel = nullptr;
-    searchPage = 1;
+    searchPaging.lastPageAsked = 1;
     invitingPlayerId.clear();
     inviteShownCount = 0;
     TextInputBridge::Get().InitTextFields();
@@ -143,15 +143,15 @@ void SceneKakaoFriend::ClearFriendData() {
     DropPanel(searchPanel);
     DropPanel(friendPanel);
     DropPanel(invitePanel);
-    searchAppending = searchRequesting = friendRequesting = false;
-    searchListLoaded = friendListLoaded = inviteListLoaded = false;
-    searchCount = searchPage = searchMaxPage = friendCount = inviteShownCount = 0;
+    searchPaging = FriendListPaging();
+    friendRequesting = false;
+    friendListLoaded = inviteListLoaded = false;
+    friendCount = inviteShownCount = 0;
     eventInviteCount = invitesToday = remainingPresentCount = 0;
     searchImageBatch = friendImageBatch = inviteImageBatch = 0;
     inviteCooldownDays = 31;
     friendBatchSize = 50;
     pendingRewardEvents.clear();
-    searchEntries.clear();
     friendEntries.clear();
     inviteTimes.clear();
     pendingMemberNos.clear();

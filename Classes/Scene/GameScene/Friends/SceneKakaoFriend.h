@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Friends/FriendListPaging.h"
 #include "UI/Scene.h"
 
 class PropertyTree;
@@ -69,6 +70,9 @@ public:
 
     // The units of the current tab (0 or 1) into the panel, from the reply's rows or the cache.
     void BuildListUnits(UIScrollablePanel* panel, const PropertyTree& data);
+    // Rows one search page or friend batch may carry; a reply with more is damaged (its handler
+    // refuses it before anything is applied).
+    static constexpr int32_t kMaxListRows = 100;
     // "hh:mm:ss" of a time left; whole days are dropped.
     static std::string FormatTimeLeft(int64_t seconds);
     // What a friend add or removal changes in the caches.
@@ -93,11 +97,9 @@ public:
     // "CheckReward;account".
     std::vector<std::string> pendingRewardEvents;
     std::string searchText;
-    bool searchAppending = false;
-    bool searchRequesting = false;
-    int32_t searchCount = 0;
-    int32_t searchPage = 0;
-    int32_t searchMaxPage = 0;
+    // The search tab's paging, the same rule as the search screen's: units shown, page last asked
+    // and last page, the loaded/appending/requesting flags and the cached first list.
+    FriendListPaging searchPaging;
     int32_t searchUnitWidth = 0;
     bool friendRequesting = false;
     int32_t friendCount = 0;
@@ -108,10 +110,8 @@ public:
     int32_t currentTab = kSearchTab;
     int32_t friendBatchSize = 50;
     int32_t eventInviteCount = 0;
-    bool searchListLoaded = false;
     bool friendListLoaded = false;
     bool inviteListLoaded = false;
-    std::vector<FriendEntry> searchEntries;
     std::vector<FriendEntry> friendEntries;
     // Platform player id → server second of the last invitation.
     std::map<std::string, int64_t> inviteTimes;
@@ -165,6 +165,14 @@ private:
     // One unit of the current tab for the entry (from a reply row when given).
     std::unique_ptr<UIPanel> MakeListUnit(const FriendEntry& entry, const PropertyTree* row, int64_t now);
     void QueuePicture(int32_t account, const std::string& key);
+    void QueuePictures(const std::vector<ImageRequest>& pictures);
+    // The search tab's units: a page merged by the paging rule, or the cache rebuilt.
+    void BuildSearchUnits(UIScrollablePanel& panel, const PropertyTree& data);
+    void BuildFriendUnits(UIScrollablePanel& panel, const PropertyTree& data);
+    // A reply row's cool-down and platform information: the profile filed, the platform-friend mark
+    // set, and the portrait's key.
+    void ReadRowProfile(const PropertyTree& row, FriendEntry& entry, std::string& pictureKey);
+    void ReadPresentCounts(const PropertyTree& data);
     // The present slot: a non-friend is added, a friend gets a present.
     void TapFriendSlot(int32_t account);
     void TapInviteSlot(const std::string& playerId);

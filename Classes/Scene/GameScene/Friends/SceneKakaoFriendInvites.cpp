@@ -10,7 +10,6 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
-#include "Graphics/TextureManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
@@ -89,9 +88,7 @@ void SceneKakaoFriend::BuildInviteList(const PropertyTree& tree, int32_t start) 
         unit->SetTag("InviteUnit_KakaoFriend");
         invitePanel->AddChild(std::move(made), true);
         if (candidate.pictureUrl.empty()) continue;
-        const ProfileImageManager& images = ProfileImageManager::Get();
-        const auto file = images.fileNames.find(candidate.pictureUrl);
-        if (file != images.fileNames.end() && TextureManager::GetTexture(file->second) != nullptr) {
+        if (ProfileImageManager::Get().IsPortraitOnHand(candidate.pictureUrl)) {
             ProfileImageManager::Get().RequestKakaoProfileImage(candidate.playerId, candidate.pictureUrl);
         } else {
             inviteImageQueue.push_back({candidate.playerId, candidate.pictureUrl});

@@ -7,7 +7,6 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
-#include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
@@ -56,24 +55,12 @@ bool IsPlatformMember(int32_t memberNo) {
     const std::vector<TandrelManager::PlatformFriend>& friends = TandrelManager::Get().platformFriends;
     return std::ranges::any_of(friends, [memberNo](const auto& entry) { return entry.memberNo == memberNo; });
 }
-
-// Whether the portrait of the key is on hand already: recorded and loadable.
-bool PictureOnHand(const std::string& key) {
-    const ProfileImageManager& images = ProfileImageManager::Get();
-    const auto file = images.fileNames.find(key);
-    if (file == images.fileNames.end()) return false;
-    return TextureManager::GetTexture(file->second) != nullptr ||
-           TextureManager::GetSpriteTexture(file->second, 1) != nullptr;
-}
 }  // namespace kakao_friend_lists
 
 void SceneKakaoFriend::ApplySearchList(const PropertyTree& tree) {
     if (currentTab != kSearchTab) return;
     const bool firstPage = !tree.HasKey("PAGE") || tree.GetInt("PAGE") == 1;
-    if (firstPage) {
-        searchCount = 0;
-        DropPanel(searchPanel);
-    }
+    if (firstPage) DropPanel(searchPanel);
     if (searchPanel == nullptr) searchPanel = MakeListPanel("SearchScrollPanel_KakaoFriend");
     BuildListUnits(searchPanel, tree);
 }
@@ -124,75 +111,118 @@ std::string SceneKakaoFriend::FormatTimeLeft(int64_t seconds) {
 
 void SceneKakaoFriend::BuildListUnits(UIScrollablePanel* panel, const PropertyTree& data) {
     if (panel == nullptr) return;
-    const bool friendTab = currentTab == kFriendTab;
-    bool& loaded = friendTab ? friendListLoaded : searchListLoaded;
+    if (currentTab == kFriendTab) {
+        BuildFriendUnits(*panel, data);
+    } else {
+        BuildSearchUnits(*panel, data);
+    }
+    panel->SetRender(true);
+}
+
+void SceneKakaoFriend::ReadRowProfile(const PropertyTree& row, FriendEntry& entry, std::string& pictureKey) {
+    if (entry.presentCooldownEnd != 0) presentCooldownEnds[entry.accountNo] = entry.presentCooldownEnd;
+    const PropertyTree* info = row.GetObject("TANDREL_INFO");
+    if (info == nullptr) return;
+    pictureKey = MakeServerProfileImageKey(info->GetString("ThirdPartyUserId"));
+    GameStateManager::Get().profiles[entry.accountNo] = TandrelInfo{info->GetInt("MemberNo"), entry.nickname, pictureKey};
+    entry.isPlatformFriend = kakao_friend_lists::IsPlatformMember(info->GetInt("MemberNo"));
+}
+
+void SceneKakaoFriend::BuildSearchUnits(UIScrollablePanel& panel, const PropertyTree& data) {
+    const int64_t now = GetServerTimeMs() / 1000;
+    // The rows the paging rule takes, in the order of its units, with their portraits.
+    std::vector<const PropertyTree*> rows;
+    std::vector<std::string> pictureKeys;
+    const FriendListPaging::Merge merge = searchPaging.MergePage(data, [&](const PropertyTree& row) {
+        FriendEntry entry = FriendEntry::Read(row);
+        entry.ReadFriendMarks(row, {});
+        std::string key;
+        ReadRowProfile(row, entry, key);
+        rows.push_back(&row);
+        pictureKeys.push_back(key);
+        return entry;
+    });
+    if (merge.showEmptyMessage)
+        SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "", "");
+    if (!merge.showPanel) return;
+    // Any search-tab result makes the friend tab ask its list again.
+    friendListLoaded = false;
+    if (!merge.fromCache) ReadPresentCounts(data);
+    std::vector<ImageRequest> pictures;
+    for (size_t i = 0; i < merge.units.size(); ++i) {
+        const FriendEntry& entry = merge.units[i];
+        std::unique_ptr<UIPanel> unit = MakeListUnit(entry, merge.fromCache ? nullptr : rows[i], now);
+        if (!unit) continue;
+        searchUnitWidth = static_cast<int32_t>(unit->GetWidth());
+        unit->SetPosition((merge.firstIndex + static_cast<int32_t>(i)) * searchUnitWidth, 0);
+        panel.AddChild(std::move(unit), true);
+        pictures.push_back({entry.accountNo, merge.fromCache ? ProfileImageManager::Get().KnownProfileUrl(entry.accountNo)
+                                                             : pictureKeys[i]});
+    }
+    panel.Load();
+    QueuePictures(pictures);
+    UpdateFriendCountText();
+}
+
+// The portraits are asked once their units stand loaded, so one on hand lands on its unit at once.
+void SceneKakaoFriend::QueuePictures(const std::vector<ImageRequest>& pictures) {
+    for (const ImageRequest& picture : pictures) {
+        if (!picture.key.empty()) QueuePicture(picture.account, picture.key);
+    }
+}
+
+void SceneKakaoFriend::ReadPresentCounts(const PropertyTree& data) {
+    if (data.HasKey("REMAIN_KAKAO_PRESENT_CNT")) remainingPresentCount = data.GetInt("REMAIN_KAKAO_PRESENT_CNT");
+    if (data.HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY")) maxPresentCountOfDay = data.GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
+}
+
+void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const PropertyTree& data) {
     const int32_t rows = data.HasKey("LIST") ? data.GetArraySize("LIST") : 0;
-    int32_t& shown = friendTab ? friendCount : searchCount;
-    const int32_t shownBefore = shown;
+    const int32_t shownBefore = friendCount;
     int32_t built = 0;
     const int64_t now = GetServerTimeMs() / 1000;
-    auto place = [&](std::unique_ptr<UIPanel> unit) {
+    std::vector<ImageRequest> pictures;
+    auto place = [&](std::unique_ptr<UIPanel> unit, const FriendEntry& entry, const std::string& key) {
         if (!unit) return;
-        const int32_t width = static_cast<int32_t>(unit->GetWidth());
-        unit->SetPosition((shownBefore + built) * width, 0);
-        (friendTab ? friendUnitWidth : searchUnitWidth) = width;
-        panel->AddChild(std::move(unit), true);
+        friendUnitWidth = static_cast<int32_t>(unit->GetWidth());
+        unit->SetPosition((shownBefore + built) * friendUnitWidth, 0);
+        panel.AddChild(std::move(unit), true);
         ++built;
+        pictures.push_back({entry.accountNo, key});
     };
-    auto presentsOn = [] { return FeatureManager::IsEnable(kakao_friend_lists::kListPresentFeature); };
-    bool fromRows = rows > 0;
+    const bool presentsOn = FeatureManager::IsEnable(kakao_friend_lists::kListPresentFeature);
     if (data.HasKey("LIST") && rows <= 0) {
-        if (loaded) SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "", "");
-        fromRows = false;
+        if (friendListLoaded)
+            SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", 10), ::GetText("SceneManager.0002"), "", "");
     } else {
-        if (friendTab) {
-            friendListLoaded = false;
-        } else {
-            if (!searchListLoaded) searchMaxPage = std::max(searchMaxPage, 1);
-            friendListLoaded = false;
-            // A loaded list that asked nothing shows its cache instead of this reply's rows.
-            if (searchListLoaded && !searchAppending) fromRows = false;
-        }
-        if (fromRows) {
-            if (data.HasKey("REMAIN_KAKAO_PRESENT_CNT")) remainingPresentCount = data.GetInt("REMAIN_KAKAO_PRESENT_CNT");
-            if (data.HasKey("MAX_KAKAO_PRESENT_CNT_OF_DAY"))
-                maxPresentCountOfDay = data.GetInt("MAX_KAKAO_PRESENT_CNT_OF_DAY");
-            const bool cacheRows = friendTab || !searchListLoaded;
+        friendListLoaded = false;
+        if (rows > 0) {
+            ReadPresentCounts(data);
             for (int32_t i = 0; i < rows; ++i) {
                 const PropertyTree* row = data.GetObject("LIST", i);
                 if (row == nullptr) continue;
                 // Each row starts from a fresh entry: nothing of the previous row carries over.
                 FriendEntry entry = FriendEntry::Read(*row);
                 entry.ReadFriendMarks(*row, {});
-                if (friendTab && entry.isFriend && !presentsOn()) continue;
-                if (entry.presentCooldownEnd != 0) presentCooldownEnds[entry.accountNo] = entry.presentCooldownEnd;
-                if (const PropertyTree* info = row->GetObject("TANDREL_INFO")) {
-                    const std::string key = MakeServerProfileImageKey(info->GetString("ThirdPartyUserId"));
-                    GameStateManager::Get().profiles[entry.accountNo] =
-                        TandrelInfo{info->GetInt("MemberNo"), entry.nickname, key};
-                    entry.isPlatformFriend = kakao_friend_lists::IsPlatformMember(info->GetInt("MemberNo"));
-                    QueuePicture(entry.accountNo, key);
-                }
-                place(MakeListUnit(entry, row, now));
-                if (cacheRows) FriendEntry::Append(friendTab ? friendEntries : searchEntries, entry);
+                if (entry.isFriend && !presentsOn) continue;
+                std::string key;
+                ReadRowProfile(*row, entry, key);
+                place(MakeListUnit(entry, row, now), entry, key);
+                FriendEntry::Append(friendEntries, entry);
             }
         } else {
-            for (const FriendEntry& entry : std::vector<FriendEntry>(friendTab ? friendEntries : searchEntries)) {
-                if (friendTab && entry.isFriend && !presentsOn()) continue;
-                place(MakeListUnit(entry, nullptr, now));
-                const auto url = ProfileImageManager::Get().accountUrls.find(entry.accountNo);
-                if (url != ProfileImageManager::Get().accountUrls.end() && !url->second.empty())
-                    QueuePicture(entry.accountNo, url->second);
+            for (const FriendEntry& entry : std::vector<FriendEntry>(friendEntries)) {
+                if (entry.isFriend && !presentsOn) continue;
+                place(MakeListUnit(entry, nullptr, now), entry, ProfileImageManager::Get().KnownProfileUrl(entry.accountNo));
             }
         }
-        panel->Load();
+        panel.Load();
+        QueuePictures(pictures);
         UpdateFriendCountText();
     }
-    // The count is what stands on the strip, so the next page lines up with the last unit placed.
-    shown = friendTab ? static_cast<int32_t>(friendEntries.size()) : shownBefore + built;
-    (friendTab ? friendRequesting : searchRequesting) = false;
-    loaded = true;
-    panel->SetRender(true);
+    friendCount = static_cast<int32_t>(friendEntries.size());
+    friendRequesting = false;
+    friendListLoaded = true;
 }
 
 std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry, const PropertyTree* row,
@@ -241,7 +271,7 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
 
 // A portrait on hand comes at once; the rest waits for the update step's batches.
 void SceneKakaoFriend::QueuePicture(int32_t account, const std::string& key) {
-    if (kakao_friend_lists::PictureOnHand(key)) {
+    if (ProfileImageManager::Get().IsPortraitOnHand(key)) {
         ProfileImageManager::Get().RequestProfileImage(account, key, -1);
         return;
     }
@@ -249,8 +279,9 @@ void SceneKakaoFriend::QueuePicture(int32_t account, const std::string& key) {
 }
 
 void SceneKakaoFriend::DropSearchEntry(int32_t account, bool rebuild) {
-    const auto found = std::ranges::find(searchEntries, account, &FriendEntry::accountNo);
-    if (found != searchEntries.end()) searchEntries.erase(found);
+    std::vector<FriendEntry>& cached = searchPaging.cachedEntries;
+    const auto found = std::ranges::find(cached, account, &FriendEntry::accountNo);
+    if (found != cached.end()) cached.erase(found);
     if (!rebuild) return;
     ApplySearchList(PropertyTree());
     MarkFriendEntry(account, false);

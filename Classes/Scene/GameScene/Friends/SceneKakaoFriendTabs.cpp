@@ -88,12 +88,14 @@ void SceneKakaoFriend::RefreshTab() {
             OpenLoadingWhen(RequestFriendKakaoInviteList());
         }
     } else if (currentTab == kSearchTab) {
-        if (searchListLoaded) {
+        if (searchPaging.loaded) {
+            // The tab shown again shows its cached list; a further page or search appends anew.
+            searchPaging.appending = false;
             ApplySearchList(rebuild);
             TandrelPlatformIOS::sharedInstance().loadFriendsData();
         } else {
-            searchCount = 0;
-            searchEntries.clear();
+            searchPaging.shownCount = 0;
+            searchPaging.cachedEntries.clear();
             OpenLoadingWhen(RequestFriendRecommend());
         }
     }
@@ -158,9 +160,7 @@ int32_t SceneKakaoFriend::MsgProc(const std::string& name, int32_t event, UIElem
     } else if (name == "SearchButton_KakaoFriend") {
         input.setInputText();
     } else if (name == "RecommendButton_KakaoFriend") {
-        searchAppending = false;
-        searchListLoaded = false;
-        searchEntries.clear();
+        searchPaging.Reset();
         if (RequestFriendRecommend() != 0) {
             SceneManager::Get().OpenScene(kLoading);
             CloseSearchKeyboard();

@@ -1,6 +1,8 @@
 // The friend screen's step: paging of the strips, the present countdown, the typed search, the
 // portrait batches and the reward events; the portraits as they arrive.
 #include <algorithm>
+#include <array>
+#include <tuple>
 
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
@@ -59,16 +61,14 @@ void SceneKakaoFriend::OnUpdate() {
 
 void SceneKakaoFriend::UpdatePaging() {
     using namespace kakao_friend_update;
-    if (currentTab == kSearchTab && searchCount >= 1 && searchPage < searchMaxPage && !searchRequesting &&
-        searchPanel != nullptr && PulledPastEnd(*searchPanel, searchUnitWidth, searchCount)) {
-        const int32_t page = searchPage + 1;
+    if (currentTab == kSearchTab && searchPanel != nullptr && searchPaging.CanAskNextPage() &&
+        searchPaging.IsPulledPastEnd(static_cast<float>(searchPanel->GetScrollOffset().x), searchPanel->GetWidth(),
+                                     static_cast<float>(searchUnitWidth))) {
+        const int32_t page = searchPaging.BeginNextPage();
+        const bool queued = RequestFriendFind(searchText, page) != 0;
         // Only a queued page waits behind "Loading"; a refused one is asked again on the next pull.
-        if (RequestFriendFind(searchText, page) != 0) {
-            searchPage = page;
-            searchAppending = true;
-            searchRequesting = true;
-            SceneManager::Get().OpenScene("Loading");
-        }
+        searchPaging.OnPageRequest(queued, page);
+        if (queued) SceneManager::Get().OpenScene("Loading");
     }
     if (currentTab == kFriendTab && friendCount >= 1 && !friendRequesting && !pendingMemberNos.empty() &&
         friendPanel != nullptr && PulledPastEnd(*friendPanel, friendUnitWidth, friendCount)) {
@@ -118,12 +118,10 @@ void SceneKakaoFriend::UpdateSearchText() {
     searchText = *typed;
     if (searchText.size() < kakao_friend_update::kMinSearchBytes) return;
     // A new search starts again at page 1, so its further pages follow it.
-    searchAppending = true;
-    if (RequestFriendFind(searchText, 1) != 0) {
-        searchPage = 1;
-        searchRequesting = true;
-        SceneManager::Get().OpenScene("Loading");
-    }
+    const int32_t page = searchPaging.BeginSearch();
+    const bool queued = RequestFriendFind(searchText, page) != 0;
+    searchPaging.OnPageRequest(queued, page);
+    if (queued) SceneManager::Get().OpenScene("Loading");
     input.CloseKeyboard(TextField::FriendSearch);
     input.clearInputText();
 }
@@ -133,12 +131,17 @@ void SceneKakaoFriend::UpdateImages() {
     TakeArrived(searchImageQueue, searchImagesLoaded, searchImageBatch);
     TakeArrived(friendImageQueue, friendImagesLoaded, friendImageBatch);
     ProfileImageManager& images = ProfileImageManager::Get();
-    for (auto [queue, batch] : {std::pair{&searchImageQueue, &searchImageBatch}, std::pair{&friendImageQueue, &friendImageBatch}}) {
+    const std::array lists = {std::tuple{&searchImageQueue, &searchImageBatch, &searchImagesLoaded},
+                              std::tuple{&friendImageQueue, &friendImageBatch, &friendImagesLoaded}};
+    for (auto [queue, batch, arrived] : lists) {
         if (queue->empty() || *batch >= 1) continue;
         *batch = std::min<int32_t>(static_cast<int32_t>(queue->size()), kImageBatch);
         // A picture may arrive before the request returns: the batch is asked from a copy.
         const std::vector<ImageRequest> asked(queue->begin(), queue->begin() + *batch);
-        for (const ImageRequest& request : asked) images.RequestProfileImage(request.account, request.key, -1);
+        for (const ImageRequest& request : asked) {
+            // A portrait that cannot come counts as done, so it holds up no later one.
+            if (!images.RequestProfileImage(request.account, request.key, -1)) arrived->push_back(request.account);
+        }
     }
     if (!inviteImageQueue.empty() && inviteImageBatch < 1) {
         inviteImageBatch = std::min<int32_t>(static_cast<int32_t>(inviteImageQueue.size()), kImageBatch);

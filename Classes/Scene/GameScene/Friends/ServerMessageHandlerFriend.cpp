@@ -1,6 +1,8 @@
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 
+#include <algorithm>
 #include <charconv>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ReplyHandlerSupport.h"
+#include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
@@ -145,6 +149,9 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     if (data == nullptr || data->GetInt("NO") == -1) return -1;
     GameStateManager& state = GameStateManager::Get();
     const int32_t account = data->GetInt("NO");
+    // The player's own town is never a visit: loading it as one would clear the home town under the
+    // field that shows it. Such a reply is damaged.
+    if (account == state.ownAccountNo) return kDamagedReply;
     // The town on show visited again: its records are replaced below, so the field, which steps
     // on under "Loading" until it is built anew, lets go of them first.
     const TownObject* shown = state.GetCurrentTown();
@@ -208,6 +215,7 @@ int HandleFriendVisitList(ServerMessageHandler&, PropertyTree& reply) {
         field->RebuildVisitorList();
     }
     field->LoadFriendProfileImages();
+    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
     return 0;
 }
 
@@ -272,33 +280,54 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
             screen->friendListLoaded = false;
             screen->MarkFriendEntry(account, true);
         } else if (screen->currentTab == SceneKakaoFriend::kSearchTab) {
-            screen->searchListLoaded = false;
-            screen->searchAppending = false;
+            screen->searchPaging.loaded = false;
+            screen->searchPaging.appending = false;
             screen->DropSearchEntry(account, true);
         }
         Net::CloseScene("Loading");
     } else {
         Net::CloseScene("Loading");
     }
-    SceneMainField* field = ShownField();
-    if (field != nullptr && state.friendListLoaded) {
-        field->CloseFriendPopup();
-        field->LoadFriendProfileImages();
+    if (SceneMainField* field = ShownField()) {
+        if (state.friendListLoaded) {
+            field->CloseFriendPopup();
+            field->LoadFriendProfileImages();
+        }
+        // A new friend may change what the town's objects offer.
+        field->RefreshObjectBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;
 }
 
-int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
+namespace {
+
+// The friend a removal reply answers, taken out of the field's queue of removals: the account its
+// request named, or the oldest removal when the request is not known. -1 when none is waiting.
+int32_t TakeAnsweredRemoval(SceneMainField& field, int64_t asked) {
+    std::deque<int32_t>& queue = field.friendsBeingRemoved;
+    const auto named = std::ranges::find(queue, asked);
+    if (asked >= 0 && named != queue.end()) {
+        queue.erase(named);
+        return static_cast<int32_t>(asked);
+    }
+    if (queue.empty()) return -1;
+    const int32_t oldest = queue.front();
+    queue.pop_front();
+    return oldest;
+}
+
+}  // namespace
+
+int HandleFriendRemove(ServerMessageHandler& handler, PropertyTree& reply) {
+    SceneMainField& field = SceneMainField::Get();
+    // A refused removal leaves the queue too, so the next reply acts on the friend it answers.
+    const int32_t account = TakeAnsweredRemoval(field, handler.AnsweredRequestNumber("a"));
     const int32_t status = reply.GetInt("S");
     if (status != 0) return status;
     ApplyOwnStatus(reply.GetObject("D"));
     Net::CloseScene("Loading");
-    SceneMainField& field = SceneMainField::Get();
-    // The reply names no account: replies come in the order the removals were sent.
-    if (!field.friendsBeingRemoved.empty()) {
-        const int32_t account = field.friendsBeingRemoved.front();
-        field.friendsBeingRemoved.pop_front();
+    if (account != -1) {
         if (TownObject* town = GameStateManager::Get().GetTown(account)) town->isFriend = false;
         SceneKakaoFriend::Get().ClearFriendMark(account);
         RemoveUserSetting(FriendVisitKey(account));
@@ -308,7 +337,7 @@ int HandleFriendRemove(ServerMessageHandler&, PropertyTree& reply) {
     field.SetFriendListEditMode(true);
     // Both search screens ask the server again when next shown: the marks changed.
     SceneFriendSearch::Get().paging.loaded = false;
-    SceneKakaoFriend::Get().searchListLoaded = false;
+    SceneKakaoFriend::Get().searchPaging.loaded = false;
     return 0;
 }
 
@@ -420,22 +449,27 @@ int HandleFriendKakaoPresent(ServerMessageHandler&, PropertyTree& reply) {
 
 namespace {
 
-// The own town's status from a list reply; the status unless it is 0.
+// The own town's status from a list reply; the status unless it is 0. A list longer than any page
+// or batch the screens ask for is a damaged reply, and nothing of it is applied.
 int ApplyListReplyStatus(PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
-    if (status == 0) ApplyOwnStatus(reply.GetObject("D"));
-    return status;
+    if (status != 0) return status;
+    const PropertyTree* data = reply.GetObject("D");
+    if (data != nullptr && data->GetArraySize("LIST") > SceneKakaoFriend::kMaxListRows) return kDamagedReply;
+    ApplyOwnStatus(data);
+    return 0;
 }
 
 }  // namespace
 
 namespace {
 
-// A failed list reply ends the search screen's wait for it, so the strip can page again (a failed
-// further page is asked again).
+// A failed list reply ends the wait of whichever search list asked it, so the strip can page again
+// (a failed further page is asked again).
 int EndFriendSearchRequestOnFailure(int32_t status) {
     if (status != 0) {
         if (SceneFriendSearch* search = ShownFriendSearch()) search->paging.OnPageFailed();
+        if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->searchPaging.OnPageFailed();
     }
     return status;
 }
@@ -472,13 +506,13 @@ int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
         Net::CloseScene("Loading");
     } else if (SceneKakaoFriend* screen = ShownFriendScreen()) {
         if (found) {
-            screen->searchMaxPage = data->GetInt("MAX_PAGE");
+            screen->searchPaging.lastPage = data->GetInt("MAX_PAGE");
             screen->ApplySearchList(*data);
         } else {
             // Nobody found: the search ends, so the strip asks no further page of it.
             ShowFriendMessage(FriendHandlerText(1));
             screen->searchText.clear();
-            screen->searchRequesting = false;
+            screen->searchPaging.EndSearch();
         }
         Net::CloseScene("Loading");
     }

@@ -82,6 +82,7 @@ void SceneGiftbox::OnHide() {
     scrollBar.reset();
     DropPanel(presentPanel);
     DropPanel(friendGiftPanel);
+    if (listsOutdated) ResetGiftLists();
 }
 
 void SceneGiftbox::OnRelease() {

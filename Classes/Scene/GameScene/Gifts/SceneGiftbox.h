@@ -62,6 +62,9 @@ public:
     void ReloadFriendGiftTab();
     // Forgets both lists: the next showing of each tab asks its first page.
     void ResetGiftLists();
+    // The server has a new present: the lists are forgotten, but not under the slots of a shown box
+    // (its Accept reads them); then they go when the box closes.
+    void NoteNewPresent();
 
     // The slots of one row (null when the template element is missing).
     std::unique_ptr<UIPanel> CreatePresentUnit(const GiftboxEntry& entry, int32_t index);
@@ -96,6 +99,8 @@ public:
     std::map<int32_t, std::string> friendGiftImageQueue;
     std::vector<int32_t> presentImagesLoaded;
     std::vector<int32_t> friendGiftImagesLoaded;
+    // A new present was announced while the box was shown: its lists are forgotten at closing.
+    bool listsOutdated = false;
 
 private:
     void FillPresentList(const PropertyTree& tree);

@@ -166,8 +166,7 @@ void SceneGiftbox::PictureFromCache(UIPanel& unit, int32_t account, const std::s
 
 void SceneGiftbox::QueueSenderImage(std::map<int32_t, std::string>& queue, int32_t account, const std::string& key) {
     // The picture already at hand is put on the slot at once; others wait for the update's batch.
-    const std::string file = ProfileImageManager::ImageFileName(key);
-    if (!file.empty() && TextureManager::GetTexture(file) != nullptr) {
+    if (ProfileImageManager::Get().IsPortraitOnHand(key)) {
         ProfileImageManager::Get().RequestProfileImage(account, key, -1);
         return;
     }
@@ -226,7 +225,16 @@ void SceneGiftbox::ReloadFriendGiftTab() {
     ShowTab();
 }
 
+void SceneGiftbox::NoteNewPresent() {
+    if (IsShown()) {
+        listsOutdated = true;
+        return;
+    }
+    ResetGiftLists();
+}
+
 void SceneGiftbox::ResetGiftLists() {
+    listsOutdated = false;
     presents.clear();
     friendGifts.clear();
     presentsLoaded = friendGiftsLoaded = false;

@@ -171,6 +171,8 @@ int32_t LoadListedInventory(const PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = MyTown();
+    if (status == 0 && data != nullptr && !ListWithinBounds(*data, "INVEN", TownObject::kMaxInventoryRows))
+        return kDamagedReply;
     // A reply without its list keeps the items known: reading it would empty the inventory.
     if (status == 0 && data != nullptr && data->HasKey("INVEN") && own != nullptr) {
         own->LoadInventory(*data, true);
@@ -355,6 +357,8 @@ int HandleInvenSell(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = reply.GetInt("S");
     if (status == 0) {
         const PropertyTree* data = reply.GetObject("D");
+        // An item list longer than any inventory is damaged: nothing of the sale is applied.
+        if (data != nullptr && !ListWithinBounds(*data, "INVEN", TownObject::kMaxInventoryRows)) return kDamagedReply;
         TownObject* own = MyTown();
         if (data != nullptr && own != nullptr) {
             own->ApplyStatusArray(*data);
