@@ -90,6 +90,8 @@ void ExpectBatched(const DrawnFrame& frame, int budget, const char* view) {
 // Each test opens the town in its own set-up and leaves no state or graphics behind.
 class FieldBatching : public ::testing::Test {
 protected:
+    // Pictures an earlier test of the process loaded would keep their places.
+    void SetUp() override { ReleaseAllGraphics(); }
     void TearDown() override {
         if (town_ != nullptr) {
             town_->Field().Hide();
