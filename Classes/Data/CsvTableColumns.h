@@ -80,10 +80,11 @@ CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member)
             }};
 }
 
-// The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row.
+// The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row. The
+// record moves into the table: the row is reset before the next line is read into it.
 template <class Record>
-void StoreUnderNonZeroKey(std::map<int32_t, Record>& table, const CsvRow<Record>& row) {
-    if (row.key != 0) table[row.key] = row.rec;
+void StoreUnderNonZeroKey(std::map<int32_t, Record>& table, CsvRow<Record>& row) {
+    if (row.key != 0) table.insert_or_assign(row.key, std::move(row.rec));
 }
 
 // Loads a table file. Null, with a log line naming the file, when it is missing or has no bytes.

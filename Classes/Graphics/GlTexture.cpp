@@ -44,8 +44,10 @@ bool GlTexture::Allocate(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    const std::vector<uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    // No client image: what lies between the pictures is never sampled (each picture carries a
+    // border repeating its edge), so the driver's storage needs no clearing, and a full-size zero
+    // image would cost as much memory again as the page itself while it is copied.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     alphaMask_.assign(static_cast<size_t>(width) * height, 0);
     return true;
 }

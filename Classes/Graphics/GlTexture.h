@@ -22,7 +22,8 @@ public:
     bool Upload(const RgbaImage& image);
     // Replaces a rectangle of an uploaded texture (run-time packing).
     void UploadPart(const RgbaImage& image, int x, int y);
-    // Allocates an empty (transparent) texture of the given size.
+    // Allocates a texture of the given size whose texels are undefined until uploaded (texture
+    // pages: only the rectangles uploaded into them are ever sampled).
     bool Allocate(int width, int height);
     // Deletes the GL name; size and source name stay so the texture can be loaded again.
     void Release();

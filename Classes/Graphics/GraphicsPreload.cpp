@@ -11,6 +11,7 @@ constexpr const char* kStartupImages[] = {"bg_title.png",    "black.png",      "
                                           "bg_title_02.png", "loadingres.png", "loginplatform.png"};
 // The UI sheet's texture list: the stock screens' frames, buttons and icons and the number fonts.
 constexpr const char* kUiTextureList = "ui.xml";
+constexpr const char* kUiSheet = "ui_sheet.png";
 }  // namespace
 
 int PreloadStartupImages() {
@@ -19,7 +20,10 @@ int PreloadStartupImages() {
         loaded += TextureManager::LoadImageTexture(name) != nullptr ? 1 : 0;
     }
     // The stock screens (popups, "Loading", alerts) can open before the title has loaded anything.
+    // On a page of their own, fitted to them: the field's page opens only when the field loads.
+    TextureManager::AssignSetGroup(kUiSheet, TextureManager::kStartupPageGroup);
     loaded += TextureManager::LoadSpriteTextures(kUiTextureList, "") ? 1 : 0;
+    TextureManager::PlaceWhiteTexel();
     return loaded;
 }
 

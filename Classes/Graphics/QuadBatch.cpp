@@ -132,6 +132,13 @@ void QuadBatch::DrawPending() {
     if (std::find(drawnTextures_.begin(), drawnTextures_.end(), texture_) == drawnTextures_.end()) {
         drawnTextures_.push_back(texture_);
     }
+    if (record_ != nullptr) {
+        for (size_t quad = 0; quad + 3 < vertices_.size(); quad += 4) {
+            const Vertex* corner = &vertices_[quad];
+            record_->push_back({drawCalls_ - 1, texture_, (corner[0].u + corner[2].u) * 0.5f,
+                                (corner[0].v + corner[2].v) * 0.5f});
+        }
+    }
     if (!rasterizing_) return;
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);

@@ -77,6 +77,17 @@ public:
         lastFrameTextures_ = DistinctTextureCount();
         ResetDrawCallCount();
     }
+    // A quad as a draw call drew it: the call's number since the last count reset, its texture and
+    // the texture coordinates of its centre.
+    struct DrawnQuad {
+        int call = 0;
+        int texture = 0;
+        float u = 0.0f;
+        float v = 0.0f;
+    };
+    // While set, every quad drawn is appended to the list (tests that check which texture each
+    // picture of a frame came from); null stops it.
+    void RecordDrawnQuads(std::vector<DrawnQuad>* into) { record_ = into; }
     int LastFrameDrawCallCount() const { return lastFrameDrawCalls_; }
     int LastFrameTextureCount() const { return lastFrameTextures_; }
     int PendingQuads() const;
@@ -119,6 +130,7 @@ private:
     int lastFrameDrawCalls_ = 0;
     int lastFrameTextures_ = 0;
     std::vector<int> drawnTextures_;  // a frame draws from a few dozen at most
+    std::vector<DrawnQuad>* record_ = nullptr;
 };
 
 // Queues the texture rectangle `rect` of a GL texture as an axis-aligned quad with its top-left

@@ -9,6 +9,7 @@
 #include "Graphics/GlTexture.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
+#include "Graphics/TextureManager.h"
 
 namespace {
 
@@ -90,6 +91,12 @@ void FinishFrameDrawing() {
 
 void DrawSolidRect(int x, int y, int width, int height, uint32_t rgba) {
     ScopedDrawColor colour(rgba);
+    // The white texel beside the UI sheet when the start-up placed it, so fills join the UI's runs.
+    if (const RC_TEXTURE* texel = TextureManager::GetTexture(TextureManager::kWhiteTexelName);
+        texel != nullptr && texel->GetGlId() > 0) {
+        DrawTextureQuad(texel->GetGlId(), x, y, width, height, texel->GetRect());
+        return;
+    }
     DrawTextureQuad(WhiteTexture().GlId(), x, y, width, height, TexRect{});
 }
 

@@ -32,7 +32,20 @@ std::string_view FileNameOf(std::string_view key) {
     return slash == std::string_view::npos ? key : key.substr(slash + 1);
 }
 
+// Sets only one screen shows, each for a moment, by the start of their image's name: the prologue's
+// frames, the level-up, the medal panel, the adventure's treasure box and the battle's sets. On the
+// field's page they would take the room of what the field draws every frame.
+constexpr std::string_view kScreenSetPrefixes[] = {
+    "opening_", "kingdom_levelup", "battle_medal", "effect_treasurebox", "bgeffect_", "effect_monster",
+    "monster_", "adventure_",
+};
+
 }  // namespace
+
+TextureManager::TextureManager() {
+    pages_.SetFittedGroup(kStartupPageGroup);
+    pages_.SetFittedGroup(kScreenSetPageGroup);
+}
 
 TextureManager& TextureManager::Get() {
     static TextureManager manager;
@@ -138,7 +151,44 @@ PagePlace TextureManager::LoadSetImage(const std::string& fileName) {
         return place;
     }
     const RgbaImage image = LoadImageResource(fileName);
-    return image.Empty() ? PagePlace{} : pages_.Place(pageName, image, 0);
+    return image.Empty() ? PagePlace{} : pages_.Place(pageName, image, PageGroupOfSet(fileName));
+}
+
+void TextureManager::AssignSetGroup(std::string_view setFile, int group) {
+    Get().setGroups_[NormaliseResourceName(setFile)] = group;
+}
+
+int TextureManager::PageGroupOfSet(std::string_view setFile) {
+    const std::string fileName = NormaliseResourceName(setFile);
+    const TextureManager& self = Get();
+    if (const auto found = self.setGroups_.find(fileName); found != self.setGroups_.end()) return found->second;
+    const bool screenSet = std::any_of(std::begin(kScreenSetPrefixes), std::end(kScreenSetPrefixes),
+                                       [&fileName](std::string_view prefix) { return fileName.starts_with(prefix); });
+    return screenSet ? kScreenSetPageGroup : kFieldPageGroup;
+}
+
+RC_TEXTURE* TextureManager::PlaceImage(std::string_view name, const RgbaImage& image, int group) {
+    return Get().PackImage(MakeKey(name), image, group);
+}
+
+RC_TEXTURE* TextureManager::PlaceWhiteTexel() {
+    RgbaImage white;
+    white.width = 1;
+    white.height = 1;
+    white.pixels = {255, 255, 255, 255};
+    return PlaceImage(kWhiteTexelName, white, kStartupPageGroup);
+}
+
+PageSpot TextureManager::FindPagedPicture(int glId, float u, float v) {
+    const TextureManager& self = Get();
+    for (const auto& [key, entry] : self.entries_) {
+        const GlTexturePtr& texture = entry.piece->GetTexture();
+        if (!texture || texture->GlId() != glId || entry.pageName.empty()) continue;
+        const int x = static_cast<int>(u * static_cast<float>(texture->Width()));
+        const int y = static_cast<int>(v * static_cast<float>(texture->Height()));
+        return self.pages_.PictureAt(glId, x, y);
+    }
+    return {};
 }
 
 RC_TEXTURE* TextureManager::ReadTexturesElement(xmlNode* node, std::string_view kind) {

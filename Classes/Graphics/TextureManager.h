@@ -11,9 +11,13 @@
 //  - run-time packing (GetSpriteTexture): single images placed into shared texture pages by group,
 //    which ClearPackedAtlases drops again.
 //
-// The images of "textures" sets (sprite sets, dragon parts, field and HUD sheets) and the run-time
-// packed pictures of group 0 (the field's pictures) share texture pages (TexturePagePacker), so the
-// quad batch draws a frame's objects from a few textures. Grid atlases ("RESOURCE", the tile maps)
+// Pictures are packed by who draws them. The images of "textures" sets the field draws (buildings',
+// NPCs' and effect sets, dragon parts, field sheets) and the run-time packed pictures of group 0
+// (the field's pictures) share the field's texture page (TexturePagePacker), so the quad batch draws
+// a frame's objects from one texture. The start-up's UI sheet and the sets one screen shows for a
+// moment (prologue, level-up, medal, treasure box, battle) go to groups of their own whose pages are
+// fitted to them: they never push the field's pictures off its page, and they cost only their own
+// size. Grid atlases ("RESOURCE", the tile maps)
 // and single images keep textures of their own: tiles inset their texture rectangles by a share of
 // their own texture, and single images (title and prologue backgrounds) are released one by one.
 #include <libxml/tree.h>
@@ -36,6 +40,14 @@ struct AlphaMask {
 
 class TextureManager {
 public:
+    // Page groups. 1 and 2 are the HUD's and the friend lists' run-time pictures.
+    static constexpr int kFieldPageGroup = 0;
+    static constexpr int kStartupPageGroup = 8;  // the UI sheet and the white texel of solid fills
+    static constexpr int kScreenSetPageGroup = 9;  // sets one screen shows for a moment
+    // The piece solid fills draw from: one white texel beside the UI sheet, so fills and the UI's
+    // pictures share runs.
+    static constexpr std::string_view kWhiteTexelName = "white_texel";
+
     static TextureManager& Get();
 
     // The piece filed under the name, else under "ui\" + name; null when neither is loaded.
@@ -68,6 +80,17 @@ public:
     static void UnloadKind(std::string_view kind);
     // Drops everything (shutdown and tests).
     static void Clear();
+    // Files the texture sets (by image file) read from now on into the group's pages.
+    static void AssignSetGroup(std::string_view setFile, int group);
+    // The page group a set's image goes to: the assigned one, else the screens' group for the sets
+    // only one screen shows, else the field's.
+    static int PageGroupOfSet(std::string_view setFile);
+    // Places the image on a page of the group and files it under the name; null when not placed.
+    static RC_TEXTURE* PlaceImage(std::string_view name, const RgbaImage& image, int group);
+    // Places the white texel of solid fills in the start-up group (after the UI sheet).
+    static RC_TEXTURE* PlaceWhiteTexel();
+    // The packed picture under the texture coordinates of a GL texture (tests and diagnostics).
+    static PageSpot FindPagedPicture(int glId, float u, float v);
 
     // Normalised key of a name: '/' becomes '\'.
     static std::string MakeKey(std::string_view name);
@@ -98,9 +121,11 @@ private:
     RC_TEXTURE* ReadAtlasElement(xmlNode* node, std::string_view kind);
     bool LoadTextureList(std::string_view xmlFile, std::string_view kind);
     RC_TEXTURE* PackImage(const std::string& key, const RgbaImage& image, int group);
+    TextureManager();
 
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, GlTexturePtr, std::less<>> textures_;  // by image file name
     TexturePagePacker pages_;
     std::set<std::string, std::less<>> reportedMissing_;  // names GetTextureToDraw has logged
+    std::map<std::string, int, std::less<>> setGroups_;  // assigned page groups by set image
 };

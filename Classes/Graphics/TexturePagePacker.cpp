@@ -52,7 +52,7 @@ bool TexturePagePacker::TakeFreeBox(Page& page, int width, int height, Box& box)
 
 int TexturePagePacker::RestingRow(const Page& page, size_t span, int width) const {
     const int left = page.skyline[span].x;
-    if (left + width > pageWidth_) return -1;
+    if (left + width > page.texture->Width()) return -1;
     int row = 0;
     for (size_t each = span; each < page.skyline.size() && page.skyline[each].x < left + width; ++each) {
         row = std::max(row, page.skyline[each].top);
@@ -97,13 +97,15 @@ void TexturePagePacker::RaiseSkyline(Page& page, const Box& box) {
 
 bool TexturePagePacker::Reserve(Page& page, int width, int height, Box& box) const {
     if (TakeFreeBox(page, width, height, box)) return true;
-    if (page.skyline.empty()) page.skyline.push_back({0, pageWidth_, 0});
+    const int pageWidth = page.texture->Width();
+    const int pageHeight = page.texture->Height();
+    if (page.skyline.empty()) page.skyline.push_back({0, pageWidth, 0});
     // The lowest resting place, leftmost among equals.
     int bestRow = -1;
     int bestX = 0;
     for (size_t span = 0; span < page.skyline.size(); ++span) {
         const int row = RestingRow(page, span, width);
-        if (row < 0 || row + height > pageHeight_) continue;
+        if (row < 0 || row + height > pageHeight) continue;
         if (bestRow < 0 || row < bestRow) {
             bestRow = row;
             bestX = page.skyline[span].x;
@@ -122,11 +124,26 @@ TexturePagePacker::Page* TexturePagePacker::FindPage(const GlTexturePtr& texture
     return nullptr;
 }
 
-TexturePagePacker::Page* TexturePagePacker::NewPage(int group) {
+bool TexturePagePacker::IsFitted(int group) const {
+    return std::find(fittedGroups_.begin(), fittedGroups_.end(), group) != fittedGroups_.end();
+}
+
+void TexturePagePacker::SetFittedGroup(int group) {
+    if (!IsFitted(group)) fittedGroups_.push_back(group);
+}
+
+TexturePagePacker::Page* TexturePagePacker::NewPage(int group, int boxWidth, int boxHeight) {
+    const auto fitted = [](int side, int limit) {
+        const int wanted = side + kFittedSlack;
+        return std::min(limit, (wanted + kFittedStep - 1) / kFittedStep * kFittedStep);
+    };
+    const bool fit = IsFitted(group);
     Page page;
     page.group = group;
     page.texture = std::make_shared<GlTexture>("page");
-    if (!page.texture->Allocate(pageWidth_, pageHeight_)) return nullptr;
+    if (!page.texture->Allocate(fit ? fitted(boxWidth, pageWidth_) : pageWidth_,
+                                fit ? fitted(boxHeight, pageHeight_) : pageHeight_))
+        return nullptr;
     pages_.push_back(std::move(page));
     return &pages_.back();
 }
@@ -166,7 +183,7 @@ PagePlace TexturePagePacker::Place(const std::string& name, const RgbaImage& ima
         }
     }
     if (target == nullptr) {
-        target = NewPage(group);
+        target = NewPage(group, boxWidth, boxHeight);
         if (target == nullptr || !Reserve(*target, boxWidth, boxHeight, box)) return {};
     }
     target->texture->UploadPart(WithRepeatedEdge(image, kBorder), box.x, box.y);
@@ -200,4 +217,26 @@ int TexturePagePacker::PageCount(int group) const {
 void TexturePagePacker::Clear() {
     pictures_.clear();
     pages_.clear();
+}
+
+PageSpot TexturePagePacker::PictureAt(int glId, int x, int y) const {
+    for (const auto& [name, picture] : pictures_) {
+        const Box& box = picture.box;
+        const bool inside = box.width == 0
+                                ? x >= 0 && y >= 0 && x < picture.width && y < picture.height
+                                : x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
+        if (picture.texture->GlId() != glId || !inside) continue;
+        PageSpot spot{name, -1, -1};
+        const auto page = std::find_if(pages_.begin(), pages_.end(),
+                                       [&picture](const Page& each) { return each.texture == picture.texture; });
+        if (page != pages_.end()) {
+            spot.group = page->group;
+            // Pages are kept in the order they were opened.
+            spot.page = static_cast<int>(std::count_if(pages_.begin(), page, [&spot](const Page& each) {
+                return each.group == spot.group;
+            }));
+        }
+        return spot;
+    }
+    return {};
 }

@@ -9,6 +9,11 @@
 // old place when they fit there, else in a new place, and frees the old one. A picture larger than a
 // page gets a texture of its own. Pages belong to a group; a picture only shares pages of its group,
 // so a group can be dropped without touching the others. A page is deleted with its last picture.
+//
+// A page of the default size suits a group whose pictures arrive by the dozen and are drawn
+// together (the field's). A fitted group's page is sized to the picture that opens it, plus a strip
+// for small pictures placed after it, so a sheet loaded on its own (the start-up's UI sheet, a set
+// one screen shows) costs the memory of its own pixels, not of a whole default page.
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +33,14 @@ struct PagePlace {
     explicit operator bool() const { return texture != nullptr; }
 };
 
+// The picture under a texel of a texture, for diagnostics: its name, its page's group and the
+// page's index among the group's pages (in the order they were opened). Empty name when none.
+struct PageSpot {
+    std::string name;
+    int group = -1;
+    int page = -1;
+};
+
 class TexturePagePacker {
 public:
     // A page 4096 texels wide and 2048 high holds the field's pictures, sprite sets and HUD sheets
@@ -36,6 +49,10 @@ public:
     static constexpr int kDefaultPageWidth = kMaxImageSide;
     static constexpr int kDefaultPageHeight = kMaxImageSide / 2;
     static constexpr int kBorder = 1;
+    // A fitted page's sides are multiples of this, and it keeps at least kFittedSlack free texels
+    // right of and below its first picture.
+    static constexpr int kFittedStep = 64;
+    static constexpr int kFittedSlack = 16;
 
     TexturePagePacker() = default;
     // Square pages of the given side.
@@ -49,6 +66,10 @@ public:
     // Frees the picture's place; its page goes when no picture is left on it.
     void Remove(std::string_view name);
     void Clear();
+    // Pages opened for the group from now on are fitted to their first picture.
+    void SetFittedGroup(int group);
+    // The picture whose box holds the texel (x, y) of the GL texture; empty when none.
+    PageSpot PictureAt(int glId, int x, int y) const;
 
     int PageCount() const { return static_cast<int>(pages_.size()); }
     int PageCount(int group) const;
@@ -92,7 +113,9 @@ private:
     int RestingRow(const Page& page, size_t span, int width) const;
     static void RaiseSkyline(Page& page, const Box& box);
     Page* FindPage(const GlTexturePtr& texture);
-    Page* NewPage(int group);
+    // A page for the group that can take a box of the size; null when GL refused it.
+    Page* NewPage(int group, int boxWidth, int boxHeight);
+    bool IsFitted(int group) const;
     PagePlace PlaceOnOwnTexture(const std::string& name, const RgbaImage& image);
     static PagePlace ToPlace(const Picture& picture);
     void Free(const Picture& picture);
@@ -100,5 +123,6 @@ private:
     int pageWidth_ = kDefaultPageWidth;
     int pageHeight_ = kDefaultPageHeight;
     std::vector<Page> pages_;
+    std::vector<int> fittedGroups_;
     std::map<std::string, Picture, std::less<>> pictures_;
 };

@@ -128,7 +128,7 @@ std::string FieldObjectData::GetMasterName() const {
     return row ? row->name : std::string();
 }
 
-bool FieldObjectData::HasMasterTag(const std::string& tag) const {
+bool FieldObjectData::HasMasterTag(std::string_view tag) const {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, masterObjectId);
     return row && row->stringid.find(tag) != std::string::npos;
 }
@@ -162,7 +162,10 @@ bool FieldObjectData::HasArbeitWorker() const {
 }
 
 bool FieldObjectData::IsSpreadLab() const {
-    return FeatureManager::IsEnable(FeatureManager::kPartsTransferLab) && !GameStateManager::Get().visiting && HasMasterTag("/spread_lab/");
+    // The field asks for every object in every step: the cheap tests go first, and the feature (which
+    // reads and parses the application version) only for a laboratory.
+    return !GameStateManager::Get().visiting && HasMasterTag("/spread_lab/") &&
+           FeatureManager::IsEnable(FeatureManager::kPartsTransferLab);
 }
 
 bool FieldObjectData::IsSpreadLabReady() const { return IsSpreadLab() && GetServerTimeSeconds() >= labCooldownEndSec; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 class PropertyTree;
 
@@ -56,7 +57,7 @@ public:
     void ClaimEventReward();
 
     std::string GetMasterName() const;
-    bool HasMasterTag(const std::string& tag) const;
+    bool HasMasterTag(std::string_view tag) const;
     bool IsHarvestReady() const;
     // Help (arbeit) in a visited friend's town.
     bool CanArbeit() const;

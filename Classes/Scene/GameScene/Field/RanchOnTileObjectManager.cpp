@@ -1,6 +1,8 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Graphics/QuadBatch.h"
@@ -383,6 +385,11 @@ EffectSprite* RanchOnTileObjectManager::AddEffectSprite(std::string_view spriteS
 
 // ---- Drawing and picking ----------------------------------------------------------------------
 
+void RanchOnTileObjectManager::SortDrawList(DrawList& list) {
+    // Between two frames few objects pass one another, so the list is mostly in order already.
+    if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
+}
+
 void RanchOnTileObjectManager::RebuildDrawOrder() {
     objectDrawList_.clear();
     landDrawList_.clear();
@@ -393,33 +400,45 @@ void RanchOnTileObjectManager::RebuildDrawOrder() {
             float key = DepthKey(object->GetImageRect().y1, footprint);
             // Effects float above every object.
             if (dynamic_cast<const EffectSprite*>(object.get()) != nullptr) key += 1000.0f;
-            objectDrawList_.emplace(key, id);
+            objectDrawList_.emplace_back(key, id);
         }
         if (object->landImage) {
             const int32_t bottom = object->landImage->GetAbsolutePosition().y + object->GetImageSize().height;
-            landDrawList_.emplace(DepthKey(bottom, footprint), id);
+            landDrawList_.emplace_back(DepthKey(bottom, footprint), id);
         }
     }
+    SortDrawList(objectDrawList_);
+    SortDrawList(landDrawList_);
 }
 
 void RanchOnTileObjectManager::DrawObjects() {
     // The land pass goes under the object pass without a flush between them: the batch keeps
-    // the order of whatever overlaps, and both passes mostly draw from one texture page.
-    for (const bool land : {true, false}) {
-        drawnIds_.clear();
-        for (const auto& [key, id] : land ? landDrawList_ : objectDrawList_) {
-            if (!drawnIds_.insert(id).second) continue;
+    // the order of whatever overlaps, and both passes mostly draw from one texture page. Each list
+    // holds an object once.
+    for (const DrawList* list : {&landDrawList_, &objectDrawList_}) {
+        const bool land = list == &landDrawList_;
+        for (const auto& [key, id] : *list) {
             if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawLayer(land);
         }
     }
     FlushQuadBatch();
-    drawnIds_.clear();
+}
+
+bool RanchOnTileObjectManager::MarkChildrenDrawn(uint32_t id) {
+    if (id >= childrenDrawnStamp_.size()) childrenDrawnStamp_.resize(static_cast<size_t>(id) + 1, 0);
+    if (childrenDrawnStamp_[id] == childrenDrawCall_) return true;
+    childrenDrawnStamp_[id] = childrenDrawCall_;
+    return false;
 }
 
 void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
-    drawnIds_.clear();
+    if (++childrenDrawCall_ == 0) {
+        // The stamp wrapped around: forget every old stamp so none can equal the new one.
+        std::fill(childrenDrawnStamp_.begin(), childrenDrawnStamp_.end(), 0);
+        childrenDrawCall_ = 1;
+    }
     const auto drawOnce = [this](uint32_t id) {
-        if (!drawnIds_.insert(id).second) return;
+        if (MarkChildrenDrawn(id)) return;
         if (RanchOnTileObjectInstance* object = GetObjectById(id)) object->DrawChildren();
     };
     for (const auto& [key, id] : objectDrawList_) {
@@ -427,7 +446,6 @@ void RanchOnTileObjectManager::DrawAllChildren(uint32_t lastId) {
     }
     for (const auto& [key, id] : landDrawList_) drawOnce(id);
     if (lastId != kNoObjectId) drawOnce(lastId);
-    drawnIds_.clear();
 }
 
 bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInstance* object) {
@@ -438,8 +456,8 @@ bool RanchOnTileObjectManager::SkipsDragonAtResearch(const RanchOnTileObjectInst
     return data != nullptr && data->researchId != -1;
 }
 
-uint32_t RanchOnTileObjectManager::PickFromList(const std::multimap<float, uint32_t>& list, UIPoint world,
-                                                bool land, bool exact) const {
+uint32_t RanchOnTileObjectManager::PickFromList(const DrawList& list, UIPoint world, bool land,
+                                                bool exact) const {
     for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
         const RanchOnTileObjectInstance* object = GetObjectById(entry->second);
         if (object == nullptr || (!land && SkipsDragonAtResearch(object))) continue;

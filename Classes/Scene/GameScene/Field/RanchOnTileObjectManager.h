@@ -100,11 +100,16 @@ private:
     // Whether the dragon filter of picking skips the object (a dragon away at research while
     // the town is edited).
     static bool SkipsDragonAtResearch(const RanchOnTileObjectInstance* object);
-    uint32_t PickFromList(const std::multimap<float, uint32_t>& list, UIPoint world, bool land,
-                          bool exact) const;
+    // Depth key and id, back to front (equal keys by id). Kept between frames: a frame refills the
+    // keys in place and sorts only when an object moved past another.
+    using DrawList = std::vector<std::pair<float, uint32_t>>;
+    uint32_t PickFromList(const DrawList& list, UIPoint world, bool land, bool exact) const;
+    static void SortDrawList(DrawList& list);
+    // Whether the object's children were drawn already in this DrawAllChildren call.
+    bool MarkChildrenDrawn(uint32_t id);
 
-    std::multimap<float, uint32_t> objectDrawList_;
-    std::multimap<float, uint32_t> landDrawList_;
+    DrawList objectDrawList_;
+    DrawList landDrawList_;
     GridSize gridSize_;
     // Occupied and standing cells count their marking objects, so that removing one object
     // never frees a cell another still takes; blocking cells likewise.
@@ -113,6 +118,7 @@ private:
     std::map<GridCell, int32_t> standing_;
     std::map<const RanchOnTileObjectInstance*, Marking> marks_;
     std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>> objects_;
-    mutable std::set<uint32_t> drawnIds_;
+    std::vector<uint32_t> childrenDrawnStamp_;  // by id: the DrawAllChildren call that drew them
+    uint32_t childrenDrawCall_ = 0;
     uint32_t nextId_ = 0;
 };

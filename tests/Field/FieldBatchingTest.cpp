@@ -1,0 +1,157 @@
+// The scaled sample town's frames keep their batching: the home view and town edit draw within
+// their draw-call budgets, and every picture the field draws lies on the field's texture page. New
+// content that breaks this (a set the field draws pushed off the page, a picture given a texture
+// of its own) fails here with the picture's name, so it can be filed where it belongs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/QuadBatch.h"
+#include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "support/GlTestContext.h"
+#include "support/ScaledSampleTown.h"
+
+namespace {
+
+constexpr int kHomeViewDrawCalls = 12;
+constexpr int kTownEditDrawCalls = 10;
+
+struct DrawnFrame {
+    int drawCalls = 0;
+    std::vector<QuadBatch::DrawnQuad> quads;
+};
+
+DrawnFrame DrawRecordedFrame(ScaledSampleTown& town) {
+    DrawnFrame frame;
+    town.Update();
+    QuadBatch::Get().RecordDrawnQuads(&frame.quads);
+    town.Draw();
+    QuadBatch::Get().RecordDrawnQuads(nullptr);
+    frame.drawCalls = QuadBatch::Get().DrawCallCount();
+    return frame;
+}
+
+std::string PictureName(const QuadBatch::DrawnQuad& quad) {
+    const PageSpot spot = TextureManager::FindPagedPicture(quad.texture, quad.u, quad.v);
+    return spot.name.empty() ? "texture " + std::to_string(quad.texture) : spot.name;
+}
+
+// Each draw call with its texture and the pictures it drew, for the failure message.
+std::string DescribeCalls(const DrawnFrame& frame) {
+    std::ostringstream out;
+    for (int call = 0; call < frame.drawCalls; ++call) {
+        std::set<std::string> pictures;
+        int texture = 0;
+        for (const QuadBatch::DrawnQuad& quad : frame.quads) {
+            if (quad.call != call) continue;
+            texture = quad.texture;
+            pictures.insert(PictureName(quad));
+        }
+        out << "  call " << call << ", texture " << texture << ":";
+        for (const std::string& picture : pictures) out << " " << picture;
+        out << "\n";
+    }
+    return out.str();
+}
+
+// The pictures drawn from a page that is not the field's, from a page of the screens' sets or from a
+// texture of their own although packed; the start-up UI sheet (HUD, balloons), the tile map and the
+// glyph sheets are the field's other textures by design.
+std::set<std::string> PicturesOffTheFieldsPage(const DrawnFrame& frame) {
+    std::set<std::string> off;
+    for (const QuadBatch::DrawnQuad& quad : frame.quads) {
+        const PageSpot spot = TextureManager::FindPagedPicture(quad.texture, quad.u, quad.v);
+        if (spot.name.empty() || spot.group == TextureManager::kStartupPageGroup) continue;
+        const bool onFieldsPage = spot.group == TextureManager::kFieldPageGroup && spot.page == 0;
+        if (!onFieldsPage) {
+            off.insert(spot.name + " (group " + std::to_string(spot.group) + ", page " +
+                       std::to_string(spot.page) + ")");
+        }
+    }
+    return off;
+}
+
+void ExpectBatched(const DrawnFrame& frame, int budget, const char* view) {
+    EXPECT_LE(frame.drawCalls, budget) << view << " takes " << frame.drawCalls << " draw calls:\n"
+                                       << DescribeCalls(frame);
+    for (const std::string& picture : PicturesOffTheFieldsPage(frame)) {
+        ADD_FAILURE() << view << " draws " << picture << " off the field's texture page";
+    }
+    EXPECT_FALSE(frame.quads.empty()) << view << " drew nothing";
+}
+
+// Each test opens the town in its own set-up and leaves no state or graphics behind.
+class FieldBatching : public ::testing::Test {
+protected:
+    // Pictures an earlier test of the process loaded would keep their places.
+    void SetUp() override { ReleaseAllGraphics(); }
+    void TearDown() override {
+        if (town_ != nullptr) {
+            town_->Field().Hide();
+            town_->Field().Unload();
+            town_.reset();
+        }
+        GameStateManager::Get().Reset();
+        ReleaseAllGraphics();
+        GlTestContext::Ensure();
+    }
+    // The opened town, or null when it did not open (a failure is reported).
+    ScaledSampleTown* OpenTown() {
+        town_ = std::make_unique<ScaledSampleTown>();
+        if (!town_->Open()) {
+            ADD_FAILURE() << "the scaled town did not open";
+            return nullptr;
+        }
+        return town_.get();
+    }
+
+    std::unique_ptr<ScaledSampleTown> town_;
+};
+
+TEST_F(FieldBatching, HomeViewAndTownEditDrawWithinBudgetFromTheFieldsPage) {
+    if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
+        GTEST_SKIP() << GlTestContext::Error();
+    ScaledSampleTown* opened = OpenTown();
+    ASSERT_NE(opened, nullptr);
+    ScaledSampleTown& town = *opened;
+    {
+        // Sets only other screens show stay off the field's page however many the bundle holds.
+        EXPECT_EQ(TextureManager::PageGroupOfSet("battle_medal.png"), TextureManager::kScreenSetPageGroup);
+        EXPECT_EQ(TextureManager::Get().PageCount(TextureManager::kFieldPageGroup), 1);
+        town.Settle();
+        ExpectBatched(DrawRecordedFrame(town), kHomeViewDrawCalls, "the home view");
+        ASSERT_TRUE(town.EnterTownEditHoldingCentre());
+        town.Settle();
+        ExpectBatched(DrawRecordedFrame(town), kTownEditDrawCalls, "town edit");
+        town.LeaveTownEdit();
+    }
+}
+
+// The check itself sees a picture off the field's page: a set the field draws, moved to the
+// screens' group, is named.
+TEST_F(FieldBatching, ASetTheFieldDrawsOffItsPageIsNamed) {
+    if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
+        GTEST_SKIP() << GlTestContext::Error();
+    struct FieldSheetMoved {
+        FieldSheetMoved() { TextureManager::AssignSetGroup("field_sheet.png", TextureManager::kScreenSetPageGroup); }
+        ~FieldSheetMoved() { TextureManager::AssignSetGroup("field_sheet.png", TextureManager::kFieldPageGroup); }
+    };
+    const FieldSheetMoved moved;
+    ScaledSampleTown* town = OpenTown();
+    ASSERT_NE(town, nullptr);
+    town->Settle();
+    const DrawnFrame frame = DrawRecordedFrame(*town);
+    const std::set<std::string> off = PicturesOffTheFieldsPage(frame);
+    ASSERT_EQ(off.size(), 1u) << DescribeCalls(frame);
+    EXPECT_EQ(off.begin()->rfind("set:field_sheet.png (group 9", 0), 0u) << *off.begin();
+    EXPECT_GT(frame.drawCalls, kHomeViewDrawCalls);
+}
+
+}  // namespace
