@@ -5,6 +5,8 @@
 
 #include "UI/UIElement.h"
 
+class GraphicFont;
+
 class UIStatic : public UIElement {
 public:
     explicit UIStatic(std::string_view name = {});
@@ -16,6 +18,10 @@ public:
     void SetFontSize(int32_t size) { fontSize_ = size; }
     int32_t GetFontSize() const { return fontSize_; }
     void SetAlign(int32_t align) { align_ = align; }
+    // A ring of this colour (0xRRGGBBAA) one pixel around each system-font glyph; 0 draws none.
+    // Small texts on coloured panels stay legible whatever the panel's colour.
+    void SetOutlineColor(uint32_t rgba) { outline_ = rgba; }
+    uint32_t GetOutlineColor() const { return outline_; }
     int32_t GetAlign() const { return align_; }
 
     // Width of the laid-out text; height of the text as last drawn (0 before the first draw).
@@ -25,10 +31,15 @@ public:
     // name names one, else the system font at the font size.
     void Draw(UIPoint offset) override;
 
+protected:
+    // The size at which a bitmap font is drawn: its own size unless the widget type says otherwise.
+    virtual float GraphicFontScale(const GraphicFont& /*font*/) const { return 1.0f; }
+
 private:
     std::string text_;
     std::string fontName_;
     int32_t fontSize_ = 10;
     int32_t align_ = 0;
     int32_t drawnHeight_ = 0;
+    uint32_t outline_ = 0;
 };
