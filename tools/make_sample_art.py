@@ -246,6 +246,46 @@ FONTS = [
 ]
 
 
+# The one-character markers the game's texts put before a number, each drawn as its icon in every
+# graphic font: "^" and "g" gold, "%", "r" and "c" rubies, "e" (and "!" outside the orange font,
+# where "!" is the gold of the flying counts) energy, "m" hearts, "t" town experience. One picture
+# per icon and glyph size serves every font of that size.
+MARKER_ICONS = [("^", "coin"), ("g", "coin"), ("%", "ruby"), ("r", "ruby"), ("c", "ruby"), ("e", "energy"),
+                ("!", "energy"), ("m", "heart"), ("t", "star")]
+
+
+def marker_icon(kind, w, h):
+    c = Canvas(w, h)
+    k = min(w, h) / 64.0
+    oy = (h - w) / 2.0 if h > w else 0.0
+    shape = {
+        "coin": ellipse(32 * k, oy + 32 * k, 27 * k, 27 * k),
+        "ruby": polygon([(14 * k, oy + 14 * k), (50 * k, oy + 14 * k), (62 * k, oy + 28 * k), (32 * k, oy + 60 * k),
+                         (2 * k, oy + 28 * k)]),
+        "energy": polygon([(x * k, oy + y * k) for x, y in
+                           ((40, 2), (10, 38), (29, 38), (22, 62), (54, 24), (35, 24), (44, 2))]),
+        "heart": union(ellipse(20 * k, oy + 24 * k, 15 * k, 15 * k), ellipse(44 * k, oy + 24 * k, 15 * k, 15 * k),
+                       polygon([(6 * k, oy + 30 * k), (58 * k, oy + 30 * k), (32 * k, oy + 60 * k)])),
+        "star": polygon([((32 + (29 if i % 2 == 0 else 13) * math.cos(-math.pi / 2 + i * math.pi / 5)) * k,
+                          oy + (34 + (29 if i % 2 == 0 else 13) * math.sin(-math.pi / 2 + i * math.pi / 5)) * k)
+                         for i in range(10)]),
+    }[kind]
+    colour = {"coin": (245, 190, 20, 255), "ruby": (225, 30, 70, 255), "energy": (255, 220, 40, 255),
+              "heart": (240, 60, 110, 255), "star": (120, 200, 255, 255)}[kind]
+    c.paint(grown(shape, 2.5 * k + 1), (50, 25, 10, 255))
+    c.paint(shape, colour)
+    if kind == "coin":
+        c.paint(ellipse(32 * k, oy + 32 * k, 17 * k, 17 * k), shade(colour, 0.8))
+    elif kind == "ruby":
+        c.paint(polygon([(14 * k, oy + 14 * k), (50 * k, oy + 14 * k), (56 * k, oy + 27 * k), (8 * k, oy + 27 * k)]),
+                shade(colour, 1.5))
+    return c
+
+
+def marker_image_name(kind, w, h):
+    return "2_font\\marker_%s_%dx%d.png" % (kind, w, h)
+
+
 def glyph_image_name(prefix, ch, index):
     if prefix == "daily" and ch in "rg":
         # The daily font's ruby and gold icons are images 03 and 04 of its sheet.
@@ -274,6 +314,7 @@ def build_ui_sheet(out):
     # every earlier picture keeps its place.
     plus_signs = []
     minus_signs = []  # came later still: after the battle pictures
+    marker_pictures = {}  # the markers' icons, shared by the fonts of one size: at the very end
     for name, prefix, w, h, colour, symbols in FONTS:
         glyphs = []
         for index, ch in enumerate("0123456789" + symbols):
@@ -286,6 +327,13 @@ def build_ui_sheet(out):
                 minus_signs.append((symbol_glyph(ch, w, h, colour), image))
             else:
                 place(symbol_glyph(ch, w, h, colour), image)
+            glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
+        for ch, kind in MARKER_ICONS:
+            if ch in symbols:
+                continue
+            image = marker_image_name(kind, w, h)
+            if image not in marker_pictures:
+                marker_pictures[image] = marker_icon(kind, w, h)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
         fonts_xml.append('  <font NAME="%s" SPACING="-1">\n%s\n  </font>' % (name, "\n".join(glyphs)))
 
@@ -312,6 +360,8 @@ def build_ui_sheet(out):
     # The adventure minimap's dots are template images too, after everything else.
     for picture, name in adventure_minimap_dots():
         place(picture, "ui\\" + name)
+    for name, picture in marker_pictures.items():
+        place(picture, name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -495,7 +545,7 @@ def build_dragon_parts(out):
         stand_bob = [[("%s\\0" % base, ox, oy)] for _ in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_01", stand_bob), ("stand_museum", stand),
+                                              ("stand_01", stand_bob), ("stand_02", stand_bob), ("stand_museum", stand),
                                               ("cloud_stand_museum", cloud_stand)] + combat_motions(stand[0])
                                              + adventure_dragon_motions(stand[0])))
 
@@ -1048,6 +1098,7 @@ def main():
     build_field_sprites(out)
     build_hatchling_parts(out)
     build_breath_parts(out)
+    build_dragon_costume_parts(out)
     build_grow_effect(out)
     build_battle_panels(out)
     build_treasure_box(out)
@@ -1058,7 +1109,9 @@ def main():
     build_tournament_pictures(out)
     build_adventure_sprites(out)
     build_monster_viewer_sprites(out)
+    build_monster_empty_parts(out)
     reward_screen_pictures(out)
+    friend_invite_banners(out)
 
 
 # The medal a battle won: medals by rank for the enemy strip, the medal rewards' icons and the
@@ -1754,9 +1807,16 @@ def diamond_picture(w, h, fill, edge, edge_width=2.0):
 
 
 def selection_square(size, fill, border):
+    """The chosen land's outline: a rim and a faint inside, so the buildings on it stay in sight.
+    The field draws it with premultiplied blending, so each pixel's colour is already weighted by
+    its alpha."""
+    def premultiplied(colour):
+        return tuple(int(round(colour[i] * colour[3] / 255.0)) for i in range(3)) + (colour[3],)
+
     c = Canvas(size, size)
-    c.paint(rounded_box(0, 0, size, size, 6), border)
-    c.paint(rounded_box(10, 10, size - 10, size - 10, 4), fill)
+    inside = rounded_box(10, 10, size - 10, size - 10, 4)
+    c.paint(minus(rounded_box(0, 0, size, size, 6), inside), premultiplied(border))
+    c.paint(inside, premultiplied(fill))
     return c
 
 
@@ -1792,8 +1852,8 @@ def field_scenery():
         ("grass_04.png", tuft_picture(40, 28, (90, 166, 64, 255), 4,
                                       [(250, 250, 250, 255), (250, 170, 200, 255), (250, 250, 250, 255)])),
         ("alphatex.png", Canvas(16, 16, (255, 255, 255, 255))),
-        ("land_selected.png", selection_square(264, (255, 255, 255, 150), (255, 255, 255, 255))),
-        ("land_selected_02.png", selection_square(264, (255, 250, 200, 150), (255, 240, 160, 255))),
+        ("land_selected.png", selection_square(264, (255, 255, 255, 40), (255, 255, 255, 220))),
+        ("land_selected_02.png", selection_square(264, (255, 250, 200, 40), (255, 240, 160, 220))),
         ("vine_00.png", bush_picture(90, 56, (70, 140, 58, 255), 7)),
         ("cloud_01.png", cloud_picture(240, 100, 1)),
         ("cloud_02.png", cloud_picture(300, 120, 2)),
@@ -2486,6 +2546,29 @@ def reward_popup_motions(growth):
     return [("popup", pop), ("box_02", burst), ("dragon_levelup01", growth[:6]), ("dragon_levelup02", growth[6:])]
 
 
+def friend_invite_banners(out):
+    """The friend screen's invitation banner, at the size of its tab panel (800 x 76): a parchment
+    band with gifts at its right end ("kakao_reward_02.png"), and the plain band the screen falls
+    back to when that one cannot be loaded ("kakao_reward.png")."""
+    def band(with_gifts):
+        c = Canvas(800, 76)
+        c.paint(rounded_box(0, 0, 800, 76, 12), (120, 70, 30, 255))
+        c.paint(rounded_box(3, 3, 797, 73, 10), vertical((255, 246, 214, 255), (240, 214, 160, 255), 3, 73))
+        if with_gifts:
+            for i, (box, ribbon) in enumerate(((RED, GOLD), (BLUE, GOLD), (PURPLE, (240, 90, 120, 255)))):
+                picture = Canvas(64, 64)
+                gift(picture, 1.0, box, ribbon)
+                for y in range(64):
+                    for x in range(64):
+                        pixel = picture.pixels[y * 64 + x]
+                        if pixel[3]:
+                            c.blend(694 - i * 52 + x, 6 + y, pixel)
+        return c
+
+    write(out, "kakao_reward_02.png", band(True).png())
+    write(out, "kakao_reward.png", band(False).png())
+
+
 def reward_screen_pictures(out):
     """The daily calendar's NPC ("voro.png"), the discount offer's ruby pack ("60_cash_06.png"), both
     single files, and the calendar's blinking day backgrounds ("2_title\\daily_05/06.png")."""
@@ -2646,6 +2729,143 @@ def build_breath_parts(out):
         write(out, base + ".xml", sprite_xml(base + ".png", images, None, [(BREATH_MOTION, breath)]))
 
 
+# The costumes of the dragons' and hatchlings' parts that the sample's dragons wear (the login's
+# dragons, the shop's, the museum's entries, the battles' enemies), beyond the bodies, heads, clouds
+# and breaths drawn above. A part's costume 0 is "none": an empty picture, so that a dragon without
+# that part still finds its file. Parts 10 to 13 have no look in the sample.
+PART_COSTUMES = {
+    "dragon": {0: [2, 50], 1: [1, 39], 2: [1, 2, 3, 16], 3: [1, 2, 4, 7], 6: [1, 2, 5, 18], 7: [1, 2, 6],
+               8: [1, 2, 7], 9: [8]},
+    "hatchling": {0: [1, 2], 1: [1, 2], 2: [1, 3, 16], 3: [1, 3, 7], 4: [1], 5: [1, 3], 6: [1, 3, 18],
+                  7: [1, 3], 8: [1, 3], 10: [1], 11: [1]},
+}
+PART_PALETTE = [(70, 165, 95, 255), (190, 95, 60, 255), (80, 120, 210, 255), (210, 170, 60, 255),
+                (160, 90, 200, 255), (60, 170, 170, 255), (220, 90, 140, 255), (120, 120, 130, 255),
+                (250, 130, 40, 255)]
+
+
+def part_accent(kind, part, costume):
+    """An accent part's picture and its offset from the sprite's anchor (feet, middle)."""
+    colour = PART_PALETTE[costume % len(PART_PALETTE)]
+    small = kind == "hatchling"
+    if part == 2:    # eyes: a coloured iris over the head's eye
+        c = Canvas(12 if small else 6, 6)
+        for x in ((3, 9) if small else (3,)):
+            c.paint(ellipse(x, 3, 2.4, 2.6), (255, 255, 255, 255))
+            c.paint(ellipse(x + 0.4, 3.2, 1.5, 1.8), colour)
+        return c, ((-6, -36) if small else (18, -50))
+    if part == 3:    # claws: pale tips at the near feet
+        c = Canvas(16, 5)
+        for x in (2, 11):
+            c.paint(polygon([(x, 0), (x + 4, 0), (x + 2, 5)]), shade(colour, 1.6))
+        return c, ((-8, -4) if small else (-6, -7))
+    if part == 5:    # pattern: spots along the flank
+        c = Canvas(20, 10)
+        for x, y, r in ((4, 5, 2.6), (10, 4, 3), (16, 6, 2.4)):
+            c.paint(ellipse(x, y, r, r * 0.8), shade(colour, 0.7))
+        return c, ((-10, -18) if small else (-10, -22))
+    if part == 6:    # tail: a fin at the tail's tip
+        c = Canvas(10, 10)
+        outlined(c, polygon([(9, 9), (1, 1), (3, 8)]), colour, 0.4)
+        return c, ((-22, -18) if small else (-27, -31))
+    if part == 7:    # wing: a coloured membrane over the folded wing
+        c = Canvas(12 if small else 18, 10 if small else 15)
+        w, h = c.width, c.height
+        c.paint(polygon([(w - 1, h - 1), (w - 2, 1), (1, 0), (w * 0.45, h * 0.6)]), colour[:3] + (200,))
+        return c, ((-6, -30) if small else (-10, -35))
+    if part == 8:    # mouth: a fang under the snout
+        c = Canvas(6, 6)
+        c.paint(polygon([(1, 0), (5, 0), (3, 6)]), (255, 255, 250, 255))
+        return c, ((2, -34) if small else (23, -42))
+    return None, (0, 0)
+
+
+def part_picture(kind, part, costume):
+    """The picture of a part in a costume, its offset, and whether it is a breath (shown only while
+    the breath plays)."""
+    colour = PART_PALETTE[costume % len(PART_PALETTE)]
+    if part == 0:
+        if kind == "dragon":
+            return dragon_body_picture(colour, 0), (-24, -36), False
+        c = Canvas(34, 26)
+        outlined(c, ellipse(17, 15, 14, 10), colour, 0.8, vertical(shade(colour, 1.2), colour, 5, 25))
+        c.paint(ellipse(17, 18, 8, 5), (236, 230, 190, 255))
+        return c, (-17, -26), False
+    if part == 1:
+        if kind == "dragon":
+            return dragon_head_picture(shade(colour, 1.1)), (8, -56), False
+        c = Canvas(24, 22)
+        outlined(c, ellipse(12, 12, 10, 9), shade(colour, 1.1), 0.8)
+        for x in (8, 16):
+            c.paint(ellipse(x, 11, 1.8, 2.4), (30, 30, 30, 255))
+        return c, (-12, -44), False
+    if part == 4:    # the cloud an eastern dragon or hatchling stands on
+        c = Canvas(48, 20)
+        c.paint(union(ellipse(14, 11, 12, 8), ellipse(26, 9, 13, 9), ellipse(37, 12, 10, 7)),
+                shade(colour, 1.8)[:3] + (240,))
+        return c, (-24, -12), False
+    if part == 9:
+        c = Canvas(40, 20)
+        c.paint(polygon([(0, 10), (38, 3), (38, 17)]), colour[:3] + (230,))
+        c.paint(polygon([(0, 10), (26, 8), (26, 12)]), (255, 255, 230, 240))
+        return c, (28, -60), True
+    picture, offset = part_accent(kind, part, costume)
+    return picture, offset, False
+
+
+def build_dragon_costume_parts(out):
+    for kind, parts in PART_COSTUMES.items():
+        wanted = [(part, 0) for part in range(14)]
+        wanted += [(part, costume) for part, costumes in parts.items() for costume in costumes]
+        for part, costume in wanted:
+            base = "%s_%02d_%03d" % (kind, part, costume)
+            if base in PARTS_DRAWN_ELSEWHERE:
+                continue
+            picture, (ox, oy), breath = part_picture(kind, part, costume) if costume else (None, (0, 0), False)
+            if picture is None:
+                write_empty_part(out, base)
+                continue
+            write(out, base + ".png", picture.png())
+            images = [("%s\\0" % base, 0, 0, picture.width, picture.height)]
+            piece = "%s\\0" % base
+            if breath:
+                steps = [None, None, None, None, 0, 0, 0, 0]
+                motions = [(BREATH_MOTION, [[(piece, ox, oy)] if k is not None else [] for k in steps])]
+            else:
+                stand = [[(piece, ox, oy)]]
+                walk = [[(piece, ox, oy - (i % 2))] for i in range(4)]
+                cloud_stand = [[(piece, ox, oy - DRAGON_CLOUD_LIFT - (i // 2))] for i in range(4)]
+                bob = [[(piece, ox, oy)] for _ in range(4)]
+                motions = [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
+                           ("stand_01", bob), ("stand_02", bob), ("stand_museum", stand),
+                           ("cloud_stand_museum", cloud_stand)] + combat_motions(stand[0]) + \
+                          adventure_dragon_motions(stand[0])
+            write(out, base + ".xml", sprite_xml(base + ".png", images, None, motions))
+
+
+def write_empty_part(out, base):
+    """A part that is not worn: one transparent pixel in the field's motions, so that the part's
+    file is found and nothing is drawn."""
+    write(out, base + ".png", Canvas(1, 1).png())
+    piece = [[("%s\\0" % base, 0, 0)]]
+    write(out, base + ".xml", sprite_xml(base + ".png", [("%s\\0" % base, 0, 0, 1, 1)], None,
+                                         [(motion, piece) for motion in
+                                          ("stand_00", "stand_01", "stand_02", "walk_00", "cloud_stand_00")]))
+
+
+def build_monster_empty_parts(out):
+    """The monster viewer's kinds are drawn by their first part alone; their other parts are not worn."""
+    for name in ("monster_kinggolem", "monster_kingslime", "monster_willow", "monster_dryad", "monster_minotauros"):
+        for part in range(1, 14):
+            write_empty_part(out, "%s_%02d_000" % (name, part))
+
+
+# Part files that other builders draw: the costume builder leaves them alone.
+PARTS_DRAWN_ELSEWHERE = {"dragon_00_000", "dragon_00_001", "dragon_01_000", "dragon_01_002", "dragon_04_001",
+                         "dragon_09_001", "dragon_09_002", "dragon_09_003", "hatchling_00_000", "hatchling_01_000",
+                         "hatchling_04_003"}
+
+
 def build_grow_effect(out):
     """The growth screen's timing sprites: a floating island (one second), a widening shine (one and a
     half seconds) and an empty timing motion (two seconds) whose end turns the hatchling grown."""
@@ -2714,7 +2934,8 @@ def build_hatchling_parts(out):
         cloud_stand = [[(piece, ox, oy - lift - (0 if cloud_part else i // 2))] for i in range(4)]
         write(out, base + ".xml", sprite_xml(base + ".png", images, None,
                                              [("stand_00", stand), ("walk_00", walk), ("cloud_stand_00", cloud_stand),
-                                              ("stand_museum", stand), ("cloud_stand_museum", cloud_stand)]
+                                              ("stand_01", stand), ("stand_02", stand), ("stand_museum", stand),
+                                              ("cloud_stand_museum", cloud_stand)]
                                              + combat_motions(stand[0]) + adventure_dragon_motions(stand[0])))
 
 
@@ -2827,8 +3048,17 @@ def reward_icons():
     ]
 
 
+def late_reward_icons():
+    """Icons the screens came to ask for later, placed after the others so those keep their places:
+    the collection item's flight to its panel ("item_09") and a dragon whose kind the reward list
+    does not know ("R", a plain egg on grey)."""
+    unknown = tile_icon((150, 150, 160, 255), egg, (235, 225, 200, 255))
+    return [("item_09.png", tile_icon(PURPLE, card, (200, 120, 230, 255))), ("R.png", unknown)]
+
+
 def build_quest_panel_art(out):
-    for folder, pictures in (("2_quest", quest_panel_pictures()), ("2_icon", reward_icons() + medal_reward_icons())):
+    for folder, pictures in (("2_quest", quest_panel_pictures()),
+                             ("2_icon", reward_icons() + medal_reward_icons() + late_reward_icons())):
         sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], 256)
         write(out, folder + "_sheet.png", sheet.png())
         write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))

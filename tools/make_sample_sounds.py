@@ -166,6 +166,19 @@ def main():
         battle_effects['Sound_Battle_Dragon_%02d-%d' % (number, number)] = [400 + 60 * number, 520 + 60 * number]
     for name, frequencies in sorted(battle_effects.items()):
         write('assets/%s.caf' % name, ima4_caf(rate, [notes(rate, frequencies, 0.08, 0.45)]))
+    # The town's and the screens' short effects the game plays besides those above (IMA4, small):
+    # taps, drops, rewards, the dragons' calls on the field.
+    town_effects = {
+        'Sound_UI_009': [523, 784], 'Sound_UI_014': [659, 587], 'Sound_UI_016': [392, 494],
+        'Sound_UI_017': [523, 659, 784, 1047, 1319], 'Sound_UI_018': [392, 523, 659, 784, 1047],
+        'Sound_UI_019': [880, 740], 'Sound_UI_022': [698, 880], 'Sound_UI_023': [587, 740, 880],
+        'Sound_UI_028': [330, 440], 'Sound_UI_028_1': [440, 330], 'Sound_UI_029': [1047, 880],
+        'Sound_UI_031': [494, 587, 740], 'Sound_UI_034': [262, 392, 523], 'Sound_UI_037': [330, 494, 659, 988],
+        'UI_field_drop': [1175, 880], 'effect02': [784, 1175, 1568], 'pick_wood': [196, 247]}
+    for number in (1, 2, 3, 5, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17):
+        town_effects['Sound_Dragon_%03d' % number] = [150 + 25 * number, 220 + 30 * number, 170 + 25 * number]
+    for name, frequencies in sorted(town_effects.items()):
+        write('assets/%s.caf' % name, ima4_caf(rate, [notes(rate, frequencies, 0.07, 0.45)]))
     write('assets/mission_bgm_01.caf', ima4_caf(rate, [notes(rate, [220, 262, 330, 262, 247, 294, 349, 294], 0.2)]))
     # Test fixtures: plain tones whose waveform the tests recompute.
     write('tests/fixtures/sound/tone_pcm.caf', pcm_caf(rate, [tone(rate, 1000, 0.25)]))

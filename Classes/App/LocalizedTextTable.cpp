@@ -1,11 +1,20 @@
 #include "App/LocalizedTextTable.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "App/FileUtil.h"
 #include "App/LangCsv.h"
 #include "App/Log.h"
+
+namespace {
+// The keys already said to be missing: a screen that asks every frame must not flood the log.
+std::set<std::string, std::less<>>& ReportedMissingKeys() {
+    static std::set<std::string, std::less<>> keys;
+    return keys;
+}
+}  // namespace
 
 LocalizedTextTable& LocalizedTextTable::Get() {
     static LocalizedTextTable table;
@@ -15,11 +24,15 @@ LocalizedTextTable& LocalizedTextTable::Get() {
 std::string LocalizedTextTable::Lookup(std::string_view key) {
     if (!loaded_) Reload();
     const auto found = texts_.find(key);
-    return found != texts_.end() ? found->second : std::string();
+    if (found != texts_.end()) return found->second;
+    if (!texts_.empty() && ReportedMissingKeys().emplace(key).second)
+        LogPrintf("Text error : %s - not found\n", std::string(key).c_str());
+    return std::string();
 }
 
 bool LocalizedTextTable::Reload() {
     texts_.clear();
+    ReportedMissingKeys().clear();
     loaded_ = true;  // a missing or damaged file is reported once, not at every lookup
     FileDataPtr file = LoadResourceFile(kFileName);
     if (!file) {

@@ -18,6 +18,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneLoading.h"
 #include "UI/ScenePopup.h"
+#include "UI/SceneRegistry.h"
 #include "UI/TutorialManager.h"
 #include "UI/UITemplateStore.h"
 #include "UI/WidgetFactory.h"
@@ -61,6 +62,13 @@ void SceneManager::UnregisterScene(const std::string& name) { Registry().erase(n
 void SceneManager::ClearRegisteredScenes() { Registry().clear(); }
 
 bool SceneManager::IsSceneRegistered(std::string_view name) { return Registry().contains(std::string(name)); }
+
+std::vector<std::string> RegisteredSceneNames() {
+    std::vector<std::string> names;
+    names.reserve(Registry().size());
+    for (const auto& entry : Registry()) names.push_back(entry.first);
+    return names;
+}
 
 void SceneManager::Init() {
     if (initialised_) return;

@@ -75,6 +75,9 @@ void ScenePopup::FillButtons(const PopupRequest& request) {
     for (size_t i = 0; i < request.buttons.size() && i < 2; ++i) {
         UIElement* widget = SceneManager::FindChildByName(this, slots[i], true);
         if (widget == nullptr) continue;
+        // A button that does not say what it does is a fault of the caller's texts.
+        if (request.buttons[i].text.empty())
+            LogPrintf("Popup error : button %s has no label\n", request.buttons[i].name.c_str());
         SetTextOf(widget, "txt_label", request.buttons[i].text);
         widget->SetRender(true);
         widget->SetName(request.buttons[i].name);

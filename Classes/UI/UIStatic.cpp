@@ -1,7 +1,9 @@
 #include "UI/UIStatic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "Graphics/GraphicFont.h"
 #include "Graphics/RCGraphicsHelper.h"
@@ -40,7 +42,7 @@ const std::string& UIStatic::GetShownText() const {
 
 int32_t UIStatic::GetTextWidth() const {
     if (text_.empty()) return 0;
-    if (const GraphicFont* font = GraphicFont::Find(fontName_)) return font->MeasureWidth(text_);
+    if (const GraphicFont* font = GraphicFont::Find(fontName_)) return font->MeasureWidth(text_, GraphicFontScale(*font));
     const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
     return layout ? layout->GetWidth() : 0;
 }
@@ -51,12 +53,18 @@ void UIStatic::Draw(UIPoint offset) {
     const int32_t boxWidth = GetSize().width;
     if (const GraphicFont* font = GraphicFont::Find(fontName_)) {
         ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));
-        font->DrawText(text_, AlignedX(at.x, boxWidth, font->MeasureWidth(text_), align_), at.y);
-        drawnHeight_ = font->GetLineHeight();
+        const float scale = GraphicFontScale(*font);
+        font->DrawText(text_, AlignedX(at.x, boxWidth, font->MeasureWidth(text_, scale), align_), at.y, scale);
+        drawnHeight_ = static_cast<int32_t>(std::lround(font->GetLineHeight() * scale));
         return;
     }
     const auto layout = SystemFontText::GetText(GetShownText(), fontSize_);
     if (!layout) return;
-    layout->Draw(AlignedX(at.x, boxWidth, layout->GetWidth(), align_), at.y, UIDrawing::ToRgba(GetColor()));
+    const int32_t x = AlignedX(at.x, boxWidth, layout->GetWidth(), align_);
+    if ((outline_ & 0xFFu) != 0) {
+        for (const auto& [dx, dy] : {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
+            layout->Draw(x + dx, at.y + dy, outline_);
+    }
+    layout->Draw(x, at.y, UIDrawing::ToRgba(GetColor()));
     drawnHeight_ = layout->GetHeight();
 }

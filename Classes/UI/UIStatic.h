@@ -9,6 +9,7 @@
 #include "UI/UIElement.h"
 
 enum class TextFit { None, Clip, Wrap };
+class GraphicFont;
 
 class UIStatic : public UIElement {
 public:
@@ -21,6 +22,10 @@ public:
     void SetFontSize(int32_t size) { fontSize_ = size; }
     int32_t GetFontSize() const { return fontSize_; }
     void SetAlign(int32_t align) { align_ = align; }
+    // A ring of this colour (0xRRGGBBAA) one pixel around each system-font glyph; 0 draws none.
+    // Small texts on coloured panels stay legible whatever the panel's colour.
+    void SetOutlineColor(uint32_t rgba) { outline_ = rgba; }
+    uint32_t GetOutlineColor() const { return outline_; }
     int32_t GetAlign() const { return align_; }
     void SetTextFit(TextFit fit) { fit_ = fit; }
     TextFit GetTextFit() const { return fit_; }
@@ -34,6 +39,10 @@ public:
     // name names one, else the system font at the font size.
     void Draw(UIPoint offset) override;
 
+protected:
+    // The size at which a bitmap font is drawn: its own size unless the widget type says otherwise.
+    virtual float GraphicFontScale(const GraphicFont& /*font*/) const { return 1.0f; }
+
 private:
     std::string text_;
     std::string fontName_;
@@ -44,4 +53,5 @@ private:
     // The fitted text and what it was fitted for (text, size and box), kept while they hold.
     mutable std::string fitted_;
     mutable std::string fittedFor_;
+    uint32_t outline_ = 0;
 };

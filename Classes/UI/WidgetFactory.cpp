@@ -16,6 +16,7 @@
 #include "UI/UIStatic.h"
 #include "UI/UIStaticGraphicFont.h"
 #include "UI/UIStaticSystemFont.h"
+#include "UI/UITemplateStore.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ TextFit ParseTextFit(const std::string& name) {
     if (name == "wrap") return TextFit::Wrap;
     return TextFit::None;
 }
+constexpr const char* kTextStyles = "TextStyles";
+
 template <class T>
 WidgetFactory::Maker MakerOf() {
     return [](std::string_view name) -> std::unique_ptr<UIElement> { return std::make_unique<T>(name); };
@@ -113,6 +116,10 @@ void ApplyWidget(UIElement& widget, const PropertyTree& p) {
         if (p.HasKey("fontSize")) text->SetFontSize(p.GetInt("fontSize"));
         if (p.HasKey("align")) text->SetAlign(p.GetInt("align"));
         if (p.HasKey("fit")) text->SetTextFit(ParseTextFit(p.GetString("fit")));
+        if (p.GetArraySize("outline") == 4) {
+            auto channel = [&](int i) { return static_cast<uint32_t>(std::clamp(p.GetInt("outline", i), 0, 255)); };
+            text->SetOutlineColor(channel(0) << 24 | channel(1) << 16 | channel(2) << 8 | channel(3));
+        }
     }
 }
 
@@ -141,6 +148,21 @@ void ApplyAnimations(Drawable& target, const PropertyTree& p) {
         if (entry == nullptr) continue;
         target.AddAnimation(AnimationEvent::FromTree(*entry));
     }
+}
+
+// A text's "style" names an element of the template group "TextStyles": one rule for the look of
+// a kind of text (small texts on coloured panels: a light colour with a dark outline), applied
+// before the element's own keys.
+void ApplyStyle(UIElement& widget, const PropertyTree& element) {
+    if (!element.HasKey("style")) return;
+    const std::string style = element.GetString("style");
+    const PropertyTree* rule = UITemplateStore::Get().FindElement(0, kTextStyles, style);
+    if (rule == nullptr) {
+        LogPrintf("Error : text style %s - not found\n", style.c_str());
+        return;
+    }
+    ApplyGeometry(widget, *rule);
+    ApplyWidget(widget, *rule);
 }
 
 void BuildChildren(UIElement& widget, const PropertyTree& element) {
@@ -175,6 +197,7 @@ std::unique_ptr<UIElement> WidgetFactory::Build(const PropertyTree& element) {
         return std::make_unique<UIPanel>(name);
     }
     std::unique_ptr<UIElement> widget = maker->second(name);
+    ApplyStyle(*widget, element);
     ApplyProperties(*widget, element);
     BuildChildren(*widget, element);
     return widget;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "App/LangCsv.h"
 #include "App/LocalizedTextTable.h"
+#include "App/LogObserver.h"
 #include "App/ResourceFolders.h"
 #include "support/TempFolders.h"
 
@@ -86,4 +91,31 @@ TEST(LocalizedText, TheSampleBundleReadsCleanly) {
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     ASSERT_TRUE(ReloadTexts());
     EXPECT_EQ(GetText("SceneManager.0002"), "确定");
+}
+
+// A key the table lacks is said in the log once, as the scenario runs watch for; a key that is
+// there, and a table that could not be read at all, say nothing.
+TEST(LocalizedText, AMissingKeyIsLoggedOnceUntilTheTableIsReadAgain) {
+    TempFolders folders;
+    TempFolders::Write(folders.Bundle() + "/lang.csv", "key,zh-Hans\nA.0000,好\n");
+    ASSERT_TRUE(ReloadTexts());
+    std::vector<std::string> lines;
+    SetLogObserver([&](std::string_view text) { lines.emplace_back(text); });
+    GetText("A.0000");
+    GetText("B.0001");
+    GetText("B.0001");
+    GetText("B", 1);
+    ReloadTexts();
+    GetText("B.0001");
+    TempFolders::Write(folders.Caches() + "/lang.csv", "");
+    ReloadTexts();
+    const size_t beforeEmptyTable = lines.size();
+    GetText("C.0002");
+    SetLogObserver({});
+    GetText("D.0003");
+    EXPECT_EQ(lines.size(), beforeEmptyTable) << "an empty table has already said why";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Text error : B.0001 - not found\n"), 2);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("A.0000") != std::string::npos; }),
+              0);
 }

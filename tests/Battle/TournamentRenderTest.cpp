@@ -8,6 +8,7 @@
 #include "App/AppConfig.h"
 #include "Battle/BattleTestSupport.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicFont.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -35,6 +36,7 @@ protected:
         GetUICamera().SetPosition({kTourShotWidth / 2, kTourShotHeight / 2}, true);
         AnimationLibrary::Get().Load();
         PreloadStartupImages();
+        ASSERT_EQ(LoadGameFonts(), 5);  // the condition's price, built at start-up in the game
         RewardItemList::Create();
         // The game loads the bundle's sprite files at start-up; the popup's shine is one of them.
         ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("kingdom_levelup_Export.xml", "kingdom_levelup"));

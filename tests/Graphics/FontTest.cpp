@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "App/AppConfig.h"
 #include "App/ResourceFolders.h"
@@ -13,6 +14,8 @@
 #include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
+#include "UI/UIStatic.h"
+#include "UI/UIStaticGraphicFont.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolders.h"
 
@@ -62,6 +65,45 @@ TEST_F(FontTest, WidthCountsGlyphsSpacingAndSkipsUnknownCharacters) {
     for (const auto& c : cases) {
         EXPECT_EQ(orange->MeasureWidth(c.text, c.scale), c.width) << c.text << " x" << c.scale;
     }
+}
+
+// The texts put a one-character marker before an amount ("^+10000", "%150", "g 500", "! 1"); every
+// sample font draws each marker as its icon, the same icon in every font of one size.
+TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
+    ASSERT_EQ(LoadGameFonts(), 5);
+    const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
+    for (const char* name :
+         {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36", "NEWFONT_DAILY_25"}) {
+        const GraphicFont* font = GraphicFont::Find(name);
+        ASSERT_NE(font, nullptr) << name;
+        for (const char marker : std::string("^%!gcremt")) {
+            const RC_TEXTURE* glyph = font->GetGlyph(static_cast<uint32_t>(marker));
+            ASSERT_NE(glyph, nullptr) << name << " " << marker;
+            EXPECT_GT(glyph->GetWidth(), 0) << name << " " << marker;
+        }
+        if (font->GetLineHeight() != 36) continue;  // the calendar's "r" and "g" are its own pictures
+        EXPECT_EQ(font->GetGlyph('^')->GetRect().left, font->GetGlyph('g')->GetRect().left) << name << ": gold";
+        EXPECT_EQ(font->GetGlyph('%')->GetRect().left, font->GetGlyph('r')->GetRect().left) << name << ": rubies";
+        EXPECT_EQ(font->GetGlyph('%')->GetRect().left, orange->GetGlyph('%')->GetRect().left) << name;
+    }
+}
+
+// A graphic-font widget draws its font at the widget's font size; a system-font widget given a
+// graphic font's name (the flying counts) keeps the font's own size.
+TEST_F(FontTest, AGraphicFontWidgetScalesTheFontToItsSize) {
+    ASSERT_GT(LoadGameFonts(), 0);
+    UIStaticGraphicFont price;
+    price.SetFontName("NEWFONT_ORANGE_36");
+    price.SetText("123");
+    price.SetFontSize(36);
+    EXPECT_EQ(price.GetTextWidth(), 70);
+    price.SetFontSize(18);
+    EXPECT_EQ(price.GetTextWidth(), 35);
+    UIStatic count;
+    count.SetFontName("NEWFONT_ORANGE_36");
+    count.SetFontSize(18);
+    count.SetText("123");
+    EXPECT_EQ(count.GetTextWidth(), 70);
 }
 
 TEST_F(FontTest, FontsWithoutUsableGlyphsAreNotBuilt) {

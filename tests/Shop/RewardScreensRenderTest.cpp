@@ -34,8 +34,6 @@ protected:
         TreasurePopupTest::SetUp();
         REQUIRE_GL_CONTEXT(kShopShotWidth, kShopShotHeight);
         PrepareShopScreen();
-        // The opening's set, loaded with the town's effects at start-up.
-        ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml("effect_general_Export.xml", "effect_general"));
     }
 
     void TearDown() override {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "App/LocalizedTextTable.h"
+#include "App/LogObserver.h"
 
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneCustomPopup.h"
@@ -181,4 +184,19 @@ TEST_F(PopupTest, SpotDiscountConfirmationShowsItsTextsAndClosesTheOfferOnOk) {
     Tap(10, 10);
     Frame();
     EXPECT_EQ(manager().GetSceneNameFromTop(0), "Field") << "OK closes the popup and the offer";
+}
+
+TEST_F(PopupTest, AButtonWithoutALabelIsSaidInTheLog) {
+    std::vector<std::string> unlabelled;
+    SetLogObserver([&](std::string_view text) {
+        if (text.find("has no label") != std::string_view::npos) unlabelled.emplace_back(text);
+    });
+    manager().ShowPopup("Sell it?", "", "Field", "", "", "Yes", "Field", "Sell_44", "");
+    Frame();
+    manager().ShowOkPopup("Saved", "OK", "Field", "AfterSave");
+    Click(kRight);
+    Frame();
+    Frame();
+    SetLogObserver({});
+    EXPECT_EQ(unlabelled, std::vector<std::string>{"Popup error : button Button_Popup_0 has no label\n"});
 }

@@ -13,7 +13,9 @@
 
 #include "App/AppShell.h"
 #include "App/EngineHooks.h"
+#include "App/FileUtil.h"
 #include "App/FrameLoop.h"
+#include "App/LogObserver.h"
 #include "App/LaunchOptions.h"
 #include "App/ScreenMetrics.h"
 #include "Game/GameAppDelegate.h"
@@ -26,6 +28,7 @@
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "UI/SceneRegistry.h"
 #include "UI/UIElement.h"
 
 namespace {
@@ -67,6 +70,17 @@ std::string CurrentTestName() {
     return name;
 }
 
+// Log lines that mean the bundle lacks something the game asked for, or a popup shows a button
+// that does not say what it does.
+constexpr std::string_view kLogFaultMarks[] = {" - not found", "cannot play", "has no label",
+                                               "texts are empty"};
+
+// Held by texts and pictures that other changes of the same round bring: the field's two texts for
+// the land-unlock question and the friends' portrait look-ups ("prof_<name>_prof.jpg"). Taken out
+// when those changes are merged.
+constexpr std::string_view kAwaitedElsewhere[] = {"SceneMainField.0114 - not found", "SceneMainField.0115 - not found",
+                                                  "_prof.jpg - not found"};
+
 // Whether the widget and every panel above it are drawn.
 bool IsOnScreen(const UIElement* widget) {
     for (const UIElement* w = widget; w != nullptr; w = w->GetParent()) {
@@ -96,6 +110,7 @@ ScenarioDriver::ScenarioDriver(Options options) {
         }
         launch.serverUrl = server_->HttpBase();
     }
+    SetLogObserver([this](std::string_view text) { WatchLog(text); });
     shell_ = std::make_unique<AppShell>();
     started_ = GameAppDelegate::Launch(launch, BuildPath("dragontown"), *shell_);
     if (!started_) ADD_FAILURE() << "the game did not launch";
@@ -108,6 +123,39 @@ ScenarioDriver::~ScenarioDriver() {
     QuadBatch::Get().SetRasterizing(true);
     if (started_) GameAppDelegate::Shutdown();
     shell_.reset();
+    SetLogObserver({});
+    for (const std::string& fault : LogFaults()) ADD_FAILURE() << "the game's log says: " << fault;
+}
+
+void ScenarioDriver::WatchLog(std::string_view text) {
+    const bool fault = std::any_of(std::begin(kLogFaultMarks), std::end(kLogFaultMarks),
+                                   [&](std::string_view mark) { return text.find(mark) != std::string_view::npos; });
+    if (!fault) return;
+    const std::lock_guard lock(logMutex_);
+    std::string line(text);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    if (std::find(logFaults_.begin(), logFaults_.end(), line) == logFaults_.end()) logFaults_.push_back(line);
+}
+
+void ScenarioDriver::AllowLogFault(std::string text) {
+    const std::lock_guard lock(logMutex_);
+    allowedLogFaults_.push_back(std::move(text));
+}
+
+std::vector<std::string> ScenarioDriver::LogFaults() const {
+    const std::lock_guard lock(logMutex_);
+    std::vector<std::string> faults;
+    auto contains = [](const std::string& line, std::string_view part) {
+        return line.find(part) != std::string::npos;
+    };
+    for (const std::string& line : logFaults_) {
+        const bool allowed = std::any_of(allowedLogFaults_.begin(), allowedLogFaults_.end(),
+                                         [&](const std::string& part) { return contains(line, part); }) ||
+                             std::any_of(std::begin(kAwaitedElsewhere), std::end(kAwaitedElsewhere),
+                                         [&](std::string_view part) { return contains(line, part); });
+        if (!allowed) faults.push_back(line);
+    }
+    return faults;
 }
 
 bool ScenarioDriver::StepFrames(int frames) {
@@ -305,5 +353,16 @@ std::string ScenarioDriver::SaveShot(const std::string& name) {
         ADD_FAILURE() << "could not write " << path;
         return {};
     }
+    WriteShotScreens(folder, path);
     return path;
+}
+
+void ScenarioDriver::WriteShotScreens(const std::string& folder, const std::string& shotPath) {
+    // scripts/screens.sh files each shot under the screen on top when it was taken, and lists
+    // the registered screens that no shot shows.
+    const std::string shotStem = shotPath.substr(0, shotPath.size() - std::string_view(".png").size());
+    WriteFileAtomically(shotStem + ".scene", SceneManager::Get().GetSceneNameFromTop(0) + "\n");
+    std::string registered;
+    for (const std::string& name : RegisteredSceneNames()) registered += name + "\n";
+    WriteFileAtomically(folder + "/registered-screens.txt", registered);
 }

@@ -14,11 +14,17 @@
 //
 // Failures of the calls below are reported with gtest (ADD_FAILURE) and returned as false, so a
 // test can ASSERT on them or go on.
+//
+// The game's log is watched for the whole run: a picture, sprite description or text that is not
+// found, a sound or music that cannot play, a popup button without a label each fail the test when
+// the driver goes, unless the test expects it (AllowLogFault).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -44,6 +50,11 @@ public:
     ScenarioDriver& operator=(const ScenarioDriver&) = delete;
 
     bool Started() const { return started_; }
+    // A log fault the test provokes on purpose (a damaged or missing file): lines containing the
+    // text do not fail the test.
+    void AllowLogFault(std::string text);
+    // The log faults seen so far that fail the test.
+    std::vector<std::string> LogFaults() const;
     // The run's test server (null without one).
     TestServer* Server() { return server_.get(); }
 
@@ -86,9 +97,11 @@ public:
 
     // Draws the scene stack once more and writes it to build/test-shots/<name>.png; the name is
     // "<Suite>.<Test>" of the running test when empty. Returns the file's path, "" on failure.
+    // Beside it, "<name>.scene" names the top screen, and "registered-screens.txt" the screens.
     std::string SaveShot(const std::string& name = {});
 
 private:
+    static void WriteShotScreens(const std::string& folder, const std::string& shotPath);
     // Fires the timer until one more frame is drawn.
     bool FireUntilAFrameIsDrawn();
     void PushWindowEvent(uint8_t event);
@@ -97,6 +110,11 @@ private:
     // Engine pixels to window points, the inverse of the shell's conversion.
     static void ToWindow(int& x, int& y);
 
+    void WatchLog(std::string_view text);
+
+    mutable std::mutex logMutex_;
+    std::vector<std::string> logFaults_;
+    std::vector<std::string> allowedLogFaults_;
     TempFolders folders_;
     std::unique_ptr<TestServer> server_;
     std::unique_ptr<AppShell> shell_;
