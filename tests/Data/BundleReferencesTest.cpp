@@ -11,21 +11,11 @@
 namespace {
 namespace fs = std::filesystem;
 
-// Texts another change of the same round brings (the field's land-unlock question). Taken out when
-// it is merged; nothing else may stand here.
-const std::vector<std::string> kAwaitedTexts = {
-    "text SceneMainField.0114 (Scene/GameScene/Field/SceneMainFieldFriendTaps.cpp)",
-    "text SceneMainField.0115 (Scene/GameScene/Field/SceneMainFieldFriendTaps.cpp)",
-};
 
 TEST(BundleReferencesTest, TheSampleBundleHoldsEverythingTheGameNames) {
     const BundleReferences references(SourceAssetsFolder(), SourcePath("Classes"));
     EXPECT_GT(references.All().size(), 500u) << "the templates, tables and code were read";
-    std::vector<std::string> missing = references.Missing();
-    std::erase_if(missing, [](const std::string& line) {
-        return std::find(kAwaitedTexts.begin(), kAwaitedTexts.end(), line) != kAwaitedTexts.end();
-    });
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(references.Missing(), std::vector<std::string>{});
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {

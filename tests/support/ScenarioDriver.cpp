@@ -75,12 +75,6 @@ std::string CurrentTestName() {
 constexpr std::string_view kLogFaultMarks[] = {" - not found", "cannot play", "has no label",
                                                "texts are empty"};
 
-// Held by texts and pictures that other changes of the same round bring: the field's two texts for
-// the land-unlock question and the friends' portrait look-ups ("prof_<name>_prof.jpg"). Taken out
-// when those changes are merged.
-constexpr std::string_view kAwaitedElsewhere[] = {"SceneMainField.0114 - not found", "SceneMainField.0115 - not found",
-                                                  "_prof.jpg - not found"};
-
 // Whether the widget and every panel above it are drawn.
 bool IsOnScreen(const UIElement* widget) {
     for (const UIElement* w = widget; w != nullptr; w = w->GetParent()) {
@@ -150,9 +144,7 @@ std::vector<std::string> ScenarioDriver::LogFaults() const {
     };
     for (const std::string& line : logFaults_) {
         const bool allowed = std::any_of(allowedLogFaults_.begin(), allowedLogFaults_.end(),
-                                         [&](const std::string& part) { return contains(line, part); }) ||
-                             std::any_of(std::begin(kAwaitedElsewhere), std::end(kAwaitedElsewhere),
-                                         [&](std::string_view part) { return contains(line, part); });
+                                         [&](const std::string& part) { return contains(line, part); });
         if (!allowed) faults.push_back(line);
     }
     return faults;
