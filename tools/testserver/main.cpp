@@ -1,8 +1,10 @@
 // The local test server: the game server, the account server and the static files (configuration,
 // patch list, archives, notices) on 127.0.0.1, plain HTTP and optionally TLS. Usage:
-//   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE]
+//   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE] [--data DIR]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]
-// A port of 0 takes a free port, written to the port file once the server listens.
+// A port of 0 takes a free port, written to the port file once the server listens. The accounts'
+// towns are kept in the store file of the --data folder (made when missing), or in memory for the
+// server's run only when no folder is given.
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -22,6 +26,7 @@
 #include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
+#include "GameStore.h"
 #include "HttpListener.h"
 #include "GiftDesk.h"
 #include "LairDesk.h"
@@ -31,6 +36,8 @@
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
+#include "StoreTransaction.h"
+#include "TownStore.h"
 
 namespace {
 struct Options {
@@ -38,6 +45,7 @@ struct Options {
     std::string portFile;
     std::string root = "tools/testserver/data";
     std::string config;
+    std::string data;  // the store's folder; "" keeps the store in memory
     std::string tlsCert, tlsKey;
     int tlsPort = 0;
     std::string tlsPortFile;
@@ -52,6 +60,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (name == "--port-file") options.portFile = value;
         else if (name == "--root") options.root = value;
         else if (name == "--config") options.config = value;
+        else if (name == "--data") options.data = value;
         else if (name == "--tls-cert") options.tlsCert = value;
         else if (name == "--tls-key") options.tlsKey = value;
         else if (name == "--tls-port") options.tlsPort = std::atoi(value.c_str());
@@ -77,14 +86,14 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    explicit TestControls(const std::string& root)
-        : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger),
+    TestControls(const std::string& root, server::TownStore& town)
+        : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger),
           mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
-    server::BillingDesk billing;
     server::AccountLedger ledger;
+    server::BillingDesk billing;
     server::ShopDesk shop;
     server::DragonDesk dragons;
     server::LairDesk lairs;
@@ -235,6 +244,33 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     }
     return true;
 }
+// Opens the store of the data folder (or one in memory) and makes the sample account from the login
+// fixture when the store has none yet.
+bool OpenStore(const Options& options, server::GameStore& store, server::TownStore& town) {
+    std::string location = server::GameStore::kInMemory;
+    if (!options.data.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.data, error);
+        location = options.data + "/" + server::GameStore::kFileName;
+    }
+    const std::string schema = server::ReadFile(options.root + "/store_schema.sql");
+    if (const std::string problem = store.Open(location, schema); !problem.empty()) {
+        std::fprintf(stderr, "testserver: %s\n", problem.c_str());
+        return false;
+    }
+    server::StoreTransaction transaction(store);
+    if (!town.Exists(server::TownStore::kSampleAccount)) {
+        const server::Json login = server::ReadLoginFixture(options.root);
+        const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+        const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
+        if (!town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
+                       server::JsonText(sample, "NICKNAME"), sample, written, static_cast<int64_t>(std::time(nullptr)))) {
+            std::fprintf(stderr, "testserver: cannot make the sample account in the store %s\n", location.c_str());
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,16 +282,19 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] "
+        std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
                              "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]\n", argv[0]);
         return 2;
     }
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
+    server::GameStore store;
+    server::TownStore town(store);
+    if (!OpenStore(options, store, town)) return 1;
     server::RequestLog log;
     server::FaultPlan faults;
-    server::GameServer game(settings, log, faults);
-    TestControls controls(options.root);
+    server::GameServer game(settings, log, faults, store, town);
+    TestControls controls(options.root, town);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
@@ -265,7 +304,6 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
-    controls.billing.SetReportedStatus([&controls](int account) { return controls.ledger.StatusOf(account); });
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
 
     server::HttpListener http;
