@@ -85,6 +85,7 @@ StoreStatement GameStore::Query(const std::string& sql) {
     if (db_ == nullptr || sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
                               SQLITE_OK) {
         sqlite3_finalize(statement);
+        prepareFailed_ = true;
         return StoreStatement(nullptr);
     }
     statements_[sql] = statement;

@@ -41,6 +41,10 @@ public:
     // it is never given twice, even after a deleted record. `floor` is the least number to give.
     int64_t NextNumber(int64_t account, const std::string& sequence, int64_t floor = 1);
 
+    // Whether a statement failed to prepare (a table the schema lacks) since the flag was cleared;
+    // a transaction that saw it is rolled back.
+    bool PrepareFailed() const { return prepareFailed_; }
+    void ClearPrepareFailed() { prepareFailed_ = false; }
     // Rows the last INSERT, UPDATE or DELETE changed.
     int Changes() const;
     // Held by an action for its whole run; recursive so an action's parts may take it again.
@@ -58,6 +62,7 @@ private:
 
     sqlite3* db_ = nullptr;
     int version_ = 0;
+    bool prepareFailed_ = false;
     std::recursive_mutex mutex_;
     std::map<std::string, sqlite3_stmt*> statements_;
 };

@@ -116,7 +116,8 @@ int ShopDesk::Refusal(const std::string& action, const Row* row, int account, in
     const bool fits = action == "buynplace" ? row->objectKind == kFieldObjectKind
                       : action == "buynplace_dragon" ? row->objectKind == kDragonKind
                                                      : row->objectKind == kUsableItemKind || row->objectKind == kCurrencyKind;
-    if (!fits) return kRefusedRow;
+    // Rows of the cash shop are sold for money through billing, never through the game's shop.
+    if (!fits || HasTag(row->tags, "/cash_shop/")) return kRefusedRow;
     if (row->limit > 0) {
         int count = 0;
         for (const int64_t time : town_.PurchaseTimes(account, shopId)) {

@@ -9,7 +9,9 @@ thread_local int t_depth = 0;
 
 StoreTransaction::StoreTransaction(GameStore& store) : store_(store), lock_(store.Mutex()) {
     outer_ = t_depth++ == 0;
-    if (outer_) store_.Execute("BEGIN IMMEDIATE");
+    if (!outer_) return;
+    store_.ClearPrepareFailed();
+    store_.Execute("BEGIN IMMEDIATE");
 }
 
 StoreTransaction::~StoreTransaction() {
@@ -20,6 +22,11 @@ StoreTransaction::~StoreTransaction() {
 bool StoreTransaction::Commit() {
     if (done_) return false;
     done_ = true;
-    return !outer_ || store_.Execute("COMMIT");
+    if (!outer_) return true;
+    if (store_.PrepareFailed()) {
+        store_.Execute("ROLLBACK");
+        return false;
+    }
+    return store_.Execute("COMMIT");
 }
 }  // namespace server
