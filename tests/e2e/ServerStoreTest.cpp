@@ -257,6 +257,83 @@ TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
     EXPECT_EQ(Owned(*stock, kGrass), Owned(*a, kGrass)) << "so is the sample town";
 }
 
+// A visit shows the town of the friend asked for, with that friend's name and level, as the store
+// holds it; a town the store does not hold (a non-player town) is the fixture's.
+TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const std::unique_ptr<PropertyTree> friends = session.Send("friend", "list", "");
+    const PropertyTree* list = friends->GetObject("D");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetArraySize("FRIEND_LIST"), 1);
+    for (int i = 0, size = list->GetArraySize("FRIEND_LIST"); i < size; ++i) {
+        const PropertyTree* entry = list->GetObject("FRIEND_LIST", i);
+        const int friendNo = entry->GetInt("ACCOUNT_NO");
+        const std::unique_ptr<PropertyTree> visit =
+            session.Send("friend", "visit", R"({"a":)" + std::to_string(friendNo) + "}");
+        ASSERT_EQ(visit->GetInt("S"), 0);
+        const PropertyTree* town = visit->GetObject("D");
+        EXPECT_EQ(town->GetInt("NO"), friendNo);
+        EXPECT_EQ(town->GetInt("TOWN_LEVEL"), entry->GetInt("TOWN_LEVEL"));
+        const PropertyTree* names = town->GetObject("TANDREL_INFO");
+        ASSERT_NE(names, nullptr);
+        const PropertyTree* name = names->GetObject(std::to_string(friendNo));
+        ASSERT_NE(name, nullptr) << friendNo;
+        EXPECT_EQ(name->GetString("NickName"), entry->GetObject("TANDREL_INFO")->GetString("NickName"));
+        EXPECT_GT(town->GetArraySize("FOBJECT"), 0);
+    }
+    const std::unique_ptr<PropertyTree> npc = session.Send("friend", "visit", R"({"a":2})");
+    EXPECT_EQ(npc->GetInt("S"), 0);
+}
+
+// An item used from the inventory has its own effect, and a stored building placed from it stands
+// with a new number; the inventory holds one less of each, and the next login says so.
+TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const auto held = [](const PropertyTree& data, int kind, int id) {
+        for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
+            const PropertyTree* item = data.GetObject("INVEN", i);
+            if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
+        }
+        return 0;
+    };
+    // The gift box 3002: a package of 5,000 gold, a potion 3005 and two cherry trees 1004.
+    const std::unique_ptr<PropertyTree> box = session.Send("inven", "use", R"({"i":3002,"a1":"","a2":""})");
+    ASSERT_EQ(box->GetInt("S"), 0) << box->ToJson();
+    const PropertyTree& boxData = *box->GetObject("D");
+    EXPECT_EQ(boxData.GetObject("USE_EFFECT")->GetString("EFFECT_TYPE_STRING"), "package");
+    EXPECT_EQ(Gold(boxData), Gold(*login) + 5000);
+    EXPECT_EQ(boxData.GetInt("T", 4), login->GetInt("T", 4)) << "no energy from a gift box";
+    // The energy pack 3001: its 30 energy.
+    const std::unique_ptr<PropertyTree> pack = session.Send("inven", "use", R"({"i":3001,"a1":"","a2":""})");
+    ASSERT_EQ(pack->GetInt("S"), 0) << pack->ToJson();
+    EXPECT_EQ(pack->GetObject("D")->GetInt("T", 4), login->GetInt("T", 4) + 30);
+    // A stored cherry tree set on the field.
+    const std::unique_ptr<PropertyTree> tree = session.Send("inven", "place", R"({"i":1004,"x":17,"y":3,"d":1})");
+    ASSERT_EQ(tree->GetInt("S"), 0) << tree->ToJson();
+    const int treeNo = tree->GetObject("D")->GetObject("FOBJECT_INFO")->GetInt("NO");
+    EXPECT_EQ(FieldObject(*login, treeNo), nullptr) << "a number the town did not hold";
+    // What the inventory does not hold is refused.
+    EXPECT_EQ(session.Send("inven", "use", R"({"i":3009,"a1":"","a2":""})")->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("inven", "place", R"({"i":1009,"x":1,"y":1,"d":0})")->GetInt("S"), -1);
+
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(held(*after, 6, 3002), held(*login, 6, 3002) - 1);
+    EXPECT_EQ(held(*after, 6, 3001), held(*login, 6, 3001) - 1);
+    EXPECT_EQ(held(*after, 6, 3005), held(*login, 6, 3005) + 1);
+    EXPECT_EQ(held(*after, 1, 1004), held(*login, 1, 1004) + 2 - 1) << "two from the box, one placed";
+    ASSERT_NE(FieldObject(*after, treeNo), nullptr);
+    EXPECT_EQ(FieldObject(*after, treeNo)->GetInt("POS_X"), 17);
+    EXPECT_EQ(Gold(*after), Gold(*login) + 5000);
+}
+
 // Purchases stream in while the server is killed at a random moment: every answered purchase is
 // in the store after the restart, and none is half applied (each charge has its building).
 TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {

@@ -61,7 +61,7 @@ int64_t Number(const cJSON* object, const char* key) {
 }  // namespace
 
 ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
-    : ledger_(ledger), town_(town), book_(root) {
+    : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town) {
     LoadRows(root + "/master_shop.csv");
     LoadResalePrices(root + "/master_field_object.csv");
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
@@ -206,44 +206,9 @@ bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJ
         if (pack.size() >= 2) ledger_.Spend(account, pack[0], -pack[1]);
         return true;
     }
-    const std::string type = row.objectId != 0 ? book_.EffectType(row.objectId) : LastTag(row.tags);
-    for (const auto& [currency, amount] : book_.Grants(row.objectId)) ledger_.Spend(account, currency, -amount);
-    cJSON* effect = cJSON_AddObjectToObject(data, "USE_EFFECT");
-    cJSON_AddStringToObject(effect, "EFFECT_TYPE_STRING", type.c_str());
-    if (type == "package") {
-        cJSON* list = cJSON_AddArrayToObject(effect, "DATA");
-        for (const ShopPriceBook::PackageEntry& entry : book_.Package(row.objectId)) {
-            if (entry.kind != kCurrencyKind && !town_.AddInventory(account, entry.kind, entry.id, entry.count))
-                return false;
-            cJSON* item = cJSON_CreateObject();
-            cJSON_AddNumberToObject(item, "OBJECT_KIND", entry.kind);
-            cJSON_AddNumberToObject(item, "OBJECT_ID", entry.id);
-            cJSON_AddNumberToObject(item, "CNT", static_cast<double>(entry.count));
-            cJSON_AddItemToArray(list, item);
-        }
-        return true;
-    }
-    cJSON* effectData = cJSON_AddObjectToObject(effect, "DATA");
-    if (type == "energy_pack" || type == "gold_pack") {
-        cJSON_AddNumberToObject(effectData, "UP_CNT", std::atoi(book_.Stats(row.objectId).c_str()));
-    } else if (type == "dragon_slot_up") {
-        town_.SetValue(account, "MAX_DRAGON", town_.Value(account, "MAX_DRAGON") + 1);
-        if (HasTag(row.tags, "/gold_dragon_slot/"))
-            town_.SetValue(account, "DRAGON_SLOT_TYPE_GOLD_CNT", town_.Value(account, "DRAGON_SLOT_TYPE_GOLD_CNT") + 1);
-        cJSON_AddNumberToObject(effectData, "UP_CNT", 1);
-    } else if (type == "change_dragon_name" || type == "force_hatchling") {
-        // "a1" names the dragon, "a2" its new name.
-        const int64_t dragonNo = std::atoll(JsonText(request, "a1").c_str());
-        cJSON_AddNumberToObject(effectData, "DRAGON_NO", static_cast<double>(dragonNo));
-        if (type == "change_dragon_name") {
-            const std::string name = JsonText(request, "a2");
-            if (!town_.RenameDragon(account, dragonNo, name)) return false;
-            cJSON_AddStringToObject(effectData, "DRAGON_NAME", name.c_str());
-        } else if (!town_.MarkDragon(account, dragonNo, "CASH_ITEM_FORCE_HATCHLING", 1)) {
-            return false;
-        }
-    }
-    return true;
+    // A row without an item of its own does what its last tag says.
+    return effects_.Apply(account, row.objectId, row.objectId != 0 ? std::string() : LastTag(row.tags), request,
+                          HasTag(row.tags, "/gold_dragon_slot/"), data);
 }
 
 bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data) {

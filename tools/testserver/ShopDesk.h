@@ -15,6 +15,7 @@
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "ItemEffects.h"
 #include "ShopPriceBook.h"
 #include "TownStore.h"
 
@@ -62,6 +63,7 @@ private:
     AccountLedger& ledger_;
     TownStore& town_;
     const ShopPriceBook book_;
+    ItemEffects effects_;
     std::map<int, Row> rows_;
     std::map<int, int> resalePrices_;  // field object id -> sell_currency_amount
     int goldSlotLimit_ = 0;            // the constants' MAX_DRAGON_SLOT_TYPE_GOLD_CNT

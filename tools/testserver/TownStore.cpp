@@ -77,7 +77,6 @@ bool TownStore::Seed(int64_t account, int64_t memberNo, const std::string& nickn
                      int64_t written, int64_t now) {
     if (!SeedAccount(account, memberNo, nickname, 0)) return false;
     SeedTown(account, sample, written, now);
-    SeedFriends(sample, written, now);
     return true;
 }
 
@@ -190,20 +189,46 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     store_.NextNumber(account, "dragon", highest + 1);
 }
 
-void TownStore::SeedFriends(const cJSON* sample, int64_t written, int64_t now) {
-    const cJSON* names = cJSON_GetObjectItemCaseSensitive(sample, "TANDREL_INFO_LIST");
-    for (const char* list : {"FRIEND_LIST", "VISIT_LIST"}) {
-        const cJSON* entry = nullptr;
-        cJSON_ArrayForEach(entry, cJSON_GetObjectItemCaseSensitive(sample, list)) {
-            const int64_t friendNo = Number(entry, "ACCOUNT_NO");
-            if (friendNo <= 0 || Exists(friendNo)) continue;
-            const cJSON* info = cJSON_GetObjectItemCaseSensitive(entry, "TANDREL_INFO");
-            if (info == nullptr) info = cJSON_GetObjectItemCaseSensitive(names, std::to_string(friendNo).c_str());
-            if (!SeedAccount(friendNo, Number(info, "MemberNo"), JsonText(info, "NickName"), Number(entry, "TOWN_LEVEL")))
-                continue;
-            SeedTown(friendNo, sample, written, now);
-        }
+void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now) {
+    const cJSON* entry = nullptr;
+    cJSON_ArrayForEach(entry, list) {
+        const int64_t friendNo = Number(entry, "ACCOUNT_NO");
+        if (friendNo <= 0 || Exists(friendNo)) continue;
+        const cJSON* info = cJSON_GetObjectItemCaseSensitive(entry, "TANDREL_INFO");
+        if (info == nullptr) info = cJSON_GetObjectItemCaseSensitive(names, std::to_string(friendNo).c_str());
+        if (info == nullptr) continue;
+        if (!SeedAccount(friendNo, Number(info, "MemberNo"), JsonText(info, "NickName"), Number(entry, "TOWN_LEVEL")))
+            continue;
+        store_.Query("UPDATE account SET platform_id = ?2 WHERE account_no = ?1")
+            .Bind(1, friendNo)
+            .Bind(2, JsonText(info, "ThirdPartyUserId"))
+            .Run();
+        SeedTown(friendNo, town, written, now);
     }
+}
+
+void TownStore::PutVisitedTown(int64_t account, cJSON* data) {
+    StoreStatement read = store_.Query(
+        "SELECT nickname, COALESCE(member_no, 0), platform_id FROM account WHERE account_no = ?1");
+    if (!read.Bind(1, account).Step()) return;
+    PutNumber(data, "NO", static_cast<double>(account));
+    const std::vector<int> status = Status(account);
+    if (!status.empty()) PutNumber(data, "TOWN_LEVEL", status[kLevelSlot]);
+    cJSON* names = cJSON_GetObjectItemCaseSensitive(data, "TANDREL_INFO");
+    if (!cJSON_IsObject(names)) names = cJSON_AddObjectToObject(data, "TANDREL_INFO");
+    const std::string key = std::to_string(account);
+    cJSON_DeleteItemFromObjectCaseSensitive(names, key.c_str());
+    cJSON* info = cJSON_AddObjectToObject(names, key.c_str());
+    cJSON_AddNumberToObject(info, "MemberNo", static_cast<double>(read.Int(1)));
+    cJSON_AddStringToObject(info, "NickName", read.Text(0).c_str());
+    cJSON_AddStringToObject(info, "ThirdPartyUserId", read.Text(2).c_str());
+    PutFieldObjects(account, data);
+    PutDragons(account, data);
+    cJSON* keep = cJSON_CreateObject();
+    PutSmallLists(account, keep);
+    for (const char* list : {"RESEARCHES", "TILE_GROUP_IDS"})
+        Replace(data, list, cJSON_DetachItemFromObjectCaseSensitive(keep, list));
+    cJSON_Delete(keep);
 }
 
 std::vector<int> TownStore::Status(int64_t account) {

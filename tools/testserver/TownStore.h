@@ -23,11 +23,16 @@ public:
     explicit TownStore(GameStore& store) : store_(store) {}
 
     // Stores the sample town of the login fixture's data as account `account` (with that member
-    // number and nickname), its cool-downs moved from the fixture's stamp `written` to `now`; then
-    // the sample's friends as accounts of their own, when missing.
+    // number and nickname), its cool-downs moved from the fixture's stamp `written` to `now`.
     bool Seed(int64_t account, int64_t memberNo, const std::string& nickname, const cJSON* sample, int64_t written,
               int64_t now);
+    // Makes each friend of the list (entries with ACCOUNT_NO, TOWN_LEVEL and TANDREL_INFO, or their
+    // names in `names` by account) an account of its own, when missing, with a copy of `town`.
+    void SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now);
     bool Exists(int64_t account);
+    // Puts the account's town as a visitor sees it into a visit reply's data: its number, level,
+    // name, field objects, dragons, researches and tiles.
+    void PutVisitedTown(int64_t account, cJSON* data);
     // The account a login of that member number plays; nothing for a member the store does not know.
     std::optional<int64_t> AccountOfMember(int64_t memberNo);
     int64_t NewAccountNo();
@@ -79,7 +84,6 @@ private:
     void SeedTown(int64_t account, const cJSON* sample, int64_t written, int64_t now);
     void SeedFieldObjects(int64_t account, const cJSON* list, int64_t written, int64_t now);
     void SeedDragons(int64_t account, const cJSON* list, bool stored, int64_t written, int64_t now);
-    void SeedFriends(const cJSON* sample, int64_t written, int64_t now);
     void PutFieldObjects(int64_t account, cJSON* data);
     static cJSON* FieldObjectRow(const StoreStatement& row);
     static cJSON* DragonRow(const StoreStatement& row);

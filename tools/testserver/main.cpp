@@ -28,7 +28,9 @@
 #include "GameServer.h"
 #include "GameStore.h"
 #include "HttpListener.h"
+#include "FriendDesk.h"
 #include "GiftDesk.h"
+#include "InventoryDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "ReplyQueue.h"
@@ -87,8 +89,8 @@ bool IsSafeStaticPath(const std::string& path) {
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
     TestControls(const std::string& root, server::TownStore& town)
-        : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger),
-          mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
+        : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
+          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -97,6 +99,8 @@ struct TestControls {
     server::ShopDesk shop;
     server::DragonDesk dragons;
     server::LairDesk lairs;
+    server::InventoryDesk inventory;
+    server::FriendDesk friends;
     server::MissionDesk mission;
     server::GiftDesk gifts;
     server::SpreadDesk spread;
@@ -259,15 +263,26 @@ bool OpenStore(const Options& options, server::GameStore& store, server::TownSto
         return false;
     }
     server::StoreTransaction transaction(store);
-    if (!town.Exists(server::TownStore::kSampleAccount)) {
-        const server::Json login = server::ReadLoginFixture(options.root);
-        const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-        const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
-        if (!town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
-                       server::JsonText(sample, "NICKNAME"), sample, written, static_cast<int64_t>(std::time(nullptr)))) {
-            std::fprintf(stderr, "testserver: cannot make the sample account in the store %s\n", location.c_str());
-            return false;
-        }
+    const server::Json login = server::ReadLoginFixture(options.root);
+    const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+    const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (!town.Exists(server::TownStore::kSampleAccount) &&
+        !town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
+                   server::JsonText(sample, "NICKNAME"), sample, written, now)) {
+        std::fprintf(stderr, "testserver: cannot make the sample account in the store %s\n", location.c_str());
+        return false;
+    }
+    // The sample's friends are accounts of the store too, each with a copy of the visited town.
+    const server::Json friends = server::ParseJson(server::ReadFile(options.root + "/replies/friend_list.json"));
+    const server::Json visit = server::ParseJson(server::ReadFile(options.root + "/replies/friend_visit.json"));
+    const cJSON* friendTown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
+    const cJSON* names = cJSON_GetObjectItemCaseSensitive(sample, "TANDREL_INFO_LIST");
+    for (const cJSON* list : {cJSON_GetObjectItemCaseSensitive(sample, "FRIEND_LIST"),
+                              cJSON_GetObjectItemCaseSensitive(sample, "VISIT_LIST"),
+                              cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(friends.get(), "D"),
+                                                               "FRIEND_LIST")}) {
+        town.SeedFriends(list, names, friendTown, written, now);
     }
     return transaction.Commit();
 }
@@ -301,10 +316,12 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.shop);
     game.AddDesk(&controls.dragons);
     game.AddDesk(&controls.lairs);
+    game.AddDesk(&controls.inventory);
+    game.AddDesk(&controls.friends);
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
-    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
+    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;
     InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);

@@ -4,13 +4,15 @@
 -- object, served back as they are.
 
 -- version 1
--- Accounts and who they are: the game account, the publisher's member number it logs in with, and
+-- Accounts and who they are: the game account, the publisher's member number it logs in with (and
+-- the game service's id of a sample friend), the account server's login ids of each member, and
 -- the status array every reply reports (slot 0 level, 1 XP, 2 gold, 3 rubies, 4 energy, 5 hearts,
 -- then the account's other counters).
 CREATE TABLE account (
     account_no INTEGER PRIMARY KEY,
     member_no INTEGER UNIQUE,
     nickname TEXT NOT NULL,
+    platform_id TEXT NOT NULL DEFAULT '',
     town_no INTEGER NOT NULL DEFAULT 0,
     created INTEGER NOT NULL
 );
