@@ -14,7 +14,9 @@ fi
 server=build/tools/testserver/dragontown_testserver
 if [ -x "$server" ]; then
   port_file=$(mktemp)
-  "$server" --port 0 --port-file "$port_file" --root tools/testserver/data &
+  # The server keeps the towns beside the game's Documents, so the next run resumes them.
+  server_data="${XDG_DATA_HOME:-$HOME/.local/share}/dragontown-server"
+  "$server" --port 0 --port-file "$port_file" --root tools/testserver/data --data "$server_data" &
   server_pid=$!
   trap 'kill $server_pid 2>/dev/null || true; rm -f "$port_file"' EXIT
   for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done

@@ -12,6 +12,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
+#include "support/TownNumbers.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/DragonScenes.h"
@@ -200,12 +201,13 @@ TEST_F(DragonReplies, PlacingAStoredDragonMovesItsRecordAndCreditsOnlyTheXpTheRe
     OrderStoredDragon(14);
     const GridCell cell = Field().objects.GetObjectById(Field().pending.previewObjectId)->cell;
     const int32_t xp = OwnTown().townXp;
+    const std::set<int32_t> spots = FieldObjectNumbers();
     ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().GetDragonData(14), stored) << "the same record, moved";
     EXPECT_EQ(OwnTown().GetInventoryDragonData(14), nullptr);
-    const FieldObjectData* spot = OwnTown().GetFieldObjectData(60);
-    ASSERT_NE(spot, nullptr);
+    const FieldObjectData* spot = OwnTown().GetFieldObjectData(NewNumber(spots, FieldObjectNumbers()));
+    ASSERT_NE(spot, nullptr) << "the server numbered the dragon's spot anew";
     EXPECT_EQ(spot->masterObjectId, FieldObjectData::kDragonMasterObjectId);
     EXPECT_EQ(spot->dragonNo, 14);
     EXPECT_EQ(spot->posX, cell.x);

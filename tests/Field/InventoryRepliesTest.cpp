@@ -14,6 +14,7 @@
 #include "support/InventoryCells.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
+#include "support/TownNumbers.h"
 #include "State/GameStateManager.h"
 
 namespace inventory_replies_test {
@@ -235,13 +236,16 @@ TEST_F(InventoryReplies, AStoredObjectIsSetDownFromThePlaceReply) {
     order.height = 2;
     Field().SetPendingPlacement(order);
     Field().PlacePendingObject({20, 20}, 3);
+    const std::set<int32_t> held = FieldObjectNumbers();
     ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().Action(), "inven/place");
-    ASSERT_NE(OwnTown().GetFieldObjectData(41), nullptr);
+    const int32_t placed = NewNumber(held, FieldObjectNumbers());
+    ASSERT_NE(OwnTown().GetFieldObjectData(placed), nullptr) << "one new object, numbered by the server";
+    EXPECT_EQ(OwnTown().GetFieldObjectData(placed)->masterObjectId, 1002);
     EXPECT_EQ(Held(1002), mines - 1);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(41), nullptr);
+    EXPECT_NE(Field().objects.FindObjectByRecordNo(placed), nullptr);
     EXPECT_TRUE(Called("close Loading"));
 }
 

@@ -11,6 +11,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
+#include "support/TownNumbers.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
@@ -131,20 +132,23 @@ TEST_F(ShopReplies, APlacedBuildingStandsWithItsHarvestTimerFromTheReplyAndTheGo
     const int32_t price = GameStateManager::Get().GetShopItemPrice(2004);
     EXPECT_GT(price, 800);
     OrderBuilding(2004, 1002);
+    const std::set<int32_t> held = FieldObjectNumbers();
     ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
     const int64_t asked = GetServerTimeMs();
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
-    const FieldObjectData* mine = OwnTown().GetFieldObjectData(40);
-    ASSERT_NE(mine, nullptr);
-    // The fixture's LAST_HARVEST lies years back: the timer starts at the reply instead.
+    const int32_t bought = NewNumber(held, FieldObjectNumbers());
+    const FieldObjectData* mine = OwnTown().GetFieldObjectData(bought);
+    ASSERT_NE(mine, nullptr) << "one new building, numbered by the server";
+    EXPECT_EQ(mine->masterObjectId, 1002);
+    // The timer starts at the reply, whatever LAST_HARVEST the server sent.
     EXPECT_GE(mine->lastHarvestMs, asked);
     EXPECT_LE(mine->lastHarvestMs, GetServerTimeMs());
     EXPECT_EQ(OwnTown().gold, 5000 - price);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(40), nullptr) << "the preview became the mine";
+    EXPECT_NE(Field().objects.FindObjectByRecordNo(bought), nullptr) << "the preview became the mine";
     EXPECT_TRUE(Called("close Loading"));
     EXPECT_FALSE(Reported("金矿")) << "paid with gold";
-    EXPECT_EQ(ResearchTrailTable::Get().AddBuilding(40, 0), 1) << "a mine is no research building";
+    EXPECT_EQ(ResearchTrailTable::Get().AddBuilding(bought, 0), 1) << "a mine is no research building";
 }
 
 TEST_F(ShopReplies, APlacedResearchBuildingJoinsTheOwnTrail) {
@@ -163,14 +167,18 @@ TEST_F(ShopReplies, ABoughtDragonMovesInWithItsLairAndOnlyCashIsReported) {
     lab.openedBefore = true;
     lab.RebuildDragonList();
     lab.baseCursor = 1;
+    const std::set<int32_t> dragons = DragonNumbers(), objects = FieldObjectNumbers();
     ASSERT_EQ(RequestShopBuyNPlaceDragon(2001, 20, 20, 0, "Rook"), 1);
     SendQueued();
-    const DragonData* dragon = OwnTown().GetDragonData(41);
+    const int32_t bought = NewNumber(dragons, DragonNumbers());
+    const DragonData* dragon = OwnTown().GetDragonData(bought);
     ASSERT_NE(dragon, nullptr);
     EXPECT_EQ(dragon->name, "Rook");
-    ASSERT_NE(OwnTown().GetFieldObjectData(42), nullptr);
+    const FieldObjectData* lair = OwnTown().GetFieldObjectData(NewNumber(objects, FieldObjectNumbers()));
+    ASSERT_NE(lair, nullptr);
+    EXPECT_EQ(lair->dragonNo, bought);
     EXPECT_TRUE(Reported("红龙"));
-    EXPECT_NE(std::find(lab.dragonNos.begin(), lab.dragonNos.end(), 41), lab.dragonNos.end());
+    EXPECT_NE(std::find(lab.dragonNos.begin(), lab.dragonNos.end(), bought), lab.dragonNos.end());
     EXPECT_EQ(lab.baseCursor, 2) << "stepped on to the next dragon";
 
     AnalyticsLog::Get().Clear();

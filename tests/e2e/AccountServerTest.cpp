@@ -1,5 +1,8 @@
 // The local test server's account endpoints and static files, spoken to with the client's codecs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
@@ -59,6 +62,38 @@ TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
     ASSERT_EQ(content->GetArraySize("uids"), 1);
     EXPECT_EQ(content->GetObject("uids", 0)->GetInt("MemberNo"), memberNo);
     EXPECT_EQ(content->GetObject("uids", 0)->GetString("UID"), "gc-1");
+}
+
+// Accounts made or bound through the account server are kept in the store of the data folder: a
+// server started later on it logs them in, and a member number is never given twice.
+TEST(AccountServer, MadeAndBoundAccountsOutliveARestart) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dt-accounts-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    int memberNo = 0;
+    {
+        TestServer server(false, folder);
+        ASSERT_TRUE(server.Running());
+        PropertyTree created;
+        ASSERT_TRUE(created.Parse(Exchange(server, "auth/create", R"({"u":"device-9","t":"r","n":"Wren"})")));
+        ASSERT_EQ(created.GetInt("s"), 0);
+        memberNo = created.GetObject("c")->GetInt("oid");
+        ASSERT_EQ(Status(Exchange(server, "auth/bind",
+                                  R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-9","r":"device-9"})")),
+                  0);
+    }
+    TestServer server(false, folder);
+    ASSERT_TRUE(server.Running());
+    PropertyTree login;
+    ASSERT_TRUE(login.Parse(Exchange(server, "auth/login", R"({"u":"device-9","t":"r","code":"","v":"6.1"})")));
+    EXPECT_EQ(login.GetInt("s"), 0);
+    EXPECT_EQ(login.GetObject("c")->GetInt("oid"), memberNo);
+    EXPECT_EQ(login.GetObject("c")->GetString("n"), "Wren");
+    EXPECT_EQ(Status(Exchange(server, "auth/exist", R"({"u":"gc-9"})")), 0) << "the binding is kept too";
+    PropertyTree next;
+    ASSERT_TRUE(next.Parse(Exchange(server, "auth/create", R"({"u":"device-10","t":"r","n":"Lark"})")));
+    EXPECT_GT(next.GetObject("c")->GetInt("oid"), memberNo) << "a new member number";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 TEST(AccountServer, ServesStaticFilesWithItsOwnAddresses) {

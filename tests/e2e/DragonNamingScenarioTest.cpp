@@ -23,6 +23,7 @@
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/TownNumbers.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -92,9 +93,13 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.ShopDragonPlacing").empty());
     const int32_t gold = MyTownInGame().gold;
+    const std::set<int32_t> held = DragonNumbers();
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
-    ASSERT_TRUE(game.WaitUntil([] { return MyTownInGame().GetDragonData(41) != nullptr; }))
+    // The server numbers the dragon: one the town did not hold before, with the name it was given.
+    int32_t bought = -1;
+    ASSERT_TRUE(game.WaitUntil([&] { return (bought = NewNumber(held, DragonNumbers())) > 0; }))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
+    EXPECT_EQ(MyTownInGame().GetDragonData(bought)->name, "蓝龙蛋Pip");
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_EQ(CountRequests(game, "shop/buynplace_dragon"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();

@@ -21,6 +21,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/TownNumbers.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -112,6 +113,7 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.pending.kind, 4);
     EXPECT_EQ(field.pending.dragonNo, 14);
+    const std::set<int32_t> spots = FieldObjectNumbers();
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([&] { return Own().GetDragonData(14) != nullptr; }, 120));
     ASSERT_TRUE(game.StepFrames(10));
@@ -119,7 +121,8 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_NE(placed.front().Field("j").find("\"n\":14"), std::string::npos);
     EXPECT_EQ(Own().GetInventoryDragonData(14), nullptr) << "moved, not copied";
-    EXPECT_NE(field.objects.FindObjectByRecordNo(60), nullptr) << "the preview became the dragon's spot";
+    const int32_t spot = NewNumber(spots, FieldObjectNumbers());
+    EXPECT_NE(field.objects.FindObjectByRecordNo(spot), nullptr) << "the preview became the dragon's spot";
     EXPECT_TRUE(field.dragonSprites.contains(14));
     EXPECT_EQ(field.fieldMode, kFieldNormal);
     EXPECT_FALSE(game.SaveShot("DragonScenario.Placed").empty());

@@ -20,6 +20,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
+#include "support/TownNumbers.h"
 #include "support/TestServer.h"
 
 namespace inventory_scenario {
@@ -118,16 +119,19 @@ TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
     // The field ignores touches for half a second after it opens.
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.PlacingStoredBuilding").empty());
+    const std::set<int32_t> held = FieldObjectNumbers();
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
-    ASSERT_TRUE(game.WaitUntil(
-        [] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(41) != nullptr; }));
+    // The server numbers the mine: one the town did not hold before.
+    int32_t placed = -1;
+    ASSERT_TRUE(game.WaitUntil([&] { return (placed = NewNumber(held, FieldObjectNumbers())) > 0; }));
     ASSERT_TRUE(game.StepFrames(10));
     const std::vector<ServerLogEntry> log = game.Server()->Log();
     const std::vector<const ServerLogEntry*> places = Requests(log, "inven/place");
     ASSERT_EQ(places.size(), 1u) << "two taps, one placing";
     EXPECT_NE(places[0]->Field("j").find(R"("i":1002)"), std::string::npos) << places[0]->Field("j");
     EXPECT_EQ(Held(1002), mines - 1);
-    EXPECT_NE(field.objects.FindObjectByRecordNo(41), nullptr) << "the mine stands";
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetFieldObjectData(placed)->masterObjectId, 1002);
+    EXPECT_NE(field.objects.FindObjectByRecordNo(placed), nullptr) << "the mine stands";
     EXPECT_FALSE(game.SaveShot("InventoryScenario.StoredBuildingStands").empty());
 }
 

@@ -122,10 +122,13 @@ bool EndTheSessionFromTheField(ScenarioDriver& game) {
 int64_t NowSeconds() { return GetTimeMs() / 1000; }
 
 TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
-    constexpr int32_t kBuyer = 10001, kOther = 10002;
+    constexpr int32_t kOther = 10002;
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    ASSERT_EQ(GameStateManager::Get().ownAccountNo, kBuyer);
+    // The returning player's own account, which the store made at the first login.
+    const int32_t kBuyer = GameStateManager::Get().ownAccountNo;
+    ASSERT_GT(kBuyer, 0);
+    ASSERT_NE(kBuyer, kOther);
     TestServer& server = *game.Server();
 
     // The purchase's first billing request is refused: its record stays for later sends.

@@ -117,11 +117,13 @@ TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
 }
 
 TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
+    constexpr int32_t kFirstNewAccount = 100001;
     const std::string stamp = "DAILY_EVENT_DAY:" + std::to_string(GetLocalDay()) + "|DAILY_EVENT_MONTH:" +
                               std::to_string(GetLocalMonth()) + "|DAILY_EVENT_YEAR:" +
                               std::to_string(GetLocalYear()) + "|";
     ScenarioDriver game({.prepareDocuments = [&stamp](const std::string& folder) {
-        TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(10001), stamp);
+        // The settings of the account the store makes at the player's first login.
+        TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(kFirstNewAccount), stamp);
     }});
     ASSERT_TRUE(EnterField(game));
     ASSERT_TRUE(game.WaitForScene("SpotDiscount", 120)) << "no calendar: the offer comes first";

@@ -21,6 +21,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/TownNumbers.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -86,9 +87,13 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     // The price grows with the buildings of the class already owned; the server charges the same.
     const int32_t price = GameStateManager::Get().GetShopItemPrice(2004);
     EXPECT_GT(price, 800) << "two of the class stand in the sample town";
+    const std::set<int32_t> held = FieldObjectNumbers();
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
-    ASSERT_TRUE(game.WaitUntil([] { return GameStateManager::Get().GetMyTown()->GetFieldObjectData(40) != nullptr; }))
+    // The server numbers the building: one the town did not hold before.
+    int32_t bought = -1;
+    ASSERT_TRUE(game.WaitUntil([&] { return (bought = NewNumber(held, FieldObjectNumbers())) > 0; }))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->GetFieldObjectData(bought)->masterObjectId, 1002);
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_EQ(CountRequests(game, "shop/buynplace"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();
@@ -99,7 +104,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_EQ(body.GetInt("s"), 2004);
     for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, goldBefore - price);
-    EXPECT_NE(field.objects.FindObjectByRecordNo(40), nullptr) << "the building stands";
+    EXPECT_NE(field.objects.FindObjectByRecordNo(bought), nullptr) << "the building stands";
     const UIElement* money = field.FindHudWidget("money");
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));

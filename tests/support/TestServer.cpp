@@ -98,12 +98,13 @@ std::string EscapeQueryValue(const std::string& value) {
 }
 }  // namespace
 
-TestServer::TestServer(bool withTls) {
+TestServer::TestServer(bool withTls, const std::string& dataFolder) {
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
     std::vector<std::string> args = {kServerBinary, "--port", "0",        "--port-file",
                                      portFile,      "--root", kServerData};
+    if (!dataFolder.empty()) args.insert(args.end(), {"--data", dataFolder});
     if (withTls) {
         certFile_ = folder_ + "/cert.pem";
         keyFile_ = folder_ + "/key.pem";
@@ -157,6 +158,14 @@ std::string TestServer::Stop() {
                " (its standard error says why)";
     }
     return {};
+}
+
+void TestServer::Kill() {
+    if (pid_ <= 0) return;
+    const pid_t pid = std::exchange(pid_, -1);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
 }
 
 std::string TestServer::HttpBase() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

@@ -26,7 +26,9 @@ std::vector<std::string> Actions(const std::vector<ServerLogEntry>& log);
 
 class TestServer {
 public:
-    explicit TestServer(bool withTls = false);
+    // `dataFolder`: where the server keeps its store, so a server started later on the same folder
+    // finds the accounts as they were; "" keeps the store in memory for this server alone.
+    explicit TestServer(bool withTls = false, const std::string& dataFolder = "");
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -35,6 +37,8 @@ public:
     // Ends the server with SIGTERM and waits for it: "" when it exited with status 0, else what
     // went wrong. The destructor stops a running server and fails the test on a non-empty answer.
     std::string Stop();
+    // Ends the server at once with SIGKILL, as a crash would, and waits for it.
+    void Kill();
     std::string HttpBase() const;
     std::string HttpsBase() const;
     const std::string& CaFile() const { return certFile_; }

@@ -3,17 +3,7 @@
 #include "ServerJson.h"
 
 namespace server {
-std::vector<int> AccountLedger::StatusOf(int account) const {
-    std::vector<int> status = billing_.StatusOf(account);
-    std::lock_guard lock(mutex_);
-    const auto spent = spent_.find(account);
-    if (spent == spent_.end()) return status;
-    for (const auto& [currency, amount] : spent->second) {
-        const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
-        if (index < status.size()) status[index] = static_cast<int>(status[index] - amount);
-    }
-    return status;
-}
+std::vector<int> AccountLedger::StatusOf(int account) const { return town_.Status(account); }
 
 bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
     const std::vector<int> status = StatusOf(account);
@@ -22,8 +12,10 @@ bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
 }
 
 void AccountLedger::Spend(int account, int currency, int64_t amount) {
-    std::lock_guard lock(mutex_);
-    spent_[account][currency] += amount;
+    if (currency < 0) return;
+    const std::vector<int> status = StatusOf(account);
+    const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
+    if (index < status.size()) town_.SetStatusSlot(account, index, status[index] - amount);
 }
 
 void AccountLedger::PutStatus(int account, cJSON* data) const {

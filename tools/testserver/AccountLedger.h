@@ -1,15 +1,13 @@
 #pragma once
-// What each account holds, as every game reply reports it: the billing desk's status array (the
-// login's, plus the cash credited) less what the desks charged and plus what they granted. Every
-// desk that spends or grants currency books it here, so the login, billing and game replies all
-// report the same amounts.
+// What each account holds, as every game reply reports it: the status array of the account's town
+// in the store. Every part of the server that spends or grants currency books it here, inside the
+// action's transaction, so the login, billing and game replies all report the same amounts.
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "BillingDesk.h"
+#include "TownStore.h"
 
 struct cJSON;
 
@@ -20,7 +18,7 @@ public:
     static constexpr int kFirstCurrencyIndex = 2;
     static constexpr size_t kLevelIndex = 0;
 
-    explicit AccountLedger(const BillingDesk& billing) : billing_(billing) {}
+    explicit AccountLedger(TownStore& town) : town_(town) {}
 
     std::vector<int> StatusOf(int account) const;
     // Whether the account holds at least the amount of the currency (0 gold, 1 cash, 2 energy, 3 heart).
@@ -34,8 +32,6 @@ public:
     std::string WithStatus(int account, const std::string& fixture, const std::map<std::string, int>& put = {}) const;
 
 private:
-    const BillingDesk& billing_;
-    mutable std::mutex mutex_;
-    std::map<int, std::map<int, int64_t>> spent_;  // account -> currency -> amount (grants < 0)
+    TownStore& town_;
 };
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ServerJson.h"
+#include "StoreTransaction.h"
 
 namespace server {
 namespace {
@@ -28,16 +29,39 @@ int NicknameStatus(const std::string& name) {
 }  // namespace
 
 AccountServer::AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log,
-                             FaultPlan& faults)
-    : codec_(key), log_(log), faults_(faults) {
+                             FaultPlan& faults, GameStore& store)
+    : codec_(key), store_(store), log_(log), faults_(faults) {
+    StoreTransaction transaction(store_);
     Json list = ParseJson(ReadFile(accountsFile));
     const cJSON* item = nullptr;
     cJSON_ArrayForEach(item, list.get()) {
         const cJSON* number = cJSON_GetObjectItemCaseSensitive(item, "oid");
         if (!cJSON_IsNumber(number)) continue;
-        accounts_[JsonText(item, "u")] = {number->valueint, JsonText(item, "n")};
-        nextMemberNo_ = std::max(nextMemberNo_, number->valueint + 1);
+        store_.Query("INSERT OR IGNORE INTO identity (login_id, member_no, nickname) VALUES (?1, ?2, ?3)")
+            .Bind(1, JsonText(item, "u"))
+            .Bind(2, number->valueint)
+            .Bind(3, JsonText(item, "n"))
+            .Run();
     }
+    StoreStatement read = store_.Query("SELECT login_id, member_no, nickname FROM identity");
+    while (read.Step()) {
+        const int memberNo = static_cast<int>(read.Int(1));
+        accounts_[read.Text(0)] = {memberNo, read.Text(2)};
+        nextMemberNo_ = std::max(nextMemberNo_, memberNo + 1);
+    }
+    transaction.Commit();
+}
+
+void AccountServer::Remember(const std::string& id, const Account& account) {
+    StoreTransaction transaction(store_);
+    store_.Query("INSERT INTO identity (login_id, member_no, nickname) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT (login_id) DO UPDATE SET member_no = excluded.member_no, nickname = excluded.nickname")
+        .Bind(1, id)
+        .Bind(2, account.memberNo)
+        .Bind(3, account.nickname)
+        .Run();
+    transaction.Commit();
+    accounts_[id] = account;
 }
 
 std::string AccountServer::AccountReply(int status, const Account* account) {
@@ -68,8 +92,8 @@ std::string AccountServer::Create(const cJSON* body) {
     for (const auto& [known, account] : accounts_) {
         if (account.nickname == nickname) return AccountReply(kNicknameTaken, nullptr);
     }
-    Account& account = accounts_[id];
-    account = {nextMemberNo_++, nickname};
+    const Account account{nextMemberNo_++, nickname};
+    Remember(id, account);
     return AccountReply(kOk, &account);
 }
 
@@ -78,7 +102,7 @@ std::string AccountServer::Bind(const cJSON* body) {
     for (const auto& [known, account] : accounts_) {
         if (std::to_string(account.memberNo) == memberText) {
             const Account copy = account;
-            accounts_[JsonText(body, "u")] = copy;
+            Remember(JsonText(body, "u"), copy);
             return AccountReply(kOk, nullptr);
         }
     }

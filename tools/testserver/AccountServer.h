@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FaultPlan.h"
+#include "GameStore.h"
 #include "HttpListener.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
@@ -16,7 +17,10 @@ struct cJSON;
 namespace server {
 class AccountServer {
 public:
-    AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log, FaultPlan& faults);
+    // The accounts of the file seed the store's identities; those the store holds (made or bound
+    // in earlier runs) are known too, and what is made or bound here is stored at once.
+    AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log, FaultPlan& faults,
+                  GameStore& store);
 
     // GET "/<endpoint>?p=1&g=1&c=<Base64>". A planned fault changes the reply: "delay" (delay_ms,
     // then the reply), "close" (the connection ends mid-reply), "padpast" (a pad count past the
@@ -36,9 +40,12 @@ private:
     std::string Bind(const cJSON* body);
     std::string FindUsers(const cJSON* body);
     static std::string AccountReply(int status, const Account* account);
+    // Files the login id of the account in the store and in memory.
+    void Remember(const std::string& id, const Account& account);
     void Send(const std::string& reply, HttpResponse& response);
 
     ServerCodec codec_;
+    GameStore& store_;
     RequestLog& log_;
     FaultPlan& faults_;
     std::mutex mutex_;

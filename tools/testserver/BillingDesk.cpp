@@ -4,7 +4,7 @@
 
 namespace server {
 namespace {
-constexpr int kCashIndex = 3;
+constexpr int kCashCurrency = 1;  // rubies, after gold
 constexpr int kStatusRefused = -1;
 constexpr int kStatusAlreadyCredited = -12;
 
@@ -22,7 +22,7 @@ std::map<std::string, int> ProductTable(const cJSON* root, const char* key) {
 }
 }  // namespace
 
-BillingDesk::BillingDesk(const std::string& root) {
+BillingDesk::BillingDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
     Json billing = ParseJson(ReadFile(root + "/billing.json"));
     products_ = ProductTable(billing.get(), "products");
     gifts_ = ProductTable(billing.get(), "gifts");
@@ -31,11 +31,6 @@ BillingDesk::BillingDesk(const std::string& root) {
         if (item->string)
             events_[std::atoi(item->string)] = {JsonText(item, "product"), NumberOf(item, "cash", 0)};
     }
-    Json login = ParseJson(ReadFile(root + "/replies/auth_login.json"));
-    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-    const cJSON* status = cJSON_GetObjectItemCaseSensitive(data, "T");
-    for (const cJSON* item = status ? status->child : nullptr; item; item = item->next)
-        baseStatus_.push_back(cJSON_IsNumber(item) ? item->valueint : 0);
 }
 
 BillingDesk::Claim BillingDesk::ReadReceipt(const std::string& base64) {
@@ -43,14 +38,6 @@ BillingDesk::Claim BillingDesk::ReadReceipt(const std::string& base64) {
     if (!bytes) return {};
     Json receipt = ParseJson(std::string(bytes->begin(), bytes->end()));
     return {JsonText(receipt.get(), "transaction_id"), JsonText(receipt.get(), "product_id")};
-}
-
-std::vector<int> BillingDesk::StatusOf(int account) const {
-    std::vector<int> status = baseStatus_;
-    std::lock_guard lock(mutex_);
-    const auto found = cash_.find(account);
-    if (status.size() > kCashIndex && found != cash_.end()) status[kCashIndex] += found->second;
-    return status;
 }
 
 std::string BillingDesk::Refuse(int status) {
@@ -69,13 +56,13 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const Cre
             cash_[credit.account] += credit.cash;
         }
     }
+    if (!already) ledger_.Spend(credit.account, kCashCurrency, -credit.cash);
     // An order credited before is answered -12 with the buyer's status, as a credit whose reply
     // was lost would be seen.
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", already ? kStatusAlreadyCredited : 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
-    cJSON* status = cJSON_AddArrayToObject(data, "T");
-    for (const int value : reported_ ? reported_(buyer) : StatusOf(buyer)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));
+    ledger_.PutStatus(buyer, data);
     cJSON_AddStringToObject(data, "ORDER_ID", orderId.c_str());
     return PrintJson(reply.get());
 }

@@ -1,82 +1,82 @@
 #include "DragonDesk.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "ServerJson.h"
 
 namespace server {
 namespace {
 constexpr int kCashCurrency = 1;
 constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
-constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or stored dragon
+constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or dragon
 
 std::string Refused() { return "{\"S\":" + std::to_string(kDragonRefused) + "}"; }
-}  // namespace
 
-DragonDesk::DragonDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
-    const Json login = ReadLoginFixture(root);
-    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-    const cJSON* ball = nullptr;
-    cJSON_ArrayForEach(ball, cJSON_GetObjectItemCaseSensitive(data, "DRAGON_BALL")) {
-        if (cJSON_IsNumber(ball)) loginBalls_[std::atoi(ball->string)] = ball->valueint;
-    }
-    const cJSON* dragon = nullptr;
-    cJSON_ArrayForEach(dragon, cJSON_GetObjectItemCaseSensitive(data, "DRAGON_IN_INVENTORY")) {
-        loginStoredDragons_.push_back(JsonInt(dragon, "NO"));
-    }
+// A success whose data the caller fills.
+Json Success(cJSON*& data) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    data = cJSON_AddObjectToObject(reply.get(), "D");
+    return reply;
 }
+}  // namespace
 
 bool DragonDesk::Handles(const std::string& category, const std::string& action) const {
     return category == "dragon" && (action == "master" || action == "get_dragoninven" || action == "add_dragoninven" ||
-                                    action == "change_ball" || action == "sell_dragoninven");
+                                    action == "change_ball" || action == "sell_dragoninven" || action == "editname");
 }
 
-std::string DragonDesk::ChangeBall(int account, int ballId, const std::string& fixture) {
-    const auto held = loginBalls_.find(ballId);
-    int& used = ballsUsed_[account][ballId];
-    if (held == loginBalls_.end() || used >= held->second) return Refused();
-    ++used;
-    Json reply = ParseJson(fixture);
-    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (data == nullptr) return fixture;
-    PutNumber(data, "DRAGON_BALL_COUNT", held->second - used);
+std::string DragonDesk::ChangeBall(int account, int dragonNo, int ballId) {
+    if (!town_.AddBalls(account, ballId, -1) || !town_.SetDragonColumn(account, dragonNo, "ball_id", ballId))
+        return Refused();
+    cJSON* data = nullptr;
+    Json reply = Success(data);
+    PutNumber(data, "NO", account);
+    PutNumber(data, "DRAGON_BALL_COUNT", static_cast<double>(town_.BallCount(account, ballId)));
+    ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
 
-std::string DragonDesk::SellStored(int account, int dragonNo, const std::string& fixture) {
-    std::vector<int>& sold = dragonsSold_[account];
-    const bool stored =
-        std::find(loginStoredDragons_.begin(), loginStoredDragons_.end(), dragonNo) != loginStoredDragons_.end();
-    if (!stored || std::find(sold.begin(), sold.end(), dragonNo) != sold.end()) return Refused();
-    sold.push_back(dragonNo);
-    return fixture;
+std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
+    const int dragonNo = JsonInt(request, "n");
+    if (!town_.HoldsDragon(account, dragonNo, true) || !town_.SetDragonColumn(account, dragonNo, "stored", 0, true))
+        return Refused();
+    const int64_t spot = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
+                                              JsonInt(request, "y"), JsonInt(request, "d"));
+    if (spot < 0) return Refused();
+    cJSON* data = nullptr;
+    Json reply = Success(data);
+    cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, spot));
+    return PrintJson(reply.get());
+}
+
+std::string DragonDesk::MakeMaster(int account, int dragonNo) {
+    if (!town_.HoldsDragon(account, dragonNo, false)) return Refused();
+    for (const int64_t other : town_.DragonNumbers(account)) town_.SetDragonColumn(account, other, "is_master", 0);
+    town_.SetDragonColumn(account, dragonNo, "is_master", 1);
+    cJSON* data = nullptr;
+    Json reply = Success(data);
+    PutNumber(data, "DRAGON_NO", dragonNo);
+    return PrintJson(reply.get());
 }
 
 std::string DragonDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
-                              const std::string& body, const std::string& fixture) {
+                              const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
-    std::lock_guard lock(mutex_);
-    if (action == "change_ball") return ChangeBall(account, JsonInt(request.get(), "b"), fixture);
-    if (action == "sell_dragoninven") return SellStored(account, JsonInt(request.get(), "n"), fixture);
-    if (action == "add_dragoninven") {
+    const int dragonNo = JsonInt(request.get(), "n");
+    if (action == "change_ball") return ChangeBall(account, dragonNo, JsonInt(request.get(), "b"));
+    if (action == "get_dragoninven") return TakeOutStored(account, request.get());
+    if (action == "master") return MakeMaster(account, dragonNo);
+    cJSON* data = nullptr;
+    Json reply = Success(data);
+    if (action == "sell_dragoninven") {
+        if (!town_.HoldsDragon(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo)) return Refused();
+    } else if (action == "editname") {
+        if (!town_.RenameDragon(account, dragonNo, JsonText(request.get(), "m"))) return Refused();
+    } else {  // add_dragoninven
         if (!ledger_.Holds(account, kCashCurrency, kInventorySlotRubies)) return Refused();
         ledger_.Spend(account, kCashCurrency, kInventorySlotRubies);
-        return ledger_.WithStatus(account, fixture);
-    }
-    Json reply = ParseJson(fixture);
-    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (data == nullptr) return fixture;
-    const int dragonNo = JsonInt(request.get(), "n");
-    if (action == "master") {
-        PutNumber(data, "DRAGON_NO", dragonNo);
-    } else {
-        PutNumber(cJSON_GetObjectItemCaseSensitive(data, "DRAGON_INFO"), "NO", dragonNo);
-        cJSON* object = cJSON_GetObjectItemCaseSensitive(data, "FOBJECT_INFO");
-        PutNumber(object, "DRAGON_NO", dragonNo);
-        PutNumber(object, "POS_X", JsonInt(request.get(), "x"));
-        PutNumber(object, "POS_Y", JsonInt(request.get(), "y"));
-        PutNumber(object, "DIR", JsonInt(request.get(), "d"));
+        town_.SetValue(account, "DRAGON_INVENTORY_COUNT", town_.Value(account, "DRAGON_INVENTORY_COUNT") + 1);
+        ledger_.PutStatus(account, data);
     }
     return PrintJson(reply.get());
 }

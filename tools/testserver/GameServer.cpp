@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ServerJson.h"
+#include "StoreTransaction.h"
 
 namespace server {
 namespace {
@@ -42,8 +43,9 @@ std::string FaultStatusReply(const Fault& fault) {
 }
 }  // namespace
 
-GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults)
-    : settings_(std::move(settings)), codec_(settings_.key), log_(log), faults_(faults) {}
+GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults, GameStore& store,
+                       TownStore& town)
+    : settings_(std::move(settings)), codec_(settings_.key), store_(store), town_(town), log_(log), faults_(faults) {}
 
 void GameServer::SetBaseAddresses(std::string http, std::string https) {
     std::lock_guard lock(mutex_);
@@ -105,7 +107,20 @@ std::string GameServer::FixtureReply(const std::string& category, const std::str
     return text.empty() ? "{\"S\":0,\"D\":{}}" : text;
 }
 
-std::string GameServer::LoginReply(const std::string& text) {
+int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, int64_t written) {
+    const Json request = ParseJson(body);
+    const int64_t memberNo = JsonInt(request.get(), "m", 0);
+    // A login without a member number plays the sample town, as the stock sample always has.
+    if (memberNo <= 0) return TownStore::kSampleAccount;
+    if (const std::optional<int64_t> known = town_.AccountOfMember(memberNo)) return *known;
+    const int64_t account = town_.NewAccountNo();
+    std::string nickname = JsonText(request.get(), "n");
+    if (nickname.empty()) nickname = JsonText(sample, "NICKNAME");
+    town_.Seed(account, memberNo, nickname, sample, written, static_cast<int64_t>(std::time(nullptr)));
+    return account;
+}
+
+std::string GameServer::LoginReply(const std::string& text, const std::string& body, bool queued) {
     Json reply = ParseJson(text);
     if (!reply) return StatusReply(kGeneralError);
     // A refusal a test queued goes out as it stands: it opens no session.
@@ -113,14 +128,27 @@ std::string GameServer::LoginReply(const std::string& text) {
     if (cJSON_IsNumber(status) && status->valueint != 0) return text;
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
-    const cJSON* account = cJSON_GetObjectItemCaseSensitive(data, "NO");
-    const int accountNo = cJSON_IsNumber(account) ? account->valueint : 0;
-    const std::string key = OpenSession(accountNo);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    const cJSON* written = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
-    if (cJSON_IsNumber(written)) MoveCooldowns(data, static_cast<int64_t>(written->valuedouble), now);
-    for (GameDesk* desk : desks_) desk->NoteLogin(accountNo, reply.get());
-    PutStatusOf(accountNo, data);
+    const cJSON* writtenItem = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
+    const int64_t written = cJSON_IsNumber(writtenItem) ? static_cast<int64_t>(writtenItem->valuedouble) : now;
+    int64_t accountNo = 0;
+    if (queued) {
+        // A town a test queued is served as it stands; its account is one of the store, made
+        // from the sample when new, so the actions after the login have a town to change.
+        accountNo = JsonInt(data, "NO", 0);
+        if (accountNo > 0 && !town_.Exists(accountNo)) {
+            const Json sample = ReadLoginFixture(settings_.root);
+            town_.Seed(accountNo, 0, JsonText(data, "NICKNAME"), cJSON_GetObjectItemCaseSensitive(sample.get(), "D"),
+                       written, now);
+        }
+        MoveCooldowns(data, written, now);
+    } else {
+        accountNo = LoginAccount(body, data, written);
+        town_.PutTown(accountNo, data);
+    }
+    const std::string key = OpenSession(static_cast<int>(accountNo));
+    for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());
+    PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
     cJSON_AddStringToObject(data, "LOGIN_KEY", key.c_str());
     cJSON_DeleteItemFromObjectCaseSensitive(reply.get(), "T");
@@ -173,27 +201,32 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     if (!IsFlatName(category) || !IsFlatName(action)) return StatusReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
     const int account = std::atoi(Signer(fields)->c_str());
+    const auto bodyField = fields.find("j");
+    const std::string body = bodyField == fields.end() ? "" : bodyField->second;
+    // The whole action is one transaction: what it answers is stored before the reply leaves, and
+    // a refused or failed action (a status other than 0) leaves the store as it was.
+    StoreTransaction transaction(store_);
+    std::string reply = ActionReply(account, category, action, body, login);
+    const Json parsed = ParseJson(reply);
+    if (JsonInt(parsed.get(), "S", 0) == 0 && !transaction.Commit()) return StatusReply(kGeneralError);
+    return reply;
+}
+
+std::string GameServer::ActionReply(int account, const std::string& category, const std::string& action,
+                                    const std::string& body, bool login) {
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.
         if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action))) {
-            const auto body = fields.find("j");
-            const std::string asked = body == fields.end() ? "" : body->second;
             for (GameDesk* desk : desks_) {
-                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, asked, *queued);
+                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, body, *queued);
             }
-            return login ? LoginReply(*queued) : *queued;
+            return login ? LoginReply(*queued, body, true) : *queued;
         }
     }
-    if (login) return LoginReply(FixtureReply("auth", "login"));
-    if (category == "billing" && billing_) {
-        const auto body = fields.find("j");
-        return billing_->Reply(account, action, body == fields.end() ? "" : body->second);
-    }
+    if (login) return LoginReply(FixtureReply("auth", "login"), body, false);
+    if (category == "billing" && billing_) return billing_->Reply(account, action, body);
     for (GameDesk* desk : desks_) {
-        if (!desk->Handles(category, action)) continue;
-        const auto body = fields.find("j");
-        return desk->Reply(account, category, action, body == fields.end() ? "" : body->second,
-                           FixtureReply(category, action));
+        if (desk->Handles(category, action)) return desk->Reply(account, category, action, body, FixtureReply(category, action));
     }
     return FixtureReply(category, action);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game server stand-in: decodes and verifies every request (encoding and signature), routes it
-// on category and action, and answers from JSON fixtures with a little session state. Tests steer
-// it through the fault plan and read what it received from the request log.
+// on category and action, and runs each action in one transaction of the store, whose accounts'
+// towns the login serves and the desks change. Tests steer it through the fault plan and the
+// one-shot replies, and read what it received from the request log.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
+#include "TownStore.h"
 
 namespace server {
 struct ServerSettings {
@@ -28,7 +30,7 @@ struct ServerSettings {
 
 class GameServer {
 public:
-    GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults);
+    GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults, GameStore& store, TownStore& town);
 
     // GET "/?<Base64>" on the plain or the TLS listener.
     void Handle(const HttpRequest& request, HttpResponse& response, const std::string& channel);
@@ -57,8 +59,14 @@ private:
     std::optional<std::string> Signer(const Fields& fields) const;
     bool SignatureMatches(const Fields& fields) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
-    // The login reply of that text with a new session's key (and the billing status) put in.
-    std::string LoginReply(const std::string& text);
+    // The reply to one action of the account, inside its transaction.
+    std::string ActionReply(int account, const std::string& category, const std::string& action,
+                            const std::string& body, bool login);
+    // The login reply of that text with a new session's key and the account's status put in; a
+    // text from the fixture (not queued) gets the town of the account the member number plays.
+    std::string LoginReply(const std::string& text, const std::string& body, bool queued);
+    // The account a login of that body plays, made from the sample town when new.
+    int64_t LoginAccount(const std::string& body, const cJSON* sample, int64_t written);
     void PutStatusOf(int account, cJSON* data) const;
     static void MoveCooldowns(cJSON* data, int64_t written, int64_t now);
     // A fresh login key filed for the account.
@@ -68,6 +76,8 @@ private:
 
     ServerSettings settings_;
     ServerCodec codec_;
+    GameStore& store_;
+    TownStore& town_;
     RequestLog& log_;
     FaultPlan& faults_;
     ReplyQueue* queue_ = nullptr;

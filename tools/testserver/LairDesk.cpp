@@ -27,9 +27,8 @@ int64_t RubiesFor(int64_t secondsLeft) {
 std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 }  // namespace
 
-LairDesk::LairDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
+LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town) : ledger_(ledger), town_(town) {
     const Json login = ReadLoginFixture(root);
-    loginExpandStep_ = JsonInt(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "LAIR_EXPAND_STEP", 0);
     const cJSON* dragons =
         cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "DRAGON");
     const cJSON* dragon = nullptr;
@@ -91,14 +90,13 @@ std::string LairDesk::Unlock(int account, int lairNo, int declared, const std::s
 }
 
 std::string LairDesk::Upgrade(int account, int currency, int amount, const std::string& fixture) {
-    const auto reached = expandStep_.find(account);
-    const int step = reached == expandStep_.end() ? loginExpandStep_ : reached->second;
+    const int step = static_cast<int>(town_.Value(account, "LAIR_EXPAND_STEP"));
     const auto next = expandSteps_.find(step + 1);
     if (next == expandSteps_.end()) return Status(kRefused);
     if (currency != next->second.first || amount != next->second.second) return Status(kRefused);
     if (!ledger_.Holds(account, currency, amount)) return Status(kShort);
     ledger_.Spend(account, currency, amount);
-    expandStep_[account] = step + 1;
+    town_.SetValue(account, "LAIR_EXPAND_STEP", step + 1);
     return ledger_.WithStatus(account, fixture,
                               {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
 }

@@ -2,7 +2,8 @@
 // The game server's lair requests: lair/unlock and lair/upgrade work the price the client declares
 // out anew and refuse a mismatch. Unlock: one ruby per started 3 minutes left on the egg of the lair
 // (as the last lair/list told it; a hatched egg cannot be bought twice); upgrade: the currency and
-// amount of the next expansion step (master_lair_expand.csv, from the login fixture's step on).
+// amount of the next expansion step (master_lair_expand.csv) after the account's stored step, which
+// it then advances in the store.
 // What they cost is spent from the account. lair/list puts in the hatch times of the fixture's
 // lairs ("HATCH_IN" seconds from the request on); the other lair actions answer with their fixtures.
 // The eggs' other end, the matings: mating/request is refused (-5) unless "tc" is the first ten
@@ -18,11 +19,12 @@
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "TownStore.h"
 
 namespace server {
 class LairDesk : public GameDesk {
 public:
-    LairDesk(const std::string& root, AccountLedger& ledger);
+    LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
@@ -37,11 +39,10 @@ private:
     int64_t CooldownEnd(int dragonNo) const;
 
     AccountLedger& ledger_;
+    TownStore& town_;
     std::mutex mutex_;
     std::map<int, int64_t> hatchTimes_;               // lair number -> hatch time (seconds)
     std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
-    int loginExpandStep_ = 0;
-    std::map<int, int> expandStep_;  // account -> step reached here
     std::map<int, std::string> partnerCostumes_;  // the login's dragons: number -> first ten parts
     std::map<int, int64_t> cooldownEnds_;         // dragon number -> mating cool-down end (seconds)
 };

@@ -14,9 +14,14 @@ constexpr int kPlaceShort = -4;     // buynplace and buynplace_dragon: price not
 constexpr int kUseShort = -9;       // buynuse: price not held
 constexpr int kResaleRefused = -1;  // inven/sell: unknown object, bad count or a wrong amount
 constexpr int64_t kDaySeconds = 86400;
+constexpr int kDragonKind = 0;
 constexpr int kFieldObjectKind = 1;
+constexpr int kCurrencyKind = 5;
 constexpr int kUsableItemKind = 6;
 constexpr int kGoldCurrency = 0;
+constexpr int kLairObject = 1001;    // the lair a bought dragon stands on
+constexpr int kShopDragonBall = 7001;  // shop rows name no ball: the sample's first
+constexpr int kCostumeSlots = 10;
 
 bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
 
@@ -30,11 +35,40 @@ int64_t ParseLocal(const std::string& text) {
     return static_cast<int64_t>(std::mktime(&parts));
 }
 
+std::vector<int> SplitNumbers(const std::string& text, char separator) {
+    std::vector<int> numbers;
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator)) numbers.push_back(std::atoi(part.c_str()));
+    return numbers;
+}
+
+// The last tag of a row's string_id ("/cash_item//dragon_select//change_dragon_name/" ->
+// "change_dragon_name"): what a row without an item of its own does.
+std::string LastTag(const std::string& tags) {
+    const size_t end = tags.find_last_not_of('/');
+    if (end == std::string::npos) return {};
+    const size_t start = tags.rfind('/', end);
+    return tags.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+int64_t Number(const cJSON* object, const char* key) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
+    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
+}
 }  // namespace
 
-ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger), book_(root) {
+ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
+    : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town) {
     LoadRows(root + "/master_shop.csv");
     LoadResalePrices(root + "/master_field_object.csv");
+    const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
+    for (size_t i = 0; i < constants.Rows(); ++i) {
+        if (constants.Text(i, "key") == "MAX_DRAGON_SLOT_TYPE_GOLD_CNT")
+            goldSlotLimit_ = static_cast<int>(constants.Int(i, "value"));
+    }
 }
 
 void ShopDesk::LoadResalePrices(const std::string& path) {
@@ -59,6 +93,7 @@ void ShopDesk::LoadRows(const std::string& path) {
         row.end = ParseLocal(table.Text(i, "end_date"));
         row.limit = static_cast<int>(table.Int(i, "limit_buy_count"));
         row.periodDays = static_cast<int>(table.Int(i, "limit_period_day"));
+        row.stats = table.Text(i, "stats");
         rows_[static_cast<int>(table.Int(i, "shop_id"))] = row;
     }
 }
@@ -70,39 +105,44 @@ bool ShopDesk::Handles(const std::string& category, const std::string& action) c
 }
 
 std::string ShopDesk::Reply(int account, const std::string& category, const std::string& action,
-                            const std::string& body, const std::string& fixture) {
-    return category == "inven" ? ResaleReply(account, body, fixture) : BuyReply(account, action, body, fixture);
+                            const std::string& body, const std::string& /*fixture*/) {
+    return category == "inven" ? ResaleReply(account, body) : BuyReply(account, action, body);
 }
 
 int ShopDesk::Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const {
     if (row == nullptr) return kRefusedRow;
     if ((row->start >= 0 && now < row->start) || (row->end >= 0 && now > row->end)) return kRefusedRow;
+    // Each request places or uses only what its kind can.
+    const bool fits = action == "buynplace" ? row->objectKind == kFieldObjectKind
+                      : action == "buynplace_dragon" ? row->objectKind == kDragonKind
+                                                     : row->objectKind == kUsableItemKind || row->objectKind == kCurrencyKind;
+    // Rows of the cash shop are sold for money through billing, never through the game's shop.
+    if (!fits || HasTag(row->tags, "/cash_shop/")) return kRefusedRow;
     if (row->limit > 0) {
         int count = 0;
-        const auto mine = bought_.find(account);
-        if (mine != bought_.end() && mine->second.count(shopId)) {
-            for (const int64_t time : mine->second.at(shopId)) {
-                if (row->periodDays == 0 || (now - time) / kDaySeconds <= row->periodDays - 1) ++count;
-            }
+        for (const int64_t time : town_.PurchaseTimes(account, shopId)) {
+            if (row->periodDays == 0 || (now - time) / kDaySeconds <= row->periodDays - 1) ++count;
         }
         if (count >= row->limit) return kRefusedRow;
     }
     const int64_t price = Price(account, *row);
-    if (price < 0 || !ledger_.Holds(account, row->currencyType, price)) return action == "buynuse" ? kUseShort : kPlaceShort;
+    if (price < 0) return kRefusedRow;
+    if (!ledger_.Holds(account, row->currencyType, price)) return action == "buynuse" ? kUseShort : kPlaceShort;
     // The client asks before it sends; a town that changed meanwhile is refused like a sold-out row.
     if (action == "buynuse" && !PassesCaps(account, *row, price)) return kRefusedRow;
     return 0;
 }
 
+// What the client shows: the row's amount, growing with the square of the objects of the class
+// the town holds (standing, or stored in the inventory); gold dragon slots from their own table.
 int64_t ShopDesk::Price(int account, const Row& row) const {
     if (HasTag(row.tags, "/gold_dragon_slot/")) {
-        const auto bought = goldSlots_.find(account);
-        return book_.GoldSlotPrice(book_.StartingGoldSlots() + (bought == goldSlots_.end() ? 0 : bought->second));
+        const int64_t held = town_.Value(account, "DRAGON_SLOT_TYPE_GOLD_CNT");
+        return held >= goldSlotLimit_ ? -1 : book_.GoldSlotPrice(static_cast<int>(held));
     }
     if (row.priceModifier == 0 || row.objectKind != kFieldObjectKind || row.objectId == 0) return row.amount;
-    int64_t owned = book_.StartingCount(row.objectId);
-    const auto mine = placed_.find(account);
-    if (mine != placed_.end() && mine->second.count(row.objectId)) owned += mine->second.at(row.objectId);
+    const int64_t owned = town_.CountFieldObjects(account, row.objectId) +
+                          town_.InventoryCount(account, kFieldObjectKind, row.objectId);
     return row.amount + owned * owned * row.priceModifier;
 }
 
@@ -121,25 +161,76 @@ bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
     return true;
 }
 
-void ShopDesk::Settle(int account, int shopId, const Row& row, int64_t price, int64_t now) {
-    ledger_.Spend(account, row.currencyType, price);
-    if (row.objectKind == kUsableItemKind) {
-        for (const auto& [currency, amount] : book_.Grants(row.objectId)) ledger_.Spend(account, currency, -amount);
+bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, cJSON* data) {
+    // "level|race|hatchling|c1,...,c10", the level fitted to the stage as the client reads it.
+    const std::vector<std::string> parts = [&row] {
+        std::vector<std::string> split;
+        std::istringstream in(row.stats);
+        std::string part;
+        while (std::getline(in, part, '|')) split.push_back(part);
+        return split;
+    }();
+    const auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
+    int level = std::atoi(part(0).c_str());
+    const int race = std::atoi(part(1).c_str());
+    const bool hatchling = std::atoi(part(2).c_str()) > 0;
+    if (hatchling && level >= 3) level = 1;
+    if (!hatchling && level <= 2) level = 3;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    Json extra(cJSON_CreateObject());
+    const std::vector<int> costumes = SplitNumbers(part(3), ',');
+    for (size_t i = 0; i < costumes.size() && i < kCostumeSlots; ++i) {
+        if (costumes[i] == 0) continue;
+        char key[16];
+        std::snprintf(key, sizeof key, "COSTUME%02zu", i + 1);
+        cJSON_AddNumberToObject(extra.get(), key, costumes[i]);
     }
-    if (row.objectKind == kFieldObjectKind) ++placed_[account][row.objectId];
-    if (HasTag(row.tags, "/gold_dragon_slot/")) ++goldSlots_[account];
-    bought_[account][shopId].push_back(now);
+    cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(now));
+    cJSON_AddNumberToObject(extra.get(), "COOLTIME_MATING", 0);
+    const int64_t dragonNo =
+        town_.AddDragon(account, JsonText(request, "n"), race, kShopDragonBall, level, PrintJson(extra.get()));
+    if (dragonNo < 0) return false;
+    const int64_t lairNo = town_.AddFieldObject(account, kLairObject, dragonNo, static_cast<int>(Number(request, "x")),
+                                                static_cast<int>(Number(request, "y")),
+                                                static_cast<int>(Number(request, "d")));
+    if (lairNo < 0) return false;
+    cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, lairNo));
+    return true;
+}
+
+bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJSON* data) {
+    if (row.objectKind == kCurrencyKind) {
+        // "currency|amount": a pack of gold, rubies, energy or hearts.
+        const std::vector<int> pack = SplitNumbers(row.stats, '|');
+        if (pack.size() >= 2) ledger_.Spend(account, pack[0], -pack[1]);
+        return true;
+    }
+    // A row without an item of its own does what its last tag says.
+    return effects_.Apply(account, row.objectId, row.objectId != 0 ? std::string() : LastTag(row.tags), request,
+                          HasTag(row.tags, "/gold_dragon_slot/"), data);
+}
+
+bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data) {
+    if (action == "buynplace_dragon") return DeliverDragon(account, row, request, data);
+    if (action == "buynuse") return DeliverItem(account, row, request, data);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t objectNo = town_.AddFieldObject(
+        account, row.objectId, -1, static_cast<int>(Number(request, "x")), static_cast<int>(Number(request, "y")),
+        static_cast<int>(Number(request, "d")), "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
+    if (objectNo < 0) return false;
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, objectNo));
+    return true;
 }
 
 std::string ShopDesk::LimitList(int account) const {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* list = cJSON_AddObjectToObject(cJSON_AddObjectToObject(reply.get(), "D"), "LIST");
-    const auto mine = bought_.find(account);
-    if (mine == bought_.end()) return PrintJson(reply.get());
-    for (const auto& [shopId, times] : mine->second) {
-        const auto row = rows_.find(shopId);
-        if (row == rows_.end() || row->second.limit <= 0) continue;
+    for (const auto& [shopId, row] : rows_) {
+        if (row.limit <= 0) continue;
+        const std::vector<int64_t> times = town_.PurchaseTimes(account, shopId);
+        if (times.empty()) continue;
         std::map<int64_t, int> counts;
         for (const int64_t time : times) ++counts[time];
         cJSON* entry = cJSON_AddObjectToObject(list, std::to_string(shopId).c_str());
@@ -148,42 +239,47 @@ std::string ShopDesk::LimitList(int account) const {
     return PrintJson(reply.get());
 }
 
-std::string ShopDesk::ResaleReply(int account, const std::string& body, const std::string& fixture) {
+std::string ShopDesk::ResaleReply(int account, const std::string& body) {
     Json request = ParseJson(body);
-    const auto number = [&request](const char* key) -> int64_t {
-        const cJSON* item = cJSON_GetObjectItemCaseSensitive(request.get(), key);
-        return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
-    };
-    const int64_t kind = number("k");
-    const int64_t item = number("i");
-    const int64_t count = number("c");
-    const int64_t amount = number("a");
-    std::lock_guard lock(mutex_);
+    const int64_t kind = Number(request.get(), "k");
+    const int64_t item = Number(request.get(), "i");
+    const int64_t count = Number(request.get(), "c");
+    const int64_t amount = Number(request.get(), "a");
     const auto price = resalePrices_.find(static_cast<int>(item));
-    // The client's total is only a claim: the desk pays its own price times the count.
-    if (kind != kFieldObjectKind || price == resalePrices_.end() || count < 1 || amount != price->second * count)
-        return "{\"S\":" + std::to_string(kResaleRefused) + "}";
+    // The client's total is only a claim: the desk pays its own price times the count, for objects
+    // the inventory holds.
+    if (kind != kFieldObjectKind || price == resalePrices_.end() || count < 1 || amount != price->second * count ||
+        !town_.AddInventory(account, kFieldObjectKind, static_cast<int>(item), -count))
+        return Status(kResaleRefused);
     ledger_.Spend(account, kGoldCurrency, -amount);
-    placed_[account][static_cast<int>(item)] -= static_cast<int>(count);  // fewer owned: the next one is cheaper
-    return ledger_.WithStatus(account, fixture);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    ledger_.PutStatus(account, data);
+    town_.PutInventory(account, data);
+    return PrintJson(reply.get());
 }
 
-std::string ShopDesk::BuyReply(int account, const std::string& action, const std::string& body,
-                               const std::string& fixture) {
+std::string ShopDesk::BuyReply(int account, const std::string& action, const std::string& body) {
     Json request = ParseJson(body);
-    const cJSON* shop = cJSON_GetObjectItemCaseSensitive(request.get(), "s");
-    const int shopId = cJSON_IsNumber(shop) ? shop->valueint : 0;
+    const int shopId = static_cast<int>(Number(request.get(), "s"));
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    std::lock_guard lock(mutex_);
     if (action == "limit_list") return LimitList(account);
     const auto found = rows_.find(shopId);
     const Row* row = found == rows_.end() ? nullptr : &found->second;
-    if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0)
-        return "{\"S\":" + std::to_string(refusal) + "}";
+    if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0) return Status(refusal);
     const int64_t price = Price(account, *row);
-    Settle(account, shopId, *row, price, now);
-    return ledger_.WithStatus(
-        account, fixture,
-        {{"SHOP_ID", shopId}, {"CURRENCY_TYPE", row->currencyType}, {"CURRENCY_AMOUNT", static_cast<int>(price)}});
+    ledger_.Spend(account, row->currencyType, price);
+    town_.AddPurchase(account, shopId, row->currencyType, price, now);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    // What cannot be delivered is refused; the action's transaction then undoes the charge.
+    if (!Deliver(account, action, *row, request.get(), data)) return Status(kRefusedRow);
+    cJSON_AddNumberToObject(data, "SHOP_ID", shopId);
+    cJSON_AddNumberToObject(data, "CURRENCY_TYPE", row->currencyType);
+    cJSON_AddNumberToObject(data, "CURRENCY_AMOUNT", static_cast<double>(price));
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
 }
 }  // namespace server

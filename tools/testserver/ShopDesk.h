@@ -1,26 +1,28 @@
 #pragma once
 // The game server's shop: decides every buy request (shop/buynplace, buynplace_dragon, buynuse)
-// from its own copy of master_shop (the data folder's master_shop.csv): the row must exist and be on
-// sale now, its purchase limit not reached for the account, the account must hold its price (which
-// grows with the objects of its class the account owns, and for gold dragon slots comes from their
-// price table), and what an item used at once grants must not take a currency past its cap.
-// shop/limit_list answers with the account's own purchases of limited rows. inven/sell is paid from
-// the desk's copy of the field objects' resale prices (master_field_object.csv): the request's
-// amount "a" must be that price times the count "c", else the sale is refused.
+// from its own copy of master_shop (the data folder's master_shop.csv) and the account's town in
+// the store: the row must exist and be on sale now, its purchase limit not reached for the account,
+// the account must hold its price (which grows with the objects of its class the town holds,
+// standing or stored, and for gold dragon slots comes from their price table), and what an item
+// used at once grants must not take a currency past its cap. A purchase is charged, recorded and
+// delivered to the store: the building or the dragon and its lair with new numbers, the item's
+// effect, the currency or the slot. shop/limit_list answers with the account's purchases of
+// limited rows. inven/sell is paid from the field objects' resale prices (master_field_object.csv):
+// the request's amount "a" must be that price times the count "c" of the stored objects.
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "ItemEffects.h"
 #include "ShopPriceBook.h"
+#include "TownStore.h"
 
 namespace server {
 class ShopDesk : public GameDesk {
 public:
-    ShopDesk(const std::string& root, AccountLedger& ledger);
+    ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
@@ -38,29 +40,32 @@ private:
         int64_t end = -1;
         int limit = 0;
         int periodDays = 0;
+        std::string stats;
     };
 
     void LoadRows(const std::string& path);
     void LoadResalePrices(const std::string& path);
-    // The reply to shop/<action>: a refusal, or the fixture's success with the account's status
-    // array, the row and its price put in.
-    std::string BuyReply(int account, const std::string& action, const std::string& body, const std::string& fixture);
-    // The reply to inven/sell {"k","i","c","a"}: a refusal, or the fixture's success with the
-    // account's status array after the gold was paid.
-    std::string ResaleReply(int account, const std::string& body, const std::string& fixture);
+    // The reply to shop/<action>: a refusal, or the success with the account's status array, the
+    // row, its price and what it delivered.
+    std::string BuyReply(int account, const std::string& action, const std::string& body);
+    // The reply to inven/sell {"k","i","c","a"}: a refusal, or the success with the account's
+    // status array after the stored objects went and the gold was paid.
+    std::string ResaleReply(int account, const std::string& body);
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     int64_t Price(int account, const Row& row) const;
     bool PassesCaps(int account, const Row& row, int64_t price) const;
-    void Settle(int account, int shopId, const Row& row, int64_t price, int64_t now);
+    // Stores what the row delivers and puts it into the reply's data; false when it cannot be.
+    bool Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data);
+    bool DeliverDragon(int account, const Row& row, const cJSON* request, cJSON* data);
+    bool DeliverItem(int account, const Row& row, const cJSON* request, cJSON* data);
     std::string LimitList(int account) const;
 
     AccountLedger& ledger_;
+    TownStore& town_;
     const ShopPriceBook book_;
+    ItemEffects effects_;
     std::map<int, Row> rows_;
     std::map<int, int> resalePrices_;  // field object id -> sell_currency_amount
-    mutable std::mutex mutex_;
-    std::map<int, std::map<int, int>> placed_;                   // account -> object class -> bought less sold
-    std::map<int, int> goldSlots_;                               // account -> gold dragon slots bought
-    std::map<int, std::map<int, std::vector<int64_t>>> bought_;  // account -> shop id -> times
+    int goldSlotLimit_ = 0;            // the constants' MAX_DRAGON_SLOT_TYPE_GOLD_CNT
 };
 }  // namespace server

@@ -8,21 +8,23 @@
 namespace server {
 namespace {
 constexpr int kCurrencyKind = 5;
-constexpr int kFieldObjectKind = 1;
 constexpr int kGold = 0;
 constexpr int kEnergy = 2;
 
 // A package's "<kind>_<id>": count members that grant currency.
-void AddPackageCurrencies(const std::string& package, std::map<int, long long>& grants) {
+// A package's "kind_id": count members, in their order.
+std::vector<ShopPriceBook::PackageEntry> ReadPackage(const std::string& package) {
+    std::vector<ShopPriceBook::PackageEntry> entries;
     const Json parsed = ParseJson(package);
-    if (!cJSON_IsObject(parsed.get())) return;
+    if (!cJSON_IsObject(parsed.get())) return entries;
     for (const cJSON* entry = parsed->child; entry != nullptr; entry = entry->next) {
         const std::string key = entry->string ? entry->string : "";
         const size_t split = key.find('_');
         if (split == std::string::npos || !cJSON_IsNumber(entry)) continue;
-        if (std::atoi(key.substr(0, split).c_str()) != kCurrencyKind) continue;
-        grants[std::atoi(key.c_str() + split + 1)] += static_cast<long long>(entry->valuedouble);
+        entries.push_back({std::atoi(key.substr(0, split).c_str()), std::atoi(key.c_str() + split + 1),
+                           static_cast<long long>(entry->valuedouble)});
     }
+    return entries;
 }
 }  // namespace
 
@@ -34,7 +36,6 @@ ShopPriceBook::ShopPriceBook(const std::string& root) {
     for (size_t i = 0; i < levels.Rows(); ++i)
         maxEnergy_[static_cast<int>(levels.Int(i, "town_level"))] = levels.Int(i, "max_energy");
     LoadUsableItems(root + "/master_usable_item.csv");
-    LoadStartingTown(root);
 }
 
 void ShopPriceBook::LoadUsableItems(const std::string& path) {
@@ -45,31 +46,15 @@ void ShopPriceBook::LoadUsableItems(const std::string& path) {
         std::map<int, long long>& grants = grants_[id];
         if (effect == "gold_pack") grants[kGold] += items.Int(i, "stats");
         if (effect == "energy_pack") grants[kEnergy] += items.Int(i, "stats");
-        if (effect == "package") AddPackageCurrencies(items.Text(i, "package"), grants);
-        energyPacks_[id] = effect == "energy_pack";
-    }
-}
-
-void ShopPriceBook::LoadStartingTown(const std::string& root) {
-    const Json login = ReadLoginFixture(root);
-    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-    startingGoldSlots_ = JsonInt(data, "DRAGON_SLOT_TYPE_GOLD_CNT", 0);
-    const cJSON* standing = cJSON_GetObjectItemCaseSensitive(data, "FOBJECT");
-    if (cJSON_IsArray(standing)) {
-        for (const cJSON* object = standing->child; object != nullptr; object = object->next)
-            ++startingObjects_[JsonInt(object, "MASTER_FOBJECT_ID", 0)];
-    }
-    const cJSON* stored = cJSON_GetObjectItemCaseSensitive(data, "INVEN");
-    if (cJSON_IsArray(stored)) {
-        for (const cJSON* item = stored->child; item != nullptr; item = item->next) {
-            if (JsonInt(item, "KIND", 0) == kFieldObjectKind) startingObjects_[JsonInt(item, "ID", 0)] += JsonInt(item, "COUNT", 0);
+        if (effect == "package") {
+            packages_[id] = ReadPackage(items.Text(i, "package"));
+            for (const PackageEntry& entry : packages_[id]) {
+                if (entry.kind == kCurrencyKind) grants[entry.id] += entry.count;
+            }
         }
+        energyPacks_[id] = effect == "energy_pack";
+        effects_[id] = {effect, items.Text(i, "stats")};
     }
-}
-
-int ShopPriceBook::StartingCount(int objectId) const {
-    const auto found = startingObjects_.find(objectId);
-    return found == startingObjects_.end() ? 0 : found->second;
 }
 
 int ShopPriceBook::GoldSlotPrice(int bought) const {
@@ -85,6 +70,21 @@ std::map<int, long long> ShopPriceBook::Grants(int usableItemId) const {
 bool ShopPriceBook::IsEnergyPack(int usableItemId) const {
     const auto found = energyPacks_.find(usableItemId);
     return found != energyPacks_.end() && found->second;
+}
+
+std::string ShopPriceBook::EffectType(int usableItemId) const {
+    const auto found = effects_.find(usableItemId);
+    return found == effects_.end() ? std::string() : found->second.first;
+}
+
+std::string ShopPriceBook::Stats(int usableItemId) const {
+    const auto found = effects_.find(usableItemId);
+    return found == effects_.end() ? std::string() : found->second.second;
+}
+
+std::vector<ShopPriceBook::PackageEntry> ShopPriceBook::Package(int usableItemId) const {
+    const auto found = packages_.find(usableItemId);
+    return found == packages_.end() ? std::vector<PackageEntry>{} : found->second;
 }
 
 long long ShopPriceBook::Cap(int currencyType, int townLevel) const {

@@ -1,8 +1,10 @@
 // The local test server: the game server, the account server and the static files (configuration,
 // patch list, archives, notices) on 127.0.0.1, plain HTTP and optionally TLS. Usage:
-//   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE]
+//   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE] [--data DIR]
 //                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]
-// A port of 0 takes a free port, written to the port file once the server listens.
+// A port of 0 takes a free port, written to the port file once the server listens. The accounts'
+// towns are kept in the store file of the --data folder (made when missing), or in memory for the
+// server's run only when no folder is given.
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -22,8 +26,11 @@
 #include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
+#include "GameStore.h"
 #include "HttpListener.h"
+#include "FriendDesk.h"
 #include "GiftDesk.h"
+#include "InventoryDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "ReplyQueue.h"
@@ -31,6 +38,8 @@
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
+#include "StoreTransaction.h"
+#include "TownStore.h"
 
 namespace {
 struct Options {
@@ -38,6 +47,7 @@ struct Options {
     std::string portFile;
     std::string root = "tools/testserver/data";
     std::string config;
+    std::string data;  // the store's folder; "" keeps the store in memory
     std::string tlsCert, tlsKey;
     int tlsPort = 0;
     std::string tlsPortFile;
@@ -52,6 +62,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (name == "--port-file") options.portFile = value;
         else if (name == "--root") options.root = value;
         else if (name == "--config") options.config = value;
+        else if (name == "--data") options.data = value;
         else if (name == "--tls-cert") options.tlsCert = value;
         else if (name == "--tls-key") options.tlsKey = value;
         else if (name == "--tls-port") options.tlsPort = std::atoi(value.c_str());
@@ -77,17 +88,19 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    explicit TestControls(const std::string& root)
-        : billing(root), ledger(billing), shop(root, ledger), dragons(root, ledger), lairs(root, ledger),
-          mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
+    TestControls(const std::string& root, server::TownStore& town)
+        : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
+          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
-    server::BillingDesk billing;
     server::AccountLedger ledger;
+    server::BillingDesk billing;
     server::ShopDesk shop;
     server::DragonDesk dragons;
     server::LairDesk lairs;
+    server::InventoryDesk inventory;
+    server::FriendDesk friends;
     server::MissionDesk mission;
     server::GiftDesk gifts;
     server::SpreadDesk spread;
@@ -235,6 +248,44 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     }
     return true;
 }
+// Opens the store of the data folder (or one in memory) and makes the sample account from the login
+// fixture when the store has none yet.
+bool OpenStore(const Options& options, server::GameStore& store, server::TownStore& town) {
+    std::string location = server::GameStore::kInMemory;
+    if (!options.data.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.data, error);
+        location = options.data + "/" + server::GameStore::kFileName;
+    }
+    const std::string schema = server::ReadFile(options.root + "/store_schema.sql");
+    if (const std::string problem = store.Open(location, schema); !problem.empty()) {
+        std::fprintf(stderr, "testserver: %s\n", problem.c_str());
+        return false;
+    }
+    server::StoreTransaction transaction(store);
+    const server::Json login = server::ReadLoginFixture(options.root);
+    const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+    const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    if (!town.Exists(server::TownStore::kSampleAccount) &&
+        !town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
+                   server::JsonText(sample, "NICKNAME"), sample, written, now)) {
+        std::fprintf(stderr, "testserver: cannot make the sample account in the store %s\n", location.c_str());
+        return false;
+    }
+    // The sample's friends are accounts of the store too, each with a copy of the visited town.
+    const server::Json friends = server::ParseJson(server::ReadFile(options.root + "/replies/friend_list.json"));
+    const server::Json visit = server::ParseJson(server::ReadFile(options.root + "/replies/friend_visit.json"));
+    const cJSON* friendTown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
+    const cJSON* names = cJSON_GetObjectItemCaseSensitive(sample, "TANDREL_INFO_LIST");
+    for (const cJSON* list : {cJSON_GetObjectItemCaseSensitive(sample, "FRIEND_LIST"),
+                              cJSON_GetObjectItemCaseSensitive(sample, "VISIT_LIST"),
+                              cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(friends.get(), "D"),
+                                                               "FRIEND_LIST")}) {
+        town.SeedFriends(list, names, friendTown, written, now);
+    }
+    return transaction.Commit();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,27 +297,31 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] "
+        std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
                              "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]\n", argv[0]);
         return 2;
     }
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
+    server::GameStore store;
+    server::TownStore town(store);
+    if (!OpenStore(options, store, town)) return 1;
     server::RequestLog log;
     server::FaultPlan faults;
-    server::GameServer game(settings, log, faults);
-    TestControls controls(options.root);
+    server::GameServer game(settings, log, faults, store, town);
+    TestControls controls(options.root, town);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
     game.AddDesk(&controls.shop);
     game.AddDesk(&controls.dragons);
     game.AddDesk(&controls.lairs);
+    game.AddDesk(&controls.inventory);
+    game.AddDesk(&controls.friends);
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
-    controls.billing.SetReportedStatus([&controls](int account) { return controls.ledger.StatusOf(account); });
-    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults);
+    server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;
     InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);

@@ -1,0 +1,83 @@
+// The test server's store with a town of 500 records (the sample town grown with placed
+// buildings), in a WAL file as the run command keeps it: building a login reply from the store,
+// and one purchase in its own transaction (checked, charged, recorded, delivered, committed).
+// Each should stay well under 2 ms at the median so the scenario suite does not slow down.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "AccountLedger.h"
+#include "GameStore.h"
+#include "ServerJson.h"
+#include "ShopDesk.h"
+#include "StoreTransaction.h"
+#include "TownStore.h"
+#include "support/TempFolders.h"
+
+namespace {
+constexpr int kTownRecords = 500;
+constexpr int kGrass = 1005;
+
+struct BenchTown {
+    std::string folder;
+    server::GameStore store;
+    server::TownStore town{store};
+    server::AccountLedger ledger{town};
+    std::string root = SourcePath("tools/testserver/data");
+    server::ShopDesk shop{root, ledger, town};
+
+    BenchTown() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        if (!store.Open(folder + "/" + server::GameStore::kFileName, server::ReadFile(root + "/store_schema.sql")).empty())
+            return;
+        server::StoreTransaction transaction(store);
+        const server::Json login = server::ReadLoginFixture(root);
+        const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
+        town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount, "Sample", sample, 0,
+                  static_cast<int64_t>(std::time(nullptr)));
+        for (int i = cJSON_GetArraySize(cJSON_GetObjectItemCaseSensitive(sample, "FOBJECT")); i < kTownRecords; ++i)
+            town.AddFieldObject(server::TownStore::kSampleAccount, kGrass, -1, i % 40, i / 40, 0);
+        transaction.Commit();
+    }
+    ~BenchTown() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+void BM_StoreLoginReplyOf500Records(benchmark::State& state) {
+    BenchTown bench;
+    const std::string fixture = server::ReadFile(bench.root + "/replies/auth_login.json");
+    for (auto _ : state) {
+        server::StoreTransaction transaction(bench.store);
+        server::Json reply = server::ParseJson(fixture);
+        cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
+        bench.town.PutTown(server::TownStore::kSampleAccount, data);
+        bench.ledger.PutStatus(server::TownStore::kSampleAccount, data);
+        benchmark::DoNotOptimize(server::PrintJson(reply.get()));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StoreLoginReplyOf500Records)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_StorePurchaseIn500Records(benchmark::State& state) {
+    BenchTown bench;
+    int x = 0;
+    for (auto _ : state) {
+        // A free cell each time; the grass row costs 10 gold, so the sample's gold lasts.
+        const std::string body = "{\"s\":2025,\"x\":" + std::to_string(x++ % 40) + ",\"y\":30,\"d\":0}";
+        server::StoreTransaction transaction(bench.store);
+        benchmark::DoNotOptimize(bench.shop.Reply(server::TownStore::kSampleAccount, "shop", "buynplace", body, ""));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StorePurchaseIn500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+}  // namespace

@@ -1,0 +1,424 @@
+// The test server's store, spoken to as the client speaks: what an account bought, named and
+// placed is what its next login serves, after a restart on the same data folder and after the
+// server was killed in the middle of a stream of purchases; a refused request changes nothing; a
+// store of a newer schema is refused and an older one is brought up to date.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "Network/ByteCodecs.h"
+#include "Network/NetworkUnit.h"
+#include "Network/SocialNetworkDelegate.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kStoreKey = "dragontown-key16";
+const std::string kStoreSalt = "sample-salt0";
+constexpr int32_t kSampleMember = 10001;  // the sample town's member and account
+constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
+constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
+
+// One signed session of an account, as the client signs and encodes its requests.
+struct Session {
+    explicit Session(const TestServer& on) : server(on) {}
+
+    const TestServer& server;
+    int32_t account = 0;
+    std::string loginKey;
+
+    // The decoded reply; an empty tree when none came.
+    std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
+                                       const std::string& body) const {
+        const int32_t signer = loginKey.empty() ? 0 : account;
+        std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
+                           "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
+        if (!loginKey.empty()) text += "&a=" + std::to_string(account);
+        if (!body.empty()) text += "&j=" + UrlEscape(body);
+        AesKey key{};
+        ParseAesKey(kStoreKey, key);
+        const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
+        auto tree = std::make_unique<PropertyTree>();
+        if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
+            tree = std::make_unique<PropertyTree>();
+        return tree;
+    }
+};
+
+// Logs the member in; the session and the login's data ("D").
+std::unique_ptr<PropertyTree> LogIn(Session& session, int32_t member) {
+    session.loginKey.clear();
+    std::unique_ptr<PropertyTree> reply =
+        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
+    const PropertyTree* data = reply->GetObject("D");
+    if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
+    session.account = data->GetInt("NO");
+    session.loginKey = data->GetString("LOGIN_KEY");
+    auto copy = std::make_unique<PropertyTree>();
+    return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
+}
+
+int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
+
+// The whole status array.
+std::vector<int> Status(const PropertyTree& data) {
+    std::vector<int> status;
+    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
+    return status;
+}
+
+// The field object of that number in a login's list, or null.
+const PropertyTree* FieldObject(const PropertyTree& data, int number) {
+    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* object = data.GetObject("FOBJECT", i);
+        if (object->GetInt("NO") == number) return object;
+    }
+    return nullptr;
+}
+
+const PropertyTree* Dragon(const PropertyTree& data, int number) {
+    for (int i = 0, size = data.GetArraySize("DRAGON"); i < size; ++i) {
+        const PropertyTree* dragon = data.GetObject("DRAGON", i);
+        if (dragon->GetInt("NO") == number) return dragon;
+    }
+    return nullptr;
+}
+
+// Objects of the class the town holds, standing or stored: what the client prices a building by.
+int Owned(const PropertyTree& data, int objectClass) {
+    int owned = 0;
+    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i)
+        owned += data.GetObject("FOBJECT", i)->GetInt("MASTER_FOBJECT_ID") == objectClass;
+    for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
+        const PropertyTree* item = data.GetObject("INVEN", i);
+        if (item->GetInt("KIND") == 1 && item->GetInt("ID") == objectClass) owned += item->GetInt("COUNT");
+    }
+    return owned;
+}
+
+std::string Placement(int row, int x, int y) {
+    return R"({"s":)" + std::to_string(row) + R"(,"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) +
+           R"(,"d":1})";
+}
+
+std::string NewFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dt-store-XXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+struct FolderRemover {
+    std::string path;
+    ~FolderRemover() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
+    const FolderRemover data{NewFolder()};
+    int dragonNo = 0, firstMine = 0, secondMine = 0, goldAfter = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        const int mines = Owned(*login, kGoldMine);
+        // A bag of gold first (10 rubies): what the row grants is delivered.
+        const std::unique_ptr<PropertyTree> bag = session.Send("shop", "buynuse", R"({"s":2009,"a1":"","a2":""})");
+        ASSERT_EQ(bag->GetInt("S"), 0) << bag->ToJson();
+        EXPECT_EQ(Gold(*bag->GetObject("D")), Gold(*login) + 10000);
+        EXPECT_EQ(bag->GetObject("D")->GetInt("T", 3), login->GetInt("T", 3) - 10);
+        EXPECT_EQ(bag->GetObject("D")->GetObject("USE_EFFECT")->GetString("EFFECT_TYPE_STRING"), "gold_pack");
+        const int gold = Gold(*bag->GetObject("D"));
+
+        const std::unique_ptr<PropertyTree> dragon =
+            session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":11,"y":9,"d":0,"n":"绿龙"})");
+        ASSERT_EQ(dragon->GetInt("S"), 0) << dragon->ToJson();
+        const PropertyTree* info = dragon->GetObject("D")->GetObject("DRAGON_INFO");
+        dragonNo = info->GetInt("NO");
+        EXPECT_EQ(info->GetString("NAME"), "绿龙");
+        EXPECT_EQ(info->GetInt("RACE"), 1) << "the green row's race, not the sample's";
+        EXPECT_EQ(info->GetInt("COSTUME01"), 2) << "its parts";
+        EXPECT_EQ(dragon->GetObject("D")->GetInt("CURRENCY_AMOUNT"), 1500);
+        EXPECT_EQ(dragon->GetObject("D")->GetObject("FOBJECT_INFO")->GetInt("DRAGON_NO"), dragonNo);
+
+        // Two gold mines, each at the price the client shows for the mines then held.
+        int expected = gold - 1500;
+        for (int* number : {&firstMine, &secondMine}) {
+            const int held = mines + (number == &secondMine ? 1 : 0);
+            const std::unique_ptr<PropertyTree> mine =
+                session.Send("shop", "buynplace", Placement(kGoldMineRow, 12 + (number == &secondMine), 2));
+            ASSERT_EQ(mine->GetInt("S"), 0) << mine->ToJson();
+            EXPECT_EQ(mine->GetObject("D")->GetInt("CURRENCY_AMOUNT"), 800 + held * held * 50);
+            expected -= 800 + held * held * 50;
+            *number = mine->GetObject("D")->GetObject("FOBJECT_INFO")->GetInt("NO");
+            EXPECT_EQ(Gold(*mine->GetObject("D")), expected) << "the reply's status array is the account's";
+        }
+        EXPECT_NE(firstMine, secondMine) << "each building a number of its own";
+        EXPECT_EQ(session.Send("dragon", "editname", R"({"n":)" + std::to_string(dragonNo) + R"(,"m":"翠"})")->GetInt("S"),
+                  0);
+        goldAfter = expected;
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    Session session{restarted};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(Gold(*login), goldAfter);
+    const PropertyTree* dragon = Dragon(*login, dragonNo);
+    ASSERT_NE(dragon, nullptr);
+    EXPECT_EQ(dragon->GetString("NAME"), "翠");
+    bool onItsLair = false;
+    for (int i = 0, size = login->GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* object = login->GetObject("FOBJECT", i);
+        onItsLair |= object->GetInt("DRAGON_NO") == dragonNo && object->GetInt("MASTER_FOBJECT_ID") == kLair &&
+                     object->GetInt("POS_X") == 11 && object->GetInt("POS_Y") == 9;
+    }
+    EXPECT_TRUE(onItsLair) << "the dragon stands where it was placed";
+    for (const int number : {firstMine, secondMine}) {
+        const PropertyTree* mine = FieldObject(*login, number);
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->GetInt("MASTER_FOBJECT_ID"), kGoldMine);
+        EXPECT_EQ(mine->GetInt("POS_X"), number == firstMine ? 12 : 13);
+    }
+}
+
+TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    const struct {
+        const char* category;
+        const char* action;
+        const char* body;
+        int status;
+    } kRefusals[] = {
+        {"shop", "buynplace", R"({"s":2015,"x":1,"y":1,"d":0})", -1},  // a slot row cannot be placed
+        {"shop", "buynplace", R"({"s":9999,"x":1,"y":1,"d":0})", -1},  // no such row
+        {"shop", "buynuse", R"({"s":2013,"a1":"","a2":""})", -1},      // a price the client never buys at
+        {"dragon", "editname", R"({"n":999,"m":"Ghost"})", -1},         // no such dragon
+        {"dragon", "change_ball", R"({"n":11,"b":7002})", -1},          // no such ball held
+        {"inven", "sell", R"({"k":1,"i":1002,"c":9,"a":720})", -1},     // more than the inventory holds
+    };
+    for (const auto& refusal : kRefusals) {
+        EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
+            << refusal.category << "/" << refusal.action << " " << refusal.body;
+    }
+    // A name that reads like SQL is stored as it is.
+    const std::string name = "x'); DROP TABLE dragon; --";
+    EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":")" + name + R"("})")->GetInt("S"), 0);
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT"));
+    EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
+    EXPECT_EQ(Status(*after), Status(*before));
+    EXPECT_EQ(Owned(*after, kGoldMine), Owned(*before, kGoldMine));
+    ASSERT_NE(Dragon(*after, 11), nullptr);
+    EXPECT_EQ(Dragon(*after, 11)->GetString("NAME"), name);
+}
+
+TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session first{server}, second{server}, sample{server};
+    const std::unique_ptr<PropertyTree> a = LogIn(first, 20001);
+    const std::unique_ptr<PropertyTree> b = LogIn(second, 20002);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(first.account, second.account);
+    EXPECT_NE(first.account, kSampleMember);
+    ASSERT_EQ(first.Send("shop", "buynplace", Placement(kGrassRow, 15, 15))->GetInt("S"), 0);
+    const std::unique_ptr<PropertyTree> again = LogIn(first, 20001);
+    const std::unique_ptr<PropertyTree> other = LogIn(second, 20002);
+    const std::unique_ptr<PropertyTree> stock = LogIn(sample, kSampleMember);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInt("NO"), a->GetInt("NO")) << "the same member, the same account";
+    EXPECT_EQ(Owned(*again, kGrass), Owned(*a, kGrass) + 1);
+    EXPECT_EQ(Owned(*other, kGrass), Owned(*b, kGrass)) << "another member's town is untouched";
+    EXPECT_EQ(Owned(*stock, kGrass), Owned(*a, kGrass)) << "so is the sample town";
+}
+
+// A visit shows the town of the friend asked for, with that friend's name and level, as the store
+// holds it; a town the store does not hold (a non-player town) is the fixture's.
+TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const std::unique_ptr<PropertyTree> friends = session.Send("friend", "list", "");
+    const PropertyTree* list = friends->GetObject("D");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetArraySize("FRIEND_LIST"), 1);
+    for (int i = 0, size = list->GetArraySize("FRIEND_LIST"); i < size; ++i) {
+        const PropertyTree* entry = list->GetObject("FRIEND_LIST", i);
+        const int friendNo = entry->GetInt("ACCOUNT_NO");
+        const std::unique_ptr<PropertyTree> visit =
+            session.Send("friend", "visit", R"({"a":)" + std::to_string(friendNo) + "}");
+        ASSERT_EQ(visit->GetInt("S"), 0);
+        const PropertyTree* town = visit->GetObject("D");
+        EXPECT_EQ(town->GetInt("NO"), friendNo);
+        EXPECT_EQ(town->GetInt("TOWN_LEVEL"), entry->GetInt("TOWN_LEVEL"));
+        const PropertyTree* names = town->GetObject("TANDREL_INFO");
+        ASSERT_NE(names, nullptr);
+        const PropertyTree* name = names->GetObject(std::to_string(friendNo));
+        ASSERT_NE(name, nullptr) << friendNo;
+        EXPECT_EQ(name->GetString("NickName"), entry->GetObject("TANDREL_INFO")->GetString("NickName"));
+        EXPECT_GT(town->GetArraySize("FOBJECT"), 0);
+    }
+    const std::unique_ptr<PropertyTree> npc = session.Send("friend", "visit", R"({"a":2})");
+    EXPECT_EQ(npc->GetInt("S"), 0);
+}
+
+// An item used from the inventory has its own effect, and a stored building placed from it stands
+// with a new number; the inventory holds one less of each, and the next login says so.
+TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    const auto held = [](const PropertyTree& data, int kind, int id) {
+        for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
+            const PropertyTree* item = data.GetObject("INVEN", i);
+            if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
+        }
+        return 0;
+    };
+    // The gift box 3002: a package of 5,000 gold, a potion 3005 and two cherry trees 1004.
+    const std::unique_ptr<PropertyTree> box = session.Send("inven", "use", R"({"i":3002,"a1":"","a2":""})");
+    ASSERT_EQ(box->GetInt("S"), 0) << box->ToJson();
+    const PropertyTree& boxData = *box->GetObject("D");
+    EXPECT_EQ(boxData.GetObject("USE_EFFECT")->GetString("EFFECT_TYPE_STRING"), "package");
+    EXPECT_EQ(Gold(boxData), Gold(*login) + 5000);
+    EXPECT_EQ(boxData.GetInt("T", 4), login->GetInt("T", 4)) << "no energy from a gift box";
+    // The energy pack 3001: its 30 energy.
+    const std::unique_ptr<PropertyTree> pack = session.Send("inven", "use", R"({"i":3001,"a1":"","a2":""})");
+    ASSERT_EQ(pack->GetInt("S"), 0) << pack->ToJson();
+    EXPECT_EQ(pack->GetObject("D")->GetInt("T", 4), login->GetInt("T", 4) + 30);
+    // A stored cherry tree set on the field.
+    const std::unique_ptr<PropertyTree> tree = session.Send("inven", "place", R"({"i":1004,"x":17,"y":3,"d":1})");
+    ASSERT_EQ(tree->GetInt("S"), 0) << tree->ToJson();
+    const int treeNo = tree->GetObject("D")->GetObject("FOBJECT_INFO")->GetInt("NO");
+    EXPECT_EQ(FieldObject(*login, treeNo), nullptr) << "a number the town did not hold";
+    // What the inventory does not hold is refused.
+    EXPECT_EQ(session.Send("inven", "use", R"({"i":3009,"a1":"","a2":""})")->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("inven", "place", R"({"i":1009,"x":1,"y":1,"d":0})")->GetInt("S"), -1);
+
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(held(*after, 6, 3002), held(*login, 6, 3002) - 1);
+    EXPECT_EQ(held(*after, 6, 3001), held(*login, 6, 3001) - 1);
+    EXPECT_EQ(held(*after, 6, 3005), held(*login, 6, 3005) + 1);
+    EXPECT_EQ(held(*after, 1, 1004), held(*login, 1, 1004) + 2 - 1) << "two from the box, one placed";
+    ASSERT_NE(FieldObject(*after, treeNo), nullptr);
+    EXPECT_EQ(FieldObject(*after, treeNo)->GetInt("POS_X"), 17);
+    EXPECT_EQ(Gold(*after), Gold(*login) + 5000);
+}
+
+// Purchases stream in while the server is killed at a random moment: every answered purchase is
+// in the store after the restart, and none is half applied (each charge has its building).
+TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
+    const FolderRemover data{NewFolder()};
+    std::mt19937 random(std::random_device{}());
+    int startGold = -1, startGrass = -1;
+    std::set<int> answered;
+    for (int round = 0; round < 3; ++round) {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        if (startGold < 0) {
+            startGold = Gold(*login);
+            startGrass = Owned(*login, kGrass);
+        }
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> buyers;
+        std::mutex mutex;
+        for (int t = 0; t < 3; ++t) {
+            buyers.emplace_back([&, t] {
+                for (int i = 0; i < 40 && !stop; ++i) {
+                    const std::unique_ptr<PropertyTree> reply =
+                        session.Send("shop", "buynplace", Placement(kGrassRow, t, i));
+                    // A request the kill cut off has no reply at all.
+                    const PropertyTree* data = reply->HasKey("D") ? reply->GetObject("D") : nullptr;
+                    if (data == nullptr || reply->GetInt("S") != 0) continue;
+                    std::lock_guard lock(mutex);
+                    answered.insert(data->GetObject("FOBJECT_INFO")->GetInt("NO"));
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)));
+        server.Kill();
+        stop = true;
+        for (std::thread& buyer : buyers) buyer.join();
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    ASSERT_FALSE(answered.empty()) << "some purchases were answered before the kills";
+    for (const int number : answered) EXPECT_NE(FieldObject(*login, number), nullptr) << "answered object " << number;
+    const int bought = Owned(*login, kGrass) - startGrass;
+    EXPECT_GE(bought, static_cast<int>(answered.size()));
+    EXPECT_EQ(Gold(*login), startGold - 10 * bought) << "each charge with its building, no more, no less";
+}
+
+// A store a newer server wrote is refused with a message that says so; a store of an older schema
+// is brought up to date and keeps what it held.
+TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
+    const FolderRemover root{NewFolder()};
+    fs::copy(SourcePath("tools/testserver/data"), root.path, fs::copy_options::recursive);
+    const std::string schema = root.path + "/store_schema.sql";
+    const std::string current = ReadWholeFile(schema);
+    const FolderRemover data{NewFolder()};
+    const auto run = [&](const std::string& errors) {
+        const std::string command = BuildPath("tools/testserver/dragontown_testserver") + " --port 0 --port-file " +
+                                    data.path + "/port --root " + root.path + " --data " + data.path +
+                                    " >/dev/null 2>" + errors + " & pid=$!; sleep 1; kill $pid 2>/dev/null; wait $pid";
+        return std::system(("bash -c '" + command + "'").c_str());
+    };
+    // The first version alone: the store stops there (the sample needs the town's tables).
+    std::ofstream(schema) << current.substr(0, current.find("-- version 2"));
+    run(data.path + "/first.txt");
+    // The whole schema: brought up to version 2, the sample made, its login served.
+    std::ofstream(schema) << current;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr) << "the older store was migrated";
+        EXPECT_GT(login->GetArraySize("FOBJECT"), 0);
+        EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":"Kept"})")->GetInt("S"), 0);
+    }
+    // A server whose schema knows fewer versions than the store refuses it.
+    std::ofstream(schema) << current + "\n-- version 3\nCREATE TABLE later (n INTEGER);\n";
+    run(data.path + "/third.txt");
+    std::ofstream(schema) << current;
+    const std::string refusal = data.path + "/fourth.txt";
+    run(refusal);
+    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version 3, newer than this server's 2"), std::string::npos)
+        << ReadWholeFile(refusal);
+}
+}  // namespace

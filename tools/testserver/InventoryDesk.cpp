@@ -1,0 +1,52 @@
+#include "InventoryDesk.h"
+
+#include <ctime>
+
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+constexpr int kRefused = -1;
+constexpr int kFieldObjectKind = 1;
+constexpr int kUsableItemKind = 6;
+
+std::string Refused() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
+}  // namespace
+
+bool InventoryDesk::Handles(const std::string& category, const std::string& action) const {
+    return category == "inven" && (action == "use" || action == "place");
+}
+
+std::string InventoryDesk::Use(int account, const cJSON* request) {
+    const int itemId = JsonInt(request, "i");
+    if (book_.EffectType(itemId).empty() || !town_.AddInventory(account, kUsableItemKind, itemId, -1)) return Refused();
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    if (!effects_.Apply(account, itemId, std::string(), request, false, data)) return Refused();
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string InventoryDesk::Place(int account, const cJSON* request) {
+    const int objectId = JsonInt(request, "i");
+    if (!town_.AddInventory(account, kFieldObjectKind, objectId, -1)) return Refused();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t objectNo =
+        town_.AddFieldObject(account, objectId, -1, JsonInt(request, "x"), JsonInt(request, "y"), JsonInt(request, "d"),
+                             "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
+    if (objectNo < 0) return Refused();
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, objectNo));
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string InventoryDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
+                                 const std::string& body, const std::string& /*fixture*/) {
+    const Json request = ParseJson(body);
+    return action == "use" ? Use(account, request.get()) : Place(account, request.get());
+}
+}  // namespace server

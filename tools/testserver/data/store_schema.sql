@@ -1,0 +1,150 @@
+-- The test server's store. Each "-- version N" section is applied once, in order, to a store
+-- below that version (PRAGMA user_version holds the version reached). Append new versions; never
+-- edit one that has shipped. Columns named "extra" hold the record's other members as a JSON
+-- object, served back as they are.
+
+-- version 1
+-- Accounts and who they are: the game account, the publisher's member number it logs in with (and
+-- the game service's id of a sample friend), the account server's login ids of each member, and
+-- the status array every reply reports (slot 0 level, 1 XP, 2 gold, 3 rubies, 4 energy, 5 hearts,
+-- then the account's other counters).
+CREATE TABLE account (
+    account_no INTEGER PRIMARY KEY,
+    member_no INTEGER UNIQUE,
+    nickname TEXT NOT NULL,
+    platform_id TEXT NOT NULL DEFAULT '',
+    town_no INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL
+);
+CREATE TABLE identity (
+    login_id TEXT PRIMARY KEY,
+    member_no INTEGER NOT NULL,
+    nickname TEXT NOT NULL
+);
+CREATE TABLE status_slot (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    slot INTEGER NOT NULL,
+    value INTEGER NOT NULL,
+    PRIMARY KEY (account_no, slot)
+);
+-- Numbers handed out per account and sequence; account 0 holds the store-wide sequences.
+CREATE TABLE number_sequence (
+    account_no INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    next_no INTEGER NOT NULL,
+    PRIMARY KEY (account_no, name)
+);
+CREATE TABLE purchase (
+    purchase_no INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    shop_id INTEGER NOT NULL,
+    currency INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    bought INTEGER NOT NULL
+);
+CREATE INDEX purchase_by_account ON purchase (account_no, shop_id);
+
+-- version 2
+-- The town: field objects, tile groups, researches, dragons (standing or stored), the inventory,
+-- balls, collections and museum, quests, friends, gifts, wall messages, and the account's other
+-- counters (dragon slots, lairs, mating count ...) and its buffs.
+CREATE TABLE field_object (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    object_no INTEGER NOT NULL,
+    master_id INTEGER NOT NULL,
+    dragon_no INTEGER,
+    pos_x INTEGER NOT NULL,
+    pos_y INTEGER NOT NULL,
+    dir INTEGER NOT NULL,
+    extra TEXT NOT NULL DEFAULT '{}',
+    PRIMARY KEY (account_no, object_no)
+);
+CREATE TABLE tile_group (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    group_id INTEGER NOT NULL,
+    PRIMARY KEY (account_no, group_id)
+);
+CREATE TABLE research (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    fobject_no INTEGER NOT NULL,
+    dragon_no INTEGER NOT NULL,
+    research_id INTEGER NOT NULL,
+    end_date INTEGER NOT NULL,
+    PRIMARY KEY (account_no, fobject_no, dragon_no)
+);
+CREATE TABLE dragon (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    dragon_no INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    race INTEGER NOT NULL,
+    ball_id INTEGER NOT NULL,
+    is_master INTEGER NOT NULL DEFAULT 0,
+    level INTEGER NOT NULL DEFAULT 1,
+    xp INTEGER NOT NULL DEFAULT 0,
+    cooltime_mating INTEGER NOT NULL DEFAULT 0,
+    stored INTEGER NOT NULL DEFAULT 0,
+    extra TEXT NOT NULL DEFAULT '{}',
+    PRIMARY KEY (account_no, dragon_no)
+);
+CREATE TABLE inventory (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    kind INTEGER NOT NULL,
+    item_id INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    position INTEGER NOT NULL,
+    PRIMARY KEY (account_no, kind, item_id)
+);
+CREATE TABLE dragon_ball (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    ball_id INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (account_no, ball_id)
+);
+CREATE TABLE collection_item (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    item_id INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (account_no, item_id)
+);
+CREATE TABLE museum_progress (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    museum_id INTEGER NOT NULL,
+    rewarded INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (account_no, museum_id)
+);
+CREATE TABLE quest (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    quest_id INTEGER NOT NULL,
+    state TEXT NOT NULL,
+    PRIMARY KEY (account_no, quest_id)
+);
+CREATE TABLE friend (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    friend_no INTEGER NOT NULL,
+    PRIMARY KEY (account_no, friend_no)
+);
+CREATE TABLE gift (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    gift_no INTEGER NOT NULL,
+    from_account_no INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    item_id INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    sent INTEGER NOT NULL,
+    PRIMARY KEY (account_no, gift_no)
+);
+CREATE TABLE wall_message (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    message_no INTEGER NOT NULL,
+    from_account_no INTEGER NOT NULL,
+    text TEXT NOT NULL,
+    written INTEGER NOT NULL,
+    PRIMARY KEY (account_no, message_no)
+);
+-- The account's single counters the login reports under their own key (MAX_DRAGON, LAIR_COUNT ...).
+CREATE TABLE account_value (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    name TEXT NOT NULL,
+    value INTEGER NOT NULL,
+    PRIMARY KEY (account_no, name)
+);
