@@ -31,6 +31,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
+#include "support/PopupDismissal.h"
 
 namespace {
 
@@ -372,6 +373,7 @@ TEST_F(KakaoFriendScreen, APresentPastTheHoldingCapWarnsFirst) {
         SceneManager::Get().CloseScene("KakaoGiftPopup", true);
         SceneManager::Get().ProcessCommands();
         own.items[12]->count = cap;
+        DismissPopups();  // the warning of the kind before
         const size_t popups = SceneManager::Get().GetScenePopup()->Pending().size();
         Click("Slot_FriendAdd_20002");
         EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), popups + 1) << kind << " past its cap";
