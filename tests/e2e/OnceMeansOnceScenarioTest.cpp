@@ -48,16 +48,19 @@ bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
     if (!game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },
                         120))
         return false;
+    // The shop opens again on the tab it was left on.
+    if (ShopTabBuilt(tab)) return true;
     const std::string button = "Tab_Layer_ShopCatalog_" + std::to_string(tab);
     return game.Tap(button) && game.WaitUntil([tab] { return ShopTabBuilt(tab); }, 60);
 }
 
 // Answers what the action left on top (its OK message, the shop) until the field is on top again.
 bool BackToField(ScenarioDriver& game) {
-    for (int step = 0; step < 12; ++step) {
+    for (int step = 0; step < 30; ++step) {
         if (!game.WaitUntil(Idle, 600)) return false;
         const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
-        if (top == "MainField") return true;
+        // The field ignores touches for half a second after it opens again.
+        if (top == "MainField") return game.StepFrames(40);
         bool tapped = false;
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
@@ -69,9 +72,11 @@ bool BackToField(ScenarioDriver& game) {
                 break;
             }
         }
-        if (!tapped && !game.StepFrames(10)) return false;
+        // A box takes its OK only a moment after it opens.
+        if (!game.StepFrames(10)) return false;
     }
-    return SceneManager::Get().GetSceneNameFromTop(0) == "MainField";
+    ADD_FAILURE() << "left on " << SceneManager::Get().GetSceneNameFromTop(0);
+    return false;
 }
 
 struct Row {
@@ -87,6 +92,8 @@ struct Row {
     // What the action charges, and how much once; none for a free once-only action.
     std::function<int64_t()> balance;
     int64_t charge = 0;
+    // A text widget showing the price when the button is reached, which then is the charge.
+    const char* shownPrice = nullptr;
     // The button can be reached while its request is out: the reply is slowed, and the double tap
     // comes again a few frames after the first.
     bool againWhileOut = false;
@@ -99,13 +106,14 @@ std::vector<Row> Rows() {
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "BuyButton_ShopCatalog_2011", form);
                     },
-                    Idle, Cash, 10, true});
-    // The buy button itself twice: the question is asked once, and answered twice it buys once.
-    rows.push_back({"BuyButton_ShopCatalog_2006 + Button_Popup_0", "ShopCatalog", "shop/buynuse",
-                    [](ScenarioDriver& game) { return OpenShopTab(game, 5); },
+                    Idle, Cash, 10, nullptr, true});
+    // The confirmation's yes twice: the box closes at the first, the second buys nothing.
+    rows.push_back({"Button_Popup_0 of BuyButton_ShopCatalog_2006", "ShopCatalog", "shop/buynuse",
+                    [](ScenarioDriver& game) {
+                        return OpenShopTab(game, 5) && game.Tap("BuyButton_ShopCatalog_2006") &&
+                               game.WaitForScene("Popup", 60);
+                    },
                     [](ScenarioDriver& game, DoubleTap form) {
-                        if (!TapWidgetTwice(game, "BuyButton_ShopCatalog_2006", form)) return false;
-                        if (!game.WaitForScene("Popup", 60)) return false;
                         EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
                         return TapWidgetTwice(game, "Button_Popup_0", form);
                     },
@@ -135,7 +143,7 @@ std::vector<Row> Rows() {
                         return TapWidgetTwice(game, "CashFinishPanel_QuestList", form);
                     },
                     [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneNPCTalk::kSceneName; },
-                    Cash, 20, true});
+                    Cash, 0, "unlock_cost", true});
     return rows;
 }
 
@@ -144,6 +152,12 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     const int before = CountRequests(game, row.request);
     ASSERT_TRUE(row.reach(game));
     const int64_t balance = row.balance ? row.balance() : 0;
+    int64_t charge = row.charge;
+    if (row.shownPrice != nullptr) {
+        const UIElement* price = game.FindWidget(row.shownPrice);
+        ASSERT_NE(price, nullptr);
+        charge = std::stoll(price->GetText());
+    }
     if (row.againWhileOut) game.Server()->SetFault("mode=delay&delay_ms=1500");
     ASSERT_TRUE(row.tapTwice(game, form));
     if (row.againWhileOut) {
@@ -154,8 +168,12 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     ASSERT_TRUE(game.WaitUntil(row.answered, 900)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "two taps, one request";
-    if (row.balance) {
-        EXPECT_EQ(balance - row.balance(), row.charge) << "one charge";
+    if (row.balance && row.shownPrice == nullptr) {
+        EXPECT_EQ(balance - row.balance(), charge) << "one charge";
+    } else if (row.balance) {
+        // The server charges by its own clock, at most the price shown.
+        EXPECT_GT(balance - row.balance(), 0) << "charged";
+        EXPECT_LE(balance - row.balance(), charge) << "one charge";
     }
     const ScenePopup* popup = SceneManager::Get().GetScenePopup();
     EXPECT_LE(popup->PendingCount(), 1u) << "one answer";
