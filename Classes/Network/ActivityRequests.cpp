@@ -20,19 +20,19 @@ TournamentRecord* OwnTournament() {
 int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchId) {
     RequestBody body;
     body.Number("dn", dragonNo).Number("fn", buildingNo).Number("ri", researchId);
-    return body.Queue(ProtocolId::ResearchStart, "research", "start");
+    return body.QueueOnce(ProtocolId::ResearchStart, "research", "start", {"dn"});
 }
 
 int RequestResearchUnlock(int32_t dragonNo, int32_t cashPrice) {
     RequestBody body;
     body.Number("dn", dragonNo).Number("c", cashPrice);
-    return body.Queue(ProtocolId::ResearchUnlock, "research", "unlock");
+    return body.QueueOnce(ProtocolId::ResearchUnlock, "research", "unlock", {"dn"});
 }
 
 int RequestMissionStart(int32_t dragonNo, int32_t missionId, int32_t enemyId, const std::vector<std::string>& items) {
     RequestBody body;
     body.Number("n", dragonNo).Number("m", missionId).Number("e", enemyId).Text("p", JoinTexts(items));
-    return body.Queue(ProtocolId::MissionStart, "mission", "start");
+    return body.QueueOnce(ProtocolId::MissionStart, "mission", "start", {"n"});
 }
 
 int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, bool skipped,
@@ -43,7 +43,7 @@ int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, b
     std::vector<int64_t> sent;
     for (int32_t box : hitBoxes) sent.push_back(static_cast<int64_t>(box) + 1);
     body.Text("h", JoinNumbers(sent));
-    const int queued = body.Queue(ProtocolId::MissionFinish, "mission", "finish");
+    const int queued = body.QueueOnce(ProtocolId::MissionFinish, "mission", "finish", {"n"});
     // "Loading" waits for a reply, so it opens only for a request that will get one. A battle whose
     // finish cannot be sent ends as a failed finish reply ends it: back on the town field.
     if (queued == 1) {
@@ -57,23 +57,23 @@ int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, b
 int RequestAdventureStart(int32_t dragonNo, int32_t mapId) {
     RequestBody body;
     body.Number("n", dragonNo).Number("m", mapId);
-    return body.Queue(ProtocolId::AdventureStart, "adventure", "start");
+    return body.QueueOnce(ProtocolId::AdventureStart, "adventure", "start", {"n"});
 }
 
 int RequestAdventureFinish(int32_t dragonNo, int32_t mapId, int32_t stage, int32_t flag) {
     RequestBody body;
     body.Number("n", dragonNo).Number("m", mapId).Number("e", stage).Number("x", flag);
-    return body.Queue(ProtocolId::AdventureFinish, "adventure", "finish");
+    return body.QueueOnce(ProtocolId::AdventureFinish, "adventure", "finish", {"n"});
 }
 
 int RequestQuestReward(int32_t questId) {
-    return QueueOneNumber(ProtocolId::QuestReward, "quest", "reward", "n", questId);
+    return QueueOneNumberOnce(ProtocolId::QuestReward, "quest", "reward", "n", questId);
 }
 
 int RequestQuestUnlock(int32_t questId, int32_t currencyType, int32_t price) {
     RequestBody body;
     body.Number("n", questId).Number("t", currencyType).Number("a", price);
-    return body.Queue(ProtocolId::QuestUnlock, "quest", "unlock");
+    return body.QueueOnce(ProtocolId::QuestUnlock, "quest", "unlock", {"n"});
 }
 
 int RequestTournamentStart(int32_t dragonNo) {
@@ -81,7 +81,7 @@ int RequestTournamentStart(int32_t dragonNo) {
     if (!tournament) return 0;
     RequestBody body;
     body.Number("fn", tournament->buildingNo).Number("dn", dragonNo);
-    const int queued = body.Queue(ProtocolId::TournamentStart, "tournament", "start");
+    const int queued = body.QueueOnce(ProtocolId::TournamentStart, "tournament", "start", {"fn"});
     // The entry is under way only once queued: an entry that never went out leaves the building
     // offering the tournament.
     if (queued == 1) tournament->enteredDragonNo = dragonNo;
@@ -91,17 +91,17 @@ int RequestTournamentStart(int32_t dragonNo) {
 int RequestTournamentFinish() {
     const TournamentRecord* tournament = OwnTournament();
     if (!tournament) return 0;
-    return QueueOneNumber(ProtocolId::TournamentFinish, "tournament", "finish", "fn", tournament->buildingNo);
+    return QueueOneNumberOnce(ProtocolId::TournamentFinish, "tournament", "finish", "fn", tournament->buildingNo);
 }
 
 int RequestMuseumRewardMuseum(int32_t museumId) {
-    return QueueOneNumber(ProtocolId::MuseumRewardMuseum, "museum", "reward_museum", "m", museumId);
+    return QueueOneNumberOnce(ProtocolId::MuseumRewardMuseum, "museum", "reward_museum", "m", museumId);
 }
 
 int RequestMuseumRewardChapter(int32_t chapterId, int32_t clearCount) {
     RequestBody body;
     body.Number("c", chapterId).Number("n", clearCount);
-    return body.Queue(ProtocolId::MuseumRewardChapter, "museum", "reward_chapter");
+    return body.QueueOnce(ProtocolId::MuseumRewardChapter, "museum", "reward_chapter", {"c"});
 }
 
 // The developer requests leave only while the developer switch is on: with it off no screen can

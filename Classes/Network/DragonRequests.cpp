@@ -16,19 +16,19 @@ int RequestLairPlace(int32_t lairNo, const std::string& name, int32_t x, int32_t
 }
 
 int RequestLairDrop(int32_t lairNo) {
-    return QueueOneNumber(ProtocolId::LairDrop, "lair", "drop", "n", lairNo);
+    return QueueOneNumberOnce(ProtocolId::LairDrop, "lair", "drop", "n", lairNo);
 }
 
 int RequestLairUnlock(int32_t lairNo, int32_t cashPrice) {
     RequestBody body;
     body.Number("n", lairNo).Number("c", cashPrice);
-    return body.Queue(ProtocolId::LairUnlock, "lair", "unlock");
+    return body.QueueOnce(ProtocolId::LairUnlock, "lair", "unlock", {"n"});
 }
 
 int RequestLairUpgrade(int32_t currencyType, int32_t price) {
     RequestBody body;
     body.Number("t", currencyType).Number("a", price);
-    return body.Queue(ProtocolId::LairUpgrade, "lair", "upgrade");
+    return body.QueueOnce(ProtocolId::LairUpgrade, "lair", "upgrade", {});
 }
 
 int RequestDragonMaster(int32_t dragonNo) {
@@ -38,13 +38,13 @@ int RequestDragonMaster(int32_t dragonNo) {
 int RequestDragonChangeBall(int32_t dragonNo, int32_t ballId) {
     RequestBody body;
     body.Number("n", dragonNo).Number("b", ballId);
-    return body.Queue(ProtocolId::DragonChangeBall, "dragon", "change_ball");
+    return body.QueueOnce(ProtocolId::DragonChangeBall, "dragon", "change_ball", {"n"});
 }
 
 int RequestDragonHeart(int32_t dragonNo, int32_t feedCount) {
     RequestBody body;
     body.Number("n", dragonNo).Number("h", feedCount);
-    return body.Queue(ProtocolId::DragonHeart, "dragon", "heart");
+    return body.QueueOnce(ProtocolId::DragonHeart, "dragon", "heart", {"n"});
 }
 
 int RequestDragonBallList() { return QueueWithoutBody(ProtocolId::DragonBallList, "dragon", "dragon_ball_list"); }
@@ -60,19 +60,19 @@ int RequestMatingRequest(int32_t dragonNo, int32_t targetAccountNo, int32_t targ
     RequestBody body;
     body.Number("n", dragonNo).Number("ta", targetAccountNo).Number("tn", targetDragonNo).Text("tc", costumeList);
     if (partsGrade) body.Number("h", 1);
-    return body.Queue(ProtocolId::MatingRequest, "mating", "request");
+    return body.QueueOnce(ProtocolId::MatingRequest, "mating", "request", {"n"});
 }
 
 int RequestMatingUnlock(int32_t dragonNo, int32_t targetAccountNo, int32_t targetDragonNo, int32_t cashPrice) {
     RequestBody body;
     body.Number("n", dragonNo).Number("ta", targetAccountNo).Number("tn", targetDragonNo).Number("c", cashPrice);
-    return body.Queue(ProtocolId::MatingUnlock, "mating", "unlock");
+    return body.QueueOnce(ProtocolId::MatingUnlock, "mating", "unlock", {"n"});
 }
 
 int RequestSpreadSpread(int32_t labObjectNo, int32_t baseDragonNo, int32_t resourceDragonNo, int32_t partNo) {
     RequestBody body;
     body.Number("f", labObjectNo).Number("b", baseDragonNo).Number("m", resourceDragonNo).Number("p", partNo);
-    return body.Queue(ProtocolId::SpreadSpread, "spread", "spread");
+    return body.QueueOnce(ProtocolId::SpreadSpread, "spread", "spread", {"f"});
 }
 
 int RequestSpreadRetry(int32_t labObjectNo, int32_t baseDragonNo, const std::string& partList, int32_t partNo,
@@ -80,25 +80,25 @@ int RequestSpreadRetry(int32_t labObjectNo, int32_t baseDragonNo, const std::str
     RequestBody body;
     body.Number("f", labObjectNo).Number("b", baseDragonNo).Text("m", partList).Number("p", partNo);
     body.Number("c", cashPrice);
-    return body.Queue(ProtocolId::SpreadRetry, "spread", "retry");
+    return body.QueueOnce(ProtocolId::SpreadRetry, "spread", "retry", {"f"});
 }
 
 int RequestSpreadUnlock(int32_t labObjectNo, int32_t cashPrice) {
     RequestBody body;
     body.Number("f", labObjectNo).Number("c", cashPrice);
-    return body.Queue(ProtocolId::SpreadUnlock, "spread", "unlock");
+    return body.QueueOnce(ProtocolId::SpreadUnlock, "spread", "unlock", {"f"});
 }
 
 int RequestDragonGetDragonInven(int32_t dragonNo, int32_t x, int32_t y, int32_t direction) {
     RequestBody body;
     body.Number("n", dragonNo).Number("x", x).Number("y", y).Number("d", direction);
-    return body.Queue(ProtocolId::DragonGetDragonInven, "dragon", "get_dragoninven");
+    return body.QueueOnce(ProtocolId::DragonGetDragonInven, "dragon", "get_dragoninven", {"n"});
 }
 
 int RequestDragonAddDragonInven() {
-    return QueueWithoutBody(ProtocolId::DragonAddDragonInven, "dragon", "add_dragoninven");
+    return QueueWithoutBodyOnce(ProtocolId::DragonAddDragonInven, "dragon", "add_dragoninven");
 }
 
 int RequestDragonSellDragonInven(int32_t dragonNo) {
-    return QueueOneNumber(ProtocolId::DragonSellDragonInven, "dragon", "sell_dragoninven", "n", dragonNo);
+    return QueueOneNumberOnce(ProtocolId::DragonSellDragonInven, "dragon", "sell_dragoninven", "n", dragonNo);
 }

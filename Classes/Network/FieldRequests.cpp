@@ -14,19 +14,19 @@ int QueueEditBatch(int32_t messageId, const std::string& moveList, const std::st
 }  // namespace
 
 int RequestShopSell(int32_t objectNo) {
-    return QueueOneNumber(ProtocolId::ShopSell, "shop", "sell", "n", objectNo);
+    return QueueOneNumberOnce(ProtocolId::ShopSell, "shop", "sell", "n", objectNo);
 }
 
 int RequestTileGroupUnlock(int32_t tileGroupId, int32_t currencyType, int32_t price) {
     RequestBody body;
     body.Number("i", tileGroupId).Number("ct", currencyType).Number("ca", price);
-    return body.Queue(ProtocolId::TileGroupUnlock, "tile_group", "unlock");
+    return body.QueueOnce(ProtocolId::TileGroupUnlock, "tile_group", "unlock", {"i"});
 }
 
 int RequestFieldHarvestUnlock(int32_t objectNo, int32_t cashPrice) {
     RequestBody body;
     body.Number("n", objectNo).Number("c", cashPrice);
-    return body.Queue(ProtocolId::FieldHarvestUnlock, "field", "harvest_unlock");
+    return body.QueueOnce(ProtocolId::FieldHarvestUnlock, "field", "harvest_unlock", {"n"});
 }
 
 int RequestFieldHarvestBatch(const std::string& fieldList, const std::string& arbeitList,
@@ -54,5 +54,5 @@ int RequestFieldUpgrade(int32_t objectNo, int32_t nextClassId, int32_t currencyT
     RequestBody body;
     body.Number("f", objectNo).Number("n", nextClassId).Number("ct", currencyType).Number("ca", price);
     body.Number("t", GetServerTimeMs() / 1000);
-    return body.Queue(ProtocolId::FieldUpgrade, "field", "upgrade");
+    return body.QueueOnce(ProtocolId::FieldUpgrade, "field", "upgrade", {"f"});
 }

@@ -1,6 +1,10 @@
 #include "Network/NetworkUnit.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <cjson/cJSON.h>
 
 #include "App/AppConfig.h"
 #include "App/Clock.h"
@@ -154,17 +158,66 @@ bool NetworkUnit::IsUnanswered(int32_t messageId) const {
 }
 
 bool NetworkUnit::IsUnansweredFor(int32_t messageId, std::string_view key, int64_t target) const {
+    const std::string name(key);
+    const std::string body = "{\"" + name + "\":" + std::to_string(target) + "}";
+    return IsUnansweredLike(messageId, body, {name.c_str()});
+}
+
+namespace {
+// The member's compact JSON text, or "" when the body has none (or is no object).
+std::string MemberText(const cJSON* object, const char* key) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
+    if (item == nullptr) return {};
+    char* printed = cJSON_PrintUnformatted(item);
+    std::string text = printed != nullptr ? printed : "";
+    cJSON_free(printed);
+    return text;
+}
+
+using JsonPointer = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
+JsonPointer ParseJson(std::string_view text) {
+    return JsonPointer(cJSON_ParseWithLength(text.data(), text.size()), &cJSON_Delete);
+}
+}  // namespace
+
+bool NetworkUnit::IsUnansweredLike(int32_t messageId, std::string_view body,
+                                   std::initializer_list<const char*> keys) const {
+    std::vector<std::string> wanted;
+    if (keys.size() > 0) {
+        const JsonPointer asked = ParseJson(body);
+        if (!cJSON_IsObject(asked.get())) return false;
+        for (const char* key : keys) {
+            wanted.push_back(MemberText(asked.get(), key));
+            if (wanted.back().empty()) return false;
+        }
+    }
     return AnyUnanswered([&](const QueuedPacket& packet) {
         if (packet.messageId != messageId) return false;
-        PropertyTree body;
-        return body.Parse(packet.body) && body.HasKey(key) && body.GetInt64(key) == target;
+        if (wanted.empty()) return true;
+        const JsonPointer other = ParseJson(packet.body);
+        if (!cJSON_IsObject(other.get())) return false;
+        size_t i = 0;
+        for (const char* key : keys) {
+            if (MemberText(other.get(), key) != wanted[i++]) return false;
+        }
+        return true;
     });
+}
+
+void NetworkUnit::DropAccountRequests() {
+    if (!queue_.empty() || !pending_.empty())
+        LogPrintf("%zu queued and %zu unanswered requests of the account left are dropped\n", queue_.size(),
+                  pending_.size());
+    queue_.clear();
+    pending_.clear();
+    droppedBelow_ = nextPacketId_;
 }
 
 void NetworkUnit::Clear() {
     queue_.clear();
     pending_.clear();
     nextPacketId_ = 0;
+    droppedBelow_ = 0;
     loginKey_.clear();
     httpAddress_.clear();
     httpsAddress_.clear();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ public:
     // object, a dragon, a land): a guard per target, so a second object's request is not held back
     // by the first one's.
     bool IsUnansweredFor(int32_t messageId, std::string_view key, int64_t target) const;
+    // The guard of every request that pays, uses, claims or posts: whether a request of the message
+    // id whose body has the same members under the keys as this body (its target: an object, a
+    // friend, a present, a message) waits or is unanswered. No keys: any request of the message id.
+    // The guard ends with the reply, the transport failure, or the account's requests dropped.
+    bool IsUnansweredLike(int32_t messageId, std::string_view body, std::initializer_list<const char*> keys) const;
     uint64_t NextPacketId() const { return nextPacketId_; }
 
     const std::string& LoginKey() const { return loginKey_; }
@@ -85,6 +91,12 @@ public:
     void SetSalt(std::string salt) { salt_ = std::move(salt); }
     void SetTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
 
+    // Gives up every request of the account being left (logout, withdrawal): the queued ones never
+    // go out, and the reply or transport failure of the one in flight is ignored when it comes.
+    void DropAccountRequests();
+    // Whether the packet id went out before the last DropAccountRequests and was dropped there.
+    bool WasDropped(uint64_t packetId) const { return packetId < droppedBelow_ && !pending_.contains(packetId); }
+
     // Empties queue and pending table and forgets the session and the addresses; keeps the key (tests).
     void Clear();
 
@@ -96,6 +108,7 @@ private:
     std::deque<QueuedPacket> queue_;
     std::map<uint64_t, QueuedPacket> pending_;
     uint64_t nextPacketId_ = 0;
+    uint64_t droppedBelow_ = 0;
     std::string loginKey_;
     std::string httpAddress_;
     std::string httpsAddress_;

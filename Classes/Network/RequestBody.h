@@ -2,6 +2,7 @@
 // The JSON body of one request: members in the order added, one- or two-letter keys, numbers
 // printed as plain integers, texts escaped by the JSON printer, compact form.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     std::string Print() const;
     // Prints and queues the request with flags 1. 1 when queued, 0 when the body is invalid.
     int Queue(int32_t messageId, const char* category, const char* action) const;
+    // Queues a request that pays, uses, claims or posts something: refused (0) while a request of
+    // the same message id for the same target (the members under the keys; no keys: any) is
+    // unanswered, so a second tap, a repeated answer or a stale screen cannot act twice.
+    int QueueOnce(int32_t messageId, const char* category, const char* action,
+                  std::initializer_list<const char*> targetKeys) const;
 
 private:
     cJSON* object_;
@@ -33,8 +39,14 @@ private:
 // Queues a request without body (no "j" key in the query). Always 1.
 int QueueWithoutBody(int32_t messageId, const char* category, const char* action);
 
+// The same for a request that pays or claims: refused while one of the message id is unanswered.
+int QueueWithoutBodyOnce(int32_t messageId, const char* category, const char* action);
+
 // Queues a request whose body is one number member.
 int QueueOneNumber(int32_t messageId, const char* category, const char* action, const char* key, int64_t value);
+// The same, once per value while unanswered (RequestBody::QueueOnce with the member as target).
+int QueueOneNumberOnce(int32_t messageId, const char* category, const char* action, const char* key,
+                       int64_t value);
 
 // List texts of request bodies: values in decimal joined with the separator, no trailing one.
 std::string JoinNumbers(const std::vector<int64_t>& values, const char* separator = ",");

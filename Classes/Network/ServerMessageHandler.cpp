@@ -67,7 +67,9 @@ int ServerMessageHandler::ProcessResponses() {
         answeredBody_.clear();
         return 1;
     }
-    if (first->first > unit.HighestPendingId()) received_.erase(first);
+    // A reply to nothing pending (a request given up with its account, or one answered already)
+    // would otherwise hold back the replies behind it.
+    if (first->first > unit.HighestPendingId() || first->first < unit.LowestPendingId()) received_.erase(first);
     return 0;
 }
 
@@ -83,6 +85,8 @@ void ServerMessageHandler::HandleUnreadableReply(const ReceivedResponse& reply) 
 }
 
 void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t packetId, int32_t messageId) {
+    // A request given up with the account it belonged to has nobody left to tell.
+    if (NetworkUnit::Get().WasDropped(packetId)) return;
     Net::CloseScene(kLoading);
     NetworkUnit::Get().RemovePending(packetId);
     const std::string message =

@@ -10,11 +10,12 @@ constexpr int kPresentFeature = 2;
 constexpr int kFriendGiftFeature = 0;
 
 // The gated requests: the body object first, then the feature switch.
-int QueueGated(int feature, int32_t messageId, const char* category, const char* action, int32_t number) {
+int QueueGated(int feature, int32_t messageId, const char* category, const char* action, int32_t number,
+               bool once = false) {
     RequestBody body;
     if (!body.Valid() || !FeatureManager::IsEnable(feature)) return 0;
     body.Number("n", number);
-    return body.Queue(messageId, category, action);
+    return once ? body.QueueOnce(messageId, category, action, {"n"}) : body.Queue(messageId, category, action);
 }
 
 // Placement on a cell: the id under its key, then x, y and direction.
@@ -22,7 +23,7 @@ int QueuePlacement(int32_t messageId, const char* category, const char* action, 
                    int32_t x, int32_t y, int32_t direction) {
     RequestBody body;
     body.Number(idKey, id).Number("x", x).Number("y", y).Number("d", direction);
-    return body.Queue(messageId, category, action);
+    return body.QueueOnce(messageId, category, action, {idKey, "x", "y"});
 }
 
 // Using an item: the id under its key, then the two use arguments.
@@ -30,7 +31,7 @@ int QueueUse(int32_t messageId, const char* category, const char* action, const 
              const std::string& a1, const std::string& a2) {
     RequestBody body;
     body.Number(idKey, id).Text("a1", a1).Text("a2", a2);
-    return body.Queue(messageId, category, action);
+    return body.QueueOnce(messageId, category, action, {idKey});
 }
 }  // namespace
 
@@ -41,7 +42,7 @@ int RequestShopBuyNPlace(int32_t shopId, int32_t x, int32_t y, int32_t direction
 int RequestShopBuyNPlaceDragon(int32_t shopId, int32_t x, int32_t y, int32_t direction, const std::string& name) {
     RequestBody body;
     body.Number("s", shopId).Number("x", x).Number("y", y).Number("d", direction).Text("n", name);
-    return body.Queue(ProtocolId::ShopBuyNPlaceDragon, "shop", "buynplace_dragon");
+    return body.QueueOnce(ProtocolId::ShopBuyNPlaceDragon, "shop", "buynplace_dragon", {"s", "x", "y"});
 }
 
 int RequestShopBuyNUse(int32_t shopId, const std::string& a1, const std::string& a2) {
@@ -63,7 +64,7 @@ int RequestInvenUse(int32_t itemId, const std::string& a1, const std::string& a2
 }
 
 int RequestCollectionReward(int32_t collectionId) {
-    return QueueOneNumber(ProtocolId::CollectionReward, "collection", "reward", "i", collectionId);
+    return QueueOneNumberOnce(ProtocolId::CollectionReward, "collection", "reward", "i", collectionId);
 }
 
 int RequestInvenList() { return QueueWithoutBody(ProtocolId::InvenList, "inven", "list"); }
@@ -73,7 +74,7 @@ int RequestInvenListEditMode() { return QueueWithoutBody(ProtocolId::InvenListEd
 int RequestInvenSell(int32_t kind, int32_t itemId, int32_t count, int32_t totalPrice) {
     RequestBody body;
     body.Number("k", kind).Number("i", itemId).Number("c", count).Number("a", totalPrice);
-    return body.Queue(ProtocolId::InvenSell, "inven", "sell");
+    return body.QueueOnce(ProtocolId::InvenSell, "inven", "sell", {"k", "i"});
 }
 
 int RequestInvenPresentList(int32_t lastPresentNo) {
@@ -81,11 +82,11 @@ int RequestInvenPresentList(int32_t lastPresentNo) {
 }
 
 int RequestInvenPresentAccept(int32_t presentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentAccept, "inven", "present_accept", presentNo);
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentAccept, "inven", "present_accept", presentNo, true);
 }
 
 int RequestInvenPresentRemove(int32_t presentNo) {
-    return QueueGated(kPresentFeature, ProtocolId::InvenPresentRemove, "inven", "present_remove", presentNo);
+    return QueueGated(kPresentFeature, ProtocolId::InvenPresentRemove, "inven", "present_remove", presentNo, true);
 }
 
 int RequestInvenKakaoList(int32_t lastGiftNo) {
@@ -93,36 +94,36 @@ int RequestInvenKakaoList(int32_t lastGiftNo) {
 }
 
 int RequestInvenKakaoAccept(int32_t giftNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept", giftNo);
+    return QueueGated(kFriendGiftFeature, ProtocolId::InvenKakaoAccept, "inven", "kakao_accept", giftNo, true);
 }
 
 int RequestFriendKakaoPresent(int32_t friendNo) {
-    return QueueGated(kFriendGiftFeature, ProtocolId::FriendKakaoPresent, "friend", "kakao_present", friendNo);
+    return QueueGated(kFriendGiftFeature, ProtocolId::FriendKakaoPresent, "friend", "kakao_present", friendNo, true);
 }
 
 int RequestBillingOrder(const std::string& transaction, const std::string& productId, const std::string& orderId) {
     RequestBody body;
     body.Text("o", orderId).Text("i", productId).Text("r", transaction);
-    return body.Queue(ProtocolId::BillingOrder, "billing", "order");
+    return body.QueueOnce(ProtocolId::BillingOrder, "billing", "order", {"o"});
 }
 
 int RequestBillingPresent(int32_t recipientAccountNo, const std::string& message, const std::string& transaction,
                           const std::string& productId, const std::string& /*orderId*/) {
     RequestBody body;
     body.Number("a", recipientAccountNo).Text("m", message).Text("i", productId).Text("o", transaction);
-    return body.Queue(ProtocolId::BillingPresent, "billing", "present");
+    return body.QueueOnce(ProtocolId::BillingPresent, "billing", "present", {"o"});
 }
 
 int RequestBillingEventOrder(int32_t eventId, const std::string& transaction, const std::string& orderId) {
     RequestBody body;
     body.Number("e", eventId).Text("o", orderId).Text("r", transaction);
-    return body.Queue(ProtocolId::BillingEventOrder, "billing", "event_order");
+    return body.QueueOnce(ProtocolId::BillingEventOrder, "billing", "event_order", {"o"});
 }
 
 int RequestEventReceiveDailyBonusStraight(int32_t eventId, int32_t day) {
     RequestBody body;
     body.Number("e", eventId).Number("d", day);
-    return body.Queue(ProtocolId::EventReceiveDailyBonusStraight, "event", "receive_daily_bonus_straight");
+    return body.QueueOnce(ProtocolId::EventReceiveDailyBonusStraight, "event", "receive_daily_bonus_straight", {"e", "d"});
 }
 
 int RequestEventShareToWeixin(int32_t /*unused*/) {

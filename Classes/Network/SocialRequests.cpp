@@ -6,7 +6,7 @@
 int RequestFriendList(int32_t page) { return QueueOneNumber(ProtocolId::FriendList, "friend", "list", "p", page); }
 
 int RequestFriendAdd(int32_t accountNo) {
-    return QueueOneNumber(ProtocolId::FriendAdd, "friend", "add", "a", accountNo);
+    return QueueOneNumberOnce(ProtocolId::FriendAdd, "friend", "add", "a", accountNo);
 }
 
 int RequestFriendRecommend() { return QueueWithoutBody(ProtocolId::FriendRecommend, "friend", "recommend"); }
@@ -22,7 +22,7 @@ int RequestFriendVisit(int32_t accountNo) {
 }
 
 int RequestFriendRemove(int32_t accountNo) {
-    return QueueOneNumber(ProtocolId::FriendRemove, "friend", "remove", "a", accountNo);
+    return QueueOneNumberOnce(ProtocolId::FriendRemove, "friend", "remove", "a", accountNo);
 }
 
 int RequestFriendKakaoFriendList(const std::vector<int64_t>& platformIds) {
@@ -38,7 +38,7 @@ int RequestFriendKakaoInviteList() {
 int RequestFriendKakaoInvite(const std::string& friendId) {
     RequestBody body;
     body.Text("k", friendId);
-    return body.Queue(ProtocolId::FriendKakaoInvite, "friend", "kakao_invite");
+    return body.QueueOnce(ProtocolId::FriendKakaoInvite, "friend", "kakao_invite", {"k"});
 }
 
 int RequestFriendArbeitBatch(int32_t accountNo, const std::string& helpList, int32_t seconds) {
@@ -52,7 +52,7 @@ int RequestFriendVisitList() { return QueueWithoutBody(ProtocolId::FriendVisitLi
 int RequestMsgWallSendMsg(int32_t accountNo, const std::string& message, int32_t secret) {
     RequestBody body;
     body.Number("a", accountNo).Text("m", message).Number("s", secret);
-    return body.Queue(ProtocolId::MsgWallSendMsg, "msgwall", "send_msg");
+    return body.QueueOnce(ProtocolId::MsgWallSendMsg, "msgwall", "send_msg", {"a", "m"});
 }
 
 int RequestMsgWallList(int32_t accountNo, int32_t page) {
@@ -64,20 +64,20 @@ int RequestMsgWallList(int32_t accountNo, int32_t page) {
 int RequestMsgWallDelete(int32_t accountNo, int32_t messageNo) {
     RequestBody body;
     body.Number("a", accountNo).Number("n", messageNo);
-    return body.Queue(ProtocolId::MsgWallDelete, "msgwall", "delete");
+    return body.QueueOnce(ProtocolId::MsgWallDelete, "msgwall", "delete", {"a", "n"});
 }
 
 int RequestMsgWallTodayMsg(const std::string& greeting) {
     RequestBody body;
     body.Text("m", greeting);
-    return body.Queue(ProtocolId::MsgWallTodayMsg, "msgwall", "today_msg");
+    return body.QueueOnce(ProtocolId::MsgWallTodayMsg, "msgwall", "today_msg", {"m"});
 }
 
 int RequestMoneyTreeHang(int32_t accountNo, int32_t treeObjectNo, int32_t kind, int32_t amount,
                          const std::string& message) {
     RequestBody body;
     body.Number("a", accountNo).Number("n", treeObjectNo).Number("t", kind).Number("m", amount).Text("s", message);
-    return body.Queue(ProtocolId::MoneyTreeHang, "moneytree", "hang");
+    return body.QueueOnce(ProtocolId::MoneyTreeHang, "moneytree", "hang", {"a", "n"});
 }
 
 int RequestMoneyTreeHistory(int32_t page) {

@@ -72,6 +72,9 @@ int TandrelManager::OnLogout() {
     // A logged-out session signs nothing more, so a resume on the title cannot revive it, and
     // nothing counts as logged in until the next login's reply.
     NetworkUnit::Get().SetLoginKey("");
+    // Nor send what it queued: a purchase or a request would go out unsigned, and its answer would
+    // reach the title.
+    NetworkUnit::Get().DropAccountRequests();
     ServerMessageHandler::Get().loginCompleted = false;
     ForgetQueuedPurchases();
     ReplaceScene("Title");

@@ -225,6 +225,9 @@ int HandleAuthWithdrawal(ServerMessageHandler&, PropertyTree& reply) {
     ForgetAccountState();
     // The session of a given-up account must not sign anything more.
     NetworkUnit::Get().SetLoginKey("");
+    // Nor send what it queued: a purchase or a request would go out unsigned, and its answer would
+    // reach the title.
+    NetworkUnit::Get().DropAccountRequests();
     ReplaceScene("Title");
     return 0;
 }

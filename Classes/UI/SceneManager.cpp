@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "App/EngineHooks.h"
 #include "App/Log.h"
@@ -107,6 +108,7 @@ void SceneManager::Shutdown() {
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) (*it)->Unload();
     stack_.clear();
     commands_.clear();
+    heldCommands_.clear();
     pendingUnloads_.clear();
     touches_.clear();
     pressedScenes_.clear();
@@ -163,7 +165,25 @@ void SceneManager::ReplaceScene(std::string_view name) {
 
 void SceneManager::ProcessCommands() {
     std::vector<Command> commands = std::move(commands_);
+    // Commands that a touch's changes queued in turn were held for this frame's step: they follow.
+    commands_ = std::move(heldCommands_);
+    heldCommands_.clear();
+    RunCommands(commands);
+}
+
+void SceneManager::ApplyTouchCommands() {
+    if (commands_.empty()) return;
+    std::vector<Command> commands = std::move(commands_);
     commands_.clear();
+    RunCommands(commands);
+    // What these opens and closes queued in turn waits for the frame's command step, as it would
+    // have without the touch; only the touch's own changes come forward.
+    heldCommands_.insert(heldCommands_.end(), std::make_move_iterator(commands_.begin()),
+                         std::make_move_iterator(commands_.end()));
+    commands_.clear();
+}
+
+void SceneManager::RunCommands(const std::vector<Command>& commands) {
     for (const Command& command : commands) {
         switch (command.kind) {
             case CommandKind::Open: RunOpen(command.name); break;
@@ -190,6 +210,11 @@ void SceneManager::RunClose(const std::string& name) {
     if (it == stack_.end()) return;
     Scene* scene = *it;
     stack_.erase(it);
+    // A touch that began on the closed scene ends with it: should the scene open again in the same
+    // frame (the next message box), its release must not click what it never pressed.
+    for (auto& [id, pressed] : pressedScenes_) {
+        if (pressed == scene) pressed = nullptr;
+    }
     scene->Hide();
     if (busyDepth_ > 0) {
         pendingUnloads_.push_back(scene);
@@ -268,6 +293,9 @@ void SceneManager::ProcessTouchInput() {
                 DispatchTouch(kTouchRelease, id, touch);
                 break;
         }
+        // Whatever this touch put on top (a popup, "Loading", the next screen) is in place before
+        // the next touch of the frame arrives, so a second tap read in the same frame meets it.
+        ApplyTouchCommands();
     }
     for (const auto& [id, touch] : touches_) {
         if (!movedThisFrame.contains(id)) DispatchTouch(kTouchMove, id, touch);

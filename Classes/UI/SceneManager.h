@@ -73,7 +73,7 @@ public:
     void ReplaceScene(std::string_view name);
     // Runs the commands queued before this call; those they queue wait for the next frame.
     void ProcessCommands();
-    bool HasPendingCommands() const { return !commands_.empty(); }
+    bool HasPendingCommands() const { return !commands_.empty() || !heldCommands_.empty(); }
 
     // Stack queries. 0 is the top; an index past the bottom gives the bottom; "" when empty.
     std::string GetSceneNameFromTop(int32_t n) const;
@@ -84,7 +84,9 @@ public:
     // The frame's touches, the one touch path: takes the shell's queue (TouchInput::Main()) and
     // gives the top scene each event in order (a press and release within one frame still make a
     // click), then a move for every touch still held that did not move this frame. A cancelled
-    // touch ends without a click. The frame input hook runs it before the commands.
+    // touch ends without a click. The opens and closes an event queued are carried out before the
+    // next event goes to the (new) top scene; those they queue in turn wait for the frame's command
+    // step. The frame input hook runs it before the commands.
     void ProcessTouchInput();
     // Forgets every held touch, so none goes on into a scene that is being left.
     void EndAllTouches() {
@@ -181,12 +183,17 @@ private:
     void RunOpen(const std::string& name);
     void RunClose(const std::string& name);
     void RunReplace(const std::string& name);
+    void RunCommands(const std::vector<Command>& commands);
+    // Carries out the commands one touch event queued (see ProcessTouchInput).
+    void ApplyTouchCommands();
     void ShowBox(PopupRequest request);
 
     bool initialised_ = false;
     std::map<std::string, std::unique_ptr<Scene>, std::less<>> scenes_;
     std::vector<Scene*> stack_;
     std::vector<Command> commands_;
+    // Queued by the changes a touch brought forward; run at the frame's command step.
+    std::vector<Command> heldCommands_;
     std::vector<Scene*> pendingUnloads_;
     int32_t busyDepth_ = 0;
     std::map<int32_t, SceneTouch> touches_;  // held touches by id

@@ -23,7 +23,29 @@ void SetTextOf(UIElement* root, const char* name, const std::string& text) {
 
 ScenePopup::ScenePopup() : Scene(kName) {}
 
+namespace {
+// The same question: the same kind of box whose buttons give the same answers to the same scenes.
+// A box whose buttons answer nothing is a notice, told apart by its text.
+bool SameQuestion(const PopupRequest& a, const PopupRequest& b) {
+    if (a.layout != b.layout || a.buttons.size() != b.buttons.size()) return false;
+    bool answers = false;
+    for (size_t i = 0; i < a.buttons.size(); ++i) {
+        const PopupButton& x = a.buttons[i];
+        const PopupButton& y = b.buttons[i];
+        if (x.target != y.target || x.command != y.command) return false;
+        answers = answers || !x.command.empty();
+    }
+    return answers || (a.title == b.title && a.message == b.message);
+}
+}  // namespace
+
 void ScenePopup::Enqueue(PopupRequest request) {
+    // A question already shown or waiting is not asked again: answering both would act twice.
+    const auto same = [&](const PopupRequest& queued) { return SameQuestion(queued, request); };
+    if (std::any_of(pending_.begin(), pending_.end(), same)) {
+        LogPrintf("Popup %s asked again while shown or waiting: dropped\n", request.layout.c_str());
+        return;
+    }
     pending_.push_back(std::move(request));
     if (pending_.size() == 1) SceneManager::Get().OpenScene(kName);
 }

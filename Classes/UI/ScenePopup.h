@@ -1,7 +1,8 @@
 #pragma once
 // The generic message box "Popup". Requests wait in order: one is shown at a time, and pressing a
 // button closes the box, shows the next request if any, and hands the button's command to its
-// target scene's OnPopupResult.
+// target scene's OnPopupResult. A request equal to one shown or waiting (same kind, same answers)
+// is dropped.
 #include <deque>
 
 #include "UI/PopupRequest.h"

@@ -6,6 +6,7 @@
 #include "Breeding/BreedingTestSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "support/PopupDismissal.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_F(MatingRepliesTest, RefusalsShowTheirOwnPopupOthersGoToTheDispatcher) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
+        DismissPopups();  // a case before may have given the same refusal
         OpenScene("Loading");
         const size_t before = PopupCount();
         EXPECT_EQ(Request(c.reply), c.returned);

@@ -29,6 +29,7 @@
 #include "UI/UIPanelImage.h"
 #include "UI/UIStatic.h"
 #include "support/GlTestContext.h"
+#include "support/PopupDismissal.h"
 
 namespace {
 
@@ -223,7 +224,12 @@ protected:
         const std::deque<PopupRequest>& all = SceneManager::Get().GetScenePopup()->Pending();
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())), all.end()};
     }
-    void ForgetPopups() { seen_ = SceneManager::Get().GetScenePopup()->Pending().size(); }
+    // The player dismisses the questions asked so far: the next case's question, the same sale of
+    // another object on the same record, would otherwise be the one still waiting, not asked again.
+    void ForgetPopups() {
+        DismissPopups();
+        seen_ = SceneManager::Get().GetScenePopup()->Pending().size();
+    }
 
     size_t seen_ = 0;
 

@@ -14,6 +14,7 @@
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "support/PopupDismissal.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST_F(FieldLabTap, TheLaboratoryAnswersByItsCoolDownAndTheDragonsAtHand) {
         SCOPED_TRACE(c.what);
         SceneManager::Get().CloseScene("PartsTransfer");
         SceneManager::Get().ProcessCommands();
+        DismissPopups();  // the case before asked the same
         const size_t popupsBefore = SceneManager::Get().GetScenePopup()->PendingCount();
         ScenePartsTransfer::Get().labObjectNo = -1;
         GiveDragons(c.dragons);

@@ -235,6 +235,8 @@ std::vector<ServerLogEntry> FieldServerTest::SendQueued() {
     return server.Log();
 }
 
+void AnswerQueuedRequests() { NetworkUnit::Get().DropAccountRequests(); }
+
 void UnlockEveryTileGroup(TownObject& town) {
     for (int32_t row = 0; row < 5; ++row) {
         for (int32_t column = 0; column < 5; ++column) town.unlockedTileGroups.insert(row * 100 + column);
@@ -248,6 +250,9 @@ void FieldShownOnServerTest::SetUp() {
     TownRewardManager::Get().ClearRewards();
     OpenFieldScene();
     if (HasFatalFailure()) return;
+    // The login's welcome notice would open over the field at its first steps and take the touches
+    // (what a touch opens is in place before the next one): these tests touch the field itself.
+    std::erase_if(Field().fieldEvents, [](const FieldEvent& event) { return event.kind == "popupmsg"; });
     Field().objects.RebuildDrawOrder();
     openedMs = now;
 }

@@ -131,6 +131,10 @@ FieldObjectData& FileFieldRecord(TownObject& town, int32_t number, int32_t class
 // Opens every tile group of the 44 x 44 field (groups of 9 x 9 cells, five rows of five).
 void UnlockEveryTileGroup(TownObject& town);
 
+// A reply the test handed to its handler answers the requests queued so far: they leave the queue
+// (a request still waiting would keep the next one of its kind and target from being sent).
+void AnswerQueuedRequests();
+
 // Town field tests against the local test server: the sample bundle's master data, the login
 // fixture's town logged in through the real login reply, and the field stepped on a fixed clock
 // (every step moves the clock by 16 ms, as the engine's update does). Requests the field queues are

@@ -40,6 +40,7 @@
 #include "support/GameServiceDouble.h"
 #include "support/GlTestContext.h"
 #include "Utility/FeatureManager/FeatureManager.h"
+#include "support/PopupDismissal.h"
 
 namespace {
 
@@ -381,6 +382,7 @@ TEST_F(KakaoFriendScreen, APresentPastTheHoldingCapWarnsFirst) {
         SceneManager::Get().CloseScene("KakaoGiftPopup", true);
         SceneManager::Get().ProcessCommands();
         own.items[12]->count = cap;
+        DismissPopups();  // the warning of the kind before
         const size_t popups = SceneManager::Get().GetScenePopup()->Pending().size();
         Click("Slot_FriendAdd_20002");
         EXPECT_EQ(SceneManager::Get().GetScenePopup()->Pending().size(), popups + 1) << kind << " past its cap";

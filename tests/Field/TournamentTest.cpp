@@ -193,6 +193,7 @@ TEST_F(Tournament, EntryRepliesThatEnterNothingGiveTheListBack) {
         SCOPED_TRACE(c.what);
         EntryUnderWay(kTourHomeDragon);
         EXPECT_EQ(Handle(HandleTournamentStart, c.reply), c.status);
+        AnswerQueuedRequests();
         EXPECT_EQ(Record().enteredDragonNo, 0);
         EXPECT_EQ(OwnTown().GetTournamentState(), 1);
         EXPECT_TRUE(Shown(SceneTournamentList::kName)) << "the list stays for another try";

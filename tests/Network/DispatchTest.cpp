@@ -22,6 +22,24 @@ struct DispatchFixture : ::testing::Test {
         });
     }
 
+    // Requests go to a refused address (they stay pending until delivered); friend-list replies
+    // are traced with their "X".
+    void TraceFriendListsFromARefusedAddress() {
+        NetworkUnit& unit = NetworkUnit::Get();
+        unit.SetHttpAddress("http://127.0.0.1:1/");
+        AesKey key{};
+        ParseAesKey("0123456789abcdef", key);
+        unit.SetKey(key);
+        RegisterReplyHandler(ProtocolId::FriendList, [this](ServerMessageHandler&, PropertyTree& tree) {
+            trace.push_back("friends " + tree.GetString("X"));
+            return 0;
+        });
+    }
+    static void store(uint64_t packetId, const std::string& body) {
+        ServerMessageHandler::Get().StoreResponse(packetId, ProtocolId::FriendList,
+                                                  reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    }
+
     void Dispatch(int32_t id, const std::string& json) {
         PropertyTree tree;
         ASSERT_TRUE(tree.Parse(json)) << json;
@@ -144,19 +162,8 @@ TEST_F(DispatchFixture, TransportFailureOffersTheRetry) {
 
 TEST_F(DispatchFixture, StoredRepliesAreMatchedWithThePendingRequest) {
     NetworkUnit& unit = NetworkUnit::Get();
-    unit.SetHttpAddress("http://127.0.0.1:1/");  // refused: the request stays pending until delivered
-    AesKey key{};
-    ParseAesKey("0123456789abcdef", key);
-    unit.SetKey(key);
-    RegisterReplyHandler(ProtocolId::FriendList, [this](ServerMessageHandler&, PropertyTree& tree) {
-        trace.push_back("friends " + tree.GetString("X"));
-        return 0;
-    });
     ServerMessageHandler& handler = ServerMessageHandler::Get();
-    auto store = [&handler](uint64_t packetId, const std::string& body) {
-        handler.StoreResponse(packetId, ProtocolId::FriendList, reinterpret_cast<const uint8_t*>(body.data()),
-                              body.size());
-    };
+    TraceFriendListsFromARefusedAddress();
 
     store(0, R"({"S":0,"X":"early"})");  // nothing pending yet: dropped unprocessed
     EXPECT_EQ(handler.ProcessResponses(), 0);
@@ -177,4 +184,37 @@ TEST_F(DispatchFixture, StoredRepliesAreMatchedWithThePendingRequest) {
 
     HttpClient::Get().WaitForResults(5000);
     HttpClient::Get().DeliverResults();  // the refused connection ends an entry that is gone already
+}
+
+// The account left (logout, withdrawal): its queued requests never go out, and the answer or the
+// transport failure of the one in flight reaches nobody, nor holds back the next account's replies.
+TEST_F(DispatchFixture, TheRequestsOfAnAccountLeftNeverGoOutAndTheirLateAnswersAreIgnored) {
+    NetworkUnit& unit = NetworkUnit::Get();
+    ServerMessageHandler& handler = ServerMessageHandler::Get();
+    TraceFriendListsFromARefusedAddress();
+    QueuePacket(ProtocolId::FriendList, "friend", "list", R"({"p":1})", 1);
+    ProcessPacketQueue();
+    ASSERT_TRUE(unit.HasPending());
+    QueuePacket(ProtocolId::BillingOrder, "billing", "order", R"({"o":"A1","i":"ruby","r":"x"})", 1);
+
+    unit.DropAccountRequests();
+    EXPECT_TRUE(unit.Queued().empty()) << "the billing order waiting behind never goes out";
+    EXPECT_FALSE(unit.HasPending());
+    EXPECT_TRUE(unit.WasDropped(0));
+    HttpClient::Get().WaitForResults(5000);
+    HttpClient::Get().DeliverResults();  // the refused connection of the dropped request
+    EXPECT_TRUE(recorder.popups.empty()) << "its failure offers no retry over the title";
+
+    // The next account's request goes out; the old one's answer coming late is dropped unread.
+    QueuePacket(ProtocolId::FriendList, "friend", "list", R"({"p":2})", 1);
+    ProcessPacketQueue();
+    ASSERT_TRUE(unit.HasPending());
+    EXPECT_FALSE(unit.WasDropped(unit.LowestPendingId()));
+    store(0, R"({"S":0,"X":"old"})");
+    store(unit.LowestPendingId(), R"({"S":0,"X":"new"})");
+    EXPECT_EQ(handler.ProcessResponses(), 0);
+    EXPECT_EQ(handler.ProcessResponses(), 1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"friends new", "notify"}));
+    HttpClient::Get().WaitForResults(5000);
+    HttpClient::Get().DeliverResults();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "App/Clock.h"
 #include "Network/ByteCodecs.h"
@@ -167,4 +168,44 @@ TEST_F(QueueFixture, QueuedRequestsKeepTheirOrderAndFlags) {
     EXPECT_EQ(unit.Queued()[1].body, "");
     EXPECT_EQ(unit.Queued()[2].body, "{}");
     for (const QueuedPacket& packet : unit.Queued()) EXPECT_EQ(packet.flags, 1);
+}
+
+// A request that pays, uses, claims or posts is queued once per target while unanswered: the
+// second tap of a double tap, a repeated answer or a stale screen sends nothing; another target
+// still goes; the account's requests dropped end the guard.
+TEST_F(QueueFixture, ARequestThatPaysOrClaimsGoesOncePerTargetUntilItEnds) {
+    struct Case {
+        const char* name;
+        std::function<int()> send;
+        std::function<int()> other;  // the same request for another target
+    };
+    const Case cases[] = {
+        {"shop/buynuse", [] { return RequestShopBuyNUse(2011, "", ""); },
+         [] { return RequestShopBuyNUse(2006, "", ""); }},
+        {"shop/buynplace", [] { return RequestShopBuyNPlace(2004, 3, 4, 0); },
+         [] { return RequestShopBuyNPlace(2004, 5, 4, 0); }},
+        {"msgwall/send_msg", [] { return RequestMsgWallSendMsg(7, "hello", 0); },
+         [] { return RequestMsgWallSendMsg(7, "hello again", 0); }},
+        {"lair/drop", [] { return RequestLairDrop(3); }, [] { return RequestLairDrop(4); }},
+        {"spread/retry", [] { return RequestSpreadRetry(9, 1, "1,2", 2, 5); },
+         [] { return RequestSpreadRetry(10, 1, "1,2", 2, 5); }},
+        {"mating/request", [] { return RequestMatingRequest(1, 7, 2, "", false); },
+         [] { return RequestMatingRequest(5, 7, 2, "", false); }},
+        {"billing/order", [] { return RequestBillingOrder("t", "ruby", "A1"); },
+         [] { return RequestBillingOrder("t", "ruby", "A2"); }},
+        {"dragon/add_dragoninven", [] { return RequestDragonAddDragonInven(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.Clear();
+        EXPECT_EQ(c.send(), 1);
+        EXPECT_EQ(c.send(), 0) << "the same target while the first is unanswered";
+        if (c.other) {
+            EXPECT_EQ(c.other(), 1) << "another target";
+        }
+        EXPECT_EQ(unit.Queued().size(), c.other ? 2u : 1u);
+        unit.DropAccountRequests();
+        EXPECT_EQ(c.send(), 1) << "the account's requests dropped, the guard ends";
+    }
+    unit.Clear();
 }

@@ -93,6 +93,50 @@ TEST_F(PopupTest, AnswersForUnknownScenesAreDroppedAndQueuedMessagesFollowInOrde
     EXPECT_EQ(popup().PendingCount(), 0u);
 }
 
+// A question asked again while it is shown or waits is not queued twice (answering both would act
+// twice); a different question, another kind of box, or a notice with another text still is.
+TEST_F(PopupTest, AQuestionAlreadyShownOrWaitingIsNotAskedAgain) {
+    struct Ask {
+        const char* layoutKind;  // "normal", "warning"
+        const char* message;
+        const char* command;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Ask> asks;
+        size_t waiting;
+    };
+    const Case cases[] = {
+        {"the same question twice", {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy?", "Buy_7"}}, 1},
+        {"the same answers under another text", {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy now?", "Buy_7"}}, 1},
+        {"another answer", {{"normal", "Buy?", "Buy_7"}, {"normal", "Buy?", "Buy_8"}}, 2},
+        {"another kind of box", {{"normal", "Buy?", "Buy_7"}, {"warning", "Buy?", "Buy_7"}}, 2},
+        {"a notice twice", {{"normal", "Saved", ""}, {"normal", "Saved", ""}}, 1},
+        {"two notices", {{"normal", "Saved", ""}, {"normal", "Sent", ""}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Ask& ask : c.asks) {
+            if (std::string(ask.layoutKind) == "warning") {
+                manager().ShowWarningPopup("T", ask.message, "Yes", "Field", ask.command, "", "No", "", "", "");
+            } else {
+                manager().ShowPopup(ask.message, "Yes", "Field", ask.command, "", "No", "", "", "");
+            }
+            Frame();  // the first is on show when the second is asked
+        }
+        EXPECT_EQ(popup().PendingCount(), c.waiting);
+        Recording("Field")->commands.clear();
+        // Each box answered by its first button, as the player would.
+        for (int i = 0; i < 4 && popup().PendingCount() > 0; ++i) {
+            popup().MsgProc("Button_Popup_0", kEventClick, nullptr);
+            Frame();
+        }
+        EXPECT_EQ(popup().PendingCount(), 0u);
+        const size_t answered = Recording("Field")->commands.size();
+        EXPECT_EQ(answered, std::string(c.asks.front().command).empty() ? 0u : c.waiting);
+    }
+}
+
 TEST_F(PopupTest, ReplacingTheStackDropsTheShownMessageOnly) {
     manager().ShowOkPopup("One", "OK", "", "");
     manager().ShowOkPopup("Two", "OK", "", "");

@@ -293,6 +293,90 @@ TEST_F(SceneManagerTest, ShellTouchQueueKeepsQuickTapsAndCancelsWithoutAClick) {
     input.Clear();
 }
 
+// Two clicks that one frame reads: what the first put on top takes the second. The cases: the
+// first opens a scene over its own; the first closes its scene (the next click reaches the one
+// below); two fingers down together, the first's release covers the second's scene.
+TEST_F(SceneManagerTest, WhatAClickPutsOnTopTakesTheNextTouchOfTheSameFrame) {
+    struct Case {
+        const char* name;
+        bool opens;        // the Field's click opens Shop; else the Shop's click closes Shop
+        bool twoFingers;   // both fingers down before either is lifted
+        Names field;       // the clicks each scene received
+        Names shop;
+    };
+    const Case cases[] = {
+        {"a click that opens a scene", true, false, {"btn_Field:0", "btn_Field:2"}, {"btn_Shop:0", "btn_Shop:2"}},
+        {"a click that closes its scene", false, false, {"btn_Field:0", "btn_Field:2"}, {"btn_Shop:0", "btn_Shop:2"}},
+        {"two fingers on the scene a click covers", true, true, {"btn_Field:0", "btn_Field:0", "btn_Field:2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [](RecordingScene& s) { AddButton(s, "btn_" + s.GetName(), 0, 0, 100, 100); };
+        RecordingScene* field = Recording("Field");
+        RecordingScene* shop = Recording("Shop");
+        field->build = build;
+        shop->build = build;
+        manager().ReplaceScene("Field");
+        if (!c.opens) manager().OpenScene("Shop");
+        Frame();
+        field->events.clear();
+        shop->events.clear();
+        field->onMessage = [&](const std::string&, int32_t event) {
+            if (event == 2 && c.opens) manager().OpenScene("Shop");
+        };
+        shop->onMessage = [&](const std::string&, int32_t event) {
+            if (event == 2 && !c.opens) manager().CloseScene("Shop");
+        };
+        TouchInput& input = TouchInput::Main();
+        input.Clear();
+        if (c.twoFingers) {
+            input.Begin(1, 10, 10, 0);
+            input.Begin(2, 14, 10, 0);
+            manager().ProcessTouchInput();
+            input.End(1, 10, 10);
+            input.End(2, 14, 10);
+        } else {
+            for (int64_t finger : {1, 1}) {
+                input.Begin(finger, 10, 10, 0);
+                input.End(finger, 10, 10);
+            }
+        }
+        manager().ProcessTouchInput();
+        // The first click's own opens and closes are in place already; the frame's step adds nothing.
+        EXPECT_EQ(manager().GetSceneNameFromTop(0), c.opens ? "Shop" : "Field");
+        EXPECT_EQ(field->events, c.field);
+        EXPECT_EQ(shop->events, c.shop);
+        field->onMessage = nullptr;
+        shop->onMessage = nullptr;
+        input.Clear();
+    }
+}
+
+TEST_F(SceneManagerTest, WhatAnOpeningQueuesInTurnStillWaitsForTheFramesCommandStep) {
+    RecordingScene* field = Recording("Field");
+    field->build = [](RecordingScene& s) { AddButton(s, "btn", 0, 0, 100, 100); };
+    // Shop opens Info as it opens: that waits for the frame's command step, as it always has.
+    Recording("Shop")->build = [](RecordingScene&) { SceneManager::Get().OpenScene("Info"); };
+    manager().OpenScene("Field");
+    Frame();
+    field->onMessage = [&](const std::string&, int32_t event) {
+        if (event == 2) manager().OpenScene("Shop");
+    };
+    TouchInput& input = TouchInput::Main();
+    input.Clear();
+    input.Begin(1, 10, 10, 0);
+    input.End(1, 10, 10);
+    manager().ProcessTouchInput();
+    EXPECT_EQ(Stack(), (Names{"Field", "Shop"}));
+    EXPECT_TRUE(manager().HasPendingCommands());
+    manager().ProcessCommands();
+    EXPECT_EQ(Stack(), (Names{"Field", "Shop"})) << "Info waits one more frame";
+    manager().ProcessCommands();
+    EXPECT_EQ(Stack(), (Names{"Field", "Shop", "Info"}));
+    field->onMessage = nullptr;
+    input.Clear();
+}
+
 TEST_F(SceneManagerTest, RankStarsShowFullHalfAndBlackStarsFromTheGradeSource) {
     UIPanel stars("pnl_stars");
     for (int slot = 1; slot <= 5; ++slot) {

@@ -84,6 +84,9 @@ TEST(CollectionScenario, TheBookPaysACompletableSetOnceAndTheOptionsStopTheMusic
     game.Server()->Clear();
     RewardItemList::Get().Clear();
     ASSERT_TRUE(TapWidgetTwice(game, button.c_str()));
+    // The two taps came in one frame; the golden frames below were drawn three frames later in the
+    // field's animations, as after two taps a frame apart.
+    ASSERT_TRUE(game.StepFrames(3));
     ASSERT_TRUE(game.WaitUntil([] { return RewardItemList::Get().Size() == 1; }));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_FALSE(game.SaveShot("CollectionScenario.Reward").empty());

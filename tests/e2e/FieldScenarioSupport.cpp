@@ -170,30 +170,42 @@ bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& o
     return TapObjectPanelButton(game, object, SceneMainField::kEditPanelName, button, times);
 }
 
-bool TapPlacementConfirmTwice(ScenarioDriver& game) {
+bool TapPlacementConfirmTwice(ScenarioDriver& game, ScenarioDriver::DoubleTap form) {
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
-    return preview != nullptr && TapEditPanelButton(game, *preview, "ConfirmButton_EditScene", 2);
+    int x = 0;
+    int y = 0;
+    return preview != nullptr &&
+           ObjectPanelButtonPoint(*preview, SceneMainField::kEditPanelName, "ConfirmButton_EditScene", x, y) &&
+           game.TapTwice(x, y, form);
 }
 
-bool TapWidgetTwice(ScenarioDriver& game, const char* name) {
+bool TapWidgetTwice(ScenarioDriver& game, const char* name, ScenarioDriver::DoubleTap form) {
     const UIElement* widget = game.FindWidget(name);
     if (widget == nullptr) return false;
     const UIPoint at = widget->GetAbsolutePosition();
     const int x = at.x + widget->GetSize().width / 2;
     const int y = at.y + widget->GetSize().height / 2;
-    return game.TapAt(x, y) && game.TapAt(x, y);
+    return game.TapTwice(x, y, form);
 }
 
-bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
-                          std::string_view panelName, const char* button, int times) {
+bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName, const char* button,
+                            int& x, int& y) {
     const UIElement* panel = object.GetChildElement(panelName);
     const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
     if (target == nullptr || !target->IsRender()) return false;
     const UIPoint anchor = object.GetBalloonAnchor();
     const UIPoint at = target->GetAbsolutePosition();
-    const int x = anchor.x + at.x + target->GetSize().width / 2;
-    const int y = anchor.y + at.y + target->GetSize().height / 2;
+    x = anchor.x + at.x + target->GetSize().width / 2;
+    y = anchor.y + at.y + target->GetSize().height / 2;
+    return true;
+}
+
+bool TapObjectPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object,
+                          std::string_view panelName, const char* button, int times) {
+    int x = 0;
+    int y = 0;
+    if (!ObjectPanelButtonPoint(object, panelName, button, x, y)) return false;
     for (int i = 0; i < times; ++i) {
         if (!game.TapAt(x, y)) return false;
     }

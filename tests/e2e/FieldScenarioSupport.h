@@ -49,11 +49,18 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
 // times at the same point (a second tap comes while the first one's request is out); false when
 // the panel or a shown button of that name is missing.
 bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& object, const char* button, int times);
-// TapEditPanelButton on the confirm button of the object being placed, twice.
-bool TapPlacementConfirmTwice(ScenarioDriver& game);
-// Taps the named widget twice at the same point, as an impatient player does: the second tap lands
-// on whatever is there by then.
-bool TapWidgetTwice(ScenarioDriver& game, const char* name);
+// Where the field draws the named button of the panel hung on the object; false when the panel or
+// a shown button of that name is missing.
+bool ObjectPanelButtonPoint(const RanchOnTileObjectInstance& object, std::string_view panelName, const char* button,
+                            int& x, int& y);
+// The confirm button of the object being placed, tapped twice in the given form (by default two
+// taps read in one frame, as a slow frame delivers a double tap).
+bool TapPlacementConfirmTwice(ScenarioDriver& game,
+                              ScenarioDriver::DoubleTap form = ScenarioDriver::DoubleTap::OneFrame);
+// Taps the named widget twice at the same point, as an impatient player does, by default both taps
+// read in one frame: the second lands on whatever the first put on top.
+bool TapWidgetTwice(ScenarioDriver& game, const char* name,
+                    ScenarioDriver::DoubleTap form = ScenarioDriver::DoubleTap::OneFrame);
 // The newest logged request of the action ("shop/buynplace"), or null.
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action);
 // The entry points into the log: a temporary log would leave it dangling.

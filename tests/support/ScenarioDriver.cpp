@@ -233,6 +233,36 @@ bool ScenarioDriver::TapAt(int x, int y) {
     return StepFrames(1);
 }
 
+bool ScenarioDriver::TapInOneFrame(int x, int y, int times) {
+    if (!started_) return false;
+    for (int i = 0; i < times; ++i) {
+        PushMouseButton(true, x, y);
+        PushMouseButton(false, x, y);
+    }
+    return StepFrames(1);
+}
+
+bool ScenarioDriver::TwoFingerTap(int x, int y) {
+    if (!started_) return false;
+    // The second finger a few pixels beside the first, well inside any button a finger can hit.
+    constexpr int kFingerGap = 4;
+    PushFinger(true, 1, x, y);
+    PushFinger(true, 2, x + kFingerGap, y);
+    if (!StepFrames(1)) return false;
+    PushFinger(false, 1, x, y);
+    PushFinger(false, 2, x + kFingerGap, y);
+    return StepFrames(1);
+}
+
+bool ScenarioDriver::TapTwice(int x, int y, DoubleTap form) {
+    switch (form) {
+        case DoubleTap::OneFrame: return TapInOneFrame(x, y, 2);
+        case DoubleTap::TwoFingers: return TwoFingerTap(x, y);
+        case DoubleTap::FrameApart: return TapAt(x, y) && TapAt(x, y);
+    }
+    return false;
+}
+
 bool ScenarioDriver::TypeText(std::string_view utf8) {
     if (!started_) return false;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -300,6 +330,20 @@ void ScenarioDriver::PushMouseButton(bool down, int x, int y) {
     event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
+    if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
+}
+
+void ScenarioDriver::PushFinger(bool down, int64_t finger, int x, int y) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_Event event{};
+    event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    event.tfinger.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    // Fingers report positions normalised across the window.
+    event.tfinger.x = static_cast<float>(x) / static_cast<float>(ScreenWidth());
+    event.tfinger.y = static_cast<float>(y) / static_cast<float>(ScreenHeight());
+    event.tfinger.pressure = down ? 1.0f : 0.0f;
     if (SDL_PushEvent(&event) != 1) ADD_FAILURE() << "SDL_PushEvent: " << SDL_GetError();
 }
 

@@ -80,6 +80,15 @@ public:
     bool Tap(std::string_view widget);
     // The same at a screen point (engine pixels).
     bool TapAt(int x, int y);
+    // Taps that a slow frame reads together: `times` presses and releases at the point pushed as
+    // SDL events, then one frame, so every tap reaches the game in the same frame.
+    bool TapInOneFrame(int x, int y, int times = 2);
+    // A two-finger tap on the point: both fingers down in one frame, both up in the next.
+    bool TwoFingerTap(int x, int y);
+    // How a test taps a button twice: the one-frame double tap or the two-finger tap (both reach
+    // the game within one frame), or two taps a frame apart (a player's unhurried second tap).
+    enum class DoubleTap { OneFrame, TwoFingers, FrameApart };
+    bool TapTwice(int x, int y, DoubleTap form = DoubleTap::OneFrame);
     // Presses at one screen point, moves to the other in `steps` frames and releases there.
     bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
     // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
@@ -107,6 +116,7 @@ private:
     void PushWindowEvent(uint8_t event);
     void PushMouseButton(bool down, int x, int y);
     void PushMouseMotion(int x, int y);
+    void PushFinger(bool down, int64_t finger, int x, int y);
     // Engine pixels to window points, the inverse of the shell's conversion.
     static void ToWindow(int& x, int& y);
 

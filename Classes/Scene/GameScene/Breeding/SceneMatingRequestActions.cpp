@@ -179,4 +179,9 @@ bool SceneMatingRequest::AnswerPopup(const std::string& command) {
     return true;
 }
 
-void SceneMatingRequest::OnPopupResult(const std::string& command) { AnswerPopup(command); }
+void SceneMatingRequest::OnPopupResult(const std::string& command) {
+    // The pair's questions are answered on the screen that asked: once it has closed, the pair is
+    // gone and the answer sends nothing. (The expansion is asked from the lotto box too.)
+    if (!IsShown() && (command == "UnlockMating" || command == "PartsGradeUp")) return;
+    AnswerPopup(command);
+}

@@ -364,6 +364,7 @@ int32_t SceneMatingResult::MsgProc(const std::string& name, int32_t event, UIEle
     } else if (name == "PlaceButton_MatingResult") {
         AskToPlace();
     } else if (name == "DropButton_MatingResult") {
+        askedLairNo = GetCurrentLairNo();
         AskTwoButtons(ResultText(3), 4, "DropEgg");
     } else if (name == kUnlockButton) {
         AskToUnlock();
@@ -397,6 +398,7 @@ void SceneMatingResult::AskToUnlock() {
     const TownObject* own = ResultOwnTown();
     if (own == nullptr) return;
     if (own->cash >= hatchNowPrice) {
+        askedLairNo = GetCurrentLairNo();
         AskTwoButtons(ResultText(7), 8, "UnlockMating");
     } else {
         AskTwoButtons(ResultText(5), 6, "GotoShopRuby");
@@ -412,6 +414,7 @@ void SceneMatingResult::AskToExpand() {
     } else if (next->currency_type != 1 && own->gold < next->currency_amount) {
         AskTwoButtons(ResultText(11), 12, "GotoShopGold");
     } else {
+        askedExpandStep = own->lairExpandStep;
         AskTwoButtons(
             CutUtf8(breeding::ExpansionOffer(ResultText(13), own->lairExpandStep, *next), kResultOfferLimit),
             14, "LairExpand");
@@ -420,6 +423,7 @@ void SceneMatingResult::AskToExpand() {
 
 void SceneMatingResult::SendUnlock() {
     const LairData* lair = LairOnShow();
+    if (lair == nullptr || !AnswersTheQuestion(lair->lairNo)) return;
     const int64_t now = GetServerTimeMs();
     // An egg that hatched while the question was open costs nothing and needs nothing sent.
     if (lair == nullptr || lair->completeTimeMs - now <= 0) return;
@@ -430,14 +434,24 @@ void SceneMatingResult::SendUnlock() {
 
 void SceneMatingResult::SendDrop() {
     const int32_t lairNo = GetCurrentLairNo();
-    if (lairNo != -1) OpenResultLoadingWhenQueued(RequestLairDrop(lairNo));
+    if (lairNo != -1 && AnswersTheQuestion(lairNo)) OpenResultLoadingWhenQueued(RequestLairDrop(lairNo));
 }
 
 void SceneMatingResult::SendExpansion() {
     const TownObject* own = ResultOwnTown();
-    const LairExpandMasterRecord* next = own ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
+    // The question was about this step, asked on this screen: a leftover one does nothing.
+    if (!IsShown() || own == nullptr || own->lairExpandStep != askedExpandStep) return;
+    askedExpandStep = -1;
+    const LairExpandMasterRecord* next = breeding::NextLairExpansion(own->lairExpandStep);
     if (next != nullptr)
         OpenResultLoadingWhenQueued(RequestLairUpgrade(next->currency_type, next->currency_amount));
+}
+
+bool SceneMatingResult::AnswersTheQuestion(int32_t lairNo) {
+    // The page on show is still the one the question was asked on, on a shown screen.
+    if (!IsShown() || lairNo != askedLairNo) return false;
+    askedLairNo = -1;
+    return true;
 }
 
 bool SceneMatingResult::AnswerPopup(const std::string& command) {

@@ -58,6 +58,10 @@ public:
     bool updateFlag = false;
     bool pageShown = false;
     int32_t hatchNowPrice = 0;
+    // What the open question was asked about: the lair of the page then, and the expansion step.
+    // An answer for another page, a later step or a closed screen does nothing.
+    int32_t askedLairNo = -1;
+    int32_t askedExpandStep = -1;
 
 private:
     struct SavedSpot {
@@ -77,6 +81,8 @@ private:
     void AskToUnlock();
     void AskToExpand();
     void AskTwoButtons(const std::string& message, int confirm, const char* command);
+    // Whether an answer about the lair is the one the open question asked (and uses it up).
+    bool AnswersTheQuestion(int32_t lairNo);
     void SendUnlock();
     void SendDrop();
     void SendExpansion();

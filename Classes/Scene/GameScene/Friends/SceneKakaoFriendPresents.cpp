@@ -182,6 +182,8 @@ void SceneKakaoFriend::OpenKakaoPresentPopup(int32_t account) {
 
 void SceneKakaoFriend::OnPopupResult(const std::string& command) {
     using namespace kakao_friend_presents;
+    // A question left over from a friend screen that has closed since sends nothing.
+    if (!IsShown()) return;
     if (command.starts_with(kInviteCommand)) {
         if (RequestFriendKakaoInvite(command.substr(std::char_traits<char>::length(kInviteCommand))) != 0)
             SceneManager::Get().OpenScene("Loading");

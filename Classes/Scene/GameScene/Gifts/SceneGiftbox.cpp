@@ -217,6 +217,8 @@ void SceneGiftbox::TapFriendGift(int32_t giftNo) {
 
 void SceneGiftbox::OnPopupResult(const std::string& command) {
     using namespace giftbox_screen;
+    // A question left over from a gift box that has closed since takes nothing.
+    if (!IsShown()) return;
     if (HasPrefix(command, kDeleteCommand)) {
         OpenLoadingWhenQueued(
             RequestInvenPresentRemove(NumberAfter(command, std::char_traits<char>::length(kDeleteCommand))));

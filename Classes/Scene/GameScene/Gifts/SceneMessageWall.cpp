@@ -261,7 +261,8 @@ void SceneMessageWall::TapDelete(int32_t messageNo) {
 }
 
 void SceneMessageWall::OnPopupResult(const std::string& command) {
-    if (!command.starts_with("DeleteMessage")) return;
+    // A question left over from a wall that has closed since deletes nothing.
+    if (!IsShown() || !command.starts_with("DeleteMessage")) return;
     const int32_t messageNo =
         message_wall_screen::NumberAfterPrefix(command, std::char_traits<char>::length(kDeleteCommand));
     if (messageNo < 0) return;

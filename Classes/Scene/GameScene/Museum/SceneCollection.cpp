@@ -360,7 +360,8 @@ int32_t SceneCollection::MsgProc(const std::string& name, int32_t event, UIEleme
 }
 
 void SceneCollection::OnPopupResult(const std::string& command) {
-    if (command == "GetReward") RequestReward();
+    // Only the shown collection, whose set the question named, claims its reward.
+    if (command == "GetReward" && IsShown()) RequestReward();
 }
 
 bool SceneCollection::RequestReward() {

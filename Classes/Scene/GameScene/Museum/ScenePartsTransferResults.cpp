@@ -121,12 +121,16 @@ void ScenePartsTransfer::OnPopupResult(const std::string& command) {
         if (retryWaits) SceneMainField::Get().AddFieldEvent({"RetryTransfer", {}});
         return;
     }
+    // A confirmation acts only on the screen and step that asked it: the first try's on a shown
+    // confirmation still waiting for its first try, a retry's on the shown retry offer of that price.
+    const bool waiting = confirm.IsShown() && confirm.effectStep == 0;
     if (command == "ConfirmTryTransfer") {
-        confirm.SetEffectStep(1);
+        if (waiting && confirm.firstTry) confirm.SetEffectStep(1);
     } else if (command == "SendFirstTry") {
         SendFirstTry();
     } else if (command.starts_with(kConfirmRetry)) {
-        ConfirmRetry(PriceAfter(command, std::string_view(kConfirmRetry).size()));
+        const int32_t price = PriceAfter(command, std::string_view(kConfirmRetry).size());
+        if (waiting && !confirm.firstTry && price == confirm.RetryPrice()) ConfirmRetry(price);
     } else if (command.starts_with(kSendRetry)) {
         SendRetry(PriceAfter(command, std::string_view(kSendRetry).size()));
     } else if (command == "CancelRetry") {

@@ -151,7 +151,10 @@ void SceneDailyEventPopup::TapReward() {
     }
 }
 
-void SceneDailyEventPopup::OnPopupResult(const std::string& command) { TakeDailyBonus(command); }
+void SceneDailyEventPopup::OnPopupResult(const std::string& command) {
+    // Only the shown bonus board takes its day's bonus.
+    if (IsShown()) TakeDailyBonus(command);
+}
 
 bool SceneDailyEventPopup::TakeDailyBonus(const std::string& command) {
     if (command != daily_event_popup::kCommand) return false;
