@@ -132,22 +132,25 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     TownObject& own = *GameStateManager::Get().GetMyTown();
     SceneMainField& field = *GetSceneMainField();
+    const std::set<int32_t> before = FieldObjectNumbers();
     ASSERT_TRUE(OrderMineFromTheShop(game));
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
-    ASSERT_TRUE(game.WaitUntil([&] { return own.GetFieldObjectData(40) != nullptr; }));
+    ASSERT_TRUE(game.WaitUntil([&] { return NewNumber(before, FieldObjectNumbers()) != -1; }));
     ASSERT_TRUE(game.StepFrames(10));
-    const FieldObjectData* first = own.GetFieldObjectData(40);
+    // Whatever number the server gave the first mine, the second reply repeats it.
+    const int32_t held = NewNumber(before, FieldObjectNumbers());
+    const FieldObjectData* first = own.GetFieldObjectData(held);
     const int32_t gold = own.gold;
     const size_t objects = own.fieldObjects.size();
 
     // The field is built anew when the shop closes: its mine is looked up after the trip.
     ASSERT_TRUE(OrderMineFromTheShop(game));
-    const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(40);
+    const RanchOnTileObjectInstance* standing = field.objects.FindObjectByRecordNo(held);
     ASSERT_NE(standing, nullptr);
     game.Server()->QueueReply(
         "shop", "buynplace",
         R"({"S":0,"D":{"T":[5,120,100,50,20,100,-1,2,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":2600,)"
-        R"("FOBJECT_INFO":{"NO":40,"MASTER_FOBJECT_ID":1002,"POS_X":24,"POS_Y":24,"DIR":0}}})");
+        R"("FOBJECT_INFO":{"NO":)" + std::to_string(held) + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":24,"POS_Y":24,"DIR":0}}})");
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown("CommonAlert"); }, 120))
         << "the dispatcher tells the player the reply was damaged";
@@ -156,11 +159,11 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
     EXPECT_EQ(field.fieldMode, kFieldNormal) << "the placement ended";
     EXPECT_EQ(own.gold, gold) << "the reply's status array is not applied";
     EXPECT_EQ(own.fieldObjects.size(), objects);
-    EXPECT_EQ(own.GetFieldObjectData(40), first);
+    EXPECT_EQ(own.GetFieldObjectData(held), first);
     // The field goes on stepping over the standing mine, whose record is still the town's.
     ASSERT_TRUE(game.StepFrames(60));
     EXPECT_EQ(standing->record, first);
-    EXPECT_EQ(field.objects.FindObjectByRecordNo(40), standing);
+    EXPECT_EQ(field.objects.FindObjectByRecordNo(held), standing);
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.HeldNumberRefused").empty());
 }
 
