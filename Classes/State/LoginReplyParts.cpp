@@ -1,8 +1,10 @@
 #include "State/LoginReplyParts.h"
 
 #include "App/DateUtil.h"
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Network/ReplyHandlerSupport.h"
 #include "Platform/TandrelManager.h"
 #include "State/GameStateManager.h"
 #include "State/RewardEventText.h"
@@ -20,6 +22,10 @@ namespace {
 constexpr int32_t kDailyBonusEvent = 5;
 constexpr int32_t kDiscountOfferEvent = 7;
 constexpr int32_t kCalendarDays = 7;
+// A login carries a handful of events and a calendar a row per day: lists past these bounds are
+// damaged, and each daily-bonus event adds its seven days, so the events are bounded too.
+constexpr int32_t kMaxLoginEvents = 64;
+constexpr int32_t kMaxCalendarDayRows = 31;
 constexpr int32_t kPresentInventoryFeature = 2;
 
 void LoadTownCounters(const PropertyTree& data, TownObject& own) {
@@ -44,6 +50,7 @@ void LoadDailyBonus(const PropertyTree& event) {
     // A focus day outside the calendar would mark no panel and offer no today's entry.
     const int32_t focusDay = details ? details->GetInt("FOCUS_DAY") : -1;
     if (CalendarShownToday() || focusDay < 1 || focusDay > kCalendarDays) return;
+    if (!ListWithinBounds(*details, "DAYS", kMaxCalendarDayRows)) return;
     SceneDailyEventPopup& calendar = SceneDailyEventPopup::Get();
     DailyEventData& data = calendar.data;
     data.title = event.GetString("NAME");
@@ -113,6 +120,10 @@ void LoadLoginEvents(const PropertyTree& data) {
     SceneMainField& field = SceneMainField::Get();
     field.dailyEventPopupPending = false;
     field.spotDiscountPending = false;
+    if (!ListWithinBounds(data, "EVENTS", kMaxLoginEvents)) {
+        LogPrintf("Error : the login's events are past their bound; none is read\n");
+        return;
+    }
     for (int32_t i = 0, size = data.GetArraySize("EVENTS"); i < size; ++i) {
         const PropertyTree* event = data.GetObject("EVENTS", i);
         if (!event) continue;

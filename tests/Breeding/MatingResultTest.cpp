@@ -215,6 +215,8 @@ TEST_F(MatingResultTest, AQuestionAnsweredAfterTheHatcheryClosedSendsNothing) {
     // Opened again, the hatchery's pages are its own and its questions act.
     OpenWithList();
     EXPECT_EQ(hatchery->pageList, (std::vector<int32_t>{301, 302}));
+    Click(hatchery, "DropButton_MatingResult");
+    ASSERT_EQ(PopupCommand(), "DropEgg");
     EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));
     EXPECT_EQ(OnlyQueued(4002), R"({"n":301})") << "a new opening starts at its first page";
 }

@@ -222,6 +222,29 @@ TEST_F(DailyBonusTest, TheLoginReadsTheCalendarOnlyForDaysOneToSeven) {
     EXPECT_FALSE(SceneMainField::Get().dailyEventPopupPending) << "already shown today";
 }
 
+// Lists past their bounds read nothing: a login of 65 events offers neither the calendar nor the
+// offer among them, and a calendar of more day rows than a month holds is not shown.
+TEST_F(DailyBonusTest, LoginEventListsPastTheirBoundsReadNothing) {
+    const std::string bonus = R"({"EVENT_TYPE":5,"EVENT_ID":41,"NAME":"n","DATA":{"FOCUS_DAY":1,"DAYS":[)";
+    const std::string day = R"({"DAY":1,"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":50}})";
+    const std::string offer = R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DATA":{"EVENT_BILLING_ITEM_ID":1}})";
+    struct Case {
+        int events;
+        int dayRows;
+        bool shown;
+    };
+    for (const Case& c : std::vector<Case>{{64, 31, true}, {65, 1, false}, {1, 32, false}}) {
+        SetUserSetting("DAILY_EVENT_YEAR", "");
+        std::string days;
+        for (int i = 0; i < c.dayRows; ++i) days += (i > 0 ? "," : "") + day;
+        std::string events = bonus + days + "]}}";
+        for (int i = 1; i < c.events; ++i) events += "," + offer;
+        Login(events);
+        EXPECT_EQ(SceneMainField::Get().dailyEventPopupPending, c.shown) << c.events << " " << c.dayRows;
+        EXPECT_EQ(SceneMainField::Get().spotDiscountPending, c.shown && c.events > 1) << c.events;
+    }
+}
+
 TEST_F(DailyBonusTest, AnOfferWithoutItsBillingRowIsNotOffered) {
     const std::string offer = R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DESCRIPTION":"d","DATA":{)"
                               R"("BEFORE_RUBY":100,"SELL_RUBY":150,"DISCOUNT_RATE":50,"EVENT_BILLING_ITEM_ID":)";
