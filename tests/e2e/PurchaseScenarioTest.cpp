@@ -159,8 +159,7 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     }));
     ASSERT_TRUE(game.TapAt(480, 320));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    // The arrival greets the buyer again: the level-up only when this device has not celebrated it
-    // for the buyer yet, the calendar and the offer of this account's login, the login's message.
+    // The arrival greets the buyer again with what this account's login brings.
     AnswerArrivalGreetings(game);
     ASSERT_TRUE(ArrivalGreetingsDone());
     ASSERT_TRUE(EndTheSessionFromTheField(game));
