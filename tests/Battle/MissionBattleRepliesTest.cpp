@@ -161,7 +161,7 @@ TEST_F(MissionRepliesTest, TooManyRewardsAreADamagedReply) {
 
 TEST_F(MissionRepliesTest, The19002CashCostAppliesTheStatusOnlyOnSuccess) {
     // The status array: level, town XP, gold, cash, energy, next energy time, ...
-    const std::string statusArray = R"("T":[5,120,3000,45,20,100,-1,2,0])";
+    const std::string statusArray = R"("T":[5,120,3000,45,20,100,-1,1,0])";
     struct Case {
         std::string reply;
         int status;

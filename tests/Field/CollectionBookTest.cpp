@@ -350,7 +350,7 @@ TEST_F(CollectionBook, ASuccessTakesTheItemsRebuildsAtTheSameOffsetAndShowsTheRe
     ClickSet(9001);
     EXPECT_EQ(Book().m_ptSavedScroll.y, 300);
     const UIScrollablePanel* old = List();
-    server.QueueReply("collection", "reward", R"({"S":0,"D":{"T":[5,120,4900,50,20,100,-1,2,0]}})");
+    server.QueueReply("collection", "reward", R"({"S":0,"D":{"T":[5,120,4900,50,20,100,-1,1,0]}})");
     SendQueued();
     EXPECT_EQ(Held(kItemSeven), 1);
     EXPECT_EQ(OwnTown().gold, 4900);
@@ -390,7 +390,7 @@ TEST_F(CollectionBook, TheOtherRepliesKeepItemsAndEveryWordEndsInThePopup) {
         const auto found = OwnTown().items.find(fieldObject);
         const int32_t before = found == OwnTown().items.end() ? 0 : found->second->count;
         recorder.calls.clear();
-        Dispatch21003(R"({"S":0,"D":{"T":[5,120,4900,50,20,100,-1,2,0]}})");
+        Dispatch21003(R"({"S":0,"D":{"T":[5,120,4900,50,20,100,-1,1,0]}})");
         EXPECT_EQ(Held(kItemSeven), 2) << "21003 keeps the items";
         const auto after = OwnTown().items.find(fieldObject);
         EXPECT_EQ((after == OwnTown().items.end() ? 0 : after->second->count) - before, c.added);

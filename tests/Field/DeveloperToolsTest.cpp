@@ -173,14 +173,14 @@ TEST_F(DeveloperTools, TheConsoleSendsEachEnteredLineOnce) {
 
     // The server's failure leaves the console open; its success applies "T", closes it and says done.
     ScenePopup& popups = *SceneManager::Get().GetScenePopup();
-    Dispatch(ProtocolId::DevCheat, R"({"S":-7,"D":{"T":[5,120,1,50,20,100,-1,2,0]}})");
+    Dispatch(ProtocolId::DevCheat, R"({"S":-7,"D":{"T":[5,120,1,50,20,100,-1,1,0]}})");
     EXPECT_TRUE(Shown(SceneConsoleCommand::kName));
     EXPECT_NE(GameStateManager::Get().GetMyTown()->gold, 1);
     const size_t before = popups.PendingCount();
     Dispatch(ProtocolId::DevCheat, R"({"S":0})");
     EXPECT_TRUE(Shown(SceneConsoleCommand::kName)) << "no \"D\": nothing applied, nothing closed";
     EXPECT_EQ(popups.PendingCount(), before) << "and no popup";
-    Dispatch(ProtocolId::DevCheat, R"({"S":0,"D":{"T":[5,120,4321,50,20,100,-1,2,0]}})");
+    Dispatch(ProtocolId::DevCheat, R"({"S":0,"D":{"T":[5,120,4321,50,20,100,-1,1,0]}})");
     EXPECT_FALSE(Shown(SceneConsoleCommand::kName));
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, 4321);
     ASSERT_EQ(popups.PendingCount(), before + 1);
@@ -205,7 +205,7 @@ TEST_F(DeveloperTools, DeveloperRepliesPassFailuresOn) {
     };
     for (const Case& c : {Case{HandleDevQuestReset, R"({"S":-3})", -3}, Case{HandleDevQuestReset, "{}", -1},
                           Case{HandleDev40001, R"({"S":9})", 9}, Case{HandleDevTownReset, R"({"S":-1500})", -1500},
-                          Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,2,0]}})", 2},
+                          Case{HandleDev40003, R"({"S":2,"D":{"T":[5,1,1,1,1,1,-1,1,0]}})", 2},
                           Case{HandleDevCheat, "{}", -1}}) {
         PropertyTree tree;
         ASSERT_TRUE(tree.Parse(c.reply));

@@ -279,7 +279,7 @@ TEST_F(FieldReplies, TileGroupUnlockNamingANumberHeldOutsideTheLandIsDamagedAndO
     const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(4);
     ASSERT_NE(standing, nullptr);
     const std::string head =
-        R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"CASH_COST":20,"UNLOCK_TILE_GROUP_ID":100,)";
+        R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"CASH_COST":20,"UNLOCK_TILE_GROUP_ID":100,)";
     const std::string cases[] = {
         head + R"("FOBJECT_LIST":[{"NO":4,"MASTER_FOBJECT_ID":1011,"POS_X":3,"POS_Y":11,"DIR":0}]}})",
         head + R"("FOBJECT_LIST":[{"NO":41,"MASTER_FOBJECT_ID":1011,"POS_X":3,"POS_Y":11,"DIR":0},)"

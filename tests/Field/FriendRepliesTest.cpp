@@ -88,7 +88,7 @@ TEST_F(FriendReplies, ARefusedAddShowsItsOwnPopupAndAnAcceptedOneOffersTheVisit)
         EXPECT_EQ(GameStateManager::Get().GetTown(30004), nullptr);
     }
 
-    Answer("add", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"FRIEND_INFO":{"ACCOUNT_NO":30004,
+    Answer("add", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"FRIEND_INFO":{"ACCOUNT_NO":30004,
         "TOWN_LEVEL":6,"TANDREL_INFO":{"NickName":"Wren","MemberNo":331,"ThirdPartyUserId":"g-wren"}}}})",
            [] { return RequestFriendAdd(30004); });
     const TownObject* town = GameStateManager::Get().GetTown(30004);
@@ -211,7 +211,7 @@ TEST_F(FriendReplies, TheVisitorListReplyShowsTheFieldsTutorialStep) {
 
 TEST_F(FriendReplies, TheHelpsReplyKeepsLoadingOpen) {
     VisitFriend(20002);
-    Answer("arbeit_batch", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})",
+    Answer("arbeit_batch", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0]}})",
            [] { return RequestFriendArbeitBatch(20002, "4,0", 3); });
     EXPECT_FALSE(Called("close Loading"));
     EXPECT_EQ(OwnTown().gold, 5000);
@@ -234,14 +234,14 @@ TEST_F(FriendReplies, ListRepliesKeepTheOwnStatusAndCloseLoadingOnlyWhereTheirRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ++gold;
-        Answer(c.action, R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) + R"(,50,20,100,-1,2,0],"PAGE":1,"LIST":[]}})",
+        Answer(c.action, R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold) + R"(,50,20,100,-1,1,0],"PAGE":1,"LIST":[]}})",
                c.send);
         EXPECT_EQ(OwnTown().gold, gold);
         EXPECT_EQ(Called("close Loading"), c.closesLoading);
         EXPECT_TRUE(recorder.popups.empty());
 
         // A failure is the dispatcher's: its standard popup, and the own town unchanged.
-        Answer(c.action, R"({"S":-1,"D":{"T":[5,120,1,50,20,100,-1,2,0]}})", c.send);
+        Answer(c.action, R"({"S":-1,"D":{"T":[5,120,1,50,20,100,-1,1,0]}})", c.send);
         EXPECT_EQ(OwnTown().gold, gold);
     }
 }

@@ -27,7 +27,7 @@
 
 namespace friend_search_test {
 
-constexpr const char* kStatus = R"("T":[5,120,5000,50,20,100,-1,2,0])";
+constexpr const char* kStatus = R"("T":[5,120,5000,50,20,100,-1,1,0])";
 
 // One LIST row of a friend reply.
 std::string Row(int32_t account, int32_t level, const std::string& name) {

@@ -20,7 +20,7 @@
 namespace inventory_replies_test {
 
 std::string UseReply(const std::string& inData) {
-    return R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0])" + (inData.empty() ? "" : "," + inData) + "}}";
+    return R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0])" + (inData.empty() ? "" : "," + inData) + "}}";
 }
 
 std::string Effect(const std::string& kind, const std::string& data) {
@@ -193,7 +193,7 @@ TEST_F(InventoryReplies, ASuccessWithoutDataOrWithADamagedEffectChangesNothingAn
                                    R"({"OBJECT_KIND":6,"OBJECT_ID":3005,"CNT":100000000}])")),
         UseReply(Effect("open_treasure_box",
                         R"([{"REWARD":{"OBJECT_KIND":6,"REF_ID":3005,"CNT":1}},{"DATA":{}}])")),
-        UseReply(R"("T":[5,120,9999,50,20,100,-1,2,0],"GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005}])"),
+        UseReply(R"("T":[5,120,9999,50,20,100,-1,1,0],"GIFT_OBJECT":[{"OBJECT_KIND":6,"OBJECT_ID":3005}])"),
     };
     for (const std::string& reply : damaged) {
         SCOPED_TRACE(reply);
@@ -264,8 +264,8 @@ TEST_F(InventoryReplies, APlaceRefusedOrWithoutItsObjectKeepsTheItemStored) {
     const FieldObjectData* mine = OwnTown().GetFieldObjectData(4);
     ASSERT_NE(mine, nullptr);
     for (const char* reply :
-         {R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})",
-          R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1002,)"
+         {R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0]}})",
+          R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1002,)"
           R"("POS_X":20,"POS_Y":20,"DIR":0}}})"}) {
         SCOPED_TRACE(reply);
         const size_t objects = OwnTown().fieldObjects.size();
@@ -334,7 +334,7 @@ TEST_F(InventoryReplies, TheServerPaysAResaleAtItsOwnPriceAndRefusesAWrongAmount
 
     // A sale's success without the list left keeps the items known.
     const size_t stored = OwnTown().items.size();
-    server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0]}})");
+    server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0]}})");
     ForgetCalls();
     ASSERT_EQ(RequestInvenSell(1, 1004, 1, 10), 1);
     SendQueued();
@@ -367,7 +367,7 @@ TEST_F(InventoryReplies, AnItemListLongerThanAnyInventoryIsADamagedReplyAndNothi
         const size_t stored = OwnTown().items.size();
         const int32_t gold = OwnTown().gold;
         server.QueueReply("inven", c.action,
-                          R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold + 7) + R"(,50,20,100,-1,2,0],"INVEN":)" +
+                          R"({"S":0,"D":{"T":[5,120,)" + std::to_string(gold + 7) + R"(,50,20,100,-1,1,0],"INVEN":)" +
                               list(c.rows) + "}}");
         ForgetCalls();
         recorder.alerts.clear();

@@ -209,7 +209,7 @@ TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsU
                   "5")
             << "the item box keeps the pieces held";
     }
-    server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5240,50,20,100,-1,2,0],"INVEN":[]}})");
+    server.QueueReply("inven", "sell", R"({"S":0,"D":{"T":[5,120,5240,50,20,100,-1,1,0],"INVEN":[]}})");
     Click(*resale, "btn_ok");
     Click(*resale, "btn_ok");
     const std::vector<ServerLogEntry> log = SendQueued();

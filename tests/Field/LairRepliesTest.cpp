@@ -490,7 +490,7 @@ TEST_F(LairReplies, HatchingALairGoneFromTheTownAppliesTheStatusAndFilesNoLair) 
     OpenHatchery();
     SceneMatingResult::Get().pageList = {404};  // the page shows a lair the town no longer holds
     AnalyticsLog::Get().Clear();
-    server.QueueReply("lair", "unlock", R"({"S":0,"D":{"T":[5,120,5000,31,20,100,-1,2,0],"COST_CASH":0}})");
+    server.QueueReply("lair", "unlock", R"({"S":0,"D":{"T":[5,120,5000,31,20,100,-1,1,0],"COST_CASH":0}})");
     ASSERT_EQ(RequestLairUnlock(404, 4), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().cash, 31);
@@ -529,7 +529,7 @@ TEST_F(LairReplies, TheExpansionShowsTheNewCapacityAndClosesTheMatingScreens) {
     EXPECT_EQ(recorder.alerts.size(), 1u);
     ClearRecords();
     server.QueueReply("lair", "upgrade",
-                      R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"LAIR_EXPAND_STEP":7,"COST_TYPE":0,"COST_AMOUNT":9}})");
+                      R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"LAIR_EXPAND_STEP":7,"COST_TYPE":0,"COST_AMOUNT":9}})");
     ASSERT_EQ(RequestLairUpgrade(0, 9), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().lairExpandStep, 7);
@@ -552,7 +552,7 @@ TEST_F(LairReplies, EachExpansionStepOfTheReplyShowsTheCapacityBeforeAndAfter) {
         SceneMatingResult::Get().Show();
         ClearRecords();
         server.QueueReply("lair", "upgrade",
-                          R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"LAIR_EXPAND_STEP":)" +
+                          R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"LAIR_EXPAND_STEP":)" +
                               std::to_string(c.replyStep) + R"(,"COST_TYPE":0,"COST_AMOUNT":5000}})");
         ASSERT_EQ(RequestLairUpgrade(0, 5000), 1);
         SendQueued();

@@ -52,7 +52,7 @@ TEST_F(MoneyTreeListScreen, ASlotHangsItsAmountOnTheNamedTreeAndTheReplyReloadsI
 
     server.QueueReply("moneytree", "hang", R"({"S":0,"D":{"FOBJECT_INFO":{"NO":8,"MASTER_FOBJECT_ID":1009,
         "MONEYTREE_ACCOUNT_NO":10001,"MONEYTREE_CURRENCY_TYPE":1,"MONEYTREE_CURRENCY_AMOUNT":100},
-        "T":[5,120,5000,7,20,100,-1,2,0]}})");
+        "T":[5,120,5000,7,20,100,-1,1,0]}})");
     Click(List(), "Slot_MoneyTreeList_3");
     EXPECT_TRUE(LoadingShown());
     const std::vector<ServerLogEntry> log = Answer();
@@ -114,10 +114,10 @@ TEST_F(MoneyTreeListScreen, The22001ReplyAppliesOnlyASuccesssStatusArray) {
         int result;
         bool applied;
     };
-    const Case cases[] = {{R"({"S":0,"D":{"T":[5,120,4321,77,18,100,-1,2,0]}})", 0, true},
+    const Case cases[] = {{R"({"S":0,"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})", 0, true},
                           {R"({"S":0})", 0, false},
-                          {R"({"S":-3,"D":{"T":[5,120,4321,77,18,100,-1,2,0]}})", -3, false},
-                          {R"({"D":{"T":[5,120,4321,77,18,100,-1,2,0]}})", static_cast<int>(ServerStatus::DamagedReply), false}};
+                          {R"({"S":-3,"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})", -3, false},
+                          {R"({"D":{"T":[5,120,4321,77,18,100,-1,1,0]}})", static_cast<int>(ServerStatus::DamagedReply), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         OwnTown().gold = 1000;

@@ -114,7 +114,7 @@ TEST_F(MuseumReplies, AChapterRewardFillsTheSharedListAndOpensTheCompletePopup) 
 
 // Kinds 98 and 99 are granted and reported but never shown; spendings of rubies are purchases.
 TEST_F(MuseumReplies, HiddenKindsAndSpendings) {
-    TakeEntry(kReadyEntry, R"({"S":0,"D":{"T":[5,120,5000,40,20,100,-1,2,0],"REWARD_OBJECT_KINDS":[
+    TakeEntry(kReadyEntry, R"({"S":0,"D":{"T":[5,120,5000,40,20,100,-1,1,0],"REWARD_OBJECT_KINDS":[
         {"OBJECT_KIND":98,"REF_ID":1,"CNT":4},{"OBJECT_KIND":6,"REF_ID":3001,"CNT":2},
         {"OBJECT_KIND":99,"REF_ID":0,"CNT":1},{"OBJECT_KIND":5,"REF_ID":1,"CNT":-7},
         {"OBJECT_KIND":5,"REF_ID":1,"CNT":0}]}})");
@@ -175,7 +175,7 @@ TEST_F(MuseumReplies, OtherStatusesAreTheDispatchersAndDamagedListsApplyNothing)
     EXPECT_FALSE(Called("open MuseumReward"));
     EXPECT_TRUE(Called("close Loading"));
     // A list past its bound is a damaged reply: nothing of it is granted or shown.
-    std::string many = R"({"S":0,"D":{"T":[5,120,5000,99,20,100,-1,2,0],"REWARD_OBJECT_KINDS":[)";
+    std::string many = R"({"S":0,"D":{"T":[5,120,5000,99,20,100,-1,1,0],"REWARD_OBJECT_KINDS":[)";
     for (int32_t i = 0; i <= kMaxMuseumRewards; ++i) many += std::string(i ? "," : "") + R"({"OBJECT_KIND":6,"REF_ID":3001,"CNT":1})";
     ASSERT_TRUE(reply.Parse(many + "]}}"));
     const int32_t held = OwnTown().items.count(3001) ? OwnTown().items.at(3001)->count : 0;

@@ -302,7 +302,7 @@ TEST_F(OptionScreens, DeveloperRepliesAreRegisteredOnlyWithTheSwitchOn) {
     const size_t before = popups.PendingCount();
     dispatch(DevCheat, R"({"S":0})");
     EXPECT_EQ(popups.PendingCount(), before) << "no data, no popup";
-    dispatch(DevCheat, R"({"S":0,"D":{"T":[5,120,7777,50,20,100,-1,2,0]}})");
+    dispatch(DevCheat, R"({"S":0,"D":{"T":[5,120,7777,50,20,100,-1,1,0]}})");
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, 7777);
     ASSERT_EQ(popups.PendingCount(), before + 1);
     EXPECT_EQ(popups.Pending().back().message, GetText("ServerMessageHandlerDev.0002"));

@@ -127,7 +127,7 @@ protected:
         return popups->Pending().empty() ? nullptr : &popups->Pending().back();
     }
     static std::string Reply(const std::string& data) {
-        return R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,2,0])" + data + "}}";
+        return R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0])" + data + "}}";
     }
     static std::string EmberBodyOnJade() {
         return R"(,"DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5,"COSTUME01":1})";
@@ -376,7 +376,7 @@ TEST_F(PartsTransfer, TheCoolDownOfAReplyIsTakenOnlyWhenItFits) {
 TEST_F(PartsTransfer, AnUnlockEndsTheCoolDownAndReportsTheRubies) {
     OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec = now / 1000 + 600;
     server.QueueReply("spread", "unlock",
-                      R"({"S":0,"D":{"T":[5,120,5000,38,20,100,-1,2,0],"COST_CASH":12,"FOBJECT_NO":40}})");
+                      R"({"S":0,"D":{"T":[5,120,5000,38,20,100,-1,1,0],"COST_CASH":12,"FOBJECT_NO":40}})");
     RequestSpreadUnlock(kLabNo, 12);
     SendQueued();
     EXPECT_EQ(OwnTown().GetFieldObjectData(kLabNo)->labCooldownEndSec, -1);

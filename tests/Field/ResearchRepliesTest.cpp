@@ -140,7 +140,7 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
         Researcher().researchId = kLabResearch;
         ResearchTrailTable::Get().AssignDragon(kLabDragon, kTrailLab, 0);
         TownRewardManager::Get().ClearRewards();
-        Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,2,0]}})");
+        Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,1,0]}})");
         EXPECT_EQ(DroppedAt(HomeOf(kLabDragon), 5, 0), c.dropped);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(ResearchReplies, AnUnlockDropsTheBuffedGoldAtHome) {
 TEST_F(ResearchReplies, AnUnlockBringsTheDragonHome) {
     const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
     Field().selectedDragonNo = kLabDragon;
-    Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,2,0]},"E":{"TREASURE":[
+    Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,1,0]},"E":{"TREASURE":[
         {"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":1}},{"REWARD":{"OBJECT_KIND":99,"REF_ID":1,"CNT":3}},
         {"NO_REWARD":1},{"REWARD":{"OBJECT_KIND":1,"REF_ID":1,"CNT":2}}]}})");
     EXPECT_EQ(Researcher().researchId, -1);
@@ -168,7 +168,7 @@ TEST_F(ResearchReplies, AnUnlockBringsTheDragonHome) {
 // A research the master table does not know pays nothing, and its dragon still comes home.
 TEST_F(ResearchReplies, AnUnlockOfAnUnknownResearchDropsNothing) {
     Researcher().researchId = 999;
-    Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,2,0]}})");
+    Unlock(R"({"S":0,"D":{"DRAGON_NO":12,"CASH_COST":5,"T":[5,120,5000,45,20,100,-1,1,0]}})");
     EXPECT_TRUE(TownRewardManager::Get().Drops().empty());
     EXPECT_EQ(Researcher().researchId, -1);
     int32_t building = -1;
@@ -192,7 +192,7 @@ TEST_F(ResearchReplies, AnUnlockWithoutDataOrWithTooManyExtrasChangesNothing) {
 // Nothing in the client asks for 7001: the server pushes it, and a reply under its id is read.
 TEST_F(ResearchReplies, PushedResultsAreReadUnderTheirId) {
     const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
-    const std::string text = R"({"S":0,"D":{"DRAGON_NO":11,"T":[5,120,4000,45,20,100,-1,2,0]},"E":{"TREASURE":[
+    const std::string text = R"({"S":0,"D":{"DRAGON_NO":11,"T":[5,120,4000,45,20,100,-1,1,0]},"E":{"TREASURE":[
         {"REWARD":{"OBJECT_KIND":4,"REF_ID":8002,"CNT":2}},{"REWARD":{"OBJECT_KIND":98,"REF_ID":8002,"CNT":5}},
         {"REWARD":{"OBJECT_KIND":5,"REF_ID":1,"CNT":3}}]}})";
     PropertyTree reply;

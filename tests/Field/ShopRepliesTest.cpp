@@ -123,7 +123,7 @@ protected:
 };
 
 std::string UseReply(int32_t shopId, const std::string& effect) {
-    return R"({"S":0,"D":{"T":[5,120,5000,45,20,100,-1,2,0],"SHOP_ID":)" + std::to_string(shopId) +
+    return R"({"S":0,"D":{"T":[5,120,5000,45,20,100,-1,1,0],"SHOP_ID":)" + std::to_string(shopId) +
            R"(,"CURRENCY_TYPE":1,"CURRENCY_AMOUNT":5)" + (effect.empty() ? "" : "," + effect) + "}}";
 }
 
@@ -326,12 +326,12 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
     // Numbers the town holds already (mine 4 stands on the field, dragon 11 lives in its lair):
     // filing over them would free the records that standing objects still point to.
     const std::string heldObject =
-        R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":800,)"
+        R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":800,)"
         R"("FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1002,"POS_X":13,"POS_Y":14,"DIR":0}}})";
-    const std::string heldLair = R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2001,)"
+    const std::string heldLair = R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0],"SHOP_ID":2001,)"
                                  R"("DRAGON_INFO":{"NO":47,"NAME":"Rook","RACE":1,"LEVEL":1},)"
                                  R"("FOBJECT_INFO":{"NO":4,"MASTER_FOBJECT_ID":1001,"DRAGON_NO":47}}})";
-    const std::string heldDragon = R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2001,)"
+    const std::string heldDragon = R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0],"SHOP_ID":2001,)"
                                    R"("DRAGON_INFO":{"NO":11,"NAME":"Rook","RACE":1,"LEVEL":1},)"
                                    R"("FOBJECT_INFO":{"NO":49,"MASTER_FOBJECT_ID":1001,"DRAGON_NO":11}}})";
     const RefusalCase cases[] = {
@@ -343,12 +343,12 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         {"shop", "buynplace", place, R"({"S":-4})", "ServerMessageHandlerShop.0002", false},
         {"shop", "buynplace", place, R"({"S":-3})", nullptr, false},
         {"shop", "buynplace", place, R"({"S":0})", nullptr, true},
-        {"shop", "buynplace", place, R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0]}})", nullptr, true},
+        {"shop", "buynplace", place, R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0]}})", nullptr, true},
         {"shop", "buynplace_dragon", dragon, R"({"S":-1})", "ServerMessageHandlerShop.0003", false},
         {"shop", "buynplace_dragon", dragon, R"({"S":-4})", "ServerMessageHandlerShop.0004", false},
         {"shop", "buynplace_dragon", dragon, R"({"S":-9})", "ServerMessageHandlerShop.0005", true},
         {"shop", "buynplace_dragon", dragon,
-         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],)"
+         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0],)"
          R"("FOBJECT_INFO":{"NO":48,"MASTER_FOBJECT_ID":1001}}})",
          nullptr, true},
         {"shop", "buynuse", use, R"({"S":-1})", "ServerMessageHandlerShop.0016", false},
@@ -356,11 +356,11 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         {"shop", "buynuse", use, R"({"S":-9})", "ServerMessageHandlerShop.0018", false},
         {"shop", "buynuse", use, R"({"S":-7})", nullptr, false},
         {"shop", "buynuse", use,
-         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2014,)"
+         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0],"SHOP_ID":2014,)"
          R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"dragon_slot_up"}}})",
          nullptr, false},
         {"shop", "buynuse", use,
-         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,2,0],"SHOP_ID":2014,)"
+         R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0],"SHOP_ID":2014,)"
          R"("USE_EFFECT":{"EFFECT_TYPE_STRING":"open_treasure_box","DATA":[)" +
              tooMany + R"(]}}})",
          nullptr, false},
@@ -589,7 +589,7 @@ TEST_F(ShopReplies, ABillingSuccessRedrawsTheShopsTopPanel) {
     const ReplyHandler* order = ReplyDispatchTable::Get().Find(ProtocolId::BillingOrder);
     ASSERT_NE(order, nullptr);
     PropertyTree reply;
-    ASSERT_TRUE(reply.Parse(R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0]}})"));
+    ASSERT_TRUE(reply.Parse(R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,1,0]}})"));
     (*order)(ServerMessageHandler::Get(), reply);
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(OwnTown().cash, 110);

@@ -183,7 +183,7 @@ TEST_F(Tournament, EntryRepliesThatEnterNothingGiveTheListBack) {
     };
     const Case cases[] = {
         {"refused", R"({"S":7})", 7},
-        {"no tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0]}})", 0},
+        {"no tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0]}})", 0},
         {"end date not a date", R"({"S":0,"D":{"TOURNAMENT":)" + TourEntry("-5", kTourHomeDragon) + "}}", kDamagedReply},
         {"end date past the readable range", R"({"S":0,"D":{"TOURNAMENT":)" + TourEntry("1e300", kTourHomeDragon) + "}}",
          kDamagedReply},
@@ -212,7 +212,7 @@ TEST_F(Tournament, AnEntryReplyTakesTheDragonAwayAndClosesTheList) {
     EntryUnderWay(kTourHomeDragon);
     const int64_t end = NowSec() + 600;
     EXPECT_EQ(Handle(HandleTournamentStart,
-                     R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0],"TOURNAMENT":)" + TourEntry(std::to_string(end), kTourHomeDragon) + "}}"),
+                     R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":)" + TourEntry(std::to_string(end), kTourHomeDragon) + "}}"),
               0);
     EXPECT_EQ(Record().enteredDragonNo, kTourHomeDragon);
     EXPECT_EQ(Record().endDate, end);
@@ -236,7 +236,7 @@ TEST_F(Tournament, AFinishPaysShowsAndReportsItsRewards) {
     FinishDue();
     const int32_t collected = OwnTown().collectionItems.count(8002) ? OwnTown().collectionItems.at(8002)->count : 0;
     const int reports = Reports();
-    const std::string reply = R"({"S":0,"D":{"T":[5,120,5200,50,20,100,-1,2,0],"REWARDS":[
+    const std::string reply = R"({"S":0,"D":{"T":[5,120,5200,50,20,100,-1,1,0],"REWARDS":[
         {"OBJECT_KIND":5,"REF_ID":1,"CNT":5},{"OBJECT_KIND":98,"REF_ID":1,"CNT":2},{"OBJECT_KIND":99,"REF_ID":0,"CNT":1},
         "not an object",{"OBJECT_KIND":5,"REF_ID":1,"CNT":0},{"OBJECT_KIND":4,"REF_ID":8002,"CNT":2}],
         "NEW_TOURNAMENT":)" + TourEntry("2000600000", 0) + R"(},
@@ -322,10 +322,10 @@ TEST_F(Tournament, FailedAnswersFromTheServerCloseLoadingAndLeaveTheScreensUsabl
     };
     const Case entries[] = {
         {"entry refused", R"({"S":7})", true},
-        {"entry without the tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0]}})", false},
+        {"entry without the tournament", R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0]}})", false},
         // An entry needs its building: one naming none would take the dragon off the field for good.
         {"entry naming no building",
-         R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,2,0],"TOURNAMENT":{"FOBJECT_NO":-1,"BEST_DRAGON_RACE":0,)"
+         R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":{"FOBJECT_NO":-1,"BEST_DRAGON_RACE":0,)"
          R"("BEST_DRAGON_BALL_ID":7001,"TRY_GOLD":500,"END_DATE":2000000000,"DRAGON_NO":13,"DRAGON_RANK":2}}})",
          true},
     };

@@ -51,7 +51,7 @@ TEST_F(PendingPurchaseTest, ARecordIsSentAtOnceThenSilentlyAtTheFirstScanFinding
 
     // Answered: the file is gone and nothing more is sent.
     EXPECT_EQ(Reply(ProtocolId::BillingOrder,
-                    R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"TX1"}})"),
+                    R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":"TX1"}})"),
               0);
     EXPECT_FALSE(fs::exists(RecordPath("TX1")));
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 110);
@@ -143,22 +143,22 @@ struct ReplyCase {
 };
 
 TEST_F(PendingPurchaseTest, ReplyStatusesPerHandler) {
-    const std::string status0 = R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})";
+    const std::string status0 = R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":"R1"}})";
     const std::vector<ReplyCase> cases = {
         {"order 0", ProtocolId::BillingOrder, status0, false, "ServerMessageHandlerBilling.0000", 110, true},
         {"order -404", ProtocolId::BillingOrder, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", false, "", 50, false},
         {"order -12", ProtocolId::BillingOrder, R"({"S":-12,"D":{"ORDER_ID":"R1"}})", false, "", 50, false},
         // Credited before, the first reply lost: the status sent along shows that credit.
         {"order -12 with T", ProtocolId::BillingOrder,
-         R"({"S":-12,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})", false, "", 110, false},
+         R"({"S":-12,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":"R1"}})", false, "", 110, false},
         {"order -404 with T", ProtocolId::BillingOrder,
-         R"({"S":-404,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})", false, "", 50, false},
+         R"({"S":-404,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":"R1"}})", false, "", 50, false},
         {"order other", ProtocolId::BillingOrder, R"({"S":-3,"D":{"ORDER_ID":"R1"}})", true,
          "ServerMessageHandlerBilling.0001", 50, false},
         {"order 0 without D", ProtocolId::BillingOrder, R"({"S":0})", false,
          "ServerMessageHandlerBilling.0000", 50, true},
         {"order 0 without ORDER_ID", ProtocolId::BillingOrder,
-         R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0]}})", false, "ServerMessageHandlerBilling.0000",
+         R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,1,0]}})", false, "ServerMessageHandlerBilling.0000",
          110, true},
         {"present 0", ProtocolId::BillingPresent, status0, false, "ServerMessageHandlerBilling.0002", 110,
          false},
@@ -169,7 +169,7 @@ TEST_F(PendingPurchaseTest, ReplyStatusesPerHandler) {
         {"event 0", ProtocolId::BillingEventOrder, status0, false, "ServerMessageHandlerBilling.0004", 110,
          true},
         {"event -12 with T", ProtocolId::BillingEventOrder,
-         R"({"S":-12,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})", false, "", 110, false},
+         R"({"S":-12,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":"R1"}})", false, "", 110, false},
         {"event -404", ProtocolId::BillingEventOrder, R"({"S":-404,"D":{"ORDER_ID":"R1"}})", false, "", 50,
          false},
         {"event other", ProtocolId::BillingEventOrder, R"({"S":-7})", true,
@@ -211,7 +211,7 @@ TEST_F(PendingPurchaseTest, StatusZeroBeforeALoginAppliesNoStatusArray) {
     TempFolders::Write(RecordPath("R1"), Record("R1", -1, 0));
     GameStateManager::Get().towns.clear();
     EXPECT_EQ(Reply(ProtocolId::BillingOrder,
-                    R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,2,0],"ORDER_ID":"R1"}})"),
+                    R"({"S":0,"D":{"T":[5,120,5000,110,20,100,-1,1,0],"ORDER_ID":"R1"}})"),
               0);
     EXPECT_FALSE(fs::exists(RecordPath("R1")));
 }

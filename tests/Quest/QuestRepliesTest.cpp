@@ -46,18 +46,18 @@ TEST_F(QuestRepliesTest, QuestRewardPaysWhatItsReplyLists) {
         return ids + "]";
     }();
     const std::string oversized =
-        R"({"S":0,"D":{"T":[5,120,9000,50,20,100,-1,2,0],"REWARD":{"REWARD_FOBJECT_IDS":)" + bigList + "}}}";
+        R"({"S":0,"D":{"T":[5,120,9000,50,20,100,-1,1,0],"REWARD":{"REWARD_FOBJECT_IDS":)" + bigList + "}}}";
     const RewardCase cases[] = {
         {"everything",
-         R"({"S":0,"D":{"T":[5,120,6000,50,20,100,-1,2,0],"REWARD":{"REWARD_FOBJECT_IDS":["1005","1005"],
+         R"({"S":0,"D":{"T":[5,120,6000,50,20,100,-1,1,0],"REWARD":{"REWARD_FOBJECT_IDS":["1005","1005"],
             "REWARD_COLLECTION_ITEM_IDS":["8001"],"REWARD_DRAGON_BALL_ID":7001}}})",
          0, 6000, 2, 1, 1},
         {"only a ball", R"({"S":0,"D":{"REWARD":{"REWARD_DRAGON_BALL_ID":7001}}})", 0, 5000, 0, 0, 1},
-        {"no REWARD: the status array only", R"({"S":0,"D":{"T":[5,120,7000,50,20,100,-1,2,0]}})", 0, 7000, 0,
+        {"no REWARD: the status array only", R"({"S":0,"D":{"T":[5,120,7000,50,20,100,-1,1,0]}})", 0, 7000, 0,
          0, 0},
         {"no D", R"({"S":0})", 0, 5000, 0, 0, 0},
         {"a refusal",
-         R"({"S":-3,"D":{"T":[5,120,6000,50,20,100,-1,2,0],"REWARD":{"REWARD_DRAGON_BALL_ID":7001}}})", -3,
+         R"({"S":-3,"D":{"T":[5,120,6000,50,20,100,-1,1,0],"REWARD":{"REWARD_DRAGON_BALL_ID":7001}}})", -3,
          5000, 0, 0, 0},
         {"ids that do not parse or have no row",
          R"({"S":0,"D":{"REWARD":{"REWARD_FOBJECT_IDS":[1005,"x","","99999","-1"],
@@ -88,7 +88,7 @@ TEST_F(QuestRepliesTest, QuestUnlockPlaysTheKeptQuestsFinishAndMarksItPaid) {
     Open("Loading");
     EXPECT_EQ(
         Unlock(
-            R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,2,0],"UNLOCK_CURRENCY_TYPE":1,"UNLOCK_CURRENCY_AMOUNT":20}})"),
+            R"({"S":0,"D":{"T":[5,120,5000,30,20,100,-1,1,0],"UNLOCK_CURRENCY_TYPE":1,"UNLOCK_CURRENCY_AMOUNT":20}})"),
         0);
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(Top(), SceneNPCTalk::kSceneName);
@@ -118,7 +118,7 @@ TEST_F(QuestRepliesTest, ARefusedUnlockChangesNothingAndClosesTheLoadingScreen) 
     SetUserSettingIndexed("quest", 4002, "1");
     town->cash = 50;
     Open("Loading");
-    EXPECT_EQ(Unlock(R"({"S":-1,"D":{"T":[5,120,5000,30,20,100,-1,2,0]}})"), -1);
+    EXPECT_EQ(Unlock(R"({"S":-1,"D":{"T":[5,120,5000,30,20,100,-1,1,0]}})"), -1);
     SceneManager::Get().ProcessCommands();
     EXPECT_EQ(Top(), kBase);
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "1");

@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "StateTestSupport.h"
+#include "support/EventsLogin.h"
 #include "support/TempFolders.h"
 
 #include <functional>
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
-    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0);
     EXPECT_EQ(GetServerTimeMs(), 1700000000250LL);
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
     EXPECT_TRUE(handler_.loginCompleted);
@@ -137,7 +138,7 @@ TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
         return type == "FirstQuestNotComplete";
     };
     SceneCalls::Get().tutorialCurrentId = [] { return 4002; };
-    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0);
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{
                                   "questcomplete;4001",
                                   "parts_grade_up",
@@ -206,7 +207,7 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
 }
 
 TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
-    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0);
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
     ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
     EXPECT_TRUE(QueuedEvents().empty());
@@ -268,7 +269,7 @@ TEST_F(AuthRepliesTest, NoPerAccountFieldOutlivesTheAccount) {
     for (const auto& change : changes) {
         ResetPlayerState();
         PrepareLogin();
-        ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0) << change.name;
+        ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0) << change.name;
         for (const auto& field : fields) field.set();
         for (const auto& field : fields) ASSERT_TRUE(field.isSet()) << field.name;
         change.run();

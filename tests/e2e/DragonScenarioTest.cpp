@@ -161,7 +161,7 @@ TEST(DragonScenario, ADragonSoldInTownEditAsksThroughTheRetirePopupAndSellsOnce)
     ASSERT_NE(question, nullptr);
     EXPECT_NE(question->GetText().find(name), std::string::npos) << question->GetText();
     game.Server()->QueueReply("shop", "sell",
-                              R"({"S":0,"D":{"T":[5,120,5010,50,20,100,-1,2,0],"FOBJECT_NO":)" + std::to_string(spot) +
+                              R"({"S":0,"D":{"T":[5,120,5010,50,20,100,-1,1,0],"FOBJECT_NO":)" + std::to_string(spot) +
                                   R"(,"NEW_MASTER_DRAGON_NO":-1}})");
     ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
     ASSERT_TRUE(game.WaitUntil([&] { return Own().GetDragonData(dragonNo) == nullptr; }, 120));

@@ -132,7 +132,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeBalloon").empty());
     game.Server()->QueueReply("field", "upgrade",
-                              R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 2, 0], )"
+                              R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 1, 0], )"
                               R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
                               R"("MASTER_FOBJECT_ID": 1012, "POS_X": 13, "POS_Y": 16, "DIR": 0, "LAST_HARVEST": 2000000000}}})");
 

@@ -31,10 +31,26 @@ bool EnterField(ScenarioDriver& game) {
     return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
 }
 
+int AnswerGreetingOnTop(ScenarioDriver& game);
+
 bool ReachField(ScenarioDriver& game) {
-    // The sample town's parts grade 2 is new to a first login: the field tells it first.
-    return EnterField(game) && CloseArrivalScreensUntil(game, "DragonPartsGradeInfoPopup", 120) &&
-           AnswerPartsGradePopupIfShown(game);
+    if (!EnterField(game)) return false;
+    // A parts grade new to the player is the first of the field's events, after the calendar and the
+    // offer: it is answered when it comes. Any other screen on top, or a field with nothing left to
+    // show, means the login brought none.
+    const SceneManager& scenes = SceneManager::Get();
+    for (int frame = 0; frame < 120 && !ArrivalGreetingsDone(); ++frame) {
+        const std::string top = scenes.GetSceneNameFromTop(0);
+        if (top == "DragonPartsGradeInfoPopup") return AnswerPartsGradePopupIfShown(game);
+        if (top == "DailyEventPopup" || top == "SpotDiscount") {
+            if (AnswerGreetingOnTop(game) < 0) return false;
+        } else if (top != SceneMainField::kSceneName) {
+            return true;
+        } else if (!game.StepFrames(1)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Each greeting closes by the way a player leaves it: the calendar postponed (its date stamped, so
@@ -67,11 +83,12 @@ bool CloseArrivalScreensUntil(ScenarioDriver& game, std::string_view until, int 
     return game.WaitForScene(until, 1);
 }
 
-std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game) {
+std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vector<std::string>* screens) {
     std::vector<std::string> names;
     const SceneManager& scenes = SceneManager::Get();
     for (int frame = 0; frame < 2000 && !ArrivalGreetingsDone(); ++frame) {
         const std::string top = scenes.GetSceneNameFromTop(0);
+        if (screens != nullptr && top != SceneMainField::kSceneName) screens->push_back(top);
         if (top == "EventRewardNoIcon") {
             const UIElement* name = game.FindWidget("event_name");
             names.push_back(name != nullptr ? name->GetText() : std::string());
@@ -118,8 +135,11 @@ bool CloseArrivalMessage(ScenarioDriver& game) {
 }
 
 bool ReachFieldReadyForTouches(ScenarioDriver& game) {
-    if (!ReachField(game) || !CloseArrivalLevelUp(game) || !CloseArrivalMessage(game)) return false;
-    // Whatever the field still holds for the arrival comes up and is answered first.
+    if (!ReachField(game)) return false;
+    // Whatever the field holds for the arrival comes up and is answered first; then the field is
+    // left past its half second without touches, and anything it played late is answered too.
+    AnswerArrivalGreetings(game);
+    if (!game.StepFrames(40)) return false;
     AnswerArrivalGreetings(game);
     return ArrivalGreetingsDone();
 }

@@ -15,9 +15,9 @@ struct ServerLogEntry;
 // Logs the sample player in and taps the title: true once the town field is on top, before any of
 // the arrival's greetings is answered.
 bool EnterField(ScenarioDriver& game);
-// ReachField answers the parts-grade popup the sample town's grade brings to a first login.
+// EnterField, then the parts-grade popup answered when the login's grade brings one.
 bool ReachField(ScenarioDriver& game);
-// Waits for the level-up popup that the sample login opens on arrival and closes it with its OK.
+// Waits for the level-up popup that the events login opens on arrival and closes it with its OK.
 bool CloseArrivalLevelUp(ScenarioDriver& game);
 // Steps frames until the scene named `until` is on top, answering on the way the arrival's
 // greetings that come up on top: the daily calendar ("btn_postpone"), the discount offer (cancelled,
@@ -25,12 +25,13 @@ bool CloseArrivalLevelUp(ScenarioDriver& game);
 bool CloseArrivalScreensUntil(ScenarioDriver& game, std::string_view until, int maxFrames = 600);
 // Answers every greeting of the arrival as it comes up (the greetings above, the parts-grade
 // popup, the level-up, the server's message) until ArrivalGreetingsDone; returns the event names
-// the reward texts showed, in the order they came.
-std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game);
+// the reward texts showed, in the order they came. `screens`, when given, gets the top screen of
+// every frame spent answering (each greeting appears there at least once, in the order it came).
+std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vector<std::string>* screens = nullptr);
 // Whether the field is on top with nothing left to greet the arrival with (no queued event, no
 // calendar or offer pending).
 bool ArrivalGreetingsDone();
-// The server's message that the sample login brings, answered with its OK once it is on top.
+// The server's message that the events login brings, answered with its OK once it is on top.
 bool CloseArrivalMessage(ScenarioDriver& game);
 // Taps OK on the parts-grade popup when it is on top; true when it was not there.
 bool AnswerPartsGradePopupIfShown(ScenarioDriver& game);

@@ -104,6 +104,9 @@ bool ShowsLandImage(const RanchOnTileObjectInstance* object, const char* picture
 TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachField(game));
+    // The arrival's greetings answered, the town itself is shown.
+    AnswerArrivalGreetings(game);
+    ASSERT_TRUE(ArrivalGreetingsDone());
     SceneMainField& field = Field();
     EXPECT_TRUE(field.IsShown());
     EXPECT_EQ(field.fieldMode, kFieldNormal);
@@ -134,8 +137,6 @@ TEST(FieldSceneScenario, TheTapOnTheTitleOpensTheSampleTownAtTheHomeView) {
     const IntPoint centre = GetFieldCamera().GetPosition();
     EXPECT_EQ(centre.x, SceneMainField::kHomeCameraX);
     EXPECT_EQ(centre.y, SceneMainField::kHomeCameraY);
-    // The arrival's level-up popup and the server's message closed, the town itself is shown.
-    ASSERT_TRUE(CloseArrivalLevelUp(game) && CloseArrivalMessage(game));
     ASSERT_TRUE(game.StepFrames(30));
     const std::string shot = game.SaveShot();
     ASSERT_FALSE(shot.empty());
@@ -284,7 +285,7 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     // The server counts the mine's gold, with the login's 20 % gold buff and the one more a harvest
     // buff gives: 200 + 40 + 1.
     game.Server()->QueueReply("field", "harvest_batch",
-                              R"({"S": 0, "D": {"T": [5, 120, 5241, 50, 20, 100, -1, 2, 0], )"
+                              R"({"S": 0, "D": {"T": [5, 120, 5241, 50, 20, 100, -1, 1, 0], )"
                               R"("HARVEST": {}, "HAPPEN_TREASURES": []}})");
 
     ASSERT_TRUE(game.TapAt(at.x, at.y));

@@ -54,7 +54,7 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     EXPECT_FALSE(game.SaveShot("FriendSearchScenario.Recommended").empty());
 
     // Two pages of the search: the first does not fill the strip, so the second follows.
-    const std::string status = R"("T":[5,120,5000,50,20,100,-1,2,0])";
+    const std::string status = R"("T":[5,120,5000,50,20,100,-1,1,0])";
     game.Server()->QueueReply("friend", "find",
                               R"({"S":0,"D":{)" + status + R"(,"MAX_PAGE":2,"LIST":[)" +
                                   FoundRow(30004, 6, "Wren", 0) + "," + FoundRow(30005, 3, "Wrenna", 1) + "]}}");

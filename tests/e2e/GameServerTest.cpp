@@ -125,7 +125,7 @@ TEST(GameServer, CategoryAndActionMustBeFlatNames) {
     for (const Case& c : cases) {
         const Reply reply = Send(server, c.category, c.action, "", 0);
         EXPECT_EQ(reply.status, c.status) << c.category << "/" << c.action << " " << reply.json;
-        EXPECT_EQ(reply.json.find(kKey), std::string::npos) << "the server's key file stays its own";
+        EXPECT_EQ(reply.json.find(kServerKey), std::string::npos) << "the server's key file stays its own";
     }
 }
 

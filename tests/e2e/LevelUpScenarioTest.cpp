@@ -16,6 +16,7 @@
 #include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "Graphics/RgbaImage.h"
+#include "support/EventsLogin.h"
 #include "support/GoldenImage.h"
 #include "support/TempFolders.h"
 #include "support/ScenarioDriver.h"
@@ -52,11 +53,12 @@ int RewardReports(const std::string& reason) {
     return found;
 }
 
-// The sample login reaches level 5 (bonus 5 rubies and 5,000 gold): the popup opens on arrival, its
+// The events login reaches level 5 (bonus 5 rubies and 5,000 gold): the popup opens on arrival, its
 // wings open at 500 ms and then beat, and OK sends both bonuses off from their fixed offsets.
 TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
+    game.Server()->QueueReply("auth", "login", LoginWithEventsReply());
     ASSERT_TRUE(ReachField(game));
     SceneLevelUp& popup = SceneLevelUp::Get();
     // The reward texts queued before it are answered first.

@@ -152,7 +152,7 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     ReachConfirmation(game, false);
     if (HasFatalFailure()) return;
     game.Server()->QueueReply("spread", "spread",
-                              R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,2,0],)"
+                              R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0],)"
                               R"("DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5},"RESULT":0}})");
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));

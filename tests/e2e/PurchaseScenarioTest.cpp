@@ -162,10 +162,11 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     }));
     ASSERT_TRUE(game.TapAt(480, 320));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
-    // The arrival greets the buyer again: the level-up only when this device has not celebrated it
-    // for the buyer yet, the calendar and the offer of this account's login, the login's message.
+    // The arrival greets the buyer again with what this account's login brings; then the field is
+    // left past its half second without touches.
     AnswerArrivalGreetings(game);
     ASSERT_TRUE(ArrivalGreetingsDone());
+    ASSERT_TRUE(game.StepFrames(40));
     ASSERT_TRUE(EndTheSessionFromTheField(game));
     ASSERT_TRUE(game.WaitUntil([] { return LoggedIn(); }, 1200));
     ASSERT_EQ(GameStateManager::Get().ownAccountNo, kBuyer);

@@ -222,7 +222,7 @@ TEST(QuestScenario, QuestRewardRepliesPayOnlyWhatTheyCarry) {
     const Variant variants[] = {
         {"refused", R"({"S": -2})", 5000, 0},
         {"no data", R"({"S": 0})", 5000, 0},
-        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5500, 50, 20, 100, -1, 2, 0]}})", 5500, 0},
+        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5500, 50, 20, 100, -1, 1, 0]}})", 5500, 0},
         {"the fixture", nullptr, 6000, 2},
     };
     int sent = 0;

@@ -25,15 +25,16 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "support/EventsLogin.h"
 #include "support/InventoryCells.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace reward_scenario {
 
-// The sample login with today (day 3 of the calendar) giving 50 rubies.
+// The events login with today (day 3 of the calendar) giving 50 rubies.
 std::string LoginWithRubiesToday() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    std::string reply = LoginWithEventsReply();
     const auto replace = [&reply](const std::string& from, const std::string& to) {
         const size_t at = reply.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -125,6 +126,8 @@ TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
         // The settings of the account the store makes at the player's first login.
         TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(kFirstNewAccount), stamp);
     }});
+    ASSERT_TRUE(game.Started());
+    game.Server()->QueueReply("auth", "login", LoginWithEventsReply());
     ASSERT_TRUE(EnterField(game));
     ASSERT_TRUE(game.WaitForScene("SpotDiscount", 120)) << "no calendar: the offer comes first";
     ASSERT_TRUE(game.Tap("CancelButton_SpotDiscountPopup"));
@@ -152,7 +155,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
     server.QueueReply("inven", "use",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("open_treasure_box_by_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":300}}]}}})");
     ASSERT_TRUE(game.Tap(InventoryCellName(3007)));
     ASSERT_TRUE(game.WaitForScene(SceneTreasurePopup::kName));
@@ -169,7 +172,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     // A keyless box: its contents first, then the popup without a question.
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
     server.QueueReply("inven", "use",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":3,"REF_ID":7001,"CNT":1}}]}}})");
     ASSERT_TRUE(game.Tap(InventoryCellName(3003)));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
@@ -195,7 +198,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_3"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(3) != nullptr; }, 30));
     server.QueueReply("shop", "buynuse",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("open_treasure_box","DATA":[{"REWARD":{"OBJECT_KIND":5,"REF_ID":0,"CNT":1000}}]}}})");
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2008"));
     ASSERT_TRUE(game.WaitForScene(SceneLottoBoxGroupItems::kName));
@@ -215,7 +218,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_5"));
     ASSERT_TRUE(game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(5) != nullptr; }, 30));
     server.QueueReply("shop", "buynuse",
-                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,2,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
+                      R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("force_hatchling","DATA":{"DRAGON_NO":12}}}})");
     // The item stands past the right edge: the list is dragged to it.
     ASSERT_TRUE(game.Drag(900, 300, 300, 300));

@@ -149,7 +149,7 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
     ASSERT_NE(standing, nullptr);
     game.Server()->QueueReply(
         "shop", "buynplace",
-        R"({"S":0,"D":{"T":[5,120,100,50,20,100,-1,2,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":2600,)"
+        R"({"S":0,"D":{"T":[5,120,100,50,20,100,-1,1,0],"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":2600,)"
         R"("FOBJECT_INFO":{"NO":)" + std::to_string(held) + R"(,"MASTER_FOBJECT_ID":1002,"POS_X":24,"POS_Y":24,"DIR":0}}})");
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown("CommonAlert"); }, 120))

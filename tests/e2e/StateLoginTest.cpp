@@ -7,6 +7,7 @@
 #include "Platform/FileKeychain.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "State/StateTestSupport.h"
+#include "support/EventsLogin.h"
 #include "support/NetworkRecorder.h"
 #include "support/PlatformTestBed.h"
 #include "support/TestServer.h"
@@ -39,6 +40,8 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     server.ConfigureClient();
     GameStateManager& state = GameStateManager::Get();
 
+    // The login of an account the events have reached: its notification block ends the queue.
+    server.QueueReply("auth", "login", LoginWithEventsReply());
     ASSERT_EQ(RequestAuthLogin(10001, "", "Sample"), 1);
     ASSERT_TRUE(PumpNetworkUntil([&] { return state.GetMyTown() != nullptr; }));
     ASSERT_TRUE(PumpNetworkIdle());

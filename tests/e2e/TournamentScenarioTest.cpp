@@ -42,7 +42,7 @@ std::string LoginWithOpenTournament() {
 
 // The entry's answer: the dragon won, and the tournament ends `endSec`.
 std::string StartReply(int64_t endSec) {
-    return "{\"S\": 0, \"D\": {\"T\": [5, 120, 4500, 50, 20, 100, -1, 2, 0], \"TOURNAMENT\": {\"FOBJECT_NO\": 7, "
+    return "{\"S\": 0, \"D\": {\"T\": [5, 120, 4500, 50, 20, 100, -1, 1, 0], \"TOURNAMENT\": {\"FOBJECT_NO\": 7, "
            "\"BEST_DRAGON_RACE\": 0, \"BEST_DRAGON_BALL_ID\": 7001, \"TRY_GOLD\": 500, \"END_DATE\": " +
            std::to_string(endSec) + ", \"DRAGON_NO\": 11, \"DRAGON_RANK\": 1}}}";
 }
