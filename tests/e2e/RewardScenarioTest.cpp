@@ -118,13 +118,13 @@ TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
 }
 
 TEST(RewardScenario, ACancelledOfferClosesAndTodaysStampKeepsTheCalendarAway) {
-    constexpr int32_t kFirstNewAccount = 100001;
+    // The queued login names the sample account, whose settings carry today's stamp.
+    constexpr int32_t kSampleAccount = 10001;
     const std::string stamp = "DAILY_EVENT_DAY:" + std::to_string(GetLocalDay()) + "|DAILY_EVENT_MONTH:" +
                               std::to_string(GetLocalMonth()) + "|DAILY_EVENT_YEAR:" +
                               std::to_string(GetLocalYear()) + "|";
     ScenarioDriver game({.prepareDocuments = [&stamp](const std::string& folder) {
-        // The settings of the account the store makes at the player's first login.
-        TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(kFirstNewAccount), stamp);
+        TempFolders::Write(folder + "/" + UserSettingsStore::FileNameOf(kSampleAccount), stamp);
     }});
     ASSERT_TRUE(game.Started());
     game.Server()->QueueReply("auth", "login", LoginWithEventsReply());
