@@ -34,7 +34,7 @@ void CsvTableReader::ReadHeader() {
     if (!NextLine()) return;
     const std::vector<std::string_view> names = SplitFields(line_);
     for (size_t i = 0; i < names.size(); ++i)
-        header_[std::string(ApplyNextQuote(names[i]))] = static_cast<int32_t>(i);
+        header_[ApplyNextQuote(names[i])] = static_cast<int32_t>(i);
 }
 
 void CsvTableReader::ResolveColumns(const std::vector<CsvColumnGroup>& groups) {

@@ -67,7 +67,9 @@ private:
     size_t next_ = 0;
     std::string_view line_;
     QuoteRule rowRule_;
-    std::map<std::string, int32_t, std::less<>> header_;
+    // Header name -> position. The names are views into the text, which outlives the reading: a
+    // copy of every name was a good part of each table's fixed cost.
+    std::map<std::string_view, int32_t> header_;
     // For each field position, the columns that take a field there.
     std::vector<std::vector<int32_t>> takers_;
 };

@@ -52,6 +52,14 @@ bool GlTexture::Allocate(int width, int height) {
     return true;
 }
 
+bool GlTexture::CanCreate() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return false;
+    glDeleteTextures(1, &name);
+    return true;
+}
+
 void GlTexture::UploadPart(const RgbaImage& image, int x, int y) {
     if (!IsLoaded() || image.Empty() || x < 0 || y < 0 || x + image.width > width_ ||
         y + image.height > height_) {

@@ -25,6 +25,9 @@ public:
     // Allocates a texture of the given size whose texels are undefined until uploaded (texture
     // pages: only the rectangles uploaded into them are ever sampled).
     bool Allocate(int width, int height);
+    // True when a texture can be made now (a GL context is current). Without one, decoding a
+    // picture only to find that it cannot be placed is wasted work.
+    static bool CanCreate();
     // Deletes the GL name; size and source name stay so the texture can be loaded again.
     void Release();
 

@@ -150,6 +150,9 @@ PagePlace TextureManager::LoadSetImage(const std::string& fileName) {
     if (PagePlace place = pages_.Find(pageName); place && place.texture->IsLoaded()) {
         return place;
     }
+    // With no GL context the page cannot be made: every look-up of a missing piece would decode
+    // the whole set again for nothing.
+    if (!GlTexture::CanCreate()) return {};
     const RgbaImage image = LoadImageResource(fileName);
     return image.Empty() ? PagePlace{} : pages_.Place(pageName, image, PageGroupOfSet(fileName));
 }
