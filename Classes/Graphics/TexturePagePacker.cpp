@@ -227,8 +227,9 @@ PageSpot TexturePagePacker::PictureAt(int glId, int x, int y) const {
                                 : x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
         if (picture.texture->GlId() != glId || !inside) continue;
         PageSpot spot{name, -1, -1};
+        const auto& texture = picture.texture;
         const auto page = std::find_if(pages_.begin(), pages_.end(),
-                                       [&picture](const Page& each) { return each.texture == picture.texture; });
+                                       [&texture](const Page& each) { return each.texture == texture; });
         if (page != pages_.end()) {
             spot.group = page->group;
             // Pages are kept in the order they were opened.
