@@ -188,6 +188,8 @@ TEST_F(MatingResultTest, DroppingAsksFirstThenSendsTheLairOnShow) {
     EXPECT_EQ(PopupCommand(), "DropEgg");
     EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
     EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));
+    // The same question answered a second time (asked twice by a double tap) drops nothing more.
+    EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));
     EXPECT_EQ(OnlyQueued(4002), R"({"n":302})");
 }
 
@@ -212,9 +214,14 @@ TEST_F(MatingResultTest, AQuestionAnsweredAfterTheHatcheryClosedSendsNothing) {
         EXPECT_TRUE(NetworkUnit::Get().Queued().empty());
     }
     EXPECT_EQ(town->lairs.size(), 2u);
-    // Opened again, the hatchery's pages are its own and its questions act.
+    // Opened again, the hatchery's pages are its own: the question of the closed screen still does
+    // nothing, one asked on the new opening acts, at its first page.
     OpenWithList();
     EXPECT_EQ(hatchery->pageList, (std::vector<int32_t>{301, 302}));
+    Click(hatchery, "DropButton_MatingResult");
+    ASSERT_EQ(PopupCommand(), "DropEgg");
+    EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));
+    EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the leftover question dropped an egg";
     Click(hatchery, "DropButton_MatingResult");
     ASSERT_EQ(PopupCommand(), "DropEgg");
     EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));

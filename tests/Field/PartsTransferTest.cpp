@@ -436,6 +436,40 @@ TEST_F(PartsTransfer, ARetryIsAskedAtItsPriceAndAFailedRetryLocksThePair) {
     EXPECT_EQ(result->argument, "0");
 }
 
+// A question answered outside the step that asked it does nothing: the first try's question left
+// over on a retry offer, a retry question of another price, the offer's own question answered twice
+// or after both screens closed. Only the offer's question, once, sends one paid retry.
+TEST_F(PartsTransfer, AnAnswerOutsideItsStepSendsNoRetry) {
+    ConfirmFirstTry();
+    Confirm().OfferRetry(5, 10);
+    OwnTown().cash = 50;
+    const auto arrive = [this] {
+        Confirm().effectEndMs = GetServerTimeMs();
+        Confirm().OnDraw({0, 0});
+    };
+    for (const char* leftover : {"ConfirmTryTransfer", "ConfirmRetry_7"}) {
+        SCOPED_TRACE(leftover);
+        Lab().OnPopupResult(leftover);
+        EXPECT_EQ(Confirm().effectStep, 0) << "the offer still waits";
+        arrive();
+        EXPECT_TRUE(SpreadRequests().empty());
+    }
+
+    server.QueueReply("spread", "retry", Reply(EmberBodyOnJade() + R"(,"COST_CASH":5,"RESULT":1)"));
+    Lab().OnPopupResult("ConfirmRetry_5");
+    ASSERT_NE(Confirm().effectStep, 0);
+    Lab().OnPopupResult("ConfirmRetry_5");
+    arrive();
+    EXPECT_EQ(Actions(SpreadRequests()), (std::vector<std::string>{"spread/retry"}));
+
+    Lab().CloseAll();
+    SceneManager::Get().ProcessCommands();
+    ASSERT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransferConfirm::kName));
+    for (const char* leftover : {"ConfirmTryTransfer", "ConfirmRetry_5"}) Lab().OnPopupResult(leftover);
+    arrive();
+    EXPECT_EQ(Actions(SpreadRequests()), (std::vector<std::string>{"spread/retry"})) << "nothing after the close";
+}
+
 // The result popup draws the base dragon as the town holds it now, and nothing when it is gone.
 TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
     for (const bool gone : {false, true}) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -65,7 +66,7 @@ bool BackToField(ScenarioDriver& game) {
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList"}) {
+                                   "ExitButton_QuestList", "ExitButton_DragonList"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);
@@ -144,6 +145,26 @@ std::vector<Row> Rows() {
                     },
                     [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneNPCTalk::kSceneName; },
                     Cash, 0, "unlock_cost", true});
+    // The slot's question asked twice is asked once; its yes twice buys one slot.
+    rows.push_back({"ExpandDragonInven, then Button_Popup_0", "DragonList (inventory tab)", "dragon/add_dragoninven",
+                    [](ScenarioDriver& game) {
+                        if (!game.Tap("DragonListPanel_MainField") || !game.WaitForScene(SceneDragonList::kSceneName))
+                            return false;
+                        if (!game.Tap("InvenDragonListTab")) return false;
+                        return game.WaitUntil([] { return SceneDragonList::Find()->CurrentTab() == 1; }, 10) &&
+                               game.StepFrames(2);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        if (!TapWidgetTwice(game, "ExpandDragonInven", form) || !game.WaitForScene("Popup", 60))
+                            return false;
+                        EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+                        return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
+                    },
+                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneDragonList::kSceneName; },
+                    // Slots counted down, so the one slot bought is a charge of one. The rubies are
+                    // not compared here: the quest row's replies are the server's fixed ones and
+                    // leave the shown rubies apart from the server's until this reply.
+                    [] { return -static_cast<int64_t>(Own().dragonInventoryCount); }, 1});
     return rows;
 }
 

@@ -4,6 +4,7 @@
 // another account's session sends nothing of it; the buyer's next session has it credited once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "App/ResourceFolders.h"
 #include "FieldScenarioSupport.h"
 #include "Network/ByteCodecs.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/FileKeychain.h"
 #include "Platform/LinuxPaymentStore.h"
@@ -25,6 +27,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
+#include "UI/SceneCommonAlert.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "support/PlatformTestBed.h"
@@ -176,6 +179,48 @@ TEST(PurchaseScenario, ARecordIsSentOnlyWhileItsBuyerIsLoggedIn) {
     EXPECT_EQ(state.GetObject("orders")->GetInt(orders[0]), 1);
     EXPECT_EQ(BillingRequests(server), 2);
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50 + 60);
+}
+
+// The server logs the player out in its answer to a slow request; the purchase completed meanwhile
+// and its billing order waits behind that request. The logout drops it: it never goes out with the
+// next session's empty key, and no refusal of it pops up over the title.
+TEST(PurchaseScenario, AnOrderQueuedBeforeALogoutNeverGoesOutAfterIt) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TestServer& server = *game.Server();
+    GameStateManager::Get().friendListLoaded = false;
+    server.SetFault("mode=status&status=-9992&delay_ms=3000");
+    ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
+    TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
+    const auto orderQueued = [] {
+        const auto& queued = NetworkUnit::Get().Queued();
+        return std::any_of(queued.begin(), queued.end(),
+                           [](const QueuedPacket& packet) { return packet.category == "billing"; });
+    };
+    ASSERT_TRUE(game.WaitUntil(orderQueued, 120)) << "the order waits behind the friend list";
+    ASSERT_TRUE(game.WaitUntil([] { return !LoggedIn(); }, 600));
+    EXPECT_FALSE(orderQueued());
+
+    // The title, with the logout's own notice and nothing else, for as long as an order would take.
+    size_t mostAnswers = 0;
+    bool alerted = false;
+    const auto watch = [&] {
+        mostAnswers = std::max(mostAnswers, SceneManager::Get().GetScenePopup()->PendingCount());
+        alerted = alerted || SceneManager::Get().IsOnStack(SceneCommonAlert::kName);
+    };
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            watch();
+            return SceneManager::Get().IsOnStack(SceneTitle::kName);
+        },
+        120));
+    for (int frame = 0; frame < 240; ++frame) {
+        ASSERT_TRUE(game.StepFrames(1));
+        watch();
+    }
+    EXPECT_EQ(BillingRequests(server), 0) << "the dropped order went out";
+    EXPECT_EQ(mostAnswers, 1u) << "the logout's notice, and no refusal over the title";
+    EXPECT_FALSE(alerted) << "a refusal popped up over the title";
 }
 
 }  // namespace
