@@ -218,8 +218,6 @@ TEST_F(MatingResultTest, AQuestionAnsweredAfterTheHatcheryClosedSendsNothing) {
     // nothing, one asked on the new opening acts, at its first page.
     OpenWithList();
     EXPECT_EQ(hatchery->pageList, (std::vector<int32_t>{301, 302}));
-    Click(hatchery, "DropButton_MatingResult");
-    ASSERT_EQ(PopupCommand(), "DropEgg");
     EXPECT_TRUE(hatchery->AnswerPopup("DropEgg"));
     EXPECT_TRUE(NetworkUnit::Get().Queued().empty()) << "the leftover question dropped an egg";
     Click(hatchery, "DropButton_MatingResult");
