@@ -83,7 +83,11 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_GE(enemies, 6u);
     for (size_t i = 0; i < enemies; ++i)
         EXPECT_NE(game.FindWidget("slot_enemylist_" + std::to_string(i)), nullptr) << i;
-    EXPECT_FALSE(game.SaveShot("MissionBattleScenario.EnemyList").empty());
+    const std::string stripShot = game.SaveShot("MissionBattleScenario.EnemyList");
+    ASSERT_FALSE(stripShot.empty());
+    // The strip's costs and counts in their graphic fonts: the markers drawn as their icons.
+    EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(stripShot), stripShot), 24, 390, 912, 232),
+                                   "battle/enemy_strip.png"));
     ASSERT_TRUE(ChooseFirstEnemy(game));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
     const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
