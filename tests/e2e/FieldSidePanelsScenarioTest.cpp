@@ -64,9 +64,9 @@ TEST(FieldSidePanelsScenario, TheFriendListOpensPagesAndSwitchesToTheVisitors) {
     // The friend list opens from the HUD.
     ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
     ASSERT_TRUE(field->IsSubPanelShown(EUGFriendList));
-    // The reply fills the strip with the fixture's friends.
-    ASSERT_TRUE(game.WaitUntil([&] { return HasUnit(field->friendListPanel, 20013); }));
-    EXPECT_TRUE(GameStateManager::Get().friendListLoaded);
+    // The reply fills the strip with the account's friends.
+    ASSERT_TRUE(game.WaitUntil([&] { return GameStateManager::Get().friendListLoaded; }));
+    EXPECT_TRUE(HasUnit(field->friendListPanel, 20013));
     EXPECT_EQ(game.FindWidget("loading_sprite"), nullptr);
     ASSERT_TRUE(game.StepFrames(5));
     game.SaveShot("FieldSidePanelsScenario.FriendList");

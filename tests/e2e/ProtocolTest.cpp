@@ -70,7 +70,9 @@ TEST_F(ProtocolE2E, OneRequestInFlightInQueueOrder) {
     PropertyTree reply;
     ASSERT_TRUE(reply.Parse(handled[0].second));
     ASSERT_NE(reply.GetObject("D"), nullptr);
-    EXPECT_EQ(reply.GetObject("D")->GetInt("TOTAL_CNT"), 12);  // the server's fixture reached the handler
+    // The server's answer reached the handler: a request no account signed lists no friends.
+    EXPECT_EQ(reply.GetObject("D")->GetInt("TOTAL_CNT"), 0);
+    EXPECT_TRUE(reply.GetObject("D")->HasKey("FRIEND_LIST"));
     EXPECT_EQ(handled[2].first, ProtocolId::AuthResume);
 }
 

@@ -15,7 +15,9 @@ void AccountLedger::Spend(int account, int currency, int64_t amount) {
     if (currency < 0) return;
     const std::vector<int> status = StatusOf(account);
     const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
-    if (index < status.size()) town_.SetStatusSlot(account, index, status[index] - amount);
+    // An account whose status array stops short of the currency (a sample friend's town) holds none of it yet.
+    const int64_t held = index < status.size() ? status[index] : 0;
+    town_.SetStatusSlot(account, index, held - amount);
 }
 
 void AccountLedger::PutStatus(int account, cJSON* data) const {

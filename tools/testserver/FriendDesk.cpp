@@ -1,16 +1,142 @@
 #include "FriendDesk.h"
 
+#include <ctime>
+
+#include "ServerCsv.h"
 #include "ServerJson.h"
 
 namespace server {
-std::string FriendDesk::Reply(int /*account*/, const std::string& /*category*/, const std::string& /*action*/,
+namespace {
+constexpr int kNoFriendship = -1;
+constexpr int kCannotAdd = -4;
+constexpr int kPresentCoolingDown = -1;
+constexpr int kNoPresentsLeft = -2;
+constexpr int kCannotReceive = -3;
+// target_account_type of master_kakao_present.csv: the sender's own reward, the friend's present.
+constexpr int kSenderRow = 1;
+constexpr int kReceiverRow = 2;
+constexpr int64_t kDaySeconds = 86400;
+
+std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+}  // namespace
+
+FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
+    : ledger_(ledger),
+      town_(town),
+      friends_(store, town, root),
+      gifts_(store, town, root),
+      rewards_(store, ledger, town) {
+    const CsvTable presents = CsvTable::Read(root + "/master_kakao_present.csv");
+    for (size_t row = 0; row < presents.Rows(); ++row) {
+        const Reward reward{static_cast<int>(presents.Int(row, "object_kind")),
+                            static_cast<int>(presents.Int(row, "ref_id")), presents.Int(row, "cnt")};
+        const long long target = presents.Int(row, "target_account_type");
+        if (target == kReceiverRow) received_.push_back(reward);
+        if (target == kSenderRow) sent_.push_back(reward);
+    }
+}
+
+bool FriendDesk::Handles(const std::string& category, const std::string& action) const {
+    return category == "friend" &&
+           (action == "visit" || action == "list" || action == "add" || action == "remove" || action == "kakao_present");
+}
+
+std::string FriendDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
                               const std::string& body, const std::string& fixture) {
+    if (action == "visit") return Visit(body, fixture);
+    const Json request = ParseJson(body);
+    friends_.SeedFriends(account);
+    if (action == "list") return List(account);
+    if (action == "add") return Add(account, JsonInt(request.get(), "a", 0));
+    if (action == "remove") return Remove(account, JsonInt(request.get(), "a", 0));
+    return SendPresent(account, JsonInt(request.get(), "n", 0));
+}
+
+void FriendDesk::PutLogin(int account, cJSON* data) {
+    friends_.SeedFriends(account);
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "FRIEND_LIST");
+    cJSON_AddItemToObject(data, "FRIEND_LIST", friends_.FriendRows(account));
+}
+
+std::string FriendDesk::Visit(const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);
     const int visited = JsonInt(request.get(), "a", 0);
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (visited <= 0 || data == nullptr || !town_.Exists(visited)) return fixture;
     town_.PutVisitedTown(visited, data);
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::List(int account) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON* rows = friends_.FriendRows(account);
+    cJSON_AddNumberToObject(data, "TOTAL_CNT", cJSON_GetArraySize(rows));
+    cJSON_AddItemToObject(data, "FRIEND_LIST", rows);
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::Add(int account, int other) {
+    if (other == account || !town_.Exists(other) || !friends_.AddFriend(account, other)) return Status(kCannotAdd);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON_AddItemToObject(data, "FRIEND_INFO", friends_.PlayerRow(other));
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::Remove(int account, int other) {
+    if (!friends_.RemoveFriend(account, other)) return Status(kNoFriendship);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    ledger_.PutStatus(account, cJSON_AddObjectToObject(reply.get(), "D"));
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::SendPresent(int account, int other) {
+    if (other == account || !town_.Exists(other)) return Status(kCannotReceive);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t last = friends_.LastPresentTo(account, other);
+    if (last > 0 && last + kPresentCooldownSeconds > now) return Status(kPresentCoolingDown);
+    const int64_t today = now - now % kDaySeconds;
+    const int sentToday = friends_.CountPresentsSince(account, today);
+    if (sentToday >= kPresentsPerDay) return Status(kNoPresentsLeft);
+    if (!friends_.NotePresent(account, other, now)) return Status(kCannotReceive);
+    // Each row the friend receives is a friend gift of its own in the friend's box.
+    gifts_.SeedGifts(other, now);
+    for (const Reward& reward : received_) {
+        GiftStore::Gift gift;
+        gift.from = account;
+        gift.kind = reward.kind;
+        gift.itemId = reward.refId;
+        gift.count = reward.count;
+        gift.sent = now;
+        gift.extra = "{\"REWARD_TYPE\":1}";
+        if (gifts_.AddGift(other, GiftStore::kFriendGifts, gift) < 0) return Status(kCannotReceive);
+    }
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON* target = cJSON_AddObjectToObject(data, "FRIEND_ACCOUNT");
+    cJSON_AddNumberToObject(target, "ACCOUNT_NO", other);
+    cJSON_AddNumberToObject(target, "KAKAO_PRESENT_COOLTIME_END_DATE", static_cast<double>(now + kPresentCooldownSeconds));
+    cJSON* mine = cJSON_AddArrayToObject(data, "MY_REWARDS");
+    for (const Reward& reward : sent_) {
+        if (!rewards_.Deliver(account, reward.kind, reward.refId, reward.count)) return Status(kCannotReceive);
+        cJSON* row = cJSON_CreateObject();
+        cJSON_AddItemToArray(mine, row);
+        cJSON* granted = cJSON_AddObjectToObject(row, "REWARD");
+        cJSON_AddNumberToObject(granted, "OBJECT_KIND", reward.kind);
+        cJSON_AddNumberToObject(granted, "REF_ID", reward.refId);
+        cJSON_AddNumberToObject(granted, "CNT", static_cast<double>(reward.count));
+    }
+    cJSON_AddNumberToObject(data, "REMAIN_KAKAO_PRESENT_CNT", kPresentsPerDay - sentToday - 1);
+    cJSON_AddNumberToObject(data, "MAX_KAKAO_PRESENT_CNT_OF_DAY", kPresentsPerDay);
+    ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
 }  // namespace server

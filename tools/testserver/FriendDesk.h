@@ -1,25 +1,59 @@
 #pragma once
-// The game server's friend visits: friend/visit {"a"} answers with the visited account's town as
-// the store holds it (its number, level, name, field objects, dragons, researches and tiles), the
-// rest of the visit (work and mating offers) as the fixture has it. A town the store does not hold
-// (the non-player towns) is the fixture's.
+// The game server's friends, answered from the store.
+// friend/visit {"a"} answers with the visited account's town as the store holds it (its number,
+// level, name, field objects, dragons, researches and tiles), the rest of the visit (work and
+// mating offers) as the fixture has it; a town the store does not hold is the fixture's.
+// friend/list and the login's "FRIEND_LIST" are the account's friends in the store; friend/add
+// {"a"} makes a player of the store a friend (-4 for the own account, a player the store does not
+// hold, or one already a friend) and answers with the new friend's row; friend/remove {"a"} ends a
+// friendship (-1 when there is none).
+// friend/kakao_present {"n"} sends a present to a player of the store: the receiving rows of
+// master_kakao_present.csv become friend gifts in that player's gift box, the sending rows are
+// delivered to the sender; once a day per friend (-1 while the friend's cool-down runs), at most
+// kPresentsPerDay a day (-2), and only to a player the store holds (-3).
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "AccountLedger.h"
+#include "FriendStore.h"
 #include "GameDesk.h"
+#include "GiftStore.h"
+#include "RewardDelivery.h"
 #include "TownStore.h"
 
 namespace server {
 class FriendDesk : public GameDesk {
 public:
-    explicit FriendDesk(TownStore& town) : town_(town) {}
+    static constexpr int64_t kPresentCooldownSeconds = 86400;
+    static constexpr int kPresentsPerDay = 5;
 
-    bool Handles(const std::string& category, const std::string& action) const override {
-        return category == "friend" && action == "visit";
-    }
+    FriendDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
+
+    bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
+    void PutLogin(int account, cJSON* data) override;
 
 private:
+    struct Reward {
+        int kind = 0;
+        int refId = 0;
+        int64_t count = 0;
+    };
+
+    std::string Visit(const std::string& body, const std::string& fixture);
+    std::string List(int account);
+    std::string Add(int account, int other);
+    std::string Remove(int account, int other);
+    std::string SendPresent(int account, int other);
+
+    AccountLedger& ledger_;
     TownStore& town_;
+    FriendStore friends_;
+    GiftStore gifts_;
+    RewardDelivery rewards_;
+    std::vector<Reward> received_;  // what the friend gets, one friend gift each
+    std::vector<Reward> sent_;      // what the sender gets
 };
 }  // namespace server

@@ -21,5 +21,8 @@ public:
     // An account logged in with this reply's data: what it holds (its buffs) may change what the
     // desk charges it later.
     virtual void NoteLogin(int /*account*/, const cJSON* /*reply*/) {}
+    // Puts what the desk keeps of the account into the data of a login the store serves (not one
+    // a test queued), before NoteLogin.
+    virtual void PutLogin(int /*account*/, cJSON* /*data*/) {}
 };
 }  // namespace server

@@ -1,24 +1,25 @@
 #pragma once
-// The game server's gift box: inven/present_list and inven/kakao_list page the fixtures' lists by
-// the cursor n (the rows after the row numbered n, ten at a time; a page past the end has no list
-// key; a row's "RECEIVED_AGO" becomes its "RECEIVE_DATE", that many seconds before the request), and
-// the accept and remove actions change what the account's later pages hold. Taking a
-// present answers with its reward nested under "OBJECT_KIND" (a dragon also with the lair list),
-// books currency on the ledger and reports the status array; a present already taken is -2, one
-// that is gone -1. A friend gift taken leaves the list.
-// It also keeps the message walls: msgwall/list pages a wall twenty rows at a time, the messages
-// posted through msgwall/send_msg first (newest first), then the fixture's rows that were not
-// deleted; a fixture row's "WRITTEN_AGO" becomes its "TIMESTAMP", and the fixture's "WRITERS" give
-// a posting account its level, profile and master dragon. msgwall/delete removes a message from the
-// deleter's own wall (-1 when it is not there).
-#include <map>
-#include <mutex>
-#include <set>
+// The game server's gift box and message walls, answered from the store.
+// Gift box: inven/present_list and inven/kakao_list page the account's presents and friend gifts
+// by the cursor n (the gifts numbered above n, ten at a time, a row's "RECEIVE_DATE" the time it
+// arrived; a page past the end has no list key). inven/present_accept delivers the present's
+// reward into the account and marks it taken (it stays listed, taken, until deleted; a present
+// taken before is -2, one the box does not hold -1); inven/present_remove deletes it (-1 when the
+// box does not hold it); inven/kakao_accept delivers a friend gift and takes it off the list (-1
+// when gone). The accept replies nest the reward under "OBJECT_KIND" and carry the account's
+// status array; a dragon goes into the dragon storage.
+// Walls: msgwall/list pages a wall twenty rows at a time, newest first, with its greeting;
+// msgwall/send_msg posts to the wall of "a" with the writer's level, names and master dragon as the
+// store holds them; msgwall/delete removes a message from the deleter's own wall only (-1 for
+// another's wall or a message it does not hold); msgwall/today_msg sets the own wall's greeting.
 #include <string>
-#include <vector>
 
 #include "AccountLedger.h"
+#include "FriendStore.h"
 #include "GameDesk.h"
+#include "GiftStore.h"
+#include "RewardDelivery.h"
+#include "WallStore.h"
 
 struct cJSON;
 
@@ -28,38 +29,31 @@ public:
     static constexpr int kPageRows = 10;
     static constexpr int kWallPageRows = 20;
 
-    GiftDesk(const std::string& root, AccountLedger& ledger);
+    GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
 
 private:
-    struct Taken {
-        std::set<int> accepted;  // presents
-        std::set<int> removed;   // presents deleted, friend gifts taken
-    };
+    std::string Page(int account, GiftStore::Box box, const char* key, int64_t cursor);
+    cJSON* GiftRecord(const GiftStore::Gift& gift);
+    cJSON* RewardObject(const GiftStore::Gift& gift);
+    std::string AcceptPresent(int account, int64_t presentNo);
+    std::string RemovePresent(int account, int64_t presentNo);
+    std::string TakeFriendGift(int account, int64_t giftNo);
 
-    std::string Page(const std::string& fixture, const char* key, int cursor, const Taken& taken);
-    std::string AcceptPresent(int account, int presentNo);
-    std::string TakeFriendGift(int account, int giftNo);
-
-    struct Wall {
-        std::vector<std::string> posted;  // rows as JSON text, newest first
-        std::set<int> deleted;
-        int lastNo = 0;
-    };
-
-    std::string WallPage(int wallAccount, int page, const std::string& fixture);
+    std::string WallReply(int account, const std::string& action, const std::string& body);
+    std::string WallPage(int wallAccount, int page);
     std::string PostMessage(int account, const cJSON* request);
     std::string DeleteMessage(int account, const cJSON* request);
-    std::string WallReply(int account, const std::string& action, const std::string& body);
+    std::string SetGreeting(int account, const cJSON* request);
 
     std::string root_;
     AccountLedger& ledger_;
-    std::mutex mutex_;
-    std::map<int, Taken> presents_;     // account -> its presents' changes
-    std::map<int, Taken> friendGifts_;  // account -> its friend gifts' changes
-    std::map<int, Wall> walls_;         // wall owner's account -> messages posted and deleted
+    GiftStore gifts_;
+    WallStore walls_;
+    FriendStore players_;
+    RewardDelivery rewards_;
 };
 }  // namespace server

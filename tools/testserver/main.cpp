@@ -23,6 +23,7 @@
 
 #include "AccountServer.h"
 #include "BillingDesk.h"
+#include "DailyBonusDesk.h"
 #include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
@@ -88,9 +89,10 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    TestControls(const std::string& root, server::TownStore& town)
+    TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
+          inventory(root, ledger, town), friends(root, ledger, store, town), mission(root, ledger),
+          gifts(root, ledger, store, town), spread(root, ledger), dailyBonus(ledger, store, town) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -104,6 +106,7 @@ struct TestControls {
     server::MissionDesk mission;
     server::GiftDesk gifts;
     server::SpreadDesk spread;
+    server::DailyBonusDesk dailyBonus;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -284,6 +287,13 @@ bool OpenStore(const Options& options, server::GameStore& store, server::TownSto
                                                                "FRIEND_LIST")}) {
         town.SeedFriends(list, names, friendTown, written, now);
     }
+    // So are the players the friend searches and the visitor list name, so they can be added.
+    for (const auto& [file, key] : {std::pair{"friend_find.json", "LIST"}, std::pair{"friend_recommend.json", "LIST"},
+                                    std::pair{"friend_visitlist.json", "VISIT_LIST"}}) {
+        const server::Json listed = server::ParseJson(server::ReadFile(options.root + "/replies/" + file));
+        town.SeedFriends(cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key),
+                         names, friendTown, written, now);
+    }
     return transaction.Commit();
 }
 }  // namespace
@@ -309,7 +319,7 @@ int main(int argc, char** argv) {
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
-    TestControls controls(options.root, town);
+    TestControls controls(options.root, store, town);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
@@ -321,6 +331,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
+    game.AddDesk(&controls.dailyBonus);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;

@@ -148,3 +148,24 @@ CREATE TABLE account_value (
     value INTEGER NOT NULL,
     PRIMARY KEY (account_no, name)
 );
+
+-- version 3
+-- The social side: a gift is a present (box 0) or a friend gift (box 1), taken once (a present
+-- stays listed as taken until deleted), its message and any dragon it carries in "extra"; a wall
+-- message may be secret and keeps how its writer looked when it was written (level, names, master
+-- dragon) in "extra"; a friend row keeps the list's other members in "extra"; each account has its
+-- wall's greeting; every present sent to a friend is kept with its time, for the per-friend
+-- cool-down and the daily count.
+ALTER TABLE gift ADD COLUMN box INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE gift ADD COLUMN accepted INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE gift ADD COLUMN extra TEXT NOT NULL DEFAULT '{}';
+ALTER TABLE wall_message ADD COLUMN secret INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE wall_message ADD COLUMN extra TEXT NOT NULL DEFAULT '{}';
+ALTER TABLE friend ADD COLUMN extra TEXT NOT NULL DEFAULT '{}';
+ALTER TABLE account ADD COLUMN greeting TEXT NOT NULL DEFAULT '';
+CREATE TABLE present_sent (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    friend_no INTEGER NOT NULL,
+    sent INTEGER NOT NULL
+);
+CREATE INDEX present_sent_by_account ON present_sent (account_no, friend_no, sent);

@@ -1,0 +1,51 @@
+#pragma once
+// Who an account's friends are, and how a player shows in the lists of others: the friend rows of
+// the store (seeded once per account from the sample's friend list), a player's names and master
+// dragon as the friend, gift and wall rows carry them, and the presents sent to friends (for the
+// per-friend cool-down and the daily count). Callers hold a StoreTransaction.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameStore.h"
+#include "TownStore.h"
+
+struct cJSON;
+
+namespace server {
+class FriendStore {
+public:
+    FriendStore(GameStore& store, TownStore& town, std::string root)
+        : store_(store), town_(town), root_(std::move(root)) {}
+
+    // Gives the account the sample's friends (the login's and the friend list fixture's) the first
+    // time it is asked; nothing later, so a friend removed stays removed.
+    void SeedFriends(int64_t account);
+    std::vector<int64_t> Friends(int64_t account);
+    bool IsFriend(int64_t account, int64_t other);
+    bool AddFriend(int64_t account, int64_t other);
+    bool RemoveFriend(int64_t account, int64_t other);
+    // The friend list rows of the account, as the login and friend/list carry them.
+    cJSON* FriendRows(int64_t account);
+    // One player as a list row: ACCOUNT_NO, TOWN_NO, TOWN_LEVEL, TANDREL_INFO and MASTER_DRAGON,
+    // over the members `extra` holds; null for an account the store does not hold.
+    cJSON* PlayerRow(int64_t player, const std::string& extra = "{}");
+    // {"MemberNo", "NickName", "ThirdPartyUserId"} of the player; null when the store has none.
+    cJSON* PlayerInfo(int64_t player);
+    // The player's master dragon standing in the town as a list shows it; null when none.
+    cJSON* MasterDragon(int64_t player);
+
+    // Presents sent: the newest time one went to the friend (0 for none), how many went out since
+    // `since`, and one more.
+    int64_t LastPresentTo(int64_t account, int64_t friendNo);
+    int CountPresentsSince(int64_t account, int64_t since);
+    bool NotePresent(int64_t account, int64_t friendNo, int64_t when);
+
+private:
+    void InsertFriend(int64_t account, int64_t other, const std::string& extra);
+
+    GameStore& store_;
+    TownStore& town_;
+    std::string root_;
+};
+}  // namespace server
