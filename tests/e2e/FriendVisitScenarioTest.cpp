@@ -37,8 +37,10 @@ TEST(FriendVisitScenario, AFriendsSlotShowsTheFriendsTownAfterTheVisitWait) {
 
     ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
     const std::string slot = "Slot_FriendList_" + std::to_string(kScenarioFriend);
+    // The friend list's reply first: the login's list already names the friend.
     ASSERT_TRUE(game.WaitUntil([&] {
-        return field->friendListPanel != nullptr && field->friendListPanel->GetChild(slot) != nullptr;
+        return state.friendListLoaded && field->friendListPanel != nullptr &&
+               field->friendListPanel->GetChild(slot) != nullptr;
     }));
     // The last friend sits at the far end of the strip.
     ASSERT_TRUE(game.Drag(700, 560, 100, 560));

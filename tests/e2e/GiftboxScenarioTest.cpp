@@ -18,6 +18,7 @@
 #include "support/GiftsLogin.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -84,6 +85,24 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     EXPECT_EQ(LastNumberSent(game, "inven/kakao_accept"), 5);
     EXPECT_EQ(own.hearts, hearts + 10);
     EXPECT_EQ(game.FindWidget("Unit_KakaoGiftbox_5"), nullptr);
+
+    // The server holds what the player now has: the present taken, the friend gift gone, the
+    // rubies and hearts in the account.
+    {
+        StoreSession player{*game.Server()};
+        const std::unique_ptr<PropertyTree> login = LogInMember(player, GameStateManager::Get().ownAccountNo);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->GetInt("T", 3), own.cash);
+        EXPECT_EQ(login->GetInt("T", 5), own.hearts);
+        const std::unique_ptr<PropertyTree> page = player.Send("inven", "present_list", R"({"n":0})");
+        ASSERT_NE(page->GetObject("D"), nullptr);
+        EXPECT_EQ(page->GetObject("D")->GetObject("PRESENTS", 0)->GetInt("NO"), 11);
+        EXPECT_EQ(page->GetObject("D")->GetObject("PRESENTS", 0)->GetString("IS_ACCEPT"), "Y");
+        const std::unique_ptr<PropertyTree> gifts = player.Send("inven", "kakao_list", R"({"n":0})");
+        ASSERT_NE(gifts->GetObject("D"), nullptr);
+        EXPECT_EQ(gifts->GetObject("D")->GetArraySize("KAKAO_INVENTORY"), 4);
+        EXPECT_EQ(gifts->GetObject("D")->GetObject("KAKAO_INVENTORY", 0)->GetInt("NO"), 6);
+    }
 
     ASSERT_TRUE(game.Tap("btn_exit"));
     ASSERT_TRUE(game.WaitForScene("MainField"));

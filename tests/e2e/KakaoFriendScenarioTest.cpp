@@ -27,6 +27,7 @@
 #include "support/GiftsLogin.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -103,6 +104,8 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
         EXPECT_EQ(NumberOf(LastRequest(log, "friend/add"), "a"), 30004);
     }
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.Added").empty());
+    ASSERT_NE(state.GetTown(30004), nullptr);
+    EXPECT_TRUE(state.GetTown(30004)->isFriend) << "Wren is a friend of the player";
     ASSERT_TRUE(game.Tap("Button_Popup_1"));
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
 
@@ -135,6 +138,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentPopup").empty());
 
     // Sent with two quick taps: one present, then the sender's reward shown in the same popup.
+    const int32_t hearts = state.GetMyTown()->hearts;
     ASSERT_TRUE(TapWidgetTwice(game, "btn_send"));
     ASSERT_TRUE(game.WaitUntil([&] {
         return CountRequests(game, "friend/kakao_present") >= 1 && Idle() &&
@@ -147,7 +151,24 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     }
     EXPECT_FALSE(SceneKakaoGiftPopup::Get().sendMode) << "the reward popup";
     EXPECT_TRUE(mira->GetChild("btn_left_time")->IsRender()) << "Mira's present cools down";
+    EXPECT_EQ(state.GetMyTown()->hearts, hearts + 10) << "the sender's own reward";
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentReward").empty());
+    {
+        // What the server now holds: Wren among the player's friends, the present in Mira's box.
+        StoreSession player{*game.Server()}, friendMira{*game.Server()};
+        ASSERT_NE(LogInMember(player, state.ownAccountNo), nullptr);
+        const std::unique_ptr<PropertyTree> friends = player.Send("friend", "list", R"({"p":1})");
+        bool wren = false;
+        for (int i = 0, size = friends->GetObject("D")->GetArraySize("FRIEND_LIST"); i < size; ++i)
+            wren |= friends->GetObject("D")->GetObject("FRIEND_LIST", i)->GetInt("ACCOUNT_NO") == 30004;
+        EXPECT_TRUE(wren);
+        ASSERT_NE(LogInMember(friendMira, 220), nullptr);
+        const std::unique_ptr<PropertyTree> gifts = friendMira.Send("inven", "kakao_list", R"({"n":0})");
+        int fromPlayer = 0;
+        for (int i = 0, size = gifts->GetObject("D")->GetArraySize("KAKAO_INVENTORY"); i < size; ++i)
+            fromPlayer += gifts->GetObject("D")->GetObject("KAKAO_INVENTORY", i)->GetInt("FROM_ACCOUNT_NO") == state.ownAccountNo;
+        EXPECT_EQ(fromPlayer, 2) << "the present's two friend gifts";
+    }
     ASSERT_TRUE(game.Tap("btn_ok"));
 
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));

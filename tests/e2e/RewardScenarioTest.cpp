@@ -76,6 +76,7 @@ TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
     ASSERT_NE(today, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(today, "txt_currency", true)->GetText(), "r 50");
     game.SaveShot("RewardScenario.calendar");
+    const int32_t cash = GameStateManager::Get().GetMyTown()->cash;
     ASSERT_TRUE(game.Tap("btn_reward"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60)) << "an earlier day asks first";
     ASSERT_TRUE(game.Tap("Button_Popup_0"));
@@ -86,6 +87,7 @@ TEST(RewardScenario, TheCalendarTheOfferAndTheRewardTextsGreetTheArrival) {
     EXPECT_EQ(taken->Field("j"), R"({"e":501,"d":3})");
     ASSERT_EQ(RewardItemList::Get().Size(), 1);
     EXPECT_EQ(RewardItemList::Get().Get(0)->count, 50);
+    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, cash + 50) << "the server delivered today's rubies";
     EXPECT_NE(game.FindWidget("pnl_item_0"), nullptr);
     game.SaveShot("RewardScenario.daily_reward");
     ASSERT_TRUE(TapAndWaitGone(game, "btn_ok"));

@@ -37,8 +37,10 @@ bool VisitLastFriend(ScenarioDriver& game) {
     SceneMainField* field = GetSceneMainField();
     if (field == nullptr || !game.Tap("FriendPanel_MainField")) return false;
     const std::string slot = "Slot_FriendList_" + std::to_string(kFriend);
+    // The friend list's reply first: the login's list already names the friend.
     if (!game.WaitUntil([&] {
-            return field->friendListPanel != nullptr && field->friendListPanel->GetChild(slot) != nullptr;
+            return state.friendListLoaded && field->friendListPanel != nullptr &&
+                   field->friendListPanel->GetChild(slot) != nullptr;
         }))
         return false;
     // The last friend sits at the far end of the strip.

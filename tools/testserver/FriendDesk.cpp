@@ -1,6 +1,9 @@
 #include "FriendDesk.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "ServerCsv.h"
 #include "ServerJson.h"
@@ -38,7 +41,8 @@ FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore
 
 bool FriendDesk::Handles(const std::string& category, const std::string& action) const {
     return category == "friend" &&
-           (action == "visit" || action == "list" || action == "add" || action == "remove" || action == "kakao_present");
+           (action == "visit" || action == "list" || action == "add" || action == "remove" ||
+            action == "kakao_present" || action == "kakao_friend_list");
 }
 
 std::string FriendDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
@@ -49,6 +53,7 @@ std::string FriendDesk::Reply(int account, const std::string& /*category*/, cons
     if (action == "list") return List(account);
     if (action == "add") return Add(account, JsonInt(request.get(), "a", 0));
     if (action == "remove") return Remove(account, JsonInt(request.get(), "a", 0));
+    if (action == "kakao_friend_list") return PlatformFriends(account, JsonText(request.get(), "m"));
     return SendPresent(account, JsonInt(request.get(), "n", 0));
 }
 
@@ -94,6 +99,38 @@ std::string FriendDesk::Remove(int account, int other) {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     ledger_.PutStatus(account, cJSON_AddObjectToObject(reply.get(), "D"));
+    return PrintJson(reply.get());
+}
+
+std::string FriendDesk::PlatformFriends(int account, const std::string& members) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON* rows = cJSON_AddArrayToObject(data, "LIST");
+    // The messenger friends who play: the store's players of those member numbers, with whether
+    // they are friends in the game and when the next present to each may go.
+    size_t start = 0;
+    while (start < members.size()) {
+        size_t end = members.find(',', start);
+        if (end == std::string::npos) end = members.size();
+        const std::optional<int64_t> other = town_.AccountOfMember(std::atoll(members.substr(start, end - start).c_str()));
+        start = end + 1;
+        if (!other || *other == account) continue;
+        cJSON* row = friends_.PlayerRow(*other);
+        if (row == nullptr) continue;
+        cJSON* mark = cJSON_AddObjectToObject(row, "FRIEND");
+        cJSON_AddStringToObject(mark, "IS_FRIEND", friends_.IsFriend(account, *other) ? "Y" : "N");
+        const int64_t ready = friends_.LastPresentTo(account, *other) + kPresentCooldownSeconds;
+        cJSON_AddNumberToObject(mark, "KAKAO_PRESENT_COOLTIME_END_DATE", ready > now ? static_cast<double>(ready) : 0);
+        cJSON_AddItemToArray(rows, row);
+    }
+    const int sentToday = friends_.CountPresentsSince(account, now - now % kDaySeconds);
+    const int left = std::max(0, kPresentsPerDay - sentToday);
+    cJSON_AddNumberToObject(data, "KAKAO_PRESENT_COUNT", left);
+    cJSON_AddNumberToObject(data, "REMAIN_KAKAO_PRESENT_CNT", left);
+    cJSON_AddNumberToObject(data, "MAX_KAKAO_PRESENT_CNT_OF_DAY", kPresentsPerDay);
+    ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
 

@@ -10,7 +10,9 @@
 // friend/kakao_present {"n"} sends a present to a player of the store: the receiving rows of
 // master_kakao_present.csv become friend gifts in that player's gift box, the sending rows are
 // delivered to the sender; once a day per friend (-1 while the friend's cool-down runs), at most
-// kPresentsPerDay a day (-2), and only to a player the store holds (-3).
+// kPresentsPerDay a day (-2), and only to a player the store holds (-3). friend/kakao_friend_list
+// {"m": member numbers} lists the store's players of those numbers with their friend mark, the end
+// of each one's present cool-down, and the presents left today.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@ private:
     std::string Add(int account, int other);
     std::string Remove(int account, int other);
     std::string SendPresent(int account, int other);
+    std::string PlatformFriends(int account, const std::string& members);
 
     AccountLedger& ledger_;
     TownStore& town_;
