@@ -1,6 +1,7 @@
 // The test server's store with a town of 500 records (the sample town grown with placed
 // buildings), in a WAL file as the run command keeps it: building a login reply from the store,
-// and one purchase in its own transaction (checked, charged, recorded, delivered, committed).
+// one purchase in its own transaction (checked, charged, recorded, delivered, committed), and a
+// message posted to the own wall with the wall's first page read back.
 // Each should stay well under 2 ms at the median so the scenario suite does not slow down.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 
 #include "AccountLedger.h"
 #include "GameStore.h"
+#include "GiftDesk.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "StoreTransaction.h"
@@ -28,6 +30,7 @@ struct BenchTown {
     server::AccountLedger ledger{town};
     std::string root = SourcePath("tools/testserver/data");
     server::ShopDesk shop{root, ledger, town};
+    server::GiftDesk gifts{root, ledger, store, town};
 
     BenchTown() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
@@ -76,6 +79,24 @@ void BM_StorePurchaseIn500Records(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StorePurchaseIn500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StoreWallPostAndPageIn500Records(benchmark::State& state) {
+    BenchTown bench;
+    const std::string wall = std::to_string(server::TownStore::kSampleAccount);
+    for (auto _ : state) {
+        server::StoreTransaction transaction(bench.store);
+        benchmark::DoNotOptimize(bench.gifts.Reply(server::TownStore::kSampleAccount, "msgwall", "send_msg",
+                                                   "{\"a\":" + wall + ",\"m\":\"hello\",\"s\":0}", ""));
+        benchmark::DoNotOptimize(
+            bench.gifts.Reply(server::TownStore::kSampleAccount, "msgwall", "list", "{\"a\":" + wall + ",\"p\":1}", ""));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StoreWallPostAndPageIn500Records)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200)
     ->Repetitions(5)

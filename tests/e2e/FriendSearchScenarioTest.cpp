@@ -9,11 +9,15 @@
 
 #include "App/PropertyTree.h"
 #include "Graphics/RgbaImage.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -87,6 +91,19 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     EXPECT_EQ(Sent(game, "friend/find").at(2), "Wren:1");
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_FALSE(game.SaveShot("FriendSearchScenario.Added").empty());
+    ASSERT_NE(GameStateManager::Get().GetTown(30004), nullptr);
+    EXPECT_TRUE(GameStateManager::Get().GetTown(30004)->isFriend);
+    {
+        // The server keeps Wren among the player's friends.
+        StoreSession player{*game.Server()};
+        ASSERT_NE(LogInMember(player, TandrelManager::Get().memberNo), nullptr);
+        ASSERT_EQ(player.account, GameStateManager::Get().ownAccountNo) << "the player's own account";
+        const std::unique_ptr<PropertyTree> friends = player.Send("friend", "list", R"({"p":1})");
+        bool wren = false;
+        for (int i = 0, size = friends->GetObject("D")->GetArraySize("FRIEND_LIST"); i < size; ++i)
+            wren |= friends->GetObject("D")->GetObject("FRIEND_LIST", i)->GetInt("ACCOUNT_NO") == 30004;
+        EXPECT_TRUE(wren);
+    }
     ASSERT_TRUE(game.Tap("Button_Popup_1"));
     ASSERT_TRUE(game.WaitForScene(SceneFriendSearch::kName));
     EXPECT_EQ(CountRequests(game, "friend/add"), 1);

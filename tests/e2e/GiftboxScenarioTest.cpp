@@ -90,8 +90,10 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     // rubies and hearts in the account.
     {
         StoreSession player{*game.Server()};
+        // The queued login plays the sample account, whose member number is its own.
         const std::unique_ptr<PropertyTree> login = LogInMember(player, GameStateManager::Get().ownAccountNo);
         ASSERT_NE(login, nullptr);
+        ASSERT_EQ(player.account, GameStateManager::Get().ownAccountNo);
         EXPECT_EQ(login->GetInt("T", 3), own.cash);
         EXPECT_EQ(login->GetInt("T", 5), own.hearts);
         const std::unique_ptr<PropertyTree> page = player.Send("inven", "present_list", R"({"n":0})");

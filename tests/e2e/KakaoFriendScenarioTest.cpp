@@ -156,7 +156,9 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     {
         // What the server now holds: Wren among the player's friends, the present in Mira's box.
         StoreSession player{*game.Server()}, friendMira{*game.Server()};
+        // The queued login plays the sample account, whose member number is its own.
         ASSERT_NE(LogInMember(player, state.ownAccountNo), nullptr);
+        ASSERT_EQ(player.account, state.ownAccountNo);
         const std::unique_ptr<PropertyTree> friends = player.Send("friend", "list", R"({"p":1})");
         bool wren = false;
         for (int i = 0, size = friends->GetObject("D")->GetArraySize("FRIEND_LIST"); i < size; ++i)
