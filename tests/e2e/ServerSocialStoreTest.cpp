@@ -190,6 +190,20 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
             EXPECT_EQ(refusal.who->Send("msgwall", refusal.action, refusal.body)->GetInt("S"), -1) << refusal.body;
         }
         ASSERT_EQ(owner.Send("msgwall", "today_msg", R"({"m":"欢迎常来"})")->GetInt("S"), 0);
+        // A secret message's text is the owner's and its writer's: a third player reads the row only.
+        StoreSession third{server};
+        ASSERT_NE(LogInMember(third, 20001), nullptr);
+        ASSERT_EQ(third.Send("msgwall", "send_msg", R"({"a":10001,"m":"只给你看","s":1})")->GetInt("S"), 0);
+        const std::unique_ptr<PropertyTree> seen = visitor.Send("msgwall", "list", R"({"a":10001,"p":1})");
+        const std::unique_ptr<PropertyTree> own = third.Send("msgwall", "list", R"({"a":10001,"p":1})");
+        const std::unique_ptr<PropertyTree> owners = owner.Send("msgwall", "list", R"({"a":10001,"p":1})");
+        ASSERT_NE(RowNumbered(Rows(*seen, "LIST"), "NO", 20), nullptr);
+        EXPECT_EQ(RowNumbered(Rows(*seen, "LIST"), "NO", 20)->GetString("MESSAGE"), "");
+        EXPECT_EQ(RowNumbered(Rows(*seen, "LIST"), "NO", 18)->GetString("MESSAGE"), "");
+        EXPECT_EQ(RowNumbered(Rows(*seen, "LIST"), "NO", 19)->GetString("MESSAGE"), "你好邻居");
+        EXPECT_EQ(RowNumbered(Rows(*own, "LIST"), "NO", 20)->GetString("MESSAGE"), "只给你看");
+        EXPECT_EQ(RowNumbered(Rows(*owners, "LIST"), "NO", 20)->GetString("MESSAGE"), "只给你看");
+        ASSERT_EQ(owner.Send("msgwall", "delete", R"({"a":10001,"n":20})")->GetInt("S"), 0);
     }
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
@@ -221,7 +235,7 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
     const std::unique_ptr<PropertyTree> relisted = owner.Send("msgwall", "list", R"({"a":10001,"p":1})");
     const std::vector<const PropertyTree*> after = Rows(*relisted, "LIST");
     ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after[0]->GetInt("NO"), 20);
+    EXPECT_EQ(after[0]->GetInt("NO"), 21) << "past every number given, deleted ones too";
     EXPECT_EQ(RowNumbered(after, "NO", 19), nullptr);
     // Another wall is a wall of its own.
     const std::unique_ptr<PropertyTree> miras = owner.Send("msgwall", "list", R"({"a":20002,"p":1})");

@@ -44,7 +44,7 @@ private:
     std::string TakeFriendGift(int account, int64_t giftNo);
 
     std::string WallReply(int account, const std::string& action, const std::string& body);
-    std::string WallPage(int wallAccount, int page);
+    std::string WallPage(int viewer, int wallAccount, int page);
     std::string PostMessage(int account, const cJSON* request);
     std::string DeleteMessage(int account, const cJSON* request);
     std::string SetGreeting(int account, const cJSON* request);

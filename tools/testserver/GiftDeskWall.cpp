@@ -31,6 +31,17 @@ cJSON* ShownDragon(const cJSON* dragon) {
     }
     return shown;
 }
+
+// A secret message is for the wall's owner: another visitor than its writer gets the row without
+// its text.
+void HideOthersSecrets(cJSON* rows, int viewer, int wallAccount) {
+    if (viewer == wallAccount) return;
+    cJSON* row = nullptr;
+    cJSON_ArrayForEach(row, rows) {
+        if (JsonText(row, "IS_SECRET") != "Y" || JsonInt(row, "ACCOUNT_NO") == viewer) continue;
+        cJSON_ReplaceItemInObjectCaseSensitive(row, "MESSAGE", cJSON_CreateString(""));
+    }
+}
 }  // namespace
 
 std::string GiftDesk::WallReply(int account, const std::string& action, const std::string& body) {
@@ -38,10 +49,10 @@ std::string GiftDesk::WallReply(int account, const std::string& action, const st
     if (action == "send_msg") return PostMessage(account, request.get());
     if (action == "delete") return DeleteMessage(account, request.get());
     if (action == "today_msg") return SetGreeting(account, request.get());
-    return WallPage(JsonInt(request.get(), "a", account), std::max(1, JsonInt(request.get(), "p", 1)));
+    return WallPage(account, JsonInt(request.get(), "a", account), std::max(1, JsonInt(request.get(), "p", 1)));
 }
 
-std::string GiftDesk::WallPage(int wallAccount, int page) {
+std::string GiftDesk::WallPage(int viewer, int wallAccount, int page) {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* out = cJSON_AddObjectToObject(reply.get(), "D");
@@ -50,9 +61,9 @@ std::string GiftDesk::WallPage(int wallAccount, int page) {
     if (held) walls_.SeedWall(wallAccount, static_cast<int64_t>(std::time(nullptr)));
     cJSON_AddNumberToObject(out, "TOTAL", held ? walls_.CountMessages(wallAccount) : 0);
     cJSON_AddStringToObject(out, "TODAY_MESSAGE", held ? walls_.Greeting(wallAccount).c_str() : "");
-    cJSON_AddItemToObject(out, "LIST",
-                          held ? walls_.Rows(wallAccount, (page - 1) * kWallPageRows, kWallPageRows)
-                               : cJSON_CreateArray());
+    cJSON* rows = held ? walls_.Rows(wallAccount, (page - 1) * kWallPageRows, kWallPageRows) : cJSON_CreateArray();
+    HideOthersSecrets(rows, viewer, wallAccount);
+    cJSON_AddItemToObject(out, "LIST", rows);
     return PrintJson(reply.get());
 }
 

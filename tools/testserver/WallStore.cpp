@@ -78,8 +78,13 @@ int64_t WallStore::Post(int64_t owner, int64_t writer, const std::string& text, 
 }
 
 bool WallStore::Delete(int64_t owner, int64_t messageNo) {
-    StoreStatement remove = store_.Query("DELETE FROM wall_message WHERE account_no = ?1 AND message_no = ?2");
-    return remove.Bind(1, owner).Bind(2, messageNo).Run() && store_.Changes() > 0;
+    {
+        StoreStatement remove = store_.Query("DELETE FROM wall_message WHERE account_no = ?1 AND message_no = ?2");
+        if (!remove.Bind(1, owner).Bind(2, messageNo).Run() || store_.Changes() == 0) return false;
+    }
+    // The mailbox's newest is the newest message still on the wall.
+    town_.SetValue(owner, kLastNoValue, HighestNo(store_, owner));
+    return true;
 }
 
 std::string WallStore::Greeting(int64_t owner) {
