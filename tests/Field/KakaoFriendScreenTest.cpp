@@ -250,6 +250,9 @@ TEST_F(KakaoFriendScreen, PlatformFriendsAreAskedInBatchesFromTheEndOfTheirList)
             EXPECT_TRUE(screen.friendRequesting);
             screen.OnUpdate();
         }
+        // Each batch finds one player who plays, so its strip stays short of the panel.
+        server.QueueReply("friend", "kakao_friend_list",
+                          R"({"S":0,"D":{"LIST":[)" + FriendRow(20002, 220, "Y", 0) + "]}}");
         const std::vector<ServerLogEntry> log = Answer();
         ASSERT_EQ(log.size(), 1u);
         batches.push_back(Body(log[0], "m"));
@@ -324,14 +327,15 @@ TEST_F(KakaoFriendScreen, APresentFetchesTheInventoryThenOpensThePopupAndSendsOn
     const std::vector<ServerLogEntry> sent = Answer();
     ASSERT_EQ(Actions(sent), (std::vector<std::string>{"friend/kakao_present"}));
     EXPECT_EQ(BodyNumber(sent[0], "n"), 20002);
-    EXPECT_EQ(screen.pendingRewardEvents, (std::vector<std::string>{"kakao_present_reward;2;5;0;100;6;3001;1;"}));
+    // The sender's reward of the server's present table: ten hearts.
+    EXPECT_EQ(screen.pendingRewardEvents, (std::vector<std::string>{"kakao_present_reward;1;5;3;10;"}));
     UIElement* unit = Unit(screen.friendPanel, "Slot_FriendAdd_20002");
     EXPECT_FALSE(Shown(unit, "btn_send_present"));
     EXPECT_TRUE(Shown(unit, "btn_left_time"));
     screen.OnUpdate();
     SceneManager::Get().ProcessCommands();
     EXPECT_TRUE(SceneManager::Get().IsSceneShown("KakaoGiftPopup")) << "the reward popup";
-    EXPECT_EQ(RewardItemList::Get().Size(), 2);
+    EXPECT_EQ(RewardItemList::Get().Size(), 1);
     SceneManager::Get().CloseScene("KakaoGiftPopup", true);
 
     // The friend is cooling down now: a second present is refused before any request.
