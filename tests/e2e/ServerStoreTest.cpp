@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -23,74 +24,18 @@
 #include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
 #include "Network/SocialNetworkDelegate.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kStoreKey = "dragontown-key16";
-const std::string kStoreSalt = "sample-salt0";
 constexpr int32_t kSampleMember = 10001;  // the sample town's member and account
 constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
 
-// One signed session of an account, as the client signs and encodes its requests.
-struct Session {
-    explicit Session(const TestServer& on) : server(on) {}
-
-    const TestServer& server;
-    int32_t account = 0;
-    std::string loginKey;
-
-    // The decoded reply; an empty tree when none came.
-    std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
-                                       const std::string& body) const {
-        const int32_t signer = loginKey.empty() ? 0 : account;
-        std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                           "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
-        if (!loginKey.empty()) text += "&a=" + std::to_string(account);
-        if (!body.empty()) text += "&j=" + UrlEscape(body);
-        AesKey key{};
-        ParseAesKey(kStoreKey, key);
-        const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
-        auto tree = std::make_unique<PropertyTree>();
-        if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
-            tree = std::make_unique<PropertyTree>();
-        return tree;
-    }
-};
-
-// Logs the member in; the session and the login's data ("D").
-std::unique_ptr<PropertyTree> LogIn(Session& session, int32_t member) {
-    session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
-    const PropertyTree* data = reply->GetObject("D");
-    if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
-    session.account = data->GetInt("NO");
-    session.loginKey = data->GetString("LOGIN_KEY");
-    auto copy = std::make_unique<PropertyTree>();
-    return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
-}
-
 int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
-
-// The whole status array.
-std::vector<int> Status(const PropertyTree& data) {
-    std::vector<int> status;
-    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
-    return status;
-}
-
-// The field object of that number in a login's list, or null.
-const PropertyTree* FieldObject(const PropertyTree& data, int number) {
-    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
-        const PropertyTree* object = data.GetObject("FOBJECT", i);
-        if (object->GetInt("NO") == number) return object;
-    }
-    return nullptr;
-}
 
 const PropertyTree* Dragon(const PropertyTree& data, int number) {
     for (int i = 0, size = data.GetArraySize("DRAGON"); i < size; ++i) {
@@ -116,19 +61,6 @@ std::string Placement(int row, int x, int y) {
     return R"({"s":)" + std::to_string(row) + R"(,"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) +
            R"(,"d":1})";
 }
-
-std::string NewFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dt-store-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
-
-struct FolderRemover {
-    std::string path;
-    ~FolderRemover() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     const FolderRemover data{NewFolder()};
@@ -230,7 +162,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT"));
     EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
-    EXPECT_EQ(Status(*after), Status(*before));
+    EXPECT_EQ(StatusArray(*after), StatusArray(*before));
     EXPECT_EQ(Owned(*after, kGoldMine), Owned(*before, kGoldMine));
     ASSERT_NE(Dragon(*after, 11), nullptr);
     EXPECT_EQ(Dragon(*after, 11)->GetString("NAME"), name);
@@ -401,7 +333,7 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
     // The first version alone: the store stops there (the sample needs the town's tables).
     std::ofstream(schema) << current.substr(0, current.find("-- version 2"));
     run(data.path + "/first.txt");
-    // The whole schema: brought up to version 2, the sample made, its login served.
+    // The whole schema: brought up to its newest version, the sample made, its login served.
     std::ofstream(schema) << current;
     {
         TestServer server(false, data.path);
@@ -413,12 +345,19 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
         EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":"Kept"})")->GetInt("S"), 0);
     }
     // A server whose schema knows fewer versions than the store refuses it.
-    std::ofstream(schema) << current + "\n-- version 3\nCREATE TABLE later (n INTEGER);\n";
+    int newest = 0;
+    for (size_t at = current.find("-- version "); at != std::string::npos;
+         at = current.find("-- version ", at + 1))
+        newest = std::max(newest, std::atoi(current.c_str() + at + 11));
+    const std::string later = std::to_string(newest + 1);
+    std::ofstream(schema) << current + "\n-- version " + later + "\nCREATE TABLE later (n INTEGER);\n";
     run(data.path + "/third.txt");
     std::ofstream(schema) << current;
     const std::string refusal = data.path + "/fourth.txt";
     run(refusal);
-    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version 3, newer than this server's 2"), std::string::npos)
+    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version " + later + ", newer than this server's " +
+                                          std::to_string(newest)),
+              std::string::npos)
         << ReadWholeFile(refusal);
 }
 }  // namespace

@@ -25,6 +25,7 @@
 #include "BillingDesk.h"
 #include "DragonDesk.h"
 #include "FaultPlan.h"
+#include "FieldDesk.h"
 #include "GameServer.h"
 #include "GameStore.h"
 #include "HttpListener.h"
@@ -33,6 +34,7 @@
 #include "InventoryDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
+#include "MoneyTreeDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
@@ -88,9 +90,10 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    TestControls(const std::string& root, server::TownStore& town)
+    TestControls(const std::string& root, server::TownStore& town, server::GameStore& store)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
+          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger),
+          fieldBook(root), field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -104,6 +107,9 @@ struct TestControls {
     server::MissionDesk mission;
     server::GiftDesk gifts;
     server::SpreadDesk spread;
+    const server::FieldMasterBook fieldBook;
+    server::FieldDesk field;
+    server::MoneyTreeDesk moneyTrees;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -309,7 +315,7 @@ int main(int argc, char** argv) {
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
-    TestControls controls(options.root, town);
+    TestControls controls(options.root, town, store);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
@@ -321,6 +327,8 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
+    game.AddDesk(&controls.field);
+    game.AddDesk(&controls.moneyTrees);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;
