@@ -40,10 +40,6 @@ bool ReadBatchList(const cJSON* request, const char* key, std::vector<BatchEntry
     return true;
 }
 
-int64_t MemberNumber(const cJSON* object, const char* key, int64_t fallback) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
-}
 }  // namespace
 
 FieldDesk::FieldDesk(const FieldMasterBook& book, AccountLedger& ledger, TownStore& town, GameStore& store)
@@ -110,7 +106,7 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
     std::optional<FieldWorkStore::Object> object = work_.FindObject(account, objectNo);
     const FieldMasterBook::Harvest* harvest = object ? book_.HarvestOf(object->masterId) : nullptr;
     if (harvest == nullptr || harvest->cooltime <= 0) return false;
-    const int64_t last = MemberNumber(object->extra.get(), "LAST_HARVEST", 0);
+    const int64_t last = JsonInt64(object->extra.get(), "LAST_HARVEST", 0);
     if (when + kClockSkewSeconds - last < harvest->cooltime) return false;
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(when));
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get())) return false;
@@ -124,7 +120,7 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
 
 std::string FieldDesk::HarvestBatch(int account, const cJSON* request) {
     std::vector<BatchEntry> buildings, helps, matings, researches;
-    const int64_t sent = MemberNumber(request, "t", 0);
+    const int64_t sent = JsonInt64(request, "t", 0);
     if (!ReadBatchList(request, "f", buildings) || !ReadBatchList(request, "a", helps) ||
         !ReadBatchList(request, "d", matings) || !ReadBatchList(request, "r", researches) || sent < 0)
         return Refusal(kRefused);
@@ -144,15 +140,15 @@ std::string FieldDesk::HarvestBatch(int account, const cJSON* request) {
 }
 
 std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
-    const int64_t objectNo = MemberNumber(request, "n", -1);
-    const int64_t declared = MemberNumber(request, "c", -1);
+    const int64_t objectNo = JsonInt64(request, "n", -1);
+    const int64_t declared = JsonInt64(request, "c", -1);
     std::optional<FieldWorkStore::Object> object = work_.FindObject(account, objectNo);
     const FieldMasterBook::Harvest* harvest = object ? book_.HarvestOf(object->masterId) : nullptr;
     if (harvest == nullptr || harvest->cooltime <= 0 ||
         book_.HasTag(object->masterId, "/harvest_unlock_disable/"))
         return Refusal(kRefused);
     const int64_t now = Now();
-    const int64_t left = MemberNumber(object->extra.get(), "LAST_HARVEST", 0) + harvest->cooltime - now;
+    const int64_t left = JsonInt64(object->extra.get(), "LAST_HARVEST", 0) + harvest->cooltime - now;
     if (!PriceAgrees(left, book_.HarvestUnlockUnit(), declared)) return Refusal(kRefused);
     if (!ledger_.Holds(account, kCash, declared)) return Refusal(kShort);
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(now));
@@ -168,12 +164,12 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
 }
 
 std::string FieldDesk::Upgrade(int account, const cJSON* request) {
-    const int64_t objectNo = MemberNumber(request, "f", -1);
+    const int64_t objectNo = JsonInt64(request, "f", -1);
     std::optional<FieldWorkStore::Object> object = work_.FindObject(account, objectNo);
     const FieldMasterBook::Upgrade* upgrade = object ? book_.UpgradeOf(object->masterId) : nullptr;
-    if (upgrade == nullptr || MemberNumber(request, "n", -1) != upgrade->next ||
-        MemberNumber(request, "ct", -1) != upgrade->currencyType ||
-        MemberNumber(request, "ca", -1) != upgrade->amount)
+    if (upgrade == nullptr || JsonInt64(request, "n", -1) != upgrade->next ||
+        JsonInt64(request, "ct", -1) != upgrade->currencyType ||
+        JsonInt64(request, "ca", -1) != upgrade->amount)
         return Refusal(kRefused);
     if (!ledger_.Holds(account, upgrade->currencyType, upgrade->amount)) return Refusal(kShort);
     // The building of the next class starts its production anew.
@@ -205,9 +201,9 @@ bool FieldDesk::UnlockAllowed(int account, int groupId, const FieldMasterBook::T
 }
 
 std::string FieldDesk::UnlockTileGroup(int account, const cJSON* request) {
-    const int groupId = static_cast<int>(MemberNumber(request, "i", -1));
-    const int currency = static_cast<int>(MemberNumber(request, "ct", -1));
-    const int64_t amount = MemberNumber(request, "ca", -1);
+    const int groupId = static_cast<int>(JsonInt64(request, "i", -1));
+    const int currency = static_cast<int>(JsonInt64(request, "ct", -1));
+    const int64_t amount = JsonInt64(request, "ca", -1);
     const FieldMasterBook::TileGroup* group = book_.TileGroupOf(groupId);
     if (group == nullptr) return Refusal(kRefused);
     const bool byCash = currency == kCash && amount == group->cashAmount;
@@ -239,7 +235,7 @@ void FieldDesk::NoteLogin(int account, const cJSON* reply) {
     const cJSON* entry = nullptr;
     const cJSON* events = cJSON_GetObjectItemCaseSensitive(reply, "E");
     cJSON_ArrayForEach(entry, cJSON_GetObjectItemCaseSensitive(events, "FORCE_RESEARCH_TIMES")) {
-        forced[JsonInt(entry, "RESEARCH_ID")] = MemberNumber(entry, "RESEARCH_TIME", 0);
+        forced[JsonInt(entry, "RESEARCH_ID")] = JsonInt64(entry, "RESEARCH_TIME", 0);
     }
     std::lock_guard lock(mutex_);
     forcedResearchSeconds_[account] = std::move(forced);

@@ -11,13 +11,11 @@ constexpr int kShort = -9;
 constexpr int kCash = 1;
 constexpr int64_t kAmounts[] = {20, 40, 60, 100, 200};
 constexpr size_t kMessageLimit = 299;  // bytes, as the list writes it
+constexpr int64_t kLastPage = 1000000;  // far past any history; keeps the offset in range
 
 std::string Refusal(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
-int64_t Member(const cJSON* object, const char* key) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : 0;
-}
+int64_t Member(const cJSON* object, const char* key) { return JsonInt64(object, key, 0); }
 
 bool Offered(int64_t amount) {
     for (const int64_t offered : kAmounts)
@@ -80,7 +78,7 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
 
 std::string MoneyTreeDesk::History(int account, const cJSON* request) {
     const int64_t page = Member(request, "p");
-    if (page < 1) return Refusal(kRefused);
+    if (page < 1 || page > kLastPage) return Refusal(kRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
