@@ -250,10 +250,12 @@ bool SoundPlayedSince(size_t mark, const std::string& name) {
 
 std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game) {
     if (game.Server() == nullptr) return nullptr;
+    // The game's own login is the run's first; a test's sessions log in after it.
     const std::vector<ServerLogEntry> log = game.Server()->Log();
-    const ServerLogEntry* login = LastRequest(log, "auth/login");
+    const auto login = std::find_if(
+        log.begin(), log.end(), [](const ServerLogEntry& entry) { return entry.Action() == "auth/login"; });
     PropertyTree body;
-    if (login == nullptr || !body.Parse(login->Field("j"))) return nullptr;
+    if (login == log.end() || !body.Parse(login->Field("j"))) return nullptr;
     Session session{*game.Server()};
     return LogIn(session, body.HasKey("m") ? body.GetInt("m") : 0);
 }

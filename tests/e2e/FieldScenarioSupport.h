@@ -81,5 +81,5 @@ bool SoundPlayedSince(size_t mark, const std::string& name);
 // Whether the sample bundle holds the effect's file: only then can it be heard.
 bool BundleHasSound(const std::string& name);
 // The player's town as the run's server keeps it: the data of a fresh login of the member the game
-// logged in (a session of its own beside the game's), or null when there is none.
+// first logged in with (a session of its own beside the game's), or null when there is none.
 std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game);
