@@ -143,12 +143,13 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         const auto harvest = session.Send("field", "harvest_batch", R"({"f":"4,0","t":0})");
         ASSERT_EQ(harvest->GetInt("S"), 0);
         const std::vector<int> afterHarvest = StatusArray(Data(*harvest));
-        const int64_t left =
-            Data(*harvest).GetObject("HARVEST")->GetObject("4")->GetInt64("LAST_HARVEST") + 600 - Now();
+        const int64_t ends =
+            Data(*harvest).GetObject("HARVEST")->GetObject("4")->GetInt64("LAST_HARVEST") + 600;
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock",
-                                       R"({"n":4,"c":)" + std::to_string(left - 10) + "}", -1);
+                                       R"({"n":4,"c":)" + std::to_string(ends - Now() - 10) + "}", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock", R"({"n":3,"c":5})",
                                        -1);
+        const int64_t left = ends - Now();
         const auto unlocked =
             session.Send("field", "harvest_unlock", R"({"n":4,"c":)" + std::to_string(left) + "}");
         ASSERT_EQ(unlocked->GetInt("S"), 0) << unlocked->ToJson();
@@ -160,6 +161,7 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         EXPECT_EQ(Data(*unlocked).GetInt("T", kXp), afterHarvest[kXp] + kMineXp);
 
         // Research 1 takes the login's forced 60 seconds once; it costs 100 gold and 1 energy.
+        const int64_t startedAt = Now();
         const auto started = session.Send("research", "start", R"({"dn":11,"fn":6,"ri":1})");
         ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
         EXPECT_EQ(Data(*started).GetInt("T", kGold), Data(*unlocked).GetInt("T", kGold) - 100);
@@ -172,15 +174,21 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
                                        R"({"dn":99,"fn":6,"ri":1})", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":11,"c":1})",
                                        -1);
-        // 60 seconds or a little less at one cash per started 2 seconds.
-        const auto ended = session.Send("research", "unlock", R"({"dn":11,"c":30})");
+        // Collected while it still runs, the research gives nothing and goes on.
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"r":"11,0","t":0})", -1);
+        // What is left of the 60 seconds at one cash per started 2 seconds, as the client prices it.
+        const int64_t price = (startedAt + 60 - Now() - 1) / 2 + 1;
+        ASSERT_GT(price, 1);
+        const auto ended =
+            session.Send("research", "unlock", R"({"dn":11,"c":)" + std::to_string(price) + "}");
         ASSERT_EQ(ended->GetInt("S"), 0) << ended->ToJson();
         EXPECT_EQ(Data(*ended).GetInt("DRAGON_NO"), kIdleDragon);
-        EXPECT_EQ(Data(*ended).GetInt("T", kCash), Data(*started).GetInt("T", kCash) - 30);
+        EXPECT_EQ(Data(*ended).GetInt("T", kCash), Data(*started).GetInt("T", kCash) - price);
         EXPECT_EQ(Data(*ended).GetInt("T", kGold), Data(*started).GetInt("T", kGold) + 300);
         EXPECT_EQ(Data(*ended).GetInt("T", kXp), Data(*started).GetInt("T", kXp) + 10);
-        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":11,"c":30})",
-                                       -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock",
+                                       R"({"dn":11,"c":)" + std::to_string(price) + "}", -1);
 
         // The sample's dragon 12 ended research 2 long ago: collected once, it pays 20 hearts and 50 XP.
         const auto collected = session.Send("field", "harvest_batch", R"({"f":"","r":"12,0","t":0})");
