@@ -1,7 +1,7 @@
 // The test server's store with a town of 500 records (the sample town grown with placed
 // buildings), in a WAL file as the run command keeps it: building a login reply from the store,
-// one purchase in its own transaction (checked, charged, recorded, delivered, committed), and a
-// message posted to the own wall with the wall's first page read back.
+// one purchase in its own transaction (checked, charged, recorded, delivered, committed), a
+// message posted to the own wall with the wall's first page read back, and one harvest.
 // Each should stay well under 2 ms at the median so the scenario suite does not slow down.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "AccountLedger.h"
+#include "FieldDesk.h"
+#include "FieldMasterBook.h"
 #include "GameStore.h"
 #include "GiftDesk.h"
 #include "ServerJson.h"
@@ -101,4 +103,17 @@ BENCHMARK(BM_StoreWallPostAndPageIn500Records)
     ->Iterations(200)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// A harvest of the sample's ready gold mine: checked, paid and answered from the store, then
+// rolled back, so the mine is ready again for the next round.
+void BM_StoreHarvestIn500Records(benchmark::State& state) {
+    BenchTown bench;
+    const server::FieldMasterBook book{bench.root};
+    server::FieldDesk field{book, bench.ledger, bench.town, bench.store};
+    for (auto _ : state) {
+        server::StoreTransaction transaction(bench.store);
+        benchmark::DoNotOptimize(
+            field.Reply(server::TownStore::kSampleAccount, "field", "harvest_batch", R"({"f":"4,0","t":0})", ""));
+    }
+}
+BENCHMARK(BM_StoreHarvestIn500Records)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace

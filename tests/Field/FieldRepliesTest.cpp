@@ -153,6 +153,7 @@ TEST_F(FieldReplies, HarvestUnlockRestartsTheProductionAndReportsTheCash) {
     ASSERT_NE(mine, nullptr);
     mine->harvestCaps = {{0, 80}, {4, 3}};
     SetServerTimeMs(now);
+    QueueSampleReply("field", "harvest_unlock");
     ASSERT_EQ(RequestFieldHarvestUnlock(4, 5), 1);
     SendQueued();
     EXPECT_NEAR(static_cast<double>(mine->lastHarvestMs), static_cast<double>(now), 1000.0);
@@ -240,6 +241,7 @@ TEST_F(FieldReplies, TileGroupUnlockClearsTheLandsOwnObjectsAndPlacesTheReplysOb
     }
     const size_t effectsBefore = Field().effects.size();
 
+    QueueSampleReply("tile_group", "unlock");
     ASSERT_EQ(RequestTileGroupUnlock(100, 1, 20), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().unlockedTileGroups.count(100), 1u);
@@ -326,6 +328,7 @@ TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelectio
     Field().SelectObject(before->id);
     const size_t eventsBefore = Field().fieldEvents.size();
     const size_t effectsBefore = Field().effects.size();
+    QueueSampleReply("field", "upgrade");
     ASSERT_EQ(RequestFieldUpgrade(4, 1012, 0, 500), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().GetFieldObjectData(4)->masterObjectId, 1012);

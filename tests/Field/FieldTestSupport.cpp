@@ -228,6 +228,11 @@ void FieldServerTest::NoteQueued() {
     seen_ = waiting.size();
 }
 
+void FieldServerTest::QueueSampleReply(const std::string& category, const std::string& action) {
+    server.QueueReply(category, action,
+                      ReadWholeFile(SourcePath("tools/testserver/data/replies/" + category + "_" + action + ".json")));
+}
+
 std::vector<ServerLogEntry> FieldServerTest::SendQueued() {
     NoteQueued();
     EXPECT_TRUE(PumpNetworkIdle());

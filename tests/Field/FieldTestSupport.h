@@ -171,6 +171,9 @@ protected:
     void NoteQueued();
     // Sends every queued request and waits for the replies; the server's log of them.
     std::vector<ServerLogEntry> SendQueued();
+    // Queues the server's sample answer to the action (its fixture file) as the next one: a test of
+    // how the field handles that answer, whatever the stored town would make of the request.
+    void QueueSampleReply(const std::string& category, const std::string& action);
 
     int64_t now = 1700000000000LL;
     std::vector<QueuedRequest> queued;

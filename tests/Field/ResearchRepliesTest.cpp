@@ -56,7 +56,11 @@ protected:
 
     DragonData& Researcher() { return *OwnTown().GetDragonData(kLabDragon); }
     void Start(int32_t dragonNo, const std::string& reply = {}) {
-        if (!reply.empty()) server.QueueReply("research", "start", reply);
+        if (reply.empty()) {
+            QueueSampleReply("research", "start");
+        } else {
+            server.QueueReply("research", "start", reply);
+        }
         ASSERT_EQ(RequestResearchStart(dragonNo, kTrailLab, kLabResearch), 1);
         SendQueued();
     }

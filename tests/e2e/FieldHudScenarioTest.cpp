@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
@@ -19,13 +20,14 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/UIElement.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -94,6 +96,15 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.LandOpened").empty());
     EXPECT_EQ(Received(game, "tile_group/unlock"), 1);
+    // The land cost the 3,000 gold asked; the server keeps it open with the land linked to it.
+    EXPECT_EQ(own.gold, 5000 - 3000);
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), 5000 - 3000);
+    std::vector<int32_t> groups;
+    for (int i = 0; i < stored->GetArraySize("TILE_GROUP_IDS"); ++i)
+        groups.push_back(stored->GetInt("TILE_GROUP_IDS", i));
+    EXPECT_EQ(groups, (std::vector<int32_t>{0, 1, 100, 101}));
 }
 
 // The upgrade button of the building's balloon when it shows, in screen points: the balloon hangs
@@ -131,10 +142,6 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(game.WaitUntil([&] { return UpgradeButtonCentre(*mine, button); }, 30));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeBalloon").empty());
-    game.Server()->QueueReply("field", "upgrade",
-                              R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 1, 0], )"
-                              R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
-                              R"("MASTER_FOBJECT_ID": 1012, "POS_X": 13, "POS_Y": 16, "DIR": 0, "LAST_HARVEST": 2000000000}}})");
 
     ASSERT_TRUE(UpgradeButtonCentre(*mine, button));
     // A server that takes its time, as a real one does: the player taps the button twice, then
@@ -162,6 +169,14 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     EXPECT_EQ(body.GetInt("f"), kWaitingGoldMine);
     EXPECT_EQ(body.GetInt("ca"), 2000);
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.Upgraded").empty());
+    // The player has the level-2 mine for the 2,000 gold the balloon showed, and so has the server.
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    EXPECT_EQ(own.gold, 5000 - 2000);
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), 5000 - 2000);
+    ASSERT_NE(FieldObject(*stored, kWaitingGoldMine), nullptr);
+    EXPECT_EQ(FieldObject(*stored, kWaitingGoldMine)->GetInt("MASTER_FOBJECT_ID"), 1012);
 }
 
 // The first unit of the quest column whose quest has been told already (a new quest's unit opens

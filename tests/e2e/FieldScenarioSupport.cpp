@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -245,4 +246,16 @@ bool SoundPlayedSince(size_t mark, const std::string& name) {
     // The record holds the newest names: those after the mark are its last (count - mark).
     const size_t since = std::min(count >= mark ? count - mark : 0, played.size());
     return std::find(played.end() - static_cast<std::ptrdiff_t>(since), played.end(), name) != played.end();
+}
+
+std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game) {
+    if (game.Server() == nullptr) return nullptr;
+    // The game's own login is the run's first; a test's sessions log in after it.
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const auto login = std::find_if(
+        log.begin(), log.end(), [](const ServerLogEntry& entry) { return entry.Action() == "auth/login"; });
+    PropertyTree body;
+    if (login == log.end() || !body.Parse(login->Field("j"))) return nullptr;
+    StoreSession session{*game.Server()};
+    return LogIn(session, body.HasKey("m") ? body.GetInt("m") : 0);
 }

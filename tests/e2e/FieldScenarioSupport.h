@@ -2,10 +2,12 @@
 // The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "App/PropertyTree.h"
 #include "UI/UIGeometry.h"
 #include "support/ScenarioDriver.h"
 
@@ -78,3 +80,6 @@ size_t SoundRecordMark();
 bool SoundPlayedSince(size_t mark, const std::string& name);
 // Whether the sample bundle holds the effect's file: only then can it be heard.
 bool BundleHasSound(const std::string& name);
+// The player's town as the run's server keeps it: the data of a fresh login of the member the game
+// first logged in with (a session of its own beside the game's), or null when there is none.
+std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game);

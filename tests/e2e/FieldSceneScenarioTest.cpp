@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "App/ResourceFolders.h"
-#include "support/TempFolders.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
@@ -31,6 +30,8 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -284,9 +285,6 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ASSERT_EQ(game.FindWidget("money")->GetText(), "5,000");
     // The server counts the mine's gold, with the login's 20 % gold buff and the one more a harvest
     // buff gives: 200 + 40 + 1.
-    game.Server()->QueueReply("field", "harvest_batch",
-                              R"({"S": 0, "D": {"T": [5, 120, 5241, 50, 20, 100, -1, 1, 0], )"
-                              R"("HARVEST": {}, "HAPPEN_TREASURES": []}})");
 
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     EXPECT_FALSE(mine->IsHarvestReady());
@@ -338,6 +336,12 @@ TEST(FieldSceneScenario, ATapOnTheReadyGoldMineCollectsItAndTheServerReceivesThe
     ASSERT_TRUE(game.WaitUntil([&] { return TownRewardManager::Get().Objects().count(dropName) == 0; }, 400));
     ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }, 200));
     ASSERT_TRUE(game.WaitUntil([&] { return game.FindWidget("money")->GetText() == "5,241"; }, 200));
+    // What the server kept: the gold, and the mine's new production start the town also holds.
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), 5241);
+    ASSERT_NE(FieldObject(*stored, 4), nullptr);
+    EXPECT_EQ(FieldObject(*stored, 4)->GetInt64("LAST_HARVEST") * 1000, mine->lastHarvestMs);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST(FieldWorldScenario, TownEditDrawsTheLandGrid) {
     EXPECT_GE(lighter, 5) << lighter << " of " << sampled << " free cells show the grid";
 }
 
-TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
+TEST(FieldWorldScenario, OpeningALandClearsItsRockAndChargesTheShownPrice) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = *GetSceneMainField();
@@ -176,6 +176,7 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
     ASSERT_TRUE(game.TapAt(land->x, land->y));
     ASSERT_TRUE(game.WaitUntil([&] { return field.GetChild("UnlockTilePanel") != nullptr; }, 10));
     EXPECT_EQ(field.selectedTileGroup, kSouthForest);
+    const int32_t goldBefore = own.gold;
     ASSERT_TRUE(game.Tap("TileUnlockButton_MainField"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     std::vector<uint32_t> walkers;
@@ -197,9 +198,15 @@ TEST(FieldWorldScenario, OpeningALandClearsItsRockAndPlacesTheRepliedObjects) {
     EXPECT_FALSE(field.objects.IsOccupiedCell(kRockCell)) << "the opened land is free where the rock stood";
     EXPECT_EQ(field.GetChild("UnlockTilePanel"), nullptr);
     EXPECT_EQ(field.selectedTileGroup, -1);
-    const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(40);
-    ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed->cell, (GridCell{3, 11}));
+    // The land held nothing of the town: the reply files no object there, and the player paid the
+    // 3,000 gold the question showed, as the server keeps it.
+    for (const auto& [number, record] : own.fieldObjects)
+        EXPECT_FALSE(record->posY >= 9 && record->posY < 18 && record->posX < 9 && !record->isTileGroupObject)
+            << "object " << number << " on the opened land";
+    EXPECT_EQ(own.gold, goldBefore - 3000);
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 2), goldBefore - 3000);
     ASSERT_TRUE(game.StepFrames(20));
     EXPECT_FALSE(game.SaveShot().empty());
 }

@@ -96,7 +96,7 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
     {
         // The server keeps Wren among the player's friends.
         StoreSession player{*game.Server()};
-        ASSERT_NE(LogInMember(player, TandrelManager::Get().memberNo), nullptr);
+        ASSERT_NE(LogIn(player, TandrelManager::Get().memberNo), nullptr);
         ASSERT_EQ(player.account, GameStateManager::Get().ownAccountNo) << "the player's own account";
         const std::unique_ptr<PropertyTree> friends = player.Send("friend", "list", R"({"p":1})");
         bool wren = false;

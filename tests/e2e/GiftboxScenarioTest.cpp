@@ -91,7 +91,7 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     {
         StoreSession player{*game.Server()};
         // The queued login plays the sample account, whose member number is its own.
-        const std::unique_ptr<PropertyTree> login = LogInMember(player, GameStateManager::Get().ownAccountNo);
+        const std::unique_ptr<PropertyTree> login = LogIn(player, GameStateManager::Get().ownAccountNo);
         ASSERT_NE(login, nullptr);
         ASSERT_EQ(player.account, GameStateManager::Get().ownAccountNo);
         EXPECT_EQ(login->GetInt("T", 3), own.cash);

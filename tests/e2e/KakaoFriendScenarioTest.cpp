@@ -157,14 +157,14 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
         // What the server now holds: Wren among the player's friends, the present in Mira's box.
         StoreSession player{*game.Server()}, friendMira{*game.Server()};
         // The queued login plays the sample account, whose member number is its own.
-        ASSERT_NE(LogInMember(player, state.ownAccountNo), nullptr);
+        ASSERT_NE(LogIn(player, state.ownAccountNo), nullptr);
         ASSERT_EQ(player.account, state.ownAccountNo);
         const std::unique_ptr<PropertyTree> friends = player.Send("friend", "list", R"({"p":1})");
         bool wren = false;
         for (int i = 0, size = friends->GetObject("D")->GetArraySize("FRIEND_LIST"); i < size; ++i)
             wren |= friends->GetObject("D")->GetObject("FRIEND_LIST", i)->GetInt("ACCOUNT_NO") == 30004;
         EXPECT_TRUE(wren);
-        ASSERT_NE(LogInMember(friendMira, 220), nullptr);
+        ASSERT_NE(LogIn(friendMira, 220), nullptr);
         const std::unique_ptr<PropertyTree> gifts = friendMira.Send("inven", "kakao_list", R"({"n":0})");
         int fromPlayer = 0;
         for (int i = 0, size = gifts->GetObject("D")->GetArraySize("KAKAO_INVENTORY"); i < size; ++i)

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int32_t kResearchingDragon = 12;  // the login's RESEARCHES row: research 2 at the lab
 constexpr int32_t kSampleLab = 6;
+constexpr int32_t kLoginHearts = 100, kLoginXp = 120;  // the sample login's status array
 
 DragonSprite* DragonOnField(int32_t dragonNo) {
     SceneMainField& field = *GetSceneMainField();
@@ -96,6 +97,17 @@ TEST(ResearchScenario, TheResearchingDragonStandsBesideTheLabUntilItIsCollected)
     EXPECT_EQ(dragon->GetDrawOffset(), (UIPoint{0, 0})) << "off the trail";
     ASSERT_TRUE(game.WaitUntil([&] { return CollectedResearches(*game.Server()).find("12") != std::string::npos; }, 900));
     ASSERT_FALSE(game.SaveShot("ResearchScenario.BackHome").empty());
+    // Research 2 pays 20 hearts and 50 town XP: the server's answer brings the amounts the server
+    // kept, and the research is over there too.
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    ASSERT_TRUE(
+        game.WaitUntil([&] { return own.hearts == kLoginHearts + 20 && own.townXp == kLoginXp + 50; }, 300))
+        << own.hearts << " hearts, " << own.townXp << " XP";
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 5), kLoginHearts + 20);
+    EXPECT_EQ(stored->GetInt("T", 1), kLoginXp + 50);
+    EXPECT_EQ(stored->GetArraySize("RESEARCHES"), 0);
 }
 
 }  // namespace

@@ -22,11 +22,6 @@ constexpr int kGoldSlot = 2, kRubySlot = 3, kHeartSlot = 5;
 
 std::string Numbered(const char* key, int64_t value) { return std::string(R"({")") + key + R"(":)" + std::to_string(value) + "}"; }
 
-std::vector<int> StatusOf(const PropertyTree& data) {
-    std::vector<int> status;
-    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
-    return status;
-}
 
 int Held(const PropertyTree& login, int kind, int id) {
     for (int i = 0, size = login.GetArraySize("INVEN"); i < size; ++i) {
@@ -76,7 +71,7 @@ std::vector<const PropertyTree*> AllRows(const std::vector<std::unique_ptr<Prope
 // The status array of a reply's data, or of a login.
 std::vector<int> ReplyStatus(const PropertyTree& reply) {
     const PropertyTree* data = reply.GetObject("D");
-    return data != nullptr ? StatusOf(*data) : std::vector<int>{};
+    return data != nullptr ? StatusSlots(*data) : std::vector<int>{};
 }
 
 TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveARestart) {
@@ -87,9 +82,9 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
-        const std::unique_ptr<PropertyTree> login = LogInMember(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
-        const std::vector<int> before = StatusOf(*login);
+        const std::vector<int> before = StatusSlots(*login);
         const std::vector<std::unique_ptr<PropertyTree>> presents = AllPages(session, "present_list", "PRESENTS");
         ASSERT_EQ(presents.size(), 2u) << "ten a page";
         EXPECT_EQ(Rows(*presents[0], "PRESENTS").size(), 10u);
@@ -132,19 +127,19 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         expected[kHeartSlot] += 10;
         EXPECT_EQ(ReplyStatus(*hearts), expected);
         EXPECT_EQ(session.Send("inven", "kakao_accept", Numbered("n", 5))->GetInt("S"), -1) << "a friend gift goes once";
-        const std::unique_ptr<PropertyTree> again = LogInMember(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(Held(*again, 1, 1004), Held(*login, 1, 1004) + 2);
-        statusAfter = StatusOf(*again);
+        statusAfter = StatusSlots(*again);
         EXPECT_EQ(statusAfter, expected);
         decorationsAfter = Held(*again, 1, 1004);
     }
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
-    const std::unique_ptr<PropertyTree> login = LogInMember(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
-    EXPECT_EQ(StatusOf(*login), statusAfter);
+    EXPECT_EQ(StatusSlots(*login), statusAfter);
     EXPECT_EQ(Held(*login, 1, 1004), decorationsAfter);
     const std::vector<std::unique_ptr<PropertyTree>> presents = AllPages(session, "present_list", "PRESENTS");
     const std::vector<const PropertyTree*> rows = AllRows(presents, "PRESENTS");
@@ -158,7 +153,7 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
     EXPECT_EQ(gifts.size(), 4u);
     EXPECT_EQ(RowNumbered(gifts, "NO", 5), nullptr);
     EXPECT_EQ(session.Send("inven", "kakao_accept", Numbered("n", 5))->GetInt("S"), -1);
-    EXPECT_EQ(StatusOf(*LogInMember(session, kSampleMember)), statusAfter) << "the refusals changed nothing";
+    EXPECT_EQ(StatusSlots(*LogIn(session, kSampleMember)), statusAfter) << "the refusals changed nothing";
 }
 
 TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
@@ -167,8 +162,8 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession owner{server}, visitor{server};
-        ASSERT_NE(LogInMember(owner, kSampleMember), nullptr);
-        ASSERT_NE(LogInMember(visitor, kMiraMember), nullptr);
+        ASSERT_NE(LogIn(owner, kSampleMember), nullptr);
+        ASSERT_NE(LogIn(visitor, kMiraMember), nullptr);
         ASSERT_EQ(visitor.account, kMira) << "the sample friend is an account of the store";
         const std::string ownWall = Numbered("a", kSampleMember);
         const std::unique_ptr<PropertyTree> first = owner.Send("msgwall", "list", R"({"a":10001,"p":1})");
@@ -192,7 +187,7 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
         ASSERT_EQ(owner.Send("msgwall", "today_msg", R"({"m":"欢迎常来"})")->GetInt("S"), 0);
         // A secret message's text is the owner's and its writer's: a third player reads the row only.
         StoreSession third{server};
-        ASSERT_NE(LogInMember(third, 20001), nullptr);
+        ASSERT_NE(LogIn(third, 20001), nullptr);
         ASSERT_EQ(third.Send("msgwall", "send_msg", R"({"a":10001,"m":"只给你看","s":1})")->GetInt("S"), 0);
         const std::unique_ptr<PropertyTree> seen = visitor.Send("msgwall", "list", R"({"a":10001,"p":1})");
         const std::unique_ptr<PropertyTree> own = third.Send("msgwall", "list", R"({"a":10001,"p":1})");
@@ -208,7 +203,7 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
     StoreSession owner{restarted};
-    const std::unique_ptr<PropertyTree> login = LogInMember(owner, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(owner, kSampleMember);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->GetInt("MESSAGE_WALL_LAST_NO"), 19) << "the mailbox knows the newest";
     const std::unique_ptr<PropertyTree> wall = owner.Send("msgwall", "list", R"({"a":10001,"p":1})");
@@ -249,7 +244,7 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
-        const std::unique_ptr<PropertyTree> login = LogInMember(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         const std::vector<const PropertyTree*> friends = [&] {
             std::vector<const PropertyTree*> rows;
@@ -299,15 +294,15 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         for (const int32_t other : {kTao, 20003, 20004, 20005})
             EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", other))->GetInt("S"), 0) << other;
         EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", 20006))->GetInt("S"), -2);
-        status = StatusOf(*LogInMember(session, kSampleMember));
+        status = StatusSlots(*LogIn(session, kSampleMember));
         EXPECT_EQ(status[kHeartSlot], login->GetInt("T", kHeartSlot) + 50) << "five presents, ten hearts each";
     }
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
-    const std::unique_ptr<PropertyTree> login = LogInMember(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
-    EXPECT_EQ(StatusOf(*login), status);
+    EXPECT_EQ(StatusSlots(*login), status);
     const std::unique_ptr<PropertyTree> list = session.Send("friend", "list", R"({"p":1})");
     const std::vector<const PropertyTree*> friends = Rows(*list, "FRIEND_LIST");
     EXPECT_EQ(RowNumbered(friends, "ACCOUNT_NO", kFinn), nullptr) << "removed stays removed";
@@ -317,7 +312,7 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
 
     // Mira finds the present in her friend gifts and takes its gold.
     StoreSession mira{restarted};
-    const std::unique_ptr<PropertyTree> hers = LogInMember(mira, kMiraMember);
+    const std::unique_ptr<PropertyTree> hers = LogIn(mira, kMiraMember);
     ASSERT_NE(hers, nullptr);
     std::vector<const PropertyTree*> fromSample;
     const std::vector<std::unique_ptr<PropertyTree>> pages = AllPages(mira, "kakao_list", "KAKAO_INVENTORY");
@@ -342,7 +337,7 @@ TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
-        const std::unique_ptr<PropertyTree> login = LogInMember(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         const PropertyTree* calendar = login->GetObject("EVENTS", 0);
         ASSERT_NE(calendar, nullptr);
@@ -360,13 +355,13 @@ TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
-    const std::unique_ptr<PropertyTree> login = LogInMember(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->GetInt("T", kGoldSlot), gold);
     EXPECT_LT(login->GetObject("EVENTS", 0)->GetObject("DATA")->GetInt("FOCUS_DAY"), 1)
         << "today's bonus is taken: no calendar";
     for (const char* again : {R"({"e":501,"d":1})", R"({"e":501,"d":2})"})
         EXPECT_EQ(session.Send("event", "receive_daily_bonus_straight", again)->GetInt("S"), -1) << again;
-    EXPECT_EQ(LogInMember(session, kSampleMember)->GetInt("T", kGoldSlot), gold);
+    EXPECT_EQ(LogIn(session, kSampleMember)->GetInt("T", kGoldSlot), gold);
 }
 }  // namespace server_social_store

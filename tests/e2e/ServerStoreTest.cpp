@@ -32,27 +32,7 @@ constexpr int32_t kSampleMember = 10001;  // the sample town's member and accoun
 constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
 
-using Session = StoreSession;
-
-std::unique_ptr<PropertyTree> LogIn(Session& session, int32_t member) { return LogInMember(session, member); }
-
 int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
-
-// The whole status array.
-std::vector<int> Status(const PropertyTree& data) {
-    std::vector<int> status;
-    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
-    return status;
-}
-
-// The field object of that number in a login's list, or null.
-const PropertyTree* FieldObject(const PropertyTree& data, int number) {
-    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
-        const PropertyTree* object = data.GetObject("FOBJECT", i);
-        if (object->GetInt("NO") == number) return object;
-    }
-    return nullptr;
-}
 
 const PropertyTree* Dragon(const PropertyTree& data, int number) {
     for (int i = 0, size = data.GetArraySize("DRAGON"); i < size; ++i) {
@@ -85,7 +65,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
-        Session session{server};
+        StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         const int mines = Owned(*login, kGoldMine);
@@ -127,7 +107,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     }
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
-    Session session{restarted};
+    StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(Gold(*login), goldAfter);
@@ -152,7 +132,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
 TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
     const struct {
@@ -179,7 +159,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT"));
     EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
-    EXPECT_EQ(Status(*after), Status(*before));
+    EXPECT_EQ(StatusSlots(*after), StatusSlots(*before));
     EXPECT_EQ(Owned(*after, kGoldMine), Owned(*before, kGoldMine));
     ASSERT_NE(Dragon(*after, 11), nullptr);
     EXPECT_EQ(Dragon(*after, 11)->GetString("NAME"), name);
@@ -188,7 +168,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
 TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session first{server}, second{server}, sample{server};
+    StoreSession first{server}, second{server}, sample{server};
     const std::unique_ptr<PropertyTree> a = LogIn(first, 20001);
     const std::unique_ptr<PropertyTree> b = LogIn(second, 20002);
     ASSERT_NE(a, nullptr);
@@ -211,7 +191,7 @@ TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
 TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);
     const std::unique_ptr<PropertyTree> friends = session.Send("friend", "list", "");
     const PropertyTree* list = friends->GetObject("D");
@@ -242,7 +222,7 @@ TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
 TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     const auto held = [](const PropertyTree& data, int kind, int id) {
@@ -293,7 +273,7 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     for (int round = 0; round < 3; ++round) {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
-        Session session{server};
+        StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         if (startGold < 0) {
@@ -323,7 +303,7 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     }
     TestServer server(false, data.path);
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     ASSERT_FALSE(answered.empty()) << "some purchases were answered before the kills";
@@ -355,7 +335,7 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
     {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
-        Session session{server};
+        StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr) << "the older store was migrated";
         EXPECT_GT(login->GetArraySize("FOBJECT"), 0);

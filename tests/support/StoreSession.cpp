@@ -31,7 +31,7 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
     return tree;
 }
 
-std::unique_ptr<PropertyTree> LogInMember(StoreSession& session, int32_t member) {
+std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
     session.loginKey.clear();
     std::unique_ptr<PropertyTree> reply =
         session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
@@ -41,6 +41,20 @@ std::unique_ptr<PropertyTree> LogInMember(StoreSession& session, int32_t member)
     session.loginKey = data->GetString("LOGIN_KEY");
     auto copy = std::make_unique<PropertyTree>();
     return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
+}
+
+std::vector<int> StatusSlots(const PropertyTree& data) {
+    std::vector<int> status;
+    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
+    return status;
+}
+
+const PropertyTree* FieldObject(const PropertyTree& data, int number) {
+    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* object = data.GetObject("FOBJECT", i);
+        if (object->GetInt("NO") == number) return object;
+    }
+    return nullptr;
 }
 
 StoreDataFolder::StoreDataFolder() {

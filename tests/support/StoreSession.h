@@ -1,13 +1,16 @@
 #pragma once
-// A signed session of one account with the local test server, spoken to as the client speaks
-// (signed, encoded requests; decoded replies), for the tests of the server's store; and a data
-// folder of its own that a test removes when done.
+// The local test server spoken to as the client speaks, without the game: a signed session of one
+// account (the sample key and salt), its login and the members of a login's data the store tests
+// read; and a data folder of its own for a server whose store a test restarts.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "support/TestServer.h"
 
+// One signed session of an account, as the client signs and encodes its requests.
 struct StoreSession {
     explicit StoreSession(const TestServer& on) : server(on) {}
 
@@ -21,13 +24,19 @@ struct StoreSession {
 };
 
 // Logs the member in; the session and the login's data ("D"), or null when refused.
-std::unique_ptr<PropertyTree> LogInMember(StoreSession& session, int32_t member);
+std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member);
 
-// A fresh folder under the temporary folder, removed with everything in it at the end of its scope.
+// The whole status array ("T") of a reply's or a login's data.
+std::vector<int> StatusSlots(const PropertyTree& data);
+// The field object of that number in a login's list, or null.
+const PropertyTree* FieldObject(const PropertyTree& data, int number);
+
+// A new empty folder under the temporary folder, removed with everything in it when this goes.
 struct StoreDataFolder {
     StoreDataFolder();
     ~StoreDataFolder();
     StoreDataFolder(const StoreDataFolder&) = delete;
     StoreDataFolder& operator=(const StoreDataFolder&) = delete;
+
     std::string path;
 };

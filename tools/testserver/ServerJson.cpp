@@ -31,6 +31,13 @@ int JsonInt(const cJSON* object, const char* key, int fallback) {
     return cJSON_IsNumber(item) ? item->valueint : fallback;
 }
 
+int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
+    constexpr double kLimit = 9.0e18;  // within int64_t's range, whatever the rounding
+    if (!cJSON_IsNumber(item) || !(item->valuedouble > -kLimit && item->valuedouble < kLimit)) return fallback;
+    return static_cast<int64_t>(item->valuedouble);
+}
+
 void PutNumber(cJSON* object, const char* key, double value) {
     if (object == nullptr) return;
     cJSON_DeleteItemFromObjectCaseSensitive(object, key);

@@ -2,6 +2,7 @@
 // Small helpers over cJSON for the test server.
 #include <cjson/cJSON.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ std::string PrintJson(const cJSON* node);
 std::string JsonText(const cJSON* object, const char* key, const std::string& fallback = "");
 // The number member as an int, or fallback.
 int JsonInt(const cJSON* object, const char* key, int fallback = -1);
+// The number member as a 64-bit integer (a time, an amount), or fallback; also for a number beyond
+// that range.
+int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback);
 // Sets the number under the key of the object, replacing what was there; nothing for a null object.
 void PutNumber(cJSON* object, const char* key, double value);
 // The data folder's login reply, parsed: the sample town every account starts with is its "D".

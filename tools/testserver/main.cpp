@@ -26,6 +26,7 @@
 #include "DailyBonusDesk.h"
 #include "DragonDesk.h"
 #include "FaultPlan.h"
+#include "FieldDesk.h"
 #include "GameServer.h"
 #include "GameStore.h"
 #include "HttpListener.h"
@@ -34,6 +35,7 @@
 #include "InventoryDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
+#include "MoneyTreeDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
@@ -92,7 +94,8 @@ struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
           inventory(root, ledger, town), friends(root, ledger, store, town), mission(root, ledger),
-          gifts(root, ledger, store, town), spread(root, ledger), dailyBonus(ledger, store, town) {}
+          gifts(root, ledger, store, town), spread(root, ledger), dailyBonus(ledger, store, town), fieldBook(root),
+          field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -107,6 +110,9 @@ struct TestControls {
     server::GiftDesk gifts;
     server::SpreadDesk spread;
     server::DailyBonusDesk dailyBonus;
+    const server::FieldMasterBook fieldBook;
+    server::FieldDesk field;
+    server::MoneyTreeDesk moneyTrees;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -320,6 +326,7 @@ int main(int argc, char** argv) {
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
     TestControls controls(options.root, store, town);
+    TestControls controls(options.root, town, store);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);

@@ -169,3 +169,16 @@ CREATE TABLE present_sent (
     sent INTEGER NOT NULL
 );
 CREATE INDEX present_sent_by_account ON present_sent (account_no, friend_no, sent);
+-- Money hung on the money trees: the tree's town, the hang's number, the tree, who hung it, in
+-- which currency, how much, the hanger's message and when. A town's history lists its rows.
+CREATE TABLE moneytree_hang (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    hang_no INTEGER NOT NULL,
+    fobject_no INTEGER NOT NULL,
+    from_account_no INTEGER NOT NULL,
+    currency_type INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    message TEXT NOT NULL,
+    hung INTEGER NOT NULL,
+    PRIMARY KEY (account_no, hang_no)
+);

@@ -1,0 +1,72 @@
+// The money tree of the player's own town, reached by a tap on the field: the board lists the money
+// another player hung on it, as the server keeps the hangs, and that player paid for it once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "Graphics/Camera.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/UIElement.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
+#include "support/TestServer.h"
+
+namespace money_tree_scenario {
+constexpr int32_t kOwnTree = 8;           // the sample town's money tree
+constexpr int32_t kHangerMember = 40001;  // a player with a town of its own
+
+TEST(MoneyTreeScenario, TheOwnTreesBoardListsTheMoneyAnotherPlayerHungThere) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const int32_t owner = GameStateManager::Get().GetMyTown()->accountNo;
+
+    // Another player hangs 40 cash on the tree; the same hang again waits for the tree's cool-down.
+    StoreSession hanger{*game.Server()};
+    const std::unique_ptr<PropertyTree> hangerTown = LogIn(hanger, kHangerMember);
+    ASSERT_NE(hangerTown, nullptr);
+    const std::string hang = R"({"a":)" + std::to_string(owner) + R"(,"n":8,"t":1,"m":40,"s":"Lucky tree"})";
+    ASSERT_EQ(hanger.Send("moneytree", "hang", hang)->GetInt("S"), 0);
+    EXPECT_EQ(hanger.Send("moneytree", "hang", hang)->GetInt("S"), -1);
+    const std::unique_ptr<PropertyTree> paid = LogIn(hanger, kHangerMember);
+    ASSERT_NE(paid, nullptr);
+    EXPECT_EQ(paid->GetInt("T", 3), hangerTown->GetInt("T", 3) - 40) << "paid once";
+
+    // The player taps the tree, with nothing ripe on it: its board opens and asks the first page.
+    SceneMainField& field = SceneMainField::Get();
+    const RanchOnTileObjectInstance* tree = field.objects.FindObjectByRecordNo(kOwnTree);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->mainImage, nullptr);
+    const UIPoint spot = tree->mainImage->GetPosition();
+    GetFieldCamera().SetPosition({spot.x, spot.y}, true);
+    ASSERT_TRUE(game.StepFrames(2));
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*tree, at));
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.WaitForScene(SceneMoneyTreeBoard::kName));
+    const SceneMoneyTreeBoard& board = SceneMoneyTreeBoard::Get();
+    ASSERT_TRUE(game.WaitUntil([&] { return !board.entries.empty(); }, 300));
+    EXPECT_EQ(CountRequests(game, "moneytree/history"), 1);
+    ASSERT_EQ(board.entries.size(), 1u);
+    EXPECT_EQ(board.entries[0].accountNo, hanger.account);
+    EXPECT_EQ(board.entries[0].townName, "Sample") << "the hanger's nickname";
+    EXPECT_EQ(board.entries[0].message, "Lucky tree");
+    EXPECT_EQ(board.entries[0].currencyAmount, 40);
+    EXPECT_EQ(board.totalCount, 1);
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_FALSE(game.SaveShot("MoneyTreeScenario.Board").empty());
+
+    // The tree's town received the money, as the server keeps it.
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 3), GameStateManager::Get().GetMyTown()->cash + 40);
+    ASSERT_NE(FieldObject(*stored, kOwnTree), nullptr);
+    EXPECT_EQ(FieldObject(*stored, kOwnTree)->GetInt("MONEYTREE_ACCOUNT_NO"), hanger.account);
+}
+}  // namespace money_tree_scenario

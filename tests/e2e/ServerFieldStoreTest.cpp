@@ -1,0 +1,326 @@
+// The town field's actions against the test server's store, spoken to as the client speaks: a
+// harvest, a production or research ended for cash, an upgrade, a land unlock and money hung on a
+// friend's tree pay and charge what the client shows, happen once, are kept across a restart on
+// the same data folder, and a refused request changes nothing.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/PropertyTree.h"
+#include "Network/ByteCodecs.h"
+#include "Platform/LinuxPaymentStore.h"
+#include "support/StoreSession.h"
+#include "support/TestServer.h"
+
+namespace field_store {
+constexpr int32_t kSampleMember = 10001;
+constexpr int32_t kNewMember = 30001;  // a member the store makes a town of its own for
+constexpr int kReadyMine = 4;          // a gold mine whose production is done
+constexpr int kBusyMine = 5;           // one whose production ends long after now
+constexpr int kResearchHall = 6;
+constexpr int kMoneyTree = 8;
+constexpr int kIdleDragon = 11, kResearchedDragon = 12;
+constexpr int kLevel = 0, kXp = 1, kGold = 2, kCash = 3, kEnergy = 4, kHeart = 5;
+// The sample's gold mine pays 200 gold and 5 town XP; the login's harvest buff raises gold by 20 %
+// and one, as the client pays it.
+constexpr int kMineGold = 200 + 200 * 20 / 100 + 1, kMineXp = 5;
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+const PropertyTree& Data(const PropertyTree& reply) {
+    static const PropertyTree kEmpty;
+    const PropertyTree* data = reply.GetObject("D");
+    return data != nullptr ? *data : kEmpty;
+}
+
+// Buys rubies through billing, as a store purchase the client hands over.
+void BuyRubies(const StoreSession& session, const std::string& order) {
+    const std::string receipt = Base64Encode(LinuxPaymentStore::MakeReceipt(order, "town.ruby.300"));
+    const auto reply = session.Send("billing", "order",
+                                    R"({"o":")" + order + R"(","i":"town.ruby.300","r":")" + receipt + "\"}");
+    ASSERT_EQ(reply->GetInt("S"), 0) << reply->ToJson();
+}
+
+std::vector<int> Researches(const PropertyTree& login) {
+    std::vector<int> dragons;
+    for (int i = 0, size = login.GetArraySize("RESEARCHES"); i < size; ++i)
+        dragons.push_back(login.GetObject("RESEARCHES", i)->GetInt("DRAGON_NO"));
+    return dragons;
+}
+
+bool HoldsTileGroup(const PropertyTree& login, int group) {
+    for (int i = 0, size = login.GetArraySize("TILE_GROUP_IDS"); i < size; ++i)
+        if (login.GetInt("TILE_GROUP_IDS", i) == group) return true;
+    return false;
+}
+
+// The member's login on a server started anew on the data folder, or null.
+std::unique_ptr<PropertyTree> LoginAfterRestart(const std::string& folder, int32_t member) {
+    TestServer restarted(false, folder);
+    StoreSession session{restarted};
+    return LogIn(session, member);
+}
+
+// The login's data without its session key: the town as the store serves it.
+std::string TownText(const PropertyTree& login) {
+    std::string text = login.ToJson();
+    const std::string key = login.GetString("LOGIN_KEY");
+    if (const size_t at = text.find(key); !key.empty() && at != std::string::npos) text.erase(at, key.size());
+    return text;
+}
+
+// A request the store refuses: its status, and the account's town as the next login serves it
+// unchanged.
+void ExpectRefusedAndNothingChanged(StoreSession& session, int32_t member, const std::string& category,
+                                    const std::string& action, const std::string& body, int status) {
+    const std::unique_ptr<PropertyTree> before = LogIn(session, member);
+    ASSERT_NE(before, nullptr);
+    const auto reply = session.Send(category, action, body);
+    EXPECT_EQ(reply->GetInt("S"), status)
+        << category << "/" << action << " " << body << ": " << reply->ToJson();
+    const std::unique_ptr<PropertyTree> after = LogIn(session, member);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(StatusSlots(*after), StatusSlots(*before)) << action << " " << body;
+    EXPECT_EQ(TownText(*after), TownText(*before)) << action << " " << body;
+}
+
+TEST(ServerFieldStore, AHarvestPaysTheShownAmountsOnceAndIsKeptAcrossARestart) {
+    const StoreDataFolder data;
+    std::vector<int> status;
+    int64_t harvested = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        const int64_t before = Now();
+        const auto reply =
+            session.Send("field", "harvest_batch", R"({"f":"4,0","a":"","d":"","r":"","t":0})");
+        ASSERT_EQ(reply->GetInt("S"), 0) << reply->ToJson();
+        status = StatusSlots(Data(*reply));
+        EXPECT_EQ(status[kGold], login->GetInt("T", kGold) + kMineGold);
+        EXPECT_EQ(status[kXp], login->GetInt("T", kXp) + kMineXp);
+        const PropertyTree* mine =
+            Data(*reply).GetObject("HARVEST") ? Data(*reply).GetObject("HARVEST")->GetObject("4") : nullptr;
+        ASSERT_NE(mine, nullptr) << reply->ToJson();
+        harvested = mine->GetInt64("LAST_HARVEST");
+        EXPECT_GE(harvested, before);
+        EXPECT_LE(harvested, Now());
+
+        // Tapped again, the mine has nothing to give; a batch with a mine still producing is refused
+        // whole, the ready building in it too.
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"f":"4,0","t":0})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"f":"13,0","t":0})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"f":"5,0","t":0})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"f":"4;0","t":0})", -1);
+    }
+    const std::unique_ptr<PropertyTree> login = LoginAfterRestart(data.path, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), status);
+    ASSERT_NE(FieldObject(*login, kReadyMine), nullptr);
+    EXPECT_EQ(FieldObject(*login, kReadyMine)->GetInt64("LAST_HARVEST"), harvested);
+}
+
+TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
+    const StoreDataFolder data;
+    std::vector<int> status;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+        BuyRubies(session, "field-1");
+        BuyRubies(session, "field-2");
+        // The mine's production runs again from its harvest: ten minutes at one cash a second.
+        const auto harvest = session.Send("field", "harvest_batch", R"({"f":"4,0","t":0})");
+        ASSERT_EQ(harvest->GetInt("S"), 0);
+        const std::vector<int> afterHarvest = StatusSlots(Data(*harvest));
+        const int64_t ends =
+            Data(*harvest).GetObject("HARVEST")->GetObject("4")->GetInt64("LAST_HARVEST") + 600;
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock",
+                                       R"({"n":4,"c":)" + std::to_string(ends - Now() - 10) + "}", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock", R"({"n":3,"c":5})",
+                                       -1);
+        const int64_t left = ends - Now();
+        const auto unlocked =
+            session.Send("field", "harvest_unlock", R"({"n":4,"c":)" + std::to_string(left) + "}");
+        ASSERT_EQ(unlocked->GetInt("S"), 0) << unlocked->ToJson();
+        EXPECT_EQ(Data(*unlocked).GetInt("FOBJECT_NO"), kReadyMine);
+        EXPECT_EQ(Data(*unlocked).GetInt("COST_CASH"), left);
+        EXPECT_EQ(Data(*unlocked).GetInt("T", kCash), afterHarvest[kCash] - left);
+        EXPECT_EQ(Data(*unlocked).GetInt("T", kGold), afterHarvest[kGold] + 200)
+            << "no buff on a paid finish";
+        EXPECT_EQ(Data(*unlocked).GetInt("T", kXp), afterHarvest[kXp] + kMineXp);
+
+        // Research 1 takes the login's forced 60 seconds once; it costs 100 gold and 1 energy.
+        const int64_t startedAt = Now();
+        const auto started = session.Send("research", "start", R"({"dn":11,"fn":6,"ri":1})");
+        ASSERT_EQ(started->GetInt("S"), 0) << started->ToJson();
+        EXPECT_EQ(Data(*started).GetInt("T", kGold), Data(*unlocked).GetInt("T", kGold) - 100);
+        EXPECT_EQ(Data(*started).GetInt("T", kEnergy), Data(*unlocked).GetInt("T", kEnergy) - 1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
+                                       R"({"dn":11,"fn":6,"ri":1})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
+                                       R"({"dn":15,"fn":4,"ri":1})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
+                                       R"({"dn":99,"fn":6,"ri":1})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":11,"c":1})",
+                                       -1);
+        // Collected while it still runs, the research gives nothing and goes on.
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"r":"11,0","t":0})", -1);
+        // What is left of the 60 seconds at one cash per started 2 seconds, as the client prices it.
+        const int64_t price = (startedAt + 60 - Now() - 1) / 2 + 1;
+        ASSERT_GT(price, 1);
+        const auto ended =
+            session.Send("research", "unlock", R"({"dn":11,"c":)" + std::to_string(price) + "}");
+        ASSERT_EQ(ended->GetInt("S"), 0) << ended->ToJson();
+        EXPECT_EQ(Data(*ended).GetInt("DRAGON_NO"), kIdleDragon);
+        EXPECT_EQ(Data(*ended).GetInt("T", kCash), Data(*started).GetInt("T", kCash) - price);
+        EXPECT_EQ(Data(*ended).GetInt("T", kGold), Data(*started).GetInt("T", kGold) + 300);
+        EXPECT_EQ(Data(*ended).GetInt("T", kXp), Data(*started).GetInt("T", kXp) + 10);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock",
+                                       R"({"dn":11,"c":)" + std::to_string(price) + "}", -1);
+
+        // The sample's dragon 12 ended research 2 long ago: collected once, it pays 20 hearts and 50 XP.
+        const auto collected = session.Send("field", "harvest_batch", R"({"f":"","r":"12,0","t":0})");
+        ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
+        EXPECT_EQ(Data(*collected).GetInt("T", kHeart), Data(*ended).GetInt("T", kHeart) + 20);
+        EXPECT_EQ(Data(*collected).GetInt("T", kXp), Data(*ended).GetInt("T", kXp) + 50);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
+                                       R"({"r":"12,0","t":0})", -1);
+        status = StatusSlots(Data(*collected));
+    }
+    const std::unique_ptr<PropertyTree> login = LoginAfterRestart(data.path, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), status);
+    EXPECT_TRUE(Researches(*login).empty()) << "both researches are over";
+}
+
+TEST(ServerFieldStore, AnUpgradeAndALandUnlockChargeTheirRowsAndAreKept) {
+    const StoreDataFolder data;
+    std::vector<int> status;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "upgrade",
+                                       R"({"f":4,"n":1012,"ct":0,"ca":1999,"t":0})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "upgrade",
+                                       R"({"f":3,"n":1012,"ct":0,"ca":2000,"t":0})", -1);
+        const auto upgraded = session.Send("field", "upgrade", R"({"f":4,"n":1012,"ct":0,"ca":2000,"t":0})");
+        ASSERT_EQ(upgraded->GetInt("S"), 0) << upgraded->ToJson();
+        const PropertyTree* info = Data(*upgraded).GetObject("FOBJECT_INFO");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetInt("NO"), kReadyMine);
+        EXPECT_EQ(info->GetInt("MASTER_FOBJECT_ID"), 1012);
+        EXPECT_EQ(info->GetInt("POS_X"), FieldObject(*login, kReadyMine)->GetInt("POS_X"));
+        EXPECT_GE(info->GetInt64("LAST_HARVEST"), Now() - 5) << "the new mine starts producing";
+        EXPECT_EQ(Data(*upgraded).GetInt("CURRENCY_AMOUNT"), 2000);
+        EXPECT_EQ(Data(*upgraded).GetInt("T", kGold), login->GetInt("T", kGold) - 2000);
+        // The second tap: a level-2 mine has no upgrade row.
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "upgrade",
+                                       R"({"f":4,"n":1012,"ct":0,"ca":2000,"t":0})", -1);
+
+        // Land 101 waits for land 100; 100 costs 3,000 gold at the town's level 5.
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "tile_group", "unlock",
+                                       R"({"i":101,"ct":0,"ca":6000})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "tile_group", "unlock",
+                                       R"({"i":100,"ct":0,"ca":300})", -1);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "tile_group", "unlock",
+                                       R"({"i":1,"ct":0,"ca":1000})", -1);
+        const auto land = session.Send("tile_group", "unlock", R"({"i":100,"ct":0,"ca":3000})");
+        ASSERT_EQ(land->GetInt("S"), 0) << land->ToJson();
+        EXPECT_EQ(Data(*land).GetInt("UNLOCK_TILE_GROUP_ID"), 100);
+        EXPECT_EQ(Data(*land).GetInt("CASH_COST"), 0);
+        EXPECT_EQ(Data(*land).GetArraySize("FOBJECT_LIST"), 0) << "nothing of the town stands there yet";
+        EXPECT_EQ(Data(*land).GetInt("T", kGold), Data(*upgraded).GetInt("T", kGold) - 3000);
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "tile_group", "unlock",
+                                       R"({"i":100,"ct":0,"ca":3000})", -1);
+        status = StatusSlots(Data(*land));
+    }
+    const std::unique_ptr<PropertyTree> login = LoginAfterRestart(data.path, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), status);
+    EXPECT_EQ(FieldObject(*login, kReadyMine)->GetInt("MASTER_FOBJECT_ID"), 1012);
+    EXPECT_TRUE(HoldsTileGroup(*login, 100));
+    EXPECT_TRUE(HoldsTileGroup(*login, 101)) << "the land linked to 100 opens with it";
+}
+
+TEST(ServerFieldStore, MoneyHungOnAnotherTownsTreeIsPaidOncePerCooldownAndListed) {
+    const StoreDataFolder data;
+    int hangerCash = 0, ownerCash = 0, hanger = 0;
+    const std::string hang = R"({"a":10001,"n":8,"t":1,"m":20,"s":"For your tree"})";
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession owner{server};
+        const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
+        ASSERT_NE(ownerLogin, nullptr);
+        ownerCash = ownerLogin->GetInt("T", kCash);
+        // A player of a town of its own hangs money on the sample town's tree, whose old money
+        // has long passed its cool-down.
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kNewMember);
+        ASSERT_NE(login, nullptr);
+        hanger = session.account;
+        ASSERT_NE(hanger, kSampleMember);
+        const std::pair<std::string, int> refused[] = {
+            {R"({"a":10001,"n":8,"t":1,"m":25,"s":"x"})", -1},   // not an amount the list offers
+            {R"({"a":10001,"n":4,"t":1,"m":20,"s":"x"})", -1},   // a gold mine, not a money tree
+            {R"({"a":10001,"n":8,"t":0,"m":20,"s":"x"})", -1},   // gold is never hung
+            {R"({"a":77777,"n":8,"t":1,"m":20,"s":"x"})", -1},   // no such town
+            {R"({"a":10001,"n":8,"t":1,"m":200,"s":"x"})", -9},  // more cash than held
+        };
+        for (const auto& [body, status] : refused)
+            ExpectRefusedAndNothingChanged(session, kNewMember, "moneytree", "hang", body, status);
+        const auto hung = session.Send("moneytree", "hang", hang);
+        ASSERT_EQ(hung->GetInt("S"), 0) << hung->ToJson();
+        const PropertyTree* info = Data(*hung).GetObject("FOBJECT_INFO");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetInt("NO"), kMoneyTree);
+        EXPECT_EQ(info->GetInt("MONEYTREE_ACCOUNT_NO"), hanger);
+        EXPECT_EQ(info->GetInt("MONEYTREE_CURRENCY_AMOUNT"), 20);
+        EXPECT_EQ(info->GetInt("MONEYTREE_CURRENCY_TYPE"), 1);
+        hangerCash = Data(*hung).GetInt("T", kCash);
+        EXPECT_EQ(hangerCash, login->GetInt("T", kCash) - 20);
+        // The same hang again, and the tree's owner hanging on it, wait for the tree's cool-down.
+        ExpectRefusedAndNothingChanged(session, kNewMember, "moneytree", "hang", hang, -1);
+        ExpectRefusedAndNothingChanged(owner, kSampleMember, "moneytree", "hang", hang, -1);
+    }
+    TestServer restarted(false, data.path);
+    StoreSession owner{restarted};
+    const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
+    ASSERT_NE(ownerLogin, nullptr);
+    EXPECT_EQ(ownerLogin->GetInt("T", kCash), ownerCash + 20) << "the hung money is the tree's town's";
+    ASSERT_NE(FieldObject(*ownerLogin, kMoneyTree), nullptr);
+    EXPECT_EQ(FieldObject(*ownerLogin, kMoneyTree)->GetInt("MONEYTREE_ACCOUNT_NO"), hanger);
+    const auto history = owner.Send("moneytree", "history", R"({"p":1})");
+    ASSERT_EQ(history->GetInt("S"), 0) << history->ToJson();
+    EXPECT_EQ(Data(*history).GetInt("TOTAL"), 1);
+    ASSERT_EQ(Data(*history).GetArraySize("LIST"), 1);
+    const PropertyTree* row = Data(*history).GetObject("LIST", 0);
+    EXPECT_EQ(row->GetInt("ACCOUNT_NO"), hanger);
+    EXPECT_EQ(row->GetString("TOWN_NAME"), "Sample") << "the hanger's nickname";
+    EXPECT_EQ(row->GetString("MESSAGE"), "For your tree");
+    EXPECT_EQ(row->GetInt("CURRENCY_AMOUNT"), 20);
+    EXPECT_EQ(Data(*owner.Send("moneytree", "history", R"({"p":2})")).GetArraySize("LIST"), 0);
+    StoreSession session{restarted};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kNewMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->GetInt("T", kCash), hangerCash);
+    EXPECT_EQ(Data(*session.Send("moneytree", "history", R"({"p":1})")).GetInt("TOTAL"), 0)
+        << "the hanger's own trees hold nothing";
+    ExpectRefusedAndNothingChanged(session, kNewMember, "moneytree", "hang", hang, -1);
+}
+}  // namespace field_store

@@ -1,0 +1,35 @@
+#pragma once
+// The buffs each account's last login announced ("E"."BUFF"): what the client raises or lowers a
+// price or a reward by, so the server charges and grants the same amounts. A buff is in force
+// until its end date, between its daily start and end times (local clock, both ends included).
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct cJSON;
+
+namespace server {
+class BuffBook {
+public:
+    // Keeps the buffs of the login reply as the account's, replacing those of its earlier login.
+    void NoteLogin(int account, const cJSON* reply);
+    // The strongest value of the effect among the account's buffs in force now; 0 without one.
+    int Value(int account, const std::string& effect) const;
+    // The amount raised by the effect's percentage, as the client raises a reward.
+    int64_t Raised(int account, int64_t amount, const std::string& effect) const;
+
+private:
+    struct Effect {
+        int64_t endDate = 0;
+        int startMinute = 0;
+        int endMinute = 0;
+        std::string type;
+        int value = 0;
+    };
+
+    mutable std::mutex mutex_;
+    std::map<int, std::vector<Effect>> effects_;
+};
+}  // namespace server

@@ -1,0 +1,80 @@
+#pragma once
+// The game server's town field actions, decided from the account's town in the store and the
+// server's copy of the master tables, and answered from the store:
+// - field/harvest_batch {f, a, d, r, t}: each building of "f" must be ready (its production time
+//   passed when it was tapped, t - seconds before the request) and pays its master_harvest amounts
+//   (gold raised by the harvest buff as the client raises it), its production starting anew; each
+//   dragon of "r" must have ended its research, which pays the research's rewards (raised by the
+//   research buffs) and is over. One building or dragon that is not ready refuses the whole batch.
+//   "a" and "d" (helps and mating receipts) are acknowledged here and paid by their own actions.
+// - field/harvest_unlock {n, c}: ends a running production for one cash per started unit of the
+//   time left (HARVEST_UNLOCK_WEIGHT_MINUTE seconds) and pays it.
+// - field/upgrade {f, n, ct, ca}: the master_fobject_upgrade row of the object's class: the object
+//   becomes the next class and starts producing anew.
+// - tile_group/unlock {i, ct, ca}: gold at the group's town level, or its cash price at any level,
+//   once the group before it is unlocked; the group and its linked groups are kept.
+// - research/start {dn, fn, ri} and research/unlock {dn, c}: see FieldDeskResearch.cpp.
+// Refusals change nothing: -1 when the town does not allow the action, -9 when the price is not held.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "AccountLedger.h"
+#include "BuffBook.h"
+#include "FieldMasterBook.h"
+#include "FieldWorkStore.h"
+#include "GameDesk.h"
+#include "TownStore.h"
+
+namespace server {
+class FieldDesk : public GameDesk {
+public:
+    FieldDesk(const FieldMasterBook& book, AccountLedger& ledger, TownStore& town, GameStore& store);
+
+    bool Handles(const std::string& category, const std::string& action) const override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
+    void NoteLogin(int account, const cJSON* reply) override;
+
+private:
+    std::string HarvestBatch(int account, const cJSON* request);
+    std::string HarvestUnlock(int account, const cJSON* request);
+    std::string Upgrade(int account, const cJSON* request);
+    std::string UnlockTileGroup(int account, const cJSON* request);
+    std::string StartResearch(int account, const cJSON* request);
+    std::string UnlockResearch(int account, const cJSON* request);
+
+    // Collects one building's production tapped at `when`; false when it is not ready then.
+    bool CollectBuilding(int account, int64_t objectNo, int64_t when, cJSON* harvested);
+    // Ends a dragon's research ended by `when` and pays its rewards; false when there is none.
+    bool CollectResearch(int account, int64_t dragonNo, int64_t when);
+    void PayHarvest(int account, const FieldMasterBook::Harvest& harvest, bool goldBuff);
+    // Adds to a currency of the status array (0 gold ... 3 heart) or to the town XP.
+    void Grant(int account, int currency, int64_t amount);
+    bool UnlockAllowed(int account, int groupId, const FieldMasterBook::TileGroup& group, bool cash);
+    // The success reply: the data with the account's status array.
+    std::string Answer(int account, cJSON* data, cJSON* events = nullptr) const;
+    // The duration of a research starting now: the login's forced time once, else the master's.
+    // Whether the cash declared to end a timer with `left` seconds to go is its price: one per
+    // started `unit`, a few seconds' more accepted since the client worked it out a moment earlier.
+    static bool PriceAgrees(int64_t left, int64_t unit, int64_t declared);
+    static int64_t Now();
+    static std::string Refusal(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+    static constexpr int kRefused = -1;
+    static constexpr int kShort = -9;  // the price is not held
+    static constexpr int kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3;
+    // How much earlier than the server's clock the client may have judged a timer.
+    static constexpr int64_t kClockSkewSeconds = 5;
+    int64_t ResearchSeconds(int account, int researchId, const FieldMasterBook::Research& research);
+
+    AccountLedger& ledger_;
+    TownStore& town_;
+    FieldWorkStore work_;
+    const FieldMasterBook& book_;
+    BuffBook buffs_;
+    std::mutex mutex_;
+    std::map<int, std::map<int, int64_t>> forcedResearchSeconds_;  // account -> research -> seconds
+};
+}  // namespace server

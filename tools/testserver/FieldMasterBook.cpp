@@ -1,0 +1,105 @@
+#include "FieldMasterBook.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ServerCsv.h"
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+// "101,102": the numbers of a list cell.
+std::vector<int> NumberList(const std::string& cell) {
+    std::vector<int> numbers;
+    size_t start = 0;
+    while (start < cell.size()) {
+        size_t end = cell.find(',', start);
+        if (end == std::string::npos) end = cell.size();
+        if (const int number = std::atoi(cell.c_str() + start); number > 0) numbers.push_back(number);
+        start = end + 1;
+    }
+    return numbers;
+}
+}  // namespace
+
+FieldMasterBook::FieldMasterBook(const std::string& root) {
+    LoadHarvests(root + "/master_harvest.csv");
+    LoadResearches(root + "/master_research.csv");
+    LoadTileGroups(root + "/master_tile_group.csv");
+    LoadConstants(root + "/master_constants_client.csv");
+    LoadTrail(root + "/research_trail.json");
+    const CsvTable upgrades = CsvTable::Read(root + "/master_fobject_upgrade.csv");
+    for (size_t i = 0; i < upgrades.Rows(); ++i) {
+        upgrades_[static_cast<int>(upgrades.Int(i, "fobject_id"))] = {
+            static_cast<int>(upgrades.Int(i, "next_fobject_id")),
+            static_cast<int>(upgrades.Int(i, "currency_type")), upgrades.Int(i, "currency_amount")};
+    }
+    const CsvTable objects = CsvTable::Read(root + "/master_field_object.csv");
+    for (size_t i = 0; i < objects.Rows(); ++i)
+        tags_[static_cast<int>(objects.Int(i, "master_fobject_id"))] = objects.Text(i, "stringid");
+}
+
+void FieldMasterBook::LoadHarvests(const std::string& path) {
+    static const char* const kCaps[kCurrencies] = {"max_gold", "max_cash", "max_energy", "max_heart",
+                                                   "max_town_xp"};
+    const CsvTable rows = CsvTable::Read(path);
+    for (size_t i = 0; i < rows.Rows(); ++i) {
+        Harvest harvest;
+        harvest.cooltime = rows.Int(i, "cooltime");
+        for (int c = 0; c < kCurrencies; ++c) harvest.caps[c] = rows.Int(i, kCaps[c]);
+        harvests_[static_cast<int>(rows.Int(i, "master_fobject_id"))] = harvest;
+    }
+}
+
+void FieldMasterBook::LoadResearches(const std::string& path) {
+    const CsvTable rows = CsvTable::Read(path);
+    for (size_t i = 0; i < rows.Rows(); ++i) {
+        researches_[static_cast<int>(rows.Int(i, "research_id"))] = {
+            rows.Int(i, "research_time"), static_cast<int>(rows.Int(i, "require_town_level")),
+            rows.Int(i, "try_gold"),      rows.Int(i, "try_energy"),
+            rows.Int(i, "reward_gold"),   rows.Int(i, "reward_heart"),
+            rows.Int(i, "reward_town_xp")};
+    }
+}
+
+void FieldMasterBook::LoadTileGroups(const std::string& path) {
+    const CsvTable rows = CsvTable::Read(path);
+    for (size_t i = 0; i < rows.Rows(); ++i) {
+        tileGroups_[static_cast<int>(rows.Int(i, "tile_group_id"))] = {
+            static_cast<int>(rows.Int(i, "prev_town_level")), static_cast<int>(rows.Int(i, "currency_type")),
+            rows.Int(i, "currency_amount"), rows.Int(i, "cash_unlock_amount"),
+            NumberList(rows.Text(i, "ref_tile_group_ids"))};
+    }
+}
+
+// The client counts the unlock weights in seconds per cash; a weight below 1 makes every started
+// second cost one.
+void FieldMasterBook::LoadConstants(const std::string& path) {
+    const CsvTable constants = CsvTable::Read(path);
+    for (size_t i = 0; i < constants.Rows(); ++i) {
+        const std::string& key = constants.Text(i, "key");
+        const int64_t value = std::max<int64_t>(constants.Int(i, "value"), 1);
+        if (key == "HARVEST_UNLOCK_WEIGHT_MINUTE") harvestUnlockUnit_ = value;
+        if (key == "RESEARCH_UNLOCK_WEIGHT_MINUTE") researchUnlockUnit_ = value;
+    }
+}
+
+void FieldMasterBook::LoadTrail(const std::string& path) {
+    const Json trail = ParseJson(ReadFile(path));
+    const cJSON* building = nullptr;
+    cJSON_ArrayForEach(building, cJSON_GetObjectItemCaseSensitive(trail.get(), "ResearchTrail")) {
+        researchPoints_[JsonInt(building, "idFClass", 0)] =
+            cJSON_GetArraySize(cJSON_GetObjectItemCaseSensitive(building, "index"));
+    }
+}
+
+bool FieldMasterBook::HasTag(int objectClass, const std::string& tag) const {
+    const auto found = tags_.find(objectClass);
+    return found != tags_.end() && found->second.find(tag) != std::string::npos;
+}
+
+int FieldMasterBook::ResearchPoints(int objectClass) const {
+    const auto found = researchPoints_.find(objectClass);
+    return found == researchPoints_.end() ? 0 : found->second;
+}
+}  // namespace server

@@ -1,0 +1,98 @@
+#include "MoneyTreeDesk.h"
+
+#include <ctime>
+
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+constexpr int kRefused = -1;
+constexpr int kShort = -9;
+constexpr int kCash = 1;
+constexpr int64_t kAmounts[] = {20, 40, 60, 100, 200};
+constexpr size_t kMessageLimit = 299;  // bytes, as the list writes it
+constexpr int64_t kLastPage = 1000000;  // far past any history; keeps the offset in range
+
+std::string Refusal(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+int64_t Member(const cJSON* object, const char* key) { return JsonInt64(object, key, 0); }
+
+bool Offered(int64_t amount) {
+    for (const int64_t offered : kAmounts)
+        if (amount == offered) return true;
+    return false;
+}
+}  // namespace
+
+MoneyTreeDesk::MoneyTreeDesk(const FieldMasterBook& book, AccountLedger& ledger, TownStore& town,
+                             GameStore& store)
+    : book_(book), ledger_(ledger), town_(town), work_(store) {}
+
+bool MoneyTreeDesk::Handles(const std::string& category, const std::string& action) const {
+    return category == "moneytree" && (action == "hang" || action == "history");
+}
+
+std::string MoneyTreeDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
+                                 const std::string& body, const std::string& /*fixture*/) {
+    const Json request = ParseJson(body);
+    if (!cJSON_IsObject(request.get())) return Refusal(kRefused);
+    return action == "hang" ? Hang(account, request.get()) : History(account, request.get());
+}
+
+bool MoneyTreeDesk::Occupied(const cJSON* tree, int64_t now) {
+    return Member(tree, "MONEYTREE_ACCOUNT_NO") > 0 &&
+           Member(tree, "MONEYTREE_TIME") + kHangCooldownSeconds > now;
+}
+
+std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
+    const int64_t owner = Member(request, "a");
+    const int64_t treeNo = Member(request, "n");
+    const int64_t amount = Member(request, "m");
+    const cJSON* message = cJSON_GetObjectItemCaseSensitive(request, "s");
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    std::optional<FieldWorkStore::Object> tree = work_.FindObject(owner, treeNo);
+    if (!tree || !book_.HasTag(tree->masterId, "/moneytree/") || Member(request, "t") != kCash ||
+        !Offered(amount) || !cJSON_IsString(message) ||
+        std::string(message->valuestring).size() > kMessageLimit || Occupied(tree->extra.get(), now))
+        return Refusal(kRefused);
+    if (!ledger_.Holds(account, kCash, amount)) return Refusal(kShort);
+    ledger_.Spend(account, kCash, amount);
+    ledger_.Spend(static_cast<int>(owner), kCash, -amount);
+    cJSON* members = tree->extra.get();
+    const int64_t count =
+        Member(members, "MONEYTREE_ACCOUNT_NO") == account ? Member(members, "MONEYTREE_COUNT") + 1 : 1;
+    const std::pair<const char*, int64_t> hung[] = {
+        {"MONEYTREE_ACCOUNT_NO", account},     {"MONEYTREE_TIME", now},    {"MONEYTREE_CURRENCY_TYPE", kCash},
+        {"MONEYTREE_CURRENCY_AMOUNT", amount}, {"MONEYTREE_COUNT", count}, {"MONEYTREE_FEE", 0}};
+    for (const auto& [key, value] : hung) PutNumber(members, key, static_cast<double>(value));
+    if (!work_.UpdateObject(owner, treeNo, tree->masterId, members) ||
+        !work_.AddHang(owner, treeNo, account, kCash, amount, message->valuestring, now))
+        return Refusal(kRefused);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(owner, treeNo));
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string MoneyTreeDesk::History(int account, const cJSON* request) {
+    const int64_t page = Member(request, "p");
+    if (page < 1 || page > kLastPage) return Refusal(kRefused);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON_AddNumberToObject(data, "TOTAL", static_cast<double>(work_.HangCount(account)));
+    cJSON* list = cJSON_AddArrayToObject(data, "LIST");
+    for (const FieldWorkStore::Hang& hang : work_.Hangs(account, (page - 1) * kHistoryPage, kHistoryPage)) {
+        cJSON* row = cJSON_CreateObject();
+        cJSON_AddNumberToObject(row, "ACCOUNT_NO", static_cast<double>(hang.from));
+        cJSON_AddStringToObject(row, "TOWN_NAME", hang.townName.c_str());
+        cJSON_AddStringToObject(row, "MESSAGE", hang.message.c_str());
+        cJSON_AddNumberToObject(row, "CURRENCY_AMOUNT", static_cast<double>(hang.amount));
+        cJSON_AddItemToArray(list, row);
+    }
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+}  // namespace server
