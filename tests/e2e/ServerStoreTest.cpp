@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -20,59 +21,15 @@
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
-#include "Network/ByteCodecs.h"
-#include "Network/NetworkUnit.h"
-#include "Network/SocialNetworkDelegate.h"
 #include "support/TempFolders.h"
+#include "support/StoreSession.h"
 #include "support/TestServer.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kStoreKey = "dragontown-key16";
-const std::string kStoreSalt = "sample-salt0";
-constexpr int32_t kSampleMember = 10001;  // the sample town's member and account
 constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
-
-// One signed session of an account, as the client signs and encodes its requests.
-struct Session {
-    explicit Session(const TestServer& on) : server(on) {}
-
-    const TestServer& server;
-    int32_t account = 0;
-    std::string loginKey;
-
-    // The decoded reply; an empty tree when none came.
-    std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
-                                       const std::string& body) const {
-        const int32_t signer = loginKey.empty() ? 0 : account;
-        std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                           "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
-        if (!loginKey.empty()) text += "&a=" + std::to_string(account);
-        if (!body.empty()) text += "&j=" + UrlEscape(body);
-        AesKey key{};
-        ParseAesKey(kStoreKey, key);
-        const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
-        auto tree = std::make_unique<PropertyTree>();
-        if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
-            tree = std::make_unique<PropertyTree>();
-        return tree;
-    }
-};
-
-// Logs the member in; the session and the login's data ("D").
-std::unique_ptr<PropertyTree> LogIn(Session& session, int32_t member) {
-    session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
-    const PropertyTree* data = reply->GetObject("D");
-    if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
-    session.account = data->GetInt("NO");
-    session.loginKey = data->GetString("LOGIN_KEY");
-    auto copy = std::make_unique<PropertyTree>();
-    return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
-}
 
 int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
 
@@ -117,19 +74,6 @@ std::string Placement(int row, int x, int y) {
            R"(,"d":1})";
 }
 
-std::string NewFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dt-store-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
-
-struct FolderRemover {
-    std::string path;
-    ~FolderRemover() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     const FolderRemover data{NewFolder()};
     int dragonNo = 0, firstMine = 0, secondMine = 0, goldAfter = 0;
@@ -137,7 +81,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         Session session{server};
-        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
         ASSERT_NE(login, nullptr);
         const int mines = Owned(*login, kGoldMine);
         // A bag of gold first (10 rubies): what the row grants is delivered.
@@ -179,7 +123,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
     Session session{restarted};
-    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(Gold(*login), goldAfter);
     const PropertyTree* dragon = Dragon(*login, dragonNo);
@@ -204,7 +148,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     Session session{server};
-    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleTownMember);
     ASSERT_NE(before, nullptr);
     const struct {
         const char* category;
@@ -226,7 +170,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     // A name that reads like SQL is stored as it is.
     const std::string name = "x'); DROP TABLE dragon; --";
     EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":")" + name + R"("})")->GetInt("S"), 0);
-    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT"));
     EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
@@ -245,11 +189,11 @@ TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(first.account, second.account);
-    EXPECT_NE(first.account, kSampleMember);
+    EXPECT_NE(first.account, kSampleTownMember);
     ASSERT_EQ(first.Send("shop", "buynplace", Placement(kGrassRow, 15, 15))->GetInt("S"), 0);
     const std::unique_ptr<PropertyTree> again = LogIn(first, 20001);
     const std::unique_ptr<PropertyTree> other = LogIn(second, 20002);
-    const std::unique_ptr<PropertyTree> stock = LogIn(sample, kSampleMember);
+    const std::unique_ptr<PropertyTree> stock = LogIn(sample, kSampleTownMember);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetInt("NO"), a->GetInt("NO")) << "the same member, the same account";
     EXPECT_EQ(Owned(*again, kGrass), Owned(*a, kGrass) + 1);
@@ -263,7 +207,7 @@ TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     Session session{server};
-    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    ASSERT_NE(LogIn(session, kSampleTownMember), nullptr);
     const std::unique_ptr<PropertyTree> friends = session.Send("friend", "list", "");
     const PropertyTree* list = friends->GetObject("D");
     ASSERT_NE(list, nullptr);
@@ -294,7 +238,7 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     Session session{server};
-    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
     ASSERT_NE(login, nullptr);
     const auto held = [](const PropertyTree& data, int kind, int id) {
         for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
@@ -323,7 +267,7 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     EXPECT_EQ(session.Send("inven", "use", R"({"i":3009,"a1":"","a2":""})")->GetInt("S"), -1);
     EXPECT_EQ(session.Send("inven", "place", R"({"i":1009,"x":1,"y":1,"d":0})")->GetInt("S"), -1);
 
-    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(held(*after, 6, 3002), held(*login, 6, 3002) - 1);
     EXPECT_EQ(held(*after, 6, 3001), held(*login, 6, 3001) - 1);
@@ -345,7 +289,7 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         Session session{server};
-        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
         ASSERT_NE(login, nullptr);
         if (startGold < 0) {
             startGold = Gold(*login);
@@ -375,7 +319,7 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     TestServer server(false, data.path);
     ASSERT_TRUE(server.Running());
     Session session{server};
-    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
     ASSERT_NE(login, nullptr);
     ASSERT_FALSE(answered.empty()) << "some purchases were answered before the kills";
     for (const int number : answered) EXPECT_NE(FieldObject(*login, number), nullptr) << "answered object " << number;
@@ -401,24 +345,30 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
     // The first version alone: the store stops there (the sample needs the town's tables).
     std::ofstream(schema) << current.substr(0, current.find("-- version 2"));
     run(data.path + "/first.txt");
-    // The whole schema: brought up to version 2, the sample made, its login served.
+    // The whole schema: brought up to the newest version, the sample made, its login served.
     std::ofstream(schema) << current;
     {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         Session session{server};
-        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
         ASSERT_NE(login, nullptr) << "the older store was migrated";
         EXPECT_GT(login->GetArraySize("FOBJECT"), 0);
         EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":"Kept"})")->GetInt("S"), 0);
     }
     // A server whose schema knows fewer versions than the store refuses it.
-    std::ofstream(schema) << current + "\n-- version 3\nCREATE TABLE later (n INTEGER);\n";
+    int newest = 0;
+    for (size_t at = current.find("-- version "); at != std::string::npos; at = current.find("-- version ", at + 1))
+        newest = std::max(newest, std::atoi(current.c_str() + at + 11));
+    const std::string later = std::to_string(newest + 1);
+    std::ofstream(schema) << current + "\n-- version " + later + "\nCREATE TABLE later (n INTEGER);\n";
     run(data.path + "/third.txt");
     std::ofstream(schema) << current;
     const std::string refusal = data.path + "/fourth.txt";
     run(refusal);
-    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version 3, newer than this server's 2"), std::string::npos)
+    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version " + later + ", newer than this server's " +
+                                          std::to_string(newest)),
+              std::string::npos)
         << ReadWholeFile(refusal);
 }
 }  // namespace

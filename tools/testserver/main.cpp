@@ -23,6 +23,7 @@
 
 #include "AccountServer.h"
 #include "BillingDesk.h"
+#include "CollectionDesk.h"
 #include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "GameServer.h"
@@ -33,6 +34,7 @@
 #include "InventoryDesk.h"
 #include "LairDesk.h"
 #include "MissionDesk.h"
+#include "QuestDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
@@ -88,9 +90,10 @@ bool IsSafeStaticPath(const std::string& path) {
 // What the test servers share besides the game and account servers: faults for the account
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
-    TestControls(const std::string& root, server::TownStore& town)
+    TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
+          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger),
+          quests(root, store, town, ledger), collections(root, store, town, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -104,6 +107,8 @@ struct TestControls {
     server::MissionDesk mission;
     server::GiftDesk gifts;
     server::SpreadDesk spread;
+    server::QuestDesk quests;
+    server::CollectionDesk collections;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -309,7 +314,7 @@ int main(int argc, char** argv) {
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
-    TestControls controls(options.root, town);
+    TestControls controls(options.root, store, town);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
@@ -318,6 +323,8 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.lairs);
     game.AddDesk(&controls.inventory);
     game.AddDesk(&controls.friends);
+    game.AddDesk(&controls.quests);
+    game.AddDesk(&controls.collections);
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);

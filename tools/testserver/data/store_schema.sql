@@ -148,3 +148,16 @@ CREATE TABLE account_value (
     value INTEGER NOT NULL,
     PRIMARY KEY (account_no, name)
 );
+
+-- version 3
+-- Once-only completions of the account's progress: event collection sets completed, museum
+-- chapter rewards claimed (by clear count), and the town's dragon tournament as the login lists it.
+CREATE TABLE collection_claim (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    collection_id INTEGER NOT NULL,
+    PRIMARY KEY (account_no, collection_id)
+);
+CREATE TABLE tournament (
+    account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
+    record TEXT NOT NULL
+);

@@ -1,0 +1,183 @@
+// The town's progress kept by the test server's store: quests finished with rubies at the price the
+// quest list shows and paid once, collection sets completed with the items they use; each found
+// again by the login after a restart on the same data folder, and each refusal changing nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "support/StoreSession.h"
+#include "support/TestServer.h"
+
+namespace {
+constexpr int kLevelSlotNo = 0, kXpSlotNo = 1, kGoldSlotNo = 2, kCashSlotNo = 3, kHeartSlotNo = 5;
+
+int SlotOf(const PropertyTree& data, int slot) { return data.GetInt("T", slot); }
+
+int CollectedOf(const PropertyTree& login, int itemId) {
+    for (int i = 0, size = login.GetArraySize("COLLECTION_ITEMS"); i < size; ++i) {
+        const PropertyTree* item = login.GetObject("COLLECTION_ITEMS", i);
+        if (item->GetInt("COLLECTION_ITEM_ID") == itemId) return item->GetInt("CNT");
+    }
+    return 0;
+}
+
+int BallsOf(const PropertyTree& login, int ballId) {
+    const PropertyTree* balls = login.GetObject("DRAGON_BALL");
+    const std::string key = std::to_string(ballId);
+    return balls != nullptr && balls->HasKey(key) ? balls->GetInt(key) : 0;
+}
+
+int StoredOf(const PropertyTree& login, int kind, int itemId) {
+    for (int i = 0, size = login.GetArraySize("INVEN"); i < size; ++i) {
+        const PropertyTree* item = login.GetObject("INVEN", i);
+        if (item->GetInt("KIND") == kind && item->GetInt("ID") == itemId) return item->GetInt("COUNT");
+    }
+    return 0;
+}
+
+// The quest's condition counts as the login lists them; "" when it is not open.
+std::string QuestCountsOf(const PropertyTree& login, int questId) {
+    const PropertyTree* quests = login.GetObject("QUEST");
+    const std::string key = std::to_string(questId);
+    if (quests == nullptr || !quests->HasKey(key)) return "";
+    return std::to_string(quests->GetInt(key, 0)) + "," + std::to_string(quests->GetInt(key, 1));
+}
+
+// What a login lists of the town's progress and holdings, for "nothing changed" checks.
+std::string HoldingsOf(const PropertyTree& login) {
+    std::string text;
+    for (const char* key : {"QUEST", "COLLECTION_ITEMS", "DRAGON_BALL", "INVEN"}) {
+        const PropertyTree* part = login.GetObject(key);
+        text += std::string(key) + "=" + (part != nullptr ? part->ToJson() : "") + ";";
+    }
+    for (int i = 0, size = login.GetArraySize("T"); i < size; ++i) text += std::to_string(login.GetInt("T", i)) + ",";
+    return text;
+}
+
+TEST(ServerProgress, AQuestFinishedWithRubiesCostsTheListedPriceAndPaysItsRewardsOnceAcrossARestart) {
+    const FolderRemover data{NewFolder()};
+    int cashBefore = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleTownMember);
+        ASSERT_NE(login, nullptr);
+        ASSERT_EQ(QuestCountsOf(*login, 4002), "0,1") << "neither of its two conditions met: the full price, 20";
+        cashBefore = SlotOf(*login, kCashSlotNo);
+        const std::unique_ptr<PropertyTree> unlock = session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})");
+        ASSERT_EQ(unlock->GetInt("S"), 0);
+        const PropertyTree* paid = unlock->GetObject("D");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(paid->GetInt("UNLOCK_CURRENCY_TYPE"), 1);
+        EXPECT_EQ(paid->GetInt("UNLOCK_CURRENCY_AMOUNT"), 20);
+        EXPECT_EQ(SlotOf(*paid, kCashSlotNo), cashBefore - 20);
+        EXPECT_NE(session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})")->GetInt("S"), 0)
+            << "a finished quest is not paid for twice";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleTownMember);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(SlotOf(*before, kCashSlotNo), cashBefore - 20);
+    EXPECT_EQ(QuestCountsOf(*before, 4002), "1,2") << "both conditions stored as met";
+
+    const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4002})");
+    ASSERT_EQ(reward->GetInt("S"), 0);
+    const PropertyTree* paid = reward->GetObject("D");
+    ASSERT_NE(paid, nullptr);
+    const PropertyTree* items = paid->GetObject("REWARD");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->GetString("REWARD_FOBJECT_IDS", 0), "1005");
+    EXPECT_EQ(items->GetString("REWARD_FOBJECT_IDS", 1), "1005");
+    EXPECT_EQ(items->GetString("REWARD_COLLECTION_ITEM_IDS", 0), "8001");
+    EXPECT_EQ(items->GetInt("REWARD_DRAGON_BALL_ID"), 7001);
+    EXPECT_EQ(SlotOf(*paid, kXpSlotNo), SlotOf(*before, kXpSlotNo) + 120);
+    EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
+    EXPECT_EQ(SlotOf(*paid, kCashSlotNo), SlotOf(*before, kCashSlotNo) + 2);
+    EXPECT_EQ(SlotOf(*paid, kHeartSlotNo), SlotOf(*before, kHeartSlotNo) + 10);
+    EXPECT_NE(session.Send("quest", "reward", R"({"n":4002})")->GetInt("S"), 0) << "a reward is claimed once";
+
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(QuestCountsOf(*after, 4002), "") << "the rewarded quest is closed";
+    EXPECT_EQ(QuestCountsOf(*after, 4003), "0,0") << "the quest that follows it is open";
+    EXPECT_EQ(StoredOf(*after, 1, 1005), StoredOf(*before, 1, 1005) + 2);
+    EXPECT_EQ(CollectedOf(*after, 8001), CollectedOf(*before, 8001) + 1);
+    EXPECT_EQ(BallsOf(*after, 7001), BallsOf(*before, 7001) + 1);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*paid, kGoldSlotNo));
+    EXPECT_EQ(SlotOf(*after, kLevelSlotNo), SlotOf(*before, kLevelSlotNo));
+}
+
+TEST(ServerProgress, RefusedQuestAndCollectionRequestsChangeNothing) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleTownMember);
+    ASSERT_NE(before, nullptr);
+    struct Case {
+        const char* label;
+        const char* category;
+        const char* action;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"the old fixture's price, not the list's", "quest", "unlock", R"({"n":4002,"t":1,"a":5})"},
+        {"more than the list's price", "quest", "unlock", R"({"n":4002,"t":1,"a":21})"},
+        {"not paid with rubies", "quest", "unlock", R"({"n":4002,"t":0,"a":20})"},
+        {"a quest already met has nothing to pay for", "quest", "unlock", R"({"n":4001,"t":1,"a":0})"},
+        {"a quest that is not open", "quest", "unlock", R"({"n":4003,"t":1,"a":30})"},
+        {"the reward of a quest not met", "quest", "reward", R"({"n":4002})"},
+        {"the reward of a quest not open", "quest", "reward", R"({"n":4003})"},
+        {"no such quest", "quest", "reward", R"({"n":999})"},
+        {"no such collection", "collection", "reward", R"({"i":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_NE(session.Send(c.category, c.action, c.body)->GetInt("S"), 0);
+    }
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(HoldingsOf(*after), HoldingsOf(*before));
+}
+
+TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcrossARestart) {
+    const FolderRemover data{NewFolder()};
+    std::unique_ptr<PropertyTree> before;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        before = LogIn(session, kSampleTownMember);
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(CollectedOf(*before, 8002), 1) << "one leaf: the garden set can be completed once";
+        // The garden set: 2 petals, a leaf and 3 seeds for 1,000 gold.
+        const std::unique_ptr<PropertyTree> garden = session.Send("collection", "reward", R"({"i":9001})");
+        ASSERT_EQ(garden->GetInt("S"), 0);
+        ASSERT_NE(garden->GetObject("D"), nullptr);
+        EXPECT_EQ(SlotOf(*garden->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
+        EXPECT_NE(session.Send("collection", "reward", R"({"i":9001})")->GetInt("S"), 0) << "the leaf was used";
+        // The festival set (an event): a petal, a ball 7001 and 500 gold for a ball 7002, once.
+        const std::unique_ptr<PropertyTree> festival = session.Send("collection", "reward", R"({"i":9002})");
+        ASSERT_EQ(festival->GetInt("S"), 0);
+        EXPECT_EQ(SlotOf(*festival->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000 - 500);
+        EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0)
+            << "an event set is completed once, though its items are still held";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(CollectedOf(*after, 8001), CollectedOf(*before, 8001) - 2 - 1);
+    EXPECT_EQ(CollectedOf(*after, 8002), 0);
+    EXPECT_EQ(CollectedOf(*after, 8003), CollectedOf(*before, 8003) - 3);
+    EXPECT_EQ(BallsOf(*after, 7001), BallsOf(*before, 7001) - 1);
+    EXPECT_EQ(BallsOf(*after, 7002), BallsOf(*before, 7002) + 1);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
+    EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0) << "still once after a restart";
+}
+}  // namespace
