@@ -1,12 +1,17 @@
 // The town's progress kept by the test server's store: quests finished with rubies at the price the
-// quest list shows and paid once, collection sets completed with the items they use; each found
-// again by the login after a restart on the same data folder, and each refusal changing nothing.
+// quest list shows and paid once, collection sets completed with the items they use, a tournament
+// entered for its fee and its prizes paid once; each found again by the login after a restart on
+// the same data folder, and each refusal changing nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "App/PropertyTree.h"
+#include "e2e/FieldScenarioSupport.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -179,5 +184,76 @@ TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcros
     EXPECT_EQ(BallsOf(*after, 7002), BallsOf(*before, 7002) + 1);
     EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
     EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0) << "still once after a restart";
+}
+
+const PropertyTree* ArenaOf(const PropertyTree& data, const char* key) { return data.GetObject(key); }
+
+TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart) {
+    const FolderRemover data{NewFolder()};
+    std::unique_ptr<PropertyTree> before;
+    int goldAfterFinish = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        const std::string login = LoginWithOpenTournament();
+        ASSERT_FALSE(login.empty());
+        server.QueueReply("auth", "login", login);
+        Session session{server};
+        before = LogIn(session, kSampleTownMember);
+        ASSERT_NE(before, nullptr);
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "nothing entered yet";
+        // The entry as a test answers it, ending in a second; the fee is the record's 500 gold.
+        const int64_t end = static_cast<int64_t>(std::time(nullptr)) + 1;
+        server.QueueReply("tournament", "start",
+                          R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":{"FOBJECT_NO":7,)"
+                          R"("BEST_DRAGON_RACE":0,"BEST_DRAGON_BALL_ID":7001,"TRY_GOLD":500,"END_DATE":)" +
+                              std::to_string(end) + R"(,"DRAGON_NO":11,"DRAGON_RANK":1}}})");
+        ASSERT_EQ(session.Send("tournament", "start", R"({"fn":7,"dn":11})")->GetInt("S"), 0);
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "before the end";
+        while (static_cast<int64_t>(std::time(nullptr)) <= end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":8})")->GetInt("S"), 0) << "another building";
+        const std::unique_ptr<PropertyTree> finish = session.Send("tournament", "finish", R"({"fn":7})");
+        ASSERT_EQ(finish->GetInt("S"), 0);
+        const PropertyTree* paid = finish->GetObject("D");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 500 + 300);
+        EXPECT_EQ(SlotOf(*paid, kCashSlotNo), SlotOf(*before, kCashSlotNo) + 5);
+        EXPECT_EQ(SlotOf(*paid, kXpSlotNo), SlotOf(*before, kXpSlotNo) + 60);
+        ASSERT_NE(ArenaOf(*paid, "NEW_TOURNAMENT"), nullptr);
+        EXPECT_EQ(ArenaOf(*paid, "NEW_TOURNAMENT")->GetInt("DRAGON_NO"), 0);
+        goldAfterFinish = SlotOf(*paid, kGoldSlotNo);
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "prizes are paid once";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), goldAfterFinish);
+    EXPECT_EQ(BallsOf(*after, 7002), BallsOf(*before, 7002) + 1);
+    EXPECT_EQ(StoredOf(*after, 6, 3001), StoredOf(*before, 6, 3001) + 1) << "the treasure's usable item";
+    const PropertyTree* next = ArenaOf(*after, "TOURNAMENT");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetInt("TRY_GOLD"), 800) << "the next tournament is kept";
+    EXPECT_EQ(next->GetInt("DRAGON_NO"), 0);
+
+    // The server decides the next entry itself: dragon 13 (eastern, ball 7003) fits the race it
+    // favours but not the ball, so it takes second place; the fee is charged once.
+    EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":99})")->GetInt("S"), 0) << "no such dragon";
+    const std::unique_ptr<PropertyTree> start = session.Send("tournament", "start", R"({"fn":7,"dn":13})");
+    ASSERT_EQ(start->GetInt("S"), 0);
+    const PropertyTree* entered = start->GetObject("D");
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(SlotOf(*entered, kGoldSlotNo), goldAfterFinish - 800);
+    ASSERT_NE(ArenaOf(*entered, "TOURNAMENT"), nullptr);
+    EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
+    EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_RANK"), 2);
+    EXPECT_GT(ArenaOf(*entered, "TOURNAMENT")->GetInt64("END_DATE"), static_cast<int64_t>(std::time(nullptr)));
+    EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":15})")->GetInt("S"), 0) << "one dragon at a time";
+    const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleTownMember);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SlotOf(*again, kGoldSlotNo), goldAfterFinish - 800);
+    ASSERT_NE(ArenaOf(*again, "TOURNAMENT"), nullptr);
+    EXPECT_EQ(ArenaOf(*again, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
 }
 }  // namespace

@@ -40,6 +40,7 @@
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
+#include "TournamentDesk.h"
 #include "StoreTransaction.h"
 #include "TownStore.h"
 
@@ -93,7 +94,8 @@ struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
           inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger),
-          quests(root, store, town, ledger), collections(root, store, town, ledger) {}
+          quests(root, store, town, ledger), collections(root, store, town, ledger),
+          tournaments(root, store, town, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -109,6 +111,7 @@ struct TestControls {
     server::SpreadDesk spread;
     server::QuestDesk quests;
     server::CollectionDesk collections;
+    server::TournamentDesk tournaments;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -325,6 +328,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.friends);
     game.AddDesk(&controls.quests);
     game.AddDesk(&controls.collections);
+    game.AddDesk(&controls.tournaments);
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
