@@ -81,9 +81,9 @@ std::string CollectionDesk::Reply(int account, const std::string& /*category*/, 
                          .Bind(2, setId)
                          .Run())
         return Refused();
-    Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", 0);
-    ledger_.PutStatus(account, cJSON_AddObjectToObject(reply.get(), "D"));
+    cJSON* data = nullptr;
+    Json reply = SuccessReply(data);
+    ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
 }  // namespace server

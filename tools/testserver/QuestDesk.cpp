@@ -116,9 +116,8 @@ std::string QuestDesk::Unlock(int account, const std::string& body) {
     done.resize(std::max(done.size(), quest->second.targets.size()), 0);
     for (size_t i = 0; i < quest->second.targets.size(); ++i) done[i] = std::max(done[i], quest->second.targets[i]);
     SetProgress(account, questId, done);
-    Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", 0);
-    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON* data = nullptr;
+    Json reply = SuccessReply(data);
     ledger_.PutStatus(account, data);
     cJSON_AddNumberToObject(data, "UNLOCK_CURRENCY_TYPE", kCashUnlock);
     cJSON_AddNumberToObject(data, "UNLOCK_CURRENCY_AMOUNT", static_cast<double>(price));
@@ -149,9 +148,8 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
                          .Run())
         return Refused();
     OpenFollowUps(account, questId);
-    Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", 0);
-    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON* data = nullptr;
+    Json reply = SuccessReply(data);
     ledger_.PutStatus(account, data);
     cJSON* rewards = cJSON_AddObjectToObject(data, "REWARD");
     if (!quest.buildings.empty()) cJSON_AddItemToObject(rewards, "REWARD_FOBJECT_IDS", TextList(quest.buildings));

@@ -15,13 +15,6 @@ int64_t Member(const cJSON* record, const char* key) {
     const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
     return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
 }
-
-Json Success(cJSON*& data) {
-    Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", 0);
-    data = cJSON_AddObjectToObject(reply.get(), "D");
-    return reply;
-}
 }  // namespace
 
 TournamentDesk::TournamentDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
@@ -64,7 +57,7 @@ std::string TournamentDesk::Start(int account, const cJSON* request) {
     PutNumber(record.get(), "END_DATE", static_cast<double>(std::time(nullptr) + kRunSeconds));
     Keep(account, record.get());
     cJSON* data = nullptr;
-    Json reply = Success(data);
+    Json reply = SuccessReply(data);
     ledger_.PutStatus(account, data);
     cJSON_AddItemToObject(data, "TOURNAMENT", record.release());
     return PrintJson(reply.get());
@@ -79,7 +72,7 @@ std::string TournamentDesk::Finish(int account, const cJSON* request) {
         Member(record.get(), "DRAGON_NO") <= 0 || Member(record.get(), "END_DATE") >= std::time(nullptr))
         return Refused();
     cJSON* data = nullptr;
-    Json reply = Success(data);
+    Json reply = SuccessReply(data);
     cJSON* rewards = cJSON_AddArrayToObject(data, "REWARDS");
     cJSON* treasures = cJSON_CreateArray();
     const auto pay = [&](const cJSON* reward) {
