@@ -150,8 +150,8 @@ CREATE TABLE account_value (
 );
 
 -- version 3
--- Once-only completions of the account's progress: event collection sets completed, museum
--- chapter rewards claimed (by clear count), and the town's dragon tournament as the login lists it.
+-- The account's progress: event collection sets completed (once each), and the town's dragon
+-- tournament as the login lists it.
 CREATE TABLE collection_claim (
     account_no INTEGER NOT NULL REFERENCES account(account_no),
     collection_id INTEGER NOT NULL,
@@ -160,4 +160,13 @@ CREATE TABLE collection_claim (
 CREATE TABLE tournament (
     account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
     record TEXT NOT NULL
+);
+-- The mission battle the account was sent and has not finished: its dragon, enemy, outcome and the
+-- drops of its turns (turn number -> HIT_DROP), so a finish is checked and paid once, across a restart.
+CREATE TABLE mission_battle (
+    account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
+    dragon_no INTEGER NOT NULL,
+    enemy_id INTEGER NOT NULL,
+    won INTEGER NOT NULL,
+    drops TEXT NOT NULL
 );
