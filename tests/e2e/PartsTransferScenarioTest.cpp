@@ -1,7 +1,8 @@
 // The parts-transfer laboratory as a player meets it: a login whose town holds a ready laboratory,
 // the building tapped on the field through the production touch path, a base, a resource and a part
 // chosen, the transfer confirmed (each step tapped twice, as an impatient player does), the effect
-// run, one spread/spread at the server and the result popup.
+// run, one spread/spread at the server and the result popup; the town then holds what the server
+// charged and moved.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -117,6 +118,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     // The server's own desk answers: the base takes the body, the laboratory cools down for the
     // body's band (600 s).
     const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
+    const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
@@ -136,6 +138,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_GE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, sentAt + 600);
     EXPECT_LE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
     EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
+    EXPECT_EQ(own.gold, goldBefore - 1000) << "the band's price the screen showed, charged once";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
     EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_018"), BundleHasSound("Sound_UI_018")) << "the success sound";

@@ -1,7 +1,7 @@
 // The town's progress kept by the test server's store: quests finished with rubies at the price the
 // quest list shows and paid once, collection sets completed with the items they use, a tournament
-// entered for its fee and its prizes paid once; each found again by the login after a restart on
-// the same data folder, and each refusal changing nothing.
+// entered for its fee and its prizes paid once, a laboratory's transfers, retries and unlocks; each
+// found again by the login after a restart on the same data folder, and each refusal changing nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -255,5 +255,120 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
     EXPECT_EQ(SlotOf(*again, kGoldSlotNo), goldAfterFinish - 800);
     ASSERT_NE(ArenaOf(*again, "TOURNAMENT"), nullptr);
     EXPECT_EQ(ArenaOf(*again, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
+}
+
+const PropertyTree* DragonOf(const PropertyTree& login, int number) {
+    for (int i = 0, size = login.GetArraySize("DRAGON"); i < size; ++i) {
+        const PropertyTree* dragon = login.GetObject("DRAGON", i);
+        if (dragon->GetInt("NO") == number) return dragon;
+    }
+    return nullptr;
+}
+
+int64_t LabCooldownOf(const PropertyTree& login, int labNo) {
+    for (int i = 0, size = login.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* object = login.GetObject("FOBJECT", i);
+        if (object->GetInt("NO") == labNo) return object->GetInt64("SPREAD_LAB_COOLTIME");
+    }
+    return -2;
+}
+
+constexpr int kStoredSampleLab = 30;  // cooling down for an hour from the store's making
+
+TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcrossARestart) {
+    const FolderRemover data{NewFolder()};
+    std::unique_ptr<PropertyTree> before;
+    int64_t sentAt = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        before = LogIn(session, kSampleTownMember);
+        ASSERT_NE(before, nullptr);
+        const std::string spread = R"({"f":30,"b":15,"m":11,"p":0})";
+        EXPECT_NE(session.Send("spread", "spread", spread)->GetInt("S"), 0) << "the laboratory cools down";
+        // An hour left at ten minutes a ruby: six rubies, no fewer.
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":5})")->GetInt("S"), 0);
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":3,"c":6})")->GetInt("S"), 0) << "not a laboratory";
+        const std::unique_ptr<PropertyTree> unlock = session.Send("spread", "unlock", R"({"f":30,"c":6})");
+        ASSERT_EQ(unlock->GetInt("S"), 0);
+        EXPECT_EQ(SlotOf(*unlock->GetObject("D"), kCashSlotNo), SlotOf(*before, kCashSlotNo) - 6);
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":1})")->GetInt("S"), 0) << "ready: nothing to buy";
+        EXPECT_NE(session.Send("spread", "spread", R"({"f":30,"b":15,"m":99,"p":0})")->GetInt("S"), 0)
+            << "no such dragon";
+        // Ember's body (part 0, value 1) onto Jade: the first band, 1,000 gold and 2 energy, 600 s.
+        sentAt = static_cast<int64_t>(std::time(nullptr));
+        const std::unique_ptr<PropertyTree> moved = session.Send("spread", "spread", spread);
+        ASSERT_EQ(moved->GetInt("S"), 0);
+        const PropertyTree* paid = moved->GetObject("D");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 1000);
+        ASSERT_NE(paid->GetObject("DRAGON_INFO"), nullptr);
+        EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetString("NAME"), "Jade") << "the stored base";
+        EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetInt("COSTUME01"), 1);
+        EXPECT_NE(session.Send("spread", "spread", spread)->GetInt("S"), 0) << "the resource is gone";
+        EXPECT_NE(session.Send("spread", "retry", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})")
+                      ->GetInt("S"),
+                  0)
+            << "a success leaves nothing to retry";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(DragonOf(*after, 11), nullptr) << "the consumed dragon";
+    ASSERT_NE(DragonOf(*after, 15), nullptr);
+    EXPECT_EQ(DragonOf(*after, 15)->GetInt("COSTUME01"), 1);
+    EXPECT_GE(LabCooldownOf(*after, kStoredSampleLab), sentAt + 600);
+    EXPECT_LE(LabCooldownOf(*after, kStoredSampleLab), sentAt + 602);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 1000);
+    EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*before, kCashSlotNo) - 6);
+}
+
+TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
+    const FolderRemover data{NewFolder()};
+    std::unique_ptr<PropertyTree> before;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        Session session{server};
+        before = LogIn(session, kSampleTownMember);
+        ASSERT_NE(before, nullptr);
+        // A first try a test answers as failed: Ember's wing (part 1, value 2) is consumed with her.
+        server.QueueReply("spread", "spread", R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
+        ASSERT_EQ(session.Send("spread", "spread", R"({"f":30,"b":15,"m":11,"p":1})")->GetInt("S"), 0);
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    Session session{server};
+    const std::unique_ptr<PropertyTree> failed = LogIn(session, kSampleTownMember);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(DragonOf(*failed, 11), nullptr) << "a failed try consumes the resource too";
+    struct Case {
+        const char* label;
+        const char* body;
+    };
+    const Case refused[] = {
+        {"not the band's price", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":1,"c":4})"},
+        {"another part", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})"},
+        {"other parts than the consumed dragon's", R"({"f":30,"b":15,"m":"1,3,0,0,0,0,0,0,0,1","p":1,"c":5})"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.label);
+        EXPECT_NE(session.Send("spread", "retry", c.body)->GetInt("S"), 0);
+    }
+    const std::string retry = R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":1,"c":5})";
+    const std::unique_ptr<PropertyTree> paid = session.Send("spread", "retry", retry);
+    ASSERT_EQ(paid->GetInt("S"), 0);
+    ASSERT_NE(paid->GetObject("D"), nullptr);
+    EXPECT_EQ(paid->GetObject("D")->GetInt("COST_CASH"), 5);
+    EXPECT_EQ(SlotOf(*paid->GetObject("D"), kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
+    EXPECT_NE(session.Send("spread", "retry", retry)->GetInt("S"), 0) << "one retry per attempt";
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleTownMember);
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(DragonOf(*after, 15), nullptr);
+    EXPECT_EQ(DragonOf(*after, 15)->GetInt("COSTUME02"), 2) << "the retry moved the wing";
+    EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
 }
 }  // namespace

@@ -93,7 +93,7 @@ bool IsSafeStaticPath(const std::string& path) {
 struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(town), mission(root, store, town, ledger), gifts(root, ledger), spread(root, ledger),
+          inventory(root, ledger, town), friends(town), mission(root, store, town, ledger), gifts(root, ledger), spread(root, store, town, ledger),
           quests(root, store, town, ledger), collections(root, store, town, ledger),
           tournaments(root, store, town, ledger) {}
     server::FaultPlan accountFaults;

@@ -170,3 +170,12 @@ CREATE TABLE mission_battle (
     won INTEGER NOT NULL,
     drops TEXT NOT NULL
 );
+-- The laboratory's failed first try a paid retry may still finish: its laboratory, base dragon,
+-- part, and the parts of the dragon it consumed.
+CREATE TABLE spread_attempt (
+    account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
+    lab_no INTEGER NOT NULL,
+    base_no INTEGER NOT NULL,
+    part INTEGER NOT NULL,
+    resource_parts TEXT NOT NULL
+);
