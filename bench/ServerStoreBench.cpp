@@ -1,6 +1,7 @@
 // The test server's store with a town of 500 records (the sample town grown with placed
 // buildings), in a WAL file as the run command keeps it: building a login reply from the store,
-// and one purchase in its own transaction (checked, charged, recorded, delivered, committed).
+// one purchase in its own transaction (checked, charged, recorded, delivered, committed), and one
+// mission battle (started and finished, its drops and prizes delivered, the dragon's XP kept).
 // Each should stay well under 2 ms at the median so the scenario suite does not slow down.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 
 #include "AccountLedger.h"
 #include "GameStore.h"
+#include "MissionDesk.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "StoreTransaction.h"
@@ -28,6 +30,7 @@ struct BenchTown {
     server::AccountLedger ledger{town};
     std::string root = SourcePath("tools/testserver/data");
     server::ShopDesk shop{root, ledger, town};
+    server::MissionDesk mission{root, store, town, ledger};
 
     BenchTown() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
@@ -76,6 +79,26 @@ void BM_StorePurchaseIn500Records(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StorePurchaseIn500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StoreMissionBattleIn500Records(benchmark::State& state) {
+    BenchTown bench;
+    constexpr size_t kEnergySlot = 4;
+    for (auto _ : state) {
+        // The slime costs an energy a fight: the bench keeps the account's energy up.
+        server::StoreTransaction transaction(bench.store);
+        bench.town.SetStatusSlot(server::TownStore::kSampleAccount, kEnergySlot, 20);
+        benchmark::DoNotOptimize(bench.mission.Reply(server::TownStore::kSampleAccount, "mission", "start",
+                                                     R"({"n":13,"m":0,"e":6001,"p":""})", ""));
+        benchmark::DoNotOptimize(bench.mission.Reply(server::TownStore::kSampleAccount, "mission", "finish",
+                                                     R"({"n":13,"m":0,"e":6001,"s":0,"h":"3,5,8"})", ""));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StoreMissionBattleIn500Records)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200)
     ->Repetitions(5)
