@@ -19,6 +19,7 @@
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
+#include "support/SampleLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -26,21 +27,6 @@
 namespace transfer_scenario {
 
 constexpr int32_t kLabNo = 40;
-
-// The sample login with a ready laboratory on a free spot and no dragon entered in the tournament
-// (the sample enters Ember, whose body is the part moved here).
-std::string LoginWithReadyLab() {
-    std::string login = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string objects = "\"FOBJECT\": [\n";
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\"";
-    const size_t at = login.find(objects);
-    const size_t tournament = login.find(entered);
-    if (at == std::string::npos || tournament == std::string::npos) return {};
-    login.replace(tournament, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\"");
-    login.insert(at + objects.size(), "      {\"NO\": 40, \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 8, "
-                                      "\"DIR\": 0, \"SPREAD_LAB_COOLTIME\": -1},\n");
-    return login;
-}
 
 ::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
     const std::string shot = game.SaveShot(name);
@@ -51,7 +37,7 @@ std::string LoginWithReadyLab() {
 // The field reached with the queued ready laboratory, the building tapped, Jade as base and Ember's
 // body chosen, the transfer confirmed (tapped twice): the confirmation on top.
 void ReachConfirmation(ScenarioDriver& game, bool shots) {
-    const std::string login = LoginWithReadyLab();
+    const std::string login = SampleLoginWithReadyLab();
     ASSERT_FALSE(login.empty());
     game.Server()->QueueReply("auth", "login", login);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
