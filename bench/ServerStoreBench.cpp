@@ -1,7 +1,8 @@
 // The test server's store with a town of 500 records (the sample town grown with placed
 // buildings), in a WAL file as the run command keeps it: building a login reply from the store,
 // one purchase in its own transaction (checked, charged, recorded, delivered, committed), a
-// message posted to the own wall with the wall's first page read back, and one harvest.
+// message posted to the own wall with the wall's first page read back, one harvest, and one mission
+// battle (started and finished, its drops and prizes delivered, the dragon's XP kept).
 // Each should stay well under 2 ms at the median so the scenario suite does not slow down.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "FieldMasterBook.h"
 #include "GameStore.h"
 #include "GiftDesk.h"
+#include "MissionDesk.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "StoreTransaction.h"
@@ -33,6 +35,7 @@ struct BenchTown {
     std::string root = SourcePath("tools/testserver/data");
     server::ShopDesk shop{root, ledger, town};
     server::GiftDesk gifts{root, ledger, store, town};
+    server::MissionDesk mission{root, store, town, ledger};
 
     BenchTown() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
@@ -103,6 +106,27 @@ BENCHMARK(BM_StoreWallPostAndPageIn500Records)
     ->Iterations(200)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+void BM_StoreMissionBattleIn500Records(benchmark::State& state) {
+    BenchTown bench;
+    constexpr size_t kEnergySlot = 4;
+    for (auto _ : state) {
+        // The slime costs an energy a fight: the bench keeps the account's energy up.
+        server::StoreTransaction transaction(bench.store);
+        bench.town.SetStatusSlot(server::TownStore::kSampleAccount, kEnergySlot, 20);
+        benchmark::DoNotOptimize(bench.mission.Reply(server::TownStore::kSampleAccount, "mission", "start",
+                                                     R"({"n":13,"m":0,"e":6001,"p":""})", ""));
+        benchmark::DoNotOptimize(bench.mission.Reply(server::TownStore::kSampleAccount, "mission", "finish",
+                                                     R"({"n":13,"m":0,"e":6001,"s":0,"h":"3,5,8"})", ""));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StoreMissionBattleIn500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // A harvest of the sample's ready gold mine: checked, paid and answered from the store, then
 // rolled back, so the mine is ready again for the next round.
 void BM_StoreHarvestIn500Records(benchmark::State& state) {

@@ -29,6 +29,7 @@
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
+#include "support/SampleLogins.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -564,6 +565,28 @@ protected:
     static constexpr const char* kEmberParts = "1,2,0,0,0,0,0,0,0,1";
     static constexpr int32_t kEmberBodyRetryCash = 5;  // the body's first price band
 
+    // The server checks a transfer against the town it keeps: the login that shows the ready
+    // laboratory is the one the server answered, `buffs` put into its buff list.
+    void SetUp() override {
+        PartsTransfer::SetUp();
+        if (HasFatalFailure()) return;
+        LogInWithReadyLab("");
+    }
+    void LogInWithReadyLab(const std::string& buffs) {
+        std::string login = SampleLoginWithReadyLab();
+        const std::string list = "\"BUFF\": [";
+        const size_t at = login.find(list);
+        ASSERT_NE(at, std::string::npos);
+        login.insert(at + list.size(), buffs);
+        server.QueueReply("auth", "login", login);
+        ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
+        SendQueued();
+        // The login loads the town anew; the field shows the new records as the game shows them
+        // after a login, from a fresh opening.
+        OpenFieldScene();
+        ASSERT_NE(OwnTown().GetFieldObjectData(kLabNo), nullptr);
+    }
+
     // Sends the request and tells whether the server accepted it (no status popup).
     bool Accepted(int sent) {
         recorder.alerts.clear();
@@ -615,45 +638,34 @@ TEST_F(PartsTransferDesk, ARetryIsChargedOnlyAtThePriceAndPartsTheServerWorksOut
     EXPECT_EQ(OwnTown().cash, cash - kEmberBodyRetryCash);
 }
 
-TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceUntilTheGoldRunsShort) {
+TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceOnceAndConsumesTheResource) {
     // Ember's body is in the first band: 1,000 gold and 2 energy, no heart, no rubies.
     const struct {
         int32_t gold, energy, cash, hearts;
     } before{OwnTown().gold, OwnTown().energy, OwnTown().cash, OwnTown().hearts};
-    int32_t tries = 0;
-    for (; tries < 5; ++tries) {
-        Lab().labObjectNo = kLabNo;
-        Lab().resourceDragonNo = -1;
-        ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0))) << tries;
-        EXPECT_EQ(OwnTown().gold, before.gold - 1000 * (tries + 1));
-        EXPECT_EQ(OwnTown().energy, before.energy - 2 * (tries + 1));
-    }
-    ASSERT_EQ(OwnTown().gold, 0) << "the sample account holds 5,000 gold";
     Lab().labObjectNo = kLabNo;
     Lab().resourceDragonNo = -1;
-    EXPECT_FALSE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0))) << "the account cannot pay";
-    // A refusal takes nothing, not even the energy the account still holds.
-    EXPECT_EQ(OwnTown().energy, before.energy - 2 * tries);
+    ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
+    EXPECT_EQ(OwnTown().gold, before.gold - 1000);
+    EXPECT_EQ(OwnTown().energy, before.energy - 2);
+    // Asked again: Ember is gone and the laboratory cools down, so nothing more is taken.
+    Lab().labObjectNo = kLabNo;
+    Lab().resourceDragonNo = -1;
+    EXPECT_FALSE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
+    EXPECT_EQ(OwnTown().gold, before.gold - 1000);
+    EXPECT_EQ(OwnTown().energy, before.energy - 2);
     EXPECT_EQ(OwnTown().cash, before.cash);
     EXPECT_EQ(OwnTown().hearts, before.hearts);
 }
 
-TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerCharges) {
-    std::string login = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string list = "\"BUFF\": [";
-    const size_t at = login.find(list);
-    ASSERT_NE(at, std::string::npos);
-    login.insert(at + list.size(), R"({"NAME": "lab", "START_DATE": 1690000000, "END_DATE": 4000000000,
+constexpr const char* kLabBuffs = R"({"NAME": "lab", "START_DATE": 1690000000, "END_DATE": 4000000000,
         "START_TIME": "0:00", "END_TIME": "23:59", "EFFECTS": [
         {"EFFECT_TYPE_STRING": "spread_lab_gold_rate_down", "VALUE": 15},
         {"EFFECT_TYPE_STRING": "spread_lab_energy_down", "VALUE": 5},
-        {"EFFECT_TYPE_STRING": "spread_lab_retry_ruby_rate_down", "VALUE": 40}]},)");
-    server.QueueReply("auth", "login", login);
-    ASSERT_EQ(RequestAuthLogin(kAccount, "", "Sample"), 1);
-    SendQueued();
-    // The login loads the town anew; the field shows the new records as the game shows them after
-    // a login, from a fresh opening.
-    OpenFieldScene();
+        {"EFFECT_TYPE_STRING": "spread_lab_retry_ruby_rate_down", "VALUE": 40}]},)";
+
+TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerChargesForAFirstTry) {
+    LogInWithReadyLab(kLabBuffs);
     const struct {
         int32_t gold, energy, cash;
     } before{OwnTown().gold, OwnTown().energy, OwnTown().cash};
@@ -664,13 +676,18 @@ TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerCharges) {
     EXPECT_EQ(OwnTown().gold, before.gold - 850);
     EXPECT_EQ(OwnTown().energy, before.energy - 1);
     EXPECT_EQ(OwnTown().cash, before.cash);
+}
+
+TEST_F(PartsTransferDesk, TheLoginsLaboratoryBuffsLowerWhatTheServerChargesForARetry) {
+    LogInWithReadyLab(kLabBuffs);
+    const int32_t cash = OwnTown().cash;
     // The retry's 5 rubies less 40 %: the unlowered price is refused, the lowered one taken.
     FailFirstTry();
     EXPECT_FALSE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, kEmberBodyRetryCash)));
-    EXPECT_EQ(OwnTown().cash, before.cash);
+    EXPECT_EQ(OwnTown().cash, cash);
     Lab().resourceDragonNo = -1;
     EXPECT_TRUE(Accepted(RequestSpreadRetry(kLabNo, kJade, kEmberParts, 0, 3)));
-    EXPECT_EQ(OwnTown().cash, before.cash - 3);
+    EXPECT_EQ(OwnTown().cash, cash - 3);
 }
 
 TEST_F(PartsTransferDesk, ARetryWithoutAFailedFirstTryIsRefused) {

@@ -18,6 +18,13 @@
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
+std::string LoginWithOpenTournament() {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\": 3";
+    const size_t at = reply.find(entered);
+    return at == std::string::npos ? std::string() : reply.replace(at, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
+}
+
 bool EnterField(ScenarioDriver& game) {
     if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
         !game.Tap("LoginButton_LoginPopup")) {

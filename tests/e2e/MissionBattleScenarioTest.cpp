@@ -88,6 +88,8 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     // The strip's costs and counts in their graphic fonts: the markers drawn as their icons.
     EXPECT_TRUE(MatchesGoldenImage(Crop(DecodeImage(ReadWholeFile(stripShot), stripShot), 24, 390, 912, 232),
                                    "battle/enemy_strip.png"));
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t goldBefore = own.gold, cashBefore = own.cash;
     ASSERT_TRUE(ChooseFirstEnemy(game));
     EXPECT_EQ(SceneManager::Get().GetSceneNameFromTop(1), SceneMissionBattle::kSceneName);
     const std::string popupShot = game.SaveShot("MissionBattleScenario.StartItems");
@@ -115,6 +117,9 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     EXPECT_EQ(start.GetInt("m"), 0);
     EXPECT_EQ(start.GetInt("e"), 6001);
     EXPECT_EQ(start.GetString("p"), "1001");
+    const DragonData* entered = own.GetDragonData(start.GetInt("n"));
+    ASSERT_NE(entered, nullptr);
+    const int32_t fighterLevel = entered->level, fighterXp = entered->xp;
 
     // The fight: the drops of turns 2, 4 and 7 (0-based), each tapped while it lies. A drop lies
     // for some 4.2 s from its turn's blow, less than the five turns from 2 to 7 take, so the drop
@@ -129,6 +134,15 @@ TEST(MissionBattleScenario, AFightFromTheFieldStartsOnceCollectsThreeDropsFinish
     ASSERT_TRUE(finish.Parse(finishes[0]->Field("j")));
     EXPECT_EQ(finish.GetString("h"), "3,5,8");
     EXPECT_EQ(finish.GetInt("s"), 0);
+    // What the server charged and delivered: the bonus box's 300 gold; the drops (25 gold, 2 rubies,
+    // 15 XP) and the prizes (150 gold, a medal ruby, 2 treasure rubies); the fighter's 30 XP.
+    EXPECT_EQ(own.gold, goldBefore - 300 + 25 + 150);
+    EXPECT_EQ(own.cash, cashBefore + 2 + 1 + 2);
+    const DragonData* fighter = own.GetDragonData(start.GetInt("n"));
+    ASSERT_NE(fighter, nullptr);
+    ASSERT_EQ(fighterLevel, 1) << "the sample's hatchling fights";
+    EXPECT_EQ(fighter->level, 2) << "level 1 is completed by 10 XP";
+    EXPECT_EQ(fighter->xp, fighterXp + 30 - 10);
 
     // The boxes: the first touch opens them all; OK collects them and the field follows.
     SceneMissionBattleResult& result = *SceneMissionBattleResult::Find();

@@ -1,6 +1,7 @@
 // The test server's mission desk, spoken to as the client speaks: the script mission/start sends
-// (padded turn keys, drops, the outcome the request asks for) and the finish it accepts only for
-// turns of that script that dropped something, once.
+// (padded turn keys, drops, the outcome the request asks for), the fight's price it charges, and
+// the finish it accepts only for turns of that script that dropped something, once, delivering the
+// drops, the prizes and the dragon's XP into the store, where a restart finds them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,52 +9,26 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
-#include "App/StringUtil.h"
-#include "Network/ByteCodecs.h"
-#include "Network/NetworkUnit.h"
-#include "Network/ServerMessageHandler.h"
-#include "Network/SocialNetworkDelegate.h"
+#include "support/StoreSession.h"
 #include "support/TestServer.h"
 
 namespace {
-const std::string kMissionServerKey = "dragontown-key16";
-const std::string kMissionSalt = "sample-salt0";
-constexpr int32_t kMissionAccount = 10001;
+constexpr int32_t kMissionDragon = 13;  // level 1, no XP yet, standing in the sample town
 
-struct MissionSession {
-    const TestServer& server;
-    std::string loginKey;
-
-    // One signed request with a JSON body, as the client sends it; the reply's tree.
-    std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action, const std::string& body) const {
-        const int32_t signer = loginKey.empty() ? 0 : kMissionAccount;
-        std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                           "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kMissionSalt);
-        if (!loginKey.empty()) text += "&a=" + std::to_string(kMissionAccount);
-        if (!body.empty()) text += "&j=" + UrlEscape(body);
-        AesKey key{};
-        ParseAesKey(kMissionServerKey, key);
-        const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
-        auto tree = std::make_unique<PropertyTree>();
-        EXPECT_TRUE(tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))));
-        return tree;
-    }
-
-    static MissionSession Login(const TestServer& server) {
-        MissionSession session{server, ""};
-        const auto login = session.Send("auth", "login", R"({"u":"","p":"","m":10001})");
-        const PropertyTree* data = login->GetObject("D");
-        session.loginKey = data ? data->GetString("LOGIN_KEY") : "";
-        EXPECT_FALSE(session.loginKey.empty());
-        return session;
-    }
-};
-
-std::string DeskStartBody(const char* items, int32_t enemy = 6001) {
-    return R"({"n":1,"m":0,"e":)" + std::to_string(enemy) + R"(,"p":")" + items + "\"}";
+// Logs the sample town in for the desk's requests.
+StoreSession MissionLogin(const TestServer& server) {
+    StoreSession session{server};
+    EXPECT_NE(LogIn(session, kSampleMember), nullptr);
+    return session;
 }
 
-std::string DeskFinishBody(const char* hits) { return std::string(R"({"n":1,"m":0,"e":6001,"s":0,"h":")") + hits + "\"}"; }
+std::string DeskStartBody(const char* items, int32_t enemy = 6001, int32_t dragon = kMissionDragon) {
+    return R"({"n":)" + std::to_string(dragon) + R"(,"m":0,"e":)" + std::to_string(enemy) + R"(,"p":")" + items + "\"}";
+}
+
+std::string DeskFinishBody(const char* hits, int32_t dragon = kMissionDragon) {
+    return R"({"n":)" + std::to_string(dragon) + R"(,"m":0,"e":6001,"s":0,"h":")" + hits + "\"}";
+}
 
 std::vector<std::string> DeskKeys(const PropertyTree* tree) {
     std::vector<std::string> keys;
@@ -65,7 +40,7 @@ std::vector<std::string> DeskKeys(const PropertyTree* tree) {
 TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    const MissionSession session = MissionSession::Login(server);
+    const StoreSession session = MissionLogin(server);
     struct Case {
         const char* name;
         std::string body;
@@ -104,7 +79,7 @@ TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
 TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    const MissionSession session = MissionSession::Login(server);
+    const StoreSession session = MissionLogin(server);
     EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody(""))->GetInt("S"), -1) << "no script was sent";
 
     struct Case {
@@ -125,7 +100,10 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(DeskKeys(data->GetObject("HITDROP")), (std::vector<std::string>{"3", "5", "8"}));
         EXPECT_EQ(data->GetArraySize("T"), 9) << "the account's status array";
+        // The battle's 30 XP: level 1 is completed by 10, so the dragon is level 2 with 20 left.
         EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("IS_LEVEL_UP"), 1);
+        EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("LEVEL"), 2);
+        EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("XP"), 20);
         std::vector<int32_t> kinds;
         for (const std::string& key : DeskKeys(data->GetObject("REWARD")))
             kinds.push_back(data->GetObject("REWARD")->GetObject(key)->GetInt("OBJECT_KIND"));
@@ -144,15 +122,73 @@ TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
 TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    const MissionSession session = MissionSession::Login(server);
+    const StoreSession session = MissionLogin(server);
     server.QueueReply("mission", "start",
                       R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":10,"ENEMY_FULL_HP":10,"WIN":"DRAGON",)"
                       R"("TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":10,"DRAGON_HP":10,"ENEMY_ATTACK":0,)"
                       R"("ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":5,"REF_ID":0,"CNT":3}}}}})");
     ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
     EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("1"))->GetInt("S"), 0) << "the queued script's drop";
     ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);  // the desk's own script again
     server.QueueReply("mission", "start", R"({"S":-1})");
     EXPECT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), -1);
-    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody(""))->GetInt("S"), -1) << "a refused start opens no script";
+    // A refusal changes nothing: the battle opened before it is still the one a finish is checked against.
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("1"))->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), 0);
+}
+
+TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARestart) {
+    const StoreDataFolder data;
+    std::unique_ptr<PropertyTree> before;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6001, 99))->GetInt("S"), -1) << "no such dragon";
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6999))->GetInt("S"), -1) << "no such enemy";
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("1999"))->GetInt("S"), -1) << "no such item";
+        // The goblin (100 gold, 2 energy) with the bonus box (300 gold).
+        ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":1,"e":6002,"p":"1001"})")->GetInt("S"), 0);
+        EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "another enemy";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> started = LogIn(session, kSampleMember);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->GetInt("T", 2), before->GetInt("T", 2) - 400) << "the fight and the item, in gold";
+    EXPECT_EQ(started->GetInt("T", 4), before->GetInt("T", 4) - 2) << "and in energy";
+    // The battle opened before the restart is the one finished after it: drops at turns 3 and 5.
+    const auto finish = session.Send("mission", "finish", R"({"n":13,"m":1,"e":6002,"s":0,"h":"3,5"})");
+    ASSERT_EQ(finish->GetInt("S"), 0);
+    EXPECT_EQ(session.Send("mission", "finish", R"({"n":13,"m":1,"e":6002,"s":0,"h":""})")->GetInt("S"), -1)
+        << "a finish counts once";
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    // Drops: 25 gold and 2 rubies; prizes: 150 gold, a medal ruby, 2 treasure rubies, 20 + 30 XP.
+    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150);
+    EXPECT_EQ(after->GetInt("T", 3), started->GetInt("T", 3) + 2 + 1 + 2);
+    EXPECT_EQ(after->GetInt("T", 1), started->GetInt("T", 1) + 20 + 30);
+    const auto held = [](const PropertyTree& town, const char* list, const char* idKey, const char* countKey,
+                         int32_t id, int32_t kind) {
+        for (int i = 0, size = town.GetArraySize(list); i < size; ++i) {
+            const PropertyTree* row = town.GetObject(list, i);
+            if (row->GetInt(idKey) == id && (kind < 0 || row->GetInt("KIND") == kind)) return row->GetInt(countKey);
+        }
+        return 0;
+    };
+    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 1004, 1), held(*started, "INVEN", "ID", "COUNT", 1004, 1) + 1);
+    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 3001, 6), held(*started, "INVEN", "ID", "COUNT", 3001, 6) + 1);
+    EXPECT_EQ(held(*after, "COLLECTION_ITEMS", "COLLECTION_ITEM_ID", "CNT", 8001, -1),
+              held(*started, "COLLECTION_ITEMS", "COLLECTION_ITEM_ID", "CNT", 8001, -1) + 2);
+    EXPECT_EQ(after->GetObject("DRAGON_BALL")->GetInt("7001"), started->GetObject("DRAGON_BALL")->GetInt("7001") + 1);
+    for (int i = 0, size = after->GetArraySize("DRAGON"); i < size; ++i) {
+        const PropertyTree* dragon = after->GetObject("DRAGON", i);
+        if (dragon->GetInt("NO") != kMissionDragon) continue;
+        EXPECT_EQ(dragon->GetInt("LEVEL"), 2) << "30 XP: level 1 completed";
+        EXPECT_EQ(dragon->GetInt("XP"), 20);
+    }
 }

@@ -1,7 +1,8 @@
 // The parts-transfer laboratory as a player meets it: a login whose town holds a ready laboratory,
 // the building tapped on the field through the production touch path, a base, a resource and a part
 // chosen, the transfer confirmed (each step tapped twice, as an impatient player does), the effect
-// run, one spread/spread at the server and the result popup.
+// run, one spread/spread at the server and the result popup; the town then holds what the server
+// charged and moved.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
+#include "support/SampleLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -25,21 +27,6 @@
 namespace transfer_scenario {
 
 constexpr int32_t kLabNo = 40;
-
-// The sample login with a ready laboratory on a free spot and no dragon entered in the tournament
-// (the sample enters Ember, whose body is the part moved here).
-std::string LoginWithReadyLab() {
-    std::string login = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string objects = "\"FOBJECT\": [\n";
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\"";
-    const size_t at = login.find(objects);
-    const size_t tournament = login.find(entered);
-    if (at == std::string::npos || tournament == std::string::npos) return {};
-    login.replace(tournament, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\"");
-    login.insert(at + objects.size(), "      {\"NO\": 40, \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 8, "
-                                      "\"DIR\": 0, \"SPREAD_LAB_COOLTIME\": -1},\n");
-    return login;
-}
 
 ::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
     const std::string shot = game.SaveShot(name);
@@ -50,7 +37,7 @@ std::string LoginWithReadyLab() {
 // The field reached with the queued ready laboratory, the building tapped, Jade as base and Ember's
 // body chosen, the transfer confirmed (tapped twice): the confirmation on top.
 void ReachConfirmation(ScenarioDriver& game, bool shots) {
-    const std::string login = LoginWithReadyLab();
+    const std::string login = SampleLoginWithReadyLab();
     ASSERT_FALSE(login.empty());
     game.Server()->QueueReply("auth", "login", login);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -117,6 +104,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     // The server's own desk answers: the base takes the body, the laboratory cools down for the
     // body's band (600 s).
     const int64_t sentAt = static_cast<int64_t>(std::time(nullptr));
+    const int32_t goldBefore = GameStateManager::Get().GetMyTown()->gold;
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));
@@ -136,6 +124,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_GE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, sentAt + 600);
     EXPECT_LE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
     EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
+    EXPECT_EQ(own.gold, goldBefore - 1000) << "the band's price the screen showed, charged once";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
     EXPECT_EQ(SoundPlayedSince(sounds, "Sound_UI_018"), BundleHasSound("Sound_UI_018")) << "the success sound";

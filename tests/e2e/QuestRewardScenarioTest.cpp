@@ -1,6 +1,6 @@
 // The quest reward popup over the sample town, opened by name as a quest's finish dialogue opens
-// it: OK pays once for two taps, quest/reward goes out on the first frame 401 ms after the first
-// and the next quest of the line starts.
+// it: OK pays once for two taps, quest/reward goes out on the first frame 401 ms after the first,
+// the town gains what the popup showed, and the next quest of the line starts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,8 @@
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 
@@ -35,6 +37,8 @@ int RewardRequests(const TestServer& server, int32_t& quest) {
 TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t goldBefore = own.gold, energyBefore = own.energy;
     SetUserSettingIndexed("quest", kNextQuest, "");
     SceneQuestReward& popup = SceneQuestReward::Get();
     popup.questId = kFirstQuest;
@@ -72,6 +76,12 @@ TEST(QuestRewardScenario, OkPaysOnceAndTheNextQuestStarts) {
     EXPECT_EQ(RewardRequests(*game.Server(), quest), 1);
     EXPECT_EQ(quest, kFirstQuest);
     EXPECT_EQ(GetUserSettingIndexed("quest", kNextQuest), "n");
+    // The quest's rewards as its master row lists them, from the server's answer.
+    EXPECT_EQ(own.gold, goldBefore + 500);
+    EXPECT_EQ(own.energy, energyBefore + 5);
+    const auto building = own.items.find(1004);
+    EXPECT_TRUE(building != own.items.end() && building->second && building->second->count >= 1)
+        << "the building the quest gives is in the inventory";
     ASSERT_FALSE(game.SaveShot("QuestRewardScenario.NextQuest").empty());
 }
 

@@ -1,7 +1,7 @@
 // The quest screens as a player meets them on the sample town: a new quest of the strip tells its
 // start through the NPC dialogue, one page per tap; the HUD's quest button opens the quest list,
 // whose pages follow the open quests; its cash finish, tapped twice, pays once, and the quest's
-// finish dialogue follows the reply.
+// finish dialogue follows the reply; the town then holds what the server charged and delivered.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,9 +88,20 @@ TEST(QuestScenario, ANewQuestOfTheStripTellsItsStartPageByPage) {
     game.SaveShot("QuestScenario.StartTold");
 }
 
+// How many of the id a holdings table of the town counts.
+template <typename Table>
+int32_t HeldIn(const Table& table, int32_t id) {
+    const auto found = table.find(id);
+    return found == table.end() || !found->second ? 0 : found->second->count;
+}
+
 TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const TownObject& own = *GameStateManager::Get().GetMyTown();
+    const int32_t cashBefore = own.cash, goldBefore = own.gold;
+    const int32_t bushesBefore = HeldIn(own.items, 1005), petalsBefore = HeldIn(own.collectionItems, 8001);
+    const int32_t ballsBefore = HeldIn(own.dragonBalls, 7001);
     ASSERT_TRUE(game.StepFrames(10));
     ASSERT_TRUE(game.Tap("QuestPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneQuestList::kSceneName));
@@ -125,6 +136,7 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     EXPECT_EQ(body.GetInt("n"), 4002);
     EXPECT_EQ(body.GetInt("t"), 1);
     EXPECT_EQ(body.GetInt("a"), 20);
+    EXPECT_EQ(own.cash, cashBefore - 20) << "the price the list showed, once";
 
     // The finish dialogue of the paid quest, over the list.
     ASSERT_TRUE(game.StepFrames(30));
@@ -161,6 +173,12 @@ TEST(QuestScenario, TheHudOpensTheListWhoseCashFinishPaysOnceForTwoTaps) {
     EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n") << "the next quest started";
     EXPECT_EQ(Sent(*game.Server(), "quest/reward"), 1);
     EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 1);
+    // What the quest's master row gives, delivered by the server once.
+    EXPECT_EQ(own.gold, goldBefore + 1000);
+    EXPECT_EQ(own.cash, cashBefore - 20 + 2);
+    EXPECT_EQ(HeldIn(own.items, 1005), bushesBefore + 2);
+    EXPECT_EQ(HeldIn(own.collectionItems, 8001), petalsBefore + 1);
+    EXPECT_EQ(HeldIn(own.dragonBalls, 7001), ballsBefore + 1);
     game.SaveShot("QuestScenario.RewardPaid");
 }
 
@@ -196,34 +214,29 @@ TEST(QuestScenario, ARefusedCashFinishKeepsTheQuestAndAnAnswerWithoutDataStillFi
     EXPECT_EQ(Sent(*game.Server(), "quest/unlock"), 2);
 }
 
-// quest/reward as the reward popup sends it, answered by the fixture and by damaged variants: a
-// refusal, no data, data without REWARD; only the whole answer adds the items.
+// quest/reward as the reward popup sends it, answered by damaged variants (a refusal, no data, data
+// without REWARD), by the server's own answer for the met quest 4001, and by its refusal of a
+// second claim: only the server's answer adds the quest's building, once.
 TEST(QuestScenario, QuestRewardRepliesPayOnlyWhatTheyCarry) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     TownObject& own = *GameStateManager::Get().GetMyTown();
-    const auto items = [&] {
-        const auto found = own.items.find(1005);
-        return found == own.items.end() ? 0 : found->second->count;
-    };
-    const auto count = [](const auto& table, int32_t id) {
-        const auto found = table.find(id);
-        return found == table.end() ? 0 : found->second->count;
-    };
-    const int32_t itemsBefore = items();
-    const int32_t petalsBefore = count(own.collectionItems, 8001);
-    const int32_t ballsBefore = count(own.dragonBalls, 7001);
+    const int32_t buildingsBefore = HeldIn(own.items, 1004);
+    const int32_t petalsBefore = HeldIn(own.collectionItems, 8001);
+    const int32_t ballsBefore = HeldIn(own.dragonBalls, 7001);
     struct Variant {
         const char* label;
-        const char* reply;  // nullptr: the fixture
+        const char* reply;  // nullptr: the server's own answer
         int32_t gold;
-        int32_t itemsAdded;
+        int32_t buildingsAdded;
+        bool refused;
     };
     const Variant variants[] = {
-        {"refused", R"({"S": -2})", 5000, 0},
-        {"no data", R"({"S": 0})", 5000, 0},
-        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5500, 50, 20, 100, -1, 1, 0]}})", 5500, 0},
-        {"the fixture", nullptr, 6000, 2},
+        {"refused", R"({"S": -2})", 5000, 0, true},
+        {"no data", R"({"S": 0})", 5000, 0, false},
+        {"no REWARD", R"({"S": 0, "D": {"T": [5, 120, 5200, 50, 20, 100, -1, 1, 0]}})", 5200, 0, false},
+        {"the server's answer: 500 gold and a building", nullptr, 5500, 1, false},
+        {"a second claim, refused by the server", nullptr, 5500, 1, true},
     };
     int sent = 0;
     for (const Variant& v : variants) {
@@ -234,18 +247,15 @@ TEST(QuestScenario, QuestRewardRepliesPayOnlyWhatTheyCarry) {
         ASSERT_TRUE(game.WaitUntil([&] { return Sent(*game.Server(), "quest/reward") == sent; }));
         ASSERT_TRUE(game.StepFrames(20));
         EXPECT_EQ(own.gold, v.gold);
-        EXPECT_EQ(items() - itemsBefore, v.itemsAdded);
-        if (v.itemsAdded == 0) {
-            EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore);
-        }
-        if (std::string(v.label) == "refused") {
+        EXPECT_EQ(HeldIn(own.items, 1004) - buildingsBefore, v.buildingsAdded);
+        if (v.refused) {
             ASSERT_TRUE(game.WaitForScene("CommonAlert"));
             ASSERT_TRUE(game.Tap("btn_ok"));
             ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
         }
     }
-    EXPECT_EQ(count(own.collectionItems, 8001), petalsBefore + 1);
-    EXPECT_EQ(count(own.dragonBalls, 7001), ballsBefore + 1);
+    EXPECT_EQ(HeldIn(own.collectionItems, 8001), petalsBefore) << "quest 4001 gives no collection item";
+    EXPECT_EQ(HeldIn(own.dragonBalls, 7001), ballsBefore) << "nor a ball";
 }
 
 }  // namespace

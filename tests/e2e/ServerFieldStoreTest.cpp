@@ -16,7 +16,6 @@
 #include "support/TestServer.h"
 
 namespace field_store {
-constexpr int32_t kSampleMember = 10001;
 constexpr int32_t kNewMember = 30001;  // a member the store makes a town of its own for
 constexpr int kReadyMine = 4;          // a gold mine whose production is done
 constexpr int kBusyMine = 5;           // one whose production ends long after now

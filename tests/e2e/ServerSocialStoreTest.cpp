@@ -15,7 +15,6 @@
 #include "support/TestServer.h"
 
 namespace server_social_store {
-constexpr int32_t kSampleMember = 10001;  // the sample town's member and account
 constexpr int32_t kMiraMember = 220, kMira = 20002;
 constexpr int32_t kTao = 30003, kFinn = 20007;
 constexpr int kGoldSlot = 2, kRubySlot = 3, kHeartSlot = 5;

@@ -28,7 +28,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int32_t kSampleMember = 10001;  // the sample town's member and account
 constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
 

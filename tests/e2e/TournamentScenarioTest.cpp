@@ -1,10 +1,14 @@
 // A dragon's tournament as the player meets it, from a town whose arena offers a tournament: the
 // arena opens the list, a fee one gold short offers the gold shop and sends nothing, the entry
 // takes the dragon off the field, the arena keeps it until the end date has passed, and the finish
-// shows the place and the rewards, whose OK sends them flying onto the field once.
+// shows the place and the rewards, whose OK sends them flying onto the field once; the server
+// delivered the prizes into the town once and refuses the finish asked again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "App/Clock.h"
@@ -21,6 +25,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
+#include "Network/RequestBuilders.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -32,14 +37,6 @@ constexpr int32_t kEnteredDragon = 11;
 constexpr int32_t kTournamentResearcher = 12;  // at research in the sample town
 constexpr int32_t kFee = 500;
 
-// The sample login with the arena's tournament waiting for a dragon.
-std::string LoginWithOpenTournament() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\": 3";
-    const size_t at = reply.find(entered);
-    return at == std::string::npos ? std::string() : reply.replace(at, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
-}
-
 // The entry's answer: the dragon won, and the tournament ends `endSec`.
 std::string StartReply(int64_t endSec) {
     return "{\"S\": 0, \"D\": {\"T\": [5, 120, 4500, 50, 20, 100, -1, 1, 0], \"TOURNAMENT\": {\"FOBJECT_NO\": 7, "
@@ -48,6 +45,12 @@ std::string StartReply(int64_t endSec) {
 }
 
 int64_t ServerSecond() { return GetServerTimeMs() / 1000; }
+
+template <typename Table>
+int32_t HeldOf(const Table& table, int32_t id) {
+    const auto found = table.find(id);
+    return found == table.end() || !found->second ? 0 : found->second->count;
+}
 
 bool TapArena(ScenarioDriver& game) {
     const SceneMainField& field = *GetSceneMainField();
@@ -141,9 +144,14 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
         << "state " << own.GetTournamentState() << " at " << ServerSecond() << " for " << endSec;
     EXPECT_EQ(CountRequests(game, "tournament/finish"), 0);
 
-    // A second later the arena sends the finish, once.
+    // A second later the arena sends the finish, once. The server judges the end by its own clock,
+    // which the driver's fast frame clock runs ahead of: the test lets the wall clock catch up.
     ASSERT_TRUE(game.WaitUntil([&] { return ServerSecond() > endSec; }, 100));
     EXPECT_EQ(own.GetTournamentState(), 3);
+    for (int wait = 0; std::time(nullptr) <= endSec && wait < 200; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int32_t goldBefore = own.gold, cashBefore = own.cash;
+    const int32_t ballsBefore = HeldOf(own.dragonBalls, 7002), treasuresBefore = HeldOf(own.items, 3001);
     const size_t beforeFinish = SoundRecordMark();
     ASSERT_TRUE(TapArena(game));
     ASSERT_TRUE(game.WaitForScene(SceneTournamentReward::kName, 120));
@@ -160,6 +168,12 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     EXPECT_EQ(own.tournament->tryGold, 800) << "the next tournament is stored";
     EXPECT_EQ(own.GetTournamentState(), 1);
     EXPECT_EQ(own.GetFieldObjectData(home->placeholderObjectNo), nullptr) << "the dragon is back";
+    // The prizes, delivered by the server: the fee it charged at the entry and the prize gold in the
+    // status array, the ball and the treasure's item in the town.
+    EXPECT_EQ(own.gold, 5000 - kFee + 300) << "was " << goldBefore << " as the client had it";
+    EXPECT_EQ(own.cash, cashBefore + 5);
+    EXPECT_EQ(HeldOf(own.dragonBalls, 7002), ballsBefore + 1);
+    EXPECT_EQ(HeldOf(own.items, 3001), treasuresBefore + 1);
     ASSERT_TRUE(game.StepFrames(12));
     ASSERT_FALSE(game.SaveShot(Shot("Reward")).empty());
 
@@ -176,6 +190,14 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     for (const auto& entry : TownRewardManager::Get().Objects()) flying += entry.first.rfind("TownRewardObject_", 0) == 0;
     EXPECT_EQ(flying, 4u) << "each reward once, on the field";
     ASSERT_FALSE(game.SaveShot(Shot("Flying")).empty());
+
+    // The finish asked again is refused by the server: the prizes were paid once.
+    const int32_t goldPaid = own.gold;
+    ASSERT_EQ(RequestTournamentFinish(), 1);
+    ASSERT_TRUE(game.WaitForScene("CommonAlert", 120));
+    EXPECT_EQ(CountRequests(game, "tournament/finish"), 2);
+    EXPECT_EQ(own.gold, goldPaid);
+    EXPECT_EQ(HeldOf(own.dragonBalls, 7002), ballsBefore + 1);
 }
 
 }  // namespace

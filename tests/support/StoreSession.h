@@ -10,6 +10,9 @@
 #include "App/PropertyTree.h"
 #include "support/TestServer.h"
 
+// The sample town's member and account.
+inline constexpr int32_t kSampleMember = 10001;
+
 // One signed session of an account, as the client signs and encodes its requests.
 struct StoreSession {
     explicit StoreSession(const TestServer& on) : server(on) {}

@@ -9,14 +9,6 @@ constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENT
 constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or dragon
 
 std::string Refused() { return "{\"S\":" + std::to_string(kDragonRefused) + "}"; }
-
-// A success whose data the caller fills.
-Json Success(cJSON*& data) {
-    Json reply(cJSON_CreateObject());
-    cJSON_AddNumberToObject(reply.get(), "S", 0);
-    data = cJSON_AddObjectToObject(reply.get(), "D");
-    return reply;
-}
 }  // namespace
 
 bool DragonDesk::Handles(const std::string& category, const std::string& action) const {
@@ -28,7 +20,7 @@ std::string DragonDesk::ChangeBall(int account, int dragonNo, int ballId) {
     if (!town_.AddBalls(account, ballId, -1) || !town_.SetDragonColumn(account, dragonNo, "ball_id", ballId))
         return Refused();
     cJSON* data = nullptr;
-    Json reply = Success(data);
+    Json reply = SuccessReply(data);
     PutNumber(data, "NO", account);
     PutNumber(data, "DRAGON_BALL_COUNT", static_cast<double>(town_.BallCount(account, ballId)));
     ledger_.PutStatus(account, data);
@@ -43,7 +35,7 @@ std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
                                               JsonInt(request, "y"), JsonInt(request, "d"));
     if (spot < 0) return Refused();
     cJSON* data = nullptr;
-    Json reply = Success(data);
+    Json reply = SuccessReply(data);
     cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
     cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, spot));
     return PrintJson(reply.get());
@@ -54,7 +46,7 @@ std::string DragonDesk::MakeMaster(int account, int dragonNo) {
     for (const int64_t other : town_.DragonNumbers(account)) town_.SetDragonColumn(account, other, "is_master", 0);
     town_.SetDragonColumn(account, dragonNo, "is_master", 1);
     cJSON* data = nullptr;
-    Json reply = Success(data);
+    Json reply = SuccessReply(data);
     PutNumber(data, "DRAGON_NO", dragonNo);
     return PrintJson(reply.get());
 }
@@ -67,7 +59,7 @@ std::string DragonDesk::Reply(int account, const std::string& /*category*/, cons
     if (action == "get_dragoninven") return TakeOutStored(account, request.get());
     if (action == "master") return MakeMaster(account, dragonNo);
     cJSON* data = nullptr;
-    Json reply = Success(data);
+    Json reply = SuccessReply(data);
     if (action == "sell_dragoninven") {
         if (!town_.HoldsDragon(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo)) return Refused();
     } else if (action == "editname") {

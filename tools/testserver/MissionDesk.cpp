@@ -1,16 +1,18 @@
 #include "MissionDesk.h"
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
-#include <utility>
 #include <vector>
 
-#include "ServerJson.h"
+#include "ServerCsv.h"
 
 namespace server {
 namespace {
 constexpr int kRefused = -1;
 constexpr int kNoDrop = 99;
+constexpr int kNoReward = 98;
+constexpr const char* kPriceColumns[] = {"try_gold", "try_cash", "try_energy", "try_heart"};
 
 std::string Refusal() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
 
@@ -29,10 +31,26 @@ bool IsNumber(const std::string& text) {
         if (c < '0' || c > '9') return false;
     return true;
 }
-
 }  // namespace
 
-MissionDesk::MissionDesk(std::string root, const AccountLedger& ledger) : root_(std::move(root)), ledger_(ledger) {}
+MissionDesk::MissionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
+    : root_(root), store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger) {
+    LoadTables(root);
+}
+
+void MissionDesk::LoadTables(const std::string& root) {
+    const auto price = [](const CsvTable& table, size_t row) {
+        Price amounts{};
+        for (size_t currency = 0; currency < amounts.size(); ++currency) amounts[currency] = table.Int(row, kPriceColumns[currency]);
+        return amounts;
+    };
+    const CsvTable enemies = CsvTable::Read(root + "/mission_battle_enemy_client.csv");
+    for (size_t i = 0; i < enemies.Rows(); ++i) enemyPrices_[static_cast<int>(enemies.Int(i, "enemy_id"))] = price(enemies, i);
+    const CsvTable items = CsvTable::Read(root + "/mission_battle_start_item.csv");
+    for (size_t i = 0; i < items.Rows(); ++i) itemPrices_[items.Text(i, "start_item_id")] = price(items, i);
+    const CsvTable levels = CsvTable::Read(root + "/master_dragon_level_client.csv");
+    for (size_t i = 0; i < levels.Rows(); ++i) levelXp_[static_cast<int>(levels.Int(i, "dragon_level"))] = levels.Int(i, "required_xp");
+}
 
 std::string MissionDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
                                const std::string& body, const std::string& /*fixture*/) {
@@ -40,73 +58,132 @@ std::string MissionDesk::Reply(int account, const std::string& /*category*/, con
 }
 
 void MissionDesk::NoteQueuedReply(int account, const std::string& /*category*/, const std::string& action,
-                                  const std::string& /*body*/, const std::string& reply) {
-    if (action == "start") NoteScript(account, reply);
+                                  const std::string& body, const std::string& reply) {
+    if (action == "start") OpenBattle(account, ParseJson(body).get(), reply);
 }
 
 std::string MissionDesk::StartReply(int account, const std::string& body) {
-    Json request = ParseJson(body);
-    const std::string items = JsonText(request.get(), "p");
+    const Json request = ParseJson(body);
+    const int enemy = JsonInt(request.get(), "e");
+    const auto enemyPrice = enemyPrices_.find(enemy);
+    if (enemyPrice == enemyPrices_.end() || !town_.HoldsDragon(account, JsonInt(request.get(), "n"), false))
+        return Refusal();
+    Price price = enemyPrice->second;
     std::string fixture = "mission_start";
-    for (const std::string& item : SplitList(items))
+    for (const std::string& item : SplitList(JsonText(request.get(), "p"))) {
+        const auto itemPrice = itemPrices_.find(item);
+        if (itemPrice == itemPrices_.end()) return Refusal();
+        for (size_t currency = 0; currency < price.size(); ++currency) price[currency] += itemPrice->second[currency];
         if (item == kSureWinItem) fixture = "mission_start_win_force";
-    if (fixture == "mission_start" && JsonInt(request.get(), "e") == kLosingEnemy) fixture = "mission_start_loss";
+    }
+    for (size_t currency = 0; currency < price.size(); ++currency)
+        if (!ledger_.Holds(account, static_cast<int>(currency), price[currency])) return Refusal();
+    for (size_t currency = 0; currency < price.size(); ++currency) ledger_.Spend(account, static_cast<int>(currency), price[currency]);
+    if (fixture == "mission_start" && enemy == kLosingEnemy) fixture = "mission_start_loss";
     const std::string reply = ReadFile(root_ + "/replies/" + fixture + ".json");
-    NoteScript(account, reply);
+    OpenBattle(account, request.get(), reply);
     return reply;
 }
 
-void MissionDesk::NoteScript(int account, const std::string& reply) {
-    Json tree = ParseJson(reply);
-    const cJSON* status = cJSON_GetObjectItemCaseSensitive(tree.get(), "S");
+void MissionDesk::OpenBattle(int account, const cJSON* request, const std::string& reply) {
+    const Json tree = ParseJson(reply);
     const cJSON* result = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(tree.get(), "D"), "RESULT");
-    std::lock_guard lock(mutex_);
-    if (!cJSON_IsNumber(status) || status->valueint != 0 || !cJSON_IsObject(result)) {
-        open_.erase(account);
+    if (JsonInt(tree.get(), "S") != 0 || !cJSON_IsObject(result)) {
+        store_.Query("DELETE FROM mission_battle WHERE account_no = ?1").Bind(1, account).Run();
         return;
     }
     // The client plays the turns in the byte order of their keys, and so does the count here.
     std::map<std::string, const cJSON*> turns;
     for (const cJSON* member = result->child; member; member = member->next)
         if (member->string && std::string(member->string).rfind("TURN_", 0) == 0) turns[member->string] = member;
-    Script script;
-    script.won = JsonText(result, "WIN") == "DRAGON";
+    Json drops(cJSON_CreateObject());
     int number = 0;
     for (const auto& [key, turn] : turns) {
         ++number;
         const cJSON* drop = cJSON_GetObjectItemCaseSensitive(turn, "HIT_DROP");
         const int kind = JsonInt(drop, "OBJECT_KIND");
-        if (cJSON_IsObject(drop) && kind >= 0 && kind != kNoDrop) script.drops[number] = PrintJson(drop);
+        if (cJSON_IsObject(drop) && kind >= 0 && kind != kNoDrop)
+            cJSON_AddItemToObject(drops.get(), std::to_string(number).c_str(), cJSON_Duplicate(drop, 1));
     }
-    open_[account] = std::move(script);
+    store_.Query("INSERT INTO mission_battle (account_no, dragon_no, enemy_id, won, drops) VALUES (?1, ?2, ?3, ?4, ?5) "
+                 "ON CONFLICT (account_no) DO UPDATE SET dragon_no = excluded.dragon_no, enemy_id = excluded.enemy_id, "
+                 "won = excluded.won, drops = excluded.drops")
+        .Bind(1, account)
+        .Bind(2, JsonInt(request, "n"))
+        .Bind(3, JsonInt(request, "e"))
+        .Bind(4, JsonText(result, "WIN") == "DRAGON" ? 1 : 0)
+        .Bind(5, PrintJson(drops.get()))
+        .Run();
+}
+
+bool MissionDesk::Pay(int account, const cJSON* prize) {
+    const int kind = JsonInt(prize, "OBJECT_KIND");
+    return kind == kNoReward || kind == kNoDrop || grant_.Grant(account, kind, JsonInt(prize, "REF_ID"), JsonInt(prize, "CNT", 0));
+}
+
+cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    int level = JsonInt(dragon.get(), "LEVEL", 1);
+    int64_t total = JsonInt(dragon.get(), "XP", 0) + xp;
+    bool levelledUp = false;
+    // Each level's XP completes it; past the table's last level the XP only adds up.
+    for (auto need = levelXp_.find(level); need != levelXp_.end() && need->second > 0 && total >= need->second;
+         need = levelXp_.find(level)) {
+        total -= need->second;
+        ++level;
+        levelledUp = true;
+    }
+    store_.Query("UPDATE dragon SET level = ?3, xp = ?4 WHERE account_no = ?1 AND dragon_no = ?2")
+        .Bind(1, account)
+        .Bind(2, dragonNo)
+        .Bind(3, level)
+        .Bind(4, total)
+        .Run();
+    cJSON* info = cJSON_CreateObject();
+    cJSON_AddNumberToObject(info, "LEVEL", level);
+    cJSON_AddNumberToObject(info, "XP", static_cast<double>(total));
+    if (levelledUp) cJSON_AddNumberToObject(info, "IS_LEVEL_UP", 1);
+    return info;
 }
 
 std::string MissionDesk::FinishReply(int account, const std::string& body) {
-    Json request = ParseJson(body);
-    Script script;
-    {
-        std::lock_guard lock(mutex_);
-        const auto open = open_.find(account);
-        if (open == open_.end()) return Refusal();
-        script = open->second;
-        std::set<int> named;
-        for (const std::string& turn : SplitList(JsonText(request.get(), "h"))) {
-            if (!IsNumber(turn)) return Refusal();
-            const int number = std::atoi(turn.c_str());
-            if (script.drops.count(number) == 0 || !named.insert(number).second) return Refusal();
-        }
-        for (auto it = script.drops.begin(); it != script.drops.end();)
-            it = named.count(it->first) ? std::next(it) : script.drops.erase(it);
-        open_.erase(open);
+    const Json request = ParseJson(body);
+    StoreStatement read = store_.Query("SELECT dragon_no, enemy_id, won, drops FROM mission_battle WHERE account_no = ?1");
+    if (!read.Bind(1, account).Step()) return Refusal();
+    const int64_t dragonNo = read.Int(0);
+    const bool won = read.Int(2) != 0;
+    const Json drops = ParseJson(read.Text(3));
+    if (JsonInt(request.get(), "n") != dragonNo || JsonInt(request.get(), "e") != read.Int(1)) return Refusal();
+    std::set<std::string> named;
+    for (const std::string& turn : SplitList(JsonText(request.get(), "h"))) {
+        if (!IsNumber(turn) || !cJSON_HasObjectItem(drops.get(), std::to_string(std::atoi(turn.c_str())).c_str()) ||
+            !named.insert(std::to_string(std::atoi(turn.c_str()))).second)
+            return Refusal();
     }
-    Json reply = ParseJson(ReadFile(root_ + "/replies/" + (script.won ? "mission_finish" : "mission_finish_loss") + ".json"));
-    if (!reply) return Refusal();
+    Json reply = ParseJson(ReadFile(root_ + "/replies/" + (won ? "mission_finish" : "mission_finish_loss") + ".json"));
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
+    if (!cJSON_IsObject(data)) return Refusal();
     cJSON_DeleteItemFromObjectCaseSensitive(data, "HITDROP");
     cJSON* hits = cJSON_AddObjectToObject(data, "HITDROP");
-    for (const auto& [number, drop] : script.drops)
-        cJSON_AddItemToObject(hits, std::to_string(number).c_str(), ParseJson(drop).release());
+    for (const std::string& turn : named) {
+        const cJSON* drop = cJSON_GetObjectItemCaseSensitive(drops.get(), turn.c_str());
+        if (!Pay(account, drop)) return Refusal();
+        cJSON_AddItemToObject(hits, turn.c_str(), cJSON_Duplicate(drop, 1));
+    }
+    const cJSON* prize = nullptr;
+    cJSON_ArrayForEach(prize, cJSON_GetObjectItemCaseSensitive(data, "REWARD")) if (!Pay(account, prize)) return Refusal();
+    const cJSON* medal = cJSON_GetObjectItemCaseSensitive(data, "REWARD_MEDAL");
+    if (cJSON_IsObject(medal) && !Pay(account, medal)) return Refusal();
+    const cJSON* treasure = nullptr;
+    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "E"), "TREASURE")) {
+        if (!Pay(account, cJSON_GetObjectItemCaseSensitive(treasure, "REWARD"))) return Refusal();
+    }
+    // The battle's XP goes to the town and to the dragon that fought.
+    const int64_t xp = JsonInt(data, "REWARD_TOWN_XP", 0);
+    if (xp > 0 && !grant_.Grant(account, RewardGrant::kTownXpKind, 0, xp)) return Refusal();
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "DRAGON_INFO");
+    cJSON_AddItemToObject(data, "DRAGON_INFO", GainXp(account, dragonNo, xp > 0 ? xp : 0));
+    store_.Query("DELETE FROM mission_battle WHERE account_no = ?1").Bind(1, account).Run();
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }

@@ -1,17 +1,25 @@
 #pragma once
-// The game server's mission battles: mission/start answers with a battle script chosen by the
-// request (a sure win when the sure-win start item was bought, a loss against the strongest enemy,
-// else a won fight with drops) and remembers, per account, which turns of the script it sent drop
-// something. mission/finish is refused when no script is open or when its `h` names a turn without
-// a drop (or one twice); otherwise the collected drops come back as HITDROP with the fixture's
-// rewards and the account's status array, and the script is closed, so a finish counts once.
+// The game server's mission battles, kept in the store. mission/start {"n","m","e","p"} sends a
+// standing dragon of the town against an enemy of mission_battle_enemy_client.csv with the start
+// items of mission_battle_start_item.csv: the fight's price (the enemy's try_* and each item's)
+// is charged, and the battle script is chosen by the request (a sure win with the sure-win item,
+// a loss against the strongest enemy, else a won fight with drops); the open battle, its dragon,
+// enemy, outcome and the turns that drop something, is stored. mission/finish is refused when no
+// battle is open, when it names another dragon or enemy, or when its `h` names a turn without a
+// drop (or one twice); otherwise the collected drops and the battle's prizes (the sample's lists
+// of a won and a lost battle: mission_finish.json and mission_finish_loss.json, there being no
+// master table of them) are delivered into the store, the dragon gains the battle's XP and levels
+// up by master_dragon_level_client.csv, and the battle is closed, so a finish counts once.
+#include <array>
+#include <cstdint>
 #include <map>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "RewardGrant.h"
+#include "ServerJson.h"
+#include "TownStore.h"
 
 namespace server {
 class MissionDesk : public GameDesk {
@@ -19,12 +27,11 @@ public:
     static constexpr const char* kSureWinItem = "1002";
     static constexpr int kLosingEnemy = 6003;
 
-    MissionDesk(std::string root, const AccountLedger& ledger);
+    MissionDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
 
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "mission" && (action == "start" || action == "finish");
     }
-    // The reply to mission/<action> from the account (the scripts come from their own fixtures).
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
     // A queued start reply is the script the account's finish is checked against.
@@ -32,19 +39,25 @@ public:
                          const std::string& reply) override;
 
 private:
-    struct Script {
-        bool won = false;
-        std::map<int, std::string> drops;  // turn number (from 1, in key order) -> its HIT_DROP
-    };
+    using Price = std::array<int64_t, 4>;  // gold, cash, energy, heart
 
-    // Remembers the drops of a start reply the account was sent.
-    void NoteScript(int account, const std::string& reply);
+    void LoadTables(const std::string& root);
+    // Stores the battle a start reply opened for the account; a refused start closes any.
+    void OpenBattle(int account, const cJSON* request, const std::string& reply);
     std::string StartReply(int account, const std::string& body);
     std::string FinishReply(int account, const std::string& body);
+    // Delivers one prize {OBJECT_KIND, REF_ID, CNT} (kinds 98 and 99 give nothing); false when it cannot be.
+    bool Pay(int account, const cJSON* prize);
+    // Adds the XP to the dragon and levels it up; its LEVEL, XP and IS_LEVEL_UP.
+    cJSON* GainXp(int account, int64_t dragonNo, int64_t xp);
 
     std::string root_;
-    const AccountLedger& ledger_;
-    mutable std::mutex mutex_;
-    std::map<int, Script> open_;  // account -> the script it was sent and has not finished
+    GameStore& store_;
+    TownStore& town_;
+    AccountLedger& ledger_;
+    RewardGrant grant_;
+    std::map<int, Price> enemyPrices_;  // enemy id -> what a fight against it costs
+    std::map<std::string, Price> itemPrices_;  // start item id -> its price
+    std::map<int, int64_t> levelXp_;    // dragon level -> XP that completes it
 };
 }  // namespace server

@@ -59,4 +59,10 @@ std::string PercentDecode(const std::string& text) {
     }
     return out;
 }
+Json SuccessReply(cJSON*& data) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    data = cJSON_AddObjectToObject(reply.get(), "D");
+    return reply;
+}
 }  // namespace server

@@ -27,6 +27,8 @@ int JsonInt(const cJSON* object, const char* key, int fallback = -1);
 int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback);
 // Sets the number under the key of the object, replacing what was there; nothing for a null object.
 void PutNumber(cJSON* object, const char* key, double value);
+// A success reply {"S":0,"D":{}}; `data` is its "D", for the caller to fill.
+Json SuccessReply(cJSON*& data);
 // The data folder's login reply, parsed: the sample town every account starts with is its "D".
 Json ReadLoginFixture(const std::string& root);
 // Percent-decoding of %XX sequences only ("+" stays "+").

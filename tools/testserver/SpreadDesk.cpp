@@ -46,7 +46,8 @@ std::vector<int> ListedValues(const std::string& cell) {
 }
 }  // namespace
 
-SpreadDesk::SpreadDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
+SpreadDesk::SpreadDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
+    : store_(store), town_(town), ledger_(ledger) {
     const CsvTable costs = CsvTable::Read(root + "/master_dragon_parts_spread_cost.csv");
     for (size_t i = 0; i < costs.Rows(); ++i) {
         CostBand band;
@@ -71,22 +72,6 @@ SpreadDesk::SpreadDesk(const std::string& root, AccountLedger& ledger) : ledger_
     // As the client does: a weight of nothing would make every unlock free.
     unlockSecondsPerRuby_ = minutes * weight > 0 ? minutes * weight * 60 : 60;
 
-    const Json login = ReadLoginFixture(root);
-    const cJSON* data = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
-    const cJSON* dragon = nullptr;
-    cJSON_ArrayForEach(dragon, cJSON_GetObjectItemCaseSensitive(data, "DRAGON")) {
-        const int number = JsonInt(dragon, "NO");
-        Parts parts{};
-        for (int slot = 0; slot < kPartSlots; ++slot)
-            parts[static_cast<size_t>(slot)] = JsonInt(dragon, CostumeKey(slot).c_str(), 0);
-        loginParts_[number] = parts;
-        loginDragons_[number] = PrintJson(dragon);
-    }
-    const cJSON* object = nullptr;
-    cJSON_ArrayForEach(object, cJSON_GetObjectItemCaseSensitive(data, "FOBJECT")) {
-        const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(object, "SPREAD_LAB_COOLTIME");
-        if (cJSON_IsNumber(cooltime)) loginCooldownEnds_[JsonInt(object, "NO")] = static_cast<int64_t>(cooltime->valuedouble);
-    }
 }
 
 bool SpreadDesk::Handles(const std::string& category, const std::string& action) const {
@@ -102,21 +87,18 @@ const SpreadDesk::CostBand* SpreadDesk::FindBand(int part, int value) const {
     return nullptr;
 }
 
-SpreadDesk::Parts SpreadDesk::PartsOf(int dragonNo) const {
-    const auto found = loginParts_.find(dragonNo);
-    return found == loginParts_.end() ? Parts{} : found->second;
+std::optional<SpreadDesk::Parts> SpreadDesk::PartsOf(int account, int dragonNo) {
+    if (!town_.HoldsDragon(account, dragonNo, false)) return std::nullopt;
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    Parts parts{};
+    for (int slot = 0; slot < kPartSlots; ++slot)
+        parts[static_cast<size_t>(slot)] = JsonInt(dragon.get(), CostumeKey(slot).c_str(), 0);
+    return parts;
 }
 
-// The base dragon as at login, with the part moved over, as the reply's "DRAGON_INFO".
-void SpreadDesk::PutBaseWithPart(cJSON* data, int baseNo, int part, int value) const {
-    const auto login = loginDragons_.find(baseNo);
-    if (login == loginDragons_.end()) return;
-    Json base = ParseJson(login->second);
-    const std::string key = CostumeKey(part);
-    cJSON_DeleteItemFromObjectCaseSensitive(base.get(), key.c_str());
-    PutNumber(base.get(), key.c_str(), value);
+void SpreadDesk::PutBase(int account, cJSON* data, int baseNo) {
     cJSON_DeleteItemFromObjectCaseSensitive(data, "DRAGON_INFO");
-    cJSON_AddItemToObject(data, "DRAGON_INFO", base.release());
+    if (cJSON* base = town_.DragonRecord(account, baseNo)) cJSON_AddItemToObject(data, "DRAGON_INFO", base);
 }
 
 std::string SpreadDesk::PartList(const Parts& parts) {
@@ -125,65 +107,127 @@ std::string SpreadDesk::PartList(const Parts& parts) {
     return list;
 }
 
-// The attempt a reply answered, and the cool-down it started.
-void SpreadDesk::RememberAttempt(int account, const std::string& body, const std::string& reply) {
-    const Json request = ParseJson(body);
-    const Json answer = ParseJson(reply);
-    const cJSON* data = cJSON_GetObjectItemCaseSensitive(answer.get(), "D");
-    // Only a failed first try may be retried; a success or a refusal leaves nothing to retry.
-    if (JsonInt(answer.get(), "S") == 0 && JsonInt(data, "RESULT") == 0) {
-        attempts_[account] = {JsonInt(request.get(), "f"), JsonInt(request.get(), "b"), JsonInt(request.get(), "m"),
-                              JsonInt(request.get(), "p")};
-    } else {
-        attempts_.erase(account);
-    }
-    const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(data, "SPREAD_LAB_COOLTIME");
-    // A test may queue an end no clock can hold (to check that the client refuses it): the desk
-    // keeps only ends it can count in seconds.
-    if (cJSON_IsNumber(cooltime) && cooltime->valuedouble >= 0 && cooltime->valuedouble < 1e15)
-        cooldownEnds_[account][JsonInt(request.get(), "f")] = static_cast<int64_t>(cooltime->valuedouble);
+std::optional<int64_t> SpreadDesk::CooldownEnd(int account, int labNo) {
+    // A laboratory is the object that keeps a cool-down; any other building is none.
+    const Json lab(town_.FieldObjectRecord(account, labNo));
+    const cJSON* end = cJSON_GetObjectItemCaseSensitive(lab.get(), "SPREAD_LAB_COOLTIME");
+    if (!cJSON_IsNumber(end)) return std::nullopt;
+    return static_cast<int64_t>(end->valuedouble);
 }
 
-// The fixture's outcome for the asked pair: the base dragon as at login with the resource's part,
-// and the laboratory cooling down for the part's band.
+void SpreadDesk::SetCooldownEnd(int account, int labNo, int64_t end) {
+    std::string extra;
+    {
+        StoreStatement read = store_.Query("SELECT extra FROM field_object WHERE account_no = ?1 AND object_no = ?2");
+        if (!read.Bind(1, account).Bind(2, labNo).Step()) return;
+        extra = read.Text(0);
+    }
+    Json members = ParseJson(extra);
+    if (!cJSON_IsObject(members.get())) members.reset(cJSON_CreateObject());
+    PutNumber(members.get(), "SPREAD_LAB_COOLTIME", static_cast<double>(end));
+    store_.Query("UPDATE field_object SET extra = ?3 WHERE account_no = ?1 AND object_no = ?2")
+        .Bind(1, account)
+        .Bind(2, labNo)
+        .Bind(3, PrintJson(members.get()))
+        .Run();
+}
+
+std::optional<SpreadDesk::Attempt> SpreadDesk::StoredAttempt(int account) {
+    StoreStatement read =
+        store_.Query("SELECT lab_no, base_no, part, resource_parts FROM spread_attempt WHERE account_no = ?1");
+    if (!read.Bind(1, account).Step()) return std::nullopt;
+    return Attempt{static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)), static_cast<int>(read.Int(2)),
+                   read.Text(3)};
+}
+
+// What a first try's reply says happened: the resource is gone; on success the base carries its
+// part, on failure the attempt waits for a retry; the laboratory cools down.
+void SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* reply) {
+    const cJSON* data = cJSON_GetObjectItemCaseSensitive(reply, "D");
+    const int baseNo = JsonInt(request, "b");
+    const int resourceNo = JsonInt(request, "m");
+    const int part = JsonInt(request, "p");
+    const std::optional<Parts> resource = PartsOf(account, resourceNo);
+    store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
+    if (resource && part >= 0 && part < kSpreadTransferableParts) {
+        if (JsonInt(data, "RESULT") != 0) {
+            town_.MarkDragon(account, baseNo, CostumeKey(part), (*resource)[static_cast<size_t>(part)]);
+        } else {
+            store_.Query("INSERT INTO spread_attempt (account_no, lab_no, base_no, part, resource_parts) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5)")
+                .Bind(1, account)
+                .Bind(2, JsonInt(request, "f"))
+                .Bind(3, baseNo)
+                .Bind(4, part)
+                .Bind(5, PartList(*resource))
+                .Run();
+        }
+        town_.RemoveDragon(account, resourceNo);
+    }
+    const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(data, "SPREAD_LAB_COOLTIME");
+    // A test may queue an end no clock can hold (to check that the client refuses it): only ends
+    // the store can count in seconds are kept.
+    if (cJSON_IsNumber(cooltime) && cooltime->valuedouble >= 0 && cooltime->valuedouble < 1e15)
+        SetCooldownEnd(account, JsonInt(request, "f"), static_cast<int64_t>(cooltime->valuedouble));
+}
+
+// The laboratory must be the town's and ready, the pair two of its standing dragons; the outcome is
+// the fixture's, the base and the laboratory are answered as the store then holds them.
 std::string SpreadDesk::Spread(int account, const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);
+    const int labNo = JsonInt(request.get(), "f");
     const int baseNo = JsonInt(request.get(), "b");
     const int resourceNo = JsonInt(request.get(), "m");
     const int part = JsonInt(request.get(), "p");
-    const CostBand* band = FindBand(part, PartsOf(resourceNo)[static_cast<size_t>(part < 0 ? 0 : part)]);
-    if (band == nullptr || baseNo == resourceNo || !loginParts_.count(baseNo)) return SpreadStatus(kSpreadRefused);
+    const std::optional<int64_t> cooldown = CooldownEnd(account, labNo);
+    const std::optional<Parts> resource = PartsOf(account, resourceNo);
+    if (!cooldown || *cooldown > static_cast<int64_t>(std::time(nullptr)) || !resource || baseNo == resourceNo ||
+        !town_.HoldsDragon(account, baseNo, false) || part < 0 || part >= kSpreadTransferableParts)
+        return SpreadStatus(kSpreadRefused);
+    const CostBand* band = FindBand(part, (*resource)[static_cast<size_t>(part)]);
+    if (band == nullptr) return SpreadStatus(kSpreadRefused);
     if (!ChargeFirstTry(account, *band)) return SpreadStatus(kSpreadShort);
-    Json reply = ParseJson(ledger_.WithStatus(account, fixture));
+    Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (data == nullptr) return fixture;
-    PutBaseWithPart(data, baseNo, part, PartsOf(resourceNo)[static_cast<size_t>(part)]);
-    cJSON_DeleteItemFromObjectCaseSensitive(data, "SPREAD_LAB_COOLTIME");
+    if (data == nullptr) return SpreadStatus(kSpreadRefused);
     PutNumber(data, "SPREAD_LAB_COOLTIME", static_cast<double>(std::time(nullptr) + band->cooltime));
-    const std::string answer = PrintJson(reply.get());
-    RememberAttempt(account, body, answer);
-    return answer;
+    ApplyFirstTry(account, request.get(), reply.get());
+    PutBase(account, data, baseNo);
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
 }
 
 std::string SpreadDesk::Retry(int account, const std::string& body, const std::string& fixture) {
-    const auto found = attempts_.find(account);
-    if (found == attempts_.end()) return SpreadStatus(kSpreadRefused);
-    const Attempt attempt = found->second;
+    const std::optional<Attempt> attempt = StoredAttempt(account);
+    if (!attempt) return SpreadStatus(kSpreadRefused);
     const Json request = ParseJson(body);
-    const Parts consumed = PartsOf(attempt.resourceNo);
-    const CostBand* band = FindBand(attempt.part, consumed[static_cast<size_t>(attempt.part < 0 ? 0 : attempt.part)]);
+    Parts consumed{};
+    size_t slot = 0;
+    for (size_t start = 0; start <= attempt->resourceParts.size() && slot < consumed.size(); ++slot) {
+        consumed[slot] = std::atoi(attempt->resourceParts.c_str() + start);
+        const size_t comma = attempt->resourceParts.find(',', start);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    const CostBand* band = FindBand(attempt->part, consumed[static_cast<size_t>(attempt->part)]);
     const int declared = JsonInt(request.get(), "c");
-    if (band == nullptr || band->retryCash < 0 || JsonInt(request.get(), "f") != attempt.labNo ||
-        JsonInt(request.get(), "b") != attempt.baseNo || JsonInt(request.get(), "p") != attempt.part ||
-        JsonText(request.get(), "m") != PartList(consumed) || declared != RetryPrice(account, band->retryCash))
+    if (band == nullptr || band->retryCash < 0 || JsonInt(request.get(), "f") != attempt->labNo ||
+        JsonInt(request.get(), "b") != attempt->baseNo || JsonInt(request.get(), "p") != attempt->part ||
+        JsonText(request.get(), "m") != attempt->resourceParts || declared != RetryPrice(account, band->retryCash) ||
+        !town_.HoldsDragon(account, attempt->baseNo, false))
         return SpreadStatus(kSpreadRefused);
     if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
     ledger_.Spend(account, kSpreadCashType, declared);
-    attempts_.erase(found);  // one retry per attempt
-    Json reply = ParseJson(ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}}));
+    // One retry per attempt; the fixture's outcome, a success, moves the part.
+    store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
+    Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (data == nullptr) return fixture;
-    PutBaseWithPart(data, attempt.baseNo, attempt.part, consumed[static_cast<size_t>(attempt.part)]);
+    if (data == nullptr) return SpreadStatus(kSpreadRefused);
+    if (JsonInt(data, "RESULT") != 0)
+        town_.MarkDragon(account, attempt->baseNo, CostumeKey(attempt->part), consumed[static_cast<size_t>(attempt->part)]);
+    PutNumber(data, "COST_CASH", declared);
+    PutBase(account, data, attempt->baseNo);
+    ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
 
@@ -212,15 +256,32 @@ int SpreadDesk::BuffValue(int account, const std::string& effect) const {
     return buffs_.Value(account, effect);
 }
 
-void SpreadDesk::NoteLogin(int account, const cJSON* reply) { buffs_.NoteLogin(account, reply); }
+void SpreadDesk::NoteLogin(int account, const cJSON* reply) {
+    buffs_.NoteLogin(account, reply);
+    const cJSON* object = nullptr;
+    cJSON_ArrayForEach(object, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply, "D"), "FOBJECT")) {
+        const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(object, "SPREAD_LAB_COOLTIME");
+        const int labNo = JsonInt(object, "NO");
+        if (!cJSON_IsNumber(cooltime) || labNo <= 0 || CooldownEnd(account, labNo)) continue;
+        store_.Query("INSERT INTO field_object (account_no, object_no, master_id, pos_x, pos_y, dir, extra) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+            .Bind(1, account)
+            .Bind(2, labNo)
+            .Bind(3, JsonInt(object, "MASTER_FOBJECT_ID"))
+            .Bind(4, JsonInt(object, "POS_X"))
+            .Bind(5, JsonInt(object, "POS_Y"))
+            .Bind(6, JsonInt(object, "DIR"))
+            .Bind(7, "{\"SPREAD_LAB_COOLTIME\":" + std::to_string(static_cast<int64_t>(cooltime->valuedouble)) + "}")
+            .Run();
+        store_.NextNumber(account, "fobject", labNo + 1);  // the number is never handed out again
+    }
+}
 
 std::string SpreadDesk::Unlock(int account, const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);
     const int labNo = JsonInt(request.get(), "f");
-    std::map<int, int64_t>& ends = cooldownEnds_[account];
-    if (!ends.count(labNo) && loginCooldownEnds_.count(labNo)) ends[labNo] = loginCooldownEnds_.at(labNo);
-    const auto lab = ends.find(labNo);
-    const int64_t left = lab == ends.end() ? 0 : lab->second - static_cast<int64_t>(std::time(nullptr));
+    const std::optional<int64_t> end = CooldownEnd(account, labNo);
+    const int64_t left = end ? *end - static_cast<int64_t>(std::time(nullptr)) : 0;
     if (left <= 0) return SpreadStatus(kSpreadRefused);
     // The client worked its price out a moment earlier: the price of up to a few seconds more left
     // is accepted too, never less than the price now.
@@ -230,7 +291,7 @@ std::string SpreadDesk::Unlock(int account, const std::string& body, const std::
     if (declared < priceNow || declared > priceBefore) return SpreadStatus(kSpreadRefused);
     if (!ledger_.Holds(account, kSpreadCashType, declared)) return SpreadStatus(kSpreadShort);
     ledger_.Spend(account, kSpreadCashType, declared);
-    lab->second = 0;  // ready: a second unlock finds nothing to buy
+    SetCooldownEnd(account, labNo, -1);  // ready: a second unlock finds nothing to buy
     return ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}, {"FOBJECT_NO", labNo}});
 }
 
@@ -244,9 +305,11 @@ std::string SpreadDesk::Reply(int account, const std::string& /*category*/, cons
 
 void SpreadDesk::NoteQueuedReply(int account, const std::string& /*category*/, const std::string& action,
                                  const std::string& body, const std::string& reply) {
-    std::lock_guard lock(mutex_);
-    if (action == "spread") RememberAttempt(account, body, reply);
-    if (action == "retry") attempts_.erase(account);
-    if (action == "unlock") cooldownEnds_[account][JsonInt(ParseJson(body).get(), "f")] = 0;
+    const Json request = ParseJson(body);
+    const Json answer = ParseJson(reply);
+    if (JsonInt(answer.get(), "S") != 0) return;
+    if (action == "spread") ApplyFirstTry(account, request.get(), answer.get());
+    if (action == "retry") store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
+    if (action == "unlock") SetCooldownEnd(account, JsonInt(request.get(), "f"), -1);
 }
 }  // namespace server

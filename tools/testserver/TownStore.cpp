@@ -544,5 +544,11 @@ void TownStore::PutTown(int64_t account, cJSON* data) {
     PutFieldObjects(account, data);
     PutDragons(account, data);
     PutSmallLists(account, data);
+    // The tournament as it was left; an account that never changed it still has the sample's.
+    StoreStatement tournament = store_.Query("SELECT record FROM tournament WHERE account_no = ?1");
+    if (tournament.Bind(1, account).Step()) {
+        if (Json record = ParseJson(tournament.Text(0)); cJSON_IsObject(record.get()))
+            Replace(data, "TOURNAMENT", record.release());
+    }
 }
 }  // namespace server

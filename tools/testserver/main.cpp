@@ -23,6 +23,7 @@
 
 #include "AccountServer.h"
 #include "BillingDesk.h"
+#include "CollectionDesk.h"
 #include "DailyBonusDesk.h"
 #include "DragonDesk.h"
 #include "FaultPlan.h"
@@ -36,11 +37,13 @@
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "MoneyTreeDesk.h"
+#include "QuestDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
+#include "TournamentDesk.h"
 #include "StoreTransaction.h"
 #include "TownStore.h"
 
@@ -93,9 +96,11 @@ bool IsSafeStaticPath(const std::string& path) {
 struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(root, ledger, store, town), mission(root, ledger),
-          gifts(root, ledger, store, town), spread(root, ledger), dailyBonus(ledger, store, town), fieldBook(root),
-          field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store) {}
+          inventory(root, ledger, town), friends(root, ledger, store, town), mission(root, store, town, ledger),
+          gifts(root, ledger, store, town), spread(root, store, town, ledger), dailyBonus(ledger, store, town),
+          fieldBook(root), field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
+          quests(root, store, town, ledger), collections(root, store, town, ledger),
+          tournaments(root, store, town, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -113,6 +118,9 @@ struct TestControls {
     const server::FieldMasterBook fieldBook;
     server::FieldDesk field;
     server::MoneyTreeDesk moneyTrees;
+    server::QuestDesk quests;
+    server::CollectionDesk collections;
+    server::TournamentDesk tournaments;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -326,7 +334,6 @@ int main(int argc, char** argv) {
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
     TestControls controls(options.root, store, town);
-    TestControls controls(options.root, town, store);
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
@@ -335,10 +342,15 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.lairs);
     game.AddDesk(&controls.inventory);
     game.AddDesk(&controls.friends);
+    game.AddDesk(&controls.quests);
+    game.AddDesk(&controls.collections);
+    game.AddDesk(&controls.tournaments);
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
     game.AddDesk(&controls.dailyBonus);
+    game.AddDesk(&controls.field);
+    game.AddDesk(&controls.moneyTrees);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;

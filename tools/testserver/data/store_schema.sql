@@ -181,4 +181,32 @@ CREATE TABLE moneytree_hang (
     message TEXT NOT NULL,
     hung INTEGER NOT NULL,
     PRIMARY KEY (account_no, hang_no)
+-- The account's progress: event collection sets completed (once each), and the town's dragon
+-- tournament as the login lists it.
+CREATE TABLE collection_claim (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    collection_id INTEGER NOT NULL,
+    PRIMARY KEY (account_no, collection_id)
+);
+CREATE TABLE tournament (
+    account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
+    record TEXT NOT NULL
+);
+-- The mission battle the account was sent and has not finished: its dragon, enemy, outcome and the
+-- drops of its turns (turn number -> HIT_DROP), so a finish is checked and paid once, across a restart.
+CREATE TABLE mission_battle (
+    account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
+    dragon_no INTEGER NOT NULL,
+    enemy_id INTEGER NOT NULL,
+    won INTEGER NOT NULL,
+    drops TEXT NOT NULL
+);
+-- The laboratory's failed first try a paid retry may still finish: its laboratory, base dragon,
+-- part, and the parts of the dragon it consumed.
+CREATE TABLE spread_attempt (
+    account_no INTEGER PRIMARY KEY REFERENCES account(account_no),
+    lab_no INTEGER NOT NULL,
+    base_no INTEGER NOT NULL,
+    part INTEGER NOT NULL,
+    resource_parts TEXT NOT NULL
 );

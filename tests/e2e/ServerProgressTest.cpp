@@ -1,0 +1,374 @@
+// The town's progress kept by the test server's store: quests finished with rubies at the price the
+// quest list shows and paid once, collection sets completed with the items they use, a tournament
+// entered for its fee and its prizes paid once, a laboratory's transfers, retries and unlocks; each
+// found again by the login after a restart on the same data folder, and each refusal changing nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "App/PropertyTree.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/StoreSession.h"
+#include "support/TestServer.h"
+
+namespace {
+constexpr int kLevelSlotNo = 0, kXpSlotNo = 1, kGoldSlotNo = 2, kCashSlotNo = 3, kHeartSlotNo = 5;
+
+int SlotOf(const PropertyTree& data, int slot) { return data.GetInt("T", slot); }
+
+int CollectedOf(const PropertyTree& login, int itemId) {
+    for (int i = 0, size = login.GetArraySize("COLLECTION_ITEMS"); i < size; ++i) {
+        const PropertyTree* item = login.GetObject("COLLECTION_ITEMS", i);
+        if (item->GetInt("COLLECTION_ITEM_ID") == itemId) return item->GetInt("CNT");
+    }
+    return 0;
+}
+
+int BallsOf(const PropertyTree& login, int ballId) {
+    const PropertyTree* balls = login.GetObject("DRAGON_BALL");
+    const std::string key = std::to_string(ballId);
+    return balls != nullptr && balls->HasKey(key) ? balls->GetInt(key) : 0;
+}
+
+int StoredOf(const PropertyTree& login, int kind, int itemId) {
+    for (int i = 0, size = login.GetArraySize("INVEN"); i < size; ++i) {
+        const PropertyTree* item = login.GetObject("INVEN", i);
+        if (item->GetInt("KIND") == kind && item->GetInt("ID") == itemId) return item->GetInt("COUNT");
+    }
+    return 0;
+}
+
+// The quest's condition counts as the login lists them; "" when it is not open.
+std::string QuestCountsOf(const PropertyTree& login, int questId) {
+    const PropertyTree* quests = login.GetObject("QUEST");
+    const std::string key = std::to_string(questId);
+    if (quests == nullptr || !quests->HasKey(key)) return "";
+    return std::to_string(quests->GetInt(key, 0)) + "," + std::to_string(quests->GetInt(key, 1));
+}
+
+// What a login lists of the town's progress and holdings, for "nothing changed" checks.
+std::string HoldingsOf(const PropertyTree& login) {
+    std::string text;
+    for (const char* key : {"QUEST", "COLLECTION_ITEMS", "DRAGON_BALL", "INVEN"}) {
+        const PropertyTree* part = login.GetObject(key);
+        text += std::string(key) + "=" + (part != nullptr ? part->ToJson() : "") + ";";
+    }
+    for (int i = 0, size = login.GetArraySize("T"); i < size; ++i) text += std::to_string(login.GetInt("T", i)) + ",";
+    return text;
+}
+
+TEST(ServerProgress, AQuestFinishedWithRubiesCostsTheListedPriceAndPaysItsRewardsOnceAcrossARestart) {
+    const StoreDataFolder data;
+    int cashBefore = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        ASSERT_EQ(QuestCountsOf(*login, 4002), "0,1") << "neither of its two conditions met: the full price, 20";
+        cashBefore = SlotOf(*login, kCashSlotNo);
+        const std::unique_ptr<PropertyTree> unlock = session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})");
+        ASSERT_EQ(unlock->GetInt("S"), 0);
+        const PropertyTree* paid = unlock->GetObject("D");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(paid->GetInt("UNLOCK_CURRENCY_TYPE"), 1);
+        EXPECT_EQ(paid->GetInt("UNLOCK_CURRENCY_AMOUNT"), 20);
+        EXPECT_EQ(SlotOf(*paid, kCashSlotNo), cashBefore - 20);
+        EXPECT_NE(session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})")->GetInt("S"), 0)
+            << "a finished quest is not paid for twice";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(SlotOf(*before, kCashSlotNo), cashBefore - 20);
+    EXPECT_EQ(QuestCountsOf(*before, 4002), "1,2") << "both conditions stored as met";
+
+    const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4002})");
+    ASSERT_EQ(reward->GetInt("S"), 0);
+    const PropertyTree* paid = reward->GetObject("D");
+    ASSERT_NE(paid, nullptr);
+    const PropertyTree* items = paid->GetObject("REWARD");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->GetString("REWARD_FOBJECT_IDS", 0), "1005");
+    EXPECT_EQ(items->GetString("REWARD_FOBJECT_IDS", 1), "1005");
+    EXPECT_EQ(items->GetString("REWARD_COLLECTION_ITEM_IDS", 0), "8001");
+    EXPECT_EQ(items->GetInt("REWARD_DRAGON_BALL_ID"), 7001);
+    EXPECT_EQ(SlotOf(*paid, kXpSlotNo), SlotOf(*before, kXpSlotNo) + 120);
+    EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
+    EXPECT_EQ(SlotOf(*paid, kCashSlotNo), SlotOf(*before, kCashSlotNo) + 2);
+    EXPECT_EQ(SlotOf(*paid, kHeartSlotNo), SlotOf(*before, kHeartSlotNo) + 10);
+    EXPECT_NE(session.Send("quest", "reward", R"({"n":4002})")->GetInt("S"), 0) << "a reward is claimed once";
+
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(QuestCountsOf(*after, 4002), "") << "the rewarded quest is closed";
+    EXPECT_EQ(QuestCountsOf(*after, 4003), "0,0") << "the quest that follows it is open";
+    EXPECT_EQ(StoredOf(*after, 1, 1005), StoredOf(*before, 1, 1005) + 2);
+    EXPECT_EQ(CollectedOf(*after, 8001), CollectedOf(*before, 8001) + 1);
+    EXPECT_EQ(BallsOf(*after, 7001), BallsOf(*before, 7001) + 1);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*paid, kGoldSlotNo));
+    EXPECT_EQ(SlotOf(*after, kLevelSlotNo), SlotOf(*before, kLevelSlotNo));
+}
+
+TEST(ServerProgress, RefusedQuestAndCollectionRequestsChangeNothing) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    struct Case {
+        const char* label;
+        const char* category;
+        const char* action;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"the old fixture's price, not the list's", "quest", "unlock", R"({"n":4002,"t":1,"a":5})"},
+        {"more than the list's price", "quest", "unlock", R"({"n":4002,"t":1,"a":21})"},
+        {"not paid with rubies", "quest", "unlock", R"({"n":4002,"t":0,"a":20})"},
+        {"a quest already met has nothing to pay for", "quest", "unlock", R"({"n":4001,"t":1,"a":0})"},
+        {"a quest that is not open", "quest", "unlock", R"({"n":4003,"t":1,"a":30})"},
+        {"the reward of a quest not met", "quest", "reward", R"({"n":4002})"},
+        {"the reward of a quest not open", "quest", "reward", R"({"n":4003})"},
+        {"no such quest", "quest", "reward", R"({"n":999})"},
+        {"no such collection", "collection", "reward", R"({"i":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_NE(session.Send(c.category, c.action, c.body)->GetInt("S"), 0);
+    }
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(HoldingsOf(*after), HoldingsOf(*before));
+}
+
+TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcrossARestart) {
+    const StoreDataFolder data;
+    std::unique_ptr<PropertyTree> before;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(CollectedOf(*before, 8002), 1) << "one leaf: the garden set can be completed once";
+        // The garden set: 2 petals, a leaf and 3 seeds for 1,000 gold.
+        const std::unique_ptr<PropertyTree> garden = session.Send("collection", "reward", R"({"i":9001})");
+        ASSERT_EQ(garden->GetInt("S"), 0);
+        ASSERT_NE(garden->GetObject("D"), nullptr);
+        EXPECT_EQ(SlotOf(*garden->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
+        EXPECT_NE(session.Send("collection", "reward", R"({"i":9001})")->GetInt("S"), 0) << "the leaf was used";
+        // The festival set (an event): a petal, a ball 7001 and 500 gold for a ball 7002, once.
+        const std::unique_ptr<PropertyTree> festival = session.Send("collection", "reward", R"({"i":9002})");
+        ASSERT_EQ(festival->GetInt("S"), 0);
+        EXPECT_EQ(SlotOf(*festival->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000 - 500);
+        EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0)
+            << "an event set is completed once, though its items are still held";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(CollectedOf(*after, 8001), CollectedOf(*before, 8001) - 2 - 1);
+    EXPECT_EQ(CollectedOf(*after, 8002), 0);
+    EXPECT_EQ(CollectedOf(*after, 8003), CollectedOf(*before, 8003) - 3);
+    EXPECT_EQ(BallsOf(*after, 7001), BallsOf(*before, 7001) - 1);
+    EXPECT_EQ(BallsOf(*after, 7002), BallsOf(*before, 7002) + 1);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
+    EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0) << "still once after a restart";
+}
+
+const PropertyTree* ArenaOf(const PropertyTree& data, const char* key) { return data.GetObject(key); }
+
+TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart) {
+    const StoreDataFolder data;
+    std::unique_ptr<PropertyTree> before;
+    int goldAfterFinish = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        const std::string login = LoginWithOpenTournament();
+        ASSERT_FALSE(login.empty());
+        server.QueueReply("auth", "login", login);
+        StoreSession session{server};
+        before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "nothing entered yet";
+        // The entry as a test answers it, ending in a second; the fee is the record's 500 gold.
+        const int64_t end = static_cast<int64_t>(std::time(nullptr)) + 1;
+        server.QueueReply("tournament", "start",
+                          R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":{"FOBJECT_NO":7,)"
+                          R"("BEST_DRAGON_RACE":0,"BEST_DRAGON_BALL_ID":7001,"TRY_GOLD":500,"END_DATE":)" +
+                              std::to_string(end) + R"(,"DRAGON_NO":11,"DRAGON_RANK":1}}})");
+        ASSERT_EQ(session.Send("tournament", "start", R"({"fn":7,"dn":11})")->GetInt("S"), 0);
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "before the end";
+        while (static_cast<int64_t>(std::time(nullptr)) <= end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":8})")->GetInt("S"), 0) << "another building";
+        const std::unique_ptr<PropertyTree> finish = session.Send("tournament", "finish", R"({"fn":7})");
+        ASSERT_EQ(finish->GetInt("S"), 0);
+        const PropertyTree* paid = finish->GetObject("D");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 500 + 300);
+        EXPECT_EQ(SlotOf(*paid, kCashSlotNo), SlotOf(*before, kCashSlotNo) + 5);
+        EXPECT_EQ(SlotOf(*paid, kXpSlotNo), SlotOf(*before, kXpSlotNo) + 60);
+        ASSERT_NE(ArenaOf(*paid, "NEW_TOURNAMENT"), nullptr);
+        EXPECT_EQ(ArenaOf(*paid, "NEW_TOURNAMENT")->GetInt("DRAGON_NO"), 0);
+        goldAfterFinish = SlotOf(*paid, kGoldSlotNo);
+        EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "prizes are paid once";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), goldAfterFinish);
+    EXPECT_EQ(BallsOf(*after, 7002), BallsOf(*before, 7002) + 1);
+    EXPECT_EQ(StoredOf(*after, 6, 3001), StoredOf(*before, 6, 3001) + 1) << "the treasure's usable item";
+    const PropertyTree* next = ArenaOf(*after, "TOURNAMENT");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetInt("TRY_GOLD"), 800) << "the next tournament is kept";
+    EXPECT_EQ(next->GetInt("DRAGON_NO"), 0);
+
+    // The server decides the next entry itself: dragon 13 (eastern, ball 7003) fits the race it
+    // favours but not the ball, so it takes second place; the fee is charged once.
+    EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":99})")->GetInt("S"), 0) << "no such dragon";
+    const std::unique_ptr<PropertyTree> start = session.Send("tournament", "start", R"({"fn":7,"dn":13})");
+    ASSERT_EQ(start->GetInt("S"), 0);
+    const PropertyTree* entered = start->GetObject("D");
+    ASSERT_NE(entered, nullptr);
+    EXPECT_EQ(SlotOf(*entered, kGoldSlotNo), goldAfterFinish - 800);
+    ASSERT_NE(ArenaOf(*entered, "TOURNAMENT"), nullptr);
+    EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
+    EXPECT_EQ(ArenaOf(*entered, "TOURNAMENT")->GetInt("DRAGON_RANK"), 2);
+    EXPECT_GT(ArenaOf(*entered, "TOURNAMENT")->GetInt64("END_DATE"), static_cast<int64_t>(std::time(nullptr)));
+    EXPECT_NE(session.Send("tournament", "start", R"({"fn":7,"dn":15})")->GetInt("S"), 0) << "one dragon at a time";
+    const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SlotOf(*again, kGoldSlotNo), goldAfterFinish - 800);
+    ASSERT_NE(ArenaOf(*again, "TOURNAMENT"), nullptr);
+    EXPECT_EQ(ArenaOf(*again, "TOURNAMENT")->GetInt("DRAGON_NO"), 13);
+}
+
+const PropertyTree* DragonOf(const PropertyTree& login, int number) {
+    for (int i = 0, size = login.GetArraySize("DRAGON"); i < size; ++i) {
+        const PropertyTree* dragon = login.GetObject("DRAGON", i);
+        if (dragon->GetInt("NO") == number) return dragon;
+    }
+    return nullptr;
+}
+
+int64_t LabCooldownOf(const PropertyTree& login, int labNo) {
+    for (int i = 0, size = login.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* object = login.GetObject("FOBJECT", i);
+        if (object->GetInt("NO") == labNo) return object->GetInt64("SPREAD_LAB_COOLTIME");
+    }
+    return -2;
+}
+
+constexpr int kStoredSampleLab = 30;  // cooling down for an hour from the store's making
+
+TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcrossARestart) {
+    const StoreDataFolder data;
+    std::unique_ptr<PropertyTree> before;
+    int64_t sentAt = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        const std::string spread = R"({"f":30,"b":15,"m":11,"p":0})";
+        EXPECT_NE(session.Send("spread", "spread", spread)->GetInt("S"), 0) << "the laboratory cools down";
+        // An hour left at ten minutes a ruby: six rubies, no fewer.
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":5})")->GetInt("S"), 0);
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":3,"c":6})")->GetInt("S"), 0) << "not a laboratory";
+        const std::unique_ptr<PropertyTree> unlock = session.Send("spread", "unlock", R"({"f":30,"c":6})");
+        ASSERT_EQ(unlock->GetInt("S"), 0);
+        EXPECT_EQ(SlotOf(*unlock->GetObject("D"), kCashSlotNo), SlotOf(*before, kCashSlotNo) - 6);
+        EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":1})")->GetInt("S"), 0) << "ready: nothing to buy";
+        EXPECT_NE(session.Send("spread", "spread", R"({"f":30,"b":15,"m":99,"p":0})")->GetInt("S"), 0)
+            << "no such dragon";
+        // Ember's body (part 0, value 1) onto Jade: the first band, 1,000 gold and 2 energy, 600 s.
+        sentAt = static_cast<int64_t>(std::time(nullptr));
+        const std::unique_ptr<PropertyTree> moved = session.Send("spread", "spread", spread);
+        ASSERT_EQ(moved->GetInt("S"), 0);
+        const PropertyTree* paid = moved->GetObject("D");
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 1000);
+        ASSERT_NE(paid->GetObject("DRAGON_INFO"), nullptr);
+        EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetString("NAME"), "Jade") << "the stored base";
+        EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetInt("COSTUME01"), 1);
+        EXPECT_NE(session.Send("spread", "spread", spread)->GetInt("S"), 0) << "the resource is gone";
+        EXPECT_NE(session.Send("spread", "retry", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})")
+                      ->GetInt("S"),
+                  0)
+            << "a success leaves nothing to retry";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(DragonOf(*after, 11), nullptr) << "the consumed dragon";
+    ASSERT_NE(DragonOf(*after, 15), nullptr);
+    EXPECT_EQ(DragonOf(*after, 15)->GetInt("COSTUME01"), 1);
+    EXPECT_GE(LabCooldownOf(*after, kStoredSampleLab), sentAt + 600);
+    EXPECT_LE(LabCooldownOf(*after, kStoredSampleLab), sentAt + 602);
+    EXPECT_EQ(SlotOf(*after, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 1000);
+    EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*before, kCashSlotNo) - 6);
+}
+
+TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
+    const StoreDataFolder data;
+    std::unique_ptr<PropertyTree> before;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        // A first try a test answers as failed: Ember's wing (part 1, value 2) is consumed with her.
+        server.QueueReply("spread", "spread", R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
+        ASSERT_EQ(session.Send("spread", "spread", R"({"f":30,"b":15,"m":11,"p":1})")->GetInt("S"), 0);
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> failed = LogIn(session, kSampleMember);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(DragonOf(*failed, 11), nullptr) << "a failed try consumes the resource too";
+    struct Case {
+        const char* label;
+        const char* body;
+    };
+    const Case refused[] = {
+        {"not the band's price", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":1,"c":4})"},
+        {"another part", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})"},
+        {"other parts than the consumed dragon's", R"({"f":30,"b":15,"m":"1,3,0,0,0,0,0,0,0,1","p":1,"c":5})"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.label);
+        EXPECT_NE(session.Send("spread", "retry", c.body)->GetInt("S"), 0);
+    }
+    const std::string retry = R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":1,"c":5})";
+    const std::unique_ptr<PropertyTree> paid = session.Send("spread", "retry", retry);
+    ASSERT_EQ(paid->GetInt("S"), 0);
+    ASSERT_NE(paid->GetObject("D"), nullptr);
+    EXPECT_EQ(paid->GetObject("D")->GetInt("COST_CASH"), 5);
+    EXPECT_EQ(SlotOf(*paid->GetObject("D"), kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
+    EXPECT_NE(session.Send("spread", "retry", retry)->GetInt("S"), 0) << "one retry per attempt";
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(DragonOf(*after, 15), nullptr);
+    EXPECT_EQ(DragonOf(*after, 15)->GetInt("COSTUME02"), 2) << "the retry moved the wing";
+    EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
+}
+}  // namespace

@@ -1,0 +1,132 @@
+#include "TournamentDesk.h"
+
+#include <ctime>
+
+namespace server {
+namespace {
+constexpr int kRefused = -1;
+constexpr int kGoldCurrency = 0;
+constexpr int kNoReward = 98;
+constexpr int kNotTaken = 99;
+
+std::string Refused() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
+
+int64_t Member(const cJSON* record, const char* key) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
+    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
+}
+}  // namespace
+
+TournamentDesk::TournamentDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
+    : store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger) {
+    const Json login = ReadLoginFixture(root);
+    const cJSON* sample = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "TOURNAMENT");
+    if (cJSON_IsObject(sample)) sampleRecord_ = PrintJson(sample);
+    prizes_ = ReadFile(root + "/replies/tournament_finish.json");
+}
+
+Json TournamentDesk::Record(int account) {
+    StoreStatement read = store_.Query("SELECT record FROM tournament WHERE account_no = ?1");
+    Json record = ParseJson(read.Bind(1, account).Step() ? read.Text(0) : sampleRecord_);
+    return cJSON_IsObject(record.get()) ? std::move(record) : nullptr;
+}
+
+void TournamentDesk::Keep(int account, const cJSON* record) {
+    store_.Query("INSERT INTO tournament (account_no, record) VALUES (?1, ?2) "
+                 "ON CONFLICT (account_no) DO UPDATE SET record = excluded.record")
+        .Bind(1, account)
+        .Bind(2, PrintJson(record))
+        .Run();
+}
+
+std::string TournamentDesk::Start(int account, const cJSON* request) {
+    Json record = Record(account);
+    const int64_t dragonNo = JsonInt(request, "dn");
+    if (!record || JsonInt(request, "fn") != Member(record.get(), "FOBJECT_NO") || Member(record.get(), "DRAGON_NO") != 0 ||
+        !town_.HoldsDragon(account, dragonNo, false))
+        return Refused();
+    const int64_t fee = Member(record.get(), "TRY_GOLD");
+    if (fee < 0 || !ledger_.Holds(account, kGoldCurrency, fee)) return Refused();
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    // Western (race 0) or eastern, and the ball: a place lower for each the tournament does not favour.
+    const bool raceFits = (JsonInt(dragon.get(), "RACE") == 0) == (Member(record.get(), "BEST_DRAGON_RACE") == 0);
+    const bool ballFits = JsonInt(dragon.get(), "BALL_ID") == Member(record.get(), "BEST_DRAGON_BALL_ID");
+    ledger_.Spend(account, kGoldCurrency, fee);
+    PutNumber(record.get(), "DRAGON_NO", static_cast<double>(dragonNo));
+    PutNumber(record.get(), "DRAGON_RANK", 1 + (raceFits ? 0 : 1) + (ballFits ? 0 : 1));
+    PutNumber(record.get(), "END_DATE", static_cast<double>(std::time(nullptr) + kRunSeconds));
+    Keep(account, record.get());
+    cJSON* data = nullptr;
+    Json reply = SuccessReply(data);
+    ledger_.PutStatus(account, data);
+    cJSON_AddItemToObject(data, "TOURNAMENT", record.release());
+    return PrintJson(reply.get());
+}
+
+std::string TournamentDesk::Finish(int account, const cJSON* request) {
+    Json record = Record(account);
+    const Json prizes = ParseJson(prizes_);
+    const cJSON* prizeData = cJSON_GetObjectItemCaseSensitive(prizes.get(), "D");
+    const cJSON* next = cJSON_GetObjectItemCaseSensitive(prizeData, "NEW_TOURNAMENT");
+    if (!record || !cJSON_IsObject(next) || JsonInt(request, "fn") != Member(record.get(), "FOBJECT_NO") ||
+        Member(record.get(), "DRAGON_NO") <= 0 || Member(record.get(), "END_DATE") >= std::time(nullptr))
+        return Refused();
+    cJSON* data = nullptr;
+    Json reply = SuccessReply(data);
+    cJSON* rewards = cJSON_AddArrayToObject(data, "REWARDS");
+    cJSON* treasures = cJSON_CreateArray();
+    const auto pay = [&](const cJSON* reward) {
+        const int kind = JsonInt(reward, "OBJECT_KIND");
+        return kind == kNoReward || kind == kNotTaken ||
+               grant_.Grant(account, kind, JsonInt(reward, "REF_ID"), JsonInt(reward, "CNT", 0));
+    };
+    const cJSON* reward = nullptr;
+    cJSON_ArrayForEach(reward, cJSON_GetObjectItemCaseSensitive(prizeData, "REWARDS")) {
+        if (!pay(reward)) return Refused();
+        cJSON_AddItemToArray(rewards, cJSON_Duplicate(reward, 1));
+    }
+    const cJSON* treasure = nullptr;
+    cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(prizes.get(), "E"), "TREASURE")) {
+        if (!pay(cJSON_GetObjectItemCaseSensitive(treasure, "REWARD"))) return Refused();
+        cJSON_AddItemToArray(treasures, cJSON_Duplicate(treasure, 1));
+    }
+    // The next tournament stands at the same building, with no dragon entered.
+    Json opened(cJSON_Duplicate(next, 1));
+    PutNumber(opened.get(), "FOBJECT_NO", static_cast<double>(Member(record.get(), "FOBJECT_NO")));
+    PutNumber(opened.get(), "DRAGON_NO", 0);
+    PutNumber(opened.get(), "DRAGON_RANK", 0);
+    Keep(account, opened.get());
+    ledger_.PutStatus(account, data);
+    cJSON_AddItemToObject(data, "NEW_TOURNAMENT", opened.release());
+    cJSON_AddItemToObject(cJSON_AddObjectToObject(reply.get(), "E"), "TREASURE", treasures);
+    return PrintJson(reply.get());
+}
+
+std::string TournamentDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
+                                  const std::string& body, const std::string& /*fixture*/) {
+    const Json request = ParseJson(body);
+    return action == "start" ? Start(account, request.get()) : Finish(account, request.get());
+}
+
+void TournamentDesk::NoteQueuedReply(int account, const std::string& /*category*/, const std::string& action,
+                                     const std::string& /*body*/, const std::string& reply) {
+    const Json answer = ParseJson(reply);
+    const cJSON* data = cJSON_GetObjectItemCaseSensitive(answer.get(), "D");
+    if (JsonInt(answer.get(), "S") != 0) return;
+    const cJSON* record = cJSON_GetObjectItemCaseSensitive(data, action == "start" ? "TOURNAMENT" : "NEW_TOURNAMENT");
+    if (!cJSON_IsObject(record)) return;
+    // The entry's fee is the one the client was shown for the tournament it entered.
+    if (action == "start") {
+        const Json before = Record(account);
+        const int64_t fee = Member(before.get(), "TRY_GOLD");
+        if (fee > 0 && ledger_.Holds(account, kGoldCurrency, fee)) ledger_.Spend(account, kGoldCurrency, fee);
+    }
+    Keep(account, record);
+}
+
+void TournamentDesk::NoteLogin(int account, const cJSON* reply) {
+    const cJSON* record =
+        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply, "D"), "TOURNAMENT");
+    if (cJSON_IsObject(record)) Keep(account, record);
+}
+}  // namespace server
