@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -19,86 +20,15 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
-#include "App/StringUtil.h"
-#include "Network/ByteCodecs.h"
-#include "Network/NetworkUnit.h"
-#include "Network/SocialNetworkDelegate.h"
 #include "support/TempFolders.h"
+#include "support/StoreSession.h"
 #include "support/TestServer.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kStoreKey = "dragontown-key16";
-const std::string kStoreSalt = "sample-salt0";
-constexpr int32_t kSampleMember = 10001;  // the sample town's member and account
 constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
-
-// One signed session of an account, as the client signs and encodes its requests.
-struct Session {
-    explicit Session(const TestServer& on) : server(on) {}
-
-    const TestServer& server;
-    int32_t account = 0;
-    std::string loginKey;
-
-    // The decoded reply; an empty tree when none came.
-    std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
-                                       const std::string& body) const {
-        const int32_t signer = loginKey.empty() ? 0 : account;
-        std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                           "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
-        if (!loginKey.empty()) text += "&a=" + std::to_string(account);
-        if (!body.empty()) text += "&j=" + UrlEscape(body);
-        AesKey key{};
-        ParseAesKey(kStoreKey, key);
-        const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
-        auto tree = std::make_unique<PropertyTree>();
-        if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
-            tree = std::make_unique<PropertyTree>();
-        return tree;
-    }
-};
-
-// Logs the member in; the session and the login's data ("D").
-std::unique_ptr<PropertyTree> LogIn(Session& session, int32_t member) {
-    session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
-    const PropertyTree* data = reply->GetObject("D");
-    if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
-    session.account = data->GetInt("NO");
-    session.loginKey = data->GetString("LOGIN_KEY");
-    auto copy = std::make_unique<PropertyTree>();
-    return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
-}
-
-int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
-
-// The whole status array.
-std::vector<int> Status(const PropertyTree& data) {
-    std::vector<int> status;
-    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
-    return status;
-}
-
-// The field object of that number in a login's list, or null.
-const PropertyTree* FieldObject(const PropertyTree& data, int number) {
-    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
-        const PropertyTree* object = data.GetObject("FOBJECT", i);
-        if (object->GetInt("NO") == number) return object;
-    }
-    return nullptr;
-}
-
-const PropertyTree* Dragon(const PropertyTree& data, int number) {
-    for (int i = 0, size = data.GetArraySize("DRAGON"); i < size; ++i) {
-        const PropertyTree* dragon = data.GetObject("DRAGON", i);
-        if (dragon->GetInt("NO") == number) return dragon;
-    }
-    return nullptr;
-}
 
 // Objects of the class the town holds, standing or stored: what the client prices a building by.
 int Owned(const PropertyTree& data, int objectClass) {
@@ -117,26 +47,13 @@ std::string Placement(int row, int x, int y) {
            R"(,"d":1})";
 }
 
-std::string NewFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dt-store-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
-
-struct FolderRemover {
-    std::string path;
-    ~FolderRemover() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
-    const FolderRemover data{NewFolder()};
+    const StoreFolder data;
     int dragonNo = 0, firstMine = 0, secondMine = 0, goldAfter = 0;
     {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
-        Session session{server};
+        StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         const int mines = Owned(*login, kGoldMine);
@@ -178,7 +95,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     }
     TestServer restarted(false, data.path);
     ASSERT_TRUE(restarted.Running());
-    Session session{restarted};
+    StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(Gold(*login), goldAfter);
@@ -203,7 +120,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
 TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
     const struct {
@@ -239,7 +156,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
 TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session first{server}, second{server}, sample{server};
+    StoreSession first{server}, second{server}, sample{server};
     const std::unique_ptr<PropertyTree> a = LogIn(first, 20001);
     const std::unique_ptr<PropertyTree> b = LogIn(second, 20002);
     ASSERT_NE(a, nullptr);
@@ -262,7 +179,7 @@ TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
 TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);
     const std::unique_ptr<PropertyTree> friends = session.Send("friend", "list", "");
     const PropertyTree* list = friends->GetObject("D");
@@ -293,16 +210,9 @@ TEST(ServerStore, AVisitShowsTheTappedFriendsOwnTown) {
 TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
-    const auto held = [](const PropertyTree& data, int kind, int id) {
-        for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
-            const PropertyTree* item = data.GetObject("INVEN", i);
-            if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
-        }
-        return 0;
-    };
     // The gift box 3002: a package of 5,000 gold, a potion 3005 and two cherry trees 1004.
     const std::unique_ptr<PropertyTree> box = session.Send("inven", "use", R"({"i":3002,"a1":"","a2":""})");
     ASSERT_EQ(box->GetInt("S"), 0) << box->ToJson();
@@ -325,10 +235,10 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
 
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(held(*after, 6, 3002), held(*login, 6, 3002) - 1);
-    EXPECT_EQ(held(*after, 6, 3001), held(*login, 6, 3001) - 1);
-    EXPECT_EQ(held(*after, 6, 3005), held(*login, 6, 3005) + 1);
-    EXPECT_EQ(held(*after, 1, 1004), held(*login, 1, 1004) + 2 - 1) << "two from the box, one placed";
+    EXPECT_EQ(Held(*after, 6, 3002), Held(*login, 6, 3002) - 1);
+    EXPECT_EQ(Held(*after, 6, 3001), Held(*login, 6, 3001) - 1);
+    EXPECT_EQ(Held(*after, 6, 3005), Held(*login, 6, 3005) + 1);
+    EXPECT_EQ(Held(*after, 1, 1004), Held(*login, 1, 1004) + 2 - 1) << "two from the box, one placed";
     ASSERT_NE(FieldObject(*after, treeNo), nullptr);
     EXPECT_EQ(FieldObject(*after, treeNo)->GetInt("POS_X"), 17);
     EXPECT_EQ(Gold(*after), Gold(*login) + 5000);
@@ -337,14 +247,14 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
 // Purchases stream in while the server is killed at a random moment: every answered purchase is
 // in the store after the restart, and none is half applied (each charge has its building).
 TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
-    const FolderRemover data{NewFolder()};
+    const StoreFolder data;
     std::mt19937 random(std::random_device{}());
     int startGold = -1, startGrass = -1;
     std::set<int> answered;
     for (int round = 0; round < 3; ++round) {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
-        Session session{server};
+        StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         if (startGold < 0) {
@@ -374,7 +284,7 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     }
     TestServer server(false, data.path);
     ASSERT_TRUE(server.Running());
-    Session session{server};
+    StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
     ASSERT_FALSE(answered.empty()) << "some purchases were answered before the kills";
@@ -387,11 +297,11 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
 // A store a newer server wrote is refused with a message that says so; a store of an older schema
 // is brought up to date and keeps what it held.
 TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
-    const FolderRemover root{NewFolder()};
+    const StoreFolder root;
     fs::copy(SourcePath("tools/testserver/data"), root.path, fs::copy_options::recursive);
     const std::string schema = root.path + "/store_schema.sql";
     const std::string current = ReadWholeFile(schema);
-    const FolderRemover data{NewFolder()};
+    const StoreFolder data;
     const auto run = [&](const std::string& errors) {
         const std::string command = BuildPath("tools/testserver/dragontown_testserver") + " --port 0 --port-file " +
                                     data.path + "/port --root " + root.path + " --data " + data.path +
@@ -406,19 +316,26 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
     {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
-        Session session{server};
+        StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr) << "the older store was migrated";
         EXPECT_GT(login->GetArraySize("FOBJECT"), 0);
         EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":"Kept"})")->GetInt("S"), 0);
     }
     // A server whose schema knows fewer versions than the store refuses it.
-    std::ofstream(schema) << current + "\n-- version 3\nCREATE TABLE later (n INTEGER);\n";
+    int newest = 0;
+    for (size_t at = current.find("-- version "); at != std::string::npos; at = current.find("-- version ", at + 1))
+        newest = std::max(newest, std::atoi(current.c_str() + at + 11));
+    ASSERT_GE(newest, 2);
+    const std::string later = std::to_string(newest + 1);
+    std::ofstream(schema) << current + "\n-- version " + later + "\nCREATE TABLE later (n INTEGER);\n";
     run(data.path + "/third.txt");
     std::ofstream(schema) << current;
     const std::string refusal = data.path + "/fourth.txt";
     run(refusal);
-    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version 3, newer than this server's 2"), std::string::npos)
+    EXPECT_NE(ReadWholeFile(refusal).find("the store is of version " + later + ", newer than this server's " +
+                                          std::to_string(newest)),
+              std::string::npos)
         << ReadWholeFile(refusal);
 }
 }  // namespace

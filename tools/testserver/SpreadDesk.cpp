@@ -44,21 +44,6 @@ std::vector<int> ListedValues(const std::string& cell) {
     }
     return values;
 }
-// "H:MM" as a minute of the day; a malformed time gives the fallback.
-int SpreadMinuteOfDay(const cJSON* buff, const char* key, int fallback) {
-    const std::string text = JsonText(buff, key);
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) return fallback;
-    return std::atoi(text.c_str()) * 60 + std::atoi(text.c_str() + colon + 1);
-}
-
-// The local minute of the day now, the clock the client judges a buff's daily hours by.
-int SpreadLocalMinuteNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour * 60 + local.tm_min;
-}
 }  // namespace
 
 SpreadDesk::SpreadDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
@@ -223,37 +208,9 @@ int SpreadDesk::RetryPrice(int account, int retryCash) const {
     return price < 1 ? 1 : static_cast<int>(price);
 }
 
-int SpreadDesk::BuffValue(int account, const std::string& effect) const {
-    const auto found = buffs_.find(account);
-    if (found == buffs_.end()) return 0;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    const int minute = SpreadLocalMinuteNow();
-    int best = 0;
-    for (const BuffEffect& buff : found->second) {
-        if (buff.effect != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute) continue;
-        best = std::max(best, buff.value);
-    }
-    return best;
-}
+int SpreadDesk::BuffValue(int account, const std::string& effect) const { return buffs_.Value(account, effect); }
 
-void SpreadDesk::NoteLogin(int account, const cJSON* reply) {
-    std::vector<BuffEffect> kept;
-    const cJSON* events = cJSON_GetObjectItemCaseSensitive(reply, "E");
-    const cJSON* buff = nullptr;
-    cJSON_ArrayForEach(buff, cJSON_GetObjectItemCaseSensitive(events, "BUFF")) {
-        const cJSON* effect = nullptr;
-        cJSON_ArrayForEach(effect, cJSON_GetObjectItemCaseSensitive(buff, "EFFECTS")) {
-            const std::string type = JsonText(effect, "EFFECT_TYPE_STRING");
-            if (type.rfind("spread_lab_", 0) != 0) continue;
-            const cJSON* end = cJSON_GetObjectItemCaseSensitive(buff, "END_DATE");
-            kept.push_back({cJSON_IsNumber(end) ? static_cast<int64_t>(end->valuedouble) : 0,
-                            SpreadMinuteOfDay(buff, "START_TIME", 0), SpreadMinuteOfDay(buff, "END_TIME", 23 * 60 + 59),
-                            type, JsonInt(effect, "VALUE")});
-        }
-    }
-    std::lock_guard lock(mutex_);
-    buffs_[account] = std::move(kept);
-}
+void SpreadDesk::NoteLogin(int account, const cJSON* reply) { buffs_.Note(account, reply, "spread_lab_"); }
 
 std::string SpreadDesk::Unlock(int account, const std::string& body, const std::string& fixture) {
     const Json request = ParseJson(body);

@@ -18,6 +18,7 @@
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "LoginBuffs.h"
 
 namespace server {
 class SpreadDesk : public GameDesk {
@@ -73,13 +74,6 @@ private:
     std::map<int, Attempt> attempts_;                     // account -> the last attempt, until retried
     std::map<int, std::map<int, int64_t>> cooldownEnds_;  // account -> laboratory -> end (seconds)
     std::map<int, int64_t> loginCooldownEnds_;            // laboratory -> end at login
-    struct BuffEffect {
-        int64_t endDate = 0;
-        int startMinute = 0;  // of the local day, both ends included
-        int endMinute = 0;
-        std::string effect;
-        int value = 0;
-    };
-    std::map<int, std::vector<BuffEffect>> buffs_;        // account -> laboratory buffs of its login
+    LoginBuffs buffs_;  // the laboratory buffs of each account's login
 };
 }  // namespace server

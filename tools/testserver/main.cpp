@@ -38,6 +38,7 @@
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
+#include "TownEditDesk.h"
 #include "StoreTransaction.h"
 #include "TownStore.h"
 
@@ -90,7 +91,8 @@ bool IsSafeStaticPath(const std::string& path) {
 struct TestControls {
     TestControls(const std::string& root, server::TownStore& town)
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger) {}
+          inventory(root, ledger, town), friends(town), mission(root, ledger), gifts(root, ledger), spread(root, ledger),
+          townEdit(root, ledger, town) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -104,6 +106,7 @@ struct TestControls {
     server::MissionDesk mission;
     server::GiftDesk gifts;
     server::SpreadDesk spread;
+    server::TownEditDesk townEdit;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -321,6 +324,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.mission);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
+    game.AddDesk(&controls.townEdit);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;

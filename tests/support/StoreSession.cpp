@@ -1,0 +1,80 @@
+#include "support/StoreSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "App/StringUtil.h"
+#include "Network/ByteCodecs.h"
+#include "Network/NetworkUnit.h"
+#include "Network/SocialNetworkDelegate.h"
+
+namespace {
+const std::string kStoreKey = "dragontown-key16";
+const std::string kStoreSalt = "sample-salt0";
+
+const PropertyTree* NumberedIn(const PropertyTree& data, const char* list, int number) {
+    for (int i = 0, size = data.GetArraySize(list); i < size; ++i) {
+        const PropertyTree* record = data.GetObject(list, i);
+        if (record->GetInt("NO") == number) return record;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
+                                                 const std::string& body) const {
+    const int32_t signer = loginKey.empty() ? 0 : account;
+    std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
+                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
+    if (!loginKey.empty()) text += "&a=" + std::to_string(account);
+    if (!body.empty()) text += "&j=" + UrlEscape(body);
+    AesKey key{};
+    ParseAesKey(kStoreKey, key);
+    const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
+    auto tree = std::make_unique<PropertyTree>();
+    if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
+        tree = std::make_unique<PropertyTree>();
+    return tree;
+}
+
+std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
+    session.loginKey.clear();
+    std::unique_ptr<PropertyTree> reply =
+        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
+    const PropertyTree* data = reply->GetObject("D");
+    if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
+    session.account = data->GetInt("NO");
+    session.loginKey = data->GetString("LOGIN_KEY");
+    auto copy = std::make_unique<PropertyTree>();
+    return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
+}
+
+int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
+
+std::vector<int> Status(const PropertyTree& data) {
+    std::vector<int> status;
+    for (int i = 0, size = data.GetArraySize("T"); i < size; ++i) status.push_back(data.GetInt("T", i));
+    return status;
+}
+
+const PropertyTree* FieldObject(const PropertyTree& data, int number) { return NumberedIn(data, "FOBJECT", number); }
+
+const PropertyTree* Dragon(const PropertyTree& data, int number) { return NumberedIn(data, "DRAGON", number); }
+
+int Held(const PropertyTree& data, int kind, int id) {
+    for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
+        const PropertyTree* item = data.GetObject("INVEN", i);
+        if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
+    }
+    return 0;
+}
+
+StoreFolder::StoreFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dt-store-XXXXXX").string();
+    path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+StoreFolder::~StoreFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}

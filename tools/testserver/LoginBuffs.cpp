@@ -1,0 +1,60 @@
+#include "LoginBuffs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+// "H:MM" as a minute of the day; a malformed time gives the fallback.
+int MinuteOfDay(const cJSON* buff, const char* key, int fallback) {
+    const std::string text = JsonText(buff, key);
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return fallback;
+    return std::atoi(text.c_str()) * 60 + std::atoi(text.c_str() + colon + 1);
+}
+
+// The local minute of the day now, the clock the client judges a buff's daily hours by.
+int LocalMinuteNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 60 + local.tm_min;
+}
+}  // namespace
+
+void LoginBuffs::Note(int account, const cJSON* reply, const std::string& prefix) {
+    std::vector<Effect> kept;
+    const cJSON* events = cJSON_GetObjectItemCaseSensitive(reply, "E");
+    const cJSON* buff = nullptr;
+    cJSON_ArrayForEach(buff, cJSON_GetObjectItemCaseSensitive(events, "BUFF")) {
+        const cJSON* effect = nullptr;
+        cJSON_ArrayForEach(effect, cJSON_GetObjectItemCaseSensitive(buff, "EFFECTS")) {
+            const std::string type = JsonText(effect, "EFFECT_TYPE_STRING");
+            if (type.rfind(prefix, 0) != 0) continue;
+            const cJSON* end = cJSON_GetObjectItemCaseSensitive(buff, "END_DATE");
+            kept.push_back({cJSON_IsNumber(end) ? static_cast<int64_t>(end->valuedouble) : 0,
+                            MinuteOfDay(buff, "START_TIME", 0), MinuteOfDay(buff, "END_TIME", 23 * 60 + 59), type,
+                            JsonInt(effect, "VALUE")});
+        }
+    }
+    std::lock_guard lock(mutex_);
+    effects_[account] = std::move(kept);
+}
+
+int LoginBuffs::Value(int account, const std::string& effect) const {
+    std::lock_guard lock(mutex_);
+    const auto found = effects_.find(account);
+    if (found == effects_.end()) return 0;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int minute = LocalMinuteNow();
+    int best = 0;
+    for (const Effect& buff : found->second) {
+        if (buff.type != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute) continue;
+        best = std::max(best, buff.value);
+    }
+    return best;
+}
+}  // namespace server
