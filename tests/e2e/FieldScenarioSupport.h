@@ -2,6 +2,7 @@
 // The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,9 @@
 class RanchOnTileObjectInstance;
 struct ServerLogEntry;
 
-// Logs the sample player in and taps the title: true once the town field is on top, before any of
-// the arrival's greetings is answered.
+// Logs the sample player in (a new player types the nickname "Ava"; a returning one, whose
+// identity is in Documents, is not asked) and taps the title: true once the town field is on top,
+// before any of the arrival's greetings is answered.
 bool EnterField(ScenarioDriver& game);
 // EnterField, then the parts-grade popup answered when the login's grade brings one.
 bool ReachField(ScenarioDriver& game);
@@ -78,3 +80,11 @@ size_t SoundRecordMark();
 bool SoundPlayedSince(size_t mark, const std::string& name);
 // Whether the sample bundle holds the effect's file: only then can it be heard.
 bool BundleHasSound(const std::string& name);
+// Whether the shop is shown with the tab built; nothing is loading and no scene command waits.
+bool ShopTabBuilt(int32_t tab);
+bool Idle();
+// The shop from the HUD, on the tab given (the shop opens again on the tab it was left on).
+bool OpenShopTab(ScenarioDriver& game, int32_t tab);
+// Answers what an action left on top (its OK message, the shop, a list) until the field is on top
+// again and takes touches.
+bool BackToField(ScenarioDriver& game);
