@@ -15,7 +15,7 @@
 namespace {
 constexpr int kEnergySlot = 4, kCashSlot = 3, kXpSlot = 1;
 constexpr int kMaster = 11, kJade = 15, kResearching = 12, kCooling = 13, kStoredDragon = 14;
-constexpr int kSol = 71, kNim = 72;  // dragons of the friend's town 20002
+constexpr int kSol = 71, kNim = 72;                // dragons of the friend's town 20002
 constexpr int kWaitingEgg = 301, kReadyEgg = 302;  // the sample hatchery: 1,800 s to go, and ready
 
 // The first ten parts of a standing dragon of the login, as the mating request names its partner.
@@ -24,7 +24,8 @@ std::string CostumeText(const PropertyTree& login, int dragonNo) {
     std::string text;
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string key = (slot < 10 ? "COSTUME0" : "COSTUME") + std::to_string(slot);
-        text += (slot > 1 ? "," : "") + std::to_string(dragon != nullptr && dragon->HasKey(key) ? dragon->GetInt(key) : 0);
+        text += (slot > 1 ? "," : "") +
+                std::to_string(dragon != nullptr && dragon->HasKey(key) ? dragon->GetInt(key) : 0);
     }
     return text;
 }
@@ -46,7 +47,8 @@ std::vector<int> Lairs(const PropertyTree& reply) {
 const PropertyTree* LairRow(const PropertyTree& reply, int lairNo) {
     const PropertyTree* data = reply.GetObject("D");
     for (int i = 0, size = data ? data->GetArraySize("LAIR_LIST") : 0; i < size; ++i) {
-        if (data->GetObject("LAIR_LIST", i)->GetInt("LAIR_NO") == lairNo) return data->GetObject("LAIR_LIST", i);
+        if (data->GetObject("LAIR_LIST", i)->GetInt("LAIR_NO") == lairNo)
+            return data->GetObject("LAIR_LIST", i);
     }
     return nullptr;
 }
@@ -96,14 +98,18 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         EXPECT_EQ(mating->GetObject("MY_DRAGON_INFO")->GetString("NAME"), "Ember");
 
         // The waiting egg hatches at once for a ruby per started three minutes: ten; once.
-        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":9})")->GetInt("S"), -1) << "less than the price";
+        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":9})")->GetInt("S"), -1)
+            << "less than the price";
         const std::unique_ptr<PropertyTree> unlocked = session.Send("lair", "unlock", R"({"n":301,"c":10})");
         ASSERT_EQ(unlocked->GetInt("S"), 0) << unlocked->ToJson();
         EXPECT_EQ(unlocked->GetObject("D")->GetInt("T", kCashSlot), login->GetInt("T", kCashSlot) - 10);
-        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":10})")->GetInt("S"), -1) << "hatched already";
+        EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":10})")->GetInt("S"), -1)
+            << "hatched already";
 
         // It is set down as a named hatchling of the store's numbering, once.
-        EXPECT_EQ(session.Send("lair", "place", R"({"n":)" + std::to_string(laid) + R"(,"x":2,"y":9,"d":1,"m":"Early"})")
+        EXPECT_EQ(session
+                      .Send("lair", "place",
+                            R"({"n":)" + std::to_string(laid) + R"(,"x":2,"y":9,"d":1,"m":"Early"})")
                       ->GetInt("S"),
                   -1)
             << "an egg still waiting";
@@ -163,23 +169,25 @@ TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing)
         std::string body;
         int status;
     } kRefusals[] = {
-        {MatingBody(kJade, self, kJade, jade), -7},                           // a dragon with itself
-        {MatingBody(kStoredDragon, self, kJade, jade), -1},                   // a dragon in the inventory
-        {MatingBody(kCooling, self, kJade, jade), -1},                        // a dragon still resting
+        {MatingBody(kJade, self, kJade, jade), -7},          // a dragon with itself
+        {MatingBody(kStoredDragon, self, kJade, jade), -1},  // a dragon in the inventory
+        {MatingBody(kCooling, self, kJade, jade), -1},       // a dragon still resting
         {MatingBody(kMaster, self, kCooling, CostumeText(*login, kCooling)), -2},  // a partner resting
-        {MatingBody(kMaster, self, kJade, "9,9,9,9,9,9,9,9,9,9"), -5},        // the partner is no longer so
-        {MatingBody(kMaster, 987654, kJade, jade), -5},                       // a town the store does not hold
-        {MatingBody(kMaster, self, 999, jade), -5},                           // a partner that left
+        {MatingBody(kMaster, self, kJade, "9,9,9,9,9,9,9,9,9,9"), -5},  // the partner is no longer so
+        {MatingBody(kMaster, 987654, kJade, jade), -5},                 // a town the store does not hold
+        {MatingBody(kMaster, self, 999, jade), -5},                     // a partner that left
     };
     for (const auto& refusal : kRefusals)
-        EXPECT_EQ(session.Send("mating", "request", refusal.body)->GetInt("S"), refusal.status) << refusal.body;
+        EXPECT_EQ(session.Send("mating", "request", refusal.body)->GetInt("S"), refusal.status)
+            << refusal.body;
     const std::unique_ptr<PropertyTree> unchanged = LogIn(session, kSampleMember);
     ASSERT_NE(unchanged, nullptr);
     EXPECT_EQ(Status(*unchanged), Status(*login));
     EXPECT_EQ(Dragon(*unchanged, kMaster)->GetInt("COOLTIME_MATING"), 0);
-    EXPECT_EQ(session.Send("mating", "unlock", R"({"n":11,"ta":)" + std::to_string(self) + R"(,"tn":15,"c":1})")
-                  ->GetInt("S"),
-              -1)
+    EXPECT_EQ(
+        session.Send("mating", "unlock", R"({"n":11,"ta":)" + std::to_string(self) + R"(,"tn":15,"c":1})")
+            ->GetInt("S"),
+        -1)
         << "no rest to end";
     EXPECT_EQ(session.Send("lair", "unlock", R"({"n":302,"c":1})")->GetInt("S"), -1) << "ready already";
     EXPECT_EQ(session.Send("lair", "drop", R"({"n":999})")->GetInt("S"), -1);
@@ -201,13 +209,15 @@ TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing)
                   ->GetInt("S"),
               -4);
     const std::unique_ptr<PropertyTree> revisited = session.Send("friend", "visit", R"({"a":20002})");
-    EXPECT_EQ(revisited->GetObject("D")->GetInt("TOWN_REMAIN_MATING_CNT"), visited.GetInt("TOWN_REMAIN_MATING_CNT") - 1)
+    EXPECT_EQ(revisited->GetObject("D")->GetInt("TOWN_REMAIN_MATING_CNT"),
+              visited.GetInt("TOWN_REMAIN_MATING_CNT") - 1)
         << "the friend's town has one mating less today";
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(Status(*after), Status(*before)) << "nothing was charged for a refusal";
     EXPECT_EQ(after->GetInt("LAIR_COUNT"), 3);
-    EXPECT_EQ(Dragon(*after, kMaster)->GetInt("COOLTIME_MATING"), Dragon(*before, kMaster)->GetInt("COOLTIME_MATING"))
+    EXPECT_EQ(Dragon(*after, kMaster)->GetInt("COOLTIME_MATING"),
+              Dragon(*before, kMaster)->GetInt("COOLTIME_MATING"))
         << "the refused master does not rest";
 }
 }  // namespace

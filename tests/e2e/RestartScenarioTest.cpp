@@ -188,7 +188,8 @@ TEST(RestartScenario, WhatWasBoughtNamedSetDownAndOpenedIsThereAfterTheServerAnd
             BuyAGoldMine(game, first);
             if (HasFatalFailure()) return;
         }
-        EXPECT_EQ(CountRequests(game, "shop/buynplace"), 2) << "each confirmation tapped twice, each mine bought once";
+        EXPECT_EQ(CountRequests(game, "shop/buynplace"), 2)
+            << "each confirmation tapped twice, each mine bought once";
         ASSERT_EQ(first.mines.size(), 2u) << "a number of its own for each";
         EXPECT_FALSE(game.SaveShot("RestartScenario.MinesStand").empty());
         first.gold = Own().gold;

@@ -48,10 +48,10 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
         EXPECT_EQ(Gold(*sold->GetObject("D")), Gold(*login) + 80);
         // Town edit: a flower bed moved, a fence and the resting dragon's spot stored, then the
         // master's spot: the master goes to storage and the title to the first dragon left.
-        const std::unique_ptr<PropertyTree> edited = session.Send(
-            "field", "edit_batch",
-            R"({"il":")" + std::to_string(kFence) + "|" + std::to_string(kCoolingSpot) + R"(","ml":")" +
-                std::to_string(kFlowerBed) + R"(,1,1,1"})");
+        const std::unique_ptr<PropertyTree> edited =
+            session.Send("field", "edit_batch",
+                         R"({"il":")" + std::to_string(kFence) + "|" + std::to_string(kCoolingSpot) +
+                             R"(","ml":")" + std::to_string(kFlowerBed) + R"(,1,1,1"})");
         ASSERT_EQ(edited->GetInt("S"), 0) << edited->ToJson();
         EXPECT_FALSE(edited->GetObject("D")->HasKey("NEW_MASTER_DRAGON_NO")) << "the master stays";
         const std::unique_ptr<PropertyTree> master =
@@ -104,14 +104,14 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         std::string body;
         int status;
     } kRefusals[] = {
-        {"shop", "sell", Sale(999), -1},                   // no such object
-        {"shop", "sell", Sale(kNotSellable), -2},          // a class that is not sold
-        {"shop", "sell", Sale(kResearcherLair), -3},       // its dragon is at research
-        {"shop", "sell", Sale(kMasterSpot), -6},           // the master dragon
-        {"shop", "sell", Sale(kMasterLair), -6},           // the master dragon's lair
-        {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},           // one object the town lacks
-        {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                     // a damaged move
-        {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4},      // a stored object it lacks
+        {"shop", "sell", Sale(999), -1},                                   // no such object
+        {"shop", "sell", Sale(kNotSellable), -2},                          // a class that is not sold
+        {"shop", "sell", Sale(kResearcherLair), -3},                       // its dragon is at research
+        {"shop", "sell", Sale(kMasterSpot), -6},                           // the master dragon
+        {"shop", "sell", Sale(kMasterLair), -6},                           // the master dragon's lair
+        {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},       // one object the town lacks
+        {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                 // a damaged move
+        {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4},  // a stored object it lacks
     };
     for (const auto& refusal : kRefusals) {
         EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
@@ -122,7 +122,8 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
     EXPECT_EQ(Status(*after), Status(*before));
     EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT"));
     EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
-    EXPECT_EQ(FieldObject(*after, kFlowerBed)->GetInt("POS_X"), FieldObject(*before, kFlowerBed)->GetInt("POS_X"))
+    EXPECT_EQ(FieldObject(*after, kFlowerBed)->GetInt("POS_X"),
+              FieldObject(*before, kFlowerBed)->GetInt("POS_X"))
         << "a refused batch moves nothing";
     EXPECT_EQ(Held(*after, 1, kFenceClass), Held(*before, 1, kFenceClass)) << "nor stores anything";
 }

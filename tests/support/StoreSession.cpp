@@ -30,17 +30,19 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
     if (!body.empty()) text += "&j=" + UrlEscape(body);
     AesKey key{};
     ParseAesKey(kStoreKey, key);
-    const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
+    const std::string reply =
+        HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
     auto tree = std::make_unique<PropertyTree>();
-    if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
+    if (!tree->Parse(
+            ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
         tree = std::make_unique<PropertyTree>();
     return tree;
 }
 
 std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
     session.loginKey.clear();
-    std::unique_ptr<PropertyTree> reply =
-        session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
+    std::unique_ptr<PropertyTree> reply = session.Send(
+        "auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
     const PropertyTree* data = reply->GetObject("D");
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");
@@ -57,9 +59,13 @@ std::vector<int> Status(const PropertyTree& data) {
     return status;
 }
 
-const PropertyTree* FieldObject(const PropertyTree& data, int number) { return NumberedIn(data, "FOBJECT", number); }
+const PropertyTree* FieldObject(const PropertyTree& data, int number) {
+    return NumberedIn(data, "FOBJECT", number);
+}
 
-const PropertyTree* Dragon(const PropertyTree& data, int number) { return NumberedIn(data, "DRAGON", number); }
+const PropertyTree* Dragon(const PropertyTree& data, int number) {
+    return NumberedIn(data, "DRAGON", number);
+}
 
 int Held(const PropertyTree& data, int kind, int id) {
     for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {

@@ -15,7 +15,8 @@ int64_t Number(const cJSON* object, const char* key, int64_t fallback = 0) {
 void AddMembers(cJSON* record, const std::string& extra) {
     Json rest = ParseJson(extra);
     cJSON* item = nullptr;
-    cJSON_ArrayForEach(item, rest.get()) cJSON_AddItemToObject(record, item->string, cJSON_Duplicate(item, 1));
+    cJSON_ArrayForEach(item, rest.get())
+        cJSON_AddItemToObject(record, item->string, cJSON_Duplicate(item, 1));
 }
 
 // The record without the members the columns hold.
@@ -33,9 +34,13 @@ void HatcheryStore::Seed(int64_t account, const cJSON* sample, int64_t now) {
         const int64_t number = Number(lair, "LAIR_NO");
         highest = std::max(highest, number);
         StoreStatement insert = store_.Query(
-            "INSERT OR IGNORE INTO lair_egg (account_no, lair_no, request_no, race, level, complete_time, extra) "
+            "INSERT OR IGNORE INTO lair_egg (account_no, lair_no, request_no, race, level, complete_time, "
+            "extra) "
             "VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)");
-        insert.Bind(1, account).Bind(2, number).Bind(3, Number(lair, "RACE")).Bind(4, Number(lair, "LEVEL", 1));
+        insert.Bind(1, account)
+            .Bind(2, number)
+            .Bind(3, Number(lair, "RACE"))
+            .Bind(4, Number(lair, "LEVEL", 1));
         insert.Bind(5, now + Number(lair, "HATCH_IN"));
         insert.Bind(6, Without(lair, {"LAIR_NO", "HATCH_IN", "COMPLETE_TIME", "RACE", "LEVEL"})).Run();
     }
@@ -50,12 +55,14 @@ void HatcheryStore::SeedMatings(int64_t account, const cJSON* list) {
         const int64_t number = Number(mating, "REQUEST_NO");
         highest = std::max(highest, number);
         StoreStatement insert = store_.Query(
-            "INSERT OR IGNORE INTO mating (account_no, request_no, dragon_no, to_account_no, to_dragon_no, extra) "
+            "INSERT OR IGNORE INTO mating (account_no, request_no, dragon_no, to_account_no, to_dragon_no, "
+            "extra) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         insert.Bind(1, account).Bind(2, number).Bind(3, Number(mating, "DRAGON_NO"));
         insert.Bind(4, Number(mating, "TO_ACCOUNT_NO")).Bind(5, Number(mating, "TO_DRAGON_NO"));
-        insert.Bind(6, Without(mating, {"REQUEST_NO", "LAIR_NO", "LAIR2_NO", "DRAGON_NO", "TO_ACCOUNT_NO",
-                                        "TO_TOWN_NO", "TO_DRAGON_NO"}))
+        insert
+            .Bind(6, Without(mating, {"REQUEST_NO", "LAIR_NO", "LAIR2_NO", "DRAGON_NO", "TO_ACCOUNT_NO",
+                                      "TO_TOWN_NO", "TO_DRAGON_NO"}))
             .Run();
         // Its lairs, in the order the row names them.
         const char* keys[] = {"LAIR_NO", "LAIR2_NO"};
@@ -75,7 +82,8 @@ std::optional<HatcheryStore::Egg> HatcheryStore::FindEgg(int64_t account, int64_
     StoreStatement read = store_.Query(
         "SELECT race, level, complete_time, extra FROM lair_egg WHERE account_no = ?1 AND lair_no = ?2");
     if (!read.Bind(1, account).Bind(2, lairNo).Step()) return std::nullopt;
-    return Egg{lairNo, static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)), read.Int(2), read.Text(3)};
+    return Egg{lairNo, static_cast<int>(read.Int(0)), static_cast<int>(read.Int(1)), read.Int(2),
+               read.Text(3)};
 }
 
 int HatcheryStore::CountEggs(int64_t account) {
@@ -96,8 +104,9 @@ bool HatcheryStore::RemoveEgg(int64_t account, int64_t lairNo) {
     StoreStatement remove = store_.Query("DELETE FROM lair_egg WHERE account_no = ?1 AND lair_no = ?2");
     if (!remove.Bind(1, account).Bind(2, lairNo).Run() || store_.Changes() == 0) return false;
     return store_
-        .Query("DELETE FROM mating WHERE account_no = ?1 AND request_no NOT IN "
-               "(SELECT request_no FROM lair_egg WHERE account_no = ?1 AND request_no IS NOT NULL)")
+        .Query(
+            "DELETE FROM mating WHERE account_no = ?1 AND request_no NOT IN "
+            "(SELECT request_no FROM lair_egg WHERE account_no = ?1 AND request_no IS NOT NULL)")
         .Bind(1, account)
         .Run();
 }
@@ -121,7 +130,8 @@ int64_t HatcheryStore::AddMating(int64_t account, int64_t dragonNo, int64_t toAc
 void HatcheryStore::PutLairList(int64_t account, cJSON* data) {
     cJSON* lairs = cJSON_AddArrayToObject(data, "LAIR_LIST");
     StoreStatement read = store_.Query(
-        "SELECT lair_no, race, level, complete_time, extra FROM lair_egg WHERE account_no = ?1 ORDER BY lair_no");
+        "SELECT lair_no, race, level, complete_time, extra FROM lair_egg WHERE account_no = ?1 ORDER BY "
+        "lair_no");
     read.Bind(1, account);
     int total = 0;
     while (read.Step()) {
@@ -142,8 +152,10 @@ void HatcheryStore::PutMatings(int64_t account, cJSON* data) {
     cJSON* matings = cJSON_AddArrayToObject(data, "MATING_LIST");
     cJSON* towns = cJSON_AddObjectToObject(data, "TOWN");
     StoreStatement read = store_.Query(
-        "SELECT m.request_no, m.dragon_no, m.to_account_no, m.to_dragon_no, m.extra, a.nickname FROM mating m "
-        "LEFT JOIN account a ON a.account_no = m.to_account_no WHERE m.account_no = ?1 ORDER BY m.request_no");
+        "SELECT m.request_no, m.dragon_no, m.to_account_no, m.to_dragon_no, m.extra, a.nickname FROM mating "
+        "m "
+        "LEFT JOIN account a ON a.account_no = m.to_account_no WHERE m.account_no = ?1 ORDER BY "
+        "m.request_no");
     read.Bind(1, account);
     while (read.Step()) {
         cJSON* row = cJSON_CreateObject();
@@ -163,7 +175,8 @@ void HatcheryStore::PutMatings(int64_t account, cJSON* data) {
         cJSON_AddItemToArray(matings, row);
         const std::string town = std::to_string(read.Int(2));
         if (!read.IsNull(5) && !cJSON_HasObjectItem(towns, town.c_str()))
-            cJSON_AddStringToObject(cJSON_AddObjectToObject(towns, town.c_str()), "NickName", read.Text(5).c_str());
+            cJSON_AddStringToObject(cJSON_AddObjectToObject(towns, town.c_str()), "NickName",
+                                    read.Text(5).c_str());
     }
 }
 }  // namespace server

@@ -11,15 +11,15 @@
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;          // no such egg or dragon, not ready, a price that is not the one
-constexpr int kShort = -9;            // lair/unlock and upgrade: the price is not held
+constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
+constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
 constexpr int kPartnerCannotMate = -2;
 constexpr int kNoMatingsLeft = -3;
 constexpr int kHatcheryFull = -4;
 constexpr int kPartnerGone = -5;
-constexpr int kMatingNotHeld = -6;    // the gold or the energy
+constexpr int kMatingNotHeld = -6;  // the gold or the energy
 constexpr int kSameDragon = -7;
 constexpr int kGoldType = 0;
 constexpr int kCashType = 1;
@@ -88,7 +88,8 @@ cJSON* ParentInfo(const cJSON* dragon) {
 
 // The egg of a mating: the first takes the own dragon's race and its odd parts, the partner's
 // even ones; the second the other way round. A part one parent lacks comes from the other.
-HatcheryStore::Egg EggOf(const cJSON* own, const cJSON* partner, int partnerAccount, size_t index, int64_t now) {
+HatcheryStore::Egg EggOf(const cJSON* own, const cJSON* partner, int partnerAccount, size_t index,
+                         int64_t now) {
     const cJSON* first = index % 2 == 0 ? own : partner;
     const cJSON* second = index % 2 == 0 ? partner : own;
     Json extra(cJSON_CreateObject());
@@ -97,11 +98,13 @@ HatcheryStore::Egg EggOf(const cJSON* own, const cJSON* partner, int partnerAcco
         const std::string key = CostumeKey(slot);
         const cJSON* giver = slot % 2 == 1 ? first : second;
         const cJSON* other = giver == first ? second : first;
-        const int64_t part = Member(giver, key.c_str()) != 0 ? Member(giver, key.c_str()) : Member(other, key.c_str());
+        const int64_t part =
+            Member(giver, key.c_str()) != 0 ? Member(giver, key.c_str()) : Member(other, key.c_str());
         cJSON_AddNumberToObject(extra.get(), key.c_str(), static_cast<double>(part));
     }
-    cJSON_AddNumberToObject(extra.get(), "PRICE_PARTS",
-                            static_cast<double>((Member(own, "PRICE_PARTS") + Member(partner, "PRICE_PARTS")) / 2));
+    cJSON_AddNumberToObject(
+        extra.get(), "PRICE_PARTS",
+        static_cast<double>((Member(own, "PRICE_PARTS") + Member(partner, "PRICE_PARTS")) / 2));
     return {0, static_cast<int>(Member(first, "RACE")), 1, now + kEggSeconds[index], PrintJson(extra.get())};
 }
 
@@ -114,7 +117,8 @@ std::string HatchlingExtra(const HatcheryStore::Egg& egg, int64_t now) {
         if (const int64_t part = Member(members.get(), key.c_str()); part != 0)
             cJSON_AddNumberToObject(extra.get(), key.c_str(), static_cast<double>(part));
     }
-    cJSON_AddNumberToObject(extra.get(), "PRICE_PARTS", static_cast<double>(Member(members.get(), "PRICE_PARTS")));
+    cJSON_AddNumberToObject(extra.get(), "PRICE_PARTS",
+                            static_cast<double>(Member(members.get(), "PRICE_PARTS")));
     cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(now));
     cJSON_AddNumberToObject(extra.get(), "COOLTIME_MATING", 0);
     return PrintJson(extra.get());
@@ -122,7 +126,10 @@ std::string HatchlingExtra(const HatcheryStore::Egg& egg, int64_t now) {
 }  // namespace
 
 LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
-    : ledger_(ledger), town_(town), hatchery_(town.Store()), sampleHatchery_(ReadFile(root + "/replies/lair_list.json")) {
+    : ledger_(ledger),
+      town_(town),
+      hatchery_(town.Store()),
+      sampleHatchery_(ReadFile(root + "/replies/lair_list.json")) {
     const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
     for (size_t i = 0; i < steps.Rows(); ++i) {
         const int step = static_cast<int>(steps.Int(i, "step"));
@@ -144,8 +151,8 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
 
 bool LairDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "mating") return action == "request" || action == "unlock";
-    return category == "lair" && (action == "list" || action == "place" || action == "drop" || action == "unlock" ||
-                                  action == "upgrade");
+    return category == "lair" && (action == "list" || action == "place" || action == "drop" ||
+                                  action == "unlock" || action == "upgrade");
 }
 
 void LairDesk::NoteLogin(int account, const cJSON* reply) {
@@ -172,14 +179,17 @@ int LairDesk::Capacity(int account) {
 }
 
 // The login reports the occupied lairs: kept equal to the eggs held.
-void LairDesk::CountLairs(int account) { town_.SetValue(account, "LAIR_COUNT", hatchery_.CountEggs(account)); }
+void LairDesk::CountLairs(int account) {
+    town_.SetValue(account, "LAIR_COUNT", hatchery_.CountEggs(account));
+}
 
 std::string LairDesk::StatusReply(int account, const std::map<std::string, int64_t>& put) {
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     ledger_.PutStatus(account, data);
-    for (const auto& [key, value] : put) cJSON_AddNumberToObject(data, key.c_str(), static_cast<double>(value));
+    for (const auto& [key, value] : put)
+        cJSON_AddNumberToObject(data, key.c_str(), static_cast<double>(value));
     return PrintJson(reply.get());
 }
 
@@ -217,10 +227,12 @@ std::string LairDesk::Place(int account, const cJSON* request) {
     const std::string name = JsonText(request, "m");
     const int64_t now = NowSeconds();
     if (!egg || egg->completeTime > now || name.empty()) return Status(kRefused);
-    const int64_t dragonNo = town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
+    const int64_t dragonNo =
+        town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
     if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return Status(kRefused);
-    const int64_t spot = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
-                                              JsonInt(request, "y"), JsonInt(request, "d"));
+    const int64_t spot =
+        town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
+                             JsonInt(request, "y"), JsonInt(request, "d"));
     if (spot < 0) return Status(kRefused);
     CountLairs(account);
     const std::vector<int> status = town_.Status(account);
@@ -243,7 +255,8 @@ std::string LairDesk::Upgrade(int account, int currency, int amount) {
     if (!ledger_.Holds(account, currency, amount)) return Status(kShort);
     ledger_.Spend(account, currency, amount);
     town_.SetValue(account, "LAIR_EXPAND_STEP", step + 1);
-    return StatusReply(account, {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
+    return StatusReply(account,
+                       {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
 }
 
 std::string LairDesk::Mate(int account, const cJSON* request) {
@@ -276,7 +289,8 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     Json parents(cJSON_CreateObject());
     cJSON_AddItemToObject(parents.get(), "TO_DRAGON_INFO", ParentInfo(partner.get()));
     cJSON_AddItemToObject(parents.get(), "MY_DRAGON_INFO", ParentInfo(own.get()));
-    const int64_t mating = hatchery_.AddMating(account, ownNo, partnerAccount, partnerNo, PrintJson(parents.get()));
+    const int64_t mating =
+        hatchery_.AddMating(account, ownNo, partnerAccount, partnerNo, PrintJson(parents.get()));
     if (mating < 0) return Status(kRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
@@ -309,7 +323,8 @@ std::string LairDesk::EndCooldowns(int account, const cJSON* request) {
     const int64_t now = NowSeconds();
     const int64_t ownLeft = Member(own.get(), "COOLTIME_MATING") - now;
     const int64_t partnerLeft = Member(partner.get(), "COOLTIME_MATING") - now;
-    const int64_t priceNow = RubiesFor(ownLeft, matingSecondsPerRuby_) + RubiesFor(partnerLeft, matingSecondsPerRuby_);
+    const int64_t priceNow =
+        RubiesFor(ownLeft, matingSecondsPerRuby_) + RubiesFor(partnerLeft, matingSecondsPerRuby_);
     const int64_t priceBefore = RubiesFor(ownLeft + kPriceSkewSeconds, matingSecondsPerRuby_) +
                                 RubiesFor(partnerLeft + kPriceSkewSeconds, matingSecondsPerRuby_);
     const int declared = JsonInt(request, "c");
@@ -326,7 +341,8 @@ std::string LairDesk::Reply(int account, const std::string& category, const std:
                             const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
     SeedHatchery(account);
-    if (category == "mating") return action == "request" ? Mate(account, request.get()) : EndCooldowns(account, request.get());
+    if (category == "mating")
+        return action == "request" ? Mate(account, request.get()) : EndCooldowns(account, request.get());
     if (action == "list") return LairList(account);
     if (action == "place") return Place(account, request.get());
     if (action == "drop") return Drop(account, JsonInt(request.get(), "n"));

@@ -31,8 +31,8 @@ public:
     LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
     void NoteLogin(int account, const cJSON* reply) override;
 
 private:

@@ -36,8 +36,8 @@ void LoginBuffs::Note(int account, const cJSON* reply, const std::string& prefix
             if (type.rfind(prefix, 0) != 0) continue;
             const cJSON* end = cJSON_GetObjectItemCaseSensitive(buff, "END_DATE");
             kept.push_back({cJSON_IsNumber(end) ? static_cast<int64_t>(end->valuedouble) : 0,
-                            MinuteOfDay(buff, "START_TIME", 0), MinuteOfDay(buff, "END_TIME", 23 * 60 + 59), type,
-                            JsonInt(effect, "VALUE")});
+                            MinuteOfDay(buff, "START_TIME", 0), MinuteOfDay(buff, "END_TIME", 23 * 60 + 59),
+                            type, JsonInt(effect, "VALUE")});
         }
     }
     std::lock_guard lock(mutex_);
@@ -52,7 +52,8 @@ int LoginBuffs::Value(int account, const std::string& effect) const {
     const int minute = LocalMinuteNow();
     int best = 0;
     for (const Effect& buff : found->second) {
-        if (buff.type != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute) continue;
+        if (buff.type != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute)
+            continue;
         best = std::max(best, buff.value);
     }
     return best;

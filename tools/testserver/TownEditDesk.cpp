@@ -77,7 +77,8 @@ int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo
     const int masterId = static_cast<int>(Member(object, "MASTER_FOBJECT_ID", 0));
     const ObjectClass* objectClass = ClassOf(masterId);
     if (objectClass != nullptr && HasTag(objectClass->tags, "/not_sellable/")) return kNotSellable;
-    if (objectClass != nullptr && HasTag(objectClass->tags, "/lair/") && town_.CountFieldObjects(account, masterId) <= 1)
+    if (objectClass != nullptr && HasTag(objectClass->tags, "/lair/") &&
+        town_.CountFieldObjects(account, masterId) <= 1)
         return kLastLair;
     if (dragonNo < 0) return 0;
     const Json dragon(town_.DragonRecord(account, dragonNo));
@@ -92,12 +93,14 @@ std::string TownEditDesk::Sell(int account, int objectNo) {
     // The object holds a dragon when it names one standing in the town.
     int64_t dragonNo = Member(object.get(), "DRAGON_NO", -1);
     if (dragonNo >= 0 && !town_.HoldsDragon(account, dragonNo, false)) dragonNo = -1;
-    if (const int refusal = SaleRefusal(account, object.get(), dragonNo); refusal != 0) return Status(refusal);
+    if (const int refusal = SaleRefusal(account, object.get(), dragonNo); refusal != 0)
+        return Status(refusal);
     if (!edits_.RemoveFieldObject(account, objectNo)) return Status(kObjectGone);
     if (dragonNo >= 0) {
         // The dragon retires with the object it lived in: nothing is paid for it.
         if (!town_.RemoveDragon(account, dragonNo)) return Status(kObjectGone);
-    } else if (const ObjectClass* objectClass = ClassOf(static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0)))) {
+    } else if (const ObjectClass* objectClass =
+                   ClassOf(static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0)))) {
         if (objectClass->sellCurrency == kGoldCurrency || objectClass->sellCurrency == kCashCurrency)
             ledger_.Spend(account, objectClass->sellCurrency, -objectClass->sellAmount);
     }
@@ -119,8 +122,8 @@ bool TownEditDesk::Move(int account, const std::string& moves) {
         for (size_t i = 0; i < 4; ++i) {
             if (!ParseNumber(parts[i], numbers[i])) return false;
         }
-        if (!edits_.MoveFieldObject(account, numbers[0], static_cast<int>(numbers[1]), static_cast<int>(numbers[2]),
-                                    static_cast<int>(numbers[3])))
+        if (!edits_.MoveFieldObject(account, numbers[0], static_cast<int>(numbers[1]),
+                                    static_cast<int>(numbers[2]), static_cast<int>(numbers[3])))
             return false;
     }
     return true;
@@ -131,16 +134,21 @@ int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     if (!object) return kOutOfStep;
     const int masterId = static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0));
     if (masterId != TownStore::kDragonSpotObject) {
-        if (town_.InventoryCount(account, kFieldObjectKind, masterId) >= maxStoredObjects_) return kInventoryFull;
-        return edits_.RemoveFieldObject(account, objectNo) && town_.AddInventory(account, kFieldObjectKind, masterId, 1)
+        if (town_.InventoryCount(account, kFieldObjectKind, masterId) >= maxStoredObjects_)
+            return kInventoryFull;
+        return edits_.RemoveFieldObject(account, objectNo) &&
+                       town_.AddInventory(account, kFieldObjectKind, masterId, 1)
                    ? 0
                    : kOutOfStep;
     }
     const int64_t dragonNo = Member(object.get(), "DRAGON_NO", -1);
-    if (!town_.HoldsDragon(account, dragonNo, false) || edits_.CountDragons(account, false) < 2) return kOutOfStep;
-    if (edits_.CountDragons(account, true) >= town_.Value(account, "DRAGON_INVENTORY_COUNT")) return kInventoryFull;
+    if (!town_.HoldsDragon(account, dragonNo, false) || edits_.CountDragons(account, false) < 2)
+        return kOutOfStep;
+    if (edits_.CountDragons(account, true) >= town_.Value(account, "DRAGON_INVENTORY_COUNT"))
+        return kInventoryFull;
     const Json dragon(town_.DragonRecord(account, dragonNo));
-    if (!town_.SetDragonColumn(account, dragonNo, "stored", 1) || !town_.ClearDragonFromField(account, dragonNo))
+    if (!town_.SetDragonColumn(account, dragonNo, "stored", 1) ||
+        !town_.ClearDragonFromField(account, dragonNo))
         return kOutOfStep;
     if (Member(dragon.get(), "IS_MASTER", 0) > 0) {
         // A stored dragon is nobody's master: the title goes to the first dragon left in the town.
@@ -165,10 +173,12 @@ std::string TownEditDesk::Reply(int account, const std::string& category, const 
                                 const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
     if (category == "shop") return Sell(account, JsonInt(request.get(), "n"));
-    if (action == "move_batch") return Move(account, JsonText(request.get(), "l")) ? Status(0) : Status(kOutOfStep);
+    if (action == "move_batch")
+        return Move(account, JsonText(request.get(), "l")) ? Status(0) : Status(kOutOfStep);
     int64_t newMaster = -1;
     if (!Move(account, JsonText(request.get(), "ml"))) return Status(kOutOfStep);
-    if (const int status = Store(account, JsonText(request.get(), "il"), newMaster); status != 0) return Status(status);
+    if (const int status = Store(account, JsonText(request.get(), "il"), newMaster); status != 0)
+        return Status(status);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
