@@ -1,8 +1,9 @@
 // The test server's store with a town of 500 records (the sample town grown with placed
 // buildings), in a WAL file as the run command keeps it: building a login reply from the store,
 // one purchase in its own transaction (checked, charged, recorded, delivered, committed), a
-// message posted to the own wall with the wall's first page read back, one harvest, and one mission
-// battle (started and finished, its drops and prizes delivered, the dragon's XP kept).
+// message posted to the own wall with the wall's first page read back, one harvest, one mission
+// battle (started and finished, its drops and prizes delivered, the dragon's XP kept), and one
+// town edit that moves an object (checked against the stored town, applied, committed).
 // Each should stay well under 2 ms at the median so the scenario suite does not slow down.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "StoreTransaction.h"
+#include "TownEditDesk.h"
 #include "TownStore.h"
 #include "support/TempFolders.h"
 
@@ -36,6 +38,7 @@ struct BenchTown {
     server::ShopDesk shop{root, ledger, town};
     server::GiftDesk gifts{root, ledger, store, town};
     server::MissionDesk mission{root, store, town, ledger};
+    server::TownEditDesk townEdit{root, ledger, town};
 
     BenchTown() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
@@ -102,6 +105,24 @@ void BM_StoreWallPostAndPageIn500Records(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreWallPostAndPageIn500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StoreTownEditIn500Records(benchmark::State& state) {
+    BenchTown bench;
+    int x = 0;
+    for (auto _ : state) {
+        // The sample's first flower bed, to a cell of the row below the grass and back.
+        const std::string body = "{\"l\":\"9," + std::to_string(x++ % 40) + ",31,0\"}";
+        server::StoreTransaction transaction(bench.store);
+        benchmark::DoNotOptimize(
+            bench.townEdit.Reply(server::TownStore::kSampleAccount, "field", "move_batch", body, ""));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StoreTownEditIn500Records)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200)
     ->Repetitions(5)

@@ -86,17 +86,19 @@ TEST_F(FieldReplies, StatusesAnsweredWithTheirOwnPopup) {
 }
 
 TEST_F(FieldReplies, SaleOfADecorationDropsItsPriceAndRemovesIt) {
-    ASSERT_EQ(RequestShopSell(13), 1);
+    // Object 9 is a stone path, sold for 1 gold (the cherry trees are not sold).
+    const int32_t gold = OwnTown().gold;
+    ASSERT_EQ(RequestShopSell(9), 1);
     SendQueued();
     EXPECT_TRUE(recorder.popups.empty());
-    EXPECT_EQ(OwnTown().GetFieldObjectData(13), nullptr);
-    EXPECT_EQ(OwnTown().gold, 5010);
+    EXPECT_EQ(OwnTown().GetFieldObjectData(9), nullptr);
+    EXPECT_EQ(OwnTown().gold, gold + 1) << "the server paid the resale price";
     const auto& drops = TownRewardManager::Get().Drops();
     ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].objectNo, 13);
+    EXPECT_EQ(drops[0].objectNo, 9);
     EXPECT_EQ(drops[0].kind, 5);
     EXPECT_EQ(drops[0].id, 0);
-    EXPECT_EQ(drops[0].count, 10);
+    EXPECT_EQ(drops[0].count, 1);
 }
 
 TEST_F(FieldReplies, SaleOfADragonsHomeTakesTheDragonOutOfTheTown) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@
 #include "State/GameStateManager.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "support/TempFolders.h"
+#include "support/TownNumbers.h"
 
 namespace {
 
@@ -265,7 +268,9 @@ TEST_F(LairReplies, AFailedFirstListClosesTheHatcheryThatCouldNotBeClosedOtherwi
 
 TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     OpenHatchery();
-    OrderHatchedDragon(kHatchingLair, "Sample1");
+    const std::set<int32_t> dragons = DragonNumbers();
+    const std::set<int32_t> objects = FieldObjectNumbers();
+    OrderHatchedDragon(kReadyLair, "Sample1");
     const GridCell at = Field().objects.GetObjectById(Field().pending.previewObjectId)->cell;
     const int32_t xp = OwnTown().townXp;
     ClearRecords();
@@ -275,27 +280,31 @@ TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     EXPECT_EQ(log.back().Action(), "lair/place");
     PropertyTree body;
     ASSERT_TRUE(body.Parse(log.back().Field("j")));
-    EXPECT_EQ(body.GetInt("n"), kHatchingLair);
+    EXPECT_EQ(body.GetInt("n"), kReadyLair);
     EXPECT_EQ(body.GetString("m"), "Sample1");
     EXPECT_EQ(body.GetInt("x"), at.x);
 
-    const DragonData* dragon = OwnTown().GetDragonData(51);
+    // The server numbers the hatchling and its spot: numbers the town did not hold.
+    const int32_t dragonNo = NewNumber(dragons, DragonNumbers());
+    const int32_t spotNo = NewNumber(objects, FieldObjectNumbers());
+    const DragonData* dragon = OwnTown().GetDragonData(dragonNo);
     ASSERT_NE(dragon, nullptr);
     EXPECT_EQ(dragon->name, "Sample1");
-    const FieldObjectData* record = OwnTown().GetFieldObjectData(52);
+    EXPECT_EQ(dragon->race, 1) << "the egg's race";
+    const FieldObjectData* record = OwnTown().GetFieldObjectData(spotNo);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->masterObjectId, FieldObjectData::kDragonMasterObjectId);
-    EXPECT_EQ(record->dragonNo, 51);
+    EXPECT_EQ(record->dragonNo, dragonNo);
     EXPECT_EQ(record->posX, at.x);
     EXPECT_EQ(record->posY, at.y);
     EXPECT_EQ(record->harvestState, -1);
-    EXPECT_EQ(OwnTown().townXp, xp + 5) << "hatch placing credits 5 town XP without REWARD_TOWN_XP";
-    EXPECT_EQ(OwnTown().lairs.count(kHatchingLair), 0u);
-    EXPECT_EQ(OwnTown().lairNoList, std::vector<int32_t>{kReadyLair});
-    EXPECT_EQ(OwnTown().matings.count(kHatchingLair), 0u);
+    EXPECT_EQ(OwnTown().townXp, xp + 5) << "a hatchling set down brings 5 town XP";
+    EXPECT_EQ(OwnTown().lairs.count(kReadyLair), 0u);
+    EXPECT_EQ(OwnTown().lairNoList, std::vector<int32_t>{kHatchingLair});
+    EXPECT_EQ(OwnTown().matings.count(kReadyLair), 0u);
     EXPECT_EQ(OwnTown().lairCount, 1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
-    EXPECT_NE(Field().objects.FindObjectByRecordNo(52), nullptr) << "the preview became the dragon";
+    EXPECT_NE(Field().objects.FindObjectByRecordNo(spotNo), nullptr) << "the preview became the dragon";
     EXPECT_TRUE(Called("close Loading"));
 }
 
@@ -324,6 +333,8 @@ TEST_F(LairReplies, TheTownXpOfAPlacementIsTheRepliesOrFive) {
 
 TEST_F(LairReplies, APlacementWithoutALairLeavesTheOccupiedCount) {
     OpenHatchery();
+    // An order that names no lair, answered with a dragon as a damaged server might.
+    server.QueueReply("lair", "place", ReadWholeFile(SourcePath("tools/testserver/data/replies/lair_place.json")));
     OrderHatchedDragon(-1, "Sample1");
     ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
     SendQueued();
@@ -386,6 +397,8 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
 
 TEST_F(LairReplies, DroppingTheEggOnTheLastOfThreePagesReopensOnThePreviousPage) {
     OpenHatchery();
+    // A third page the stored hatchery lacks: its drop is answered as the server answers one.
+    server.QueueReply("lair", "drop", R"({"S":0,"D":{}})");
     OwnTown().GetOrAddLair(303).lairNo = 303;
     OwnTown().lairNoList.push_back(303);
     OwnTown().lairCount = 3;

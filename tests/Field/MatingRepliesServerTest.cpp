@@ -49,12 +49,11 @@ protected:
     DragonData& Dragon(int32_t number) { return *OwnTown().GetDragonData(number); }
     std::string PartnerParts() { return breeding::PartnerCostumeText(Dragon(kPartnerDragon).costume); }
     // Sends a mating as the request button does and lets the reply arrive.
-    void Mate(const std::string& costumes, bool partsGrade = false) {
+    void Mate(const std::string& costumes, bool partsGrade = false, int32_t partner = kPartnerDragon) {
         SceneMatingRequest::Get().sentDragonNo = kOwnMatingDragon;
-        SceneMatingRequest::Get().SetTargetDragonNo(kPartnerDragon);
+        SceneMatingRequest::Get().SetTargetDragonNo(partner);
         const int32_t shownAccount = GameStateManager::Get().GetCurrentTown()->accountNo;
-        ASSERT_EQ(RequestMatingRequest(kOwnMatingDragon, shownAccount, kPartnerDragon, costumes, partsGrade),
-                  1);
+        ASSERT_EQ(RequestMatingRequest(kOwnMatingDragon, shownAccount, partner, costumes, partsGrade), 1);
         SendQueued();
     }
     // Pages the shown request screen's own dragons right until that dragon shows.
@@ -83,11 +82,12 @@ TEST_F(MatingServerReplies, AMatingSendsItsBodyStartsBothCooldownsAndShowsTheEgg
     Mate(PartnerParts());
     EXPECT_EQ(LastBody(), R"({"n":15,"ta":)" + std::to_string(OwnTown().accountNo) + R"(,"tn":12,"tc":")" +
                               PartnerParts() + R"("})");
-    const int64_t end = GetServerTimeMs() + 1200000;  // the fixture's eggs: 600 s and 1,200 s
+    // The hatchery's one free lair of three takes one egg, hatching in 600 s.
+    const int64_t end = GetServerTimeMs() + 600000;
     EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, end);
     EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, end);
-    EXPECT_EQ(OwnTown().lairCount, lairs + 2);
-    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600;1200");
+    EXPECT_EQ(OwnTown().lairCount, lairs + 1);
+    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600");
     EXPECT_TRUE(recorder.alerts.empty());
     // The parts-grade mating adds "h": 1.
     Mate(PartnerParts(), true);
@@ -219,15 +219,17 @@ TEST_F(MatingServerReplies, TheUnlockPaysThePriceTheServerWorksOutAndEndsBothCoo
 
 TEST_F(MatingServerReplies, AFriendsPartnerCoolsDownInTheVisitedTown) {
     TownObject& friendTown = VisitFriend(20002);
+    // Sol, a dragon of the friend's town as the server keeps it (no parts worn).
+    constexpr int32_t kFriendsDragon = 71;
     auto partner = std::make_unique<DragonData>();
-    partner->number = kPartnerDragon;
-    partner->costume = Dragon(kPartnerDragon).costume;  // the server knows the partner's parts
+    partner->number = kFriendsDragon;
     DragonData& visited = *partner;
-    friendTown.dragons[kPartnerDragon] = std::move(partner);
+    friendTown.dragons[kFriendsDragon] = std::move(partner);
     friendTown.remainMatingCount = 2;
-    Mate(PartnerParts());
-    EXPECT_EQ(visited.visitedMatingCooldownEndMs, GetServerTimeMs() + 1200000);
-    EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, -1) << "the own dragon of that number stays";
+    Mate(breeding::PartnerCostumeText(visited.costume), false, kFriendsDragon);
+    EXPECT_EQ(visited.visitedMatingCooldownEndMs, GetServerTimeMs() + 600000);
+    EXPECT_EQ(Dragon(kOwnMatingDragon).matingCooldownEndMs, GetServerTimeMs() + 600000);
+    EXPECT_EQ(Dragon(kPartnerDragon).visitedMatingCooldownEndMs, -1) << "no own dragon is the partner";
     EXPECT_EQ(friendTown.remainMatingCount, 1);
 }
 

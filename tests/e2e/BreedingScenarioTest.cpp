@@ -1,15 +1,17 @@
 // Breeding as a player meets it, from the town field of the sample town reached through the real
 // launch and login against the local test server: a dragon's menu opens the mating request screen,
-// the player pages to an own dragon and asks for a mating (tapped twice, sent once), the egg popup
-// shows; the lair building opens the hatchery, one egg hatches at once for its recomputed price,
+// the player pages to an own dragon and asks for a mating (tapped twice, sent once) with a partner
+// that still rests, which the server refuses; the lair building opens the hatchery, one egg hatches at once for its recomputed price,
 // another is dropped, and the ready hatchling is named and set down on the field.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/TextInputBridge.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
@@ -22,7 +24,9 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
@@ -70,7 +74,7 @@ bool ConfirmPopup(ScenarioDriver& game) {
     return game.WaitForScene("Popup", 60) && game.Tap("Button_Popup_0");
 }
 
-TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatchery) {
+TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHatchDropAndPlace) {
     ScenarioDriver game;
     ASSERT_TRUE(game.Started());
     const std::string login = LoginWithThePlayersNamesTaken();
@@ -98,12 +102,14 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     EXPECT_NE(game.FindWidget("RequestButton_MatingRequest"), nullptr);
     EXPECT_FALSE(game.SaveShot("BreedingScenario.MatingRequest").empty());
 
+    // The partner rests for two hours yet (the sample's stamp moved to the login): the server
+    // refuses the mating, and nothing of it happens.
+    ASSERT_GT(BreedingTown().GetDragonData(partner)->matingCooldownEndMs, GetServerTimeMs() + 3600000);
     const int32_t lairs = BreedingTown().lairCount;
     const int32_t matingsLeft = BreedingTown().remainMatingCount;
-    const size_t beforeMating = SoundRecordMark();
+    const int32_t gold = BreedingTown().gold;
     ASSERT_TRUE(TapWidgetTwice(game, "RequestButton_MatingRequest"));
-    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsOnStack(SceneCustomPopup::kName); }, 300))
-        << ::testing::PrintToString(Actions(game.Server()->Log()));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 300)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_EQ(CountRequests(game, "mating/request"), 1) << "tapped twice, sent once";
     PropertyTree asked;
@@ -114,17 +120,17 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     EXPECT_EQ(asked.GetString("tc"),
               breeding::PartnerCostumeText(BreedingTown().GetDragonData(partner)->costume));
     EXPECT_FALSE(asked.HasKey("h"));
-    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->kind, "MatingCompletePopup");
-    EXPECT_EQ(SceneManager::Get().GetSceneCustomPopup()->argument, "600;1200") << "the server's two eggs";
-    EXPECT_FALSE(SceneManager::Get().IsOnStack(SceneMatingRequest::kSceneName));
-    EXPECT_EQ(BreedingTown().lairCount, lairs + 2);
-    EXPECT_EQ(BreedingTown().remainMatingCount, matingsLeft - 1);
-    const int64_t cooled = BreedingTown().GetDragonData(own)->matingCooldownEndMs;
-    EXPECT_EQ(BreedingTown().GetDragonData(partner)->visitedMatingCooldownEndMs, cooled);
-    EXPECT_GT(cooled, GetServerTimeMs() + 1100000) << "the longer egg's 1,200 s";
-    EXPECT_TRUE(SoundPlayedSince(beforeMating, "Sound_UI_036")) << "the eggs' sound, from the bundle";
-    EXPECT_FALSE(game.SaveShot("BreedingScenario.EggPopup").empty());
-    ASSERT_TRUE(game.Tap("CloseButton_Popup"));
+    const ScenePopup* popup = SceneManager::Get().GetScenePopup();
+    ASSERT_NE(popup->Current(), nullptr);
+    EXPECT_EQ(popup->Current()->message, GetText("ServerMessageHandlerMating", 1)) << "the partner cannot mate now";
+    EXPECT_FALSE(SceneManager::Get().IsOnStack("Loading"));
+    EXPECT_EQ(BreedingTown().lairCount, lairs);
+    EXPECT_EQ(BreedingTown().remainMatingCount, matingsLeft);
+    EXPECT_EQ(BreedingTown().gold, gold);
+    EXPECT_FALSE(game.SaveShot("BreedingScenario.PartnerRests").empty());
+    ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+    ASSERT_TRUE(game.WaitForScene(SceneMatingRequest::kSceneName));
+    ASSERT_TRUE(game.Tap("CloseButton_MatingRequest"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
 
     const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
@@ -186,6 +192,9 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
 
     // The hatched one is named and set down on the field.
     const int32_t dragons = BreedingTown().GetDragonCount();
+    const int32_t race = BreedingTown().lairs.at(waiting).race;
+    std::set<int32_t> held;
+    for (const auto& [number, dragon] : BreedingTown().dragons) held.insert(number);
     const std::string proposed = "Ava3";
     ASSERT_TRUE(game.Tap("PlaceButton_MatingResult"));
     ASSERT_TRUE(game.WaitForScene(SceneDragonNewName::kSceneName));
@@ -207,6 +216,14 @@ TEST(BreedingScenario, AMatingLaysEggsThatHatchAreDroppedAndPlacedFromTheHatcher
     EXPECT_EQ(placed.GetInt("n"), waiting);
     EXPECT_EQ(placed.GetString("m"), proposed);
     EXPECT_EQ(BreedingTown().lairs.count(waiting), 0u);
+    // The hatchling the server made: a number of its own, the typed name and the egg's race.
+    const DragonData* hatchling = nullptr;
+    for (const auto& [number, dragon] : BreedingTown().dragons) {
+        if (held.count(number) == 0) hatchling = dragon.get();
+    }
+    ASSERT_NE(hatchling, nullptr);
+    EXPECT_EQ(hatchling->name, proposed);
+    EXPECT_EQ(hatchling->race, race);
     EXPECT_FALSE(game.SaveShot("BreedingScenario.HatchlingStands").empty());
 }
 

@@ -11,6 +11,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
@@ -26,16 +28,17 @@ std::string LoginWithOpenTournament() {
 }
 
 bool EnterField(ScenarioDriver& game) {
-    if (!game.Started() || !game.WaitForScene("LoginPopup", 1200) || !game.TypeText("Ava") ||
-        !game.Tap("LoginButton_LoginPopup")) {
+    const auto titleWaits = [] {
+        return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName && SceneTitle::Get().waitingForTap;
+    };
+    // A returning player (an identity in Documents) is not asked for a nickname.
+    if (!game.Started() ||
+        !game.WaitUntil([&] { return SceneManager::Get().IsSceneShown("LoginPopup") || titleWaits(); }, 1200))
         return false;
-    }
-    const bool tapPrompt = game.WaitUntil(
-        [] {
-            return SceneManager::Get().GetSceneNameFromTop(0) == SceneTitle::kName &&
-                   SceneTitle::Get().waitingForTap;
-        },
-        1200);
+    if (!titleWaits() && (!game.WaitForScene("LoginPopup", 1) || !game.TypeText("Ava") ||
+                          !game.Tap("LoginButton_LoginPopup")))
+        return false;
+    const bool tapPrompt = game.WaitUntil(titleWaits, 1200);
     return tapPrompt && game.TapAt(480, 320) && game.WaitForScene(SceneMainField::kSceneName);
 }
 
@@ -265,4 +268,49 @@ std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game) {
     if (login == log.end() || !body.Parse(login->Field("j"))) return nullptr;
     StoreSession session{*game.Server()};
     return LogIn(session, body.HasKey("m") ? body.GetInt("m") : 0);
+}
+
+bool ShopTabBuilt(int32_t tab) {
+    const SceneShopCatalog& shop = SceneShopCatalog::Get();
+    return shop.IsShown() && shop.startTab == tab && shop.GetTabPanel(tab) != nullptr;
+}
+
+bool Idle() {
+    const SceneManager& scenes = SceneManager::Get();
+    return !scenes.IsOnStack("Loading") && !scenes.HasPendingCommands();
+}
+
+bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
+    if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog")) return false;
+    if (!game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },
+                        120))
+        return false;
+    // The shop opens again on the tab it was left on.
+    if (ShopTabBuilt(tab)) return true;
+    const std::string button = "Tab_Layer_ShopCatalog_" + std::to_string(tab);
+    return game.Tap(button) && game.WaitUntil([tab] { return ShopTabBuilt(tab); }, 60);
+}
+
+bool BackToField(ScenarioDriver& game) {
+    for (int step = 0; step < 30; ++step) {
+        if (!game.WaitUntil(Idle, 600)) return false;
+        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
+        // The field ignores touches for half a second after it opens again.
+        if (top == "MainField") return game.StepFrames(40);
+        bool tapped = false;
+        // A quest's finish dialogue goes on by a tap anywhere.
+        if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
+        for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
+                                   "ExitButton_QuestList", "ExitButton_DragonList", "btn_exit"}) {
+            if (tapped) break;
+            if (game.FindWidget(button) != nullptr) {
+                tapped = game.Tap(button);
+                break;
+            }
+        }
+        // A box takes its OK only a moment after it opens.
+        if (!game.StepFrames(10)) return false;
+    }
+    ADD_FAILURE() << "left on " << SceneManager::Get().GetSceneNameFromTop(0);
+    return false;
 }

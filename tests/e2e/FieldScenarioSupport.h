@@ -2,6 +2,7 @@
 // The town field as a player reaches it in the end-to-end tests: launch, the patch, the nickname
 // asked of a player without an identity, the game login (the sample town), the tap on the title,
 // and the field on top.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ struct ServerLogEntry;
 // when the sample no longer has the entered dragon it replaces.
 std::string LoginWithOpenTournament();
 
-// Logs the sample player in and taps the title: true once the town field is on top, before any of
-// the arrival's greetings is answered.
+// Logs the sample player in (a new player types the nickname "Ava"; a returning one, whose
+// identity is in Documents, is not asked) and taps the title: true once the town field is on top,
+// before any of the arrival's greetings is answered.
 bool EnterField(ScenarioDriver& game);
 // EnterField, then the parts-grade popup answered when the login's grade brings one.
 bool ReachField(ScenarioDriver& game);
@@ -87,3 +89,11 @@ bool BundleHasSound(const std::string& name);
 // The player's town as the run's server keeps it: the data of a fresh login of the member the game
 // first logged in with (a session of its own beside the game's), or null when there is none.
 std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game);
+// Whether the shop is shown with the tab built; nothing is loading and no scene command waits.
+bool ShopTabBuilt(int32_t tab);
+bool Idle();
+// The shop from the HUD, on the tab given (the shop opens again on the tab it was left on).
+bool OpenShopTab(ScenarioDriver& game, int32_t tab);
+// Answers what an action left on top (its OK message, the shop, a list) until the field is on top
+// again and takes touches.
+bool BackToField(ScenarioDriver& game);

@@ -33,53 +33,6 @@ TownObject& Own() { return *GameStateManager::Get().GetMyTown(); }
 int64_t Gold() { return Own().gold; }
 int64_t Cash() { return Own().cash; }
 
-bool ShopTabBuilt(int32_t tab) {
-    const SceneShopCatalog& shop = SceneShopCatalog::Get();
-    return shop.IsShown() && shop.startTab == tab && shop.GetTabPanel(tab) != nullptr;
-}
-
-bool Idle() {
-    const SceneManager& scenes = SceneManager::Get();
-    return !scenes.IsOnStack("Loading") && !scenes.HasPendingCommands();
-}
-
-// The shop from the HUD, on the tab given.
-bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
-    if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog")) return false;
-    if (!game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },
-                        120))
-        return false;
-    // The shop opens again on the tab it was left on.
-    if (ShopTabBuilt(tab)) return true;
-    const std::string button = "Tab_Layer_ShopCatalog_" + std::to_string(tab);
-    return game.Tap(button) && game.WaitUntil([tab] { return ShopTabBuilt(tab); }, 60);
-}
-
-// Answers what the action left on top (its OK message, the shop) until the field is on top again.
-bool BackToField(ScenarioDriver& game) {
-    for (int step = 0; step < 30; ++step) {
-        if (!game.WaitUntil(Idle, 600)) return false;
-        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
-        // The field ignores touches for half a second after it opens again.
-        if (top == "MainField") return game.StepFrames(40);
-        bool tapped = false;
-        // A quest's finish dialogue goes on by a tap anywhere.
-        if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
-        for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList", "ExitButton_DragonList"}) {
-            if (tapped) break;
-            if (game.FindWidget(button) != nullptr) {
-                tapped = game.Tap(button);
-                break;
-            }
-        }
-        // A box takes its OK only a moment after it opens.
-        if (!game.StepFrames(10)) return false;
-    }
-    ADD_FAILURE() << "left on " << SceneManager::Get().GetSceneNameFromTop(0);
-    return false;
-}
-
 struct Row {
     const char* button;
     const char* screen;

@@ -31,16 +31,6 @@ namespace fs = std::filesystem;
 constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
 
-int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
-
-const PropertyTree* Dragon(const PropertyTree& data, int number) {
-    for (int i = 0, size = data.GetArraySize("DRAGON"); i < size; ++i) {
-        const PropertyTree* dragon = data.GetObject("DRAGON", i);
-        if (dragon->GetInt("NO") == number) return dragon;
-    }
-    return nullptr;
-}
-
 // Objects of the class the town holds, standing or stored: what the client prices a building by.
 int Owned(const PropertyTree& data, int objectClass) {
     int owned = 0;
@@ -224,13 +214,6 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
     ASSERT_NE(login, nullptr);
-    const auto held = [](const PropertyTree& data, int kind, int id) {
-        for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
-            const PropertyTree* item = data.GetObject("INVEN", i);
-            if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
-        }
-        return 0;
-    };
     // The gift box 3002: a package of 5,000 gold, a potion 3005 and two cherry trees 1004.
     const std::unique_ptr<PropertyTree> box = session.Send("inven", "use", R"({"i":3002,"a1":"","a2":""})");
     ASSERT_EQ(box->GetInt("S"), 0) << box->ToJson();
@@ -253,10 +236,10 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
 
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(held(*after, 6, 3002), held(*login, 6, 3002) - 1);
-    EXPECT_EQ(held(*after, 6, 3001), held(*login, 6, 3001) - 1);
-    EXPECT_EQ(held(*after, 6, 3005), held(*login, 6, 3005) + 1);
-    EXPECT_EQ(held(*after, 1, 1004), held(*login, 1, 1004) + 2 - 1) << "two from the box, one placed";
+    EXPECT_EQ(Held(*after, 6, 3002), Held(*login, 6, 3002) - 1);
+    EXPECT_EQ(Held(*after, 6, 3001), Held(*login, 6, 3001) - 1);
+    EXPECT_EQ(Held(*after, 6, 3005), Held(*login, 6, 3005) + 1);
+    EXPECT_EQ(Held(*after, 1, 1004), Held(*login, 1, 1004) + 2 - 1) << "two from the box, one placed";
     ASSERT_NE(FieldObject(*after, treeNo), nullptr);
     EXPECT_EQ(FieldObject(*after, treeNo)->GetInt("POS_X"), 17);
     EXPECT_EQ(Gold(*after), Gold(*login) + 5000);

@@ -51,11 +51,6 @@ TEST(ShopCatalogScenario, TheExitLeadsBackToTheFieldEvenWhileTheListIsAwaited) {
 
 namespace {
 
-bool TabBuilt(int32_t tab) {
-    const SceneShopCatalog* shop = &SceneShopCatalog::Get();
-    return shop != nullptr && shop->startTab == tab && shop->GetTabPanel(tab) != nullptr;
-}
-
 TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDownOnce) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
@@ -63,7 +58,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     // The catalog shows its first tab once the limited rows' list is answered.
     ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
-    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(0); }, 120));
     // The server notes a request once it has answered it, so its log may lag a frame behind.
     EXPECT_TRUE(game.WaitUntil([&] { return CountRequests(game, "shop/limit_list") == 1; }, 30));
     EXPECT_FALSE(LoadingTextShown(game));
@@ -71,7 +66,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
 
     // The buildings' tab by its button; a building is handed to the field, which places it.
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_1"));
-    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(1); }, 30));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(1); }, 30));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingTab").empty());
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2004"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
@@ -111,16 +106,11 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
 }
 
-// From the field through the HUD's shop button and the buildings' tab (the catalog reopens on the
-// tab last shown) to a gold mine waiting on the field to be confirmed.
+// From the field through the HUD's shop button and the buildings' tab to a gold mine waiting on the
+// field to be confirmed.
 bool OrderMineFromTheShop(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
-    if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog") ||
-        !game.WaitUntil([] { return TabBuilt(0) || TabBuilt(1); }, 120))
-        return false;
-    if (!TabBuilt(1) && !(game.Tap("Tab_Layer_ShopCatalog_1") && game.WaitUntil([] { return TabBuilt(1); }, 30)))
-        return false;
-    return game.Tap("BuyButton_ShopCatalog_2004") && game.WaitForScene("MainField") &&
+    return OpenShopTab(game, 1) && game.Tap("BuyButton_ShopCatalog_2004") && game.WaitForScene("MainField") &&
            game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
            game.StepFrames(40);  // the field ignores touches for half a second after it opens
 }
@@ -172,11 +162,11 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(game.Tap("ShopPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
-    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(0); }, 120));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(0); }, 120));
 
     // An energy pack through its confirmation.
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_5"));
-    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(5); }, 30));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(5); }, 30));
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2006"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2006");
@@ -196,7 +186,7 @@ TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {
     // Rubies from the store: the confirmation, the store, billing/order, and the new cash on top.
     ASSERT_TRUE(game.WaitForScene("ShopCatalog"));
     ASSERT_TRUE(game.Tap("Tab_Layer_ShopCatalog_6"));
-    ASSERT_TRUE(game.WaitUntil([] { return TabBuilt(6); }, 30));
+    ASSERT_TRUE(game.WaitUntil([] { return ShopTabBuilt(6); }, 30));
     const int32_t cashBefore = GameStateManager::Get().GetMyTown()->cash;
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2012"));
     ASSERT_TRUE(game.WaitForScene("Popup"));

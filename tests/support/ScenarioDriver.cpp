@@ -94,10 +94,12 @@ ScenarioDriver::ScenarioDriver(Options options) {
     launch.devTools = options.devTools;
     launch.assetsFolder = SourceAssetsFolder();
     launch.cachesFolder = folders_.Caches();
-    launch.documentsFolder = folders_.Documents();
-    if (options.prepareDocuments) options.prepareDocuments(folders_.Documents());
+    launch.documentsFolder = options.keptFolder.empty() ? folders_.Documents() : options.keptFolder + "/documents";
+    std::error_code ec;
+    std::filesystem::create_directories(launch.documentsFolder, ec);
+    if (options.prepareDocuments) options.prepareDocuments(launch.documentsFolder);
     if (options.withServer) {
-        server_ = std::make_unique<TestServer>();
+        server_ = std::make_unique<TestServer>(false, options.keptFolder.empty() ? "" : options.keptFolder + "/server");
         if (!server_->Running()) {
             ADD_FAILURE() << "the local test server did not start";
             return;

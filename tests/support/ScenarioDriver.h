@@ -38,6 +38,11 @@ public:
         bool withServer = true;  // start the local test server and point the game at it
         unsigned int seed = 1;   // the random seed of the run
         bool devTools = false;   // the launch option "--dev-tools": the developer screens and requests
+        // "": the run's Documents and its server's store end with the driver. Otherwise both are
+        // kept below this folder ("documents", "server"): a later driver on the same folder is the
+        // player's next run, with the identity the first run made, against a server restarted on
+        // the store the first one kept.
+        std::string keptFolder{};
         // Called with the run's empty Documents folder before the launch: what a returning
         // player's earlier runs left there.
         std::function<void(const std::string& documents)> prepareDocuments;

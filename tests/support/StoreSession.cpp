@@ -13,6 +13,14 @@ namespace {
 // The sample server configuration's key and salt.
 const std::string kStoreKey = "dragontown-key16";
 const std::string kStoreSalt = "sample-salt0";
+
+const PropertyTree* NumberedIn(const PropertyTree& data, const char* list, int number) {
+    for (int i = 0, size = data.GetArraySize(list); i < size; ++i) {
+        const PropertyTree* record = data.GetObject(list, i);
+        if (record->GetInt("NO") == number) return record;
+    }
+    return nullptr;
+}
 }  // namespace
 
 std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
@@ -49,12 +57,18 @@ std::vector<int> StatusSlots(const PropertyTree& data) {
     return status;
 }
 
-const PropertyTree* FieldObject(const PropertyTree& data, int number) {
-    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
-        const PropertyTree* object = data.GetObject("FOBJECT", i);
-        if (object->GetInt("NO") == number) return object;
+const PropertyTree* FieldObject(const PropertyTree& data, int number) { return NumberedIn(data, "FOBJECT", number); }
+
+const PropertyTree* Dragon(const PropertyTree& data, int number) { return NumberedIn(data, "DRAGON", number); }
+
+int Gold(const PropertyTree& data) { return data.GetInt("T", 2); }
+
+int Held(const PropertyTree& data, int kind, int id) {
+    for (int i = 0, size = data.GetArraySize("INVEN"); i < size; ++i) {
+        const PropertyTree* item = data.GetObject("INVEN", i);
+        if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
     }
-    return nullptr;
+    return 0;
 }
 
 StoreDataFolder::StoreDataFolder() {

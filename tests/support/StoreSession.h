@@ -31,8 +31,13 @@ std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member);
 
 // The whole status array ("T") of a reply's or a login's data.
 std::vector<int> StatusSlots(const PropertyTree& data);
-// The field object of that number in a login's list, or null.
+// The field object or the standing dragon of that number in a login's lists, or null.
 const PropertyTree* FieldObject(const PropertyTree& data, int number);
+const PropertyTree* Dragon(const PropertyTree& data, int number);
+// The gold of a login's status array.
+int Gold(const PropertyTree& data);
+// How many items of the kind and id a login's inventory holds.
+int Held(const PropertyTree& data, int kind, int id);
 
 // A new empty folder under the temporary folder, removed with everything in it when this goes.
 struct StoreDataFolder {

@@ -6,6 +6,7 @@ namespace server {
 namespace {
 constexpr int kCashCurrency = 1;
 constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
+constexpr int kInventorySlotsMax = 30;    // and DRAGON_INVENTORY_MAX
 constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or dragon
 
 std::string Refused() { return "{\"S\":" + std::to_string(kDragonRefused) + "}"; }
@@ -29,6 +30,8 @@ std::string DragonDesk::ChangeBall(int account, int dragonNo, int ballId) {
 
 std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
     const int dragonNo = JsonInt(request, "n");
+    // The town takes no more dragons than its slots (MAX_DRAGON).
+    if (edits_.CountDragons(account, false) >= town_.Value(account, "MAX_DRAGON")) return Refused();
     if (!town_.HoldsDragon(account, dragonNo, true) || !town_.SetDragonColumn(account, dragonNo, "stored", 0, true))
         return Refused();
     const int64_t spot = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
@@ -65,7 +68,9 @@ std::string DragonDesk::Reply(int account, const std::string& /*category*/, cons
     } else if (action == "editname") {
         if (!town_.RenameDragon(account, dragonNo, JsonText(request.get(), "m"))) return Refused();
     } else {  // add_dragoninven
-        if (!ledger_.Holds(account, kCashCurrency, kInventorySlotRubies)) return Refused();
+        if (town_.Value(account, "DRAGON_INVENTORY_COUNT") >= kInventorySlotsMax ||
+            !ledger_.Holds(account, kCashCurrency, kInventorySlotRubies))
+            return Refused();
         ledger_.Spend(account, kCashCurrency, kInventorySlotRubies);
         town_.SetValue(account, "DRAGON_INVENTORY_COUNT", town_.Value(account, "DRAGON_INVENTORY_COUNT") + 1);
         ledger_.PutStatus(account, data);

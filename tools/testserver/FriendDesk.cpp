@@ -70,6 +70,9 @@ std::string FriendDesk::Visit(const std::string& body, const std::string& fixtur
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (visited <= 0 || data == nullptr || !town_.Exists(visited)) return fixture;
     town_.PutVisitedTown(visited, data);
+    // The matings the town has left today, once one of them was used here.
+    if (const int64_t matings = town_.Value(visited, "REMAIN_MATING_CNT", -1); matings >= 0)
+        PutNumber(data, "TOWN_REMAIN_MATING_CNT", static_cast<double>(matings));
     return PrintJson(reply.get());
 }
 

@@ -1,95 +1,253 @@
 #include "LairDesk.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "ServerCsv.h"
 #include "ServerJson.h"
+#include "StoreStatement.h"
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
-constexpr int kShort = -9;  // the price is not held
-constexpr int kCashType = 1;
-// LAIR_UNLOCK_WEIGHT_MINUTE of the bundle's master_constants_client.csv, in seconds.
-constexpr int64_t kUnlockSecondsPerRuby = 3 * 60;
-constexpr int64_t kPriceSkewSeconds = 5;
-// MATING_UNLOCK_WEIGHT_MINUTE of the bundle, in seconds.
-constexpr int64_t kMatingSecondsPerRuby = 2 * 60;
+constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
+constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
+// mating/request's refusals, as the client words them.
+constexpr int kOwnCannotMate = -1;
+constexpr int kPartnerCannotMate = -2;
+constexpr int kNoMatingsLeft = -3;
+constexpr int kHatcheryFull = -4;
 constexpr int kPartnerGone = -5;
+constexpr int kMatingNotHeld = -6;  // the gold or the energy
+constexpr int kSameDragon = -7;
+constexpr int kGoldType = 0;
+constexpr int kCashType = 1;
+constexpr int kEnergyType = 2;
+constexpr size_t kXpSlot = 1;
+constexpr int64_t kPriceSkewSeconds = 5;
+constexpr int kCostumeSlots = 12;
 constexpr int kPartnerCostumeParts = 10;
+// A mating lays one egg in each free lair, two at most: the first hatches in ten minutes, the
+// second in twenty.
+constexpr int64_t kEggSeconds[] = {600, 1200};
+// The town XP a hatchling set down on the field brings (what the client adds without a reward).
+constexpr int kHatchTownXp = 5;
+// A hatchling's ball: eggs carry none, so the sample's first, as a bought dragon's.
+constexpr int kHatchlingBall = 7001;
+// The sample hatchery every account starts with.
+constexpr const char* kSeededMark = "LAIR_SEEDED";
 
 int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-int64_t RubiesFor(int64_t secondsLeft) {
-    return secondsLeft <= 0 ? 0 : (secondsLeft - 1) / kMatingSecondsPerRuby + 1;
+std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+std::string CostumeKey(int slot) {
+    char key[16];
+    std::snprintf(key, sizeof key, "COSTUME%02d", slot);
+    return key;
 }
 
-std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+int64_t Member(const cJSON* record, const char* key, int64_t fallback = 0) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
+    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
+}
+
+// One ruby per started period left; nothing for an end that has passed.
+int64_t RubiesFor(int64_t secondsLeft, int64_t secondsPerRuby) {
+    return secondsLeft <= 0 ? 0 : (secondsLeft - 1) / secondsPerRuby + 1;
+}
+
+// Whether the declared rubies are the price now, or that of up to a few seconds more left (the
+// client worked it out a moment earlier); never less than the price now.
+bool PriceMatches(int64_t declared, int64_t priceNow, int64_t priceBefore) {
+    return priceNow > 0 && declared >= priceNow && declared <= priceBefore;
+}
+
+// The first ten parts of a dragon, as the mating request's "tc" lists them.
+std::string CostumeText(const cJSON* dragon) {
+    std::string text;
+    for (int slot = 1; slot <= kPartnerCostumeParts; ++slot)
+        text += (slot > 1 ? "," : "") + std::to_string(Member(dragon, CostumeKey(slot).c_str()));
+    return text;
+}
+
+// A dragon as the hatchery shows a parent: its name, race, level and parts.
+cJSON* ParentInfo(const cJSON* dragon) {
+    cJSON* info = cJSON_CreateObject();
+    cJSON_AddStringToObject(info, "NAME", JsonText(dragon, "NAME").c_str());
+    cJSON_AddNumberToObject(info, "RACE", static_cast<double>(Member(dragon, "RACE")));
+    cJSON_AddNumberToObject(info, "LEVEL", static_cast<double>(Member(dragon, "LEVEL", 1)));
+    for (int slot = 1; slot <= kCostumeSlots; ++slot) {
+        const std::string key = CostumeKey(slot);
+        if (const int64_t part = Member(dragon, key.c_str()); part != 0)
+            cJSON_AddNumberToObject(info, key.c_str(), static_cast<double>(part));
+    }
+    return info;
+}
+
+// The egg of a mating: the first takes the own dragon's race and its odd parts, the partner's
+// even ones; the second the other way round. A part one parent lacks comes from the other.
+HatcheryStore::Egg EggOf(const cJSON* own, const cJSON* partner, int partnerAccount, size_t index,
+                         int64_t now) {
+    const cJSON* first = index % 2 == 0 ? own : partner;
+    const cJSON* second = index % 2 == 0 ? partner : own;
+    Json extra(cJSON_CreateObject());
+    cJSON_AddNumberToObject(extra.get(), "FROM", partnerAccount);
+    for (int slot = 1; slot <= kCostumeSlots; ++slot) {
+        const std::string key = CostumeKey(slot);
+        const cJSON* giver = slot % 2 == 1 ? first : second;
+        const cJSON* other = giver == first ? second : first;
+        const int64_t part =
+            Member(giver, key.c_str()) != 0 ? Member(giver, key.c_str()) : Member(other, key.c_str());
+        cJSON_AddNumberToObject(extra.get(), key.c_str(), static_cast<double>(part));
+    }
+    cJSON_AddNumberToObject(
+        extra.get(), "PRICE_PARTS",
+        static_cast<double>((Member(own, "PRICE_PARTS") + Member(partner, "PRICE_PARTS")) / 2));
+    return {0, static_cast<int>(Member(first, "RACE")), 1, now + kEggSeconds[index], PrintJson(extra.get())};
+}
+
+// The hatchling of an egg: its parts, price and birthday, ready to mate.
+std::string HatchlingExtra(const HatcheryStore::Egg& egg, int64_t now) {
+    const Json members = ParseJson(egg.extra);
+    Json extra(cJSON_CreateObject());
+    for (int slot = 1; slot <= kCostumeSlots; ++slot) {
+        const std::string key = CostumeKey(slot);
+        if (const int64_t part = Member(members.get(), key.c_str()); part != 0)
+            cJSON_AddNumberToObject(extra.get(), key.c_str(), static_cast<double>(part));
+    }
+    cJSON_AddNumberToObject(extra.get(), "PRICE_PARTS",
+                            static_cast<double>(Member(members.get(), "PRICE_PARTS")));
+    cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(now));
+    cJSON_AddNumberToObject(extra.get(), "COOLTIME_MATING", 0);
+    return PrintJson(extra.get());
+}
 }  // namespace
 
-LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town) : ledger_(ledger), town_(town) {
-    const Json login = ReadLoginFixture(root);
-    const cJSON* dragons =
-        cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "DRAGON");
-    const cJSON* dragon = nullptr;
-    cJSON_ArrayForEach(dragon, dragons) {
-        std::string parts;
-        for (int i = 1; i <= kPartnerCostumeParts; ++i) {
-            const std::string key = (i < 10 ? "COSTUME0" : "COSTUME") + std::to_string(i);
-            parts += (i > 1 ? "," : "") + std::to_string(JsonInt(dragon, key.c_str(), 0));
-        }
-        const int number = JsonInt(dragon, "NO");
-        partnerCostumes_[number] = parts;
-        cooldownEnds_[number] = JsonInt(dragon, "COOLTIME_MATING", 0);
-    }
+LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
+    : ledger_(ledger),
+      town_(town),
+      hatchery_(town.Store()),
+      sampleHatchery_(ReadFile(root + "/replies/lair_list.json")) {
     const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
     for (size_t i = 0; i < steps.Rows(); ++i) {
-        expandSteps_[static_cast<int>(steps.Int(i, "step"))] = {static_cast<int>(steps.Int(i, "currency_type")),
-                                                                static_cast<int>(steps.Int(i, "currency_amount"))};
+        const int step = static_cast<int>(steps.Int(i, "step"));
+        expandSteps_[step] = {static_cast<int>(steps.Int(i, "currency_type")),
+                              static_cast<int>(steps.Int(i, "currency_amount"))};
+        expandLairs_[step] = static_cast<int>(steps.Int(i, "plus_num"));
+    }
+    const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
+    visitMatings_ = JsonInt(cJSON_GetObjectItemCaseSensitive(visit.get(), "D"), "TOWN_REMAIN_MATING_CNT", 0);
+    const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
+    for (size_t i = 0; i < constants.Rows(); ++i) {
+        const std::string key = constants.Text(i, "key");
+        const long long value = constants.Int(i, "value");
+        if (key == "MAX_LAIR_CNT_IN_TOWN") baseLairs_ = static_cast<int>(value);
+        if (key == "LAIR_UNLOCK_WEIGHT_MINUTE" && value > 0) unlockSecondsPerRuby_ = value * 60;
+        if (key == "MATING_UNLOCK_WEIGHT_MINUTE" && value > 0) matingSecondsPerRuby_ = value * 60;
     }
 }
 
 bool LairDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "mating") return action == "request" || action == "unlock";
-    return category == "lair" && (action == "list" || action == "unlock" || action == "upgrade");
+    return category == "lair" && (action == "list" || action == "place" || action == "drop" ||
+                                  action == "unlock" || action == "upgrade");
 }
 
-// The fixture's lairs hatch "HATCH_IN" seconds after the list is asked for: their COMPLETE_TIME is
-// put in, and remembered for the unlock price.
-std::string LairDesk::LairList(const std::string& fixture) {
-    Json reply = ParseJson(fixture);
-    cJSON* list = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"), "LAIR_LIST");
-    if (list == nullptr) return fixture;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    cJSON* lair = nullptr;
-    cJSON_ArrayForEach(lair, list) {
-        const cJSON* number = cJSON_GetObjectItemCaseSensitive(lair, "LAIR_NO");
-        const cJSON* hatchIn = cJSON_GetObjectItemCaseSensitive(lair, "HATCH_IN");
-        if (!cJSON_IsNumber(number) || !cJSON_IsNumber(hatchIn)) continue;
-        const int64_t hatch = now + static_cast<int64_t>(hatchIn->valuedouble);
-        hatchTimes_[number->valueint] = hatch;
-        cJSON_DeleteItemFromObjectCaseSensitive(lair, "HATCH_IN");
-        PutNumber(lair, "COMPLETE_TIME", static_cast<double>(hatch));
+void LairDesk::NoteLogin(int account, const cJSON* reply) {
+    buffs_.NoteLogin(account, reply);
+    SeedHatchery(account);
+}
+
+void LairDesk::SeedHatchery(int account) {
+    if (town_.Value(account, kSeededMark) != 0) return;
+    const Json sample = ParseJson(sampleHatchery_);
+    hatchery_.Seed(account, cJSON_GetObjectItemCaseSensitive(sample.get(), "D"), NowSeconds());
+    town_.SetValue(account, kSeededMark, 1);
+    CountLairs(account);
+}
+
+// The lairs of the hatchery: MAX_LAIR_CNT_IN_TOWN and those of each expansion step reached.
+int LairDesk::Capacity(int account) {
+    const int64_t step = town_.Value(account, "LAIR_EXPAND_STEP");
+    int capacity = baseLairs_;
+    for (const auto& [rowStep, lairs] : expandLairs_) {
+        if (rowStep >= 1 && rowStep <= step) capacity += lairs;
     }
+    return capacity;
+}
+
+// The login reports the occupied lairs: kept equal to the eggs held.
+void LairDesk::CountLairs(int account) {
+    town_.SetValue(account, "LAIR_COUNT", hatchery_.CountEggs(account));
+}
+
+std::string LairDesk::StatusReply(int account, const std::map<std::string, int64_t>& put) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    ledger_.PutStatus(account, data);
+    for (const auto& [key, value] : put)
+        cJSON_AddNumberToObject(data, key.c_str(), static_cast<double>(value));
     return PrintJson(reply.get());
 }
 
-std::string LairDesk::Unlock(int account, int lairNo, int declared, const std::string& fixture) {
-    const auto lair = hatchTimes_.find(lairNo);
-    const int64_t left = lair == hatchTimes_.end() ? 0 : lair->second - static_cast<int64_t>(std::time(nullptr));
-    if (left <= 0) return Status(kRefused);
-    // The client worked its price out a moment earlier: the price of up to a few seconds more
-    // left is accepted too, never less than the price now.
-    const int priceNow = static_cast<int>((left - 1) / kUnlockSecondsPerRuby + 1);
-    const int priceBefore = static_cast<int>((left + kPriceSkewSeconds - 1) / kUnlockSecondsPerRuby + 1);
-    if (declared < priceNow || declared > priceBefore) return Status(kRefused);
-    if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
-    ledger_.Spend(account, kCashType, declared);
-    hatchTimes_.erase(lair);
-    return ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}});
+std::string LairDesk::LairList(int account) {
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    hatchery_.PutLairList(account, data);
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
 }
 
-std::string LairDesk::Upgrade(int account, int currency, int amount, const std::string& fixture) {
+std::string LairDesk::Unlock(int account, int lairNo, int declared) {
+    const std::optional<HatcheryStore::Egg> egg = hatchery_.FindEgg(account, lairNo);
+    const int64_t now = NowSeconds();
+    const int64_t left = egg ? egg->completeTime - now : 0;
+    if (!PriceMatches(declared, RubiesFor(left, unlockSecondsPerRuby_),
+                      RubiesFor(left + kPriceSkewSeconds, unlockSecondsPerRuby_)))
+        return Status(kRefused);
+    if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
+    ledger_.Spend(account, kCashType, declared);
+    hatchery_.SetCompleteTime(account, lairNo, now);
+    return StatusReply(account, {{"COST_CASH", declared}});
+}
+
+std::string LairDesk::Drop(int account, int lairNo) {
+    if (!hatchery_.RemoveEgg(account, lairNo)) return Status(kRefused);
+    CountLairs(account);
+    return StatusReply(account);
+}
+
+std::string LairDesk::Place(int account, const cJSON* request) {
+    const int lairNo = JsonInt(request, "n");
+    const std::optional<HatcheryStore::Egg> egg = hatchery_.FindEgg(account, lairNo);
+    const std::string name = JsonText(request, "m");
+    const int64_t now = NowSeconds();
+    if (!egg || egg->completeTime > now || name.empty()) return Status(kRefused);
+    const int64_t dragonNo =
+        town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
+    if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return Status(kRefused);
+    const int64_t spot =
+        town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
+                             JsonInt(request, "y"), JsonInt(request, "d"));
+    if (spot < 0) return Status(kRefused);
+    CountLairs(account);
+    const std::vector<int> status = town_.Status(account);
+    town_.SetStatusSlot(account, kXpSlot, (kXpSlot < status.size() ? status[kXpSlot] : 0) + kHatchTownXp);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    ledger_.PutStatus(account, data);
+    cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, spot));
+    cJSON_AddNumberToObject(data, "REWARD_TOWN_XP", kHatchTownXp);
+    return PrintJson(reply.get());
+}
+
+std::string LairDesk::Upgrade(int account, int currency, int amount) {
     const int step = static_cast<int>(town_.Value(account, "LAIR_EXPAND_STEP"));
     const auto next = expandSteps_.find(step + 1);
     if (next == expandSteps_.end()) return Status(kRefused);
@@ -97,63 +255,98 @@ std::string LairDesk::Upgrade(int account, int currency, int amount, const std::
     if (!ledger_.Holds(account, currency, amount)) return Status(kShort);
     ledger_.Spend(account, currency, amount);
     town_.SetValue(account, "LAIR_EXPAND_STEP", step + 1);
-    return ledger_.WithStatus(account, fixture,
-                              {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
+    return StatusReply(account,
+                       {{"LAIR_EXPAND_STEP", step + 1}, {"COST_TYPE", currency}, {"COST_AMOUNT", amount}});
 }
 
-int64_t LairDesk::CooldownEnd(int dragonNo) const {
-    const auto end = cooldownEnds_.find(dragonNo);
-    return end == cooldownEnds_.end() ? 0 : end->second;
-}
-
-std::string LairDesk::Mate(int account, const cJSON* request, const std::string& fixture) {
-    const int partner = JsonInt(request, "tn");
-    const auto known = partnerCostumes_.find(partner);
-    const cJSON* costumes = cJSON_GetObjectItemCaseSensitive(request, "tc");
-    if (known == partnerCostumes_.end() || !cJSON_IsString(costumes) ||
-        known->second != costumes->valuestring)
-        return Status(kPartnerGone);
-    const Json reply = ParseJson(fixture);
-    const cJSON* eggs = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "D"),
-                                                         "COOLTIME_MATINGS");
-    int64_t longest = 0;
-    const cJSON* egg = nullptr;
-    cJSON_ArrayForEach(egg, eggs) {
-        if (cJSON_IsNumber(egg) && egg->valuedouble > static_cast<double>(longest))
-            longest = static_cast<int64_t>(egg->valuedouble);
-    }
-    const int64_t end = NowSeconds() + longest;
-    cooldownEnds_[JsonInt(request, "n")] = end;
-    cooldownEnds_[partner] = end;
-    return ledger_.WithStatus(account, fixture);
-}
-
-std::string LairDesk::EndCooldowns(int account, const cJSON* request, const std::string& fixture) {
-    const int own = JsonInt(request, "n");
-    const int partner = JsonInt(request, "tn");
+std::string LairDesk::Mate(int account, const cJSON* request) {
+    const int ownNo = JsonInt(request, "n");
+    const int partnerAccount = JsonInt(request, "ta");
+    const int partnerNo = JsonInt(request, "tn");
+    if (partnerAccount == account && partnerNo == ownNo) return Status(kSameDragon);
     const int64_t now = NowSeconds();
-    const int64_t priceNow = RubiesFor(CooldownEnd(own) - now) + RubiesFor(CooldownEnd(partner) - now);
-    const int64_t priceBefore = RubiesFor(CooldownEnd(own) - now + kPriceSkewSeconds) +
-                                RubiesFor(CooldownEnd(partner) - now + kPriceSkewSeconds);
+    const Json partner(town_.HoldsDragon(partnerAccount, partnerNo, false)
+                           ? town_.DragonRecord(partnerAccount, partnerNo)
+                           : nullptr);
+    if (!partner || CostumeText(partner.get()) != JsonText(request, "tc")) return Status(kPartnerGone);
+    const Json own(town_.HoldsDragon(account, ownNo, false) ? town_.DragonRecord(account, ownNo) : nullptr);
+    if (!own || Member(own.get(), "COOLTIME_MATING") > now) return Status(kOwnCannotMate);
+    if (Member(partner.get(), "COOLTIME_MATING") > now) return Status(kPartnerCannotMate);
+    const int64_t matingsLeft = town_.Value(partnerAccount, "REMAIN_MATING_CNT", visitMatings_);
+    if (matingsLeft <= 0) return Status(kNoMatingsLeft);
+    const int free = Capacity(account) - hatchery_.CountEggs(account);
+    if (free <= 0) return Status(kHatcheryFull);
+    // The client's price: a hundredth of the two dragons' parts prices, lowered by the gold buff;
+    // one energy, or what the energy buff fixes.
+    int64_t gold = (Member(own.get(), "PRICE_PARTS") + Member(partner.get(), "PRICE_PARTS")) / 100;
+    gold -= gold * buffs_.Value(account, "mating_gold_rate_down") / 100;
+    const int fixedEnergy = buffs_.Value(account, "mating_energy_fix");
+    const int64_t energy = fixedEnergy > 0 ? fixedEnergy : 1;
+    if (!ledger_.Holds(account, kGoldType, gold) || !ledger_.Holds(account, kEnergyType, energy))
+        return Status(kMatingNotHeld);
+    ledger_.Spend(account, kGoldType, gold);
+    ledger_.Spend(account, kEnergyType, energy);
+    Json parents(cJSON_CreateObject());
+    cJSON_AddItemToObject(parents.get(), "TO_DRAGON_INFO", ParentInfo(partner.get()));
+    cJSON_AddItemToObject(parents.get(), "MY_DRAGON_INFO", ParentInfo(own.get()));
+    const int64_t mating =
+        hatchery_.AddMating(account, ownNo, partnerAccount, partnerNo, PrintJson(parents.get()));
+    if (mating < 0) return Status(kRefused);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    cJSON* waits = cJSON_AddArrayToObject(data, "COOLTIME_MATINGS");
+    const size_t eggs = std::min<size_t>(static_cast<size_t>(free), std::size(kEggSeconds));
+    for (size_t i = 0; i < eggs; ++i) {
+        if (hatchery_.AddEgg(account, mating, EggOf(own.get(), partner.get(), partnerAccount, i, now)) < 0)
+            return Status(kRefused);
+        cJSON_AddItemToArray(waits, cJSON_CreateNumber(static_cast<double>(kEggSeconds[i])));
+    }
+    // Both parents rest until the last egg hatches.
+    const int64_t rested = now + kEggSeconds[eggs - 1];
+    if (!town_.MarkDragon(account, ownNo, "COOLTIME_MATING", rested) ||
+        !town_.MarkDragon(partnerAccount, partnerNo, "COOLTIME_MATING", rested))
+        return Status(kRefused);
+    town_.SetValue(partnerAccount, "REMAIN_MATING_CNT", matingsLeft - 1);
+    CountLairs(account);
+    ledger_.PutStatus(account, data);
+    return PrintJson(reply.get());
+}
+
+std::string LairDesk::EndCooldowns(int account, const cJSON* request) {
+    const int ownNo = JsonInt(request, "n");
+    const int partnerAccount = JsonInt(request, "ta");
+    const int partnerNo = JsonInt(request, "tn");
+    const Json own(town_.DragonRecord(account, ownNo));
+    const Json partner(town_.DragonRecord(partnerAccount, partnerNo));
+    if (!own || !partner) return Status(kRefused);
+    const int64_t now = NowSeconds();
+    const int64_t ownLeft = Member(own.get(), "COOLTIME_MATING") - now;
+    const int64_t partnerLeft = Member(partner.get(), "COOLTIME_MATING") - now;
+    const int64_t priceNow =
+        RubiesFor(ownLeft, matingSecondsPerRuby_) + RubiesFor(partnerLeft, matingSecondsPerRuby_);
+    const int64_t priceBefore = RubiesFor(ownLeft + kPriceSkewSeconds, matingSecondsPerRuby_) +
+                                RubiesFor(partnerLeft + kPriceSkewSeconds, matingSecondsPerRuby_);
     const int declared = JsonInt(request, "c");
-    if (priceNow <= 0 || declared < priceNow || declared > priceBefore) return Status(kRefused);
+    if (!PriceMatches(declared, priceNow, priceBefore)) return Status(kRefused);
     if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
     ledger_.Spend(account, kCashType, declared);
-    cooldownEnds_[own] = now;
-    cooldownEnds_[partner] = now;
-    return ledger_.WithStatus(account, fixture, {{"COST_CASH", declared}});
+    if (!town_.MarkDragon(account, ownNo, "COOLTIME_MATING", now) ||
+        !town_.MarkDragon(partnerAccount, partnerNo, "COOLTIME_MATING", now))
+        return Status(kRefused);
+    return StatusReply(account, {{"COST_CASH", declared}});
 }
 
 std::string LairDesk::Reply(int account, const std::string& category, const std::string& action,
-                            const std::string& body, const std::string& fixture) {
+                            const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
-    std::lock_guard lock(mutex_);
-    if (category == "mating") {
-        return action == "request" ? Mate(account, request.get(), fixture)
-                                   : EndCooldowns(account, request.get(), fixture);
-    }
-    if (action == "list") return LairList(fixture);
-    if (action == "unlock") return Unlock(account, JsonInt(request.get(), "n"), JsonInt(request.get(), "c"), fixture);
-    return Upgrade(account, JsonInt(request.get(), "t"), JsonInt(request.get(), "a"), fixture);
+    SeedHatchery(account);
+    if (category == "mating")
+        return action == "request" ? Mate(account, request.get()) : EndCooldowns(account, request.get());
+    if (action == "list") return LairList(account);
+    if (action == "place") return Place(account, request.get());
+    if (action == "drop") return Drop(account, JsonInt(request.get(), "n"));
+    if (action == "unlock") return Unlock(account, JsonInt(request.get(), "n"), JsonInt(request.get(), "c"));
+    return Upgrade(account, JsonInt(request.get(), "t"), JsonInt(request.get(), "a"));
 }
 }  // namespace server

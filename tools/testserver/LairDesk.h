@@ -1,24 +1,28 @@
 #pragma once
-// The game server's lair requests: lair/unlock and lair/upgrade work the price the client declares
-// out anew and refuse a mismatch. Unlock: one ruby per started 3 minutes left on the egg of the lair
-// (as the last lair/list told it; a hatched egg cannot be bought twice); upgrade: the currency and
-// amount of the next expansion step (master_lair_expand.csv) after the account's stored step, which
-// it then advances in the store.
-// What they cost is spent from the account. lair/list puts in the hatch times of the fixture's
-// lairs ("HATCH_IN" seconds from the request on); the other lair actions answer with their fixtures.
-// The eggs' other end, the matings: mating/request is refused (-5) unless "tc" is the first ten
-// costume parts of the partner as the server knows it (the login's own dragons), and starts both
-// cool-downs for the longest egg of its fixture; mating/unlock works its price out anew (one ruby
-// per started 2 minutes left on each of the two dragons, as the login and the matings here left
-// them), refuses a mismatch and nothing to end (-1), and spends it.
+// The game server's hatchery and matings, kept in the store (HatcheryStore) and checked against it:
+// - lair/list: the account's eggs and the matings that laid them (the sample hatchery is stored
+//   for an account at its first login).
+// - lair/unlock: hatches an egg at once for one ruby per started LAIR_UNLOCK_WEIGHT_MINUTE left;
+//   lair/drop: discards an egg; lair/place: the ready egg becomes a standing dragon of the store's
+//   numbering, with the typed name and the egg's race, level and parts, on a spot of its own.
+// - lair/upgrade: the next expansion step (master_lair_expand.csv) for its currency and amount.
+// - mating/request: the account's standing dragon with a standing dragon of the partner's town
+//   (the costume text must be the partner's first ten parts) lays an egg in each free lair, two at
+//   most, for the gold and energy the client shows (lowered by the login's mating buffs); both
+//   dragons cool down until the last egg hatches and the partner's town has one mating less today.
+// - mating/unlock: ends both cool-downs for one ruby per started MATING_UNLOCK_WEIGHT_MINUTE left
+//   on each.
+// A price is accepted as the client worked it out a few seconds earlier; a request the stored
+// state does not allow is refused with the client's status and changes nothing.
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "HatcheryStore.h"
+#include "BuffBook.h"
 #include "TownStore.h"
 
 namespace server {
@@ -27,23 +31,34 @@ public:
     LairDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
-    std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
-                      const std::string& fixture) override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
+    void NoteLogin(int account, const cJSON* reply) override;
 
 private:
-    std::string LairList(const std::string& fixture);
-    std::string Unlock(int account, int lairNo, int declared, const std::string& fixture);
-    std::string Upgrade(int account, int currency, int amount, const std::string& fixture);
-    std::string Mate(int account, const cJSON* request, const std::string& fixture);
-    std::string EndCooldowns(int account, const cJSON* request, const std::string& fixture);
-    int64_t CooldownEnd(int dragonNo) const;
+    std::string LairList(int account);
+    std::string Unlock(int account, int lairNo, int declared);
+    std::string Drop(int account, int lairNo);
+    std::string Place(int account, const cJSON* request);
+    std::string Upgrade(int account, int currency, int amount);
+    std::string Mate(int account, const cJSON* request);
+    std::string EndCooldowns(int account, const cJSON* request);
+    // Stores the sample hatchery for an account that never had one.
+    void SeedHatchery(int account);
+    int Capacity(int account);
+    void CountLairs(int account);
+    std::string StatusReply(int account, const std::map<std::string, int64_t>& put = {});
 
     AccountLedger& ledger_;
     TownStore& town_;
-    std::mutex mutex_;
-    std::map<int, int64_t> hatchTimes_;               // lair number -> hatch time (seconds)
+    HatcheryStore hatchery_;
+    BuffBook buffs_;
+    std::string sampleHatchery_;                      // the lair list fixture's text
     std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
-    std::map<int, std::string> partnerCostumes_;  // the login's dragons: number -> first ten parts
-    std::map<int, int64_t> cooldownEnds_;         // dragon number -> mating cool-down end (seconds)
+    std::map<int, int> expandLairs_;                  // step -> lairs it adds
+    int baseLairs_ = 2;                               // MAX_LAIR_CNT_IN_TOWN
+    int64_t unlockSecondsPerRuby_ = 3 * 60;           // LAIR_UNLOCK_WEIGHT_MINUTE
+    int64_t matingSecondsPerRuby_ = 2 * 60;           // MATING_UNLOCK_WEIGHT_MINUTE
+    int visitMatings_ = 0;  // the matings a friend's town that never mated here has left, as its visit shows
 };
 }  // namespace server

@@ -391,7 +391,11 @@ bool TownStore::SetDragonColumn(int64_t account, int64_t dragonNo, const char* c
 bool TownStore::RemoveDragon(int64_t account, int64_t dragonNo) {
     StoreStatement remove = store_.Query("DELETE FROM dragon WHERE account_no = ?1 AND dragon_no = ?2");
     if (!remove.Bind(1, account).Bind(2, dragonNo).Run() || store_.Changes() == 0) return false;
-    // The dragon's own spot on the field goes with it; a lair it stood on stays, empty.
+    // The dragon's own spot on the field goes with it.
+    return ClearDragonFromField(account, dragonNo);
+}
+
+bool TownStore::ClearDragonFromField(int64_t account, int64_t dragonNo) {
     return store_.Query("DELETE FROM field_object WHERE account_no = ?1 AND dragon_no = ?2 AND master_id = ?3")
                .Bind(1, account)
                .Bind(2, dragonNo)

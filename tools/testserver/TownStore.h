@@ -21,6 +21,8 @@ public:
     static constexpr int kDragonSpotObject = 100;
 
     explicit TownStore(GameStore& store) : store_(store) {}
+    // The store itself, for the parts of the town other classes keep.
+    GameStore& Store() { return store_; }
 
     // Stores the sample town of the login fixture's data as account `account` (with that member
     // number and nickname), its cool-downs moved from the fixture's stamp `written` to `now`.
@@ -65,6 +67,8 @@ public:
     bool HoldsDragon(int64_t account, int64_t dragonNo, bool stored);
     // Removes a dragon and the field objects that carry it; false when the account holds none.
     bool RemoveDragon(int64_t account, int64_t dragonNo);
+    // Takes the dragon off the field: its own spots go, a lair it stood on stays, empty.
+    bool ClearDragonFromField(int64_t account, int64_t dragonNo);
     // Sets a number among a dragon's other members; false when the account holds no such dragon.
     bool MarkDragon(int64_t account, int64_t dragonNo, const std::string& member, int64_t value);
     // The stored field object or dragon as its reply record; null when the account holds none.

@@ -43,8 +43,9 @@
 #include "ServerJson.h"
 #include "ShopDesk.h"
 #include "SpreadDesk.h"
-#include "TournamentDesk.h"
 #include "StoreTransaction.h"
+#include "TournamentDesk.h"
+#include "TownEditDesk.h"
 #include "TownStore.h"
 
 namespace {
@@ -100,7 +101,7 @@ struct TestControls {
           gifts(root, ledger, store, town), spread(root, store, town, ledger), dailyBonus(ledger, store, town),
           fieldBook(root), field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
           quests(root, store, town, ledger), collections(root, store, town, ledger),
-          tournaments(root, store, town, ledger) {}
+          tournaments(root, store, town, ledger), townEdit(root, ledger, town) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -121,6 +122,7 @@ struct TestControls {
     server::QuestDesk quests;
     server::CollectionDesk collections;
     server::TournamentDesk tournaments;
+    server::TownEditDesk townEdit;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -351,6 +353,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.dailyBonus);
     game.AddDesk(&controls.field);
     game.AddDesk(&controls.moneyTrees);
+    game.AddDesk(&controls.townEdit);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;

@@ -209,4 +209,25 @@ CREATE TABLE spread_attempt (
     base_no INTEGER NOT NULL,
     part INTEGER NOT NULL,
     resource_parts TEXT NOT NULL
+-- The hatchery: the matings that laid eggs (the two parents as they were then, shown on the eggs'
+-- pages) and each egg in a lair of the account, hatching at complete_time (seconds); the egg's
+-- other members (FROM, COSTUME01 to COSTUME12, PRICE_PARTS) in extra.
+CREATE TABLE mating (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    request_no INTEGER NOT NULL,
+    dragon_no INTEGER NOT NULL,
+    to_account_no INTEGER NOT NULL,
+    to_dragon_no INTEGER NOT NULL,
+    extra TEXT NOT NULL DEFAULT '{}',
+    PRIMARY KEY (account_no, request_no)
+);
+CREATE TABLE lair_egg (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    lair_no INTEGER NOT NULL,
+    request_no INTEGER,
+    race INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    complete_time INTEGER NOT NULL,
+    extra TEXT NOT NULL DEFAULT '{}',
+    PRIMARY KEY (account_no, lair_no)
 );

@@ -1,0 +1,130 @@
+// The test server's town edits and sales, spoken to as the client speaks: a retired dragon, a sold
+// building, moved objects, a building and a dragon put into storage are what the next login
+// serves after a restart on the same data folder; a sale or an edit the stored town does not allow
+// is refused and changes nothing; a sale sent twice acts once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "support/StoreSession.h"
+#include "support/TestServer.h"
+
+namespace {
+constexpr int kMaster = 11, kResearching = 12, kCooling = 13, kJade = 15;
+constexpr int kMasterLair = 1, kResearcherLair = 2, kCoolingSpot = 20, kJadeSpot = 21, kMasterSpot = 18;
+constexpr int kMine = 4, kFence = 10, kFenceClass = 1006, kFlowerBed = 9, kNotSellable = 16;
+
+bool Stored(const PropertyTree& login, int dragonNo) {
+    for (int i = 0, size = login.GetArraySize("DRAGON_IN_INVENTORY"); i < size; ++i) {
+        if (login.GetObject("DRAGON_IN_INVENTORY", i)->GetInt("NO") == dragonNo) return true;
+    }
+    return false;
+}
+
+std::string Sale(int objectNo) { return R"({"n":)" + std::to_string(objectNo) + "}"; }
+
+TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
+    const StoreDataFolder data;
+    std::unique_ptr<PropertyTree> login;
+    int newMaster = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        // Jade retires with its spot, for nothing; the second OK finds no spot to sell.
+        const std::unique_ptr<PropertyTree> retired = session.Send("shop", "sell", Sale(kJadeSpot));
+        ASSERT_EQ(retired->GetInt("S"), 0) << retired->ToJson();
+        EXPECT_EQ(retired->GetObject("D")->GetInt("FOBJECT_NO"), kJadeSpot);
+        EXPECT_EQ(retired->GetObject("D")->GetInt("NEW_MASTER_DRAGON_NO"), -1);
+        EXPECT_EQ(Gold(*retired->GetObject("D")), Gold(*login));
+        EXPECT_EQ(session.Send("shop", "sell", Sale(kJadeSpot))->GetInt("S"), -1);
+        // A gold mine pays its resale price, 80 gold.
+        const std::unique_ptr<PropertyTree> sold = session.Send("shop", "sell", Sale(kMine));
+        ASSERT_EQ(sold->GetInt("S"), 0) << sold->ToJson();
+        EXPECT_EQ(Gold(*sold->GetObject("D")), Gold(*login) + 80);
+        // Town edit: a flower bed moved, a fence and the resting dragon's spot stored, then the
+        // master's spot: the master goes to storage and the title to the first dragon left.
+        const std::unique_ptr<PropertyTree> edited =
+            session.Send("field", "edit_batch",
+                         R"({"il":")" + std::to_string(kFence) + "|" + std::to_string(kCoolingSpot) +
+                             R"(","ml":")" + std::to_string(kFlowerBed) + R"(,1,1,1"})");
+        ASSERT_EQ(edited->GetInt("S"), 0) << edited->ToJson();
+        EXPECT_FALSE(edited->GetObject("D")->HasKey("NEW_MASTER_DRAGON_NO")) << "the master stays";
+        const std::unique_ptr<PropertyTree> master =
+            session.Send("field", "edit_batch", R"({"il":")" + std::to_string(kMasterSpot) + R"(","ml":""})");
+        ASSERT_EQ(master->GetInt("S"), 0) << master->ToJson();
+        newMaster = master->GetObject("D")->GetInt("NEW_MASTER_DRAGON_NO");
+        EXPECT_EQ(newMaster, kResearching) << "the lowest number left standing";
+        // The master's lair, empty now, pays 100 gold; the other is then the last and stays.
+        const std::unique_ptr<PropertyTree> lair = session.Send("shop", "sell", Sale(kMasterLair));
+        ASSERT_EQ(lair->GetInt("S"), 0) << lair->ToJson();
+        EXPECT_EQ(Gold(*lair->GetObject("D")), Gold(*login) + 180);
+        EXPECT_EQ(session.Send("shop", "sell", Sale(kResearcherLair))->GetInt("S"), -4);
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    StoreSession session{restarted};
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(Gold(*after), Gold(*login) + 180);
+    EXPECT_EQ(Dragon(*after, kJade), nullptr);
+    EXPECT_FALSE(Stored(*after, kJade)) << "retired, not stored";
+    EXPECT_EQ(FieldObject(*after, kJadeSpot), nullptr);
+    EXPECT_EQ(FieldObject(*after, kMine), nullptr);
+    EXPECT_EQ(FieldObject(*after, kFence), nullptr);
+    EXPECT_EQ(Held(*after, 1, kFenceClass), Held(*login, 1, kFenceClass) + 1);
+    EXPECT_EQ(Dragon(*after, kCooling), nullptr);
+    EXPECT_TRUE(Stored(*after, kCooling));
+    EXPECT_EQ(FieldObject(*after, kCoolingSpot), nullptr);
+    EXPECT_TRUE(Stored(*after, kMaster));
+    ASSERT_NE(Dragon(*after, newMaster), nullptr);
+    EXPECT_EQ(Dragon(*after, newMaster)->GetInt("IS_MASTER"), 1);
+    EXPECT_EQ(FieldObject(*after, kMasterLair), nullptr);
+    EXPECT_NE(FieldObject(*after, kResearcherLair), nullptr);
+    const PropertyTree* moved = FieldObject(*after, kFlowerBed);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetInt("POS_X"), 1);
+    EXPECT_EQ(moved->GetInt("POS_Y"), 1);
+    EXPECT_EQ(moved->GetInt("DIR"), 1);
+}
+
+TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNothing) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    const struct {
+        const char* category;
+        const char* action;
+        std::string body;
+        int status;
+    } kRefusals[] = {
+        {"shop", "sell", Sale(999), -1},                                   // no such object
+        {"shop", "sell", Sale(kNotSellable), -2},                          // a class that is not sold
+        {"shop", "sell", Sale(kResearcherLair), -3},                       // its dragon is at research
+        {"shop", "sell", Sale(kMasterSpot), -6},                           // the master dragon
+        {"shop", "sell", Sale(kMasterLair), -6},                           // the master dragon's lair
+        {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},       // one object the town lacks
+        {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                 // a damaged move
+        {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4},  // a stored object it lacks
+    };
+    for (const auto& refusal : kRefusals) {
+        EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
+            << refusal.category << "/" << refusal.action << " " << refusal.body;
+    }
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(StatusSlots(*after), StatusSlots(*before));
+    EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT"));
+    EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON"));
+    EXPECT_EQ(FieldObject(*after, kFlowerBed)->GetInt("POS_X"),
+              FieldObject(*before, kFlowerBed)->GetInt("POS_X"))
+        << "a refused batch moves nothing";
+    EXPECT_EQ(Held(*after, 1, kFenceClass), Held(*before, 1, kFenceClass)) << "nor stores anything";
+}
+}  // namespace

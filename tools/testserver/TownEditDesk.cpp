@@ -1,0 +1,188 @@
+#include "TownEditDesk.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "ServerCsv.h"
+#include "ServerJson.h"
+
+namespace server {
+namespace {
+// shop/sell's refusals, as the client words them.
+constexpr int kObjectGone = -1;
+constexpr int kNotSellable = -2;
+constexpr int kDragonAway = -3;
+constexpr int kLastLair = -4;
+constexpr int kMasterDragon = -6;
+// field/edit_batch's: the town the client edits is not the stored one; the inventory is full.
+constexpr int kOutOfStep = -4;
+constexpr int kInventoryFull = -7;
+constexpr int kFieldObjectKind = 1;
+constexpr int kGoldCurrency = 0;
+constexpr int kCashCurrency = 1;
+
+std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
+
+// The "|"-separated pieces of a list text; none for an empty text.
+std::vector<std::string> Pieces(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::istringstream in(text);
+    std::string piece;
+    while (std::getline(in, piece, separator)) pieces.push_back(piece);
+    return pieces;
+}
+
+// A decimal number, the whole piece; false for anything else.
+bool ParseNumber(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return end != nullptr && *end == '\0';
+}
+
+int64_t Member(const cJSON* record, const char* key, int64_t fallback) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
+    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
+}
+}  // namespace
+
+TownEditDesk::TownEditDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
+    : ledger_(ledger), town_(town), edits_(town.Store()) {
+    const CsvTable table = CsvTable::Read(root + "/master_field_object.csv");
+    for (size_t i = 0; i < table.Rows(); ++i) {
+        classes_[static_cast<int>(table.Int(i, "master_fobject_id"))] = {
+            table.Text(i, "stringid"), static_cast<int>(table.Int(i, "sell_currency_type")),
+            static_cast<int>(table.Int(i, "sell_currency_amount"))};
+    }
+    const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
+    for (size_t i = 0; i < constants.Rows(); ++i) {
+        if (constants.Text(i, "key") == "MAX_ITEM_CNT_FIELD_OBJECT")
+            maxStoredObjects_ = static_cast<int>(constants.Int(i, "value"));
+    }
+}
+
+bool TownEditDesk::Handles(const std::string& category, const std::string& action) const {
+    if (category == "shop") return action == "sell";
+    return category == "field" && (action == "move_batch" || action == "edit_batch");
+}
+
+const TownEditDesk::ObjectClass* TownEditDesk::ClassOf(int masterId) const {
+    const auto found = classes_.find(masterId);
+    return found == classes_.end() ? nullptr : &found->second;
+}
+
+int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo) {
+    const int masterId = static_cast<int>(Member(object, "MASTER_FOBJECT_ID", 0));
+    const ObjectClass* objectClass = ClassOf(masterId);
+    if (objectClass != nullptr && HasTag(objectClass->tags, "/not_sellable/")) return kNotSellable;
+    if (objectClass != nullptr && HasTag(objectClass->tags, "/lair/") &&
+        town_.CountFieldObjects(account, masterId) <= 1)
+        return kLastLair;
+    if (dragonNo < 0) return 0;
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    if (Member(dragon.get(), "IS_MASTER", 0) > 0) return kMasterDragon;
+    if (edits_.AtResearch(account, dragonNo)) return kDragonAway;
+    return 0;
+}
+
+std::string TownEditDesk::Sell(int account, int objectNo) {
+    const Json object(town_.FieldObjectRecord(account, objectNo));
+    if (!object) return Status(kObjectGone);
+    // The object holds a dragon when it names one standing in the town.
+    int64_t dragonNo = Member(object.get(), "DRAGON_NO", -1);
+    if (dragonNo >= 0 && !town_.HoldsDragon(account, dragonNo, false)) dragonNo = -1;
+    if (const int refusal = SaleRefusal(account, object.get(), dragonNo); refusal != 0)
+        return Status(refusal);
+    if (!edits_.RemoveFieldObject(account, objectNo)) return Status(kObjectGone);
+    if (dragonNo >= 0) {
+        // The dragon retires with the object it lived in: nothing is paid for it.
+        if (!town_.RemoveDragon(account, dragonNo)) return Status(kObjectGone);
+    } else if (const ObjectClass* objectClass =
+                   ClassOf(static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0)))) {
+        if (objectClass->sellCurrency == kGoldCurrency || objectClass->sellCurrency == kCashCurrency)
+            ledger_.Spend(account, objectClass->sellCurrency, -objectClass->sellAmount);
+    }
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    ledger_.PutStatus(account, data);
+    cJSON_AddNumberToObject(data, "FOBJECT_NO", objectNo);
+    // The master dragon never retires, so the title stays where it is.
+    cJSON_AddNumberToObject(data, "NEW_MASTER_DRAGON_NO", -1);
+    return PrintJson(reply.get());
+}
+
+bool TownEditDesk::Move(int account, const std::string& moves) {
+    for (const std::string& move : Pieces(moves, '|')) {
+        const std::vector<std::string> parts = Pieces(move, ',');
+        long long numbers[4] = {};
+        if (parts.size() != 4) return false;
+        for (size_t i = 0; i < 4; ++i) {
+            if (!ParseNumber(parts[i], numbers[i])) return false;
+        }
+        if (!edits_.MoveFieldObject(account, numbers[0], static_cast<int>(numbers[1]),
+                                    static_cast<int>(numbers[2]), static_cast<int>(numbers[3])))
+            return false;
+    }
+    return true;
+}
+
+int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
+    const Json object(town_.FieldObjectRecord(account, objectNo));
+    if (!object) return kOutOfStep;
+    const int masterId = static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0));
+    if (masterId != TownStore::kDragonSpotObject) {
+        if (town_.InventoryCount(account, kFieldObjectKind, masterId) >= maxStoredObjects_)
+            return kInventoryFull;
+        return edits_.RemoveFieldObject(account, objectNo) &&
+                       town_.AddInventory(account, kFieldObjectKind, masterId, 1)
+                   ? 0
+                   : kOutOfStep;
+    }
+    const int64_t dragonNo = Member(object.get(), "DRAGON_NO", -1);
+    if (!town_.HoldsDragon(account, dragonNo, false) || edits_.CountDragons(account, false) < 2)
+        return kOutOfStep;
+    if (edits_.CountDragons(account, true) >= town_.Value(account, "DRAGON_INVENTORY_COUNT"))
+        return kInventoryFull;
+    const Json dragon(town_.DragonRecord(account, dragonNo));
+    if (!town_.SetDragonColumn(account, dragonNo, "stored", 1) ||
+        !town_.ClearDragonFromField(account, dragonNo))
+        return kOutOfStep;
+    if (Member(dragon.get(), "IS_MASTER", 0) > 0) {
+        // A stored dragon is nobody's master: the title goes to the first dragon left in the town.
+        newMaster = edits_.FirstStandingDragon(account, dragonNo);
+        if (!town_.SetDragonColumn(account, dragonNo, "is_master", 0, true) ||
+            !town_.SetDragonColumn(account, newMaster, "is_master", 1))
+            return kOutOfStep;
+    }
+    return 0;
+}
+
+int TownEditDesk::Store(int account, const std::string& stored, int64_t& newMaster) {
+    for (const std::string& piece : Pieces(stored, '|')) {
+        long long objectNo = 0;
+        if (!ParseNumber(piece, objectNo)) return kOutOfStep;
+        if (const int status = StoreOne(account, objectNo, newMaster); status != 0) return status;
+    }
+    return 0;
+}
+
+std::string TownEditDesk::Reply(int account, const std::string& category, const std::string& action,
+                                const std::string& body, const std::string& /*fixture*/) {
+    const Json request = ParseJson(body);
+    if (category == "shop") return Sell(account, JsonInt(request.get(), "n"));
+    if (action == "move_batch")
+        return Move(account, JsonText(request.get(), "l")) ? Status(0) : Status(kOutOfStep);
+    int64_t newMaster = -1;
+    if (!Move(account, JsonText(request.get(), "ml"))) return Status(kOutOfStep);
+    if (const int status = Store(account, JsonText(request.get(), "il"), newMaster); status != 0)
+        return Status(status);
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    if (newMaster >= 0) cJSON_AddNumberToObject(data, "NEW_MASTER_DRAGON_NO", static_cast<double>(newMaster));
+    return PrintJson(reply.get());
+}
+}  // namespace server

@@ -1,0 +1,53 @@
+#pragma once
+// The town field's edits and sales, applied to the account's field in the store:
+// - shop/sell {"n"}: the field object goes; one that holds a standing dragon retires the dragon
+//   with it (the master dragon, a dragon at research and the last lair are refused, as are objects
+//   of a "/not_sellable/" class); any other object pays its class's resale price
+//   (master_field_object.csv: sell_currency_type, sell_currency_amount).
+// - field/move_batch {"l"} and field/edit_batch {"ml", "il"}: the moves ("no,x,y,d|...") set the
+//   objects' cells; the stored objects ("no|...") leave the field for the item inventory, and a
+//   dragon's spot takes its dragon into the dragon inventory (while it has room and another
+//   dragon stays in the town; a stored master hands the title to the first dragon left).
+// A request naming an object the account does not hold changes nothing.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AccountLedger.h"
+#include "GameDesk.h"
+#include "TownEditStore.h"
+#include "TownStore.h"
+
+namespace server {
+class TownEditDesk : public GameDesk {
+public:
+    TownEditDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
+
+    bool Handles(const std::string& category, const std::string& action) const override;
+    std::string Reply(int account, const std::string& category, const std::string& action,
+                      const std::string& body, const std::string& fixture) override;
+
+private:
+    struct ObjectClass {
+        std::string tags;  // stringid
+        int sellCurrency = 0;
+        int sellAmount = 0;
+    };
+
+    std::string Sell(int account, int objectNo);
+    // The refusal of selling the object; 0 when it may go.
+    int SaleRefusal(int account, const cJSON* object, int64_t dragonNo);
+    // Applies the moves of a "no,x,y,d|..." text; false when one names no object of the account.
+    bool Move(int account, const std::string& moves);
+    // Takes the objects of a "no|..." text off the field; a status other than 0 when one cannot go.
+    int Store(int account, const std::string& stored, int64_t& newMaster);
+    int StoreOne(int account, int64_t objectNo, int64_t& newMaster);
+    const ObjectClass* ClassOf(int masterId) const;
+
+    AccountLedger& ledger_;
+    TownStore& town_;
+    TownEditStore edits_;
+    std::map<int, ObjectClass> classes_;  // master_fobject_id -> its row
+    int maxStoredObjects_ = 99;           // MAX_ITEM_CNT_FIELD_OBJECT
+};
+}  // namespace server

@@ -1,0 +1,28 @@
+#pragma once
+// What town edit and a sale change of the account's field in the store: objects moved, taken off
+// the field and counted, dragons by where they are, and whether a dragon is away at work.
+// Callers hold a StoreTransaction.
+#include <cstdint>
+
+#include "GameStore.h"
+
+namespace server {
+class TownEditStore {
+public:
+    explicit TownEditStore(GameStore& store) : store_(store) {}
+
+    // Sets the object's cell and direction; false when the account holds no such object.
+    bool MoveFieldObject(int64_t account, int64_t objectNo, int x, int y, int dir);
+    // Takes the object off the field; false when the account holds no such object.
+    bool RemoveFieldObject(int64_t account, int64_t objectNo);
+    // The dragons of the account standing in the town, or kept in its dragon inventory.
+    int CountDragons(int64_t account, bool stored);
+    // Whether the dragon is at a research of the town.
+    bool AtResearch(int64_t account, int64_t dragonNo);
+    // The standing dragon of the lowest number, other than `except`; -1 when there is none.
+    int64_t FirstStandingDragon(int64_t account, int64_t except);
+
+private:
+    GameStore& store_;
+};
+}  // namespace server
