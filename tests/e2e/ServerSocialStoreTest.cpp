@@ -21,15 +21,6 @@ constexpr int kGoldSlot = 2, kRubySlot = 3, kHeartSlot = 5;
 
 std::string Numbered(const char* key, int64_t value) { return std::string(R"({")") + key + R"(":)" + std::to_string(value) + "}"; }
 
-
-int Held(const PropertyTree& login, int kind, int id) {
-    for (int i = 0, size = login.GetArraySize("INVEN"); i < size; ++i) {
-        const PropertyTree* item = login.GetObject("INVEN", i);
-        if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
-    }
-    return 0;
-}
-
 // The rows of a list reply's data under the key, by their "NO" (or "ACCOUNT_NO").
 std::vector<const PropertyTree*> Rows(const PropertyTree& reply, const char* key) {
     std::vector<const PropertyTree*> rows;

@@ -181,6 +181,7 @@ CREATE TABLE moneytree_hang (
     message TEXT NOT NULL,
     hung INTEGER NOT NULL,
     PRIMARY KEY (account_no, hang_no)
+);
 -- The account's progress: event collection sets completed (once each), and the town's dragon
 -- tournament as the login lists it.
 CREATE TABLE collection_claim (
@@ -209,6 +210,7 @@ CREATE TABLE spread_attempt (
     base_no INTEGER NOT NULL,
     part INTEGER NOT NULL,
     resource_parts TEXT NOT NULL
+);
 -- The hatchery: the matings that laid eggs (the two parents as they were then, shown on the eggs'
 -- pages) and each egg in a lair of the account, hatching at complete_time (seconds); the egg's
 -- other members (FROM, COSTUME01 to COSTUME12, PRICE_PARTS) in extra.
