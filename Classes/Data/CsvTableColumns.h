@@ -1,10 +1,11 @@
 #pragma once
 // Column bindings of the master table readers: each column name comes with the setter that puts
-// its field into the row being read. A row is a fresh record plus its key, so no field carries a
+// its field into the row being read. A row is a new record plus its key, so no field carries a
 // value over from the row before.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,21 +88,27 @@ void StoreUnderNonZeroKey(std::map<int32_t, Record>& table, CsvRow<Record>& row)
     if (row.key != 0) table.insert_or_assign(row.key, std::move(row.rec));
 }
 
+// The start key of the tables whose rows can carry a key of 0: a row still holding it named no key.
+constexpr int32_t kCsvKeyNotRead = -1;
+
 // Loads a table file. Null, with a log line naming the file, when it is missing or has no bytes.
 FileDataPtr LoadTableFile(std::string_view fileName);
 
-// Reads every row of a table file: each row starts as a copy of `fresh`, the columns set what the
-// row carries, and `store` decides what to keep. Returns false when the file is missing.
+// Reads every row of a table file: each row starts as a new record with the key `startKey`, the
+// columns set what the row carries, and `store` decides what to keep. Returns false when the file
+// is missing.
 template <class Record>
-bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vector<CsvColumnSet<Record>>& sets,
-                  const CsvRow<Record>& fresh,
-                  const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const CsvColumnSet<Record>> sets,
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
     FileDataPtr file = LoadTableFile(fileName);
     if (!file) return false;
+    // The header is matched against views of the columns' own names: nothing is copied per column.
     std::vector<CsvColumnGroup> groups;
+    groups.reserve(sets.size());
     std::vector<const CsvColumn<Record>*> columns;
     for (const CsvColumnSet<Record>& set : sets) {
         CsvColumnGroup group{{}, set.takeAllMatching, set.skipAbsentNames, set.onlyUntakenFields};
+        group.names.reserve(set.columns.size());
         for (const CsvColumn<Record>& column : set.columns) {
             group.names.push_back(column.name);
             columns.push_back(&column);
@@ -109,11 +116,11 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vecto
         groups.push_back(std::move(group));
     }
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
-    // One row, reset from `fresh` for every line: assigning into it reuses the room its texts and
-    // lists already have, where a new copy per line would allocate it again.
-    CsvRow<Record> row = fresh;
-    for (bool first = true; reader.NextLine(); first = false) {
-        if (!first) row = fresh;
+    while (reader.NextLine()) {
+        // A new record per line rather than a copy of a template record: building an empty record
+        // costs nothing next to copying one field by field, and no field can carry over.
+        CsvRow<Record> row;
+        row.key = startKey;
         const int32_t fieldCount = reader.ForEachField(
             [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
         store(row, fieldCount);
@@ -122,8 +129,16 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vecto
 }
 
 template <class Record>
+bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vector<CsvColumnSet<Record>>& sets,
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+    return ReadCsvTable<Record>(fileName, rowRule, std::span<const CsvColumnSet<Record>>(sets), startKey,
+                                store);
+}
+
+template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::vector<CsvColumn<Record>> columns,
-                  const CsvRow<Record>& fresh,
-                  const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
-    return ReadCsvTable<Record>(fileName, rowRule, {CsvColumnSet<Record>{std::move(columns)}}, fresh, store);
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+    const CsvColumnSet<Record> set{std::move(columns)};
+    return ReadCsvTable<Record>(fileName, rowRule, std::span<const CsvColumnSet<Record>>(&set, 1), startKey,
+                                store);
 }

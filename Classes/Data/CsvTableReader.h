@@ -4,9 +4,10 @@
 // header puts at the field's position.
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Data/CsvText.h"
@@ -14,7 +15,8 @@
 // One group of a reader's column names. Groups are tested in order; within a group the names are
 // tested in order.
 struct CsvColumnGroup {
-    std::vector<std::string> names;
+    // Views into names that need to live only while the reader is constructed.
+    std::vector<std::string_view> names;
     // Every name at the field's position takes it, not only the first one.
     bool takeAllMatching = false;
     // A name the header lacks is skipped; otherwise it counts as position 0.
@@ -29,7 +31,8 @@ public:
     // groups in order.
     CsvTableReader(std::string_view text, QuoteRule rowRule, std::vector<CsvColumnGroup> groups);
     // The common case: one group of names, the first name at a position takes the field.
-    CsvTableReader(std::string_view text, QuoteRule rowRule, std::vector<std::string> names);
+    CsvTableReader(std::string_view text, QuoteRule rowRule, const std::vector<std::string>& names);
+    CsvTableReader(std::string_view text, QuoteRule rowRule, std::initializer_list<std::string_view> names);
 
     // Moves to the next row line; false when the text has ended.
     bool NextLine();
@@ -43,12 +46,17 @@ public:
     template <class Visit>
     int32_t ForEachField(Visit&& visit) const {
         size_t position = 0;
-        for (size_t start = 0; start < line_.size(); ++position) {
-            const size_t separator = std::min(line_.find(';', start), line_.size());
-            if (position < takers_.size()) {
+        const char* text = line_.data();
+        const size_t size = line_.size();
+        for (size_t start = 0; start < size; ++position) {
+            // Fields are a few characters long: a plain scan beats a library call per field.
+            size_t separator = start;
+            while (separator < size && text[separator] != ';') ++separator;
+            if (position + 1 < takerBegin_.size() && takerBegin_[position] != takerBegin_[position + 1]) {
                 const std::string_view field =
                     ApplyQuoteRule(line_.substr(start, separator - start), rowRule_);
-                for (int32_t column : takers_[position]) visit(column, field);
+                for (int32_t k = takerBegin_[position]; k < takerBegin_[position + 1]; ++k)
+                    visit(takerColumns_[k], field);
             }
             start = separator + 1;
         }
@@ -67,9 +75,16 @@ private:
     size_t next_ = 0;
     std::string_view line_;
     QuoteRule rowRule_;
-    // Header name -> position. The names are views into the text, which outlives the reading: a
-    // copy of every name was a good part of each table's fixed cost.
-    std::map<std::string_view, int32_t> header_;
-    // For each field position, the columns that take a field there.
-    std::vector<std::vector<int32_t>> takers_;
+    // The position of a header name (the last one where a name repeats), or -1. The header is
+    // scanned once into a sorted vector of views into the text: a map node or a copy of every name
+    // was a good part of each table's fixed cost, which is most of what a small table costs.
+    int32_t HeaderPosition(std::string_view name) const;
+
+    // Header names with their positions, sorted by name (equal names in position order).
+    std::vector<std::pair<std::string_view, int32_t>> header_;
+    size_t headerWidth_ = 0;
+    // The columns that take the field at position p are takerColumns_[takerBegin_[p] ..
+    // takerBegin_[p + 1]), in the order the groups name them: two flat vectors, not one per position.
+    std::vector<int32_t> takerBegin_;
+    std::vector<int32_t> takerColumns_;
 };

@@ -1,6 +1,7 @@
 #include "Data/CsvText.h"
 #include "App/StringUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -76,6 +77,15 @@ void ReadRepeatingCostumeList(std::string_view text, int32_t* slots) {
 }
 
 void ReadTenItems(std::string_view text, int32_t* items) {
-    const std::vector<std::string_view> parts = SplitText(text, ',');
-    for (size_t i = 0; i < 10; ++i) items[i] = i < parts.size() ? CsvInt(parts[i]) : 0;
+    // Split as SplitText splits, without a list: many rows of the shop read one or two of these.
+    size_t from = 0;
+    for (size_t i = 0; i < 10; ++i) {
+        if (from >= text.size()) {
+            items[i] = 0;
+            continue;
+        }
+        const size_t comma = std::min(text.find(',', from), text.size());
+        items[i] = CsvInt(text.substr(from, comma - from));
+        from = comma + 1;
+    }
 }

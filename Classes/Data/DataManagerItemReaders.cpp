@@ -59,7 +59,7 @@ bool DataManager::LoadCollection() {
     ReadCsvTable<R>("master_collection.csv", QuoteRule::NextQuote, columns, {},
                     [this](CsvRow<R>& row, int32_t) {
                         if (row.key == 0) return;
-                        collections[row.key] = row.rec;
+                        collections[row.key] = std::move(row.rec);
                         collectionIds.push_back(row.key);
                     });
     return true;
@@ -101,7 +101,7 @@ bool DataManager::LoadUsableItem() {
         } else if (row.rec.effect_type_string == "package") {
             row.rec.package_list = ReadPackageFromLine(reader.Line());
         }
-        usableItems[row.key] = row.rec;
+        usableItems[row.key] = std::move(row.rec);
     }
     return true;
 }
@@ -130,7 +130,7 @@ bool DataManager::LoadDragonGrade() {
          IntColumn("max_price", &R::max_price), IntColumn("sell_currency_type", &R::sell_currency_type),
          IntColumn("sell_currency_amount", &R::sell_currency_amount)},
         {}, [this](CsvRow<R>& row, int32_t) {
-            if (row.key != 0) dragonGrades.emplace(row.key, row.rec);
+            if (row.key != 0) dragonGrades.emplace(row.key, std::move(row.rec));
         });
     return true;
 }
@@ -138,16 +138,14 @@ bool DataManager::LoadDragonGrade() {
 bool DataManager::LoadPartsGrade() {
     using R = PartsGradeMasterRecord;
     partsGrades.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     // "10_head" names slot 10: only the number before the first '_' counts.
     CsvColumn<R> parts{"parts", [](CsvRow<R>& row, std::string_view field) { row.key = CsvInt(field); }};
     ReadCsvTable<R>("master_partsgrade_client.csv", QuoteRule::NextQuote,
-                    {parts, IntColumn("index", &R::index), IntColumn("parts_grade", &R::parts_grade)}, fresh,
-                    [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == -1) return;
+                    {parts, IntColumn("index", &R::index), IntColumn("parts_grade", &R::parts_grade)},
+                    kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == kCsvKeyNotRead) return;
                         row.rec.parts = row.key;
-                        partsGrades.emplace(row.key, row.rec);
+                        partsGrades.emplace(row.key, std::move(row.rec));
                     });
     return true;
 }
@@ -155,16 +153,14 @@ bool DataManager::LoadPartsGrade() {
 bool DataManager::LoadDragonPartsGrade() {
     using R = DragonPartsGradeMasterRecord;
     dragonPartsGrades.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     ReadCsvTable<R>(
         "master_dragon_parts_grade.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_grade_dragon_cnt", &R::max_grade_dragon_cnt),
          IntColumn("support_cash", &R::support_cash)},
-        fresh, [this](CsvRow<R>& row, int32_t) {
-            if (row.key == -1) return;
+        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == kCsvKeyNotRead) return;
             row.rec.dragon_parts_grade = row.key;
-            dragonPartsGrades[row.key] = row.rec;
+            dragonPartsGrades[row.key] = std::move(row.rec);
         });
     return true;
 }

@@ -148,10 +148,11 @@ bool DataManager::LoadTileGroup() {
 
 bool DataManager::LoadTileUnlockText() {
     using R = TileGroupMasterRecord;
-    // The land's stored values are the row's starting values, so only the unlock texts change.
+    // The land's stored values are the row's starting values, so only the unlock texts change. They
+    // are moved out and stored back by the row (a row naming land 0 is erased below), not copied.
     CsvColumn<R> key{"tile_group_id", [this](CsvRow<R>& row, std::string_view field) {
                          row.key = CsvInt(field);
-                         row.rec = tileGroups[row.key];
+                         row.rec = std::move(tileGroups[row.key]);
                      }};
     ReadCsvTable<R>(
         "master_tile_unlock_text.csv", QuoteRule::EndTrim,
@@ -184,7 +185,7 @@ bool DataManager::LoadTileGroupFObject() {
         CsvRow<R> row;
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
         if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8)
-            tileGroupFObjects.emplace(row.key, row.rec);
+            tileGroupFObjects.emplace(row.key, std::move(row.rec));
     }
     return true;
 }

@@ -17,39 +17,35 @@ void ReadMatingBuffs(std::string_view text, std::set<int32_t>& buffs) {
     }
 }
 
+// The text up to the next '|' (all of it when there is none); `rest` moves past the '|'.
+std::string_view TakeUpToBar(std::string_view& rest) {
+    const size_t bar = rest.find('|');
+    const std::string_view part = rest.substr(0, bar);
+    rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+    return part;
+}
+
 // A shop dragon: "level|race|hatchling|c1,...,c10"; the level is made to fit the stage.
 void DecodeShopDragon(std::string_view stats, DragonMakeup& dragon) {
-    const std::vector<std::string_view> parts = SplitText(stats, '|');
-    auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string_view{}; };
-    dragon.level = CsvInt(part(0));
-    dragon.race = CsvInt(part(1));
-    dragon.hatchling = CsvInt(part(2)) > 0;
+    std::string_view rest = stats;
+    dragon.level = CsvInt(TakeUpToBar(rest));
+    dragon.race = CsvInt(TakeUpToBar(rest));
+    dragon.hatchling = CsvInt(TakeUpToBar(rest)) > 0;
     if (dragon.hatchling && dragon.level >= 3) dragon.level = 1;
     if (!dragon.hatchling && dragon.level <= 2) dragon.level = 3;
-    size_t costumeStart = 0;
-    for (int i = 0; i < 3 && costumeStart != std::string_view::npos; ++i) {
-        const size_t bar = stats.find('|', costumeStart);
-        costumeStart = bar == std::string_view::npos ? std::string_view::npos : bar + 1;
-    }
+    // The costumes are what follows the third '|' (nothing when there are fewer).
     dragon.costume = {};
-    ReadTenItems(costumeStart == std::string_view::npos ? std::string_view{} : stats.substr(costumeStart),
-                 dragon.costume.data());
+    ReadTenItems(rest, dragon.costume.data());
 }
 
 // A box dragon: "name|race|level|costumes|buffs"; a list of fewer than ten costumes repeats its last item.
 void DecodeBoxDragon(std::string_view stats, TreasureBoxRewardGroupMasterRecord& rec) {
     std::string_view rest = stats;
-    auto take = [&rest]() {
-        const size_t bar = rest.find('|');
-        const std::string_view part = rest.substr(0, bar);
-        rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
-        return part;
-    };
-    rec.dragon_name = std::string(take());
-    rec.dragon.race = CsvInt(take());
-    rec.dragon.level = CsvInt(take());
+    rec.dragon_name = std::string(TakeUpToBar(rest));
+    rec.dragon.race = CsvInt(TakeUpToBar(rest));
+    rec.dragon.level = CsvInt(TakeUpToBar(rest));
     rec.dragon.hatchling = rec.dragon.level < 3;
-    std::string_view costumes = take();
+    std::string_view costumes = TakeUpToBar(rest);
     rec.dragon.costume = {};
     for (int slot = 0; slot < 10; ++slot) {
         rec.dragon.costume[slot] = CsvInt(costumes);
@@ -173,8 +169,6 @@ bool DataManager::LoadShopRequiredCostume() {
 bool DataManager::LoadBillingItem() {
     using R = BillingItemMasterRecord;
     billingItems.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     ReadCsvTable<R>(
         "master_billing_item.csv", QuoteRule::NextQuote,
         {KeyAlone<R>("shop_id"),
@@ -187,10 +181,10 @@ bool DataManager::LoadBillingItem() {
                       IntColumn("currency_type", &R::currency_type),
                       IntColumn("currency_amount", &R::currency_amount),
                       IntColumn("currency_gift_amount", &R::currency_gift_amount)})},
-        fresh, [this](CsvRow<R>& row, int32_t) {
-            if (row.key == -1) return;
+        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == kCsvKeyNotRead) return;
             row.rec.shop_id = row.key;
-            billingItems[row.key] = row.rec;
+            billingItems[row.key] = std::move(row.rec);
         });
     return true;
 }
@@ -198,18 +192,16 @@ bool DataManager::LoadBillingItem() {
 bool DataManager::LoadEventBillingItem() {
     using R = EventBillingItemMasterRecord;
     eventBillingItems.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     ReadCsvTable<R>(
         "master_event_billing_item.csv", QuoteRule::NextQuote,
         {KeyAlone<R>("event_billing_item_id"),
          AfterKey<R>({TextColumn("ios_item_id", &R::ios_item_id), TextColumn("aos_item_id", &R::aos_item_id),
                       TextColumn("ios_price_name", &R::ios_price_name),
                       TextColumn("aos_price_name", &R::aos_price_name)})},
-        fresh, [this](CsvRow<R>& row, int32_t) {
-            if (row.key == -1) return;
+        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+            if (row.key == kCsvKeyNotRead) return;
             row.rec.event_billing_item_id = row.key;
-            eventBillingItems[row.key] = row.rec;
+            eventBillingItems[row.key] = std::move(row.rec);
         });
     return true;
 }
@@ -230,8 +222,6 @@ bool DataManager::LoadDragonGoldSlotPrice() {
 bool DataManager::LoadTreasureBox() {
     using R = TreasureBoxMasterRecord;
     treasureBoxes.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     CsvColumn<R> displayList{"is_display_list", [](CsvRow<R>& row, std::string_view field) {
                                  row.rec.is_display_list = CsvInt(field) != 0;
                              }};
@@ -239,8 +229,8 @@ bool DataManager::LoadTreasureBox() {
                     {KeyAlone<R>("treasure_box_type"),
                      AfterKey<R>({TextColumn("name", &R::name), displayList, TextColumn("bg_res", &R::bg_res),
                                   IntColumn("row_count", &R::row_count)})},
-                    fresh, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != -1) treasureBoxes[row.key] = row.rec;
+                    kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key != kCsvKeyNotRead) treasureBoxes[row.key] = std::move(row.rec);
                     });
     return true;
 }
@@ -248,8 +238,6 @@ bool DataManager::LoadTreasureBox() {
 bool DataManager::LoadTreasureBoxRewardGroup() {
     using R = TreasureBoxRewardGroupMasterRecord;
     treasureBoxRewardGroups.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     CsvColumn<R> kind{"reward_res_csv_type",
                       [](CsvRow<R>& row, std::string_view field) { row.rec.kind = RewardKindOfWord(field); }};
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
@@ -260,9 +248,9 @@ bool DataManager::LoadTreasureBoxRewardGroup() {
                     {KeyAlone<R>("box_type"),
                      AfterKey<R>({IntColumn("treasure_box_reward_group_id", &R::treasure_box_reward_group_id),
                                   kind, stats, IntColumn("reward_ref_id", &R::reward_ref_id)})},
-                    fresh, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != -1 && row.rec.kind != 99)
-                            treasureBoxRewardGroups[row.key].push_back(row.rec);
+                    kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key != kCsvKeyNotRead && row.rec.kind != 99)
+                            treasureBoxRewardGroups[row.key].push_back(std::move(row.rec));
                     });
     return true;
 }
@@ -277,7 +265,7 @@ bool DataManager::LoadLairExpand() {
                     {}, [this](CsvRow<R>& row, int32_t) {
                         if (row.key < 1) return;
                         row.rec.step = row.key;
-                        lairExpands[row.key] = row.rec;
+                        lairExpands[row.key] = std::move(row.rec);
                     });
     return true;
 }

@@ -14,7 +14,7 @@ bool DataManager::LoadFriendNpc() {
         {TextKeyColumn<R>("name"), TextColumn("image", &R::image), TextColumn("large_image", &R::large_image),
          TextColumn("balloon_image", &R::balloon_image)},
         {}, [this](CsvRow<R>& row, int32_t) {
-            if (!row.textKey.empty()) friendNpcs[row.textKey] = row.rec;
+            if (!row.textKey.empty()) friendNpcs[std::move(row.textKey)] = std::move(row.rec);
         });
     return true;
 }
@@ -26,7 +26,8 @@ bool DataManager::LoadSpriteTouchArea() {
                     {TextKeyColumn<R>("sprite_key"), IntColumn("-x", &R::minus_x),
                      IntColumn("+x", &R::plus_x), IntColumn("-y", &R::minus_y), IntColumn("+y", &R::plus_y)},
                     {}, [this](CsvRow<R>& row, int32_t) {
-                        if (!row.textKey.empty()) spriteTouchAreas[row.textKey] = row.rec;
+                        if (!row.textKey.empty())
+                            spriteTouchAreas[std::move(row.textKey)] = std::move(row.rec);
                     });
     return true;
 }
@@ -39,7 +40,7 @@ bool DataManager::LoadConstants() {
     ReadCsvTable<R>("master_constants_client.csv", QuoteRule::NextQuote,
                     {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {},
                     [this](CsvRow<R>& row, int32_t) {
-                        if (!row.textKey.empty()) constants[row.textKey] = row.rec.value;
+                        if (!row.textKey.empty()) constants[std::move(row.textKey)] = row.rec.value;
                     });
     return true;
 }
@@ -78,8 +79,8 @@ bool DataManager::LoadKakaoPresent() {
                     {KeyColumn<R>("target_account_type"), IntColumn("object_kind", &R::object_kind),
                      IntColumn("ref_id", &R::ref_id), IntColumn("cnt", &R::cnt)},
                     {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == 2) kakaoReceiverPresents.push_back(row.rec);
-                        if (row.key == 1) kakaoSenderPresents.push_back(row.rec);
+                        if (row.key == 2) kakaoReceiverPresents.push_back(std::move(row.rec));
+                        if (row.key == 1) kakaoSenderPresents.push_back(std::move(row.rec));
                     });
     return true;
 }
@@ -134,7 +135,7 @@ bool DataManager::LoadDragonPartsSpreadCost() {
     }
     ReadCsvTable<R>("master_dragon_parts_spread_cost.csv", QuoteRule::NextQuote, columns, {},
                     [this](CsvRow<R>& row, int32_t fieldCount) {
-                        if (fieldCount > 0) partsSpreadCosts.push_back(row.rec);
+                        if (fieldCount > 0) partsSpreadCosts.push_back(std::move(row.rec));
                     });
     return true;
 }
@@ -142,15 +143,13 @@ bool DataManager::LoadDragonPartsSpreadCost() {
 bool DataManager::LoadDragonPartsSpreadGradeRate() {
     using R = PartsSpreadGradeRateMasterRecord;
     partsSpreadGradeRates.clear();
-    CsvRow<R> fresh;
-    fresh.key = -1;
     ReadCsvTable<R>("master_dragon_parts_spread_grade_rate.csv", QuoteRule::NextQuote,
                     {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_price", &R::max_price),
                      IntColumn("dragon_grade", &R::dragon_grade), IntColumn("spread_rate", &R::spread_rate)},
-                    fresh, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == -1) return;
+                    kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+                        if (row.key == kCsvKeyNotRead) return;
                         row.rec.dragon_parts_grade = row.key;
-                        partsSpreadGradeRates.emplace(row.key, row.rec);
+                        partsSpreadGradeRates.emplace(row.key, std::move(row.rec));
                     });
     return true;
 }

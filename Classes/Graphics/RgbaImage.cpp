@@ -12,15 +12,18 @@
 
 namespace {
 
+// The rows are appended as they are copied: sizing the vector first would clear every byte of it
+// only to overwrite it, which for the start-up's full-screen pictures was a good part of decoding.
 RgbaImage CopyFromSurface(SDL_Surface* surface) {
     RgbaImage image;
     image.width = surface->w;
     image.height = surface->h;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    image.pixels.reserve(rowBytes * image.height);
     const auto* source = static_cast<const uint8_t*>(surface->pixels);
     for (int y = 0; y < image.height; ++y) {
-        std::memcpy(image.Row(y), source + static_cast<size_t>(y) * surface->pitch,
-                    static_cast<size_t>(image.width) * 4);
+        const uint8_t* row = source + static_cast<size_t>(y) * surface->pitch;
+        image.pixels.insert(image.pixels.end(), row, row + rowBytes);
     }
     return image;
 }
@@ -109,6 +112,8 @@ RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog) {
     // ABGR8888 is R, G, B, A in memory on a little-endian machine, RGBA8888 on a big-endian one.
     const Uint32 format =
         SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
+    // A PNG with an alpha channel decodes to that format already: no second surface to convert into.
+    if (decoded->format->format == format) return CopyFromSurface(decoded.get());
     SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
     if (!converted) {
         LogPrintf("Image error : %s - %s\n", name.c_str(), SDL_GetError());

@@ -1,6 +1,9 @@
 // The shared table format: quote rules, numbers, splitting, header resolution and lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "Data/CsvTableReader.h"
 #include "Data/CsvText.h"
 #include "Data/DataManager.h"
@@ -161,6 +164,25 @@ TEST(CsvFormatTest, RepeatingCostumeList) {
         ReadRepeatingCostumeList(text, slots);
         EXPECT_EQ(std::vector<int32_t>(slots, slots + 11), expected) << text;
         EXPECT_EQ(slots[11], 0);
+    }
+}
+
+TEST(CsvFormatTest, TenItemsReadWhatTheListHasAndZeroForTheRest) {
+    const std::pair<std::string, std::vector<int32_t>> cases[] = {
+        {"", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"4", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1,,3", {1, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
+        {",5", {0, 5, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1,2,", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {" 7x,-2", {7, -2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"1,2,3,4,5,6,7,8,9,10,11,12", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const auto& [text, expected] : cases) {
+        int32_t items[11];
+        std::fill(std::begin(items), std::end(items), -99);
+        ReadTenItems(text, items);
+        EXPECT_EQ(std::vector<int32_t>(items, items + 10), expected) << text;
+        EXPECT_EQ(items[10], -99) << "nothing past the tenth item is written: " << text;
     }
 }
 
