@@ -1,6 +1,7 @@
 // The runner of the table: how a row is reached, tapped and checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -55,7 +56,8 @@ bool BackToField(ScenarioDriver& game) {
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList", "ExitButton_DragonList"}) {
+                                   "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
+                                   "CloseButton_MatingResult"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);
@@ -89,6 +91,11 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     }
     ASSERT_TRUE(game.WaitUntil(row.answered, 900)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(20));
+    // What the player reads once the answer has come: one shot per row and tap form.
+    std::string shot = std::string("OnceMeansOnce.") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + row.request;
+    std::replace(shot.begin(), shot.end(), '/', '_');
+    EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "two taps, one request";
     if (row.balance && row.shownPrice == nullptr) {
         EXPECT_EQ(balance - row.balance(), charge) << "one charge";
