@@ -1,5 +1,7 @@
 // The table's breeding rows on the sample login: the mating request, then the hatchery's paid hatch,
 // its expansion and an egg dropped, and the paid end of the pair's cool-down.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 

@@ -18,6 +18,8 @@ std::vector<RowGroup (*)()> Groups() {
     return {
         ShopAndQuestGroup,
         BreedingGroup,
+        LaboratoryGroup,
+        LaboratoryRetryGroup,
     };
 }
 

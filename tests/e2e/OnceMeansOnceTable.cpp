@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -28,6 +30,14 @@ bool ShopTabBuilt(int32_t tab) {
     return shop.IsShown() && shop.startTab == tab && shop.GetTabPanel(tab) != nullptr;
 }
 
+// The digits of a shown price ("1,000", "-5" for a cost, "r 50").
+int64_t ShownNumber(const std::string& text) {
+    int64_t number = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+    }
+    return number;
+}
 }  // namespace
 
 bool Idle() {
@@ -57,7 +67,7 @@ bool BackToField(ScenarioDriver& game) {
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
                                    "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
-                                   "CloseButton_MatingResult"}) {
+                                   "OKButton_Popup", "CloseButton_MatingResult"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);
@@ -80,7 +90,7 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     if (row.shownPrice != nullptr) {
         const UIElement* price = game.FindWidget(row.shownPrice);
         ASSERT_NE(price, nullptr);
-        charge = std::stoll(price->GetText());
+        charge = ShownNumber(price->GetText());
     }
     if (row.againWhileOut) game.Server()->SetFault("mode=delay&delay_ms=1500");
     ASSERT_TRUE(row.tapTwice(game, form));
@@ -97,6 +107,14 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "two taps, one request";
+    if (row.chargedKey != nullptr) {
+        const std::vector<ServerLogEntry> log = game.Server()->Log();
+        const ServerLogEntry* sent = LastRequest(log, row.request);
+        PropertyTree body;
+        ASSERT_TRUE(sent != nullptr && body.Parse(sent->Field("j")));
+        charge = body.GetInt(row.chargedKey);
+        EXPECT_GT(charge, 0) << "a price was paid";
+    }
     if (row.balance && row.shownPrice == nullptr) {
         EXPECT_EQ(balance - row.balance(), charge) << "one charge";
     } else if (row.balance) {

@@ -35,6 +35,9 @@ struct Row {
     // The button can be reached while its request is out: the reply is slowed, and the double tap
     // comes again a few frames after the first.
     bool againWhileOut = false;
+    // The request's body key holding the price it pays, worked out as the answer arrived (a
+    // running timer's price): that price is then the charge.
+    const char* chargedKey = nullptr;
 };
 
 // Rows that share a start-up: from launch to the town field ready for touches, with whatever the
@@ -65,5 +68,7 @@ void RunGroup(const RowGroup& group, DoubleTap form);
 // The groups, each defined beside its rows.
 RowGroup ShopAndQuestGroup();
 RowGroup BreedingGroup();
+RowGroup LaboratoryGroup();
+RowGroup LaboratoryRetryGroup();
 
 }  // namespace once_means_once

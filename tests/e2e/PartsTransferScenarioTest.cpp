@@ -17,29 +17,13 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace transfer_scenario {
-
-constexpr int32_t kLabNo = 40;
-
-// The sample login with a ready laboratory on a free spot and no dragon entered in the tournament
-// (the sample enters Ember, whose body is the part moved here).
-std::string LoginWithReadyLab() {
-    std::string login = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string objects = "\"FOBJECT\": [\n";
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\"";
-    const size_t at = login.find(objects);
-    const size_t tournament = login.find(entered);
-    if (at == std::string::npos || tournament == std::string::npos) return {};
-    login.replace(tournament, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\"");
-    login.insert(at + objects.size(), "      {\"NO\": 40, \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 8, "
-                                      "\"DIR\": 0, \"SPREAD_LAB_COOLTIME\": -1},\n");
-    return login;
-}
 
 ::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
     const std::string shot = game.SaveShot(name);
@@ -55,15 +39,15 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     game.Server()->QueueReply("auth", "login", login);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = SceneMainField::Get();
-    ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kLabNo), nullptr) << "the queued login";
-    const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kLabNo);
+    ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kReadyLabNo), nullptr) << "the queued login";
+    const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kReadyLabNo);
     ASSERT_NE(lab, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lab, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitForScene(ScenePartsTransfer::kName, 60));
     ScenePartsTransfer& transfer = ScenePartsTransfer::Get();
-    EXPECT_EQ(transfer.labObjectNo, kLabNo);
+    EXPECT_EQ(transfer.labObjectNo, kReadyLabNo);
     ASSERT_EQ(transfer.dragonNos, (std::vector<int32_t>{15, 13, 12, 11}));
     ASSERT_TRUE(game.StepFrames(3));
     if (shots) {
@@ -133,8 +117,8 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     const TownObject& own = *GameStateManager::Get().GetMyTown();
     EXPECT_EQ(own.GetDragonData(15)->costume[0], 1);
     EXPECT_EQ(own.GetDragonData(11), nullptr);
-    EXPECT_GE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, sentAt + 600);
-    EXPECT_LE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
+    EXPECT_GE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, sentAt + 600);
+    EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
     EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
