@@ -1,6 +1,8 @@
 #include "e2e/OnceMeansOnceFieldLogins.h"
 
+#include "Graphics/Camera.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
@@ -80,6 +82,36 @@ bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo) {
     const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
     UIPoint at;
     return object != nullptr && TapPointOn(*object, at) && game.TapAt(at.x, at.y);
+}
+
+bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above) {
+    const UIPoint world = GridToScreen(GridCell{cellX, cellY});
+    const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
+    GetFieldCamera().SetPosition({centre.x, centre.y + above}, true);
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
+    return game.TapAt(static_cast<int>(screen.x), static_cast<int>(screen.y)) &&
+           game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30);
+}
+
+bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button) {
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    if (object == nullptr || object->mainImage == nullptr) return false;
+    // In the middle of the screen, so that its balloon clears the bottom bar.
+    const UIPoint spot = object->mainImage->GetPosition();
+    GetFieldCamera().SetPosition({spot.x, spot.y}, true);
+    int x = 0;
+    int y = 0;
+    return game.StepFrames(2) && TapFieldRecord(game, recordNo) &&
+           game.WaitUntil([&] { return ObjectPanelButtonPoint(*object, balloon, button, x, y); }, 30) &&
+           game.StepFrames(10);
+}
+
+bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button,
+                           ScenarioDriver::DoubleTap form) {
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    int x = 0;
+    int y = 0;
+    return object != nullptr && ObjectPanelButtonPoint(*object, balloon, button, x, y) && game.TapTwice(x, y, form);
 }
 
 bool OpenHatchery(ScenarioDriver& game) {

@@ -23,5 +23,17 @@ std::string FriendVisitWithAnEmptyMoneyTree();
 bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo);
 // The field object of the record number, tapped where a player sees it.
 bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo);
+// The locked land in the sample town south of the start, and its cell.
+constexpr int32_t kSouthForest = 100;
+constexpr int32_t kSouthForestCellX = 3;
+constexpr int32_t kSouthForestCellY = 11;
+// The locked land's cell tapped, as a player does, until its balloon offers the unlock button; the
+// cell is shown `above` points above the middle of the screen.
+bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above = 0);
+// The building in the middle of the screen, tapped, until its balloon shows the named button.
+bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button);
+// The named button of the balloon hung on the building, tapped twice in the form given.
+bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button,
+                           ScenarioDriver::DoubleTap form);
 // The lair building tapped on the field and the hatchery's list in.
 bool OpenHatchery(ScenarioDriver& game);

@@ -20,6 +20,7 @@ std::vector<RowGroup (*)()> Groups() {
         BreedingGroup,
         LaboratoryGroup,
         LaboratoryRetryGroup,
+        FieldGroup,
     };
 }
 

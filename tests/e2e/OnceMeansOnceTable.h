@@ -70,5 +70,6 @@ RowGroup ShopAndQuestGroup();
 RowGroup BreedingGroup();
 RowGroup LaboratoryGroup();
 RowGroup LaboratoryRetryGroup();
+RowGroup FieldGroup();
 
 }  // namespace once_means_once
