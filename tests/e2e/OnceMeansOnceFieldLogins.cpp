@@ -54,7 +54,7 @@ std::string FriendVisitWithAnEmptyMoneyTree() {
     const std::string objects = "\"FOBJECT\": [";
     if (!field_logins::ReplaceFirst(visit, objects,
                       objects + "{\"NO\": " + std::to_string(kFriendMoneyTreeNo) +
-                          ", \"MASTER_FOBJECT_ID\": 1009, \"POS_X\": 9, \"POS_Y\": 7, \"DIR\": 0, "
+                          ", \"MASTER_FOBJECT_ID\": 1009, \"POS_X\": 9, \"POS_Y\": 1, \"DIR\": 0, "
                           "\"MONEYTREE_ACCOUNT_NO\": -1}, "))
         return {};
     return visit;

@@ -21,6 +21,9 @@ std::vector<RowGroup (*)()> Groups() {
         LaboratoryGroup,
         LaboratoryRetryGroup,
         FieldGroup,
+        TownEditGroup,
+        MoneyTreeGroup,
+        CalendarGroup,
     };
 }
 

@@ -71,5 +71,8 @@ RowGroup BreedingGroup();
 RowGroup LaboratoryGroup();
 RowGroup LaboratoryRetryGroup();
 RowGroup FieldGroup();
+RowGroup TownEditGroup();
+RowGroup MoneyTreeGroup();
+RowGroup CalendarGroup();
 
 }  // namespace once_means_once
