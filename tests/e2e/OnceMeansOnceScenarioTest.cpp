@@ -24,6 +24,7 @@ std::vector<RowGroup (*)()> Groups() {
         TownEditGroup,
         MoneyTreeGroup,
         CalendarGroup,
+        InventoryGroup,
     };
 }
 

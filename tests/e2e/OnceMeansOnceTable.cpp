@@ -67,7 +67,7 @@ bool BackToField(ScenarioDriver& game) {
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
                                    "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
-                                   "OKButton_Popup", "CloseButton_MatingResult", "confirm_btn"}) {
+                                   "OKButton_Popup", "CloseButton_MatingResult", "confirm_btn", "btn_exit"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);

@@ -74,5 +74,6 @@ RowGroup FieldGroup();
 RowGroup TownEditGroup();
 RowGroup MoneyTreeGroup();
 RowGroup CalendarGroup();
+RowGroup InventoryGroup();
 
 }  // namespace once_means_once
