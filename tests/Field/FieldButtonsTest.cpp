@@ -150,7 +150,7 @@ TEST_F(FieldUnlockPrices, AnEndedWaitAsksNothingSoNothingIsSent) {
 
     record.lastHarvestMs = kNowMs - 3600 * 1000 + weightMs;
     Field().MsgProc("HarvestUnlock_UtilityUI", kEventClick, nullptr);
-    EXPECT_EQ(FirstCommand(), "UnlockHarvest");
+    EXPECT_EQ(FirstCommand(), "UnlockHarvest;7") << "the question names its building";
 }
 
 struct CostCase {

@@ -110,12 +110,12 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedHarvestTimerSendsNothing) {
     // Remaining time to the end of the timer; the price rule gives 1, 0 and -1 for these.
     for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
         mine.lastHarvestMs = now + remaining - cooldownMs;
-        EXPECT_EQ(Field().SendHarvestUnlock(), 0) << remaining;
+        EXPECT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 0) << remaining;
         EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 0) << remaining;
     }
     // A running timer still goes out, at the price of its started units.
     mine.lastHarvestMs = now + kUnitMs + 1 - cooldownMs;
-    ASSERT_EQ(Field().SendHarvestUnlock(), 1);
+    ASSERT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 1);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue().back().body, R"({"n":4,"c":2})");
 }
@@ -148,8 +148,9 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
 
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
     SelectRecord(kGoldMineNo);
-    EXPECT_TRUE(Field().AnswerPopup("UnlockHarvest"));
-    EXPECT_TRUE(Field().AnswerPopup("UnlockHarvest"));
+    const std::string unlock = "UnlockHarvest;" + std::to_string(kGoldMineNo);
+    EXPECT_TRUE(Field().AnswerPopup(unlock));
+    EXPECT_TRUE(Field().AnswerPopup(unlock));
     EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 
     const std::vector<ServerLogEntry> log = SendQueued();
@@ -164,7 +165,7 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     // Answered, the unlock may be asked for again.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
-    EXPECT_EQ(Field().SendHarvestUnlock(), 1);
+    EXPECT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 1);
 }
 
 // The research slot starts the selected dragon's research; the menu closes with it, so a quick

@@ -186,9 +186,9 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          [] { return std::to_string(SceneMoneyTreeList::Get().treeObjectNo); }, "31"},
         {"UnlockResearch", [this] { Field().selectedDragonNo = kAnswerDragon; },
          R"(research/unlock {"dn":7,"c":5})", "Loading"},
-        {"UnlockHarvest", [this] { Select(kProducer); }, R"(field/harvest_unlock {"n":12,"c":6})",
-         "MainField"},
-        {"UnlockTransfer", [this] { Select(kLab); }, R"(spread/unlock {"f":13,"c":2})", "MainField"},
+        // The question names its building: the choice on the field is not read.
+        {"UnlockHarvest;12", nullptr, R"(field/harvest_unlock {"n":12,"c":6})", "MainField"},
+        {"UnlockTransfer;13", nullptr, R"(spread/unlock {"f":13,"c":2})", "MainField"},
         {"UnlockTransferMuseumInfo",
          [this] {
              SceneMuseumInfo::Get().labObjectNo = kLab;
@@ -319,8 +319,8 @@ TEST_F(FieldPopupAnswers, AMissingSelectionDoesNothing) {
     SceneMuseumInfo::Get().labObjectNo = 99;  // not in the town on show
     Field().selectedObjectId = kNoObjectId;
     Field().selectedDragonNo = 99;
-    for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer", "UnlockHarvest",
-                                "UnlockResearch", "ShowMoneyTreeList"}) {
+    for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer;99", "UnlockHarvest;99", "UnlockTransfer",
+                                "UnlockHarvest", "UnlockResearch", "ShowMoneyTreeList"}) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(Field().AnswerPopup(command));
         EXPECT_EQ(Sent(), "");
@@ -346,7 +346,7 @@ TEST_F(FieldPopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
             now += 16;
             Field().OnUpdate();
         }
-        for (const char* command : {"UnlockTransfer", "UnlockTransferMuseumInfo"}) {
+        for (const char* command : {"UnlockTransfer;13", "UnlockTransferMuseumInfo"}) {
             SCOPED_TRACE(std::string(command) + " at " + std::to_string(c.atMs) + " ms");
             NetworkUnit::Get().Clear();
             EXPECT_TRUE(Field().AnswerPopup(command));
@@ -369,7 +369,7 @@ TEST_F(FieldPopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
         }
         const bool due = now >= end;
         NetworkUnit::Get().Clear();
-        Field().AnswerPopup("UnlockHarvest");
+        Field().AnswerPopup("UnlockHarvest;12");
         EXPECT_EQ(Sent(), due ? "" : R"(field/harvest_unlock {"n":12,"c":1})") << now - end;
         NetworkUnit::Get().Clear();
         Field().AnswerPopup("UnlockResearch");

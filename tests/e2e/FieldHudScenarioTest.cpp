@@ -25,6 +25,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t kSouthForest = 100;  // locked in the sample town; 3,000 gold
 
 bool ServerReceived(ScenarioDriver& game, const std::string& action, ServerLogEntry& received) {
     for (const ServerLogEntry& entry : game.Server()->Log()) {
@@ -43,19 +43,13 @@ bool ServerReceived(ScenarioDriver& game, const std::string& action, ServerLogEn
     return false;
 }
 
-constexpr GridCell kSouthForestCell{3, 11};
 constexpr int32_t kWaitingGoldMine = 5;  // a gold mine of the sample town still producing
 
 // Taps the locked land's cell and then its balloon's unlock button, as a player does: the field
 // asks the question it really asks, with the land's price.
-bool AskToUnlock(ScenarioDriver& game, GridCell cell) {
-    const UIPoint world = GridToScreen(cell);
-    const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
-    GetFieldCamera().SetPosition(centre, true);
-    const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
-    return game.TapAt(static_cast<int>(screen.x), static_cast<int>(screen.y)) &&
-           game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30) &&
-           game.Tap("TileUnlockButton_MainField") && game.WaitForScene("Popup");
+bool AskToUnlock(ScenarioDriver& game) {
+    return ShowLandUnlock(game, kSouthForestCellX, kSouthForestCellY) && game.Tap("TileUnlockButton_MainField") &&
+           game.WaitForScene("Popup");
 }
 
 int Received(ScenarioDriver& game, const std::string& action) {
@@ -72,7 +66,7 @@ TEST(FieldHudScenario, ATappedUnlockAnswerReachesTheServerAndOpensTheLand) {
     ASSERT_TRUE(game.StepFrames(30));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.FieldWithHud").empty());
 
-    ASSERT_TRUE(AskToUnlock(game, kSouthForestCell));
+    ASSERT_TRUE(AskToUnlock(game));
     ASSERT_TRUE(game.StepFrames(30));
     const UIElement* message = game.FindWidget("txt_message");
     ASSERT_NE(message, nullptr);
@@ -236,7 +230,7 @@ TEST(FieldHudScenario, AnUnaffordableAnswerOffersTheShopAndSendsNothing) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     game.Server()->Clear();
-    ASSERT_TRUE(AskToUnlock(game, kSouthForestCell));
+    ASSERT_TRUE(AskToUnlock(game));
     GameStateManager::Get().GetMyTown()->gold = 2999;
     ASSERT_TRUE(game.Tap("Button_Popup_0"));
     ASSERT_TRUE(game.StepFrames(5));

@@ -18,6 +18,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/GoldenImage.h"
 #include "support/SampleLogins.h"
 #include "support/ScenarioDriver.h"
@@ -25,8 +26,6 @@
 #include "support/TestServer.h"
 
 namespace transfer_scenario {
-
-constexpr int32_t kLabNo = 40;
 
 ::testing::AssertionResult ShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
     const std::string shot = game.SaveShot(name);
@@ -42,15 +41,15 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
     game.Server()->QueueReply("auth", "login", login);
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     SceneMainField& field = SceneMainField::Get();
-    ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kLabNo), nullptr) << "the queued login";
-    const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kLabNo);
+    ASSERT_NE(GameStateManager::Get().GetMyTown()->GetFieldObjectData(kReadyLabNo), nullptr) << "the queued login";
+    const RanchOnTileObjectInstance* lab = field.objects.FindObjectByRecordNo(kReadyLabNo);
     ASSERT_NE(lab, nullptr);
     UIPoint at;
     ASSERT_TRUE(TapPointOn(*lab, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitForScene(ScenePartsTransfer::kName, 60));
     ScenePartsTransfer& transfer = ScenePartsTransfer::Get();
-    EXPECT_EQ(transfer.labObjectNo, kLabNo);
+    EXPECT_EQ(transfer.labObjectNo, kReadyLabNo);
     ASSERT_EQ(transfer.dragonNos, (std::vector<int32_t>{15, 13, 12, 11}));
     ASSERT_TRUE(game.StepFrames(3));
     if (shots) {
@@ -121,8 +120,8 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     const TownObject& own = *GameStateManager::Get().GetMyTown();
     EXPECT_EQ(own.GetDragonData(15)->costume[0], 1);
     EXPECT_EQ(own.GetDragonData(11), nullptr);
-    EXPECT_GE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, sentAt + 600);
-    EXPECT_LE(own.GetFieldObjectData(kLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
+    EXPECT_GE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, sentAt + 600);
+    EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
     EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
     EXPECT_EQ(own.gold, goldBefore - 1000) << "the band's price the screen showed, charged once";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));

@@ -10,7 +10,8 @@ std::string SampleLoginWithReadyLab() {
     const size_t tournament = login.find(entered);
     if (at == std::string::npos || tournament == std::string::npos) return {};
     login.replace(tournament, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\"");
-    login.insert(at + objects.size(), "      {\"NO\": 40, \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 8, "
-                                      "\"DIR\": 0, \"SPREAD_LAB_COOLTIME\": -1},\n");
+    login.insert(at + objects.size(), "      {\"NO\": " + std::to_string(kReadyLabNo) +
+                                          ", \"MASTER_FOBJECT_ID\": 1008, \"POS_X\": 8, \"POS_Y\": 8, "
+                                          "\"DIR\": 0, \"SPREAD_LAB_COOLTIME\": -1},\n");
     return login;
 }

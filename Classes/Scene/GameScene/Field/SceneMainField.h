@@ -423,11 +423,12 @@ public:
     int32_t LockedTileGroupAt(UIPoint field) const;
     // Requests of the building and dragon menus. Each sends nothing while the same request is
     // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
-    // transfer unlocks are of the selected building, the research unlock of the selected dragon;
-    // SendLabUnlock ends the cool-down of the laboratory given.
+    // transfer unlocks are of the own building whose number their question names (the tap on the
+    // balloon's button may already have closed the menu and its choice), the research unlock of the
+    // selected dragon; SendLabUnlock ends the cool-down of the laboratory given.
     int32_t RequestUpgradeOfSelected();
-    int32_t SendHarvestUnlock();
-    int32_t SendTransferUnlock();
+    int32_t SendHarvestUnlock(int32_t objectNo);
+    int32_t SendTransferUnlock(int32_t objectNo);
     int32_t SendLabUnlock(const FieldObjectData& lab);
     int32_t SendResearchUnlock();
     // Starts the research of the selected dragon at the building; the dragon leaves for the trail
@@ -491,7 +492,7 @@ public:
     };
     // The cash question of ending a wait: the shop when the cash is short, else the command.
     void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
-                          CashUnlockKeys confirmKeys, const char* command);
+                          CashUnlockKeys confirmKeys, const std::string& command);
     // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
     void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
                              RanchOnTileObjectInstance* sprite, UIElement* feedButton);

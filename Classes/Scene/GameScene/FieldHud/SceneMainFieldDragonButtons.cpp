@@ -302,7 +302,7 @@ void SceneMainField::OnResearchUnlockClick(const std::string& /*name*/, int32_t 
 
 // An ended wait has no price: no question is asked, so no request can follow.
 void SceneMainField::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
-                                      CashUnlockKeys confirmKeys, const char* command) {
+                                      CashUnlockKeys confirmKeys, const std::string& command) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || !price) return;
     if (own->cash < *price) {
@@ -346,7 +346,7 @@ void SceneMainField::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
     AskForCashUnlock(HarvestUnlockPrice(*record), {"SceneMainField.0083", "SceneMainField.0084"},
-                     {"SceneMainField.0085", "SceneMainField.0086"}, "UnlockHarvest");
+                     {"SceneMainField.0085", "SceneMainField.0086"}, "UnlockHarvest;" + std::to_string(record->number));
 }
 
 void SceneMainField::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -354,7 +354,7 @@ void SceneMainField::OnTransferUnlockClick(const std::string& /*name*/, int32_t 
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr) return;
     AskForCashUnlock(TransferUnlockPrice(*record), {"SceneMainField.0087", "SceneMainField.0088"},
-                     {"SceneMainField.0089", "SceneMainField.0090"}, "UnlockTransfer");
+                     {"SceneMainField.0089", "SceneMainField.0090"}, "UnlockTransfer;" + std::to_string(record->number));
 }
 
 void SceneMainField::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {

@@ -1,7 +1,9 @@
 // The town field's answers to its questions: each popup button aimed at "MainField" carries a
 // command, an exact word or a prefix word, one separator and a number. The table below is tried in
-// order and the first command that matches acts. Every answer reads the field's selections as they
-// stand when it arrives, and "Loading" opens only over a request that was queued.
+// order and the first command that matches acts. An answer reads the field's selections as they
+// stand when it arrives, unless its command names what it was asked for (a building's cash unlock),
+// and "Loading" opens only over a request that was queued.
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -47,6 +49,13 @@ int32_t NumberAfter(std::string_view command, std::string_view word) {
     return error == std::errc() ? number : 0;
 }
 
+// The word followed by nothing or by a separator: a letter or digit would make it another word
+// ("UnlockTransferMuseumInfo" is not "UnlockTransfer").
+bool StartsWithWord(std::string_view command, std::string_view word) {
+    if (!command.starts_with(word)) return false;
+    return command.size() == word.size() || std::isalnum(static_cast<unsigned char>(command[word.size()])) == 0;
+}
+
 void OpenLoadingIfQueued(int queued) {
     if (queued == 1) SceneManager::Get().OpenScene("Loading");
 }
@@ -90,9 +99,9 @@ void ShowMoneyTreeList(SceneMainField& field, int32_t) {
 // nothing.
 void UnlockResearch(SceneMainField& field, int32_t) { field.SendResearchUnlock(); }
 
-void UnlockHarvest(SceneMainField& field, int32_t) { field.SendHarvestUnlock(); }
+void UnlockHarvest(SceneMainField& field, int32_t objectNo) { field.SendHarvestUnlock(objectNo); }
 
-void UnlockTransfer(SceneMainField& field, int32_t) { field.SendTransferUnlock(); }
+void UnlockTransfer(SceneMainField& field, int32_t objectNo) { field.SendTransferUnlock(objectNo); }
 
 // The museum's offer names the laboratory it was opened for.
 void UnlockTransferMuseumInfo(SceneMainField& field, int32_t) {
@@ -256,9 +265,10 @@ constexpr PopupAnswer kAnswers[] = {
     {"NewNameFirstError", false, NewNameFirstError},
     {"ShowMoneyTreeList", false, ShowMoneyTreeList},
     {"UnlockResearch", false, UnlockResearch},
-    {"UnlockHarvest", false, UnlockHarvest},
-    {"UnlockTransfer", false, UnlockTransfer},
+    {"UnlockHarvest", true, UnlockHarvest},
+    // Before the laboratory's own question, whose word begins the same.
     {"UnlockTransferMuseumInfo", false, UnlockTransferMuseumInfo},
+    {"UnlockTransfer", true, UnlockTransfer},
     {"Relogin", false, Relogin},
     {"TileUnlock", true, TileUnlock},
     {"TileCashUnlock", true, TileCashUnlock},
@@ -278,7 +288,7 @@ constexpr PopupAnswer kAnswers[] = {
 
 bool SceneMainField::AnswerPopup(std::string_view command) {
     for (const PopupAnswer& entry : kAnswers) {
-        const bool matches = entry.prefix ? command.starts_with(entry.word) : command == entry.word;
+        const bool matches = entry.prefix ? StartsWithWord(command, entry.word) : command == entry.word;
         if (!matches) continue;
         entry.answer(*this, entry.prefix ? NumberAfter(command, entry.word) : 0);
         return true;

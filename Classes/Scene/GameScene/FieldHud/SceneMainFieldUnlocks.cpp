@@ -37,6 +37,10 @@ DragonData* OwnDragon(int32_t dragonNo) {
     return own ? own->GetDragonData(dragonNo) : nullptr;
 }
 
+const FieldObjectData* OwnRecord(int32_t objectNo) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    return own != nullptr ? own->GetFieldObjectData(objectNo) : nullptr;
+}
 }  // namespace
 
 int64_t SceneMainField::OwnAmountOf(int32_t currency) {
@@ -89,16 +93,16 @@ int32_t SceneMainField::RequestUpgradeOfSelected() {
     return queued;
 }
 
-int32_t SceneMainField::SendHarvestUnlock() {
-    const FieldObjectData* record = SelectedRecord();
+int32_t SceneMainField::SendHarvestUnlock(int32_t objectNo) {
+    const FieldObjectData* record = OwnRecord(objectNo);
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
     if (Unanswered(ProtocolId::FieldHarvestUnlock, "n", record->number)) return 0;
     const std::optional<int32_t> price = HarvestUnlockPrice(*record);
     return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
 }
 
-int32_t SceneMainField::SendTransferUnlock() {
-    const FieldObjectData* record = SelectedRecord();
+int32_t SceneMainField::SendTransferUnlock(int32_t objectNo) {
+    const FieldObjectData* record = OwnRecord(objectNo);
     return record != nullptr ? SendLabUnlock(*record) : 0;
 }
 

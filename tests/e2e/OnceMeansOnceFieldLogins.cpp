@@ -1,0 +1,117 @@
+#include "e2e/OnceMeansOnceFieldLogins.h"
+
+#include "Graphics/Camera.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/TempFolders.h"
+
+namespace field_logins {
+std::string SampleReply(const char* file) {
+    return ReadWholeFile(SourcePath(std::string("tools/testserver/data/replies/") + file));
+}
+
+// Replaces the first `from` in the text; false when it is not there.
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+}  // namespace field_logins
+
+std::string LoginOnCalendarDay(int32_t day, int32_t rubies) {
+    std::string login = field_logins::SampleReply("auth_login.json");
+    const std::string later = R"({"DAY": 8,)";
+    if (!field_logins::ReplaceFirst(login, R"("FOCUS_DAY": 1)", "\"FOCUS_DAY\": " + std::to_string(day)) ||
+        !field_logins::ReplaceFirst(login, later,
+                      "{\"DAY\": " + std::to_string(day) + ", \"REWARD\": {\"OBJECT_KIND\": 5, \"REF_ID\": 1, \"CNT\": " +
+                          std::to_string(rubies) + "}}, " + later))
+        return {};
+    return login;
+}
+
+std::string FriendVisitWithAnEmptyMoneyTree() {
+    std::string visit = field_logins::SampleReply("friend_visit.json");
+    const std::string objects = "\"FOBJECT\": [";
+    if (!field_logins::ReplaceFirst(visit, objects,
+                      objects + "{\"NO\": " + std::to_string(kFriendMoneyTreeNo) +
+                          ", \"MASTER_FOBJECT_ID\": 1009, \"POS_X\": 9, \"POS_Y\": 1, \"DIR\": 0, "
+                          "\"MONEYTREE_ACCOUNT_NO\": -1}, "))
+        return {};
+    return visit;
+}
+
+bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo) {
+    GameStateManager& state = GameStateManager::Get();
+    state.friendListLoaded = false;
+    SceneMainField& field = *GetSceneMainField();
+    if (!game.Tap("FriendPanel_MainField")) return false;
+    const std::string slot = "Slot_FriendList_" + std::to_string(friendAccountNo);
+    if (!game.WaitUntil([&] { return field.friendListPanel != nullptr && field.friendListPanel->GetChild(slot) != nullptr; }))
+        return false;
+    // A friend far down the list sits at the far end of the strip.
+    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40)) return false;
+    if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
+    if (!game.WaitUntil([] { return !SceneManager::Get().IsSceneShown("Loading"); })) return false;
+    const TownObject* shown = state.GetCurrentTown();
+    // The field ignores touches for half a second after it opens again.
+    return game.WaitForScene("MainField") && shown != nullptr && shown->accountNo == friendAccountNo &&
+           game.StepFrames(40);
+}
+
+bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo) {
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    UIPoint at;
+    return object != nullptr && TapPointOn(*object, at) && game.TapAt(at.x, at.y);
+}
+
+bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above) {
+    const UIPoint world = GridToScreen(GridCell{cellX, cellY});
+    const IntPoint centre{world.x, world.y + 18};  // the middle of the cell's diamond
+    GetFieldCamera().SetPosition({centre.x, centre.y + above}, true);
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(centre);
+    return game.TapAt(static_cast<int>(screen.x), static_cast<int>(screen.y)) &&
+           game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30);
+}
+
+bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button) {
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    if (object == nullptr || object->mainImage == nullptr) return false;
+    // In the middle of the screen, so that its balloon clears the bottom bar.
+    const UIPoint spot = object->mainImage->GetPosition();
+    GetFieldCamera().SetPosition({spot.x, spot.y}, true);
+    int x = 0;
+    int y = 0;
+    return game.StepFrames(2) && TapFieldRecord(game, recordNo) &&
+           game.WaitUntil([&] { return ObjectPanelButtonPoint(*object, balloon, button, x, y); }, 30) &&
+           game.StepFrames(10);
+}
+
+bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button,
+                           ScenarioDriver::DoubleTap form) {
+    const RanchOnTileObjectInstance* object = GetSceneMainField()->objects.FindObjectByRecordNo(recordNo);
+    int x = 0;
+    int y = 0;
+    return object != nullptr && ObjectPanelButtonPoint(*object, balloon, button, x, y) && game.TapTwice(x, y, form);
+}
+
+bool OpenHatchery(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* lair = field.objects.GetObjectById(field.lairBuildingId);
+    UIPoint at;
+    if (lair == nullptr || !TapPointOn(*lair, at) || !game.TapAt(at.x, at.y)) return false;
+    return game.WaitUntil(
+               [] {
+                   return SceneManager::Get().IsSceneShown(SceneMatingResult::kSceneName) &&
+                          !SceneMatingResult::Get().pageList.empty() && !SceneManager::Get().IsOnStack("Loading");
+               },
+               300) &&
+           game.StepFrames(2);
+}

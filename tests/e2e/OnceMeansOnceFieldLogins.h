@@ -1,0 +1,34 @@
+#pragma once
+// The logins and ways in that the table's field, breeding, laboratory and gift rows need, shared
+// with the scenario tests that meet the same screens.
+#include <cstdint>
+#include <string>
+
+#include "support/ScenarioDriver.h"
+
+// The sample login on the given day of its calendar, that day giving the rubies given; empty when
+// the sample changed.
+std::string LoginOnCalendarDay(int32_t day, int32_t rubies);
+// The money tree in the friend's town of the visit reply.
+constexpr int32_t kFriendMoneyTreeNo = 106;
+// The sample friend's town with a money tree nobody has hung money on; empty when the sample changed.
+std::string FriendVisitWithAnEmptyMoneyTree();
+// The friend list opened from the HUD, the friend's slot tapped, and the friend's town on the field
+// ready for touches.
+bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo);
+// The field object of the record number, tapped where a player sees it.
+bool TapFieldRecord(ScenarioDriver& game, int32_t recordNo);
+// The locked land in the sample town south of the start, and its cell.
+constexpr int32_t kSouthForest = 100;
+constexpr int32_t kSouthForestCellX = 3;
+constexpr int32_t kSouthForestCellY = 11;
+// The locked land's cell tapped, as a player does, until its balloon offers the unlock button; the
+// cell is shown `above` points above the middle of the screen.
+bool ShowLandUnlock(ScenarioDriver& game, int32_t cellX, int32_t cellY, int32_t above = 0);
+// The building in the middle of the screen, tapped, until its balloon shows the named button.
+bool ShowBalloonButton(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button);
+// The named button of the balloon hung on the building, tapped twice in the form given.
+bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* balloon, const char* button,
+                           ScenarioDriver::DoubleTap form);
+// The lair building tapped on the field and the hatchery's list in.
+bool OpenHatchery(ScenarioDriver& game);

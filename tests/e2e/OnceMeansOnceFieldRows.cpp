@@ -1,0 +1,86 @@
+// The table's rows of the town field on the sample login: a locked land opened, a gold mine
+// upgraded from its balloon, and the mine's running timer ended with cash.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "App/Clock.h"
+#include "State/FieldObjectData.h"
+#include "State/TownObject.h"
+#include "UI/ScenePopup.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
+#include "e2e/OnceMeansOnceTable.h"
+#include "support/TestServer.h"
+
+namespace once_means_once {
+
+namespace {
+constexpr int32_t kWaitingMine = 5;  // a gold mine of the sample town still producing
+constexpr int32_t kUpgradedMine = 1012;
+
+bool FieldIdle() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; }
+
+const FieldObjectData* Mine() { return Own().GetFieldObjectData(kWaitingMine); }
+
+// The question asked by the first of two taps is asked once; its yes, twice, answers once.
+bool YesTwiceToOneQuestion(ScenarioDriver& game, DoubleTap form) {
+    if (!game.WaitForScene("Popup", 60)) return false;
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+    return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
+}
+
+std::vector<Row> FieldRows() {
+    std::vector<Row> rows;
+    rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0", "MainField (locked land)", "tile_group/unlock",
+                    // The land high on the screen: its button then lies clear of the question's
+                    // buttons, which a second tap would otherwise answer.
+                    [](ScenarioDriver& game) {
+                        return ShowLandUnlock(game, kSouthForestCellX, kSouthForestCellY, 150);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "TileUnlockButton_MainField", form) &&
+                               YesTwiceToOneQuestion(game, form);
+                    },
+                    [] { return FieldIdle() && Own().unlockedTileGroups.contains(kSouthForest); }, {}});
+    rows.push_back({"HarvestUpgrade_UtilityUI", "MainField (gold mine's balloon)", "field/upgrade",
+                    [](ScenarioDriver& game) {
+                        // The upgraded mine starts producing again now.
+                        game.Server()->QueueReply(
+                            "field", "upgrade",
+                            R"({"S": 0, "D": {"T": [5, 120, 3000, 50, 20, 100, -1, 1, 0], )"
+                            R"("CURRENCY_TYPE": 0, "CURRENCY_AMOUNT": 2000, "FOBJECT_INFO": {"NO": 5, )"
+                            R"("MASTER_FOBJECT_ID": 1012, "POS_X": 6, "POS_Y": 6, "DIR": 0, "LAST_HARVEST": )" +
+                                std::to_string(GetServerTimeMs() / 1000) + "}}}");
+                        return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI");
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI",
+                                                     form);
+                    },
+                    [] { return FieldIdle() && Mine() != nullptr && Mine()->masterObjectId == kUpgradedMine; }, {}, 0,
+                    nullptr, true});
+    rows.push_back({"HarvestUnlock_UtilityUI, then Button_Popup_0", "MainField (gold mine's balloon)",
+                    "field/harvest_unlock",
+                    [](ScenarioDriver& game) {
+                        game.Server()->QueueReply(
+                            "field", "harvest_unlock",
+                            R"({"S": 0, "D": {"T": [5, 120, 3000, 45, 20, 100, -1, 1, 0], "FOBJECT_NO": 5, "COST_CASH": 5}})");
+                        return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI");
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI",
+                                                     form) &&
+                               YesTwiceToOneQuestion(game, form);
+                    },
+                    [] { return FieldIdle() && Mine() != nullptr && Mine()->IsHarvestReady(); }, {}});
+    return rows;
+}
+}  // namespace
+
+RowGroup FieldGroup() { return {"Field", ReachFieldReadyForTouches, FieldRows}; }
+
+}  // namespace once_means_once

@@ -1,0 +1,79 @@
+#pragma once
+// The table of every paid or once-only button, reached from the town field as a player reaches it
+// and tapped twice in each of the ways two taps reach the game within one frame (a double tap read
+// by a slow frame, a two-finger tap): exactly one request reaches the server, the player is charged
+// once, and one answer is shown. Rows come in groups that share one start-up (the login their
+// buttons need); each group leaves the game on the field between its rows.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ScenarioDriver.h"
+
+struct TownObject;
+
+namespace once_means_once {
+
+using DoubleTap = ScenarioDriver::DoubleTap;
+
+struct Row {
+    const char* button;
+    const char* screen;
+    const char* request;
+    // From the town field to the moment the button is on screen.
+    std::function<bool(ScenarioDriver&)> reach;
+    // The double tap in the given form.
+    std::function<bool(ScenarioDriver&, DoubleTap)> tapTwice;
+    // The action's answer has come (its reply handled, the screen it leads to on top).
+    std::function<bool()> answered;
+    // What the action charges, and how much once; none for a free once-only action.
+    std::function<int64_t()> balance;
+    int64_t charge = 0;
+    // A text widget showing the price when the button is reached, which then is the charge.
+    const char* shownPrice = nullptr;
+    // The button can be reached while its request is out: the reply is slowed, and the double tap
+    // comes again a few frames after the first.
+    bool againWhileOut = false;
+    // The request's body key holding the price it pays, worked out as the answer arrived (a
+    // running timer's price): that price is then the charge.
+    const char* chargedKey = nullptr;
+};
+
+// Rows that share a start-up: from launch to the town field ready for touches, with whatever the
+// server was told to answer the login with first.
+struct RowGroup {
+    // Names the group's tests ("ShopAndQuests"): letters and digits only.
+    const char* name;
+    std::function<bool(ScenarioDriver&)> startUp;
+    // Made once the game has started, so a row may read what the login gave (a price).
+    std::function<std::vector<Row>()> rows;
+};
+
+TownObject& Own();
+int64_t Gold();
+int64_t Cash();
+// No "Loading" on the stack and no scene change waiting.
+bool Idle();
+// The shop from the HUD, on the tab given.
+bool OpenShopTab(ScenarioDriver& game, int32_t tab);
+// Answers what the action left on top (its OK message, the shop) until the field is on top again.
+bool BackToField(ScenarioDriver& game);
+// Reaches the row's button, taps it twice in the form given and checks one request, one charge and
+// one answer, then goes back to the field.
+void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);
+// Starts the game as the group says and runs its rows in order.
+void RunGroup(const RowGroup& group, DoubleTap form);
+
+// The groups, each defined beside its rows.
+RowGroup ShopAndQuestGroup();
+RowGroup BreedingGroup();
+RowGroup LaboratoryGroup();
+RowGroup LaboratoryRetryGroup();
+RowGroup FieldGroup();
+RowGroup TownEditGroup();
+RowGroup MoneyTreeGroup();
+RowGroup CalendarGroup();
+RowGroup InventoryGroup();
+
+}  // namespace once_means_once
