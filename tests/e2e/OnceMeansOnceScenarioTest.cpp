@@ -14,7 +14,12 @@
 namespace once_means_once {
 namespace {
 
-std::vector<RowGroup (*)()> Groups() { return {ShopAndQuestGroup}; }
+std::vector<RowGroup (*)()> Groups() {
+    return {
+        ShopAndQuestGroup,
+        MessageWallGroup,
+    };
+}
 
 class OnceMeansOnceScenario : public ::testing::TestWithParam<std::tuple<size_t, DoubleTap>> {};
 

@@ -55,7 +55,10 @@ bool BackToField(ScenarioDriver& game) {
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList", "ExitButton_DragonList"}) {
+                                   "ExitButton_QuestList", "ExitButton_DragonList",
+                                   // A question's "later", the wall, the gift box, the friend screen, the museum.
+                                   "Button_Popup_1", "CloseButton_MessageWall", "btn_exit", "CloseButton_KakaoFriend",
+                                   "ExitButton_MuseumList"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);

@@ -64,5 +64,6 @@ void RunGroup(const RowGroup& group, DoubleTap form);
 
 // The groups, each defined beside its rows.
 RowGroup ShopAndQuestGroup();
+RowGroup MessageWallGroup();
 
 }  // namespace once_means_once

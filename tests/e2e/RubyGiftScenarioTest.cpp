@@ -22,6 +22,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -30,24 +31,6 @@
 namespace ruby_gift_scenario {
 
 constexpr int32_t kFriend = 20013;  // the last friend of the fixture's list, whom the visit reply shows
-
-bool VisitLastFriend(ScenarioDriver& game) {
-    GameStateManager& state = GameStateManager::Get();
-    state.friendListLoaded = false;
-    SceneMainField* field = GetSceneMainField();
-    if (field == nullptr || !game.Tap("FriendPanel_MainField")) return false;
-    const std::string slot = "Slot_FriendList_" + std::to_string(kFriend);
-    if (!game.WaitUntil([&] {
-            return field->friendListPanel != nullptr && field->friendListPanel->GetChild(slot) != nullptr;
-        }))
-        return false;
-    // The last friend sits at the far end of the strip.
-    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40))
-        return false;
-    if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
-    return game.WaitUntil([] { return !SceneManager::Get().IsSceneShown("Loading"); }) &&
-           game.WaitForScene("MainField") && field->IsFriendFieldMode();
-}
 
 int GiftFailuresReported() {
     const std::vector<std::string> lines = AnalyticsLog::Get().Lines();

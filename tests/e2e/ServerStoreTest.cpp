@@ -22,6 +22,7 @@
 #include "App/StringUtil.h"
 #include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
+#include "Network/ServerMessageHandler.h"
 #include "Network/SocialNetworkDelegate.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"

@@ -22,6 +22,7 @@
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 
@@ -32,14 +33,6 @@ constexpr int32_t kEnteredDragon = 11;
 constexpr int32_t kTournamentResearcher = 12;  // at research in the sample town
 constexpr int32_t kFee = 500;
 
-// The sample login with the arena's tournament waiting for a dragon.
-std::string LoginWithOpenTournament() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\": 3";
-    const size_t at = reply.find(entered);
-    return at == std::string::npos ? std::string() : reply.replace(at, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
-}
-
 // The entry's answer: the dragon won, and the tournament ends `endSec`.
 std::string StartReply(int64_t endSec) {
     return "{\"S\": 0, \"D\": {\"T\": [5, 120, 4500, 50, 20, 100, -1, 1, 0], \"TOURNAMENT\": {\"FOBJECT_NO\": 7, "
@@ -48,13 +41,6 @@ std::string StartReply(int64_t endSec) {
 }
 
 int64_t ServerSecond() { return GetServerTimeMs() / 1000; }
-
-bool TapArena(ScenarioDriver& game) {
-    const SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* arena = field.objects.GetObjectById(field.tournamentBuildingId);
-    UIPoint at;
-    return arena != nullptr && TapPointOn(*arena, at) && game.TapAt(at.x, at.y);
-}
 
 std::string Shot(const char* moment) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
