@@ -18,6 +18,7 @@ std::vector<RowGroup (*)()> Groups() {
     return {
         ShopAndQuestGroup,
         MessageWallGroup,
+        GiftAndFriendGroup,
     };
 }
 

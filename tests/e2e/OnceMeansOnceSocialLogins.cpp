@@ -1,6 +1,7 @@
 #include "e2e/OnceMeansOnceSocialLogins.h"
 
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"

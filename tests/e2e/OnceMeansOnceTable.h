@@ -65,5 +65,6 @@ void RunGroup(const RowGroup& group, DoubleTap form);
 // The groups, each defined beside its rows.
 RowGroup ShopAndQuestGroup();
 RowGroup MessageWallGroup();
+RowGroup GiftAndFriendGroup();
 
 }  // namespace once_means_once
