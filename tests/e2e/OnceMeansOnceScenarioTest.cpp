@@ -19,6 +19,8 @@ std::vector<RowGroup (*)()> Groups() {
         ShopAndQuestGroup,
         MessageWallGroup,
         GiftAndFriendGroup,
+        TournamentEntryGroup,
+        TournamentFinishGroup,
     };
 }
 

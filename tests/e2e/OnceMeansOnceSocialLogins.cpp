@@ -1,7 +1,11 @@
 #include "e2e/OnceMeansOnceSocialLogins.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
@@ -105,6 +109,14 @@ std::string LoginWithOpenTournament() {
                                    : reply.replace(at, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
 }
 
+std::string LoginWithFinishedTournament() {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const std::string running = "\"END_DATE\": 2000000000, \"DRAGON_NO\": 11";
+    const size_t at = reply.find(running);
+    return at == std::string::npos ? std::string()
+                                   : reply.replace(at, running.size(), "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
+}
+
 bool ArenaPoint(UIPoint& at) {
     const SceneMainField* field = GetSceneMainField();
     const RanchOnTileObjectInstance* arena =
@@ -131,6 +143,13 @@ bool VisitLastFriend(ScenarioDriver& game) {
     if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40)) return false;
     if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
     return game.WaitUntil(NoLoading) && game.WaitForScene("MainField") && field->IsFriendFieldMode();
+}
+
+int RubyGiftStoreFailures() {
+    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("购买失败") != std::string::npos && line.find("town.gift.") != std::string::npos;
+    }));
 }
 
 bool OpenCollectionBook(ScenarioDriver& game) {

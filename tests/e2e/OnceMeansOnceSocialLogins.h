@@ -26,6 +26,9 @@ bool OpenFriendScreen(ScenarioDriver& game);
 // The sample login with the arena's tournament waiting for a dragon; empty when the sample login
 // holds no entered dragon to take out.
 std::string LoginWithOpenTournament();
+// The sample login with the entered dragon's tournament over long ago: a tap on the arena asks for
+// its finish.
+std::string LoginWithFinishedTournament();
 // Taps the arena where the field picks it.
 bool TapArena(ScenarioDriver& game);
 // The arena's point where the field picks it.
@@ -34,6 +37,10 @@ bool ArenaPoint(UIPoint& at);
 // Visits the last friend of the field's friend list (the fixture's 20013); true once the friend's
 // field is on top.
 bool VisitLastFriend(ScenarioDriver& game);
+
+// The store's failures to sell a ruby gift that the game has reported (one per purchase tried: the
+// store of this system sells no gifts).
+int RubyGiftStoreFailures();
 
 // Taps the collection building on its bare wall; true once the collection book is on top.
 bool OpenCollectionBook(ScenarioDriver& game);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -54,11 +55,14 @@ bool BackToField(ScenarioDriver& game) {
         bool tapped = false;
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
+        // A battle's result opens its boxes at a tap anywhere; its OK shows then.
+        if (top == SceneMissionBattleResult::kSceneName && game.FindWidget("btn_ok") == nullptr)
+            tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
                                    "ExitButton_QuestList", "ExitButton_DragonList",
                                    // A question's "later", the wall, the gift box, the friend screen, the museum.
                                    "Button_Popup_1", "CloseButton_MessageWall", "btn_exit", "CloseButton_KakaoFriend",
-                                   "ExitButton_MuseumList"}) {
+                                   "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);
@@ -74,7 +78,8 @@ bool BackToField(ScenarioDriver& game) {
 
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     SCOPED_TRACE(std::string(row.button) + " on " + row.screen);
-    const int before = CountRequests(game, row.request);
+    const auto sent = [&] { return row.sent ? row.sent() : CountRequests(game, row.request); };
+    const int before = sent();
     ASSERT_TRUE(row.reach(game));
     const int64_t balance = row.balance ? row.balance() : 0;
     int64_t charge = row.charge;
@@ -92,7 +97,7 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     }
     ASSERT_TRUE(game.WaitUntil(row.answered, 900)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "two taps, one request";
+    EXPECT_EQ(sent() - before, 1) << "two taps, one request";
     if (row.balance && row.shownPrice == nullptr) {
         EXPECT_EQ(balance - row.balance(), charge) << "one charge";
     } else if (row.balance) {
@@ -105,7 +110,7 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     ASSERT_TRUE(BackToField(game));
     // Nothing went out afterwards either (a second question answered late, a queued request).
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "nothing more after the answer";
+    EXPECT_EQ(sent() - before, 1) << "nothing more after the answer";
 }
 
 void RunGroup(const RowGroup& group, DoubleTap form) {

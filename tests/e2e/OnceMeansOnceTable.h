@@ -35,6 +35,9 @@ struct Row {
     // The button can be reached while its request is out: the reply is slowed, and the double tap
     // comes again a few frames after the first.
     bool againWhileOut = false;
+    // Counts what the action sent where it reaches no game server (a store purchase); the server's
+    // log of `request` otherwise.
+    std::function<int()> sent = {};
 };
 
 // Rows that share a start-up: from launch to the town field ready for touches, with whatever the
@@ -66,5 +69,7 @@ void RunGroup(const RowGroup& group, DoubleTap form);
 RowGroup ShopAndQuestGroup();
 RowGroup MessageWallGroup();
 RowGroup GiftAndFriendGroup();
+RowGroup TournamentEntryGroup();
+RowGroup TournamentFinishGroup();
 
 }  // namespace once_means_once

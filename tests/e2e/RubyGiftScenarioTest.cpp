@@ -4,13 +4,11 @@
 // reaches the game server or the pending purchases.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Graphics/RgbaImage.h"
-#include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
@@ -31,13 +29,6 @@
 namespace ruby_gift_scenario {
 
 constexpr int32_t kFriend = 20013;  // the last friend of the fixture's list, whom the visit reply shows
-
-int GiftFailuresReported() {
-    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("购买失败") != std::string::npos && line.find("town.gift.300") != std::string::npos;
-    }));
-}
 
 TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOnce) {
     ScenarioDriver game;
@@ -88,7 +79,7 @@ TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOn
     ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
     ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(GiftFailuresReported(), 1) << "two taps, one purchase asked for";
+    EXPECT_EQ(RubyGiftStoreFailures(), 1) << "two taps, one purchase asked for";
     EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
     EXPECT_EQ(game.Server()->Log().size(), requestsBefore) << "no gift reaches the game server";
     EXPECT_FALSE(game.SaveShot("RubyGiftScenario.Failure").empty());
