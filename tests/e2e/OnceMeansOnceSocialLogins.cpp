@@ -43,15 +43,18 @@ bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance&
     return false;
 }
 
+// The sample login reply with one piece of its text replaced; empty when the piece is not there.
+std::string SampleLoginWith(const std::string& piece, const std::string& replacement) {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
+    const size_t at = reply.find(piece);
+    return at == std::string::npos ? std::string() : reply.replace(at, piece.size(), replacement);
+}
+
 }  // namespace
 
 std::string MailboxInSightLoginReply() {
-    std::string text = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string hidden = R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 6, "POS_Y": 4,)";
-    const size_t at = text.find(hidden);
-    if (at != std::string::npos)
-        text.replace(at, hidden.size(), R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 10, "POS_Y": 10,)");
-    return text;
+    return SampleLoginWith(R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 6, "POS_Y": 4,)",
+                           R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 10, "POS_Y": 10,)");
 }
 
 bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
@@ -102,19 +105,11 @@ bool OpenFriendScreen(ScenarioDriver& game) {
 }
 
 std::string LoginWithOpenTournament() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\": 3";
-    const size_t at = reply.find(entered);
-    return at == std::string::npos ? std::string()
-                                   : reply.replace(at, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
+    return SampleLoginWith("\"DRAGON_NO\": 11, \"DRAGON_RANK\": 3", "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
 }
 
 std::string LoginWithFinishedTournament() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string running = "\"END_DATE\": 2000000000, \"DRAGON_NO\": 11";
-    const size_t at = reply.find(running);
-    return at == std::string::npos ? std::string()
-                                   : reply.replace(at, running.size(), "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
+    return SampleLoginWith("\"END_DATE\": 2000000000, \"DRAGON_NO\": 11", "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
 }
 
 bool ArenaPoint(UIPoint& at) {
