@@ -33,23 +33,6 @@ constexpr int32_t kCurrencyKind = 5;
 
 bool OnTop(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
 
-// The numbers after the prefix of the panel's children, in the panel's order; with `onScreen`
-// only those whose centre a finger reaches.
-std::vector<int32_t> NumberedUnits(const UIElement* panel, const std::string& prefix, bool onScreen = false) {
-    std::vector<int32_t> numbers;
-    std::vector<UIElement*> children;
-    if (panel == nullptr) return numbers;
-    panel->GetChildren(children);
-    for (const UIElement* child : children) {
-        const std::string& name = child->GetName();
-        if (!name.starts_with(prefix) || !child->IsRender()) continue;
-        const int32_t centre = child->GetAbsolutePosition().x + child->GetSize().width / 2;
-        if (onScreen && (centre < 20 || centre > 940)) continue;
-        numbers.push_back(std::stoi(name.substr(prefix.size())));
-    }
-    return numbers;
-}
-
 // What the player holds of a currency reward (gold, rubies, energy, hearts by its id).
 int64_t HeldCurrency(int32_t refId) {
     const TownObject& own = Own();

@@ -21,6 +21,7 @@ std::vector<RowGroup (*)()> Groups() {
         GiftAndFriendGroup,
         TournamentEntryGroup,
         TournamentFinishGroup,
+        RewardAndPurchaseGroup,
     };
 }
 

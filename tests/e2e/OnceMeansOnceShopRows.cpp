@@ -1,5 +1,7 @@
 // The table's rows on the sample login: the shop's purchases, a placement, a quest's paid finish
 // and a dragon slot.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "e2e/OnceMeansOnceSocialLogins.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "Graphics/Camera.h"
@@ -16,6 +17,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GiftsLogin.h"
@@ -158,4 +160,22 @@ bool OpenCollectionBook(ScenarioDriver& game) {
     UIPoint wall;
     return BareWallPoint(*field, *building, at, wall) && game.TapAt(wall.x, wall.y) &&
            game.WaitForScene(SceneCollection::kName);
+}
+
+std::vector<int32_t> NumberedUnits(const UIElement* panel, const std::string& prefix, bool onScreen) {
+    std::vector<int32_t> numbers;
+    std::vector<UIElement*> children;
+    if (panel == nullptr) return numbers;
+    panel->GetChildren(children);
+    for (const UIElement* child : children) {
+        const std::string& name = child->GetName();
+        if (!name.starts_with(prefix) || !child->IsRender()) continue;
+        const int32_t centre = child->GetAbsolutePosition().x + child->GetSize().width / 2;
+        if (onScreen && (centre < 20 || centre > 940)) continue;
+        int32_t number = 0;
+        const char* digits = name.data() + prefix.size();
+        const auto [end, error] = std::from_chars(digits, name.data() + name.size(), number);
+        if (error == std::errc() && end == name.data() + name.size()) numbers.push_back(number);
+    }
+    return numbers;
 }

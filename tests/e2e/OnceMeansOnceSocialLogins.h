@@ -1,12 +1,15 @@
 #pragma once
 // The logins and ways in that the social, gift, tournament and collection scenarios share with the
 // double-tap table: each the one copy its scenario test and the table's rows use.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "UI/UIGeometry.h"
 #include "support/ScenarioDriver.h"
 
 class RanchOnTileObjectInstance;
+class UIElement;
 
 // The sample login with the mailbox moved out from behind the mine, where a finger reaches it.
 std::string MailboxInSightLoginReply();
@@ -44,3 +47,8 @@ int RubyGiftStoreFailures();
 
 // Taps the collection building on its bare wall; true once the collection book is on top.
 bool OpenCollectionBook(ScenarioDriver& game);
+
+// The numbers after the prefix of the panel's shown children ("Slot_FriendList_" gives the
+// accounts of a friend strip), in the panel's order; with `onScreen` only those whose centre a
+// finger reaches.
+std::vector<int32_t> NumberedUnits(const UIElement* panel, const std::string& prefix, bool onScreen = false);

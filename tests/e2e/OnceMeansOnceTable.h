@@ -71,5 +71,6 @@ RowGroup MessageWallGroup();
 RowGroup GiftAndFriendGroup();
 RowGroup TournamentEntryGroup();
 RowGroup TournamentFinishGroup();
+RowGroup RewardAndPurchaseGroup();
 
 }  // namespace once_means_once
