@@ -1,5 +1,6 @@
-// The table's rows on the own message wall: a message sent (the wall sends without covering
-// itself, so its Done is tapped again while the message is out) and deleted.
+// The table's rows on the own message wall: a message sent (the wall sends from its update, a
+// frame before anything covers it, so its Done is tapped again while the message is out) and
+// deleted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,8 +48,12 @@ std::vector<Row> MessageWallRows() {
                         return OpenOwnMessageWall(game) && game.Tap("InputBox_MessageWall") &&
                                game.TypeText(kMessage);
                     },
+                    // The wall sends in the frame after Done, from its update, and what covers it
+                    // opens after that frame's touches: Done tapped again in that frame reaches
+                    // the wall with the message out.
                     [](ScenarioDriver& game, DoubleTap form) {
-                        return TapWidgetTwice(game, "DoneButton_MessageWall", form);
+                        return TapWidgetTwice(game, "DoneButton_MessageWall", form) &&
+                               TapWidgetTwice(game, "DoneButton_MessageWall", form);
                     },
                     [] { return WallOnTop() && MessagesPosted() > 0; }, [] { return -MessagesPosted(); }, 1,
                     nullptr, true});

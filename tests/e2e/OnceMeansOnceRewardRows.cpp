@@ -195,7 +195,7 @@ std::vector<Row> RewardRows() {
                     true});
     // Last: it leaves the game on the friend's field. Its OK asks the store once, which refuses.
     rows.push_back({"OKButton_Popup (ruby gift confirmation)", "friend's field / RubyGiftList / RubyGiftMessage",
-                    "store purchase of the gift (no billing/present: the store refuses)",
+                    "store/purchase",
                     [](ScenarioDriver& game) {
                         if (!VisitLastFriend(game) || !game.StepFrames(40) || !game.Tap("RubyGiftButton_FriendField") ||
                             !game.WaitForScene(SceneRubyGiftList::kName))

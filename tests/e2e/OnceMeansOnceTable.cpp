@@ -1,7 +1,7 @@
 // The runner of the table: how a row is reached, tapped and checked.
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <string>
 
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
@@ -27,16 +27,6 @@ namespace {
 bool ShopTabBuilt(int32_t tab) {
     const SceneShopCatalog& shop = SceneShopCatalog::Get();
     return shop.IsShown() && shop.startTab == tab && shop.GetTabPanel(tab) != nullptr;
-}
-
-// "<suite>.<test>.<button>" of the running test, with what a file name cannot hold replaced.
-std::string ShotName(const Row& row) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".";
-    for (const char* at = row.button; *at != '\0' && *at != ' ' && *at != ','; ++at)
-        name += std::isalnum(static_cast<unsigned char>(*at)) != 0 || *at == '_' ? *at : '-';
-    for (char& c : name) c = c == '/' ? '.' : c;
-    return name;
 }
 
 }  // namespace
@@ -108,7 +98,11 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     }
     ASSERT_TRUE(game.WaitUntil(row.answered, 900)) << ::testing::PrintToString(Actions(game.Server()->Log()));
     ASSERT_TRUE(game.StepFrames(20));
-    game.SaveShot(ShotName(row));
+    // What the player reads once the answer has come: one shot per row and tap form.
+    std::string shot = std::string("OnceMeansOnce.") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + row.request;
+    std::replace(shot.begin(), shot.end(), '/', '_');
+    EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(sent() - before, 1) << "two taps, one request";
     if (row.balance && row.shownPrice == nullptr) {
         EXPECT_EQ(balance - row.balance(), charge) << "one charge";
