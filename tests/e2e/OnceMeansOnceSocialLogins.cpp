@@ -87,6 +87,13 @@ bool OpenOwnMessageWall(ScenarioDriver& game) {
            game.WaitUntil([&] { return wall.builtCount > 0 && NoLoading(); });
 }
 
+std::string VisitReplyNaming(int32_t accountNo) {
+    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/friend_visit.json"));
+    const std::string shown = "{\"S\": 0, \"D\": {\"NO\": " + std::to_string(kLastFriend) + ",";
+    if (!reply.starts_with(shown)) return {};
+    return reply.replace(0, shown.size(), "{\"S\": 0, \"D\": {\"NO\": " + std::to_string(accountNo) + ",");
+}
+
 bool StartWithAPlayingPlatformFriend(ScenarioDriver& game) {
     if (!game.Started() || game.Server() == nullptr) return false;
     game.Server()->QueueReply("auth", "login", GiftsOnLoginReply());

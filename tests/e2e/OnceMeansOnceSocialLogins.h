@@ -19,6 +19,10 @@ bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
 // Taps the own mailbox on the field; true once the wall's first page is shown.
 bool OpenOwnMessageWall(ScenarioDriver& game);
 
+// The sample server's answer to a visit, naming another account as the town shown (the sample
+// answers every visit with one friend's town); empty when the sample holds no such town.
+std::string VisitReplyNaming(int32_t accountNo);
+
 // The sample player with presents switched on (friend presents need them) and one game-service
 // friend who plays (Mira, member 220): the field ready for touches.
 bool StartWithAPlayingPlatformFriend(ScenarioDriver& game);
