@@ -208,7 +208,7 @@ std::vector<Row> RewardRows() {
                                game.StepFrames(2);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "OKButton_Popup", form); },
-                    [] { return RewardOnTop(ScenePopup::kName); }, {}, 0, nullptr, false, RubyGiftStoreFailures});
+                    [] { return RewardOnTop(ScenePopup::kName); }, {}, 0, nullptr, false, [] { return RubyGiftStoreFailures(); }});
     return rows;
 }
 

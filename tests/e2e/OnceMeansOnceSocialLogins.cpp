@@ -149,10 +149,11 @@ bool VisitLastFriend(ScenarioDriver& game) {
     return game.WaitUntil(NoLoading) && game.WaitForScene("MainField") && field->IsFriendFieldMode();
 }
 
-int RubyGiftStoreFailures() {
+int RubyGiftStoreFailures(const std::string& product) {
+    const std::string named = product.empty() ? std::string("town.gift.") : product;
     const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("购买失败") != std::string::npos && line.find("town.gift.") != std::string::npos;
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("购买失败") != std::string::npos && line.find(named) != std::string::npos;
     }));
 }
 

@@ -45,9 +45,9 @@ bool ArenaPoint(UIPoint& at);
 // field is on top.
 bool VisitLastFriend(ScenarioDriver& game);
 
-// The store's failures to sell a ruby gift that the game has reported (one per purchase tried: the
-// store of this system sells no gifts).
-int RubyGiftStoreFailures();
+// The store's failures to sell a ruby gift that the game has reported for the product (any gift
+// when empty): one per purchase tried, as the store of this system sells no gifts.
+int RubyGiftStoreFailures(const std::string& product = {});
 
 // Taps the collection building on its bare wall; true once the collection book is on top.
 bool OpenCollectionBook(ScenarioDriver& game);

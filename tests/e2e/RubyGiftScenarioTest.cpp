@@ -79,7 +79,7 @@ TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOn
     ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
     ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(RubyGiftStoreFailures(), 1) << "two taps, one purchase asked for";
+    EXPECT_EQ(RubyGiftStoreFailures("town.gift.300"), 1) << "two taps, one purchase asked for";
     EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
     EXPECT_EQ(game.Server()->Log().size(), requestsBefore) << "no gift reaches the game server";
     EXPECT_FALSE(game.SaveShot("RubyGiftScenario.Failure").empty());
