@@ -24,6 +24,7 @@
 #include "UI/UIPanel.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -31,7 +32,6 @@
 
 namespace collection_scenario {
 
-constexpr int32_t kCollectionBuildingRecord = 22;  // the sample town's collection building
 constexpr int32_t kGardenSet = 9001;
 
 ::testing::AssertionResult BookShotMatches(ScenarioDriver& game, const std::string& name, const std::string& golden) {
@@ -46,34 +46,10 @@ int32_t HeldCollectionItem(int32_t id) {
     return found == own->collectionItems.end() ? 0 : found->second->count;
 }
 
-// A point on the building left of and below `from` that no object in front of it takes.
-bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance& building, UIPoint from,
-                   UIPoint& wall) {
-    for (const int down : {60, 40, 20, 80}) {
-        for (const int left : {60, 75, 90, 45}) {
-            wall = {from.x - left, from.y + down};
-            const IntPoint onField = GetFieldCamera().ScreenToWorld({wall.x, wall.y});
-            if (field.objects.PickObjectAt({onField.x, onField.y}) == building.id) return true;
-        }
-    }
-    return false;
-}
-
 TEST(CollectionScenario, TheBookPaysACompletableSetOnceAndTheOptionsStopTheMusic) {
     ScenarioDriver game;
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    SceneMainField& field = *GetSceneMainField();
-    RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(kCollectionBuildingRecord);
-    ASSERT_NE(building, nullptr);
-    UIPoint at;
-    ASSERT_TRUE(TapPointOn(*building, at));
-    // The building stands at the right edge, where the events button's column takes touches: the
-    // tap goes to its wall, left of that column, where the laboratory in front leaves it bare.
-    UIPoint wall;
-    ASSERT_TRUE(BareWallPoint(field, *building, at, wall));
-    ASSERT_TRUE(game.TapAt(wall.x, wall.y));
-
-    ASSERT_TRUE(game.WaitForScene(SceneCollection::kName));
+    ASSERT_TRUE(OpenCollectionBook(game));
     ASSERT_TRUE(game.StepFrames(3));
     EXPECT_TRUE(BookShotMatches(game, "CollectionScenario.Collection", "museum/collection_book.png"));
 

@@ -7,6 +7,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -19,13 +20,6 @@
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
-
-std::string LoginWithOpenTournament() {
-    std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string entered = "\"DRAGON_NO\": 11, \"DRAGON_RANK\": 3";
-    const size_t at = reply.find(entered);
-    return at == std::string::npos ? std::string() : reply.replace(at, entered.size(), "\"DRAGON_NO\": 0, \"DRAGON_RANK\": 0");
-}
 
 bool EnterField(ScenarioDriver& game) {
     const auto titleWaits = [] {
@@ -300,8 +294,15 @@ bool BackToField(ScenarioDriver& game) {
         bool tapped = false;
         // A quest's finish dialogue goes on by a tap anywhere.
         if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
+        // A battle's result opens its boxes at a tap anywhere; its OK shows then.
+        if (top == SceneMissionBattleResult::kSceneName && game.FindWidget("btn_ok") == nullptr)
+            tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList", "ExitButton_DragonList", "btn_exit"}) {
+                                   "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
+                                   "OKButton_Popup", "CloseButton_MatingResult", "confirm_btn", "btn_exit",
+                                   // A question's "later", the wall, the gift box, the friend screen, the museum.
+                                   "Button_Popup_1", "CloseButton_MessageWall", "CloseButton_KakaoFriend",
+                                   "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);

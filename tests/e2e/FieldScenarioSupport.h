@@ -15,10 +15,6 @@
 class RanchOnTileObjectInstance;
 struct ServerLogEntry;
 
-// The sample login with its arena's tournament open (no dragon entered), for a test to queue; ""
-// when the sample no longer has the entered dragon it replaces.
-std::string LoginWithOpenTournament();
-
 // Logs the sample player in (a new player types the nickname "Ava"; a returning one, whose
 // identity is in Documents, is not asked) and taps the title: true once the town field is on top,
 // before any of the arrival's greetings is answered.

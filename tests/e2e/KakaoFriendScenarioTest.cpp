@@ -14,7 +14,6 @@
 #include "App/PropertyTree.h"
 #include "Graphics/RgbaImage.h"
 #include "Platform/LocalGameService.h"
-#include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
@@ -23,8 +22,8 @@
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/GameServiceDouble.h"
-#include "support/GiftsLogin.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
@@ -46,23 +45,13 @@ int32_t NumberOf(const ServerLogEntry* entry, const char* key) {
     return entry != nullptr && body.Parse(entry->Field("j")) ? body.GetInt(key) : -1000;
 }
 
-// The sample player, with presents switched on (friend presents need them) and one game-service
-// friend who plays (Mira, member 220), taps from the field's friend list into the friend screen;
-// true once its search tab shows the recommendations. `during` runs before the first tap.
+// The sample player with Mira, a game-service friend who plays, taps from the field's friend list
+// into the friend screen; true once its search tab shows the recommendations. `during` runs before
+// the first tap.
 bool EnterFriendScreen(ScenarioDriver& game, const std::function<void()>& during = {}) {
-    if (!game.Started() || game.Server() == nullptr) return false;
-    game.Server()->QueueReply("auth", "login", GiftsOnLoginReply());
-    if (!ReachFieldReadyForTouches(game)) return false;
-    TandrelPlatformIOS::sharedInstance().setFriendsData({{"g-mira", 220}});
-    TandrelManager::Get().LoadFriendsList();
-    GameStateManager& state = GameStateManager::Get();
-    state.friendListLoaded = false;
-    state.inventoryLoaded = false;
+    if (!StartWithAPlayingPlatformFriend(game)) return false;
     if (during) during();
-    SceneKakaoFriend& screen = SceneKakaoFriend::Get();
-    return game.Tap("FriendPanel_MainField") && game.WaitUntil([&] { return state.friendListLoaded; }) &&
-           game.Tap("AddFriendButton_FriendList") && game.WaitForScene(SceneKakaoFriend::kName) &&
-           game.WaitUntil([&] { return screen.searchPaging.loaded && Idle(); });
+    return OpenFriendScreen(game);
 }
 
 TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) {

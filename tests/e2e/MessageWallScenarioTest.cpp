@@ -21,6 +21,7 @@
 #include "UI/SceneManager.h"
 #include "UI/UIStatic.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -31,34 +32,6 @@ namespace message_wall_scenario {
 constexpr int32_t kOwnAccount = 10001;  // the login fixture's player
 constexpr int32_t kMailboxRecord = 3;   // the sample town's mailbox
 constexpr int32_t kPostedNo = 18;       // the number after the wall fixture's newest
-
-// The sample login with the mailbox moved out from behind the mine, where a finger reaches it.
-std::string MailboxInSightLoginReply() {
-    std::string text = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
-    const std::string hidden = R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 6, "POS_Y": 4,)";
-    const size_t at = text.find(hidden);
-    if (at != std::string::npos) text.replace(at, hidden.size(), R"({"NO": 3, "MASTER_FOBJECT_ID": 1003, "POS_X": 10, "POS_Y": 10,)");
-    return text;
-}
-
-// A screen point where the field picks the object: the mailbox is a thin post under its balloon, so
-// the points around the balloon's anchor are searched, nearest rows first.
-bool PointOnObject(const RanchOnTileObjectInstance& object, UIPoint& at) {
-    const SceneMainField* field = GetSceneMainField();
-    const UIPoint anchor = object.GetBalloonAnchor();
-    for (int down = 0; down <= 80; down += 4) {
-        for (const int dy : {down, -down}) {
-            for (int side = -40; side <= 40; side += 4) {
-                at = {anchor.x + side, anchor.y + dy};
-                const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
-                if (field->LockedTileGroupAt({world.x, world.y}) == -1 &&
-                    field->objects.PickObjectAt({world.x, world.y}) == object.id)
-                    return true;
-            }
-        }
-    }
-    return false;
-}
 
 bool WallIdle() { return !SceneManager::Get().IsSceneShown("Loading"); }
 
@@ -79,7 +52,7 @@ TEST(MessageWallScenario, TheOwnWallTakesAMessageOnceAndDeletesItOnce) {
     ASSERT_NE(mailbox, nullptr);
     UIPoint at;
     ASSERT_TRUE(mailbox->HasChildElement("MailBalloon_New")) << "the login's newest message is unread";
-    ASSERT_TRUE(PointOnObject(*mailbox, at));
+    ASSERT_TRUE(MailboxPointOn(*mailbox, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitForScene(SceneMessageWall::kName));
     ASSERT_TRUE(game.WaitUntil([&] { return wall.builtCount > 0 && WallIdle(); }));
@@ -161,7 +134,7 @@ TEST(MessageWallScenario, OtherPlayersLongTextsStayInsideTheirRows) {
     RanchOnTileObjectInstance* mailbox = GetSceneMainField()->objects.FindObjectByRecordNo(kMailboxRecord);
     ASSERT_NE(mailbox, nullptr);
     UIPoint at;
-    ASSERT_TRUE(PointOnObject(*mailbox, at));
+    ASSERT_TRUE(MailboxPointOn(*mailbox, at));
     ASSERT_TRUE(game.TapAt(at.x, at.y));
     ASSERT_TRUE(game.WaitForScene(SceneMessageWall::kName));
     ASSERT_TRUE(game.WaitUntil([&] { return wall.builtCount == 3 && WallIdle(); }));

@@ -50,3 +50,11 @@ bool ChooseFirstEnemy(ScenarioDriver& game) {
     if (!game.Tap("slot_enemylist_0") || !game.WaitForScene(SceneMissionBattleSetItem::kSceneName, 300)) return false;
     return game.WaitUntil([] { return SceneMissionBattleSetItem::Find()->popupPhase == 2; }, 120);
 }
+
+std::string OneTurnStart(int dragonFull, int enemyFull) {
+    const std::string hp = std::to_string(enemyFull);
+    return R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":)" + std::to_string(dragonFull) + R"(,"ENEMY_FULL_HP":)" + hp +
+           R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp + R"(,"DRAGON_HP":)" +
+           std::to_string(dragonFull) +
+           R"(,"ENEMY_ATTACK":0,"ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The way into a mission battle in the end-to-end tests: a dragon's menu on the town field, its
 // mission button, the first enemy, and the start-item popup settled and taking clicks.
+#include <string>
+
 #include "support/ScenarioDriver.h"
 
 // Opens the menu of a dragon of the own town at home with a tap on it.
@@ -11,3 +13,5 @@ bool OpenEnemyList(ScenarioDriver& game);
 bool ChooseFirstEnemy(ScenarioDriver& game);
 // OpenEnemyList, then ChooseFirstEnemy.
 bool OpenStartItems(ScenarioDriver& game);
+// A start reply of one turn in which the dragon's hit ends the enemy, with both full hit points.
+std::string OneTurnStart(int dragonFull, int enemyFull);

@@ -228,15 +228,6 @@ TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) 
 
 namespace {
 
-// A start reply of one turn in which the dragon's hit ends the enemy, with both full hit points.
-std::string OneTurnStart(int dragonFull, int enemyFull) {
-    const std::string hp = std::to_string(enemyFull);
-    return R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":)" + std::to_string(dragonFull) + R"(,"ENEMY_FULL_HP":)" + hp +
-           R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp + R"(,"DRAGON_HP":)" +
-           std::to_string(dragonFull) +
-           R"(,"ENEMY_ATTACK":0,"ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
-}
-
 // Plays on until the town field is back with the battle gone, taking the result screen's way out
 // when it comes (a touch to open the boxes, then OK).
 bool BackOnTheField(ScenarioDriver& game) {

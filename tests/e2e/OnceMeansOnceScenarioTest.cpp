@@ -25,6 +25,11 @@ std::vector<RowGroup (*)()> Groups() {
         MoneyTreeGroup,
         CalendarGroup,
         InventoryGroup,
+        MessageWallGroup,
+        GiftAndFriendGroup,
+        TournamentEntryGroup,
+        TournamentFinishGroup,
+        RewardAndPurchaseGroup,
     };
 }
 

@@ -7,8 +7,6 @@
 
 #include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/ScenePopup.h"
@@ -25,11 +23,6 @@ int64_t Gold() { return Own().gold; }
 int64_t Cash() { return Own().cash; }
 
 namespace {
-bool ShopTabBuilt(int32_t tab) {
-    const SceneShopCatalog& shop = SceneShopCatalog::Get();
-    return shop.IsShown() && shop.startTab == tab && shop.GetTabPanel(tab) != nullptr;
-}
-
 // The digits of a shown price ("1,000", "-5" for a cost, "r 50").
 int64_t ShownNumber(const std::string& text) {
     int64_t number = 0;
@@ -40,50 +33,10 @@ int64_t ShownNumber(const std::string& text) {
 }
 }  // namespace
 
-bool Idle() {
-    const SceneManager& scenes = SceneManager::Get();
-    return !scenes.IsOnStack("Loading") && !scenes.HasPendingCommands();
-}
-
-bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
-    if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog")) return false;
-    if (!game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },
-                        120))
-        return false;
-    // The shop opens again on the tab it was left on.
-    if (ShopTabBuilt(tab)) return true;
-    const std::string button = "Tab_Layer_ShopCatalog_" + std::to_string(tab);
-    return game.Tap(button) && game.WaitUntil([tab] { return ShopTabBuilt(tab); }, 60);
-}
-
-bool BackToField(ScenarioDriver& game) {
-    for (int step = 0; step < 30; ++step) {
-        if (!game.WaitUntil(Idle, 600)) return false;
-        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
-        // The field ignores touches for half a second after it opens again.
-        if (top == "MainField") return game.StepFrames(40);
-        bool tapped = false;
-        // A quest's finish dialogue goes on by a tap anywhere.
-        if (top == SceneNPCTalk::kSceneName) tapped = game.TapAt(480, 200);
-        for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
-                                   "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
-                                   "OKButton_Popup", "CloseButton_MatingResult", "confirm_btn", "btn_exit"}) {
-            if (tapped) break;
-            if (game.FindWidget(button) != nullptr) {
-                tapped = game.Tap(button);
-                break;
-            }
-        }
-        // A box takes its OK only a moment after it opens.
-        if (!game.StepFrames(10)) return false;
-    }
-    ADD_FAILURE() << "left on " << SceneManager::Get().GetSceneNameFromTop(0);
-    return false;
-}
-
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     SCOPED_TRACE(std::string(row.button) + " on " + row.screen);
-    const int before = CountRequests(game, row.request);
+    const auto sent = [&] { return row.sent ? row.sent() : CountRequests(game, row.request); };
+    const int before = sent();
     ASSERT_TRUE(row.reach(game));
     const int64_t balance = row.balance ? row.balance() : 0;
     int64_t charge = row.charge;
@@ -106,12 +59,12 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + row.request;
     std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
-    EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "two taps, one request";
+    EXPECT_EQ(sent() - before, 1) << "two taps, one request";
     if (row.chargedKey != nullptr) {
         const std::vector<ServerLogEntry> log = game.Server()->Log();
-        const ServerLogEntry* sent = LastRequest(log, row.request);
+        const ServerLogEntry* request = LastRequest(log, row.request);
         PropertyTree body;
-        ASSERT_TRUE(sent != nullptr && body.Parse(sent->Field("j")));
+        ASSERT_TRUE(request != nullptr && body.Parse(request->Field("j")));
         charge = body.GetInt(row.chargedKey);
         EXPECT_GT(charge, 0) << "a price was paid";
     }
@@ -127,7 +80,7 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     ASSERT_TRUE(BackToField(game));
     // Nothing went out afterwards either (a second question answered late, a queued request).
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(CountRequests(game, row.request) - before, 1) << "nothing more after the answer";
+    EXPECT_EQ(sent() - before, 1) << "nothing more after the answer";
 }
 
 void RunGroup(const RowGroup& group, DoubleTap form) {

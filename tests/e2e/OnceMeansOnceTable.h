@@ -38,6 +38,9 @@ struct Row {
     // The request's body key holding the price it pays, worked out as the answer arrived (a
     // running timer's price): that price is then the charge.
     const char* chargedKey = nullptr;
+    // Counts what the action sent where it reaches no game server (a store purchase); the server's
+    // log of `request` otherwise.
+    std::function<int()> sent = {};
 };
 
 // Rows that share a start-up: from launch to the town field ready for touches, with whatever the
@@ -53,12 +56,6 @@ struct RowGroup {
 TownObject& Own();
 int64_t Gold();
 int64_t Cash();
-// No "Loading" on the stack and no scene change waiting.
-bool Idle();
-// The shop from the HUD, on the tab given.
-bool OpenShopTab(ScenarioDriver& game, int32_t tab);
-// Answers what the action left on top (its OK message, the shop) until the field is on top again.
-bool BackToField(ScenarioDriver& game);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and
 // one answer, then goes back to the field.
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);
@@ -75,5 +72,10 @@ RowGroup TownEditGroup();
 RowGroup MoneyTreeGroup();
 RowGroup CalendarGroup();
 RowGroup InventoryGroup();
+RowGroup MessageWallGroup();
+RowGroup GiftAndFriendGroup();
+RowGroup TournamentEntryGroup();
+RowGroup TournamentFinishGroup();
+RowGroup RewardAndPurchaseGroup();
 
 }  // namespace once_means_once

@@ -4,13 +4,11 @@
 // reaches the game server or the pending purchases.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Graphics/RgbaImage.h"
-#include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
@@ -22,6 +20,7 @@
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
@@ -30,33 +29,6 @@
 namespace ruby_gift_scenario {
 
 constexpr int32_t kFriend = 20013;  // the last friend of the fixture's list, whom the visit reply shows
-
-bool VisitLastFriend(ScenarioDriver& game) {
-    GameStateManager& state = GameStateManager::Get();
-    state.friendListLoaded = false;
-    SceneMainField* field = GetSceneMainField();
-    if (field == nullptr || !game.Tap("FriendPanel_MainField")) return false;
-    const std::string slot = "Slot_FriendList_" + std::to_string(kFriend);
-    // The friend list's reply first: the login's list already names the friend.
-    if (!game.WaitUntil([&] {
-            return state.friendListLoaded && field->friendListPanel != nullptr &&
-                   field->friendListPanel->GetChild(slot) != nullptr;
-        }))
-        return false;
-    // The last friend sits at the far end of the strip.
-    if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40))
-        return false;
-    if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
-    return game.WaitUntil([] { return !SceneManager::Get().IsSceneShown("Loading"); }) &&
-           game.WaitForScene("MainField") && field->IsFriendFieldMode();
-}
-
-int GiftFailuresReported() {
-    const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("购买失败") != std::string::npos && line.find("town.gift.300") != std::string::npos;
-    }));
-}
 
 TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOnce) {
     ScenarioDriver game;
@@ -107,7 +79,7 @@ TEST(RubyGiftScenario, APackChosenForAFriendWithAMessageEndsInTheStoresFailureOn
     ASSERT_TRUE(TapWidgetTwice(game, "OKButton_Popup"));
     ASSERT_TRUE(game.WaitForScene(ScenePopup::kName));
     ASSERT_TRUE(game.StepFrames(10));
-    EXPECT_EQ(GiftFailuresReported(), 1) << "two taps, one purchase asked for";
+    EXPECT_EQ(RubyGiftStoreFailures("town.gift.300"), 1) << "two taps, one purchase asked for";
     EXPECT_FALSE(TandrelPlatformIOS::sharedInstance().PurchaseUnderWay());
     EXPECT_EQ(game.Server()->Log().size(), requestsBefore) << "no gift reaches the game server";
     EXPECT_FALSE(game.SaveShot("RubyGiftScenario.Failure").empty());

@@ -12,6 +12,7 @@
 
 #include "App/PropertyTree.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 

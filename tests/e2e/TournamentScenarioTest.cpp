@@ -27,6 +27,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "Network/RequestBuilders.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
 
@@ -50,13 +51,6 @@ template <typename Table>
 int32_t HeldOf(const Table& table, int32_t id) {
     const auto found = table.find(id);
     return found == table.end() || !found->second ? 0 : found->second->count;
-}
-
-bool TapArena(ScenarioDriver& game) {
-    const SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* arena = field.objects.GetObjectById(field.tournamentBuildingId);
-    UIPoint at;
-    return arena != nullptr && TapPointOn(*arena, at) && game.TapAt(at.x, at.y);
 }
 
 std::string Shot(const char* moment) {
