@@ -299,7 +299,7 @@ bool BackToField(ScenarioDriver& game) {
             tapped = game.TapAt(480, 200);
         for (const char* button : {"Button_Popup_OK", "btn_ok", "OKButton_QuestReward", "ExitButton_ShopCatalog",
                                    "ExitButton_QuestList", "ExitButton_DragonList", "CloseButton_Popup",
-                                   "OKButton_Popup", "CloseButton_MatingResult", "confirm_btn", "btn_exit",
+                                   "OKButton_Popup", "CloseButton_MatingResult", "CloseButton_MatingRequest", "ExitButton_MoneyTreeList", "confirm_btn", "btn_exit",
                                    // A question's "later", the wall, the gift box, the friend screen, the museum.
                                    "Button_Popup_1", "CloseButton_MessageWall", "CloseButton_KakaoFriend",
                                    "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList"}) {

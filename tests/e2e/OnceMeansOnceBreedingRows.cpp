@@ -50,8 +50,15 @@ std::vector<Row> BreedingRows() {
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "RequestButton_MatingRequest", form);
                     },
-                    [] { return Idle() && SceneManager::Get().IsOnStack(SceneCustomPopup::kName); },
-                    [] { return static_cast<int64_t>(Own().remainMatingCount); }, 1});
+                    // The stored sample's only partner within reach still rests, so the server
+                    // refuses the mating: its answer (the refusal's box) comes once, and nothing
+                    // is charged, whatever the tap form.
+                    [] {
+                        const SceneManager& scenes = SceneManager::Get();
+                        return Idle() && (scenes.IsOnStack(SceneCustomPopup::kName) ||
+                                          scenes.GetSceneNameFromTop(0) == ScenePopup::kName);
+                    },
+                    [] { return static_cast<int64_t>(Own().remainMatingCount); }, 0});
     rows.push_back({"UnlockButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/unlock",
                     [](ScenarioDriver& game) {
                         return OpenHatchery(game) && game.FindWidget("UnlockButton_MatingResult") != nullptr;

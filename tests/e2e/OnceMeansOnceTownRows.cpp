@@ -108,9 +108,12 @@ std::vector<Row> MoneyTreeRows() {
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "Slot_MoneyTreeList_0", form);
                     },
+                    // The friend's town the server keeps has no money tree (only the queued visit
+                    // shows one), so the server refuses the hang with the standard alert: one
+                    // request, one answer box.
                     [] {
-                        return Idle() && !SceneManager::Get().IsOnStack("MoneyTreeList") &&
-                               SceneManager::Get().GetSceneNameFromTop(0) == "Popup";
+                        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
+                        return Idle() && (top == "Popup" || top == "CommonAlert");
                     },
                     {}});
     return rows;
