@@ -29,6 +29,7 @@
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/FeatureAccountHooks.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
@@ -43,7 +44,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -145,6 +146,7 @@ void StartEngine(unsigned int randomSeed) {
     ProfileImageManager::Get().Init();
     StartNetwork();
     StartPlayerState();
+    RegisterFeatureAccountHooks();
     RegisterStartupScenes();
     SceneMainField::Register();
     SceneLevelUp::Register();

@@ -1,0 +1,3 @@
+#pragma once
+// What the friend screens forget with the account: the platform friends shown and the search.
+void RegisterFriendsAccountHooks();
