@@ -30,6 +30,7 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/FeatureAccountHooks.h"
+#include "Scene/GameScene/Platform/PlatformScenes.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
@@ -128,6 +129,7 @@ void StartEngine(unsigned int randomSeed) {
     NoticeManager::Create();  // loads notices.dat, then fetches the missing images
     CreateDataManager();
     StartPlatform();
+    RegisterPlatformScenes();
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();

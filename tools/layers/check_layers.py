@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""Lists every #include in Classes/ that points up the layer order, and fails on any that is not
-pinned in the file of includes still to be moved (which may only shrink).
+"""Lists every #include in Classes/ that points up the layer order, and fails on any.
 
 The layers, lowest first; a file may include its own layer and the ones below it, never one above:
     Engine (App, Graphics, UI, Utility) < Data < Network < State < Platform < Scenes < Game
 
-Usage: check_layers.py [--root DIR] [--pinned FILE] [--list]
-Prints the count of upward includes per layer pair. Exit status 0 when every upward include is
-pinned and every pinned one still exists, 1 otherwise.
+Usage: check_layers.py [--root DIR] [--list]
+Prints the count of upward includes per layer pair and each one as an error. Exit status 0 when
+there is none, 1 otherwise.
 """
 import argparse
 import pathlib
@@ -61,24 +60,10 @@ def upward_includes(classes):
     return found
 
 
-def read_pinned(path):
-    """The pinned includes, one "file -> header" a line; blank lines and # comments skipped."""
-    if path is None or not path.is_file():
-        return set()
-    pinned = set()
-    for line in path.read_text(encoding="utf-8").splitlines():
-        line = line.split("#", 1)[0].strip()
-        if line:
-            source, _, header = line.partition("->")
-            pinned.add((source.strip(), header.strip()))
-    return pinned
-
-
 def main():
     here = pathlib.Path(__file__).resolve().parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path, default=here.parent.parent)
-    parser.add_argument("--pinned", type=pathlib.Path, default=here / "pinned_upward_includes.txt")
     parser.add_argument("--list", action="store_true", help="print every upward include")
     args = parser.parse_args()
 
@@ -90,19 +75,12 @@ def main():
     for (from_layer, to_layer), count in sorted(pairs.items(), key=lambda p: (LAYERS.index(p[0][0]), LAYERS.index(p[0][1]))):
         print(f"  {from_layer} -> {to_layer}: {count}")
 
-    pinned = read_pinned(args.pinned)
-    current = {(source, header) for source, header, _, _ in found}
-    new = sorted(current - pinned)
-    gone = sorted(pinned - current)
     if args.list:
         for source, header, from_layer, to_layer in found:
             print(f"  {source} -> {header}  ({from_layer} -> {to_layer})")
-    for source, header in new:
+    for source, header, _, _ in found:
         print(f"error: {source} includes {header}, a layer above its own", file=sys.stderr)
-    for source, header in gone:
-        print(f"error: {source} -> {header} is pinned but no longer included: remove it from "
-              f"{args.pinned.name}", file=sys.stderr)
-    return 1 if new or gone else 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

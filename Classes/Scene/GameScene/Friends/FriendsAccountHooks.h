@@ -1,3 +1,4 @@
 #pragma once
-// What the friend screens forget with the account: the platform friends shown and the search.
+// The friend screens' share of an account: the platform friends shown start afresh with each login;
+// they and the friend search are forgotten with the account.
 void RegisterFriendsAccountHooks();
