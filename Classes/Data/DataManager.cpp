@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "App/LocalizedTextTable.h"
-#include "Data/OwnTownDataView.h"
 
 namespace {
 
@@ -66,8 +65,20 @@ bool DataManager::LoadMasterData() {
     return true;
 }
 
+namespace {
+std::function<DataTownView*()>& DefaultTownSource() {
+    static std::function<DataTownView*()> source;
+    return source;
+}
+}  // namespace
+
+void DataManager::SetDefaultTownSource(std::function<DataTownView*()> source) {
+    DefaultTownSource() = std::move(source);
+}
+
 DataTownView* DataManager::MyTown() const {
-    return services_.myTown ? services_.myTown() : OwnTownDataView::Current();
+    if (services_.myTown) return services_.myTown();
+    return DefaultTownSource() ? DefaultTownSource()() : nullptr;
 }
 
 std::string DataManager::Text(int32_t index) const {

@@ -4,6 +4,7 @@
 // whole run; callers read rows through the public tables (find-or-add with operator[], a plain
 // find when an absent key matters) and keep no reference across a reload.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ public:
     bool LoadSpriteDescriptions();
 
     void SetServices(DataManagerServices services) { services_ = std::move(services); }
+    // The own town of a store whose services name none: the player state hands in its own.
+    static void SetDefaultTownSource(std::function<DataTownView*()> source);
     const DataManagerServices& Services() const { return services_; }
 
     // --- Readers, in read order ---------------------------------------------------------------

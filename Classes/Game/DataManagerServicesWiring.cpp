@@ -2,7 +2,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
-#include "Data/OwnTownDataView.h"
+#include "State/OwnTownDataView.h"
 #include "Graphics/SpriteResourceManager.h"
 
 void WireDataManagerServices(DataManager& store) {

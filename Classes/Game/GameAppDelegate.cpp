@@ -29,6 +29,8 @@
 #include "Platform/PushManager.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/FeatureAccountHooks.h"
+#include "Scene/GameScene/Platform/PlatformScenes.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
@@ -43,7 +45,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -127,6 +129,7 @@ void StartEngine(unsigned int randomSeed) {
     NoticeManager::Create();  // loads notices.dat, then fetches the missing images
     CreateDataManager();
     StartPlatform();
+    RegisterPlatformScenes();
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
@@ -145,6 +148,7 @@ void StartEngine(unsigned int randomSeed) {
     ProfileImageManager::Get().Init();
     StartNetwork();
     StartPlayerState();
+    RegisterFeatureAccountHooks();
     RegisterStartupScenes();
     SceneMainField::Register();
     SceneLevelUp::Register();

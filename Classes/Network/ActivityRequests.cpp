@@ -1,4 +1,4 @@
-// Research, mission, adventure, quest, tournament, museum and developer requests.
+// Research, mission, adventure, quest, museum and developer requests.
 #include <algorithm>
 
 #include "App/DeveloperSwitch.h"
@@ -6,16 +6,6 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBody.h"
 #include "Network/RequestBuilders.h"
-#include "State/GameStateManager.h"
-#include "State/TownObject.h"
-
-namespace {
-// The own town's tournament record, or null before login or without a tournament.
-TournamentRecord* OwnTournament() {
-    TownObject* town = GameStateManager::Get().GetMyTown();
-    return town ? town->tournament.get() : nullptr;
-}
-}  // namespace
 
 int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchId) {
     RequestBody body;
@@ -74,24 +64,6 @@ int RequestQuestUnlock(int32_t questId, int32_t currencyType, int32_t price) {
     RequestBody body;
     body.Number("n", questId).Number("t", currencyType).Number("a", price);
     return body.QueueOnce(ProtocolId::QuestUnlock, "quest", "unlock", {"n"});
-}
-
-int RequestTournamentStart(int32_t dragonNo) {
-    TournamentRecord* tournament = OwnTournament();
-    if (!tournament) return 0;
-    RequestBody body;
-    body.Number("fn", tournament->buildingNo).Number("dn", dragonNo);
-    const int queued = body.QueueOnce(ProtocolId::TournamentStart, "tournament", "start", {"fn"});
-    // The entry is under way only once queued: an entry that never went out leaves the building
-    // offering the tournament.
-    if (queued == 1) tournament->enteredDragonNo = dragonNo;
-    return queued;
-}
-
-int RequestTournamentFinish() {
-    const TournamentRecord* tournament = OwnTournament();
-    if (!tournament) return 0;
-    return QueueOneNumberOnce(ProtocolId::TournamentFinish, "tournament", "finish", "fn", tournament->buildingNo);
 }
 
 int RequestMuseumRewardMuseum(int32_t museumId) {

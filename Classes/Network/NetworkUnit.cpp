@@ -14,8 +14,6 @@
 #include "Network/HttpClient.h"
 #include "Network/ProtocolId.h"
 #include "Network/SocialNetworkDelegate.h"
-#include "State/GameStateManager.h"
-#include "State/TownObject.h"
 
 namespace {
 // The build's clock text, the same for every request of a build.
@@ -116,9 +114,18 @@ std::string NetworkUnit::Sign(int32_t uid, std::string_view loginKey, std::strin
     return Md5Hex(input);
 }
 
+namespace {
+std::function<NetworkUnit::Signer()>& SignerSource() {
+    static std::function<NetworkUnit::Signer()> source;
+    return source;
+}
+}  // namespace
+
+void NetworkUnit::SetSignerSource(std::function<Signer()> source) { SignerSource() = std::move(source); }
+
 std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const {
-    const GameStateManager& state = GameStateManager::Get();
-    const int32_t account = state.ownAccountNo;
+    const Signer signer = SignerSource() ? SignerSource()() : Signer{};
+    const int32_t account = signer.accountNo;
     // A login without a session is signed as nobody, as the first one is: the own account number
     // outlives a logout and must not sign the login of the account switched to, which the server
     // would refuse.
@@ -130,7 +137,7 @@ std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t n
     query += "&t=" + std::to_string(static_cast<int32_t>(t));
     query += "&k=" + loginKey_;
     query += "&e=" + Sign(uid, loginKey_, packet.category, packet.action, packet.body, t, salt_);
-    if (state.GetMyTown() != nullptr) query += "&a=" + std::to_string(account);
+    if (signer.townLoaded) query += "&a=" + std::to_string(account);
     if (!packet.body.empty()) query += "&j=" + UrlEscape(packet.body);
     return query;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -49,6 +50,13 @@ public:
     // The signature input's MD5 as 32 lower-case hex digits (version keys are not signed).
     static std::string Sign(int32_t uid, std::string_view loginKey, std::string_view category,
                             std::string_view action, std::string_view body, int64_t t, std::string_view salt);
+    // Who signs the requests: the own account number (-1 before any login) and whether its town
+    // is loaded. The player state hands in its own; without a source requests go out as nobody's.
+    struct Signer {
+        int32_t accountNo = -1;
+        bool townLoaded = false;
+    };
+    static void SetSignerSource(std::function<Signer()> source);
     // The query text of one request, before the transport adds the version keys.
     std::string BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const;
 

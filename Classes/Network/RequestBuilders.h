@@ -106,10 +106,6 @@ int RequestAdventureStart(int32_t dragonNo, int32_t mapId);
 int RequestAdventureFinish(int32_t dragonNo, int32_t mapId, int32_t stage, int32_t flag);
 int RequestQuestReward(int32_t questId);
 int RequestQuestUnlock(int32_t questId, int32_t currencyType, int32_t price);
-// Both read the own town's tournament record; without one nothing is sent. Start first records
-// the entered dragon in it.
-int RequestTournamentStart(int32_t dragonNo);
-int RequestTournamentFinish();
 int RequestMuseumRewardMuseum(int32_t museumId);
 int RequestMuseumRewardChapter(int32_t chapterId, int32_t clearCount);
 int RequestDevQuestReset();

@@ -17,8 +17,6 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
-#include "Scene/GameScene/Platform/SceneLoginPopup.h"
-#include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -58,9 +56,6 @@ void StartPlatform() {
     TandrelManager::Get().Init();
     RegisterBillingReplyHandlers();
     RegisterShareReplyHandler();
-    SceneManager::RegisterScene(SceneLoginPopup::kName, [] { return std::make_unique<SceneLoginPopup>(); });
-    SceneManager::RegisterScene(SceneSwitchUserAlert::kName,
-                                [] { return std::make_unique<SceneSwitchUserAlert>(); });
     NetworkServices& services = NetworkServices::Get();
     services.analyticsEvent = [](const std::string& name, const AnalyticsParams& params) {
         AnalyticsEvent(name, params);

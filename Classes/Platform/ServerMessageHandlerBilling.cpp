@@ -12,7 +12,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -64,8 +64,7 @@ bool ApplySentStatus(const PropertyTree* data) {
 
 // The cash just credited shows at once on the field's HUD and on a shown shop's top panel.
 void RefreshHud() {
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-        field->RefreshResourcePanel();
+    PostAccountNotice(AccountNotice::CashCredited);
     if (const auto& refreshShop = TandrelManager::Get().refreshShopTopPanel) refreshShop();
 }
 

@@ -9,7 +9,7 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/GameService.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -66,7 +66,7 @@ int TandrelManager::OnLogout() {
     LogPrintf("OnLogout!\n");
     memberNo = -1;
     nickname.clear();
-    SceneTitle::Get().autoLogin = true;
+    PostAccountNotice(AccountNotice::LoggedOut);
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->nickname.clear();
     ForgetAccountState();
     // A logged-out session signs nothing more, so a resume on the title cannot revive it, and

@@ -91,8 +91,9 @@ public:
     bool PostWXShare(int target, const std::string& shareId);
 
     // In-app purchase through the platform's store; returns 0 always. A purchase while another
-    // is under way starts nothing.
-    int PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash);
+    // is under way starts nothing. A gift carries the message the giver wrote.
+    int PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash,
+                        const std::string& giftMessage = {});
     // The purchase's completion handler: the failure popup, or the paid purchase made a record.
     // Returns whether the record is on disk (the store's transaction may then be finished).
     bool OnPurchaseResult(const std::string& productId, bool gift, const PurchaseResult& result);

@@ -19,7 +19,6 @@
 #include "Platform/PurchaseResult.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
 #include "State/GameStateManager.h"
 
 namespace {
@@ -52,14 +51,15 @@ PendingPurchaseFolder& TandrelManager::Records() {
 
 // ---- purchase ----
 
-int TandrelManager::PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash) {
+int TandrelManager::PurchaseProduct(const std::string& productId, bool gift, int32_t eventId, int32_t cash,
+                                   const std::string& giftMessage) {
     int32_t recipientNo = -1;
     std::string message;
     if (gift) {
         // The gift goes to the town on show and carries the message written now, whatever is shown later.
         if (const TownObject* shown = GameStateManager::Get().GetCurrentTown())
             recipientNo = shown->accountNo;
-        message = SceneRubyGiftMessage::Get().messageText;
+        message = giftMessage;
     }
     // The record is the buyer's: only that account sends it, whoever is logged in later.
     const int32_t buyerNo = LoggedIn() ? GameStateManager::Get().ownAccountNo : -1;

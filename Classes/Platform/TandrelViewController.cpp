@@ -1,6 +1,7 @@
 #include "Platform/TandrelViewController.h"
 
 #include <any>
+#include <utility>
 
 #include "App/Log.h"
 #include "App/TextFormat.h"
@@ -11,10 +12,7 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/UserInfoModel.h"
-#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
-#include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
 #include "State/GameStateManager.h"
-#include "UI/SceneManager.h"
 
 namespace {
 constexpr size_t kQuestionBufferSize = 300;
@@ -79,17 +77,25 @@ void TandrelViewController::afterLoginPlatformDid(const PlatformNotification& no
     }
 }
 
+namespace {
+std::function<bool(const std::string&)>& SwitchQuestionWriter() {
+    static std::function<bool(const std::string&)> writer;
+    return writer;
+}
+}  // namespace
+
+void TandrelViewController::SetSwitchQuestionWriter(std::function<bool(const std::string& question)> writer) {
+    SwitchQuestionWriter() = std::move(writer);
+}
+
 std::string TandrelViewController::SwitchQuestion(const std::string& name) {
     return FormatTextLimited(kQuestionBufferSize - 1, "是否切换到%s的家园?", name);
 }
 
 void TandrelViewController::switchUserAlert(const PlatformNotification& notification) {
     const std::string question = SwitchQuestion(ObjectText(notification));
-    if (auto* alert = SceneManager::Get().GetScene<SceneSwitchUserAlert>(kSwitchUserAlertScene)) {
-        alert->message = question;
-    } else {
+    if (!SwitchQuestionWriter() || !SwitchQuestionWriter()(question))
         LogPrintf("Error : no switch-user alert to ask with\n");
-    }
     Net::OpenScene(kSwitchUserAlertScene);
 }
 
@@ -112,7 +118,6 @@ void TandrelViewController::afterLoadFriendsData(const PlatformNotification& not
         state.profiles[state.ownAccountNo] = {0, "",
                                               "url://tandrel/game/gc/profimg/" + playerId + "_prof.jpg"};
     }
-    SceneKakaoFriend::Get().ClearFriendData();
     TandrelManager::Get().LoadFriendsList();
     if (FriendsLoadedRefresh()) FriendsLoadedRefresh()();
 }

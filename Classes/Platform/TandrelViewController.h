@@ -16,9 +16,13 @@ public:
     static void afterLoginPlatformDid(const PlatformNotification& notification);
     static void switchUserAlert(const PlatformNotification& notification);
     static void afterLoadFriendsData(const PlatformNotification& notification);
-    // What the shown screens do once the game-service friends were loaded (their portraits, the
-    // friend screen's friend tab); filled by the game's start-up, since this layer sees no scene.
+    // What the shown screens do once the game-service friends were loaded (the friend screen starts
+    // afresh, the portraits, the friend tab); filled by the game's start-up, since this layer sees
+    // no scene.
     static void SetFriendsLoadedRefresh(std::function<void()> refresh);
+    // Writes the switch question into the alert about to open; false when there is no alert to
+    // write it into. Filled by the alert's folder.
+    static void SetSwitchQuestionWriter(std::function<bool(const std::string& question)> writer);
 
     // The switch question for the other account's name, cut to 299 bytes on a character boundary.
     static std::string SwitchQuestion(const std::string& name);

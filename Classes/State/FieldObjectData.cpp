@@ -6,7 +6,7 @@
 #include "State/MasterRows.h"
 #include "State/OBJECT_KIND.h"
 #include "State/ReplyReading.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/TownScreenCalls.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 #include <algorithm>
@@ -117,7 +117,7 @@ void FieldObjectData::ClaimEventReward() {
     const bool takeable = eventRewardKind != OBJECT_KIND_NO_REWARD && eventRewardKind != OBJECT_KIND_NOT_TAKEN;
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (takeable && GetServerTimeSeconds() < eventEndSec && own) {
-        TownRewardManager::Get().AddRewardForObject(number, eventRewardKind, eventRewardId, eventRewardCount, 1);
+        TownScreenCalls::Get().DropObjectReward(number, eventRewardKind, eventRewardId, eventRewardCount, 1);
         own->ApplyRewardByKind(eventRewardKind, eventRewardId, eventRewardCount, number);
     }
     SetEventReward(-1, -1, -1, -1, -1);

@@ -4,7 +4,7 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "State/GameStateManager.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/ReplyReading.h"
 
 namespace {

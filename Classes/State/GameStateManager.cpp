@@ -2,6 +2,8 @@
 
 #include "App/GameRandom.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
+#include "State/OwnTownDataView.h"
 
 namespace {
 
@@ -24,8 +26,23 @@ std::string MakeServerProfileImageKey(const std::string& platformUserId) {
     return MakeProfileImageKey(platformUserId.empty() ? std::string("null") : platformUserId);
 }
 
+namespace {
+// The store and the request signing ask for the own town and account through sources, handed to
+// them with the state itself, so they need not know it.
+bool HandOwnTownDown() {
+    DataManager::SetDefaultTownSource([] { return OwnTownDataView::Current(); });
+    NetworkUnit::SetSignerSource([] {
+        const GameStateManager& state = GameStateManager::Get();
+        return NetworkUnit::Signer{state.ownAccountNo, state.GetMyTown() != nullptr};
+    });
+    return true;
+}
+}  // namespace
+
 GameStateManager& GameStateManager::Get() {
     static GameStateManager instance;
+    static const bool handedDown = HandOwnTownDown();
+    (void)handedDown;
     return instance;
 }
 

@@ -5,12 +5,12 @@
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
+#include "State/TownScreenCalls.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void GameStateManager::LoadQuests(const PropertyTree& tree, bool fullForm) {
 
 void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
     questProgress.clear();
-    SceneMainField& field = SceneMainField::Get();
+    TownScreenCalls& field = TownScreenCalls::Get();
     const PropertyTree* data = reply.GetObject("D");
     const PropertyTree* quests = data ? data->GetObject("QUEST") : nullptr;
     if (!quests) return;
@@ -104,7 +104,7 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
         if (!ParseDecimal(key, questId)) continue;
         questProgress[questId] = {quests->GetInt(key, 0), quests->GetInt(key, 1)};
         MarkNewQuest(questId);
-        if (field.IsShown()) field.BuildQuestScrollPanel();
+        field.QuestListChanged();
         if (!IsQuestComplete(questId)) continue;
         EndQuestTutorial(questId);
         field.AddFieldEvent({"questcomplete", {std::to_string(questId)}});
@@ -112,14 +112,14 @@ void GameStateManager::LoadFullQuests(const PropertyTree& reply) {
 }
 
 void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
-    SceneMainField& field = SceneMainField::Get();
+    TownScreenCalls& field = TownScreenCalls::Get();
     for (int32_t i = 0, size = q.GetArraySize("N"); i < size; ++i) {
         const int32_t questId = q.GetInt("N", i);
         std::vector<int32_t>& counters = questProgress[questId];
         counters.push_back(0);
         counters.push_back(0);
         MarkNewQuest(questId);
-        if (field.IsShown()) field.RefreshHelpPanels();
+        field.QuestArrived();
         if (i == 0) field.StartQuest(questId);
     }
     if (const PropertyTree* progress = q.GetObject("P")) LoadQuestProgress(*progress);
@@ -137,7 +137,7 @@ void GameStateManager::LoadQuestNotifications(const PropertyTree& q) {
 
 // A quest the table does not hold yet starts from counters 0 and 0.
 void GameStateManager::LoadQuestProgress(const PropertyTree& progress) {
-    SceneMainField& field = SceneMainField::Get();
+    TownScreenCalls& field = TownScreenCalls::Get();
     for (const auto& [questId, entry] : QuestEntries(progress)) {
         if (!entry) continue;
         std::vector<int32_t>& counters = questProgress[questId];

@@ -1,32 +1,20 @@
 #include "State/LoginReplyParts.h"
 
-#include "App/DateUtil.h"
+#include "App/Clock.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
-#include "Network/ReplyHandlerSupport.h"
-#include "Platform/TandrelManager.h"
+#include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ServerMessageHandler.h"
+#include "State/AccountReset.h"
 #include "State/GameStateManager.h"
-#include "State/RewardEventText.h"
+#include "State/LoginReplyTable.h"
+#include "State/SceneCalls.h"
 #include "State/SharedReplyParts.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
-#include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
-#include "Scene/GameScene/Shop/SceneSpotDiscount.h"
-#include "Scene/GameScene/Startup/SceneTitle.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
-
 namespace {
-
-constexpr int32_t kDailyBonusEvent = 5;
-constexpr int32_t kDiscountOfferEvent = 7;
-constexpr int32_t kCalendarDays = 7;
-// A login carries a handful of events and a calendar a row per day: lists past these bounds are
-// damaged, and each daily-bonus event adds its seven days, so the events are bounded too.
-constexpr int32_t kMaxLoginEvents = 64;
-constexpr int32_t kMaxCalendarDayRows = 31;
-constexpr int32_t kPresentInventoryFeature = 2;
 
 void LoadTownCounters(const PropertyTree& data, TownObject& own) {
     own.maxDragon = data.GetInt("MAX_DRAGON");
@@ -40,63 +28,49 @@ void StoreOwnProfile(GameStateManager& state) {
     state.profiles[state.ownAccountNo] = TandrelInfo{0, "", MakeProfileImageKey(state.platformUserId)};
 }
 
-bool CalendarShownToday() {
-    return GetUserSettingInt("DAILY_EVENT_YEAR") == GetLocalYear() &&
-           GetUserSettingInt("DAILY_EVENT_MONTH") == GetLocalMonth() && GetUserSettingInt("DAILY_EVENT_DAY") == GetLocalDay();
+void TakeSessionKey(const PropertyTree& data) {
+    if (!data.HasKey("LOGIN_KEY")) return;
+    NetworkUnit::Get().SetLoginKey(data.GetString("LOGIN_KEY"));
+    LogPrintf(">>>>>>>>>> login key received\n");
 }
 
-void LoadDailyBonus(const PropertyTree& event) {
-    const PropertyTree* details = event.GetObject("DATA");
-    // A focus day outside the calendar would mark no panel and offer no today's entry.
-    const int32_t focusDay = details ? details->GetInt("FOCUS_DAY") : -1;
-    if (CalendarShownToday() || focusDay < 1 || focusDay > kCalendarDays) return;
-    if (!ListWithinBounds(*details, "DAYS", kMaxCalendarDayRows)) return;
-    SceneDailyEventPopup& calendar = SceneDailyEventPopup::Get();
-    DailyEventData& data = calendar.data;
-    data.title = event.GetString("NAME");
-    data.text = event.GetString("DESCRIPTION");
-    data.eventType = event.GetInt("EVENT_TYPE");
-    data.eventId = event.GetInt("EVENT_ID");
-    data.endDate = event.GetInt("END_DATE");
-    for (int32_t day = 0; day < kCalendarDays; ++day) calendar.AddDayReward(99, -1, -1);
-    for (int32_t i = 0, size = details->GetArraySize("DAYS"); i < size; ++i) {
-        const PropertyTree* day = details->GetObject("DAYS", i);
-        const PropertyTree* reward = day ? day->GetObject("REWARD") : nullptr;
-        if (!reward) continue;
-        calendar.SetDayReward(day->GetInt("DAY") - 1, reward->GetInt("OBJECT_KIND"), reward->GetInt("REF_ID"),
-                              reward->GetInt("CNT"));
-    }
-    data.focusDay = details->GetInt("FOCUS_DAY");
-    SceneMainField::Get().dailyEventPopupPending = true;
-}
-
-void LoadDiscountOffer(const PropertyTree& event) {
-    const PropertyTree* details = event.GetObject("DATA");
-    if (!details) return;
-    SceneSpotDiscount& offer = SceneSpotDiscount::Get();
-    offer.title = event.GetString("NAME");
-    offer.text = event.GetString("DESCRIPTION");
-    offer.rubyBefore = details->GetInt("BEFORE_RUBY");
-    offer.rubySold = details->GetInt("SELL_RUBY");
-    offer.storePriceBefore = details->GetString("BEFORE_OS_PRICE_NAME");
-    offer.discountRate = details->GetInt("DISCOUNT_RATE");
-    offer.eventId = event.GetInt("EVENT_ID");
-    offer.eventBillingItemId = details->GetInt("EVENT_BILLING_ITEM_ID");
-    // The last offer read is the one shown: one whose store product is unknown is not opened, even
-    // after an earlier offer of the same login asked for the screen.
-    SceneMainField::Get().spotDiscountPending = offer.BillingRow() != nullptr;
+void LoadEventMuseumChapters(const PropertyTree& reply, const PropertyTree& data) {
+    if (DataManager* store = GetDataManager()) store->LoadEventMuseumChapters(data, reply);
 }
 
 }  // namespace
 
-void LoadLoginAccountState(const PropertyTree& reply, const PropertyTree& data) {
+void SetClockFromReply(const PropertyTree& reply) {
+    const int64_t ut = reply.HasKey("UT") ? reply.GetInt("UT") : 0;
+    SetServerTimeMs(static_cast<int64_t>(reply.GetInt("T")) * 1000 + ut);
+}
+
+void ReadLoginServerClock(const LoginReply& login) {
+    SetClockFromReply(login.reply);
+    GameStateManager::Get().visiting = false;
+}
+
+// Another player logging in on this device must not see the previous player's pending events.
+void ReadLoginOwnAccount(const LoginReply& login) {
+    const int32_t accountNo = login.data.GetInt("NO");
     GameStateManager& state = GameStateManager::Get();
-    state.LoadTown(data, true);
+    if (state.ownAccountNo != -1 && state.ownAccountNo != accountNo) ForgetAccountState();
+    state.ownAccountNo = accountNo;
+}
+
+void ReadLoginAccountState(const LoginReply& login) {
+    LoadEventMuseumChapters(login.reply, login.data);
+    TakeSessionKey(login.data);
+    GameStateManager& state = GameStateManager::Get();
+    state.LoadTown(login.data, true);
+    if (TownObject* own = state.GetMyTown()) own->accountNo = state.ownAccountNo;
+}
+
+void ReadLoginTownState(const LoginReply& login) {
+    GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
     if (!own) return;
-    own->accountNo = state.ownAccountNo;
-    const std::string& platformNickname = TandrelManager::Get().nickname;
-    own->nickname = platformNickname.empty() ? SceneTitle::Get().AccountName() : platformNickname;
+    const PropertyTree& data = login.data;
     LoadTownCounters(data, *own);
     LoadUserSettings(state.ownAccountNo);
     own->lairCount = data.GetInt("LAIR_COUNT");
@@ -110,32 +84,14 @@ void LoadLoginAccountState(const PropertyTree& reply, const PropertyTree& data) 
     own->LoadDragonBalls(data, true);
     own->LoadCollectionItems(data);
     own->LoadTournament(data);
-    state.LoadQuests(reply, true);
+    state.LoadQuests(login.reply, true);
     state.LoadSocialTowns(data);
     if (!LoadProfileList(data)) StoreOwnProfile(state);
+    if (TownObject* loaded = state.GetMyTown()) loaded->CheckPartsGradeChange();
 }
 
-void LoadLoginEvents(const PropertyTree& data) {
-    SceneDailyEventPopup::Get().ClearDayRewards();
-    SceneMainField& field = SceneMainField::Get();
-    field.dailyEventPopupPending = false;
-    field.spotDiscountPending = false;
-    if (!ListWithinBounds(data, "EVENTS", kMaxLoginEvents)) {
-        LogPrintf("Error : the login's events are past their bound; none is read\n");
-        return;
-    }
-    for (int32_t i = 0, size = data.GetArraySize("EVENTS"); i < size; ++i) {
-        const PropertyTree* event = data.GetObject("EVENTS", i);
-        if (!event) continue;
-        if (event->GetInt("EVENT_TYPE") == kDailyBonusEvent) {
-            LoadDailyBonus(*event);
-        } else if (event->GetInt("EVENT_TYPE") == kDiscountOfferEvent) {
-            LoadDiscountOffer(*event);
-        }
-    }
-}
-
-void LoadLoginFeatureFlags(const PropertyTree& data) {
+void ReadLoginFeatureFlags(const LoginReply& login) {
+    const PropertyTree& data = login.data;
     GameStateManager& state = GameStateManager::Get();
     state.friendListLoaded = data.GetInt("INCLUDE_FRIEND") > 0;
     state.inventoryLoaded = data.GetInt("INCLUDE_INVENTORY") > 0;
@@ -149,21 +105,20 @@ void LoadLoginFeatureFlags(const PropertyTree& data) {
     if (TownObject* own = state.GetMyTown()) {
         own->lairExpandStep = data.HasKey("LAIR_EXPAND_STEP") ? data.GetInt("LAIR_EXPAND_STEP") : 0;
     }
+    ShowTutorial("Title");
 }
 
-void LoadLoginEventPresents(const PropertyTree& data) {
-    if (FeatureManager::IsEnable(kPresentInventoryFeature)) {
-        if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y") SceneMainField::Get().SetNewGiftFlag(true);
-        return;
-    }
-    if (data.GetArraySize("EVENT_PRESENTS") < 1 || !data.GetObject("EVENT_PRESENTS", 0)) return;
-    RewardEventGroups groups;
-    for (int32_t i = 0, size = data.GetArraySize("EVENT_PRESENTS"); i < size; ++i) {
-        const PropertyTree* present = data.GetObject("EVENT_PRESENTS", i);
-        if (!present) continue;
-        RewardEventGroup& group = groups[present->GetInt("EVENT_PRESENT_TASK_ID")];
-        group.name = present->GetString("NAME");
-        group.AddReward(present->GetObject("REWARD"));
-    }
-    QueueRewardEvents(groups);
+void ReadLoginPrologue(const LoginReply& login) {
+    GameStateManager& state = GameStateManager::Get();
+    state.prologuePending = login.data.GetInt("IS_SIGNUP") > 0;
+    if (TutorialHasActionType("FirstQuestNotComplete", 1)) state.prologuePending = true;
+}
+
+void ReadLoginCompleted(const LoginReply& login) { login.handler.loginCompleted = true; }
+
+void ReadLoginEnterGame(const LoginReply& login) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    if ((own && own->nickname.empty()) || login.relogin != 0)
+        ReplaceScene(state.prologuePending ? "Prologue" : "MainField");
 }

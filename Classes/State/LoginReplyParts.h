@@ -1,13 +1,24 @@
 #pragma once
-// The steps of the login reply that prepare what the player sees first: the account state, the
-// parts-grade popup, the daily bonus and discount offer, the feature flags and event presents.
+// The player state's own parts of the login reply (the order they run in is the login reply
+// table's): the clock, the account, the own town, the feature flags, the prologue, the entry.
 class PropertyTree;
+struct LoginReply;
 
-// Rebuilds the own town and everything around it from the login reply's "D".
-void LoadLoginAccountState(const PropertyTree& reply, const PropertyTree& data);
-// The daily-bonus calendar and the discount offer from "D"."EVENTS".
-void LoadLoginEvents(const PropertyTree& data);
-// The list flags, server switches and the lair expansion step.
-void LoadLoginFeatureFlags(const PropertyTree& data);
-// Event presents as field events, or the new-present mark when the present inventory is on.
-void LoadLoginEventPresents(const PropertyTree& data);
+// The game clock from "T" seconds and "UT" milliseconds, combined in 64 bits.
+void SetClockFromReply(const PropertyTree& reply);
+
+// The clock; the player is at home again.
+void ReadLoginServerClock(const LoginReply& login);
+// "NO" becomes the own account; another player's login first forgets the last one's state.
+void ReadLoginOwnAccount(const LoginReply& login);
+// The event museum chapters, the session key, and the own town rebuilt from "D".
+void ReadLoginAccountState(const LoginReply& login);
+// Everything else of the own town and around it, then the parts-grade check.
+void ReadLoginTownState(const LoginReply& login);
+// The list flags, server switches and the lair expansion step; the title's tutorial.
+void ReadLoginFeatureFlags(const LoginReply& login);
+// Whether the prologue comes first: a new account, or a first quest not yet done.
+void ReadLoginPrologue(const LoginReply& login);
+void ReadLoginCompleted(const LoginReply& login);
+// A relogin, or a town without a name yet, goes on to the prologue or the field.
+void ReadLoginEnterGame(const LoginReply& login);

@@ -1,7 +1,7 @@
 #include "State/RewardEventText.h"
 
 #include "App/PropertyTree.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/TownScreenCalls.h"
 
 void RewardEventGroup::AddReward(const PropertyTree* reward) {
     for (const char* key : {"OBJECT_KIND", "REF_ID", "CNT"}) {
@@ -11,7 +11,7 @@ void RewardEventGroup::AddReward(const PropertyTree* reward) {
 }
 
 void QueueRewardEvents(const RewardEventGroups& groups) {
-    SceneMainField& field = SceneMainField::Get();
+    TownScreenCalls& field = TownScreenCalls::Get();
     for (const auto& [id, group] : groups) {
         if (group.count == 0) continue;
         FieldEvent event{"event_reward_no_icon", {group.name, std::to_string(group.count)}};

@@ -3,7 +3,7 @@
 #include "App/PropertyTree.h"
 #include "State/GameStateManager.h"
 #include "State/ReplyReading.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 
 void LoadMatingReceipts(const PropertyTree& tree, TownObject& own) {
     const PropertyTree* rows = tree.GetObject("RECEIPTABLE_MATING_DRAGONS");

@@ -6,12 +6,11 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "State/GameStateManager.h"
 #include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
 #include "State/StatusArray.h"
+#include "State/TownScreenCalls.h"
 
 int32_t GetTileGroupKey(int32_t x, int32_t y) { return x / 9 + (y / 9) * 100; }
 
@@ -87,16 +86,16 @@ int32_t HighestPartsGrade() {
 void TownObject::CheckPartsGradeChange() {
     const int32_t stored = GetUserSettingInt("DRAGON_PARTS_GRADE");
     const int32_t storedComplete = GetUserSettingInt("COMPLETE_PARTS_GRADE");
-    SceneDragonPartsGradeInfoPopup& popup = SceneDragonPartsGradeInfoPopup::Get();
+    TownScreenCalls& screens = TownScreenCalls::Get();
     bool queue = false;
     if (partsGrade >= 2 && partsGrade != stored) {
-        popup.SetGradeInfo(stored, false);
+        screens.SetPartsGradeInfo(stored, false);
         queue = true;
     } else if (storedComplete <= 0 && stored == partsGrade && partsGrade == HighestPartsGrade() && partsGradeComplete) {
-        popup.SetGradeInfo(partsGrade, true);
+        screens.SetPartsGradeInfo(partsGrade, true);
         queue = true;
     }
-    if (queue) SceneMainField::Get().AddFieldEvent({"parts_grade_up", {}});
+    if (queue) screens.AddFieldEvent({"parts_grade_up", {}});
     SetUserSettingInt("DRAGON_PARTS_GRADE", partsGrade);
     SetUserSettingInt("COMPLETE_PARTS_GRADE", partsGradeComplete ? 1 : 0);
 }

@@ -4,7 +4,7 @@
 #include "State/MasterRows.h"
 #include "State/OBJECT_KIND.h"
 #include "State/TownObject.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/TownScreenCalls.h"
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ bool TownObject::AddInventoryItemData(int32_t itemId, int32_t kind, int32_t newM
     if (found == items.end()) {
         items[itemId] = std::make_unique<InventoryItem>(InventoryItem{itemId, kind, 1, true});
         RebuildItemIdList();
-        SceneMainField::Get().SetNewItemFlag(newMark);
+        TownScreenCalls::Get().SetNewItemFlag(newMark);
         return true;
     }
     InventoryItem& item = *found->second;
@@ -85,7 +85,7 @@ bool TownObject::AddDragonBallData(int32_t ballId) {
     if (found == dragonBalls.end()) {
         dragonBalls[ballId] = std::make_unique<ItemCount>(ItemCount{ballId, 1});
         RebuildDragonBallIdList();
-        SceneMainField::Get().SetNewDragonBallFlag(1);
+        TownScreenCalls::Get().SetNewDragonBallFlag(1);
     } else {
         ItemCount& ball = *found->second;
         if (ball.count < INT32_MAX) ++ball.count;
@@ -124,7 +124,7 @@ bool TownObject::AddCollectionData(int32_t itemId) {
         if (item.count < INT32_MAX) ++item.count;
         item.count = Capped(item.count, GameStateManager::Get().constants.MAX_ITEM_CNT_COLLECTION);
     }
-    SceneMainField::Get().UpdateCollectionNewMark();
+    TownScreenCalls::Get().UpdateCollectionNewMark();
     return true;
 }
 
@@ -143,13 +143,13 @@ bool TownObject::UseCollectionData(int32_t itemId) {
     } else {
         --found->second->count;
     }
-    SceneMainField::Get().UpdateCollectionNewMark();
+    TownScreenCalls::Get().UpdateCollectionNewMark();
     LogPrintf("%s, %d -> success\n", "UseCollectionData", 742);
     return true;
 }
 
 bool TownObject::ApplyRewardByName(const std::string& name, int32_t value, int32_t extra) {
-    SceneMainField& field = SceneMainField::Get();
+    TownScreenCalls& field = TownScreenCalls::Get();
     if (name == "FOBJECT" || name == "LAIR") {
         AddInventoryItemData(value, OBJECT_KIND_FIELD_OBJECT, 1);
     } else if (name == "BALL1" || name == "BALL2") {
@@ -181,7 +181,7 @@ bool TownObject::ApplyRewardByKind(int32_t kind, int32_t rewardId, int32_t count
         LogPrintf("TownObject::ApplyRewardByKind -> count %d refused\n", count);
         return false;
     }
-    SceneMainField& field = SceneMainField::Get();
+    TownScreenCalls& field = TownScreenCalls::Get();
     switch (kind) {
         case OBJECT_KIND_FIELD_OBJECT:
             for (int32_t i = 0; i < count; ++i) AddInventoryItemData(rewardId, OBJECT_KIND_FIELD_OBJECT, 1);

@@ -4,7 +4,7 @@
 #include "Data/DataManager.h"
 #include "State/ReplyReading.h"
 #include "State/TownObject.h"
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "State/TownScreenCalls.h"
 
 #include <algorithm>
 #include <string>
@@ -94,8 +94,7 @@ bool TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
     }
     const int32_t size = tree.GetArraySize("LAIR_LIST");
     int32_t added = 0;
-    SceneMatingResult& hatchery = SceneMatingResult::Get();
-    if (hatchery.IsShown()) hatchery.total = tree.GetInt("TOTAL");
+    TownScreenCalls::Get().SetShownHatcheryTotal(tree.GetInt("TOTAL"));
     for (int32_t i = 0; i < size; ++i) {
         const PropertyTree* row = tree.GetObject("LAIR_LIST", i);
         if (!row) continue;

@@ -13,7 +13,7 @@
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"

@@ -9,6 +9,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"

@@ -11,7 +11,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

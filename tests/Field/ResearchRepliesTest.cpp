@@ -14,7 +14,7 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "State/Buff.h"
 #include "State/DragonData.h"

@@ -25,6 +25,7 @@
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/OwnTournamentRequests.h"
 #include "State/TownObject.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneManager.h"

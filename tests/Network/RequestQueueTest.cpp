@@ -12,6 +12,7 @@
 #include "Network/RequestBuilders.h"
 #include "Network/SocialNetworkDelegate.h"
 #include "State/GameStateManager.h"
+#include "State/OwnTournamentRequests.h"
 #include "State/TownObject.h"
 #include "support/NetworkRecorder.h"
 #include "support/WireEncoding.h"

@@ -20,6 +20,7 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Platform/SceneLoginPopup.h"
+#include "Scene/GameScene/Platform/PlatformScenes.h"
 #include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "UI/SceneManager.h"
@@ -44,6 +45,7 @@ protected:
         SceneManager::ClearRegisteredScenes();
         ASSERT_TRUE(UITemplateStore::Get().Load());
         StartPlatform();
+        RegisterPlatformScenes();
         bed_ = std::make_unique<PlatformTestBed>();
         // Scene commands go to the real scene manager here, not to the recorder.
         NetworkServices::Get().openScene = nullptr;

@@ -1,6 +1,6 @@
 #include "State/StateTestSupport.h"
 
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/FieldObjectData.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
 #include "Shop/RewardScreensTestSupport.h"
-#include "State/LoginReplyParts.h"
+#include "Scene/GameScene/Shop/ShopAccountHooks.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/UIPanelImage.h"
 

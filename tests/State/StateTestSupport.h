@@ -12,7 +12,7 @@
 #include "State/ServerMessageHandlerAuth.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "support/TempFolders.h"
 #include "Utility/FeatureManager/FeatureManager.h"

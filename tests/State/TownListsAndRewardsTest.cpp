@@ -2,7 +2,7 @@
 
 #include "State/OBJECT_KIND.h"
 #include "State/SharedReplyParts.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 
 namespace {
 

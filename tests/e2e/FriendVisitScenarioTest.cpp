@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

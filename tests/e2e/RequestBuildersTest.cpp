@@ -13,6 +13,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
+#include "State/OwnTournamentRequests.h"
 #include "State/TownObject.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 #include "support/NetworkRecorder.h"

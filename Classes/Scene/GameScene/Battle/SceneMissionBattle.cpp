@@ -7,6 +7,7 @@
 
 #include "App/Clock.h"
 #include "App/EngineHooks.h"
+#include "App/IntegerClamp.h"
 #include "App/Log.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
@@ -403,7 +404,7 @@ int32_t SceneMissionBattle::GetChosenItemCost(int32_t column) const {
         const int32_t costs[] = {row->try_gold, row->try_cash, row->try_energy, row->try_heart};
         if (column >= 0 && column < 4) sum += costs[column];
     }
-    const auto amount = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    const int32_t amount = ClampToInt32(sum);
     LogPrintf("nAmount -> %d\n", amount);
     return amount;
 }

@@ -15,7 +15,7 @@
 
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBatches.h"
-#include "Scene/GameScene/FieldHud/FieldEvent.h"
+#include "State/FieldEvent.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"

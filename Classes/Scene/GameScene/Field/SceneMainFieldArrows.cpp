@@ -5,7 +5,7 @@
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"

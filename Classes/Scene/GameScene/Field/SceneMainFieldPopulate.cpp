@@ -11,7 +11,7 @@
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/Sprite.h"

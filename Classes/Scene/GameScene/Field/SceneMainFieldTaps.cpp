@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/IntegerClamp.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
@@ -20,12 +21,13 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/OwnTournamentRequests.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -33,30 +35,26 @@
 namespace {
 
 
-int32_t SaturateToInt32(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
 void SceneMainField::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
-    const int32_t value = SaturateToInt32(amount);
+    const int32_t value = ClampToInt32(amount);
     switch (currency) {
         case kGold:
-            own.SetGold(SaturateToInt32(int64_t{own.gold} + value));
+            own.SetGold(ClampToInt32(int64_t{own.gold} + value));
             break;
         case kCash:
-            own.cash = SaturateToInt32(int64_t{own.cash} + value);
+            own.cash = ClampToInt32(int64_t{own.cash} + value);
             break;
         case kEnergy:
-            own.SetEnergy(SaturateToInt32(int64_t{own.GetCurrentEnergy()} + value), false);
+            own.SetEnergy(ClampToInt32(int64_t{own.GetCurrentEnergy()} + value), false);
             break;
         case kHeart:
-            own.hearts = SaturateToInt32(int64_t{own.hearts} + value);
+            own.hearts = ClampToInt32(int64_t{own.hearts} + value);
             break;
         default:
-            own.townXp = SaturateToInt32(int64_t{own.townXp} + value);
+            own.townXp = ClampToInt32(int64_t{own.townXp} + value);
             break;
     }
     const bool xp = currency == kTownXp;

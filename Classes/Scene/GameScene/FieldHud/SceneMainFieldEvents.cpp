@@ -7,6 +7,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/IntegerClamp.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
@@ -38,9 +39,7 @@ constexpr size_t kFirstRewardField = 2;
 // A numeric field: its leading sign and digits, 0 when missing or not a number, clamped to 32 bits.
 int32_t FieldNumber(const FieldEvent& event, size_t index) {
     if (index >= event.fields.size()) return 0;
-    const int64_t value = ParseDecimalOr(event.fields[index], int64_t{0});
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return ClampToInt32(ParseDecimalOr(event.fields[index], int64_t{0}));
 }
 
 std::string FieldString(const FieldEvent& event, size_t index) {

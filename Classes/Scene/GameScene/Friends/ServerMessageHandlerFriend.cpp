@@ -538,6 +538,7 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
 }
 
 void RefreshScreensAfterFriendsLoaded() {
+    SceneKakaoFriend::Get().ClearFriendData();
     if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
         field->LoadFriendProfileImages();
     if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->RefreshTab();

@@ -26,6 +26,6 @@ int HandleFriendFind(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
 
-// After the game-service friends were loaded: the shown town field asks for its friends' portraits
-// and the shown friend screen shows its tab again.
+// After the game-service friends were loaded: the friend screen's lists start afresh, the shown
+// town field asks for its friends' portraits and the shown friend screen shows its tab again.
 void RefreshScreensAfterFriendsLoaded();

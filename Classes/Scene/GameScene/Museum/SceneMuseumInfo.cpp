@@ -8,7 +8,7 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/DataTownView.h"
-#include "Data/OwnTownDataView.h"
+#include "State/OwnTownDataView.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"

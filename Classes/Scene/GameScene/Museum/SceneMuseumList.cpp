@@ -9,7 +9,7 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Data/DataTownView.h"
-#include "Data/OwnTownDataView.h"
+#include "State/OwnTownDataView.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"

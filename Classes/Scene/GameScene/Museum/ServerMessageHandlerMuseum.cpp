@@ -8,6 +8,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
@@ -22,8 +23,6 @@ namespace museum_replies {
 constexpr const char* kLoading = "Loading";
 constexpr const char* kRewardReason = "龙博物馆获得";
 constexpr const char* kSpendItem = "龙图册加速完成";
-// A success whose reward list is past its bounds: the dispatcher's standard failure popup shows it.
-constexpr int32_t kDamagedReply = -999;
 constexpr int32_t kCashId = 1;
 
 struct RewardElement {
@@ -77,7 +76,7 @@ int HandleReward(PropertyTree& reply, Reward which) {
     if (status != 0) {
         if (!ShowOwnFailure(status, which)) result = status;
     } else if (data != nullptr && !IsBoundedRewardList(*data)) {
-        result = kDamagedReply;
+        result = ServerStatus::DamagedReply;
     } else if (data != nullptr && own != nullptr) {
         own->ApplyStatusArray(*data);
         if (DataManager* store = GetDataManager(); store != nullptr && reply.HasKey("M")) store->LoadMuseumProgress(reply);

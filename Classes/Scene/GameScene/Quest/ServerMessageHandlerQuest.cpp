@@ -9,6 +9,7 @@
 #include "Data/DataManager.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-// A reply that breaks a bound is damaged: the standard status handling reports it.
-constexpr int32_t kDamagedQuestReply = -999;
 // A quest pays a handful of items; lists past this many are not believed.
 constexpr int32_t kMaxRewardIds = 64;
 constexpr int32_t kRewardFieldObjectKind = 1;
@@ -74,7 +73,7 @@ int HandleQuestReward(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (data == nullptr || own == nullptr) return 0;
     const PropertyTree* reward = data->GetObject("REWARD");
-    if (reward != nullptr && !RewardWithinBounds(*reward)) return kDamagedQuestReply;
+    if (reward != nullptr && !RewardWithinBounds(*reward)) return ServerStatus::DamagedReply;
     own->ApplyStatusArray(*data);
     SceneMainField* field = GetSceneMainField();
     if (field != nullptr) field->RefreshResourcePanel();

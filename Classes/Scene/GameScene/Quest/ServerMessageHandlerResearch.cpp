@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/IntegerClamp.h"
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
 #include "Network/NetworkServices.h"
@@ -18,7 +19,7 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -70,11 +71,6 @@ void ReportCashReward(const TreasureReward& reward, const char* reason) {
 void RefreshTown(TownObject& own, const PropertyTree& data) {
     own.ApplyStatusArray(data);
     SceneMainField::Get().RefreshResourcePanel();
-}
-
-int32_t ClampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // The research's gold, hearts and town XP, each raised by its buff, drop at the dragon's home from

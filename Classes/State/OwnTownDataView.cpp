@@ -1,4 +1,4 @@
-#include "Data/OwnTownDataView.h"
+#include "State/OwnTownDataView.h"
 
 #include <memory>
 

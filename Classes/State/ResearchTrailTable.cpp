@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Quest/ResearchTrailTable.h"
+#include "State/ResearchTrailTable.h"
 
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"

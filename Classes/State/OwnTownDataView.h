@@ -1,5 +1,6 @@
 #pragma once
-// The store's view of the player's own town in the game state: what the rule queries read of it.
+// The store's view of the player's own town in the game state: what the rule queries read of it
+// (the state hands it to the store as the default own town).
 #include "Data/DataTownView.h"
 
 class TownObject;

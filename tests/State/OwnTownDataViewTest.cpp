@@ -4,7 +4,7 @@
 #include "App/Clock.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
-#include "Data/OwnTownDataView.h"
+#include "State/OwnTownDataView.h"
 #include "State/GameStateManager.h"
 #include "support/TempFolders.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "Scene/GameScene/Quest/ResearchTrailPoint.h"
+#include "State/ResearchTrailPoint.h"
 
 class PropertyTree;
 

@@ -1,0 +1,25 @@
+#include "Platform/PlatformLoginParts.h"
+
+#include "App/Log.h"
+#include "App/PropertyTree.h"
+#include "Platform/Analytics.h"
+#include "Platform/TandrelManager.h"
+#include "State/AccountNotices.h"
+#include "State/LoginReplyTable.h"
+
+namespace {
+void ReportAnalyticsAccount(const LoginReply& login) {
+    const int32_t level = login.data.GetInt("T", 0);
+    LogPrintf("等级：%d\n", level);
+    ReportPlayerAccount(level);
+}
+}  // namespace
+
+void RegisterPlatformLoginParts() {
+    RegisterLoginReplyPart(LoginReplyPart::AccountReport, ReportAnalyticsAccount);
+    RegisterLoginReplyPart(LoginReplyPart::PlatformFriends,
+                           [](const LoginReply&) { TandrelManager::Get().LoadFriendsList(); });
+    // The member number goes back to "nobody" (-1), the value the platform login needs to go on to
+    // the game-server login that the title's automatic login starts.
+    ObserveAccountNotice(AccountNotice::Withdrawn, [](const std::string&) { TandrelManager::Get().memberNo = -1; });
+}

@@ -1,0 +1,23 @@
+#include "Scene/GameScene/FeatureAccountHooks.h"
+
+#include "Platform/PlatformLoginParts.h"
+#include "Scene/GameScene/Field/FieldAccountHooks.h"
+#include "Scene/GameScene/Friends/FriendsAccountHooks.h"
+#include "Scene/GameScene/Gifts/GiftsAccountHooks.h"
+#include "Scene/GameScene/Quest/QuestAccountHooks.h"
+#include "Scene/GameScene/Shop/ShopAccountHooks.h"
+#include "Scene/GameScene/Startup/TitleAccountHooks.h"
+
+void RegisterFeatureAccountHooks() {
+    // A second start-up in the process (tests) keeps the hooks of the first.
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterPlatformLoginParts();
+    RegisterTitleAccountHooks();
+    RegisterFieldAccountHooks();
+    RegisterShopAccountHooks();
+    RegisterQuestAccountHooks();
+    RegisterGiftsAccountHooks();
+    RegisterFriendsAccountHooks();
+}

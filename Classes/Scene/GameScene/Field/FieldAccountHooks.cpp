@@ -1,0 +1,81 @@
+#include "Scene/GameScene/Field/FieldAccountHooks.h"
+
+#include <memory>
+#include <string>
+
+#include "App/PropertyTree.h"
+#include "Scene/GameScene/Field/FieldTownScreenCalls.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/AccountNotices.h"
+#include "State/AccountReset.h"
+#include "State/GameStateManager.h"
+#include "State/LoginReplyTable.h"
+#include "State/RewardEventText.h"
+#include "State/SceneCalls.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+
+constexpr int32_t kPresentInventoryFeature = 2;
+
+// The field's HUD shows the own town's "T" values; only a field on show is refreshed (it refreshes
+// itself when it opens).
+void RefreshShownFieldHud() {
+    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown()) field->RefreshResourcePanel();
+}
+
+void ObserveAccountNotices() {
+    ObserveAccountNotice(AccountNotice::LevelUp,
+                         [](const std::string& level) { SceneMainField::Get().AddFieldEvent({"levelup", {level}}); });
+    ObserveAccountNotice(AccountNotice::NewPresent, [](const std::string&) { SceneMainField::Get().SetNewGiftFlag(true); });
+    ObserveAccountNotice(AccountNotice::PopupMessage,
+                         [](const std::string& text) { SceneMainField::Get().AddFieldEvent({"popupmsg", {text}}); });
+    ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
+        if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+            field->LoadFriendProfileImages();
+    });
+    ObserveAccountNotice(AccountNotice::TownResumed, [](const std::string&) { RefreshShownFieldHud(); });
+    ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
+}
+
+void NoteIntro(const LoginReply&) { SceneMainField::Get().introPending = GameStateManager::Get().prologuePending; }
+
+void StartFirstQuest(const LoginReply&) {
+    if (TutorialHasActionType("FirstQuestNotComplete", 1)) SceneMainField::Get().StartQuest(TutorialCurrentId());
+}
+
+// Event presents as field events, or the new-present mark when the present inventory is on.
+void LoadEventPresents(const LoginReply& login) {
+    const PropertyTree& data = login.data;
+    if (FeatureManager::IsEnable(kPresentInventoryFeature)) {
+        if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y") SceneMainField::Get().SetNewGiftFlag(true);
+        return;
+    }
+    if (data.GetArraySize("EVENT_PRESENTS") < 1 || !data.GetObject("EVENT_PRESENTS", 0)) return;
+    RewardEventGroups groups;
+    for (int32_t i = 0, size = data.GetArraySize("EVENT_PRESENTS"); i < size; ++i) {
+        const PropertyTree* present = data.GetObject("EVENT_PRESENTS", i);
+        if (!present) continue;
+        RewardEventGroup& group = groups[present->GetInt("EVENT_PRESENT_TASK_ID")];
+        group.name = present->GetString("NAME");
+        group.AddReward(present->GetObject("REWARD"));
+    }
+    QueueRewardEvents(groups);
+}
+
+}  // namespace
+
+void RegisterFieldAccountHooks() {
+    RegisterLoginReplyPart(LoginReplyPart::FieldHud, [](const LoginReply&) { RefreshShownFieldHud(); });
+    RegisterLoginReplyPart(LoginReplyPart::FieldIntro, NoteIntro);
+    RegisterLoginReplyPart(LoginReplyPart::FirstQuest, StartFirstQuest);
+    RegisterLoginReplyPart(LoginReplyPart::EventPresents, LoadEventPresents);
+    AddAccountStateForgetter([] {
+        SceneMainField::Get().ForgetAccount();
+        SceneMainField::Get().ForgetFriendLists();
+        TownRewardManager::Get().ClearRewards();
+    });
+    ObserveAccountNotices();
+    TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>());
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The screens' side of what the player state tells them as the town changes: the town field, its
+// reward layer, the parts-grade popup and the hatchery.
+#include "State/TownScreenCalls.h"
+
+class FieldTownScreenCalls : public TownScreenCalls {
+public:
+    void AddFieldEvent(FieldEvent event) override;
+    void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) override;
+    void SetNewItemFlag(int32_t flag) override;
+    void SetNewDragonBallFlag(int32_t flag) override;
+    void UpdateCollectionNewMark() override;
+    void DropObjectReward(int32_t objectNo, int32_t kind, int32_t id, int32_t count, int32_t flag) override;
+    void QuestListChanged() override;
+    void QuestArrived() override;
+    void StartQuest(int32_t questId) override;
+    void ProgressQuest(int32_t questId) override;
+    void CompleteQuest(int32_t questId) override;
+    void SetPartsGradeInfo(int32_t grade, bool complete) override;
+    void SetShownHatcheryTotal(int32_t total) override;
+};

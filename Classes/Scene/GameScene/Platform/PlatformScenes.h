@@ -1,0 +1,4 @@
+#pragma once
+// The platform layer's screens: the nickname popup and the switch-user alert, registered with the
+// scene manager, and the alert's question written by the account view controller's switch offer.
+void RegisterPlatformScenes();

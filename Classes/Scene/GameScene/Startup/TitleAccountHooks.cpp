@@ -1,0 +1,39 @@
+#include "Scene/GameScene/Startup/TitleAccountHooks.h"
+
+#include <string>
+
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/AccountNotices.h"
+#include "State/GameStateManager.h"
+#include "State/LoginReplyTable.h"
+#include "State/TownObject.h"
+
+namespace {
+
+// The field shows the notices of this login, once they are read.
+void LoadNotices(const LoginReply& login) {
+    SceneMainField::Get().noticePopupPending = false;
+    NoticeManager::Get().ParseNoticeList(login.data);
+}
+
+void NameOwnTown(const LoginReply&) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (!own) return;
+    const std::string& platformNickname = TandrelManager::Get().nickname;
+    own->nickname = platformNickname.empty() ? SceneTitle::Get().AccountName() : platformNickname;
+}
+
+}  // namespace
+
+void RegisterTitleAccountHooks() {
+    RegisterLoginReplyPart(LoginReplyPart::Notices, LoadNotices);
+    RegisterLoginReplyPart(LoginReplyPart::OwnNickname, NameOwnTown);
+    RegisterLoginReplyPart(LoginReplyPart::TitleWaitsForTap,
+                           [](const LoginReply&) { SceneTitle::Get().waitingForTap = true; });
+    // The title logs in again by itself after the account was given up.
+    ObserveAccountNotice(AccountNotice::Withdrawn, [](const std::string&) { SceneTitle::Get().autoLogin = true; });
+    ObserveAccountNotice(AccountNotice::LoggedOut, [](const std::string&) { SceneTitle::Get().autoLogin = true; });
+}

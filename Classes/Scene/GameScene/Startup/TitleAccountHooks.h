@@ -1,0 +1,5 @@
+#pragma once
+// The title's share of the login reply: the notice list, the own town's nickname when the platform
+// gave none, and the wait for the player's tap; after a withdrawal or a logout the title logs in
+// by itself.
+void RegisterTitleAccountHooks();

@@ -1,0 +1,16 @@
+#include "State/TownScreenCalls.h"
+
+#include <utility>
+
+namespace {
+std::unique_ptr<TownScreenCalls>& InstalledCalls() {
+    static std::unique_ptr<TownScreenCalls> calls = std::make_unique<TownScreenCalls>();
+    return calls;
+}
+}  // namespace
+
+TownScreenCalls& TownScreenCalls::Get() { return *InstalledCalls(); }
+
+void TownScreenCalls::Install(std::unique_ptr<TownScreenCalls> calls) {
+    InstalledCalls() = calls ? std::move(calls) : std::make_unique<TownScreenCalls>();
+}
