@@ -1,5 +1,7 @@
 #include "e2e/FieldScenarioSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>

@@ -29,6 +29,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
