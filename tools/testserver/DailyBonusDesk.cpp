@@ -76,8 +76,8 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
     cJSON_ArrayForEach(entry, calendar.get()) {
         if (JsonInt(entry, "DAY") != day) continue;
         const cJSON* reward = cJSON_GetObjectItemCaseSensitive(entry, "REWARD");
-        if (!rewards_.Deliver(account, JsonInt(reward, "OBJECT_KIND"), JsonInt(reward, "REF_ID"),
-                              JsonInt(reward, "CNT", 0)))
+        const int64_t count = JsonInt(reward, "CNT", 0);
+        if (count <= 0 || !rewards_.Grant(account, JsonInt(reward, "OBJECT_KIND"), JsonInt(reward, "REF_ID"), count))
             return "{\"S\":" + std::to_string(kRefused) + "}";
     }
     town_.SetValue(account, DaysKey(eventId), taken + 1);

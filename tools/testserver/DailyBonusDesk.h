@@ -12,7 +12,7 @@
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
-#include "RewardDelivery.h"
+#include "RewardGrant.h"
 #include "TownStore.h"
 
 namespace server {
@@ -22,7 +22,7 @@ public:
     static constexpr int kCalendarDays = 7;
 
     DailyBonusDesk(AccountLedger& ledger, GameStore& store, TownStore& town)
-        : ledger_(ledger), town_(town), rewards_(store, ledger, town) {}
+        : ledger_(ledger), town_(town), rewards_(store, town, ledger) {}
 
     bool Handles(const std::string& category, const std::string& action) const override {
         return category == "event" && action == "receive_daily_bonus_straight";
@@ -39,7 +39,7 @@ private:
 
     AccountLedger& ledger_;
     TownStore& town_;
-    RewardDelivery rewards_;
+    RewardGrant rewards_;
     std::mutex mutex_;
     // account -> event id -> the "DAYS" of the calendar its last login showed, as JSON text
     std::map<int, std::map<int, std::string>> calendars_;

@@ -28,7 +28,7 @@ FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore
       town_(town),
       friends_(store, town, root),
       gifts_(store, town, root),
-      rewards_(store, ledger, town) {
+      rewards_(store, town, ledger) {
     const CsvTable presents = CsvTable::Read(root + "/master_kakao_present.csv");
     for (size_t row = 0; row < presents.Rows(); ++row) {
         const Reward reward{static_cast<int>(presents.Int(row, "object_kind")),
@@ -166,7 +166,8 @@ std::string FriendDesk::SendPresent(int account, int other) {
     cJSON_AddNumberToObject(target, "KAKAO_PRESENT_COOLTIME_END_DATE", static_cast<double>(now + kPresentCooldownSeconds));
     cJSON* mine = cJSON_AddArrayToObject(data, "MY_REWARDS");
     for (const Reward& reward : sent_) {
-        if (!rewards_.Deliver(account, reward.kind, reward.refId, reward.count)) return Status(kCannotReceive);
+        if (reward.count <= 0 || !rewards_.Grant(account, reward.kind, reward.refId, reward.count))
+            return Status(kCannotReceive);
         cJSON* row = cJSON_CreateObject();
         cJSON_AddItemToArray(mine, row);
         cJSON* granted = cJSON_AddObjectToObject(row, "REWARD");

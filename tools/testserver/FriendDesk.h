@@ -21,7 +21,7 @@
 #include "FriendStore.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
-#include "RewardDelivery.h"
+#include "RewardGrant.h"
 #include "TownStore.h"
 
 namespace server {
@@ -55,7 +55,7 @@ private:
     TownStore& town_;
     FriendStore friends_;
     GiftStore gifts_;
-    RewardDelivery rewards_;
+    RewardGrant rewards_;
     std::vector<Reward> received_;  // what the friend gets, one friend gift each
     std::vector<Reward> sent_;      // what the sender gets
 };

@@ -20,7 +20,7 @@ GiftDesk::GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& st
       gifts_(store, town, root),
       walls_(store, town, root),
       players_(store, town, root),
-      rewards_(store, ledger, town) {}
+      rewards_(store, town, ledger) {}
 
 bool GiftDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "msgwall")
@@ -34,7 +34,7 @@ cJSON* GiftDesk::RewardObject(const GiftStore::Gift& gift) {
     const Json extra = ParseJson(gift.extra);
     const bool dragon = JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
     cJSON* object = cJSON_CreateObject();
-    cJSON_AddNumberToObject(object, "OBJECT_KIND", dragon ? RewardDelivery::kDragonKind : gift.kind);
+    cJSON_AddNumberToObject(object, "OBJECT_KIND", dragon ? RewardGrant::kDragonKind : gift.kind);
     cJSON_AddNumberToObject(object, "REF_ID", dragon ? 0 : gift.itemId);
     cJSON_AddNumberToObject(object, "CNT", dragon ? 1 : static_cast<double>(gift.count));
     return object;
@@ -91,8 +91,8 @@ std::string GiftDesk::AcceptPresent(int account, int64_t presentNo) {
     const Json extra = ParseJson(present->extra);
     const bool dragon = JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
     const bool delivered =
-        dragon ? rewards_.DeliverDragon(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA")) > 0
-               : rewards_.Deliver(account, present->kind, present->itemId, present->count);
+        dragon ? rewards_.GrantDragon(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA")) > 0
+               : present->count > 0 && rewards_.Grant(account, present->kind, present->itemId, present->count);
     if (!delivered) return Status(kGone);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
@@ -117,7 +117,7 @@ std::string GiftDesk::RemovePresent(int account, int64_t presentNo) {
 std::string GiftDesk::TakeFriendGift(int account, int64_t giftNo) {
     const std::optional<GiftStore::Gift> gift = gifts_.FindGift(account, GiftStore::kFriendGifts, giftNo);
     if (!gift || !gifts_.RemoveGift(account, GiftStore::kFriendGifts, giftNo)) return Status(kGone);
-    if (!rewards_.Deliver(account, gift->kind, gift->itemId, gift->count)) return Status(kGone);
+    if (gift->count <= 0 || !rewards_.Grant(account, gift->kind, gift->itemId, gift->count)) return Status(kGone);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

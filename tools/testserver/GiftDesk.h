@@ -18,7 +18,7 @@
 #include "FriendStore.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
-#include "RewardDelivery.h"
+#include "RewardGrant.h"
 #include "WallStore.h"
 
 struct cJSON;
@@ -54,6 +54,6 @@ private:
     GiftStore gifts_;
     WallStore walls_;
     FriendStore players_;
-    RewardDelivery rewards_;
+    RewardGrant rewards_;
 };
 }  // namespace server
