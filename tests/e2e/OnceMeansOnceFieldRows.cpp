@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,20 +64,30 @@ std::vector<Row> FieldRows() {
                     },
                     [] { return FieldIdle() && Mine() != nullptr && Mine()->masterObjectId == kUpgradedMine; }, {}, 0,
                     nullptr, true});
+    // When the mine's production last started, as the balloon offered the paid finish.
+    const auto startedAt = std::make_shared<int64_t>(0);
     rows.push_back({"HarvestUnlock_UtilityUI, then Button_Popup_0", "MainField (gold mine's balloon)",
                     "field/harvest_unlock",
-                    [](ScenarioDriver& game) {
+                    [startedAt](ScenarioDriver& game) {
                         game.Server()->QueueReply(
                             "field", "harvest_unlock",
                             R"({"S": 0, "D": {"T": [5, 120, 3000, 45, 20, 100, -1, 1, 0], "FOBJECT_NO": 5, "COST_CASH": 5}})");
-                        return ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI");
+                        if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"))
+                            return false;
+                        *startedAt = Mine()->lastHarvestMs;
+                        return true;
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapBalloonButtonTwice(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI",
                                                      form) &&
                                YesTwiceToOneQuestion(game, form);
                     },
-                    [] { return FieldIdle() && Mine() != nullptr && Mine()->IsHarvestReady(); }, {}});
+                    // Paid for, the mine's harvest is ready or, collected at once, starts again.
+                    [startedAt] {
+                        return FieldIdle() && Mine() != nullptr &&
+                               (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt);
+                    },
+                    {}});
     return rows;
 }
 }  // namespace

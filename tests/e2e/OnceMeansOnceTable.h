@@ -11,7 +11,7 @@
 
 #include "support/ScenarioDriver.h"
 
-struct TownObject;
+class TownObject;
 
 namespace once_means_once {
 
