@@ -14,6 +14,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TiledBackground.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIGauge.h"
@@ -103,9 +104,7 @@ void SceneShopCatalog::OnInit() {
 void SceneShopCatalog::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     manager.BuildUITemplate(kSceneName, this);
-    for (const char* name : kUnitTemplates) {
-        if (UIElement* unit = GetChild(name)) unit->SetRender(false);
-    }
+    for (const char* name : kUnitTemplates) ShowChildIfPresent(this, name, false);
     Retire(RemoveChild("InfoUnit_ShopCatalog"));
     AddTopPanels();
     for (int32_t n = 0; n < kTabCount; ++n) {
