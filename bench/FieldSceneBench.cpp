@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
+#include "BenchFrame.h"
 #include "Graphics/OffscreenGlContext.h"
 #include "Graphics/QuadBatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -49,12 +49,6 @@ FieldBench& Bench() {
     return bench;
 }
 
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void RunSteps(benchmark::State& state, FieldBench& bench) {
     ScaledSampleTown& town = bench.town;
     town.Settle();
@@ -69,10 +63,7 @@ void RunSteps(benchmark::State& state, FieldBench& bench) {
         textures = QuadBatch::Get().DistinctTextureCount();
         updateMs += updated - start;
         drawMs += ThreadCpuMs() - updated;
-        // Rasterising happens on the driver's threads; the step's CPU cost is what came before.
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
+        FinishFrameUntimed(state);
     }
     const double steps = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["update_ms"] = updateMs / steps;

@@ -3,9 +3,9 @@
 // same number of cells from their templates in the same run. CPU time per build is reported.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
+#include "BenchFrame.h"
 #include "App/AppConfig.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
@@ -79,25 +79,19 @@ InventoryBench& Bench() {
     return bench;
 }
 
-double CpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void BM_InventoryBuildGridOf500Items(benchmark::State& state) {
     InventoryBench& bench = Bench();
     if (!bench.ready) {
         state.SkipWithError("no GL context or no inventory");
         return;
     }
-    const double start = CpuMs();
+    const double start = ThreadCpuMs();
     for (auto _ : state) {
         bench.inventory->BuildItemGrid(0);
         // The replaced grid is freed at the scene's next update, as in the game.
         bench.inventory->Update();
     }
-    state.counters["cpu_ms_per_build"] = (CpuMs() - start) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_build"] = (ThreadCpuMs() - start) / static_cast<double>(state.iterations());
     state.counters["cells"] = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
 }
 
@@ -109,14 +103,14 @@ void BM_InventoryCreateCellsFromTheTemplates(benchmark::State& state) {
         return;
     }
     const int32_t cells = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
-    const double start = CpuMs();
+    const double start = ThreadCpuMs();
     for (auto _ : state) {
         for (int32_t i = 0; i < cells; ++i) {
             benchmark::DoNotOptimize(
                 SceneManager::Get().CreateUIElement("UtilityUI3", i < kItems ? "pnl_item" : "pnl_item_null"));
         }
     }
-    state.counters["cpu_ms_per_build"] = (CpuMs() - start) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_build"] = (ThreadCpuMs() - start) / static_cast<double>(state.iterations());
     state.counters["cells"] = cells;
 }
 

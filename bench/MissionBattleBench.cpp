@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 #include "BenchBundle.h"
+#include "BenchFrame.h"
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/GameRandom.h"
@@ -106,43 +106,24 @@ BattleBench& Bench() {
     return bench;
 }
 
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void BM_MissionBattleTurnFrame(benchmark::State& state) {
     BattleBench& bench = Bench();
     if (!bench.ready) {
         state.SkipWithError("no GL context or no battle");
         return;
     }
-    double frameMs = 0.0;
-    int drawCalls = 0, textures = 0;
+    FrameTally tally;
     size_t effects = 0;
     for (auto _ : state) {
         const double start = ThreadCpuMs();
         g_nowMs += kStepMs;
         SceneManager::Get().Update();
-        BeginFrameDrawing();
-        glClear(GL_COLOR_BUFFER_BIT);
-        GetUICamera().ApplyProjection();
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        frameMs += ThreadCpuMs() - start;
-        drawCalls = QuadBatch::Get().DrawCallCount();
-        textures = QuadBatch::Get().DistinctTextureCount();
+        DrawSceneStack();
+        tally.Add(ThreadCpuMs() - start);
         effects = std::max(effects, bench.battle->dropEffects.size() + bench.battle->damageTexts.size());
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
+        FinishFrameUntimed(state);
     }
-    const double perFrame = frameMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["frame_ms"] = perFrame;
-    state.counters["share_of_16ms_step"] = perFrame / static_cast<double>(kStepMs);
-    state.counters["draw_calls"] = drawCalls;
-    state.counters["textures"] = textures;
+    tally.ReportAgainstStep(state, static_cast<double>(kStepMs));
     state.counters["tiles"] = bench.battle->tileCount;
     state.counters["spectators"] = bench.battle->spectatorCount;
     state.counters["effects"] = static_cast<double>(effects);

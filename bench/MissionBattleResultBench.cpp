@@ -4,10 +4,10 @@
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
 #include "BenchBundle.h"
+#include "BenchFrame.h"
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/GameRandom.h"
@@ -103,42 +103,22 @@ ResultBench& BattleResultBench() {
     return bench;
 }
 
-double BattleThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void BM_MissionBattleResultFrameWith64Confetti(benchmark::State& state) {
     ResultBench& bench = BattleResultBench();
     if (!bench.ready) {
         state.SkipWithError("no GL context or no result screen");
         return;
     }
-    double frameMs = 0.0;
-    int drawCalls = 0, textures = 0;
+    FrameTally tally;
     for (auto _ : state) {
-        const double start = BattleThreadCpuMs();
+        const double start = ThreadCpuMs();
         bench.now += 16;
         SceneManager::Get().Update();
-        BeginFrameDrawing();
-        glClear(GL_COLOR_BUFFER_BIT);
-        GetUICamera().ApplyProjection();
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        frameMs += BattleThreadCpuMs() - start;
-        drawCalls = QuadBatch::Get().DrawCallCount();
-        textures = QuadBatch::Get().DistinctTextureCount();
-        // Rasterising happens on the driver's threads; the frame's CPU cost is what came before.
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
+        DrawSceneStack();
+        tally.Add(ThreadCpuMs() - start);
+        FinishFrameUntimed(state);
     }
-    const double perFrame = frameMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["frame_ms"] = perFrame;
-    state.counters["share_of_16ms_step"] = perFrame / kStepMs;
-    state.counters["draw_calls"] = drawCalls;
-    state.counters["textures"] = textures;
+    tally.ReportAgainstStep(state, kStepMs);
     state.counters["confetti"] = static_cast<double>(bench.result->confetti.size());
 }
 

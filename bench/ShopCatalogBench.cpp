@@ -6,10 +6,10 @@
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
 #include "BenchBundle.h"
+#include "BenchFrame.h"
 #include "App/AppConfig.h"
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -84,12 +84,6 @@ ShopBench& Bench() {
     return bench;
 }
 
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void BM_ShopBuildTabOf500Offers(benchmark::State& state) {
     ShopBench& bench = Bench();
     if (!bench.ready) {
@@ -131,26 +125,16 @@ void BM_ShopCatalogFrame(benchmark::State& state) {
     // Argument 0: the gold and ruby tab of the sample (4 units); 1: the buildings' tab of 505 units.
     bench.shop->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);
     bench.shop->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);
-    double drawMs = 0.0;
-    int drawCalls = 0, textures = 0;
+    FrameTally tally;
     for (auto _ : state) {
         const double start = ThreadCpuMs();
-        BeginFrameDrawing();
-        glClear(GL_COLOR_BUFFER_BIT);
-        GetUICamera().ApplyProjection();
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        drawMs += ThreadCpuMs() - start;
-        drawCalls = QuadBatch::Get().DrawCallCount();
-        textures = QuadBatch::Get().DistinctTextureCount();
-        // Rasterising happens on the driver's threads; the frame's CPU cost is what came before.
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
+        DrawSceneStack();
+        tally.Add(ThreadCpuMs() - start);
+        FinishFrameUntimed(state);
     }
-    state.counters["draw_ms"] = drawMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["draw_calls"] = drawCalls;
-    state.counters["textures"] = textures;
+    state.counters["draw_ms"] = tally.PerFrame(state);
+    state.counters["draw_calls"] = tally.drawCalls;
+    state.counters["textures"] = tally.textures;
 }
 
 BENCHMARK(BM_ShopCreate500UnitsFromTheTemplate)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/ScrollBarIndicator.h"
 #include "UI/UIGauge.h"
 #include "UI/UIItemBox.h"
@@ -307,4 +308,31 @@ TEST(WidgetTree, ButtonPanelsLookPressedOnlyWhileHeldInside) {
     root.OnTouch(1, {10, 10}, 2, 0);
     EXPECT_FALSE(raw->IsPressed());
     EXPECT_EQ(root.events, (Names{"btn:0", "btn:2"})) << "clicks still arrive without the button flag";
+}
+
+TEST(WidgetTree, ShowChildIfPresentTogglesOnlyTheNamedChild) {
+    struct Case {
+        const char* name;
+        bool shown;
+        bool expectA;
+        bool expectB;
+    };
+    const Case cases[] = {
+        {"a", false, false, true},
+        {"b", false, true, false},
+        {"missing", false, true, true},
+    };
+    for (const Case& c : cases) {
+        UIPanel root("root");
+        root.AddChild(std::make_unique<UIElement>("a"));
+        root.AddChild(std::make_unique<UIElement>("b"));
+        ShowChildIfPresent(&root, c.name, c.shown);
+        EXPECT_EQ(root.GetChild("a")->IsRender(), c.expectA) << c.name;
+        EXPECT_EQ(root.GetChild("b")->IsRender(), c.expectB) << c.name;
+        ShowChildIfPresent(&root, c.name, true);
+        EXPECT_TRUE(root.GetChild("a")->IsRender() && root.GetChild("b")->IsRender()) << c.name << " shown again";
+    }
+    // A missing parent or widget is skipped rather than dereferenced.
+    ShowChildIfPresent(nullptr, "a", true);
+    ShowIfPresent(nullptr, false);
 }

@@ -18,6 +18,7 @@
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/UISpriteBox.h"
 
@@ -34,30 +35,14 @@ constexpr int64_t kBattleShakeMs = 500;
 constexpr float kBattleKickDistance = 15.0f;
 constexpr int32_t kBattleShakeDistance = 10;
 
-std::unique_ptr<SceneMissionBattle>& HeldBattleInstance() {
-    static std::unique_ptr<SceneMissionBattle> held;
-    return held;
-}
-
-SceneMissionBattle*& CurrentBattleInstance() {
-    static SceneMissionBattle* current = nullptr;
-    return current;
-}
-
 bool IsBattleOnTop() { return SceneManager::Get().GetSceneNameFromTop(0) == SceneMissionBattle::kSceneName; }
 
 }  // namespace
 
-SceneMissionBattle& SceneMissionBattle::Get() {
-    if (CurrentBattleInstance() == nullptr) HeldBattleInstance() = std::make_unique<SceneMissionBattle>();
-    return *CurrentBattleInstance();
-}
+SceneMissionBattle& SceneMissionBattle::Get() { return KeptScene<SceneMissionBattle>::Get(); }
 
 void SceneMissionBattle::Register() {
-    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentBattleInstance() == nullptr || !HeldBattleInstance()) return std::make_unique<SceneMissionBattle>();
-        return std::move(HeldBattleInstance());
-    });
+    KeptScene<SceneMissionBattle>::Register(kSceneName);
     // After the scenes' own hooks: the battle freezes its playback only while it is on top.
     EngineHooks::Get().onSuspend.push_back([] {
         if (IsBattleOnTop()) Get().OnAppSuspend();
@@ -68,14 +53,12 @@ void SceneMissionBattle::Register() {
 }
 
 SceneMissionBattle::SceneMissionBattle() : Scene(kSceneName) {
-    CurrentBattleInstance() = this;
+    KeptScene<SceneMissionBattle>::Keep(this);
     viewWidth = ScreenWidth() + 2 * kViewMargin;
     viewHeight = ScreenHeight() + 2 * kViewMargin;
 }
 
-SceneMissionBattle::~SceneMissionBattle() {
-    if (CurrentBattleInstance() == this) CurrentBattleInstance() = nullptr;
-}
+SceneMissionBattle::~SceneMissionBattle() { KeptScene<SceneMissionBattle>::Forget(this); }
 
 BattleCombatant* SceneMissionBattle::Dragon() { return BattleCombatantPair::Get().Player(); }
 BattleCombatant* SceneMissionBattle::Enemy() { return BattleCombatantPair::Get().Enemy(); }

@@ -14,6 +14,7 @@
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
@@ -31,16 +32,6 @@ constexpr const char* kRequestStandMotion = "stand_00";
 constexpr int32_t kMatingBuffIconSize = 47;
 constexpr const char* kCostWidgets[] = {"mating_gold",        "mating_energy",    "mating_gold_back",
                                         "mating_energy_back", "mating_gold_icon", "mating_energy_icon"};
-
-std::unique_ptr<SceneMatingRequest>& HeldMatingRequest() {
-    static std::unique_ptr<SceneMatingRequest> held;
-    return held;
-}
-
-SceneMatingRequest*& CurrentMatingRequest() {
-    static SceneMatingRequest* current = nullptr;
-    return current;
-}
 
 std::string RequestText(int index) { return ::GetText(kRequestText, index); }
 
@@ -70,24 +61,13 @@ void ShowDragonHeader(UIElement* panel, const DragonData& dragon, int32_t starsX
 
 }  // namespace
 
-SceneMatingRequest& SceneMatingRequest::Get() {
-    if (CurrentMatingRequest() == nullptr) HeldMatingRequest() = std::make_unique<SceneMatingRequest>();
-    return *CurrentMatingRequest();
-}
+SceneMatingRequest& SceneMatingRequest::Get() { return KeptScene<SceneMatingRequest>::Get(); }
 
-void SceneMatingRequest::Register() {
-    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentMatingRequest() == nullptr || !HeldMatingRequest())
-            return std::make_unique<SceneMatingRequest>();
-        return std::move(HeldMatingRequest());
-    });
-}
+void SceneMatingRequest::Register() { KeptScene<SceneMatingRequest>::Register(kSceneName); }
 
-SceneMatingRequest::SceneMatingRequest() : Scene(kSceneName) { CurrentMatingRequest() = this; }
+SceneMatingRequest::SceneMatingRequest() : Scene(kSceneName) { KeptScene<SceneMatingRequest>::Keep(this); }
 
-SceneMatingRequest::~SceneMatingRequest() {
-    if (CurrentMatingRequest() == this) CurrentMatingRequest() = nullptr;
-}
+SceneMatingRequest::~SceneMatingRequest() { KeptScene<SceneMatingRequest>::Forget(this); }
 
 void SceneMatingRequest::OnInit() {
     targetPartsGrade = 2;

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"
@@ -39,16 +40,6 @@ constexpr const char* kResultStandMotion = "stand_00";
 // The expansion message's buffer held 256 bytes with its terminator.
 constexpr size_t kResultOfferLimit = 255;
 
-std::unique_ptr<SceneMatingResult>& HeldMatingResult() {
-    static std::unique_ptr<SceneMatingResult> held;
-    return held;
-}
-
-SceneMatingResult*& CurrentMatingResult() {
-    static SceneMatingResult* current = nullptr;
-    return current;
-}
-
 std::string ResultText(int index) { return ::GetText(kResultText, index); }
 
 TownObject* ResultOwnTown() { return GameStateManager::Get().GetMyTown(); }
@@ -63,24 +54,13 @@ void OpenResultLoadingWhenQueued(int queued) {
 
 }  // namespace
 
-SceneMatingResult& SceneMatingResult::Get() {
-    if (CurrentMatingResult() == nullptr) HeldMatingResult() = std::make_unique<SceneMatingResult>();
-    return *CurrentMatingResult();
-}
+SceneMatingResult& SceneMatingResult::Get() { return KeptScene<SceneMatingResult>::Get(); }
 
-void SceneMatingResult::Register() {
-    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentMatingResult() == nullptr || !HeldMatingResult())
-            return std::make_unique<SceneMatingResult>();
-        return std::move(HeldMatingResult());
-    });
-}
+void SceneMatingResult::Register() { KeptScene<SceneMatingResult>::Register(kSceneName); }
 
-SceneMatingResult::SceneMatingResult() : Scene(kSceneName) { CurrentMatingResult() = this; }
+SceneMatingResult::SceneMatingResult() : Scene(kSceneName) { KeptScene<SceneMatingResult>::Keep(this); }
 
-SceneMatingResult::~SceneMatingResult() {
-    if (CurrentMatingResult() == this) CurrentMatingResult() = nullptr;
-}
+SceneMatingResult::~SceneMatingResult() { KeptScene<SceneMatingResult>::Forget(this); }
 
 void SceneMatingResult::Reset() {
     if (IsShown()) Hide();

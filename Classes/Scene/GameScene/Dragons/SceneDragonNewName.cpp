@@ -17,6 +17,7 @@
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -27,16 +28,6 @@ constexpr const char* kLoadingScene = "Loading";
 constexpr int kFirstDragonFieldOffset = 34;
 // The title's text key of each mode, 0 to 4.
 constexpr int kTitleKeys[] = {0, 2, 3, 4, 5};
-
-std::unique_ptr<SceneDragonNewName>& HeldNaming() {
-    static std::unique_ptr<SceneDragonNewName> held;
-    return held;
-}
-
-SceneDragonNewName*& CurrentNaming() {
-    static SceneDragonNewName* current = nullptr;
-    return current;
-}
 
 TextInputBridge& Input() { return TextInputBridge::Get(); }
 
@@ -51,23 +42,13 @@ bool HasDragonNamed(const TownObject& town, const std::string& name) {
 
 }  // namespace
 
-SceneDragonNewName& SceneDragonNewName::Get() {
-    if (CurrentNaming() == nullptr) HeldNaming() = std::make_unique<SceneDragonNewName>();
-    return *CurrentNaming();
-}
+SceneDragonNewName& SceneDragonNewName::Get() { return KeptScene<SceneDragonNewName>::Get(); }
 
-void SceneDragonNewName::Register() {
-    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentNaming() == nullptr || !HeldNaming()) return std::make_unique<SceneDragonNewName>();
-        return std::move(HeldNaming());
-    });
-}
+void SceneDragonNewName::Register() { KeptScene<SceneDragonNewName>::Register(kSceneName); }
 
-SceneDragonNewName::SceneDragonNewName() : Scene(kSceneName) { CurrentNaming() = this; }
+SceneDragonNewName::SceneDragonNewName() : Scene(kSceneName) { KeptScene<SceneDragonNewName>::Keep(this); }
 
-SceneDragonNewName::~SceneDragonNewName() {
-    if (CurrentNaming() == this) CurrentNaming() = nullptr;
-}
+SceneDragonNewName::~SceneDragonNewName() { KeptScene<SceneDragonNewName>::Forget(this); }
 
 void SceneDragonNewName::SetHatchMode() { mode = kHatchMode; }
 

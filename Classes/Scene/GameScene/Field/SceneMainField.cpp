@@ -5,51 +5,24 @@
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 
-namespace {
+SceneMainField& SceneMainField::Get() { return KeptScene<SceneMainField>::Get(); }
 
-// The instance before the scene manager takes it over, and the instance wherever it lives.
-std::unique_ptr<SceneMainField>& HeldInstance() {
-    static std::unique_ptr<SceneMainField> held;
-    return held;
-}
-
-SceneMainField*& CurrentInstance() {
-    static SceneMainField* current = nullptr;
-    return current;
-}
-
-}  // namespace
-
-SceneMainField& SceneMainField::Get() {
-    if (CurrentInstance() == nullptr) HeldInstance() = std::make_unique<SceneMainField>();
-    return *CurrentInstance();
-}
-
-void SceneMainField::Register() {
-    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentInstance() == nullptr) return std::make_unique<SceneMainField>();
-        if (!HeldInstance()) {
-            // The scene manager already owns an instance (a second start-up without a shutdown
-            // in between): a new one takes over.
-            return std::make_unique<SceneMainField>();
-        }
-        return std::move(HeldInstance());
-    });
-}
+void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName); }
 
 SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
 
 SceneMainField::SceneMainField() : Scene(kSceneName) {
-    CurrentInstance() = this;
+    KeptScene<SceneMainField>::Keep(this);
     BuildMedalPanel(kMedalIdle);
 }
 
 SceneMainField::~SceneMainField() {
     TownRewardManager::Get().ForgetOwner(this);
-    if (CurrentInstance() == this) CurrentInstance() = nullptr;
+    KeptScene<SceneMainField>::Forget(this);
 }
 
 void SceneMainField::Reset() {

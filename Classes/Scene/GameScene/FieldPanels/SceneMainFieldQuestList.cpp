@@ -20,6 +20,7 @@
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UITemplateStore.h"
@@ -44,10 +45,6 @@ constexpr UIPoint kAnimatedPicturePlace{54, 98};
 constexpr size_t kTwoLineCount = 8;
 
 int32_t ReadCount(const std::string& text) { return ParseDecimalOr(text, 0); }
-
-void ShowIf(UIElement* widget, bool show) {
-    if (widget != nullptr) widget->SetRender(show);
-}
 
 void SetTextOf(const UIElement* parent, std::string_view name, const std::string& text) {
     if (UIElement* widget = field_hud::Below(parent, name)) widget->SetText(text);
@@ -121,7 +118,7 @@ void PutConditionPicture(UIPanel& panel, int32_t index, const QuestMasterRecord&
 // Shows the count and its tick; true when the condition is met.
 bool ShowConditionCount(UIPanel& panel, int32_t done, int32_t required) {
     const bool met = done >= required;
-    ShowIf(panel.GetChild("cond_complete"), met);
+    ShowChildIfPresent(&panel, "cond_complete", met);
     const SceneMainField::QuestCountLines lines = SceneMainField::SplitQuestCount(done, required);
     SetTextOf(&panel, "progress_count_up", lines.upper);
     SetTextOf(&panel, "progress_count", lines.lower);
@@ -214,7 +211,7 @@ void SceneMainField::BuildQuestList() {
         ++total;
         if (ShowConditionCount(*panel, done, ReadCount(quest->condition_param1[index]))) ++met;
     }
-    ShowIf(group->GetChild(kConditionPanels[1]), twoConditions);
+    ShowChildIfPresent(group, kConditionPanels[1], twoConditions);
     // The first condition's backing reaches down as far as what sits below it.
     UIElement* below = twoConditions ? field_hud::Below(group->GetChild(kConditionPanels[1]), "back_image")
                                      : field_hud::Below(background, "reward_back_image");
@@ -233,8 +230,8 @@ void SceneMainField::MarkSelectedQuestUnit() {
         UIElement* unit = questScrollPanel->GetChild("Slot_Quest_" + std::to_string(questId));
         if (unit == nullptr) continue;
         const bool lit = openQuestId == -1 || questId == openQuestId;
-        ShowIf(unit->GetChild("npc_icon"), lit);
-        ShowIf(unit->GetChild("npc_icon_disable"), !lit);
+        ShowChildIfPresent(unit, "npc_icon", lit);
+        ShowChildIfPresent(unit, "npc_icon_disable", !lit);
         SetQuestEventImage(unit, questId, lit);
     }
 }

@@ -14,6 +14,7 @@
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/ScrollBarIndicator.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -28,10 +29,6 @@ constexpr int32_t kPresentInventoryFeature = 2;
 constexpr UISize kFallbackCell{100, 100};
 
 const TownObject* MyTown() { return GameStateManager::Get().GetMyTown(); }
-
-void SetVisible(UIElement* widget, bool visible) {
-    if (widget != nullptr) widget->SetRender(visible);
-}
 }  // namespace inventory_grid
 
 SceneInventory* GetSceneInventory() {
@@ -68,8 +65,8 @@ void SceneInventory::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate(kName, this);
-    SetVisible(GetChild("btn_sell_1"), false);
-    if (!GameStateManager::Get().constants.inventoryResaleEnabled) SetVisible(GetChild("btn_sell_0"), false);
+    ShowIfPresent(GetChild("btn_sell_1"), false);
+    if (!GameStateManager::Get().constants.inventoryResaleEnabled) ShowIfPresent(GetChild("btn_sell_0"), false);
     BuildItemGrid(0);
     if (!FeatureManager::IsEnable(kPresentInventoryFeature)) {
         UIElement* panel = GetChild("InventoryPanel_Inventory");
@@ -117,8 +114,8 @@ std::unique_ptr<UIElement> SceneInventory::MakeCell(int32_t index, UISize cell) 
                                           nullptr, -1, -1, 1.0f);
     if (sellMode != 0) {
         const bool forSale = IsResellable(*item);
-        SetVisible(box->GetChild("img_shadow"), !forSale);
-        SetVisible(box->GetChild("img_gold"), forSale);
+        ShowIfPresent(box->GetChild("img_shadow"), !forSale);
+        ShowIfPresent(box->GetChild("img_gold"), forSale);
     }
     return made;
 }
@@ -187,8 +184,8 @@ void SceneInventory::Retire(std::unique_ptr<UIElement> widget) {
 
 void SceneInventory::SetSellButtons(bool sell) {
     using namespace inventory_grid;
-    SetVisible(GetChild("btn_sell_0"), !sell);
-    SetVisible(GetChild("btn_sell_1"), sell);
+    ShowIfPresent(GetChild("btn_sell_0"), !sell);
+    ShowIfPresent(GetChild("btn_sell_1"), sell);
 }
 
 void SceneInventory::ConsumeUsedItems() {

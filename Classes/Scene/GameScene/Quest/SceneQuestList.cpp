@@ -18,6 +18,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ int32_t PageRequiredCount(const std::string& text) {
 
 UIElement* FindOnPage(const UIElement* panel, const char* name) {
     return panel != nullptr ? SceneManager::FindChildByName(panel, name, true) : nullptr;
-}
-
-void ShowOnPage(UIElement* widget, bool shown) {
-    if (widget != nullptr) widget->SetRender(shown);
 }
 
 }  // namespace
@@ -76,9 +73,9 @@ void SceneQuestList::BuildUI() {
     for (const char* name : kInformationOnly) RemoveChild(name);
     UIElement* background = GetChild("Background_QuestList");
     for (const char* name : {"reward_back_image", "reward_label"})
-        ShowOnPage(FindOnPage(background, name), false);
+        ShowIfPresent(FindOnPage(background, name), false);
     // The reset works only in a developer's run; nobody else sees it.
-    ShowOnPage(GetChild("ClearQuestButton_QuestList"), DeveloperSwitch::IsOn());
+    ShowIfPresent(GetChild("ClearQuestButton_QuestList"), DeveloperSwitch::IsOn());
     BuildQuestPage();
 }
 
@@ -94,7 +91,7 @@ void SceneQuestList::BuildQuestPage() {
     FillCondition(kPageConditionPanels[0], 0, "1. " + quest->condition_title[0], quest->condition_param1[0],
                   PageProgress(counts, 0));
     const bool twoConditions = !quest->condition_type[1].empty();
-    ShowOnPage(GetChild(kPageConditionPanels[1]), twoConditions);
+    ShowIfPresent(GetChild(kPageConditionPanels[1]), twoConditions);
     if (twoConditions)
         FillCondition(kPageConditionPanels[1], 1, "2. " + quest->condition_title[1],
                       quest->condition_param1[1], PageProgress(counts, 1));
@@ -102,7 +99,7 @@ void SceneQuestList::BuildQuestPage() {
     if (twoConditions && PageProgress(counts, 1) >= PageRequiredCount(quest->condition_param1[1])) ++met;
     const bool remaining = met < (twoConditions ? 2 : 1);
     UIElement* cash = GetChild("CashFinishPanel_QuestList");
-    ShowOnPage(cash, remaining);
+    ShowIfPresent(cash, remaining);
     if (UIElement* cost = FindOnPage(cash, "unlock_cost"); cost != nullptr && remaining)
         cost->SetNumber(GameStateManager::Get().QuestCashFinishPrice(shownQuestId));
 }
@@ -113,7 +110,7 @@ void SceneQuestList::FillCondition(const char* panelName, int32_t /*index*/, con
     if (panel == nullptr) return;
     const int32_t needed = PageRequiredCount(required);
     if (UIElement* text = FindOnPage(panel, "cond_title")) text->SetText(title);
-    ShowOnPage(FindOnPage(panel, "cond_complete"), done >= needed);
+    ShowIfPresent(FindOnPage(panel, "cond_complete"), done >= needed);
     if (UIElement* count = FindOnPage(panel, "progress_count"))
         count->SetText(std::to_string(done) + " / " + std::to_string(needed));
 }

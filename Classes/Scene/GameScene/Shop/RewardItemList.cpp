@@ -9,6 +9,7 @@
 #include "Graphics/TextureManager.h"
 #include "State/DragonData.h"
 #include "State/MasterRows.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
@@ -44,10 +45,6 @@ constexpr KindWord kKindWords[] = {
     {"COLLECTION_ITEM", RewardItemList::kCollectionItem, -1},
     {"USABLE_ITEM", RewardItemList::kUsableItem, -1},
 };
-
-void ShowChildIf(UIPanel& box, const char* name, bool show) {
-    if (UIElement* child = box.GetChild(name)) child->SetRender(show);
-}
 
 UIPanelImage* IconOf(UIPanel& box) { return dynamic_cast<UIPanelImage*>(box.GetChild("img_item")); }
 UISpriteBox* SpriteOf(UIPanel& box) { return dynamic_cast<UISpriteBox*>(box.GetChild("ani_item")); }
@@ -99,8 +96,8 @@ void WidenBadge(UIPanel& box, const std::string& digits) {
 
 void FillBadge(UIPanel& box, int32_t kind, int32_t count, bool hideCount) {
     if (hideCount) {
-        ShowChildIf(box, "img_count_bg", false);
-        ShowChildIf(box, "txt_count", false);
+        ShowChildIfPresent(&box, "img_count_bg", false);
+        ShowChildIfPresent(&box, "txt_count", false);
         return;
     }
     if (kind == 0 || kind == 98 || kind == 99) {
@@ -113,8 +110,8 @@ void FillBadge(UIPanel& box, int32_t kind, int32_t count, bool hideCount) {
     if (!counted) {
         if (kind == RewardItemList::kCurrency || kind == RewardItemList::kTownXp ||
             kind == RewardItemList::kDragonXp) {
-            ShowChildIf(box, "img_count_bg", false);
-            ShowChildIf(box, "txt_count", false);
+            ShowChildIfPresent(&box, "img_count_bg", false);
+            ShowChildIfPresent(&box, "txt_count", false);
         }
         return;
     }
@@ -125,8 +122,8 @@ void FillBadge(UIPanel& box, int32_t kind, int32_t count, bool hideCount) {
         if (shown) text->SetText(digits);
         text->SetRender(shown);
     }
-    ShowChildIf(box, "img_count_bg", shown);
-    ShowChildIf(box, "txt_currency", false);
+    ShowChildIfPresent(&box, "img_count_bg", shown);
+    ShowChildIfPresent(&box, "txt_currency", false);
 }
 
 }  // namespace
@@ -221,7 +218,7 @@ void RewardItemList::TakeOut(UIPanel& box, std::string_view child) {
 
 void RewardItemList::FillPicture(UIPanel& box, const std::string& picture) {
     FitIcon(box, picture);
-    ShowChildIf(box, "ani_item", false);
+    ShowChildIfPresent(&box, "ani_item", false);
     TakeOut(box, "ibox_item");
 }
 
@@ -233,7 +230,7 @@ void RewardItemList::FillField(UIPanel& box, int32_t id, float scale) {
     if (!row.image_for_inven.empty()) {
         FitIcon(box, row.image_for_inven + ".png");
         ScaleIcon(box, row.item_scale * scale, offsetX, offsetY);
-        ShowChildIf(box, "ani_item", false);
+        ShowChildIfPresent(&box, "ani_item", false);
         TakeOut(box, "ibox_item");
         return;
     }
@@ -243,8 +240,8 @@ void RewardItemList::FillField(UIPanel& box, int32_t id, float scale) {
         object->SetPosition(static_cast<int32_t>(static_cast<float>(at.x) + offsetX),
                             static_cast<int32_t>(static_cast<float>(at.y) + offsetY));
     }
-    ShowChildIf(box, "img_item", false);
-    ShowChildIf(box, "ani_item", false);
+    ShowChildIfPresent(&box, "img_item", false);
+    ShowChildIfPresent(&box, "ani_item", false);
 }
 
 void RewardItemList::FillAmount(UIPanel& box, int32_t kind, int32_t id, int32_t count) {
@@ -262,7 +259,7 @@ void RewardItemList::FillAmount(UIPanel& box, int32_t kind, int32_t id, int32_t 
     } else {
         FitIcon(box, picture);
     }
-    ShowChildIf(box, "ani_item", false);
+    ShowChildIfPresent(&box, "ani_item", false);
     TakeOut(box, "ibox_item");
 }
 
@@ -276,13 +273,13 @@ void RewardItemList::FillUsable(UIPanel& box, int32_t id, float scale) {
         sprite->spriteScale = row.scale * scale;
         sprite->spriteOffset.y = static_cast<int32_t>(static_cast<float>(sprite->spriteOffset.y) +
                                                       static_cast<float>(row.offset_y) * scale);
-        ShowChildIf(box, "img_item", false);
+        ShowChildIfPresent(&box, "img_item", false);
         sprite->SetSize(size.width, size.height);
     } else {
         // An item without a row keeps the template's picture.
         if (!row.image.empty()) FitIcon(box, row.image + ".png");
         ScaleIcon(box, row.scale * scale, 0.0f, 0.0f);
-        ShowChildIf(box, "ani_item", false);
+        ShowChildIfPresent(&box, "ani_item", false);
     }
     TakeOut(box, "ibox_item");
 }
@@ -296,7 +293,7 @@ void RewardItemList::FillDragon(UIPanel& box, const Costume* costume, int32_t ra
             icon->SetSize(kUnknownDragonWidth, kUnknownDragonHeight);
             icon->SetPosition(at.x + shift.x - 3, at.y + shift.y);
         }
-        ShowChildIf(box, "ani_item", false);
+        ShowChildIfPresent(&box, "ani_item", false);
         TakeOut(box, "ibox_item");
         return;
     }
@@ -333,10 +330,10 @@ void RewardItemList::SetItemBoxImage(UIPanel* box, int32_t kind, int32_t id, int
     // The children taken out by earlier fills are no longer in any tree nor in any handler.
     takenOut_.clear();
     if (box == nullptr) return;
-    ShowChildIf(*box, "img_shadow", false);
-    ShowChildIf(*box, "img_gold", false);
-    ShowChildIf(*box, "txt_currency", false);
-    ShowChildIf(*box, "NewImage_item", !hideNewMark);
+    ShowChildIfPresent(box, "img_shadow", false);
+    ShowChildIfPresent(box, "img_gold", false);
+    ShowChildIfPresent(box, "txt_currency", false);
+    ShowChildIfPresent(box, "NewImage_item", !hideNewMark);
     switch (kind) {
         case kFieldObject:
         case kNpc:

@@ -12,7 +12,9 @@
 #include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TiledBackground.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIGauge.h"
@@ -32,16 +34,6 @@ constexpr int32_t kFocusMargin = 25;
 constexpr int32_t kTreasureBoxFeature = 6;
 
 // The instance before the scene manager takes it over, and the instance wherever it lives.
-std::unique_ptr<SceneShopCatalog>& HeldInstance() {
-    static std::unique_ptr<SceneShopCatalog> held;
-    return held;
-}
-
-SceneShopCatalog*& CurrentInstance() {
-    static SceneShopCatalog* current = nullptr;
-    return current;
-}
-
 const char* const kUnitTemplates[] = {"Unit_ShopCatalog",         "DragonUnit_ShopCatalog",
                                       "CashItemUnit_ShopCatalog", "DisableUnit_ShopCatalog",
                                       "ShortUnit_ShopCatalog",    "ShortDisableUnit_ShopCatalog"};
@@ -60,17 +52,9 @@ std::string Plain(int64_t value) { return FormatNumberWithCommas(value, kNumberP
 
 }  // namespace
 
-SceneShopCatalog& SceneShopCatalog::Get() {
-    if (CurrentInstance() == nullptr) HeldInstance() = std::make_unique<SceneShopCatalog>();
-    return *CurrentInstance();
-}
+SceneShopCatalog& SceneShopCatalog::Get() { return KeptScene<SceneShopCatalog>::Get(); }
 
-void SceneShopCatalog::Register() {
-    SceneManager::RegisterScene(kSceneName, []() -> std::unique_ptr<Scene> {
-        if (CurrentInstance() == nullptr || !HeldInstance()) return std::make_unique<SceneShopCatalog>();
-        return std::move(HeldInstance());
-    });
-}
+void SceneShopCatalog::Register() { KeptScene<SceneShopCatalog>::Register(kSceneName); }
 
 void SceneShopCatalog::OpenAt(const char* path, int32_t tab) {
     SceneShopCatalog& shop = Get();
@@ -79,11 +63,9 @@ void SceneShopCatalog::OpenAt(const char* path, int32_t tab) {
     SceneManager::Get().ReplaceScene(kSceneName);
 }
 
-SceneShopCatalog::SceneShopCatalog() : Scene(kSceneName) { CurrentInstance() = this; }
+SceneShopCatalog::SceneShopCatalog() : Scene(kSceneName) { KeptScene<SceneShopCatalog>::Keep(this); }
 
-SceneShopCatalog::~SceneShopCatalog() {
-    if (CurrentInstance() == this) CurrentInstance() = nullptr;
-}
+SceneShopCatalog::~SceneShopCatalog() { KeptScene<SceneShopCatalog>::Forget(this); }
 
 void SceneShopCatalog::Reset() {
     startTab = 0;
@@ -122,9 +104,7 @@ void SceneShopCatalog::OnInit() {
 void SceneShopCatalog::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     manager.BuildUITemplate(kSceneName, this);
-    for (const char* name : kUnitTemplates) {
-        if (UIElement* unit = GetChild(name)) unit->SetRender(false);
-    }
+    for (const char* name : kUnitTemplates) ShowChildIfPresent(this, name, false);
     Retire(RemoveChild("InfoUnit_ShopCatalog"));
     AddTopPanels();
     for (int32_t n = 0; n < kTabCount; ++n) {
