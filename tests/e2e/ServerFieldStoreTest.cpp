@@ -138,17 +138,18 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
         ASSERT_NE(LogIn(session, kSampleMember), nullptr);
         BuyRubies(session, "field-1");
         BuyRubies(session, "field-2");
-        // The mine's production runs again from its harvest: ten minutes at one cash a second.
+        // The mine's production runs again from its harvest: ten minutes at one cash a started minute.
         const auto harvest = session.Send("field", "harvest_batch", R"({"f":"4,0","t":0})");
         ASSERT_EQ(harvest->GetInt("S"), 0);
         const std::vector<int> afterHarvest = StatusSlots(Data(*harvest));
         const int64_t ends =
             Data(*harvest).GetObject("HARVEST")->GetObject("4")->GetInt64("LAST_HARVEST") + 600;
+        // Short of the price by one cash.
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock",
-                                       R"({"n":4,"c":)" + std::to_string(ends - Now() - 10) + "}", -1);
+                                       R"({"n":4,"c":)" + std::to_string((ends - Now() - 1) / 60) + "}", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_unlock", R"({"n":3,"c":5})",
                                        -1);
-        const int64_t left = ends - Now();
+        const int64_t left = (ends - Now() - 1) / 60 + 1;
         const auto unlocked =
             session.Send("field", "harvest_unlock", R"({"n":4,"c":)" + std::to_string(left) + "}");
         ASSERT_EQ(unlocked->GetInt("S"), 0) << unlocked->ToJson();
@@ -171,14 +172,14 @@ TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
                                        R"({"dn":15,"fn":4,"ri":1})", -1);
         ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "start",
                                        R"({"dn":99,"fn":6,"ri":1})", -1);
-        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":11,"c":1})",
+        ExpectRefusedAndNothingChanged(session, kSampleMember, "research", "unlock", R"({"dn":11,"c":0})",
                                        -1);
         // Collected while it still runs, the research gives nothing and goes on.
         ExpectRefusedAndNothingChanged(session, kSampleMember, "field", "harvest_batch",
                                        R"({"r":"11,0","t":0})", -1);
-        // What is left of the 60 seconds at one cash per started 2 seconds, as the client prices it.
-        const int64_t price = (startedAt + 60 - Now() - 1) / 2 + 1;
-        ASSERT_GT(price, 1);
+        // What is left of the 60 seconds at one cash per started 2 minutes, as the client prices it.
+        const int64_t price = (startedAt + 60 - Now() - 1) / 120 + 1;
+        ASSERT_EQ(price, 1);
         const auto ended =
             session.Send("research", "unlock", R"({"dn":11,"c":)" + std::to_string(price) + "}");
         ASSERT_EQ(ended->GetInt("S"), 0) << ended->ToJson();

@@ -3,7 +3,7 @@
 //   town with a free trail point, a research the town's level allows; its try gold and energy are
 //   charged and it ends after its time (the login's forced time for its next start, when given).
 // - research/unlock {dn, c}: ends a running research for one cash per started unit of the time
-//   left (RESEARCH_UNLOCK_WEIGHT_MINUTE seconds) and pays its rewards, as collecting it would.
+//   left (RESEARCH_UNLOCK_WEIGHT_MINUTE minutes) and pays its rewards, as collecting it would.
 #include "FieldDesk.h"
 #include "ServerJson.h"
 

@@ -72,13 +72,13 @@ void FieldMasterBook::LoadTileGroups(const std::string& path) {
     }
 }
 
-// The client counts the unlock weights in seconds per cash; a weight below 1 makes every started
-// second cost one.
+// The unlock weights are minutes per cash, as the client reads them; a weight below 1 makes every
+// started minute cost one.
 void FieldMasterBook::LoadConstants(const std::string& path) {
     const CsvTable constants = CsvTable::Read(path);
     for (size_t i = 0; i < constants.Rows(); ++i) {
         const std::string& key = constants.Text(i, "key");
-        const int64_t value = std::max<int64_t>(constants.Int(i, "value"), 1);
+        const int64_t value = std::max<int64_t>(constants.Int(i, "value"), 1) * 60;
         if (key == "HARVEST_UNLOCK_WEIGHT_MINUTE") harvestUnlockUnit_ = value;
         if (key == "RESEARCH_UNLOCK_WEIGHT_MINUTE") researchUnlockUnit_ = value;
     }
