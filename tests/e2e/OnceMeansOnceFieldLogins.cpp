@@ -1,7 +1,12 @@
 #include "e2e/OnceMeansOnceFieldLogins.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -114,4 +119,12 @@ bool OpenHatchery(ScenarioDriver& game) {
                },
                300) &&
            game.StepFrames(2);
+}
+
+bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId) {
+    const std::vector<int32_t>& kinds = GameStateManager::Get().GetMyTown()->dragonBallIdList;
+    const auto position = std::find(kinds.begin(), kinds.end(), ballId) - kinds.begin();
+    if (position >= static_cast<std::ptrdiff_t>(kinds.size())) return false;
+    return game.Tap("btn_dragon_ball_" + std::to_string(position)) && game.StepFrames(2) &&
+           SceneDragonInfo::Find()->SelectedBall() == position;
 }

@@ -32,3 +32,6 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
                            ScenarioDriver::DoubleTap form);
 // The lair building tapped on the field and the hatchery's list in.
 bool OpenHatchery(ScenarioDriver& game);
+// On a dragon's information screen, the button of the ball kind tapped: the kind chosen for a
+// change. False when the town holds no ball of the kind.
+bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId);
