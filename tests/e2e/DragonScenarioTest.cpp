@@ -5,8 +5,6 @@
 // Every confirmation that pays or happens once is tapped twice and sent once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 #include "support/TownNumbers.h"
 #include "support/TestServer.h"
@@ -57,12 +56,7 @@ TEST(DragonScenario, ABallChangeFromTheInformationScreenIsSentOnceAndTheListReop
     EXPECT_TRUE(Requests(game, "dragon/dragon_ball_list").empty());
     const int32_t before = HeldBalls(7001);
     ASSERT_EQ(before, 2);
-    const std::vector<int32_t>& kinds = Own().dragonBallIdList;
-    const auto position = std::find(kinds.begin(), kinds.end(), 7001) - kinds.begin();
-    ASSERT_LT(position, static_cast<std::ptrdiff_t>(kinds.size()));
-    ASSERT_TRUE(game.Tap("btn_dragon_ball_" + std::to_string(position)));
-    ASSERT_TRUE(game.StepFrames(2));
-    EXPECT_EQ(SceneDragonInfo::Find()->SelectedBall(), position);
+    ASSERT_TRUE(ChooseDragonBall(game, 7001));
     EXPECT_FALSE(game.SaveShot("DragonScenario.Info").empty());
     ASSERT_TRUE(game.Tap("btn_change_ball"));
     ASSERT_TRUE(game.WaitForScene("Popup"));

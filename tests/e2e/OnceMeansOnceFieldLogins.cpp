@@ -1,13 +1,20 @@
 #include "e2e/OnceMeansOnceFieldLogins.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/Sprite.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/TempFolders.h"
@@ -114,4 +121,27 @@ bool OpenHatchery(ScenarioDriver& game) {
                },
                300) &&
            game.StepFrames(2);
+}
+
+bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId) {
+    const std::vector<int32_t>& kinds = GameStateManager::Get().GetMyTown()->dragonBallIdList;
+    const auto position = std::find(kinds.begin(), kinds.end(), ballId) - kinds.begin();
+    if (position >= static_cast<std::ptrdiff_t>(kinds.size())) return false;
+    return game.Tap("btn_dragon_ball_" + std::to_string(position)) && game.StepFrames(2) &&
+           SceneDragonInfo::Find()->SelectedBall() == position;
+}
+
+DragonSprite* DragonOnField(int32_t dragonNo) {
+    SceneMainField& field = *GetSceneMainField();
+    const auto entry = field.dragonSprites.find(dragonNo);
+    return entry == field.dragonSprites.end() ? nullptr
+                                              : dynamic_cast<DragonSprite*>(field.objects.GetObjectById(entry->second));
+}
+
+bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {
+    const UIPoint foot = dragon.GetSprite()->GetAbsolutePosition();
+    const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{foot.x, foot.y - 15});
+    at = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
+    const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
+    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == dragon.id;
 }

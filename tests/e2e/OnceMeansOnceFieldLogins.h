@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "UI/UIGeometry.h"
 #include "support/ScenarioDriver.h"
 
 // The sample login on the given day of its calendar, that day giving the rubies given; empty when
@@ -32,3 +33,12 @@ bool TapBalloonButtonTwice(ScenarioDriver& game, int32_t recordNo, const char* b
                            ScenarioDriver::DoubleTap form);
 // The lair building tapped on the field and the hatchery's list in.
 bool OpenHatchery(ScenarioDriver& game);
+// On a dragon's information screen, the button of the ball kind tapped: the kind chosen for a
+// change. False when the town holds no ball of the kind.
+bool ChooseDragonBall(ScenarioDriver& game, int32_t ballId);
+class DragonSprite;
+// The dragon's sprite on the field of the current town; null when it has none.
+DragonSprite* DragonOnField(int32_t dragonNo);
+// A screen point on the dragon's body, just above its feet; false when the field would pick
+// another object there.
+bool BodyPointOn(const DragonSprite& dragon, UIPoint& at);

@@ -30,6 +30,7 @@ std::vector<RowGroup (*)()> Groups() {
         TournamentEntryGroup,
         TournamentFinishGroup,
         RewardAndPurchaseGroup,
+        DragonGroup,
     };
 }
 

@@ -77,5 +77,6 @@ RowGroup GiftAndFriendGroup();
 RowGroup TournamentEntryGroup();
 RowGroup TournamentFinishGroup();
 RowGroup RewardAndPurchaseGroup();
+RowGroup DragonGroup();
 
 }  // namespace once_means_once

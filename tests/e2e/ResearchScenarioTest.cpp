@@ -17,6 +17,7 @@
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "e2e/FieldScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
@@ -26,23 +27,6 @@ namespace {
 constexpr int32_t kResearchingDragon = 12;  // the login's RESEARCHES row: research 2 at the lab
 constexpr int32_t kSampleLab = 6;
 constexpr int32_t kLoginHearts = 100, kLoginXp = 120;  // the sample login's status array
-
-DragonSprite* DragonOnField(int32_t dragonNo) {
-    SceneMainField& field = *GetSceneMainField();
-    const auto entry = field.dragonSprites.find(dragonNo);
-    return entry == field.dragonSprites.end() ? nullptr
-                                              : dynamic_cast<DragonSprite*>(field.objects.GetObjectById(entry->second));
-}
-
-// A screen point on the dragon's body, just above its feet; false when the field would pick
-// another object there.
-bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {
-    const UIPoint foot = dragon.GetSprite()->GetAbsolutePosition();
-    const FloatPoint screen = GetFieldCamera().WorldToScreen(IntPoint{foot.x, foot.y - 15});
-    at = {static_cast<int32_t>(screen.x), static_cast<int32_t>(screen.y)};
-    const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
-    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == dragon.id;
-}
 
 // The research list ("r") of the harvest batches the server received.
 std::string CollectedResearches(const TestServer& server) {
