@@ -30,8 +30,6 @@ constexpr int32_t kMailboxRecord = 3;               // the sample town's mailbox
 constexpr int32_t kCollectionBuildingRecord = 22;   // the sample town's collection building
 constexpr int32_t kLastFriend = 20013;              // the last friend of the fixture's list
 
-bool NoLoading() { return !SceneManager::Get().IsSceneShown("Loading"); }
-
 // A point on the building left of and below `from` that no object in front of it takes.
 bool BareWallPoint(const SceneMainField& field, const RanchOnTileObjectInstance& building, UIPoint from,
                    UIPoint& wall) {
@@ -84,7 +82,7 @@ bool OpenOwnMessageWall(ScenarioDriver& game) {
     if (mailbox == nullptr || !MailboxPointOn(*mailbox, at) || !game.TapAt(at.x, at.y)) return false;
     SceneMessageWall& wall = SceneMessageWall::Get();
     return game.WaitForScene(SceneMessageWall::kName) &&
-           game.WaitUntil([&] { return wall.builtCount > 0 && NoLoading(); });
+           game.WaitUntil([&] { return wall.builtCount > 0 && Idle(); });
 }
 
 std::string VisitReplyNaming(int32_t accountNo) {
@@ -110,7 +108,7 @@ bool OpenFriendScreen(ScenarioDriver& game) {
     SceneKakaoFriend& screen = SceneKakaoFriend::Get();
     return game.Tap("FriendPanel_MainField") && game.WaitUntil([&] { return state.friendListLoaded; }) &&
            game.Tap("AddFriendButton_FriendList") && game.WaitForScene(SceneKakaoFriend::kName) &&
-           game.WaitUntil([&] { return screen.searchPaging.loaded && NoLoading(); });
+           game.WaitUntil([&] { return screen.searchPaging.loaded && Idle(); });
 }
 
 std::string LoginWithOpenTournament() {
@@ -148,7 +146,7 @@ bool VisitLastFriend(ScenarioDriver& game) {
     // The last friend sits at the far end of the strip.
     if (!game.Drag(700, 560, 100, 560) || !game.Drag(700, 560, 100, 560) || !game.StepFrames(40)) return false;
     if (!game.Tap(slot) || !game.WaitUntil([&] { return state.visiting; })) return false;
-    return game.WaitUntil(NoLoading) && game.WaitForScene("MainField") && field->IsFriendFieldMode();
+    return game.WaitUntil(Idle) && game.WaitForScene("MainField") && field->IsFriendFieldMode();
 }
 
 int RubyGiftStoreFailures(const std::string& product) {
