@@ -22,6 +22,7 @@
 #include "ShopDesk.h"
 #include "StoreTransaction.h"
 #include "TownEditDesk.h"
+#include "TownLevelBook.h"
 #include "TownStore.h"
 #include "support/TempFolders.h"
 
@@ -38,7 +39,8 @@ struct BenchTown {
     server::ShopDesk shop{root, ledger, town};
     server::GiftDesk gifts{root, ledger, store, town};
     server::MissionDesk mission{root, store, town, ledger};
-    server::TownEditDesk townEdit{root, ledger, town};
+    const server::FieldMasterBook fieldBook{root};
+    server::TownEditDesk townEdit{root, fieldBook, ledger, town};
 
     BenchTown() {
         std::string pattern = (std::filesystem::temp_directory_path() / "dt-bench-store-XXXXXX").string();
@@ -152,8 +154,8 @@ BENCHMARK(BM_StoreMissionBattleIn500Records)
 // rolled back, so the mine is ready again for the next round.
 void BM_StoreHarvestIn500Records(benchmark::State& state) {
     BenchTown bench;
-    const server::FieldMasterBook book{bench.root};
-    server::FieldDesk field{book, bench.ledger, bench.town, bench.store};
+    const server::TownLevelBook levels{bench.root};
+    server::FieldDesk field{bench.fieldBook, levels, bench.ledger, bench.town, bench.store};
     for (auto _ : state) {
         server::StoreTransaction transaction(bench.store);
         benchmark::DoNotOptimize(

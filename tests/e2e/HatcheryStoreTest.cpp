@@ -1,19 +1,21 @@
 // The test server's hatchery and matings, spoken to as the client speaks: an egg a mating laid,
 // an egg hatched for its price and set down as a named dragon, and a dropped egg are what the next
-// login serves after a restart on the same data folder; what the stored state does not allow is
-// refused and changes nothing; a paid or once-only request sent twice acts once.
+// login serves after a restart on the same data folder; a mating with the parts-grade support costs
+// its support cash on top; what the stored state does not allow is refused and changes nothing; a
+// paid or once-only request sent twice acts once.
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
 namespace {
-constexpr int kEnergySlot = 4, kCashSlot = 3, kXpSlot = 1;
+constexpr int kEnergySlot = 4, kCashSlot = 3, kXpSlot = 1, kGoldSlot = 2;
 constexpr int kMaster = 11, kJade = 15, kResearching = 12, kCooling = 13, kStoredDragon = 14;
 constexpr int kSol = 71, kNim = 72;                // dragons of the friend's town 20002
 constexpr int kWaitingEgg = 301, kReadyEgg = 302;  // the sample hatchery: 1,800 s to go, and ready
@@ -113,6 +115,11 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
                       ->GetInt("S"),
                   -1)
             << "an egg still waiting";
+        // A cell a dragon cannot take is refused with the placement status, and the egg waits on.
+        for (const char* taken : {R"({"n":301,"x":3,"y":3,"d":0,"m":"Pip"})",    // the master's lair
+                                  R"({"n":301,"x":1,"y":7,"d":0,"m":"Pip"})",    // onto a dragon's spot
+                                  R"({"n":301,"x":43,"y":9,"d":1,"m":"Pip"})"})  // turned, past the edge
+            EXPECT_EQ(session.Send("lair", "place", taken)->GetInt("S"), -9) << taken;
         const std::string placeBody = R"({"n":301,"x":2,"y":9,"d":1,"m":"Pip"})";
         const std::unique_ptr<PropertyTree> placed = session.Send("lair", "place", placeBody);
         ASSERT_EQ(placed->GetInt("S"), 0) << placed->ToJson();
@@ -155,6 +162,59 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         << "the master still rests";
     const std::unique_ptr<PropertyTree> listed = session.Send("lair", "list", R"({"p":1,"c":"all"})");
     EXPECT_EQ(Lairs(*listed), std::vector<int>{laid}) << "only the mating's egg is left";
+}
+
+TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) {
+    // The support the request screen offers: the support cash of parts grade 1.
+    constexpr int kSupportCash = 5;
+    const StoreDataFolder data;
+    std::vector<int> status;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        // Room for three eggs: the sample's two are dropped.
+        ASSERT_EQ(session.Send("lair", "drop", R"({"n":301})")->GetInt("S"), 0);
+        ASSERT_EQ(session.Send("lair", "drop", R"({"n":302})")->GetInt("S"), 0);
+        const std::unique_ptr<PropertyTree> friendTown = session.Send("friend", "visit", R"({"a":20002})");
+        ASSERT_EQ(friendTown->GetInt("S"), 0);
+        const PropertyTree& visited = *friendTown->GetObject("D");
+        // The gold is a hundredth of the two parts prices: the master's 300 and nothing of the others.
+        const struct {
+            int own, partner;
+            bool supported;
+            int cashSpent, goldSpent;
+        } kMatings[] = {
+            {kMaster, kSol, false, 0, 3},
+            {kJade, kNim, true, kSupportCash, 0},
+        };
+        std::vector<int> before = StatusSlots(*login);
+        for (const auto& mating : kMatings) {
+            std::string body = MatingBody(mating.own, 20002, mating.partner, CostumeText(visited, mating.partner));
+            if (mating.supported) body.insert(body.size() - 1, R"(,"h":1)");
+            const std::unique_ptr<PropertyTree> mated = session.Send("mating", "request", body);
+            ASSERT_EQ(mated->GetInt("S"), 0) << body << ": " << mated->ToJson();
+            status = StatusSlots(*mated->GetObject("D"));
+            EXPECT_EQ(status[kCashSlot], before[kCashSlot] - mating.cashSpent) << body;
+            EXPECT_EQ(status[kGoldSlot], before[kGoldSlot] - mating.goldSpent) << body;
+            EXPECT_EQ(status[kEnergySlot], before[kEnergySlot] - 1);
+            // Sent twice, the second finds the dragon resting and charges nothing.
+            EXPECT_EQ(session.Send("mating", "request", body)->GetInt("S"), -1) << body;
+            const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(StatusSlots(*again), status);
+            before = status;
+        }
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    StoreSession session{restarted};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), status);
+    EXPECT_EQ(login->GetInt("LAIR_COUNT"), 3) << "two eggs, then one";
 }
 
 TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing) {

@@ -1,12 +1,15 @@
 // The town field's actions against the test server's store, spoken to as the client speaks: a
-// harvest, a production or research ended for cash, an upgrade, a land unlock and money hung on a
-// friend's tree pay and charge what the client shows, happen once, are kept across a restart on
-// the same data folder, and a refused request changes nothing.
+// harvest, a visitor's help and a mating receipt collected with it, a production or research ended
+// for cash, an upgrade, a land unlock and money hung on a friend's tree pay and charge what the
+// client shows, happen once, are kept across a restart on the same data folder, and a refused
+// request changes nothing.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/PropertyTree.h"
@@ -126,6 +129,94 @@ TEST(ServerFieldStore, AHarvestPaysTheShownAmountsOnceAndIsKeptAcrossARestart) {
     EXPECT_EQ(StatusSlots(*login), status);
     ASSERT_NE(FieldObject(*login, kReadyMine), nullptr);
     EXPECT_EQ(FieldObject(*login, kReadyMine)->GetInt64("LAST_HARVEST"), harvested);
+}
+
+// The receipts waiting on the dragons of a login, by dragon number: {hearts, gold}.
+std::map<int, std::pair<int, int>> Receipts(const PropertyTree& login) {
+    std::map<int, std::pair<int, int>> receipts;
+    const PropertyTree* list = login.GetObject("RECEIPTABLE_MATING_DRAGONS");
+    std::vector<std::string> keys;
+    if (list != nullptr) list->GetKeys(keys);
+    for (const std::string& key : keys) {
+        const PropertyTree* row = list->GetObject(key);
+        if (row->GetInt("RECEIPT_CNT") >= 1)
+            receipts[row->GetInt("DRAGON_NO")] = {row->GetInt("EARNED_HEART"), row->GetInt("EARNED_GOLD")};
+    }
+    return receipts;
+}
+
+TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBatchAndKept) {
+    // The sample mine's help table row: the helper gets 5 XP, 20 gold and a heart; the owner 3 XP
+    // and 30 gold. The sample master carries a receipt of 15 hearts and 200 gold.
+    constexpr int kHelperXp = 5, kHelperGold = 20, kHelperHearts = 1, kOwnerXp = 3, kOwnerGold = 30;
+    const StoreDataFolder data;
+    std::vector<int> ownerStatus, helperStatus;
+    int helper = 0, helpPoints = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession owner{server};
+        const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
+        ASSERT_NE(ownerLogin, nullptr);
+        ASSERT_EQ(Receipts(*ownerLogin), (std::map<int, std::pair<int, int>>{{kIdleDragon, {15, 200}}}));
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kNewMember);
+        ASSERT_NE(login, nullptr);
+        helper = session.account;
+        helpPoints = login->GetInt("ARBEIT_POINT");
+        ASSERT_GE(helpPoints, 1);
+        const std::pair<std::string, int> refused[] = {
+            {R"({"a":10001,"n":"13,0","t":0})", -1},   // a class that takes no help
+            {R"({"a":77777,"n":"4,0","t":0})", -1},    // no such town
+            {R"({"a":10001,"n":"999,0","t":0})", -1},  // no such building
+            {R"({"a":)" + std::to_string(helper) + R"(,"n":"4,0","t":0})", -1},  // the own town
+        };
+        for (const auto& [body, status] : refused)
+            ExpectRefusedAndNothingChanged(session, kNewMember, "friend", "arbeit_batch", body, status);
+
+        // The help at the sample's mine pays the helper once; a second help there waits for the owner.
+        const auto helped = session.Send("friend", "arbeit_batch", R"({"a":10001,"n":"4,0","t":0})");
+        ASSERT_EQ(helped->GetInt("S"), 0) << helped->ToJson();
+        helperStatus = StatusSlots(Data(*helped));
+        std::vector<int> expected = StatusSlots(*login);
+        expected[kXp] += kHelperXp;
+        expected[kGold] += kHelperGold;
+        expected[kHeart] += kHelperHearts;
+        EXPECT_EQ(helperStatus, expected);
+        ExpectRefusedAndNothingChanged(session, kNewMember, "friend", "arbeit_batch",
+                                       R"({"a":10001,"n":"4,0","t":0})", -1);
+        const std::unique_ptr<PropertyTree> helpedTown = LogIn(owner, kSampleMember);
+        ASSERT_NE(helpedTown, nullptr);
+        ASSERT_NE(FieldObject(*helpedTown, kReadyMine), nullptr);
+        EXPECT_EQ(FieldObject(*helpedTown, kReadyMine)->GetInt("ARBEIT_ACCOUNT_NO"), helper);
+
+        // The owner collects the help and the master's receipt in one batch, once each.
+        const auto collected = owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"11,1","r":"","t":1})");
+        ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
+        ownerStatus = StatusSlots(Data(*collected));
+        expected = StatusSlots(*ownerLogin);
+        expected[kXp] += kOwnerXp;
+        expected[kGold] += kOwnerGold + 200;
+        expected[kHeart] += 15;
+        EXPECT_EQ(ownerStatus, expected);
+        for (const char* again : {R"({"a":"4,0","t":0})", R"({"d":"11,0","t":0})", R"({"d":"12,0","t":0})",
+                                  R"({"a":"13,0","t":0})"})
+            ExpectRefusedAndNothingChanged(owner, kSampleMember, "field", "harvest_batch", again, -1);
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    StoreSession owner{restarted};
+    const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
+    ASSERT_NE(ownerLogin, nullptr);
+    EXPECT_EQ(StatusSlots(*ownerLogin), ownerStatus);
+    EXPECT_TRUE(Receipts(*ownerLogin).empty()) << "the receipt was taken";
+    ASSERT_NE(FieldObject(*ownerLogin, kReadyMine), nullptr);
+    EXPECT_FALSE(FieldObject(*ownerLogin, kReadyMine)->HasKey("ARBEIT_ACCOUNT_NO")) << "the help was collected";
+    StoreSession session{restarted};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kNewMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), helperStatus);
+    EXPECT_EQ(login->GetInt("ARBEIT_POINT"), helpPoints - 1);
 }
 
 TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {

@@ -1,23 +1,31 @@
 // The town's progress kept by the test server's store: quests finished with rubies at the price the
 // quest list shows and paid once, collection sets completed with the items they use, a tournament
-// entered for its fee and its prizes paid once, a laboratory's transfers, retries and unlocks; each
-// found again by the login after a restart on the same data folder, and each refusal changing nothing.
+// entered for its fee and its prizes paid once, a laboratory's transfers, retries and unlocks, town
+// XP raising the level with its bonus and energy stopping at the level's cap; each found again by
+// the login after a restart on the same data folder, and each refusal changing nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "App/PropertyTree.h"
+#include "GameStore.h"
+#include "ServerJson.h"
+#include "StoreTransaction.h"
+#include "TownStore.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
 #include "support/StoreSession.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace {
-constexpr int kLevelSlotNo = 0, kXpSlotNo = 1, kGoldSlotNo = 2, kCashSlotNo = 3, kHeartSlotNo = 5;
+constexpr int kLevelSlotNo = 0, kXpSlotNo = 1, kGoldSlotNo = 2, kCashSlotNo = 3, kEnergySlotNo = 4, kHeartSlotNo = 5;
 
 int SlotOf(const PropertyTree& data, int slot) { return data.GetInt("T", slot); }
 
@@ -371,5 +379,94 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
     ASSERT_NE(DragonOf(*after, 15), nullptr);
     EXPECT_EQ(DragonOf(*after, 15)->GetInt("COSTUME02"), 2) << "the retry moved the wing";
     EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
+}
+// Writes status values of an account into the store of a data folder no server runs on: a town
+// at a level no request can bring it back to.
+void SetStatusSlots(const std::string& folder, int64_t account, const std::vector<std::pair<size_t, int64_t>>& slots) {
+    server::GameStore store;
+    ASSERT_EQ(store.Open(folder + "/" + server::GameStore::kFileName,
+                         server::ReadFile(SourcePath("tools/testserver/data/store_schema.sql"))),
+              "");
+    server::TownStore town{store};
+    server::StoreTransaction transaction(store);
+    for (const auto& [slot, value] : slots) town.SetStatusSlot(account, slot, value);
+    ASSERT_TRUE(transaction.Commit());
+}
+
+TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyStopsAtTheCap) {
+    // Level 2 needs 250 XP; level 3 brings 2 rubies and 1,000 gold. The sample's ready mine pays
+    // 5 XP and 241 gold (its 20 % buff and one); a help at a money tree pays the helper 5 XP and
+    // one energy, up to the 35 of level 2.
+    constexpr int32_t kHelperMember = 30101, kHostMember = 30102;
+    const StoreDataFolder data;
+    int helper = 0, host = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+        ASSERT_NE(LogIn(session, kHostMember), nullptr);
+        host = session.account;
+        ASSERT_NE(LogIn(session, kHelperMember), nullptr);
+        helper = session.account;
+    }
+    SetStatusSlots(data.path, kSampleMember, {{kLevelSlotNo, 2}, {kXpSlotNo, 245}});
+    SetStatusSlots(data.path, helper, {{kLevelSlotNo, 2}, {kEnergySlotNo, 34}});
+    std::vector<int> townStatus, helperStatus;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        ASSERT_EQ(SlotOf(*login, kLevelSlotNo), 2);
+        const std::unique_ptr<PropertyTree> harvest =
+            session.Send("field", "harvest_batch", R"({"f":"4,0","a":"","d":"","r":"","t":0})");
+        ASSERT_EQ(harvest->GetInt("S"), 0) << harvest->ToJson();
+        EXPECT_EQ(harvest->GetInt("U"), 3) << "the new level, for the level-up popup";
+        townStatus = StatusSlots(*harvest->GetObject("D"));
+        std::vector<int> expected = StatusSlots(*login);
+        expected[kLevelSlotNo] = 3;
+        expected[kXpSlotNo] = 0;
+        expected[kGoldSlotNo] += 241 + 1000;
+        expected[kCashSlotNo] += 2;
+        EXPECT_EQ(townStatus, expected);
+        // A refused second harvest raises nothing; a later action finds the level reached.
+        EXPECT_EQ(session.Send("field", "harvest_batch", R"({"f":"4,0","t":0})")->GetInt("S"), -1);
+        const std::unique_ptr<PropertyTree> moved = session.Send("field", "move_batch", R"({"l":"9,8,2,0"})");
+        ASSERT_EQ(moved->GetInt("S"), 0) << moved->ToJson();
+        EXPECT_FALSE(moved->HasKey("U")) << "one level-up, announced once";
+        const std::unique_ptr<PropertyTree> again = LogIn(session, kSampleMember);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(StatusSlots(*again), townStatus);
+
+        // The helper's energy: one short of the cap, then at it.
+        const std::unique_ptr<PropertyTree> helperLogin = LogIn(session, kHelperMember);
+        ASSERT_NE(helperLogin, nullptr);
+        helperStatus = StatusSlots(*helperLogin);
+        ASSERT_EQ(helperStatus[kEnergySlotNo], 34);
+        const struct {
+            int32_t host;
+            int energy;
+        } kHelps[] = {{kSampleMember, 35}, {host, 35}};  // up to the cap, then no further
+        for (const auto& help : kHelps) {
+            const std::unique_ptr<PropertyTree> helped = session.Send(
+                "friend", "arbeit_batch", R"({"a":)" + std::to_string(help.host) + R"(,"n":"8,0","t":0})");
+            ASSERT_EQ(helped->GetInt("S"), 0) << help.host << ": " << helped->ToJson();
+            const std::vector<int> after = StatusSlots(*helped->GetObject("D"));
+            EXPECT_EQ(after[kEnergySlotNo], help.energy) << help.host;
+            EXPECT_EQ(after[kXpSlotNo], helperStatus[kXpSlotNo] + 5) << help.host;
+            helperStatus = after;
+        }
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    StoreSession session{restarted};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), townStatus);
+    const std::unique_ptr<PropertyTree> helperLogin = LogIn(session, kHelperMember);
+    ASSERT_NE(helperLogin, nullptr);
+    EXPECT_EQ(StatusSlots(*helperLogin), helperStatus);
 }
 }  // namespace

@@ -320,6 +320,58 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
     EXPECT_EQ(mira.Send("inven", "kakao_accept", Numbered("n", gold->GetInt("NO")))->GetInt("S"), -1) << "taken once";
 }
 
+TEST(ServerSocialStore, AFriendListStopsAtFiftyBothWaysAndTheRefusalChangesNothing) {
+    constexpr int kMaxFriends = 50;
+    constexpr int32_t kFirstNewMember = 700001;
+    const StoreDataFolder data;
+    std::vector<int32_t> players;
+    std::vector<int> status;
+    int32_t lastAdded = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        StoreSession other{server};
+        for (int32_t member = kFirstNewMember; players.size() <= kMaxFriends; ++member) {
+            ASSERT_NE(LogIn(other, member), nullptr) << member;
+            players.push_back(other.account);
+        }
+        size_t next = 0;
+        for (int held = login->GetArraySize("FRIEND_LIST"); held < kMaxFriends; ++held)
+            ASSERT_EQ(session.Send("friend", "add", Numbered("a", players[next++]))->GetInt("S"), 0) << held;
+        // The own list is full: refused with its status, and nothing changes.
+        EXPECT_EQ(session.Send("friend", "add", Numbered("a", players[next]))->GetInt("S"), -3);
+        const std::unique_ptr<PropertyTree> full = LogIn(session, kSampleMember);
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(full->GetArraySize("FRIEND_LIST"), kMaxFriends);
+        EXPECT_EQ(StatusSlots(*full), StatusSlots(*login));
+        // A newcomer may not add a player whose list is full.
+        StoreSession newcomer{server};
+        ASSERT_NE(LogIn(newcomer, kFirstNewMember + 1000), nullptr);
+        EXPECT_EQ(newcomer.Send("friend", "add", Numbered("a", kSampleMember))->GetInt("S"), -2);
+        // One friend fewer makes room for one more.
+        ASSERT_EQ(session.Send("friend", "remove", Numbered("a", players[0]))->GetInt("S"), 0);
+        lastAdded = players[next];
+        ASSERT_EQ(session.Send("friend", "add", Numbered("a", lastAdded))->GetInt("S"), 0);
+        EXPECT_EQ(session.Send("friend", "add", Numbered("a", players[0]))->GetInt("S"), -3);
+        status = StatusSlots(*full);
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    StoreSession session{restarted};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(StatusSlots(*login), status);
+    std::vector<const PropertyTree*> friends;
+    for (int i = 0, size = login->GetArraySize("FRIEND_LIST"); i < size; ++i)
+        friends.push_back(login->GetObject("FRIEND_LIST", i));
+    EXPECT_EQ(friends.size(), static_cast<size_t>(kMaxFriends));
+    EXPECT_EQ(RowNumbered(friends, "ACCOUNT_NO", players[0]), nullptr) << "removed stays removed";
+    EXPECT_NE(RowNumbered(friends, "ACCOUNT_NO", lastAdded), nullptr) << "the last one added is kept";
+}
+
 TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
     const StoreDataFolder data;
     int gold = 0;

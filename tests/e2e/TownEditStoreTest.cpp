@@ -1,7 +1,8 @@
 // The test server's town edits and sales, spoken to as the client speaks: a retired dragon, a sold
 // building, moved objects, a building and a dragon put into storage are what the next login
 // serves after a restart on the same data folder; a sale or an edit the stored town does not allow
-// is refused and changes nothing; a sale sent twice acts once.
+// (a building still producing among them) is refused and changes nothing; a sale sent twice acts
+// once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +15,7 @@
 namespace {
 constexpr int kMaster = 11, kResearching = 12, kCooling = 13, kJade = 15;
 constexpr int kMasterLair = 1, kResearcherLair = 2, kCoolingSpot = 20, kJadeSpot = 21, kMasterSpot = 18;
-constexpr int kMine = 4, kFence = 10, kFenceClass = 1006, kFlowerBed = 9, kNotSellable = 16;
+constexpr int kMine = 4, kBusyMine = 5, kFence = 10, kFenceClass = 1006, kFlowerBed = 9, kNotSellable = 16;
 
 bool Stored(const PropertyTree& login, int dragonNo) {
     for (int i = 0, size = login.GetArraySize("DRAGON_IN_INVENTORY"); i < size; ++i) {
@@ -109,6 +110,7 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         {"shop", "sell", Sale(kResearcherLair), -3},                       // its dragon is at research
         {"shop", "sell", Sale(kMasterSpot), -6},                           // the master dragon
         {"shop", "sell", Sale(kMasterLair), -6},                           // the master dragon's lair
+        {"shop", "sell", Sale(kBusyMine), -5},                             // its production still runs
         {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},       // one object the town lacks
         {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                 // a damaged move
         {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4},  // a stored object it lacks
@@ -126,5 +128,6 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
               FieldObject(*before, kFlowerBed)->GetInt("POS_X"))
         << "a refused batch moves nothing";
     EXPECT_EQ(Held(*after, 1, kFenceClass), Held(*before, 1, kFenceClass)) << "nor stores anything";
+    EXPECT_NE(FieldObject(*after, kBusyMine), nullptr) << "the producing mine stands";
 }
 }  // namespace

@@ -10,6 +10,8 @@ namespace server {
 namespace {
 constexpr size_t kXpSlot = 1;
 constexpr int kTileGroupCells = 9;
+// The visits' helps the account has left, as the login reports them.
+constexpr const char* kHelpPoints = "ARBEIT_POINT";
 
 struct BatchEntry {
     int64_t number = 0;
@@ -42,13 +44,15 @@ bool ReadBatchList(const cJSON* request, const char* key, std::vector<BatchEntry
 
 }  // namespace
 
-FieldDesk::FieldDesk(const FieldMasterBook& book, AccountLedger& ledger, TownStore& town, GameStore& store)
-    : ledger_(ledger), town_(town), work_(store), book_(book) {}
+FieldDesk::FieldDesk(const FieldMasterBook& book, const TownLevelBook& levels, AccountLedger& ledger,
+                     TownStore& town, GameStore& store)
+    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book), levels_(levels) {}
 
 bool FieldDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "field")
         return action == "harvest_batch" || action == "harvest_unlock" || action == "upgrade";
     if (category == "research") return action == "start" || action == "unlock";
+    if (category == "friend") return action == "arbeit_batch";
     return category == "tile_group" && action == "unlock";
 }
 
@@ -60,6 +64,7 @@ std::string FieldDesk::Reply(int account, const std::string& category, const std
         return action == "start" ? StartResearch(account, request.get())
                                  : UnlockResearch(account, request.get());
     if (category == "tile_group") return UnlockTileGroup(account, request.get());
+    if (category == "friend") return HelpBatch(account, request.get());
     if (action == "harvest_batch") return HarvestBatch(account, request.get());
     if (action == "harvest_unlock") return HarvestUnlock(account, request.get());
     return Upgrade(account, request.get());
@@ -85,6 +90,8 @@ std::string FieldDesk::Answer(int account, cJSON* data, cJSON* events) const {
 
 void FieldDesk::Grant(int account, int currency, int64_t amount) {
     if (amount <= 0) return;
+    // As the client sets it: energy gained stops at the level's cap.
+    if (currency == kEnergy) return levels_.GrantEnergy(town_, account, amount);
     if (currency != FieldMasterBook::kTownXp) return ledger_.Spend(account, currency, -amount);
     const std::vector<int> status = town_.Status(account);
     if (status.size() > kXpSlot) town_.SetStatusSlot(account, kXpSlot, status[kXpSlot] + amount);
@@ -118,6 +125,59 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
     return true;
 }
 
+bool FieldDesk::Help(int account, int64_t host, int64_t objectNo, int64_t when) {
+    std::optional<FieldWorkStore::Object> object = work_.FindObject(host, objectNo);
+    const FieldMasterBook::Arbeit* arbeit = object ? book_.ArbeitOf(object->masterId) : nullptr;
+    const int64_t points = town_.Value(account, kHelpPoints);
+    if (arbeit == nullptr || points < 1 || JsonInt64(object->extra.get(), "ARBEIT_ACCOUNT_NO", -1) > 0) return false;
+    PutNumber(object->extra.get(), "ARBEIT_ACCOUNT_NO", account);
+    PutNumber(object->extra.get(), "ARBEIT_TIME", static_cast<double>(when));
+    if (!work_.UpdateObject(host, objectNo, object->masterId, object->extra.get())) return false;
+    town_.SetValue(account, kHelpPoints, points - 1);
+    for (int currency = 0; currency < FieldMasterBook::kCurrencies; ++currency)
+        Grant(account, currency, arbeit->visitor[currency]);
+    return true;
+}
+
+std::string FieldDesk::HelpBatch(int account, const cJSON* request) {
+    std::vector<BatchEntry> helps;
+    const int64_t host = JsonInt64(request, "a", 0);
+    const int64_t sent = JsonInt64(request, "t", 0);
+    if (host == account || !town_.Exists(host) || !ReadBatchList(request, "n", helps) || sent < 0)
+        return Refusal(kRefused);
+    const int64_t now = Now();
+    for (const BatchEntry& entry : helps) {
+        if (!Help(account, host, entry.number, now - std::max<int64_t>(sent - entry.seconds, 0)))
+            return Refusal(kRefused);
+    }
+    return Answer(account, cJSON_CreateObject());
+}
+
+bool FieldDesk::CollectHelp(int account, int64_t objectNo) {
+    static const char* const kHelpBuffs[FieldMasterBook::kCurrencies] = {
+        "harvest_arbeit_acquire_gold_rate_up", "", "harvest_arbeit_acquire_energy_rate_up",
+        "harvest_arbeit_acquire_heart_rate_up", "harvest_arbeit_acquire_town_xp_rate_up"};
+    std::optional<FieldWorkStore::Object> object = work_.FindObject(account, objectNo);
+    const FieldMasterBook::Arbeit* arbeit = object ? book_.ArbeitOf(object->masterId) : nullptr;
+    if (arbeit == nullptr || JsonInt64(object->extra.get(), "ARBEIT_ACCOUNT_NO", -1) <= 0) return false;
+    cJSON_DeleteItemFromObjectCaseSensitive(object->extra.get(), "ARBEIT_ACCOUNT_NO");
+    cJSON_DeleteItemFromObjectCaseSensitive(object->extra.get(), "ARBEIT_TIME");
+    if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get())) return false;
+    for (int currency = 0; currency < FieldMasterBook::kCurrencies; ++currency) {
+        const int64_t amount = arbeit->owner[currency];
+        Grant(account, currency, *kHelpBuffs[currency] ? buffs_.Raised(account, amount, kHelpBuffs[currency]) : amount);
+    }
+    return true;
+}
+
+bool FieldDesk::CollectReceipt(int account, int64_t dragonNo) {
+    const std::optional<MatingReceiptStore::Receipt> receipt = receipts_.Take(account, dragonNo);
+    if (!receipt) return false;
+    Grant(account, kHeart, receipt->heart);
+    Grant(account, kGold, receipt->gold);
+    return true;
+}
+
 std::string FieldDesk::HarvestBatch(int account, const cJSON* request) {
     std::vector<BatchEntry> buildings, helps, matings, researches;
     const int64_t sent = JsonInt64(request, "t", 0);
@@ -134,6 +194,12 @@ std::string FieldDesk::HarvestBatch(int account, const cJSON* request) {
     }
     for (const BatchEntry& entry : researches) {
         if (!CollectResearch(account, entry.number, tapped(entry))) return Refusal(kRefused);
+    }
+    for (const BatchEntry& entry : helps) {
+        if (!CollectHelp(account, entry.number)) return Refusal(kRefused);
+    }
+    for (const BatchEntry& entry : matings) {
+        if (!CollectReceipt(account, entry.number)) return Refusal(kRefused);
     }
     cJSON_AddArrayToObject(data.get(), "HAPPEN_TREASURES");
     return Answer(account, data.release());
@@ -227,6 +293,11 @@ std::string FieldDesk::UnlockTileGroup(int account, const cJSON* request) {
     cJSON_AddNumberToObject(data.get(), "CASH_COST", currency == kCash ? static_cast<double>(amount) : 0);
     cJSON_AddNumberToObject(data.get(), "UNLOCK_TILE_GROUP_ID", groupId);
     return Answer(account, data.release());
+}
+
+void FieldDesk::PutLogin(int account, cJSON* data) {
+    receipts_.SeedOnce(account, data);
+    receipts_.PutLogin(account, data);
 }
 
 void FieldDesk::NoteLogin(int account, const cJSON* reply) {

@@ -6,7 +6,15 @@
 //   (gold raised by the harvest buff as the client raises it), its production starting anew; each
 //   dragon of "r" must have ended its research, which pays the research's rewards (raised by the
 //   research buffs) and is over. One building or dragon that is not ready refuses the whole batch.
-//   "a" and "d" (helps and mating receipts) are acknowledged here and paid by their own actions.
+//   Each building of "a" must hold a visitor's help not yet collected, which pays the owner's
+//   master_arbeit amounts (raised by the help buffs) and is over; each dragon of "d" must carry a
+//   mating receipt, whose hearts and gold are paid and which is over. Energy a harvest or a help
+//   pays stops at the cap of the town's level.
+// - friend/arbeit_batch {a, n, t}: each building of "n" in the town of "a" takes the visitor's
+//   help (one help point each, while the visitor has one): the building must be of a class that
+//   takes help (master_arbeit) and nobody's help may wait there; the visitor is paid the class's
+//   visitor amounts and the help waits for the owner (harvest_batch "a"). One that cannot refuses
+//   the whole batch.
 // - field/harvest_unlock {n, c}: ends a running production for one cash per started unit of the
 //   time left (HARVEST_UNLOCK_WEIGHT_MINUTE seconds) and pays it.
 // - field/upgrade {f, n, ct, ca}: the master_fobject_upgrade row of the object's class: the object
@@ -25,21 +33,29 @@
 #include "FieldMasterBook.h"
 #include "FieldWorkStore.h"
 #include "GameDesk.h"
+#include "MatingReceiptStore.h"
+#include "TownLevelBook.h"
 #include "TownStore.h"
 
 namespace server {
 class FieldDesk : public GameDesk {
 public:
-    FieldDesk(const FieldMasterBook& book, AccountLedger& ledger, TownStore& town, GameStore& store);
+    FieldDesk(const FieldMasterBook& book, const TownLevelBook& levels, AccountLedger& ledger, TownStore& town,
+              GameStore& store);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action,
                       const std::string& body, const std::string& fixture) override;
     void NoteLogin(int account, const cJSON* reply) override;
+    // The account's mating receipts (the sample's stored at its first login).
+    void PutLogin(int account, cJSON* data) override;
 
 private:
     std::string HarvestBatch(int account, const cJSON* request);
     std::string HarvestUnlock(int account, const cJSON* request);
+    std::string HelpBatch(int account, const cJSON* request);
+    // Records the account's help at the host's building and pays the helper; false when it cannot.
+    bool Help(int account, int64_t host, int64_t objectNo, int64_t when);
     std::string Upgrade(int account, const cJSON* request);
     std::string UnlockTileGroup(int account, const cJSON* request);
     std::string StartResearch(int account, const cJSON* request);
@@ -49,6 +65,10 @@ private:
     bool CollectBuilding(int account, int64_t objectNo, int64_t when, cJSON* harvested);
     // Ends a dragon's research ended by `when` and pays its rewards; false when there is none.
     bool CollectResearch(int account, int64_t dragonNo, int64_t when);
+    // Pays and ends a visitor's help at the building; false when none waits there.
+    bool CollectHelp(int account, int64_t objectNo);
+    // Pays and ends the mating receipt of the dragon; false when none waits on it.
+    bool CollectReceipt(int account, int64_t dragonNo);
     void PayHarvest(int account, const FieldMasterBook::Harvest& harvest, bool goldBuff);
     // Adds to a currency of the status array (0 gold ... 3 heart) or to the town XP.
     void Grant(int account, int currency, int64_t amount);
@@ -72,7 +92,9 @@ private:
     AccountLedger& ledger_;
     TownStore& town_;
     FieldWorkStore work_;
+    MatingReceiptStore receipts_;
     const FieldMasterBook& book_;
+    const TownLevelBook& levels_;
     BuffBook buffs_;
     std::mutex mutex_;
     std::map<int, std::map<int, int64_t>> forcedResearchSeconds_;  // account -> research -> seconds

@@ -28,6 +28,7 @@ FieldMasterBook::FieldMasterBook(const std::string& root) {
     LoadTileGroups(root + "/master_tile_group.csv");
     LoadConstants(root + "/master_constants_client.csv");
     LoadTrail(root + "/research_trail.json");
+    LoadArbeits(root + "/master_arbeit.csv");
     const CsvTable upgrades = CsvTable::Read(root + "/master_fobject_upgrade.csv");
     for (size_t i = 0; i < upgrades.Rows(); ++i) {
         upgrades_[static_cast<int>(upgrades.Int(i, "fobject_id"))] = {
@@ -37,6 +38,19 @@ FieldMasterBook::FieldMasterBook(const std::string& root) {
     const CsvTable objects = CsvTable::Read(root + "/master_field_object.csv");
     for (size_t i = 0; i < objects.Rows(); ++i)
         tags_[static_cast<int>(objects.Int(i, "master_fobject_id"))] = objects.Text(i, "stringid");
+}
+
+void FieldMasterBook::LoadArbeits(const std::string& path) {
+    static const char* const kCurrencyNames[kCurrencies] = {"gold", "cash", "energy", "heart", "town_xp"};
+    const CsvTable rows = CsvTable::Read(path);
+    for (size_t i = 0; i < rows.Rows(); ++i) {
+        Arbeit arbeit;
+        for (int c = 0; c < kCurrencies; ++c) {
+            arbeit.visitor[c] = rows.Int(i, std::string("reward_from_") + kCurrencyNames[c]);
+            arbeit.owner[c] = rows.Int(i, std::string("reward_to_") + kCurrencyNames[c]);
+        }
+        arbeits_[static_cast<int>(rows.Int(i, "master_fobject_id"))] = arbeit;
+    }
 }
 
 void FieldMasterBook::LoadHarvests(const std::string& path) {

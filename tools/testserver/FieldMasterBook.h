@@ -3,7 +3,8 @@
 // building produces and how long it takes (master_harvest), what its upgrade costs and makes
 // (master_fobject_upgrade), the researches (master_research), the tile groups (master_tile_group),
 // the path tags of the field objects (master_field_object), the research trail points of each
-// building class (research_trail.json) and the unlock weights of the constants table.
+// building class (research_trail.json), what the owner of a building a visitor helped at receives
+// (master_arbeit) and the unlock weights of the constants table.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,6 +36,12 @@ public:
         int64_t rewardHeart = 0;
         int64_t rewardTownXp = 0;
     };
+    // What a visitor's help at a building of the class pays the helping visitor and the town's
+    // owner, by currency index as a harvest (0 gold ... 3 heart, 4 town XP).
+    struct Arbeit {
+        int64_t visitor[kCurrencies] = {};
+        int64_t owner[kCurrencies] = {};
+    };
     struct TileGroup {
         int townLevel = 0;
         int currencyType = 0;
@@ -49,6 +56,7 @@ public:
     const Upgrade* UpgradeOf(int objectClass) const { return Find(upgrades_, objectClass); }
     const Research* ResearchOf(int researchId) const { return Find(researches_, researchId); }
     const TileGroup* TileGroupOf(int groupId) const { return Find(tileGroups_, groupId); }
+    const Arbeit* ArbeitOf(int objectClass) const { return Find(arbeits_, objectClass); }
     const std::map<int, TileGroup>& TileGroups() const { return tileGroups_; }
     // Whether the class's path tags hold the tag ("/research/", "/moneytree/" ...).
     bool HasTag(int objectClass, const std::string& tag) const;
@@ -69,11 +77,13 @@ private:
     void LoadTileGroups(const std::string& path);
     void LoadConstants(const std::string& path);
     void LoadTrail(const std::string& path);
+    void LoadArbeits(const std::string& path);
 
     std::map<int, Harvest> harvests_;
     std::map<int, Upgrade> upgrades_;
     std::map<int, Research> researches_;
     std::map<int, TileGroup> tileGroups_;
+    std::map<int, Arbeit> arbeits_;
     std::map<int, std::string> tags_;
     std::map<int, int> researchPoints_;
     int64_t harvestUnlockUnit_ = 1;

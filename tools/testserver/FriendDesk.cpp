@@ -12,6 +12,8 @@ namespace server {
 namespace {
 constexpr int kNoFriendship = -1;
 constexpr int kCannotAdd = -4;
+constexpr int kTheirListFull = -2;
+constexpr int kOwnListFull = -3;
 constexpr int kPresentCoolingDown = -1;
 constexpr int kNoPresentsLeft = -2;
 constexpr int kCannotReceive = -3;
@@ -88,7 +90,10 @@ std::string FriendDesk::List(int account) {
 }
 
 std::string FriendDesk::Add(int account, int other) {
-    if (other == account || !town_.Exists(other) || !friends_.AddFriend(account, other)) return Status(kCannotAdd);
+    if (other == account || !town_.Exists(other) || friends_.IsFriend(account, other)) return Status(kCannotAdd);
+    if (friends_.Friends(account).size() >= kMaxFriends) return Status(kOwnListFull);
+    if (friends_.Friends(other).size() >= kMaxFriends) return Status(kTheirListFull);
+    if (!friends_.AddFriend(account, other)) return Status(kCannotAdd);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

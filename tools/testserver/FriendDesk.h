@@ -5,7 +5,8 @@
 // mating offers) as the fixture has it; a town the store does not hold is the fixture's.
 // friend/list and the login's "FRIEND_LIST" are the account's friends in the store; friend/add
 // {"a"} makes a player of the store a friend (-4 for the own account, a player the store does not
-// hold, or one already a friend) and answers with the new friend's row; friend/remove {"a"} ends a
+// hold, or one already a friend; -3 while the own list holds kMaxFriends, -2 while the other
+// player's does) and answers with the new friend's row; friend/remove {"a"} ends a
 // friendship (-1 when there is none).
 // friend/kakao_present {"n"} sends a present to a player of the store: the receiving rows of
 // master_kakao_present.csv become friend gifts in that player's gift box, the sending rows are
@@ -29,6 +30,8 @@ class FriendDesk : public GameDesk {
 public:
     static constexpr int64_t kPresentCooldownSeconds = 86400;
     static constexpr int kPresentsPerDay = 5;
+    // The most friends a player keeps.
+    static constexpr size_t kMaxFriends = 50;
 
     FriendDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
 

@@ -227,9 +227,23 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
     if (login) return LoginReply(FixtureReply("auth", "login"), body, false);
     if (category == "billing" && billing_) return billing_->Reply(account, action, body);
     for (GameDesk* desk : desks_) {
-        if (desk->Handles(category, action)) return desk->Reply(account, category, action, body, FixtureReply(category, action));
+        if (desk->Handles(category, action))
+            return SettleLevel(account, desk->Reply(account, category, action, body, FixtureReply(category, action)));
     }
     return FixtureReply(category, action);
+}
+
+std::string GameServer::SettleLevel(int account, const std::string& reply) {
+    if (levels_ == nullptr) return reply;
+    Json parsed = ParseJson(reply);
+    if (JsonInt(parsed.get(), "S", -1) != 0) return reply;
+    const int level = levels_->Settle(town_, account);
+    if (level == 0) return reply;
+    cJSON_DeleteItemFromObjectCaseSensitive(parsed.get(), "U");
+    cJSON_AddNumberToObject(parsed.get(), "U", level);
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(parsed.get(), "D");
+    if (cJSON_IsObject(data)) PutStatusOf(account, data);
+    return PrintJson(parsed.get());
 }
 
 void GameServer::Send(const std::string& json, HttpResponse& response) {

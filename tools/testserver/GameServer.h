@@ -19,6 +19,7 @@
 #include "ReplyQueue.h"
 #include "RequestLog.h"
 #include "ServerCodec.h"
+#include "TownLevelBook.h"
 #include "TownStore.h"
 
 namespace server {
@@ -43,6 +44,8 @@ public:
     void SetBillingDesk(BillingDesk* desk) { billing_ = desk; }
     // The accounts' holdings, which the status arrays of the login and the desks' replies report.
     void SetLedger(const AccountLedger* ledger) { ledger_ = ledger; }
+    // The town levels an action's XP is settled against after a desk answered it.
+    void SetLevelBook(const TownLevelBook* levels) { levels_ = levels; }
     // Requests a desk handles are answered by it (the first that handles them), not by the fixture alone.
     void AddDesk(GameDesk* desk) { desks_.push_back(desk); }
     std::string HttpBase() const;
@@ -72,6 +75,9 @@ private:
     // A fresh login key filed for the account.
     std::string OpenSession(int account);
     std::string FixtureReply(const std::string& category, const std::string& action) const;
+    // A desk's success with the town levels the XP it granted reached: the new level as "U" and
+    // the status array anew; any other reply as it stands.
+    std::string SettleLevel(int account, const std::string& reply);
     void Send(const std::string& json, HttpResponse& response);
 
     ServerSettings settings_;
@@ -83,6 +89,7 @@ private:
     ReplyQueue* queue_ = nullptr;
     BillingDesk* billing_ = nullptr;
     const AccountLedger* ledger_ = nullptr;
+    const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number

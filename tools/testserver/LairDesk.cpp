@@ -13,6 +13,7 @@ namespace server {
 namespace {
 constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
 constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
+constexpr int kNoRoom = -9;   // lair/place: the cell is not free for a dragon
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
 constexpr int kPartnerCannotMate = -2;
@@ -31,6 +32,9 @@ constexpr int kPartnerCostumeParts = 10;
 // A mating lays one egg in each free lair, two at most: the first hatches in ten minutes, the
 // second in twenty.
 constexpr int64_t kEggSeconds[] = {600, 1200};
+// The parts grade the mating request screen's support aims at; the support is priced by the grade
+// below it.
+constexpr int kSupportedPartsGrade = 2;
 // The town XP a hatchling set down on the field brings (what the client adds without a reward).
 constexpr int kHatchTownXp = 5;
 // A hatchling's ball: eggs carry none, so the sample's first, as a bought dragon's.
@@ -129,6 +133,7 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
     : ledger_(ledger),
       town_(town),
       hatchery_(town.Store()),
+      occupancy_(root),
       sampleHatchery_(ReadFile(root + "/replies/lair_list.json")) {
     const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
     for (size_t i = 0; i < steps.Rows(); ++i) {
@@ -136,6 +141,11 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
         expandSteps_[step] = {static_cast<int>(steps.Int(i, "currency_type")),
                               static_cast<int>(steps.Int(i, "currency_amount"))};
         expandLairs_[step] = static_cast<int>(steps.Int(i, "plus_num"));
+    }
+    const CsvTable grades = CsvTable::Read(root + "/master_dragon_parts_grade.csv");
+    for (size_t i = 0; i < grades.Rows(); ++i) {
+        if (grades.Int(i, "dragon_parts_grade") == kSupportedPartsGrade - 1)
+            supportCash_ = std::max<int64_t>(1, grades.Int(i, "support_cash"));
     }
     const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
     visitMatings_ = JsonInt(cJSON_GetObjectItemCaseSensitive(visit.get(), "D"), "TOWN_REMAIN_MATING_CNT", 0);
@@ -227,6 +237,9 @@ std::string LairDesk::Place(int account, const cJSON* request) {
     const std::string name = JsonText(request, "m");
     const int64_t now = NowSeconds();
     if (!egg || egg->completeTime > now || name.empty()) return Status(kRefused);
+    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt(request, "x"), JsonInt(request, "y"),
+                               JsonInt(request, "d")))
+        return Status(kNoRoom);
     const int64_t dragonNo =
         town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
     if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return Status(kRefused);
@@ -282,10 +295,13 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     gold -= gold * buffs_.Value(account, "mating_gold_rate_down") / 100;
     const int fixedEnergy = buffs_.Value(account, "mating_energy_fix");
     const int64_t energy = fixedEnergy > 0 ? fixedEnergy : 1;
-    if (!ledger_.Holds(account, kGoldType, gold) || !ledger_.Holds(account, kEnergyType, energy))
+    const int64_t support = JsonInt(request, "h", 0) == 1 ? supportCash_ : 0;
+    if (!ledger_.Holds(account, kGoldType, gold) || !ledger_.Holds(account, kEnergyType, energy) ||
+        !ledger_.Holds(account, kCashType, support))
         return Status(kMatingNotHeld);
     ledger_.Spend(account, kGoldType, gold);
     ledger_.Spend(account, kEnergyType, energy);
+    ledger_.Spend(account, kCashType, support);
     Json parents(cJSON_CreateObject());
     cJSON_AddItemToObject(parents.get(), "TO_DRAGON_INFO", ParentInfo(partner.get()));
     cJSON_AddItemToObject(parents.get(), "MY_DRAGON_INFO", ParentInfo(own.get()));

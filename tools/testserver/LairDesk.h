@@ -4,12 +4,15 @@
 //   for an account at its first login).
 // - lair/unlock: hatches an egg at once for one ruby per started LAIR_UNLOCK_WEIGHT_MINUTE left;
 //   lair/drop: discards an egg; lair/place: the ready egg becomes a standing dragon of the store's
-//   numbering, with the typed name and the egg's race, level and parts, on a spot of its own.
+//   numbering, with the typed name and the egg's race, level and parts, on a spot of its own;
+//   -9 when the cell is not free for a dragon (FieldOccupancy).
 // - lair/upgrade: the next expansion step (master_lair_expand.csv) for its currency and amount.
 // - mating/request: the account's standing dragon with a standing dragon of the partner's town
 //   (the costume text must be the partner's first ten parts) lays an egg in each free lair, two at
 //   most, for the gold and energy the client shows (lowered by the login's mating buffs); both
 //   dragons cool down until the last egg hatches and the partner's town has one mating less today.
+//   With "h" 1 (the parts-grade support) it also costs the support cash the request screen shows
+//   (master_dragon_parts_grade.csv, the grade below the one the screen aims at, at least 1).
 // - mating/unlock: ends both cool-downs for one ruby per started MATING_UNLOCK_WEIGHT_MINUTE left
 //   on each.
 // A price is accepted as the client worked it out a few seconds earlier; a request the stored
@@ -23,6 +26,7 @@
 #include "GameDesk.h"
 #include "HatcheryStore.h"
 #include "BuffBook.h"
+#include "FieldOccupancy.h"
 #include "TownStore.h"
 
 namespace server {
@@ -52,6 +56,7 @@ private:
     AccountLedger& ledger_;
     TownStore& town_;
     HatcheryStore hatchery_;
+    FieldOccupancy occupancy_;
     BuffBook buffs_;
     std::string sampleHatchery_;                      // the lair list fixture's text
     std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
@@ -59,6 +64,7 @@ private:
     int baseLairs_ = 2;                               // MAX_LAIR_CNT_IN_TOWN
     int64_t unlockSecondsPerRuby_ = 3 * 60;           // LAIR_UNLOCK_WEIGHT_MINUTE
     int64_t matingSecondsPerRuby_ = 2 * 60;           // MATING_UNLOCK_WEIGHT_MINUTE
+    int64_t supportCash_ = 1;  // the parts-grade support's cash price
     int visitMatings_ = 0;  // the matings a friend's town that never mated here has left, as its visit shows
 };
 }  // namespace server

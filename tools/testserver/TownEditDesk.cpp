@@ -1,6 +1,7 @@
 #include "TownEditDesk.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "ServerCsv.h"
@@ -13,6 +14,7 @@ constexpr int kObjectGone = -1;
 constexpr int kNotSellable = -2;
 constexpr int kDragonAway = -3;
 constexpr int kLastLair = -4;
+constexpr int kProducing = -5;
 constexpr int kMasterDragon = -6;
 // field/edit_batch's: the town the client edits is not the stored one; the inventory is full.
 constexpr int kOutOfStep = -4;
@@ -48,8 +50,9 @@ int64_t Member(const cJSON* record, const char* key, int64_t fallback) {
 }
 }  // namespace
 
-TownEditDesk::TownEditDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
-    : ledger_(ledger), town_(town), edits_(town.Store()) {
+TownEditDesk::TownEditDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
+                           TownStore& town)
+    : book_(book), ledger_(ledger), town_(town), edits_(town.Store()) {
     const CsvTable table = CsvTable::Read(root + "/master_field_object.csv");
     for (size_t i = 0; i < table.Rows(); ++i) {
         classes_[static_cast<int>(table.Int(i, "master_fobject_id"))] = {
@@ -80,6 +83,11 @@ int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo
     if (objectClass != nullptr && HasTag(objectClass->tags, "/lair/") &&
         town_.CountFieldObjects(account, masterId) <= 1)
         return kLastLair;
+    // A timed production that has not ended yet keeps its building.
+    const FieldMasterBook::Harvest* harvest = book_.HarvestOf(masterId);
+    if (harvest != nullptr && harvest->cooltime > 0 &&
+        Member(object, "LAST_HARVEST", 0) + harvest->cooltime > static_cast<int64_t>(std::time(nullptr)))
+        return kProducing;
     if (dragonNo < 0) return 0;
     const Json dragon(town_.DragonRecord(account, dragonNo));
     if (Member(dragon.get(), "IS_MASTER", 0) > 0) return kMasterDragon;

@@ -2,7 +2,7 @@
 // The town field's edits and sales, applied to the account's field in the store:
 // - shop/sell {"n"}: the field object goes; one that holds a standing dragon retires the dragon
 //   with it (the master dragon, a dragon at research and the last lair are refused, as are objects
-//   of a "/not_sellable/" class); any other object pays its class's resale price
+//   of a "/not_sellable/" class and a building whose production still runs); any other object pays its class's resale price
 //   (master_field_object.csv: sell_currency_type, sell_currency_amount).
 // - field/move_batch {"l"} and field/edit_batch {"ml", "il"}: the moves ("no,x,y,d|...") set the
 //   objects' cells; the stored objects ("no|...") leave the field for the item inventory, and a
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AccountLedger.h"
+#include "FieldMasterBook.h"
 #include "GameDesk.h"
 #include "TownEditStore.h"
 #include "TownStore.h"
@@ -21,7 +22,7 @@
 namespace server {
 class TownEditDesk : public GameDesk {
 public:
-    TownEditDesk(const std::string& root, AccountLedger& ledger, TownStore& town);
+    TownEditDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger, TownStore& town);
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action,
@@ -44,6 +45,7 @@ private:
     int StoreOne(int account, int64_t objectNo, int64_t& newMaster);
     const ObjectClass* ClassOf(int masterId) const;
 
+    const FieldMasterBook& book_;
     AccountLedger& ledger_;
     TownStore& town_;
     TownEditStore edits_;

@@ -46,6 +46,7 @@
 #include "StoreTransaction.h"
 #include "TournamentDesk.h"
 #include "TownEditDesk.h"
+#include "TownLevelBook.h"
 #include "TownStore.h"
 
 namespace {
@@ -99,9 +100,9 @@ struct TestControls {
         : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
           inventory(root, ledger, town), friends(root, ledger, store, town), mission(root, store, town, ledger),
           gifts(root, ledger, store, town), spread(root, store, town, ledger), dailyBonus(ledger, store, town),
-          fieldBook(root), field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
+          fieldBook(root), levels(root), field(fieldBook, levels, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
           quests(root, store, town, ledger), collections(root, store, town, ledger),
-          tournaments(root, store, town, ledger), townEdit(root, ledger, town) {}
+          tournaments(root, store, town, ledger), townEdit(root, fieldBook, ledger, town) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -117,6 +118,7 @@ struct TestControls {
     server::SpreadDesk spread;
     server::DailyBonusDesk dailyBonus;
     const server::FieldMasterBook fieldBook;
+    const server::TownLevelBook levels;
     server::FieldDesk field;
     server::MoneyTreeDesk moneyTrees;
     server::QuestDesk quests;
@@ -339,6 +341,7 @@ int main(int argc, char** argv) {
     game.SetReplyQueue(&controls.replies);
     game.SetBillingDesk(&controls.billing);
     game.SetLedger(&controls.ledger);
+    game.SetLevelBook(&controls.levels);
     game.AddDesk(&controls.shop);
     game.AddDesk(&controls.dragons);
     game.AddDesk(&controls.lairs);

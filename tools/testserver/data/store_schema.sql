@@ -233,3 +233,17 @@ CREATE TABLE lair_egg (
     extra TEXT NOT NULL DEFAULT '{}',
     PRIMARY KEY (account_no, lair_no)
 );
+
+-- version 4
+-- The mating receipts waiting on the account's dragons: a partner's mating with the dragon earned
+-- hearts and gold, which the owner takes by tapping the dragon (paid with the harvest batch).
+CREATE TABLE mating_receipt (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    dragon_no INTEGER NOT NULL,
+    from_account_no INTEGER NOT NULL,
+    receipt_cnt INTEGER NOT NULL,
+    heart INTEGER NOT NULL,
+    gold INTEGER NOT NULL,
+    npc INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (account_no, dragon_no)
+);

@@ -1,0 +1,37 @@
+#pragma once
+// Whether a dragon may be set down on a cell of an account's town field, judged from the field
+// objects the store holds as the client judges a placement: inside the 44 x 44 grid, and on no
+// cell an object takes. An anchored building blocks its whole footprint and any other object
+// occupies its footprint, and a dragon may stand on neither, so every footprint counts; a dragon's
+// spot is 1 x 2. Footprints are master_field_object.csv's width and height, swapped for a turned
+// object ("DIR" 1).
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "GameStore.h"
+
+namespace server {
+class FieldOccupancy {
+public:
+    explicit FieldOccupancy(const std::string& root);
+
+    // Whether a dragon fits at (x, y) facing `dir` among the account's field objects.
+    bool DragonFits(GameStore& store, int64_t account, int x, int y, int dir) const;
+
+    static constexpr int kGridCells = 44;
+
+private:
+    struct Shape {
+        int width = 1;
+        int height = 1;
+    };
+    using Cell = std::pair<int, int>;
+
+    Shape ShapeOf(int masterId, int dir) const;
+
+    std::map<int, Shape> shapes_;  // master_fobject_id -> footprint, unturned
+};
+}  // namespace server

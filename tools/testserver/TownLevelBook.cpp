@@ -1,0 +1,57 @@
+#include "TownLevelBook.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ServerCsv.h"
+
+namespace server {
+TownLevelBook::TownLevelBook(const std::string& root) {
+    const CsvTable rows = CsvTable::Read(root + "/master_town_level.csv");
+    for (size_t i = 0; i < rows.Rows(); ++i) {
+        levels_[static_cast<int>(rows.Int(i, "town_level"))] = {
+            rows.Int(i, "required_xp"), rows.Int(i, "max_energy"), rows.Int(i, "bonus_cash"),
+            rows.Int(i, "bonus_gold")};
+    }
+}
+
+int64_t TownLevelBook::MaxEnergy(int level) const {
+    const auto found = levels_.find(level);
+    return found == levels_.end() ? -1 : found->second.maxEnergy;
+}
+
+int TownLevelBook::Settle(TownStore& town, int64_t account) const {
+    std::vector<int> status = town.Status(account);
+    if (status.size() <= kCashSlot) return 0;
+    const int before = status[kLevelSlot];
+    int level = before;
+    int64_t xp = status[kXpSlot];
+    int64_t gold = status[kGoldSlot];
+    int64_t cash = status[kCashSlot];
+    for (auto current = levels_.find(level); current != levels_.end(); current = levels_.find(level)) {
+        const auto next = levels_.find(level + 1);
+        // A level that needs nothing, or the last one listed, is never left.
+        if (next == levels_.end() || current->second.requiredXp <= 0 || xp < current->second.requiredXp)
+            break;
+        xp -= current->second.requiredXp;
+        ++level;
+        gold += next->second.bonusGold;
+        cash += next->second.bonusCash;
+    }
+    if (level == before) return 0;
+    town.SetStatusSlot(account, kLevelSlot, level);
+    town.SetStatusSlot(account, kXpSlot, xp);
+    town.SetStatusSlot(account, kGoldSlot, gold);
+    town.SetStatusSlot(account, kCashSlot, cash);
+    return level;
+}
+
+void TownLevelBook::GrantEnergy(TownStore& town, int64_t account, int64_t amount) const {
+    const std::vector<int> status = town.Status(account);
+    if (amount <= 0 || status.size() <= kEnergySlot) return;
+    const int64_t held = status[kEnergySlot];
+    const int64_t cap = MaxEnergy(status[kLevelSlot]);
+    const int64_t after = cap < 0 ? held + amount : std::max(held, std::min(held + amount, cap));
+    town.SetStatusSlot(account, kEnergySlot, after);
+}
+}  // namespace server
