@@ -1,9 +1,11 @@
 // The friend search screen as a player meets it (nothing in the game opens it: the test opens it
 // by name over the town field): the recommendations on arrival, a name typed through the keyboard
 // path and searched from its first page, the strip paged on, and a found player tapped twice and
-// asked to be a friend once.
+// asked to be a friend once; a player whose friend list is full is told so and keeps the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
@@ -110,6 +114,53 @@ TEST(FriendSearchScenario, ATypedNameIsSearchedPagedAndAFoundPlayerAskedOnce) {
 
     ASSERT_TRUE(game.Tap("CloseButton_FriendSearch"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+// The player's own friends as the store lists them.
+std::vector<int32_t> StoredFriends(const StoreSession& player) {
+    std::vector<int32_t> friends;
+    const std::unique_ptr<PropertyTree> list = player.Send("friend", "list", R"({"p":1})");
+    const PropertyTree* data = list->GetObject("D");
+    for (int i = 0, size = data != nullptr ? data->GetArraySize("FRIEND_LIST") : 0; i < size; ++i)
+        friends.push_back(data->GetObject("FRIEND_LIST", i)->GetInt("ACCOUNT_NO"));
+    return friends;
+}
+
+TEST(FriendSearchScenario, APlayerWithAFullFriendListIsToldSoAndAddsNobody) {
+    constexpr size_t kMaxFriends = 50;
+    constexpr int32_t kTao = 30003;  // recommended, and not yet a friend
+    ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    // The player's list filled up on the server by new players of the store.
+    StoreSession player{*game.Server()};
+    ASSERT_NE(LogIn(player, TandrelManager::Get().memberNo), nullptr);
+    StoreSession newcomer{*game.Server()};
+    for (int32_t member = 710001; StoredFriends(player).size() < kMaxFriends; ++member) {
+        ASSERT_NE(LogIn(newcomer, member), nullptr);
+        ASSERT_EQ(player.Send("friend", "add", R"({"a":)" + std::to_string(newcomer.account) + "}")->GetInt("S"), 0);
+    }
+    game.Server()->Clear();  // from here on, the log holds what the game sends
+
+    SceneFriendSearch& search = SceneFriendSearch::Get();
+    SceneManager::Get().OpenScene(SceneFriendSearch::kName);
+    ASSERT_TRUE(game.WaitForScene(SceneFriendSearch::kName));
+    ASSERT_TRUE(game.WaitUntil([&] { return search.paging.loaded && Idle(); }));
+    ASSERT_NE(game.FindWidget("Slot_FriendSearch_30003"), nullptr);
+    ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendSearch_30003"));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "friend/add") == 1 && Idle(); }));
+    ASSERT_TRUE(game.WaitForScene("Popup"));
+    const PopupRequest* told = SceneManager::Get().GetScenePopup()->Current();
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->message, "你的好友已满，无法添加。");
+    EXPECT_FALSE(game.SaveShot("FriendSearchScenario.FullList").empty());
+    ASSERT_TRUE(game.StepFrames(30));
+    EXPECT_EQ(CountRequests(game, "friend/add"), 1);
+    const TownObject* tao = GameStateManager::Get().GetTown(kTao);
+    EXPECT_TRUE(tao == nullptr || !tao->isFriend);
+    const std::vector<int32_t> kept = StoredFriends(player);
+    EXPECT_EQ(kept.size(), kMaxFriends);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), kTao), 0);
 }
 
 }  // namespace friend_search_scenario
