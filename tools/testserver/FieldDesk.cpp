@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "QuestCounter.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -111,6 +112,7 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(when));
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get())) return false;
     PayHarvest(account, *harvest, true);
+    QuestCounter(town_.Store()).Count(account, "Harvest", object->masterId);
     const std::string key = std::to_string(objectNo);
     cJSON_DeleteItemFromObjectCaseSensitive(harvested, key.c_str());
     cJSON_AddNumberToObject(cJSON_AddObjectToObject(harvested, key.c_str()), "LAST_HARVEST",

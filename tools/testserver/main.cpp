@@ -37,6 +37,7 @@
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "MoneyTreeDesk.h"
+#include "MuseumDesk.h"
 #include "QuestDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
@@ -101,7 +102,7 @@ struct TestControls {
           gifts(root, ledger, store, town), spread(root, store, town, ledger), dailyBonus(ledger, store, town),
           fieldBook(root), field(fieldBook, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
           quests(root, store, town, ledger), collections(root, store, town, ledger),
-          tournaments(root, store, town, ledger), townEdit(root, ledger, town) {}
+          tournaments(root, store, town, ledger), townEdit(root, ledger, town), museum(root, store, town, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -123,6 +124,7 @@ struct TestControls {
     server::CollectionDesk collections;
     server::TournamentDesk tournaments;
     server::TownEditDesk townEdit;
+    server::MuseumDesk museum;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -354,6 +356,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.field);
     game.AddDesk(&controls.moneyTrees);
     game.AddDesk(&controls.townEdit);
+    game.AddDesk(&controls.museum);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;
