@@ -261,3 +261,11 @@ CREATE TABLE quest_condition (
     PRIMARY KEY (quest_id, slot)
 );
 CREATE INDEX quest_condition_by_type ON quest_condition (type, subject);
+-- The town's lists are served in the order their records were made: an index on the account alone
+-- holds each account's rows in rowid order, so a login reads them without sorting.
+CREATE INDEX field_object_by_account ON field_object (account_no);
+CREATE INDEX dragon_by_account ON dragon (account_no);
+CREATE INDEX research_by_account ON research (account_no);
+CREATE INDEX dragon_ball_by_account ON dragon_ball (account_no);
+CREATE INDEX quest_by_account ON quest (account_no);
+CREATE INDEX friend_by_account ON friend (account_no);
