@@ -159,6 +159,7 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
     ledger_.Spend(account, kCash, declared);
     // The client drops the production's own amounts for a finish paid in cash, without the buff.
     PayHarvest(account, *harvest, false);
+    QuestCounter(town_.Store()).Count(account, "Harvest", object->masterId);
     Json data(cJSON_CreateObject());
     cJSON_AddNumberToObject(data.get(), "FOBJECT_NO", static_cast<double>(objectNo));
     cJSON_AddNumberToObject(data.get(), "COST_CASH", static_cast<double>(declared));
