@@ -1,5 +1,7 @@
-// The museum's two reward replies against the local test server: its fixtures for the successes,
-// one-shot replies for the statuses the handlers tell themselves, hidden kinds, damaged lists.
+// The museum's two reward replies against the local test server, each queued as a one-shot reply
+// (the server's own answers come from its store, whose town no dragon of this test completes): the
+// server's sample replies for the successes, the statuses the handlers tell themselves, hidden
+// kinds, damaged lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -47,17 +50,22 @@ protected:
     }
 
     // Asks for the entry's reward (with a one-shot reply when one is given); the server's log.
-    std::vector<ServerLogEntry> TakeEntry(int32_t museumId, const std::string& reply = {}) {
+    std::vector<ServerLogEntry> TakeEntry(int32_t museumId, const std::string& reply = SampleReply("museum")) {
         Forget();
-        if (!reply.empty()) server.QueueReply("museum", "reward_museum", reply);
+        server.QueueReply("museum", "reward_museum", reply);
         EXPECT_EQ(RequestMuseumRewardMuseum(museumId), 1);
         return SendQueued();
     }
-    std::vector<ServerLogEntry> TakeChapter(int32_t chapterId, int32_t count, const std::string& reply = {}) {
+    std::vector<ServerLogEntry> TakeChapter(int32_t chapterId, int32_t count,
+                                            const std::string& reply = SampleReply("chapter")) {
         Forget();
-        if (!reply.empty()) server.QueueReply("museum", "reward_chapter", reply);
+        server.QueueReply("museum", "reward_chapter", reply);
         EXPECT_EQ(RequestMuseumRewardChapter(chapterId, count), 1);
         return SendQueued();
+    }
+    // The server's sample reply of museum/reward_museum or museum/reward_chapter.
+    static std::string SampleReply(const std::string& reward) {
+        return ReadWholeFile(SourcePath("tools/testserver/data/replies/museum_reward_" + reward + ".json"));
     }
     void Forget() {
         recorder.calls.clear();

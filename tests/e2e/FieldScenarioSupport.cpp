@@ -10,6 +10,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -22,6 +23,7 @@
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
+#include "support/TownNumbers.h"
 
 bool EnterField(ScenarioDriver& game) {
     const auto titleWaits = [] {
@@ -316,4 +318,19 @@ bool BackToField(ScenarioDriver& game) {
     }
     ADD_FAILURE() << "left on " << SceneManager::Get().GetSceneNameFromTop(0);
     return false;
+}
+
+int32_t BuyShopDragon(ScenarioDriver& game, int32_t shopId) {
+    if (!OpenShopTab(game, 0) || !game.Tap("BuyButton_ShopCatalog_" + std::to_string(shopId)) ||
+        !game.WaitForScene(SceneDragonNewName::kSceneName) || !game.StepFrames(2) ||
+        !game.Tap("DoneButton_DragonNewName") || !game.WaitForScene(SceneMainField::kSceneName))
+        return -1;
+    SceneMainField& field = *GetSceneMainField();
+    // The field ignores touches for half a second after it opens again.
+    if (!game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) || !game.StepFrames(40)) return -1;
+    const std::set<int32_t> held = DragonNumbers();
+    int32_t bought = -1;
+    if (!TapPlacementConfirmTwice(game) || !game.WaitUntil([&] { return (bought = NewNumber(held, DragonNumbers())) > 0; }))
+        return -1;
+    return game.WaitUntil(Idle) ? bought : -1;
 }

@@ -93,3 +93,7 @@ bool OpenShopTab(ScenarioDriver& game, int32_t tab);
 // Answers what an action left on top (its OK message, the shop, a list) until the field is on top
 // again and takes touches.
 bool BackToField(ScenarioDriver& game);
+// Buys the dragon of the shop row from the dragon tab as a player does: its buy button, Done on the
+// naming screen (the row's name kept), the placement's confirmation tapped twice where the field
+// offers it; the number the server gave the dragon once the field holds it, or -1.
+int32_t BuyShopDragon(ScenarioDriver& game, int32_t shopId);

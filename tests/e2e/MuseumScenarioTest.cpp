@@ -1,14 +1,18 @@
 // The dragon museum as a player meets it: the sample town reached through the real launch and login
 // against the local test server, the HUD's museum button tapped through the production touch path,
-// an entry's detail opened, then a ready entry's reward tapped twice (asked once) and its popup.
+// an entry's detail opened; then a red dragon bought in the shop completes the entry, whose reward is
+// tapped twice (asked once, paid once), then the chapter's first reward; the gold the player then
+// has is what the server kept.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
+#include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "State/GameStateManager.h"
@@ -17,12 +21,16 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/GoldenImage.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace museum_scenario {
 
-constexpr int32_t kEntry = 101;  // the sample chapter's first entry
+constexpr int32_t kEntry = 101;        // the sample chapter's first entry
+constexpr int32_t kRedDragonRow = 2001;  // the shop's red dragon, which completes it
+constexpr int32_t kEntryGold = 500;      // the entry's reward
+constexpr int32_t kChapterGold = 1000;   // the chapter's reward for one entry completed
 
 std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
     std::vector<const ServerLogEntry*> found;
@@ -61,24 +69,49 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_TRUE(game.Tap("CloseButton_MuseumInfo"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));
 
-    // The entry widened to Ember's body (as a data patch would): ready, its reward tapped twice.
-    GetDataManager()->museums.at(kEntry).costume_requirements = {{0, {1, 2}}};
-    ASSERT_TRUE(game.Tap("Tab_Layer_MuseumList_1"));
-    ASSERT_TRUE(game.StepFrames(2));
-    ASSERT_NE(game.FindWidget("btn_get_reward_0"), nullptr);
+    ASSERT_TRUE(game.Tap("ExitButton_MuseumList"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    ASSERT_TRUE(game.StepFrames(40));
+
+    // The shop's red dragon wears every part the entry asks for: bought, it makes the entry ready.
+    ASSERT_GT(BuyShopDragon(game, kRedDragonRow), 0);
+    TownObject& town = *GameStateManager::Get().GetMyTown();
+    const int32_t gold = town.gold;
+    ASSERT_TRUE(game.Tap("MuseumPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));
+    ASSERT_TRUE(game.StepFrames(5));
+    ASSERT_NE(game.FindWidget("btn_get_reward_0"), nullptr) << "the red dragon completes the entry";
     ASSERT_TRUE(TapWidgetTwice(game, "btn_get_reward_0"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseumReward::kName));
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_FALSE(game.SaveShot("MuseumScenario.MuseumReward").empty());
-    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    std::vector<ServerLogEntry> log = game.Server()->Log();
     const std::vector<const ServerLogEntry*> asked = Requests(log, "museum/reward_museum");
     ASSERT_EQ(asked.size(), 1u) << "two taps, one request";
     EXPECT_EQ(asked[0]->Field("j"), R"({"m":101})");
-    EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 80) << "the reply's status array";
-    EXPECT_EQ(SceneMuseumReward::Get().Rewards().size(), 2u);
+    EXPECT_EQ(town.gold, gold + kEntryGold) << "the entry's gold, in the reply's status array";
+    ASSERT_EQ(SceneMuseumReward::Get().Rewards().size(), 1u);
+    EXPECT_EQ(SceneMuseumReward::Get().Rewards()[0]->count, kEntryGold);
     ASSERT_TRUE(game.Tap("btn_ok"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName, 60));
     EXPECT_NE(game.FindWidget("btn_complete_0"), nullptr) << "the progress of the reply: completed";
+
+    // One entry of the chapter is completed: its first chapter reward is there to take, once.
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_chapter_reward_complete"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseumCompletePopup::kName));
+    log = game.Server()->Log();
+    const std::vector<const ServerLogEntry*> chapter = Requests(log, "museum/reward_chapter");
+    ASSERT_EQ(chapter.size(), 1u) << "two taps, one request";
+    EXPECT_EQ(chapter[0]->Field("j"), R"({"c":1,"n":1})");
+    EXPECT_EQ(town.gold, gold + kEntryGold + kChapterGold);
+    ASSERT_TRUE(game.Tap("btn_ok"));
+    ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName, 60));
+    EXPECT_EQ(GetDataManager()->GetFirstUnclaimedChapterClearCount(1), 3) << "the next reward asks for three";
+
+    // What the player has is what the server kept.
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(Gold(*stored), town.gold);
     ASSERT_TRUE(game.Tap("ExitButton_MuseumList"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
 }

@@ -1,7 +1,8 @@
-// The table's rows of rewards and purchases on the sample login: the museum's entry and chapter
-// rewards, a collection set completed, a quest's reward, a mission started and one skipped (paid),
-// rubies bought from the store, and last a ruby gift tried while visiting a friend (the store of
-// this system sells no gifts: one purchase tried, one failure shown).
+// The table's rows of rewards and purchases on the sample login: a collection set completed, a
+// quest's reward, a mission started and one skipped (paid), rubies bought from the store, the
+// museum's entry and chapter rewards (for a dragon those rubies buy), and last a ruby gift tried
+// while visiting a friend (the store of this system sells no gifts: one purchase tried, one failure
+// shown).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,6 +42,7 @@ namespace once_means_once {
 namespace {
 
 constexpr int32_t kRubyPack = 2012;  // the cash tab's first ruby pack
+constexpr int32_t kRedDragon = 2001;  // the shop's red dragon, which completes the museum's first entry
 
 bool RewardOnTop(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
 
@@ -109,27 +111,6 @@ bool BattleOver() {
 
 std::vector<Row> RewardRows() {
     std::vector<Row> rows;
-    // The chapter's first entry widened to a sample dragon's body (as a data patch would), so it is
-    // ready. Rewarded entries counted down: one reward is a charge of one.
-    rows.push_back({"btn_get_reward_0", "Museum", "museum/reward_museum",
-                    [](ScenarioDriver& game) {
-                        if (!OpenMuseum(game) || Museum().m_vMuseumIds.empty()) return false;
-                        GetDataManager()->museums.at(Museum().m_vMuseumIds[0]).costume_requirements = {{0, {1, 2}}};
-                        return game.Tap("Tab_Layer_MuseumList_1") && game.StepFrames(2) &&
-                               game.FindWidget("btn_get_reward_0") != nullptr;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_get_reward_0", form); },
-                    [] { return RewardOnTop(SceneMuseumReward::kName); }, [] { return -RewardedMuseums(); }, 1});
-    // With the entry rewarded, the chapter's first clear reward is there to take.
-    rows.push_back({"btn_chapter_reward_complete", "Museum", "museum/reward_chapter",
-                    [](ScenarioDriver& game) {
-                        return OpenMuseum(game) && game.FindWidget("btn_chapter_reward_complete") != nullptr;
-                    },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return TapWidgetTwice(game, "btn_chapter_reward_complete", form);
-                    },
-                    [] { return RewardOnTop(SceneMuseumCompletePopup::kName); }, [] { return -ChapterRewardsTaken(); },
-                    1});
     // The set's first item, as many as the set takes.
     const int32_t set = CompletableSet();
     rows.push_back({"btn_collection_item_<set>", "Collection", "collection/reward",
@@ -194,6 +175,26 @@ std::vector<Row> RewardRows() {
                     [cashAtReach] { return Idle() && Cash() != *cashAtReach; }, [] { return -Cash(); },
                     rubies == GetDataManager()->billingItems.end() ? -1 : rubies->second.currency_amount, nullptr,
                     true});
+    // The shop's red dragon (its rubies are there once the pack is bought) completes the chapter's
+    // first entry, so it is ready.
+    // Rewarded entries counted down: one reward is a charge of one.
+    rows.push_back({"btn_get_reward_0", "Museum", "museum/reward_museum",
+                    [](ScenarioDriver& game) {
+                        return BuyShopDragon(game, kRedDragon) > 0 && BackToField(game) && OpenMuseum(game) &&
+                               game.FindWidget("btn_get_reward_0") != nullptr;
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_get_reward_0", form); },
+                    [] { return RewardOnTop(SceneMuseumReward::kName); }, [] { return -RewardedMuseums(); }, 1});
+    // With the entry rewarded, the chapter's first clear reward is there to take.
+    rows.push_back({"btn_chapter_reward_complete", "Museum", "museum/reward_chapter",
+                    [](ScenarioDriver& game) {
+                        return OpenMuseum(game) && game.FindWidget("btn_chapter_reward_complete") != nullptr;
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "btn_chapter_reward_complete", form);
+                    },
+                    [] { return RewardOnTop(SceneMuseumCompletePopup::kName); }, [] { return -ChapterRewardsTaken(); },
+                    1});
     // Last: it leaves the game on the friend's field. Its OK asks the store once, which refuses.
     rows.push_back({"OKButton_Popup (ruby gift confirmation)", "friend's field / RubyGiftList / RubyGiftMessage",
                     "store/purchase",

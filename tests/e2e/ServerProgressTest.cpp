@@ -469,4 +469,154 @@ TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyS
     ASSERT_NE(helperLogin, nullptr);
     EXPECT_EQ(StatusSlots(*helperLogin), helperStatus);
 }
+
+// The museum's progress as a reply lists it: "rewarded entries | chapter:counts ...".
+std::string MuseumOf(const PropertyTree& reply) {
+    const PropertyTree* progress = reply.GetObject("M");
+    if (progress == nullptr) return "(none)";
+    std::string text;
+    for (int i = 0, size = progress->GetArraySize("REWARD_MUSEUM_IDS"); i < size; ++i)
+        text += std::to_string(progress->GetInt("REWARD_MUSEUM_IDS", i)) + " ";
+    text += "|";
+    for (int i = 0, size = progress->GetArraySize("CHAPTERS"); i < size; ++i) {
+        const PropertyTree* chapter = progress->GetObject("CHAPTERS", i);
+        text += " " + std::to_string(chapter->GetInt("CHAPTER_ID")) + ":";
+        for (int c = 0, counts = chapter->GetArraySize("REWARD_CNTS"); c < counts; ++c)
+            text += std::to_string(chapter->GetInt("REWARD_CNTS", c)) + ",";
+    }
+    return text;
+}
+
+// "kind/id/count ..." of a museum reply's rewards.
+std::string MuseumRewardsOf(const PropertyTree& reply) {
+    std::string text;
+    const PropertyTree* data = reply.GetObject("D");
+    for (int i = 0, size = data ? data->GetArraySize("REWARD_OBJECT_KINDS") : 0; i < size; ++i) {
+        const PropertyTree* reward = data->GetObject("REWARD_OBJECT_KINDS", i);
+        text += std::to_string(reward->GetInt("OBJECT_KIND")) + "/" + std::to_string(reward->GetInt("REF_ID")) + "/" +
+                std::to_string(reward->GetInt("CNT")) + " ";
+    }
+    return text;
+}
+
+TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletesItAcrossARestart) {
+    const StoreDataFolder data;
+    int gold = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> first = LogInReply(session, kSampleMember);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(MuseumOf(*first), "| 9:1,") << "the sample's progress: the event chapter's first reward taken";
+        EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -1)
+            << "no sample dragon has the red dragon's eye";
+        // The shop's red dragon wears every part the sample chapter's first entry asks for.
+        ASSERT_EQ(session.Send("shop", "buynplace_dragon", R"({"s":2001,"x":11,"y":9,"d":0,"n":"红龙"})")->GetInt("S"), 0);
+        const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+
+        const std::unique_ptr<PropertyTree> entry = session.Send("museum", "reward_museum", R"({"m":101})");
+        ASSERT_EQ(entry->GetInt("S"), 0);
+        EXPECT_EQ(MuseumRewardsOf(*entry), "5/0/500 ") << "the entry's gold";
+        EXPECT_EQ(MuseumOf(*entry), "101 | 9:1,");
+        EXPECT_EQ(SlotOf(*entry->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
+        EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2) << "rewarded once";
+
+        EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":3})")->GetInt("S"), -1)
+            << "one entry of three completed";
+        const std::unique_ptr<PropertyTree> chapter = session.Send("museum", "reward_chapter", R"({"c":1,"n":1})");
+        ASSERT_EQ(chapter->GetInt("S"), 0);
+        EXPECT_EQ(MuseumRewardsOf(*chapter), "5/0/1000 ");
+        EXPECT_EQ(MuseumOf(*chapter), "101 | 1:1, 9:1,");
+        gold = SlotOf(*chapter->GetObject("D"), kGoldSlotNo);
+        EXPECT_EQ(gold, SlotOf(*before, kGoldSlotNo) + 1500);
+        EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2) << "taken once";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> after = LogInReply(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(MuseumOf(*after), "101 | 1:1, 9:1,");
+    EXPECT_EQ(SlotOf(*after->GetObject("D"), kGoldSlotNo), gold);
+    EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2);
+    EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2);
+    EXPECT_EQ(SlotOf(*LogIn(session, kSampleMember), kGoldSlotNo), gold) << "the refusals paid nothing";
+}
+
+TEST(ServerProgress, RefusedMuseumRewardsAnswerTheirStatusAndChangeNothing) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogInReply(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    struct Case {
+        const char* label;
+        const char* action;
+        const char* body;
+        int status;
+    };
+    const Case cases[] = {
+        {"no dragon is a blue hatchling", "reward_museum", R"({"m":102})", -1},
+        {"no dragon wears the golden parts", "reward_museum", R"({"m":201})", -1},
+        {"the event chapter's entry, no dragon fits", "reward_museum", R"({"m":901})", -1},
+        {"no such entry", "reward_museum", R"({"m":999})", -3},
+        {"no entry of the chapter rewarded", "reward_chapter", R"({"c":1,"n":1})", -1},
+        {"the event chapter's reward the sample took", "reward_chapter", R"({"c":9,"n":1})", -2},
+        {"no reward at that count", "reward_chapter", R"({"c":1,"n":2})", -3},
+        {"no such chapter", "reward_chapter", R"({"c":7,"n":1})", -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(session.Send("museum", c.action, c.body)->GetInt("S"), c.status);
+    }
+    const std::unique_ptr<PropertyTree> after = LogInReply(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(HoldingsOf(*after->GetObject("D")), HoldingsOf(*before->GetObject("D")));
+    EXPECT_EQ(MuseumOf(*after), MuseumOf(*before));
+}
+
+// A mission battle of the standing dragon against the enemy, started and finished without drops.
+bool FightMission(const StoreSession& session, int enemy) {
+    const std::string battle = R"({"n":13,"m":0,"e":)" + std::to_string(enemy);
+    return session.Send("mission", "start", battle + R"(,"p":""})")->GetInt("S") == 0 &&
+           session.Send("mission", "finish", battle + R"(,"s":0,"h":""})")->GetInt("S") == 0;
+}
+
+TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTheKeptCountsAcrossARestart) {
+    const StoreDataFolder data;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        ASSERT_EQ(QuestCountsOf(*login, 4002), "0,1") << "no cherry tree received, one slime beaten of two";
+        // The first quest's reward is a cherry tree: received, it counts for the second quest.
+        ASSERT_EQ(session.Send("quest", "reward", R"({"n":4001})")->GetInt("S"), 0);
+        EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,1");
+        EXPECT_EQ(session.Send("quest", "reward", R"({"n":4002})")->GetInt("S"), -1) << "one slime short";
+        ASSERT_TRUE(FightMission(session, 6002));
+        EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,1") << "a goblin is not a slime";
+        ASSERT_TRUE(FightMission(session, 6001));
+        EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,2");
+        ASSERT_TRUE(FightMission(session, 6001));
+        EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,2") << "a count stops at its target";
+    }
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(QuestCountsOf(*before, 4002), "1,2") << "the counts were kept";
+    const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4002})");
+    ASSERT_EQ(reward->GetInt("S"), 0);
+    EXPECT_EQ(SlotOf(*reward->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 1000);
+    EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "0,0") << "the quest that follows it opened";
+    ASSERT_TRUE(FightMission(session, 6002));
+    EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "1,0") << "one goblin fought";
+    ASSERT_EQ(session.Send("quest", "reward", R"({"n":4003})")->GetInt("S"), 0);
+    EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4003), "");
+}
 }  // namespace

@@ -154,6 +154,34 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
     EXPECT_EQ(Dragon(*after, 11)->GetString("NAME"), name);
 }
 
+// The replies' text is written by the server itself: a stored name comes back as it was sent,
+// whatever characters it holds.
+TEST(ServerStore, ANameComesBackAsItWasSentWhateverItsCharacters) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const struct {
+        const char* sent;  // the name as the request's JSON text writes it
+        const char* name;
+    } kNames[] = {
+        {R"(引号\"与\\反斜杠)", "引号\"与\\反斜杠"},
+        {R"(tab\tline\nfeed\r)", "tab\tline\nfeed\r"},
+        {R"(\b\f\u0001\u001f)", "\b\f\x01\x1f"},
+        {R"(/ and \/)", "/ and /"},
+        {"", ""},
+    };
+    for (const auto& name : kNames) {
+        SCOPED_TRACE(name.sent);
+        ASSERT_EQ(session.Send("dragon", "editname", std::string(R"({"n":11,"m":")") + name.sent + R"("})")->GetInt("S"),
+                  0);
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        ASSERT_NE(Dragon(*login, 11), nullptr);
+        EXPECT_EQ(Dragon(*login, 11)->GetString("NAME"), name.name);
+    }
+}
+
 TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
     TestServer server;
     ASSERT_TRUE(server.Running());

@@ -39,7 +39,7 @@ std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, co
     return tree;
 }
 
-std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
+std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member) {
     session.loginKey.clear();
     std::unique_ptr<PropertyTree> reply =
         session.Send("auth", "login", R"({"u":"","p":"","m":)" + std::to_string(member) + R"(,"s":"","n":"Sample"})");
@@ -47,6 +47,13 @@ std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");
     session.loginKey = data->GetString("LOGIN_KEY");
+    return reply;
+}
+
+std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member) {
+    const std::unique_ptr<PropertyTree> reply = LogInReply(session, member);
+    const PropertyTree* data = reply ? reply->GetObject("D") : nullptr;
+    if (data == nullptr) return nullptr;
     auto copy = std::make_unique<PropertyTree>();
     return copy->Parse(data->ToJson()) ? std::move(copy) : nullptr;
 }

@@ -28,6 +28,8 @@ struct StoreSession {
 
 // Logs the member in; the session and the login's data ("D"), or null when refused.
 std::unique_ptr<PropertyTree> LogIn(StoreSession& session, int32_t member);
+// The same, but the whole reply (its data and what lies beside it, the museum progress "M").
+std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member);
 
 // The whole status array ("T") of a reply's or a login's data.
 std::vector<int> StatusSlots(const PropertyTree& data);

@@ -32,6 +32,11 @@ bool DailyBonusDesk::TakenToday(int account, int eventId) {
     return town_.Value(account, TakenKey(eventId), -1) == Today();
 }
 
+std::string DailyBonusDesk::ShownDays(int account, int eventId) {
+    StoreStatement read = store_.Query("SELECT days FROM daily_calendar WHERE account_no = ?1 AND event_id = ?2");
+    return read.Bind(1, account).Bind(2, eventId).Step() ? read.Text(0) : std::string();
+}
+
 void DailyBonusDesk::PutLogin(int account, cJSON* data) {
     ForEachCalendar(data, [&](cJSON* event) {
         const int eventId = JsonInt(event, "EVENT_ID");
@@ -43,12 +48,16 @@ void DailyBonusDesk::PutLogin(int account, cJSON* data) {
 }
 
 void DailyBonusDesk::NoteLogin(int account, const cJSON* reply) {
-    std::lock_guard lock(mutex_);
-    calendars_.erase(account);
+    // Only the calendars this login shows can be taken until the next one.
+    store_.Query("DELETE FROM daily_calendar WHERE account_no = ?1").Bind(1, account).Run();
     ForEachCalendar(cJSON_GetObjectItemCaseSensitive(reply, "D"), [&](const cJSON* event) {
         const int eventId = JsonInt(event, "EVENT_ID");
         const cJSON* details = cJSON_GetObjectItemCaseSensitive(event, "DATA");
-        calendars_[account][eventId] = PrintJson(cJSON_GetObjectItemCaseSensitive(details, "DAYS"));
+        store_.Query("INSERT OR REPLACE INTO daily_calendar (account_no, event_id, days) VALUES (?1, ?2, ?3)")
+            .Bind(1, account)
+            .Bind(2, eventId)
+            .Bind(3, PrintJson(cJSON_GetObjectItemCaseSensitive(details, "DAYS")))
+            .Run();
         // The calendar the login showed is where the account stands (a queued login may put it on
         // another day than the store had).
         const int focus = JsonInt(details, "FOCUS_DAY", 0);
@@ -62,13 +71,8 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
     const Json request = ParseJson(body);
     const int eventId = JsonInt(request.get(), "e");
     const int day = JsonInt(request.get(), "d");
-    std::string days;
-    {
-        std::lock_guard lock(mutex_);
-        const auto shown = calendars_.find(account);
-        if (shown == calendars_.end() || shown->second.count(eventId) == 0) return "{\"S\":-1}";
-        days = shown->second.at(eventId);
-    }
+    const std::string days = ShownDays(account, eventId);
+    if (days.empty()) return "{\"S\":" + std::to_string(kRefused) + "}";
     const int taken = DaysTaken(account, eventId);
     if (TakenToday(account, eventId) || day != taken % kCalendarDays + 1) return "{\"S\":" + std::to_string(kRefused) + "}";
     const Json calendar = ParseJson(days);

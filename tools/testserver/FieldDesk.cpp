@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "QuestCounter.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -118,6 +119,7 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
     PutNumber(object->extra.get(), "LAST_HARVEST", static_cast<double>(when));
     if (!work_.UpdateObject(account, objectNo, object->masterId, object->extra.get())) return false;
     PayHarvest(account, *harvest, true);
+    QuestCounter(town_.Store()).Count(account, "Harvest", object->masterId);
     const std::string key = std::to_string(objectNo);
     cJSON_DeleteItemFromObjectCaseSensitive(harvested, key.c_str());
     cJSON_AddNumberToObject(cJSON_AddObjectToObject(harvested, key.c_str()), "LAST_HARVEST",
@@ -223,6 +225,7 @@ std::string FieldDesk::HarvestUnlock(int account, const cJSON* request) {
     ledger_.Spend(account, kCash, declared);
     // The client drops the production's own amounts for a finish paid in cash, without the buff.
     PayHarvest(account, *harvest, false);
+    QuestCounter(town_.Store()).Count(account, "Harvest", object->masterId);
     Json data(cJSON_CreateObject());
     cJSON_AddNumberToObject(data.get(), "FOBJECT_NO", static_cast<double>(objectNo));
     cJSON_AddNumberToObject(data.get(), "COST_CASH", static_cast<double>(declared));

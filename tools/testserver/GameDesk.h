@@ -24,5 +24,7 @@ public:
     // Puts what the desk keeps of the account into the data of a login the store serves (not one
     // a test queued), before NoteLogin.
     virtual void PutLogin(int /*account*/, cJSON* /*data*/) {}
+    // The same for the members of such a login's reply beside its data (the museum progress "M").
+    virtual void PutLoginReply(int /*account*/, cJSON* /*reply*/) {}
 };
 }  // namespace server

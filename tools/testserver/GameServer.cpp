@@ -146,6 +146,7 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         accountNo = LoginAccount(body, data, written);
         town_.PutTown(accountNo, data);
         for (GameDesk* desk : desks_) desk->PutLogin(static_cast<int>(accountNo), data);
+        for (GameDesk* desk : desks_) desk->PutLoginReply(static_cast<int>(accountNo), reply.get());
     }
     const std::string key = OpenSession(static_cast<int>(accountNo));
     for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());

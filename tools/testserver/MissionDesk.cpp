@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "QuestCounter.h"
 #include "ServerCsv.h"
 
 namespace server {
@@ -152,6 +153,7 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
     if (!read.Bind(1, account).Step()) return Refusal();
     const int64_t dragonNo = read.Int(0);
     const bool won = read.Int(2) != 0;
+    const int64_t enemy = read.Int(1);
     const Json drops = ParseJson(read.Text(3));
     if (JsonInt(request.get(), "n") != dragonNo || JsonInt(request.get(), "e") != read.Int(1)) return Refusal();
     std::set<std::string> named;
@@ -184,6 +186,9 @@ std::string MissionDesk::FinishReply(int account, const std::string& body) {
     cJSON_DeleteItemFromObjectCaseSensitive(data, "DRAGON_INFO");
     cJSON_AddItemToObject(data, "DRAGON_INFO", GainXp(account, dragonNo, xp > 0 ? xp : 0));
     store_.Query("DELETE FROM mission_battle WHERE account_no = ?1").Bind(1, account).Run();
+    // The battle counts for the quests on its enemy: fought, and won.
+    QuestCounter(store_).Count(account, "Mission", enemy);
+    if (won) QuestCounter(store_).Count(account, "MissionWinEnemy", enemy);
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }

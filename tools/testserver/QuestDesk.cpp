@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "ServerCsv.h"
+#include "QuestCounter.h"
 #include "ServerJson.h"
+#include "StoreTransaction.h"
 
 namespace server {
 namespace {
@@ -40,11 +42,15 @@ cJSON* TextList(const std::vector<int>& ids) {
 
 QuestDesk::QuestDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
     : store_(store), town_(town), ledger_(ledger), grant_(store, town, ledger) {
-    LoadQuests(root + "/master_quest.csv");
+    const CsvTable table = CsvTable::Read(root + "/master_quest.csv");
+    LoadQuests(table);
+    // The other actions count towards the quests' conditions from the store.
+    StoreTransaction transaction(store_);
+    QuestCounter(store_).KeepConditions(table);
+    transaction.Commit();
 }
 
-void QuestDesk::LoadQuests(const std::string& path) {
-    const CsvTable table = CsvTable::Read(path);
+void QuestDesk::LoadQuests(const CsvTable& table) {
     for (size_t i = 0; i < table.Rows(); ++i) {
         Quest quest;
         quest.targets.push_back(Cell(table, i, "condition1_param1"));

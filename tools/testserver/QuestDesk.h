@@ -18,6 +18,8 @@
 #include "TownStore.h"
 
 namespace server {
+class CsvTable;
+
 class QuestDesk : public GameDesk {
 public:
     QuestDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger);
@@ -46,7 +48,7 @@ private:
         int levelMax = 0;  // 0: no bound
     };
 
-    void LoadQuests(const std::string& path);
+    void LoadQuests(const CsvTable& table);
     std::optional<std::vector<int>> Progress(int account, int questId);
     void SetProgress(int account, int questId, const std::vector<int>& counts);
     static int Met(const Quest& quest, const std::vector<int>& counts);

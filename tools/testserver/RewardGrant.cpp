@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "QuestCounter.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -51,6 +52,7 @@ bool RewardGrant::Grant(int account, int kind, int id, int64_t count) {
     switch (kind) {
         case kFieldObjectKind:
         case kUsableItemKind:
+            QuestCounter(store_).Count(account, "HaveItem", id, count);
             return count == 0 || town_.AddInventory(account, kind, id, count);
         case kDragonBallKind:
             return count == 0 || town_.AddBalls(account, id, count);

@@ -1,5 +1,9 @@
 #include "ServerJson.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -14,10 +18,115 @@ std::string ReadFile(const std::string& path) {
     return out.str();
 }
 
+namespace {
+void AppendString(std::string& out, const char* text) {
+    out += '"';
+    for (const char* at = text ? text : ""; *at != '\0'; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void AppendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // Whole numbers (counts, record numbers, times) are written as integers, without the round
+    // trip through "%g" and back that a general number takes.
+    constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+    char digits[32];
+    if (value == std::trunc(value) && std::fabs(value) < kExactWhole) {
+        const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr;
+        out.append(digits, static_cast<size_t>(end - digits));
+        return;
+    }
+    // Fifteen digits when they give the number back, else seventeen.
+    int length = std::snprintf(digits, sizeof digits, "%1.15g", value);
+    if (std::strtod(digits, nullptr) != value) length = std::snprintf(digits, sizeof digits, "%1.17g", value);
+    out.append(digits, static_cast<size_t>(length));
+}
+
+// The node as compact JSON text after `out`; false for a node that has no text (an invalid one).
+bool AppendJson(std::string& out, const cJSON* node) {
+    switch (node->type & 0xFF) {
+        case cJSON_False:
+            out += "false";
+            return true;
+        case cJSON_True:
+            out += "true";
+            return true;
+        case cJSON_NULL:
+            out += "null";
+            return true;
+        case cJSON_Number:
+            AppendNumber(out, node->valuedouble);
+            return true;
+        case cJSON_String:
+            AppendString(out, node->valuestring);
+            return true;
+        case cJSON_Raw:
+            if (node->valuestring == nullptr) return false;
+            out += node->valuestring;
+            return true;
+        case cJSON_Array:
+        case cJSON_Object: {
+            const bool object = (node->type & 0xFF) == cJSON_Object;
+            out += object ? '{' : '[';
+            for (const cJSON* child = node->child; child != nullptr; child = child->next) {
+                if (child != node->child) out += ',';
+                if (object) {
+                    if (child->string == nullptr) return false;
+                    AppendString(out, child->string);
+                    out += ':';
+                }
+                if (!AppendJson(out, child)) return false;
+            }
+            out += object ? '}' : ']';
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+// The server writes its replies itself: cJSON's printer formats every number through "%g" and
+// reads it back, which was most of what a large town's login reply cost.
 std::string PrintJson(const cJSON* node) {
-    char* printed = node ? cJSON_PrintUnformatted(node) : nullptr;
-    std::string text = printed ? printed : "";
-    cJSON_free(printed);
+    std::string text;
+    if (node == nullptr || !AppendJson(text, node)) return "";
     return text;
 }
 

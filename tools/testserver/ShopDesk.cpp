@@ -1,5 +1,7 @@
 #include "ShopDesk.h"
 
+#include "QuestCounter.h"
+
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -219,6 +221,7 @@ bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, c
         account, row.objectId, -1, static_cast<int>(Number(request, "x")), static_cast<int>(Number(request, "y")),
         static_cast<int>(Number(request, "d")), "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
     if (objectNo < 0) return false;
+    QuestCounter(town_.Store()).Count(account, "HaveItem", row.objectId);
     cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, objectNo));
     return true;
 }

@@ -31,14 +31,21 @@ std::string Extra(const cJSON* record, std::initializer_list<const char*> column
     return PrintJson(copy.get());
 }
 
-// The stored record: its extra members with the columns put back in front.
-cJSON* Record(const std::string& extra, std::initializer_list<std::pair<const char*, int64_t>> numbers) {
-    Json rest = ParseJson(extra);
+// A record of the columns' numbers.
+cJSON* Record(std::initializer_list<std::pair<const char*, int64_t>> numbers) {
     cJSON* record = cJSON_CreateObject();
     for (const auto& [key, value] : numbers) cJSON_AddNumberToObject(record, key, static_cast<double>(value));
-    cJSON* item = nullptr;
-    cJSON_ArrayForEach(item, rest.get()) cJSON_AddItemToObject(record, item->string, cJSON_Duplicate(item, 1));
     return record;
+}
+
+// Moves the members of a record's "extra" text behind its columns. The parsed members are linked
+// in with their keys as they are (an object's members are a list like an array's), not copied.
+void MoveExtra(cJSON* record, const std::string& extra) {
+    if (extra.size() <= 2) return;  // "{}": no members
+    Json rest = ParseJson(extra);
+    if (!cJSON_IsObject(rest.get())) return;
+    while (cJSON* item = rest->child)
+        cJSON_AddItemToArray(record, cJSON_DetachItemViaPointer(rest.get(), item));
 }
 
 void Replace(cJSON* data, const char* key, cJSON* value) {
@@ -311,13 +318,11 @@ constexpr const char* kDragonColumns =
 }  // namespace
 
 cJSON* TownStore::FieldObjectRow(const StoreStatement& row) {
-    cJSON* record = Record("{}", {{"NO", row.Int(0)}, {"MASTER_FOBJECT_ID", row.Int(1)}});
+    cJSON* record = Record({{"NO", row.Int(0)}, {"MASTER_FOBJECT_ID", row.Int(1)}});
     if (!row.IsNull(2)) cJSON_AddNumberToObject(record, "DRAGON_NO", static_cast<double>(row.Int(2)));
     for (const auto& [key, column] : {std::pair{"POS_X", 3}, {"POS_Y", 4}, {"DIR", 5}})
         cJSON_AddNumberToObject(record, key, static_cast<double>(row.Int(column)));
-    Json rest = ParseJson(row.Text(6));
-    cJSON* item = nullptr;
-    cJSON_ArrayForEach(item, rest.get()) cJSON_AddItemToObject(record, item->string, cJSON_Duplicate(item, 1));
+    MoveExtra(record, row.Text(6));
     return record;
 }
 
@@ -327,9 +332,7 @@ cJSON* TownStore::DragonRow(const StoreStatement& row) {
     cJSON_AddStringToObject(record, "NAME", row.Text(1).c_str());
     for (const auto& [key, column] : {std::pair{"RACE", 2}, {"BALL_ID", 3}, {"IS_MASTER", 4}, {"LEVEL", 5}, {"XP", 6}})
         cJSON_AddNumberToObject(record, key, static_cast<double>(row.Int(column)));
-    Json rest = ParseJson(row.Text(8));
-    cJSON* item = nullptr;
-    cJSON_ArrayForEach(item, rest.get()) cJSON_AddItemToObject(record, item->string, cJSON_Duplicate(item, 1));
+    MoveExtra(record, row.Text(8));
     return record;
 }
 
@@ -486,8 +489,9 @@ void TownStore::PutInventory(int64_t account, cJSON* data) {
         "SELECT item_id, kind, count FROM inventory WHERE account_no = ?1 AND count > 0 ORDER BY position");
     inventory.Bind(1, account);
     while (inventory.Step()) {
-        cJSON_AddItemToArray(items, Record("{}", {{"ID", inventory.Int(0)}, {"KIND", inventory.Int(1)},
-                                                  {"COUNT", inventory.Int(2)}}));
+        cJSON_AddItemToArray(
+            items,
+            Record({{"ID", inventory.Int(0)}, {"KIND", inventory.Int(1)}, {"COUNT", inventory.Int(2)}}));
     }
     Replace(data, "INVEN", items);
 }
@@ -503,8 +507,10 @@ void TownStore::PutSmallLists(int64_t account, cJSON* data) {
         "SELECT dragon_no, fobject_no, research_id, end_date FROM research WHERE account_no = ?1 ORDER BY rowid");
     research.Bind(1, account);
     while (research.Step()) {
-        cJSON_AddItemToArray(researches, Record("{}", {{"DRAGON_NO", research.Int(0)}, {"FOBJECT_NO", research.Int(1)},
-                                                       {"RESEARCH_ID", research.Int(2)}, {"END_DATE", research.Int(3)}}));
+        cJSON_AddItemToArray(researches, Record({{"DRAGON_NO", research.Int(0)},
+                                                 {"FOBJECT_NO", research.Int(1)},
+                                                 {"RESEARCH_ID", research.Int(2)},
+                                                 {"END_DATE", research.Int(3)}}));
     }
     Replace(data, "RESEARCHES", researches);
     PutInventory(account, data);
@@ -520,7 +526,7 @@ void TownStore::PutSmallLists(int64_t account, cJSON* data) {
     collected.Bind(1, account);
     while (collected.Step()) {
         cJSON_AddItemToArray(collection,
-                             Record("{}", {{"COLLECTION_ITEM_ID", collected.Int(0)}, {"CNT", collected.Int(1)}}));
+                             Record({{"COLLECTION_ITEM_ID", collected.Int(0)}, {"CNT", collected.Int(1)}}));
     }
     Replace(data, "COLLECTION_ITEMS", collection);
     cJSON* quests = cJSON_CreateObject();
@@ -540,10 +546,16 @@ void TownStore::PutTown(int64_t account, cJSON* data) {
         PutNumber(data, "NO", static_cast<double>(account));
         Replace(data, "NICKNAME", cJSON_CreateString(read.Text(0).c_str()));
     }
+    // One read of the account's counters; the login's are put in their own order.
+    std::map<std::string, int64_t> values;
+    {
+        StoreStatement read = store_.Query("SELECT name, value FROM account_value WHERE account_no = ?1");
+        read.Bind(1, account);
+        while (read.Step()) values.emplace(read.Text(0), read.Int(1));
+    }
     for (const char* name : kAccountValues) {
-        StoreStatement read = store_.Query("SELECT value FROM account_value WHERE account_no = ?1 AND name = ?2");
-        if (read.Bind(1, account).Bind(2, std::string(name)).Step())
-            PutNumber(data, name, static_cast<double>(read.Int(0)));
+        if (const auto value = values.find(name); value != values.end())
+            PutNumber(data, name, static_cast<double>(value->second));
     }
     PutFieldObjects(account, data);
     PutDragons(account, data);

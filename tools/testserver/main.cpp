@@ -37,6 +37,7 @@
 #include "LairDesk.h"
 #include "MissionDesk.h"
 #include "MoneyTreeDesk.h"
+#include "MuseumDesk.h"
 #include "QuestDesk.h"
 #include "ReplyQueue.h"
 #include "RequestLog.h"
@@ -102,7 +103,7 @@ struct TestControls {
           gifts(root, ledger, store, town), spread(root, store, town, ledger), dailyBonus(ledger, store, town),
           fieldBook(root), levels(root), field(fieldBook, levels, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
           quests(root, store, town, ledger), collections(root, store, town, ledger),
-          tournaments(root, store, town, ledger), townEdit(root, fieldBook, ledger, town) {}
+          tournaments(root, store, town, ledger), townEdit(root, fieldBook, ledger, town), museum(root, store, town, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
@@ -125,6 +126,7 @@ struct TestControls {
     server::CollectionDesk collections;
     server::TournamentDesk tournaments;
     server::TownEditDesk townEdit;
+    server::MuseumDesk museum;
 };
 
 // A planned static-file fault; true when it has answered the request.
@@ -357,6 +359,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.field);
     game.AddDesk(&controls.moneyTrees);
     game.AddDesk(&controls.townEdit);
+    game.AddDesk(&controls.museum);
     server::AccountServer accounts(settings.key, options.root + "/accounts.json", log, controls.accountFaults, store);
 
     server::HttpListener http;

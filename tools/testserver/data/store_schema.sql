@@ -247,3 +247,37 @@ CREATE TABLE mating_receipt (
     npc INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (account_no, dragon_no)
 );
+-- The museum's chapter rewards taken (the entries rewarded are museum_progress rows); the daily
+-- calendars as the account's last login showed them (their days and rewards, as JSON text), so a
+-- day is paid as shown across a restart (the days taken are account_value counters).
+CREATE TABLE museum_chapter_claim (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    chapter_id INTEGER NOT NULL,
+    clear_count INTEGER NOT NULL,
+    PRIMARY KEY (account_no, chapter_id, clear_count)
+);
+CREATE TABLE daily_calendar (
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    event_id INTEGER NOT NULL,
+    days TEXT NOT NULL,
+    PRIMARY KEY (account_no, event_id)
+);
+-- The quests' conditions (master_quest.csv's, written when the server starts): what the actions
+-- count towards an open quest's condition slot, on which subject, up to which target.
+CREATE TABLE quest_condition (
+    quest_id INTEGER NOT NULL,
+    slot INTEGER NOT NULL,
+    type TEXT NOT NULL,
+    subject INTEGER NOT NULL,
+    target INTEGER NOT NULL,
+    PRIMARY KEY (quest_id, slot)
+);
+CREATE INDEX quest_condition_by_type ON quest_condition (type, subject);
+-- The town's lists are served in the order their records were made: an index on the account alone
+-- holds each account's rows in rowid order, so a login reads them without sorting.
+CREATE INDEX field_object_by_account ON field_object (account_no);
+CREATE INDEX dragon_by_account ON dragon (account_no);
+CREATE INDEX research_by_account ON research (account_no);
+CREATE INDEX dragon_ball_by_account ON dragon_ball (account_no);
+CREATE INDEX quest_by_account ON quest (account_no);
+CREATE INDEX friend_by_account ON friend (account_no);
