@@ -8,7 +8,6 @@
 #include "Battle/BattleTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
 #include "UI/AnimationLibrary.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
@@ -36,10 +35,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         BattleSceneTest::TearDown();
     }
 };

@@ -10,7 +10,6 @@
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
@@ -55,10 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         SceneTournamentReward::Get().ClearRewards();
         BattleSceneTest::TearDown();
     }
