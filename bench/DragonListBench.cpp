@@ -21,21 +21,13 @@ constexpr int32_t kDragonBenchAccount = 77002;
 
 // 200 dragons of both races and stages, numbered 1 to 200, with the sample's balls and parts.
 std::unique_ptr<TownObject> TownOf200Dragons() {
-    auto town = std::make_unique<TownObject>();
-    town->accountNo = kDragonBenchAccount;
-    town->maxDragon = kBenchDragons;
+    std::unique_ptr<TownObject> town = BenchTownOfDragons(kDragonBenchAccount, kBenchDragons);
     town->dragonInventoryCount = 5;
-    for (int32_t n = 1; n <= kBenchDragons; ++n) {
-        auto dragon = std::make_unique<DragonData>();
-        dragon->number = n;
-        dragon->name = "Dragon" + std::to_string(n);
-        dragon->level = n % 30 + 1;
-        dragon->race = n % 2;
+    for (auto& [n, dragon] : town->dragons) {
         dragon->hatchlingByLevel = n % 5 == 0;
         dragon->ballId = 7001 + n % 3;
         dragon->costume[0] = n % 2;
         dragon->costume[1] = n % 3 == 0 ? 2 : 0;
-        town->dragons[n] = std::move(dragon);
     }
     return town;
 }
