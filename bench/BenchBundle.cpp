@@ -47,7 +47,8 @@ std::unique_ptr<TownObject> BenchTownOfDragons(int32_t account, int32_t count) {
     return town;
 }
 
-void OpenBenchScene(std::unique_ptr<TownObject> town, void (*registerScenes)(), const char* scene) {
+void OpenBenchScene(std::unique_ptr<TownObject> town, const std::function<void()>& registerScenes,
+                    const char* scene) {
     StartPlayerState();  // the rank stars' grade source, as the game starts it
     GameStateManager& state = GameStateManager::Get();
     const int32_t account = town->accountNo;

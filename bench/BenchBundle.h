@@ -3,6 +3,7 @@
 // templates and animations loaded into the store, and the graphics of a context of that size ready,
 // as the game has them before its first screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DataManager;
@@ -17,4 +18,5 @@ std::unique_ptr<TownObject> BenchTownOfDragons(int32_t account, int32_t count);
 // The player state started with the town as the own town (shown, not visited), then the scene
 // manager started anew with a bare town field and the scenes `registerScenes` files, and the
 // scene named `scene` opened on top.
-void OpenBenchScene(std::unique_ptr<TownObject> town, void (*registerScenes)(), const char* scene);
+void OpenBenchScene(std::unique_ptr<TownObject> town, const std::function<void()>& registerScenes,
+                    const char* scene);

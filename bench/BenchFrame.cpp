@@ -49,3 +49,18 @@ void FrameTally::ReportAgainstStep(benchmark::State& state, double stepMs) const
     state.counters["draw_calls"] = drawCalls;
     state.counters["textures"] = textures;
 }
+
+FrameTally PlaySceneFrames(benchmark::State& state, int64_t& nowMs, int64_t stepMs,
+                           const std::function<void()>& afterFrame) {
+    FrameTally tally;
+    for (auto _ : state) {
+        const double start = ThreadCpuMs();
+        nowMs += stepMs;
+        SceneManager::Get().Update();
+        DrawSceneStack();
+        tally.Add(ThreadCpuMs() - start);
+        if (afterFrame) afterFrame();
+        FinishFrameUntimed(state);
+    }
+    return tally;
+}

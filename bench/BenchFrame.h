@@ -4,6 +4,9 @@
 // counters every screen benchmark reports.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <functional>
+
 // This thread's CPU time in milliseconds: the driver's threads are not counted.
 double ThreadCpuMs();
 
@@ -28,3 +31,9 @@ struct FrameTally {
     // "share_of_16ms_step", "draw_calls" and "textures".
     void ReportAgainstStep(benchmark::State& state, double stepMs) const;
 };
+
+// One frame a benchmark iteration, as the game plays it: the clock `nowMs` moves one step, the shown
+// scenes update and the stack is drawn, all timed on this thread; `afterFrame` then reads what the
+// bench counts of the frame, and the driver finishes outside the timer.
+FrameTally PlaySceneFrames(benchmark::State& state, int64_t& nowMs, int64_t stepMs,
+                           const std::function<void()>& afterFrame = {});

@@ -6,24 +6,12 @@
 #include <memory>
 
 #include "BenchBundle.h"
-#include "App/AppConfig.h"
-#include "App/LocalizedTextTable.h"
-#include "App/ResourceFolders.h"
-#include "Data/DataManager.h"
-#include "Game/DataManagerServicesWiring.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/OffscreenGlContext.h"
-#include "Graphics/RCGraphicsHelper.h"
+#include "BenchScreen.h"
 #include "Scene/GameScene/Dragons/DragonScenes.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
-#include "State/GameStateManager.h"
-#include "State/PlayerStateStartup.h"
 #include "State/TownObject.h"
-#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
-#include "UI/UITemplateStore.h"
-#include "support/TempFolders.h"
 
 namespace {
 
@@ -31,72 +19,40 @@ constexpr int kDragonBenchWidth = 960, kDragonBenchHeight = 640;
 constexpr int32_t kBenchDragons = 200;
 constexpr int32_t kDragonBenchAccount = 77002;
 
-struct DragonListBench {
-    OffscreenGlContext context;
-    DataManager store;
-    SceneDragonList* list = nullptr;
-    bool ready = false;
-};
-
 // 200 dragons of both races and stages, numbered 1 to 200, with the sample's balls and parts.
 std::unique_ptr<TownObject> TownOf200Dragons() {
-    auto town = std::make_unique<TownObject>();
-    town->accountNo = kDragonBenchAccount;
-    town->maxDragon = kBenchDragons;
+    std::unique_ptr<TownObject> town = BenchTownOfDragons(kDragonBenchAccount, kBenchDragons);
     town->dragonInventoryCount = 5;
-    for (int32_t n = 1; n <= kBenchDragons; ++n) {
-        auto dragon = std::make_unique<DragonData>();
-        dragon->number = n;
-        dragon->name = "Dragon" + std::to_string(n);
-        dragon->level = n % 30 + 1;
-        dragon->race = n % 2;
+    for (auto& [n, dragon] : town->dragons) {
         dragon->hatchlingByLevel = n % 5 == 0;
         dragon->ballId = 7001 + n % 3;
         dragon->costume[0] = n % 2;
         dragon->costume[1] = n % 3 == 0 ? 2 : 0;
-        town->dragons[n] = std::move(dragon);
     }
     return town;
 }
 
-DragonListBench& ListBench() {
-    static DragonListBench bench;
-    if (bench.ready || !bench.context.Create(kDragonBenchWidth, kDragonBenchHeight)) return bench;
-    StartBenchBundle(bench.store, kDragonBenchWidth, kDragonBenchHeight);
-    StartPlayerState();  // the rank stars' grade source, as the game starts it
-    GameStateManager& state = GameStateManager::Get();
-    state.ownAccountNo = kDragonBenchAccount;
-    state.visiting = false;
-    state.towns[kDragonBenchAccount] = TownOf200Dragons();
-    SceneManager::Get().Shutdown();
-    SceneManager::RegisterScene("MainField", [] { return std::make_unique<Scene>("MainField"); });
-    RegisterDragonScenes();
-    SceneManager::Get().Init();
-    bench.list = SceneDragonList::Find();
-    if (bench.list == nullptr) return bench;
-    SceneManager::Get().ReplaceScene(SceneDragonList::kSceneName);
-    SceneManager::Get().ProcessCommands();
-    bench.ready = bench.list->TownListPanel() != nullptr;
+BenchScreen<SceneDragonList>& ListBench() {
+    static BenchScreen<SceneDragonList> bench;
+    if (!bench.Start(kDragonBenchWidth, kDragonBenchHeight)) return bench;
+    OpenBenchScene(TownOf200Dragons(), &RegisterDragonScenes, SceneDragonList::kSceneName);
+    bench.scene = SceneDragonList::Find();
+    if (bench.scene == nullptr) return bench;
+    bench.ready = bench.scene->TownListPanel() != nullptr;
     return bench;
 }
 
 void BM_DragonListBuildTownTabOf200Dragons(benchmark::State& state) {
-    DragonListBench& bench = ListBench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no dragon list");
-        return;
-    }
-    for (auto _ : state) bench.list->BuildTownList();
-    state.counters["units"] = static_cast<double>(bench.list->TownListPanel()->ChildCount());
+    BenchScreen<SceneDragonList>& bench = ListBench();
+    if (!bench.ReadyFor(state, "no GL context or no dragon list")) return;
+    for (auto _ : state) bench.scene->BuildTownList();
+    state.counters["units"] = static_cast<double>(bench.scene->TownListPanel()->ChildCount());
 }
 
 // The baseline: the same number of units created from the template, nothing filled or laid out.
 void BM_DragonListCreate200UnitsFromTheTemplate(benchmark::State& state) {
-    DragonListBench& bench = ListBench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no dragon list");
-        return;
-    }
+    BenchScreen<SceneDragonList>& bench = ListBench();
+    if (!bench.ReadyFor(state, "no GL context or no dragon list")) return;
     for (auto _ : state) {
         for (int32_t i = 0; i < kBenchDragons; ++i) {
             benchmark::DoNotOptimize(SceneManager::Get().CreateUIElement("DragonList", "Unit_DragonList"));

@@ -5,36 +5,20 @@
 
 #include <memory>
 
+#include "BenchBundle.h"
 #include "BenchFrame.h"
-#include "App/AppConfig.h"
-#include "App/LocalizedTextTable.h"
-#include "App/ResourceFolders.h"
-#include "Data/DataManager.h"
-#include "Game/DataManagerServicesWiring.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/OffscreenGlContext.h"
-#include "Graphics/RCGraphicsHelper.h"
+#include "BenchScreen.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
-#include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "UI/UITemplateStore.h"
-#include "support/TempFolders.h"
 
 namespace inventory_bench {
 
 constexpr int kScreenWidth = 960, kScreenHeight = 640;
 constexpr int32_t kItems = 500;
 constexpr int32_t kOwnAccount = 77002;
-
-struct InventoryBench {
-    OffscreenGlContext context;
-    DataManager store;
-    SceneInventory* inventory = nullptr;
-    bool ready = false;
-};
 
 // 500 entries: the sample's field objects and usable items in turn, under ids of their own rows.
 void StoreItems(const DataManager& store, TownObject& town) {
@@ -49,47 +33,27 @@ void StoreItems(const DataManager& store, TownObject& town) {
     }
 }
 
-InventoryBench& Bench() {
-    static InventoryBench bench;
-    if (bench.ready || !bench.context.Create(kScreenWidth, kScreenHeight)) return bench;
-    InitGraphics(kScreenWidth, kScreenHeight);
-    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    AppConfig::Get().LoadFromBundle();
-    WireDataManagerServices(bench.store);
-    SetDataManager(&bench.store);
-    bench.store.Init();
-    LocalizedTextTable::Get().Reload();
-    UITemplateStore::Get().Load();
+BenchScreen<SceneInventory>& Bench() {
+    static BenchScreen<SceneInventory> bench;
+    if (!bench.Start(kScreenWidth, kScreenHeight)) return bench;
     RegisterFieldObjectIcons();
-    PreloadStartupImages();
-    GameStateManager& state = GameStateManager::Get();
-    state.ownAccountNo = kOwnAccount;
     auto town = std::make_unique<TownObject>();
     town->accountNo = kOwnAccount;
     StoreItems(bench.store, *town);
-    state.towns[kOwnAccount] = std::move(town);
-    SceneManager::Get().Shutdown();
-    SceneManager::RegisterScene("MainField", [] { return std::make_unique<Scene>("MainField"); });
-    SceneInventory::Register();
-    SceneManager::Get().Init();
-    SceneManager::Get().OpenScene(SceneInventory::kName);
-    SceneManager::Get().ProcessCommands();
-    bench.inventory = GetSceneInventory();
-    bench.ready = bench.inventory != nullptr && bench.inventory->GetChild("spnl_item") != nullptr;
+    OpenBenchScene(std::move(town), &SceneInventory::Register, SceneInventory::kName);
+    bench.scene = GetSceneInventory();
+    bench.ready = bench.scene != nullptr && bench.scene->GetChild("spnl_item") != nullptr;
     return bench;
 }
 
 void BM_InventoryBuildGridOf500Items(benchmark::State& state) {
-    InventoryBench& bench = Bench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no inventory");
-        return;
-    }
+    BenchScreen<SceneInventory>& bench = Bench();
+    if (!bench.ReadyFor(state, "no GL context or no inventory")) return;
     const double start = ThreadCpuMs();
     for (auto _ : state) {
-        bench.inventory->BuildItemGrid(0);
+        bench.scene->BuildItemGrid(0);
         // The replaced grid is freed at the scene's next update, as in the game.
-        bench.inventory->Update();
+        bench.scene->Update();
     }
     state.counters["cpu_ms_per_build"] = (ThreadCpuMs() - start) / static_cast<double>(state.iterations());
     state.counters["cells"] = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
@@ -97,11 +61,8 @@ void BM_InventoryBuildGridOf500Items(benchmark::State& state) {
 
 // The baseline: as many cells created from their templates, nothing filled or laid out.
 void BM_InventoryCreateCellsFromTheTemplates(benchmark::State& state) {
-    InventoryBench& bench = Bench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no inventory");
-        return;
-    }
+    BenchScreen<SceneInventory>& bench = Bench();
+    if (!bench.ReadyFor(state, "no GL context or no inventory")) return;
     const int32_t cells = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
     const double start = ThreadCpuMs();
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchBundle.h"
+#include "BenchScreen.h"
 #include "Data/DataManager.h"
 #include "Graphics/OffscreenGlContext.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
@@ -24,12 +25,6 @@ constexpr int32_t kLottoEntries = 300;
 constexpr int32_t kLottoBoxType = 1;   // the sample's listed box, sold as shop row 2008
 constexpr int32_t kLottoShopRow = 2008;
 constexpr int32_t kLottoAccount = 77002;
-
-struct LottoBench {
-    OffscreenGlContext context;
-    DataManager store;
-    bool ready = false;
-};
 
 // Entries cycling through the six listed kinds, each with its own group id so none repeats.
 void AddLottoEntries(DataManager& store) {
@@ -57,10 +52,9 @@ void AddLottoEntries(DataManager& store) {
     store.treasureBoxes[kLottoBoxType].row_count = 2;
 }
 
-LottoBench& LottoBenchState() {
-    static LottoBench bench;
-    if (bench.ready || !bench.context.Create(kLottoWidth, kLottoHeight)) return bench;
-    StartBenchBundle(bench.store, kLottoWidth, kLottoHeight);
+BenchScreen<SceneLottoBoxGroupItems>& LottoBenchState() {
+    static BenchScreen<SceneLottoBoxGroupItems> bench;
+    if (!bench.Start(kLottoWidth, kLottoHeight)) return bench;
     AddLottoEntries(bench.store);
     RegisterFieldObjectIcons();
     GameStateManager& state = GameStateManager::Get();
@@ -76,11 +70,8 @@ LottoBench& LottoBenchState() {
 }
 
 void BM_LottoBoxGroupItemsOf300Entries(benchmark::State& state) {
-    LottoBench& bench = LottoBenchState();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    BenchScreen<SceneLottoBoxGroupItems>& bench = LottoBenchState();
+    if (!bench.ReadyFor(state, "no GL context")) return;
     SceneManager& manager = SceneManager::Get();
     size_t units = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchBundle.h"
+#include "BenchScreen.h"
 #include "Data/DataManager.h"
 #include "Graphics/OffscreenGlContext.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
@@ -23,13 +24,6 @@ constexpr int32_t kMuseumBenchDragons = 60;
 constexpr int32_t kMuseumBenchChapter = 50;
 constexpr int32_t kMuseumBenchFirstEntry = 5001;
 constexpr int32_t kMuseumBenchAccount = 77004;
-
-struct MuseumBench {
-    OffscreenGlContext context;
-    DataManager store;
-    SceneMuseum* museum = nullptr;
-    bool ready = false;
-};
 
 // Entries of both races and stages asking for one to three parts, every fifth one already taken,
 // so the units show all three states.
@@ -58,40 +52,33 @@ std::unique_ptr<TownObject> MuseumTownOf60Dragons() {
     return town;
 }
 
-MuseumBench& TheMuseumBench() {
-    static MuseumBench bench;
-    if (bench.ready || !bench.context.Create(kMuseumBenchWidth, kMuseumBenchHeight)) return bench;
-    StartBenchBundle(bench.store, kMuseumBenchWidth, kMuseumBenchHeight);
+BenchScreen<SceneMuseum>& TheMuseumBench() {
+    static BenchScreen<SceneMuseum> bench;
+    if (!bench.Start(kMuseumBenchWidth, kMuseumBenchHeight)) return bench;
     AddChapterOf100Entries(bench.store);
     OpenBenchScene(MuseumTownOf60Dragons(), &SceneMuseum::Register, SceneMuseum::kName);
-    bench.museum = SceneManager::Get().GetScene<SceneMuseum>(SceneMuseum::kName);
-    if (bench.museum == nullptr) return bench;
-    bench.museum->MsgProc("Tab_Layer_MuseumList_" + std::to_string(kMuseumBenchChapter), kEventClick, nullptr);
-    bench.ready = bench.museum->IsShown() && bench.museum->m_iChapterId == kMuseumBenchChapter &&
-                  bench.museum->m_vMuseumIds.size() == kMuseumBenchEntries;
+    bench.scene = SceneManager::Get().GetScene<SceneMuseum>(SceneMuseum::kName);
+    if (bench.scene == nullptr) return bench;
+    bench.scene->MsgProc("Tab_Layer_MuseumList_" + std::to_string(kMuseumBenchChapter), kEventClick, nullptr);
+    bench.ready = bench.scene->IsShown() && bench.scene->m_iChapterId == kMuseumBenchChapter &&
+                  bench.scene->m_vMuseumIds.size() == kMuseumBenchEntries;
     return bench;
 }
 
 void BM_MuseumRefreshChapterOf100EntriesWith60Dragons(benchmark::State& state) {
-    MuseumBench& bench = TheMuseumBench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no museum chapter");
-        return;
-    }
+    BenchScreen<SceneMuseum>& bench = TheMuseumBench();
+    if (!bench.ReadyFor(state, "no GL context or no museum chapter")) return;
     for (auto _ : state) {
-        bench.museum->Refresh();
+        bench.scene->Refresh();
         // The replaced list is freed at the scene's next update, as in the game.
         SceneManager::Get().Update();
     }
-    state.counters["units"] = static_cast<double>(bench.museum->m_vMuseumIds.size());
+    state.counters["units"] = static_cast<double>(bench.scene->m_vMuseumIds.size());
 }
 
 void BM_MuseumInfoOrderOf60Dragons(benchmark::State& state) {
-    MuseumBench& bench = TheMuseumBench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no museum chapter");
-        return;
-    }
+    BenchScreen<SceneMuseum>& bench = TheMuseumBench();
+    if (!bench.ReadyFor(state, "no GL context or no museum chapter")) return;
     int32_t entry = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SceneMuseumInfo::OrderDragons(kMuseumBenchFirstEntry + entry));

@@ -7,33 +7,15 @@
 #include <memory>
 
 #include "BenchBundle.h"
-#include "App/AppConfig.h"
-#include "App/LocalizedTextTable.h"
-#include "App/ResourceFolders.h"
-#include "Data/DataManager.h"
-#include "Game/DataManagerServicesWiring.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/OffscreenGlContext.h"
-#include "Graphics/RCGraphicsHelper.h"
+#include "BenchScreen.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/TownObject.h"
-#include "UI/AnimationLibrary.h"
-#include "UI/SceneManager.h"
-#include "UI/UITemplateStore.h"
-#include "support/TempFolders.h"
 
 namespace {
 
 constexpr int kLabBenchWidth = 960, kLabBenchHeight = 640;
 constexpr int32_t kLabBenchDragons = 60;
 constexpr int32_t kLabBenchAccount = 77003;
-
-struct LabBench {
-    OffscreenGlContext context;
-    DataManager store;
-    ScenePartsTransfer* lab = nullptr;
-    bool ready = false;
-};
 
 // The shared town, some dragons away at research and every parts price from 1 to 90.
 std::unique_ptr<TownObject> TownOf60Dragons() {
@@ -45,33 +27,26 @@ std::unique_ptr<TownObject> TownOf60Dragons() {
     return town;
 }
 
-LabBench& TheLabBench() {
-    static LabBench bench;
-    if (bench.ready || !bench.context.Create(kLabBenchWidth, kLabBenchHeight)) return bench;
-    StartBenchBundle(bench.store, kLabBenchWidth, kLabBenchHeight);
+BenchScreen<ScenePartsTransfer>& TheLabBench() {
+    static BenchScreen<ScenePartsTransfer> bench;
+    if (!bench.Start(kLabBenchWidth, kLabBenchHeight)) return bench;
     OpenBenchScene(TownOf60Dragons(), &ScenePartsTransfer::Register, ScenePartsTransfer::kName);
-    bench.lab = &ScenePartsTransfer::Get();
-    bench.lab->MsgProc("SelectPart_00", kEventClick, nullptr);
-    bench.ready = bench.lab->IsShown() && bench.lab->dragonNos.size() == kLabBenchDragons;
+    bench.scene = &ScenePartsTransfer::Get();
+    bench.scene->MsgProc("SelectPart_00", kEventClick, nullptr);
+    bench.ready = bench.scene->IsShown() && bench.scene->dragonNos.size() == kLabBenchDragons;
     return bench;
 }
 
 void BM_PartsTransferUpdateStepOf60Dragons(benchmark::State& state) {
-    LabBench& bench = TheLabBench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no laboratory");
-        return;
-    }
-    for (auto _ : state) bench.lab->OnUpdate();
+    BenchScreen<ScenePartsTransfer>& bench = TheLabBench();
+    if (!bench.ReadyFor(state, "no GL context or no laboratory")) return;
+    for (auto _ : state) bench.scene->OnUpdate();
 }
 
 void BM_PartsTransferResourceCursorStep(benchmark::State& state) {
-    LabBench& bench = TheLabBench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no laboratory");
-        return;
-    }
-    for (auto _ : state) bench.lab->MsgProc("ResourceDragon_RightButton", kEventClick, nullptr);
+    BenchScreen<ScenePartsTransfer>& bench = TheLabBench();
+    if (!bench.ReadyFor(state, "no GL context or no laboratory")) return;
+    for (auto _ : state) bench.scene->MsgProc("ResourceDragon_RightButton", kEventClick, nullptr);
 }
 
 }  // namespace

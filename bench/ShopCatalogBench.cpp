@@ -3,33 +3,19 @@
 // baseline of only creating the same 500 units from the template in the same run; and one drawn
 // catalog frame (the tiled background, the top panel, the tabs and the units), with its CPU time,
 // draw calls and distinct textures, on a tab of the sample and on the tab of 505 units.
-#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "BenchBundle.h"
 #include "BenchFrame.h"
-#include "App/AppConfig.h"
-#include "App/Clock.h"
-#include "App/LocalizedTextTable.h"
-#include "App/ResourceFolders.h"
+#include "BenchScreen.h"
 #include "Data/DataManager.h"
-#include "Game/DataManagerServicesWiring.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/OffscreenGlContext.h"
-#include "Graphics/QuadBatch.h"
-#include "Graphics/RCGraphicsHelper.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
-#include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
-#include "UI/UITemplateStore.h"
-#include "support/TempFolders.h"
 
 namespace {
 
@@ -38,13 +24,6 @@ constexpr int32_t kExtraRows = 500;
 constexpr int32_t kBuildingTab = 1;
 constexpr int32_t kGoldTab = 6;
 constexpr int32_t kAccount = 77001;
-
-struct ShopBench {
-    OffscreenGlContext context;
-    DataManager store;
-    SceneShopCatalog* shop = nullptr;
-    bool ready = false;
-};
 
 // 500 copies of the gold mine's offer, in ids after the sample's, sorted as they come.
 void AddBuildingOffers(DataManager& store) {
@@ -57,57 +36,48 @@ void AddBuildingOffers(DataManager& store) {
     }
 }
 
-ShopBench& Bench() {
-    static ShopBench bench;
-    if (bench.ready || !bench.context.Create(kWidth, kHeight)) return bench;
-    StartBenchBundle(bench.store, kWidth, kHeight);
+BenchScreen<SceneShopCatalog>& Bench() {
+    static BenchScreen<SceneShopCatalog> bench;
+    if (!bench.Start(kWidth, kHeight)) return bench;
     AddBuildingOffers(bench.store);
     RegisterFieldObjectIcons();
-    GameStateManager& state = GameStateManager::Get();
-    state.ownAccountNo = kAccount;
     auto town = std::make_unique<TownObject>();
     town->accountNo = kAccount;
     town->level = 5;
     town->gold = 100000;
-    state.towns[kAccount] = std::move(town);
-    SceneManager::Get().Shutdown();
-    SceneManager::RegisterScene("MainField", [] { return std::make_unique<Scene>("MainField"); });
-    SceneShopCatalog::Register();
-    SceneManager::Get().Init();
-    bench.shop = &SceneShopCatalog::Get();
-    bench.shop->limitListReceived = true;
-    bench.shop->buildDelay.fill(3);
-    bench.shop->startTab = kBuildingTab;
-    SceneManager::Get().ReplaceScene(SceneShopCatalog::kSceneName);
-    SceneManager::Get().ProcessCommands();
-    bench.ready = bench.shop->GetTabPanel(kBuildingTab) != nullptr;
+    OpenBenchScene(
+        std::move(town),
+        [] {
+            SceneShopCatalog::Register();
+            SceneShopCatalog& shop = SceneShopCatalog::Get();
+            shop.limitListReceived = true;
+            shop.buildDelay.fill(3);
+            shop.startTab = kBuildingTab;
+        },
+        SceneShopCatalog::kSceneName);
+    bench.scene = &SceneShopCatalog::Get();
+    bench.ready = bench.scene->GetTabPanel(kBuildingTab) != nullptr;
     return bench;
 }
 
 void BM_ShopBuildTabOf500Offers(benchmark::State& state) {
-    ShopBench& bench = Bench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no catalog");
-        return;
-    }
+    BenchScreen<SceneShopCatalog>& bench = Bench();
+    if (!bench.ReadyFor(state, "no GL context or no catalog")) return;
     for (auto _ : state) {
-        bench.shop->BuildCatalogTab(kBuildingTab);
+        bench.scene->BuildCatalogTab(kBuildingTab);
         // The replaced list is freed at the scene's next update, as in the game.
-        bench.shop->Update();
+        bench.scene->Update();
     }
     std::vector<UIElement*> units;
-    bench.shop->GetTabPanel(kBuildingTab)->GetChildren(units);
+    bench.scene->GetTabPanel(kBuildingTab)->GetChildren(units);
     state.counters["units"] = static_cast<double>(units.size());
 }
 
 // The baseline: the same number of units created from the template, nothing filled or laid out.
 void BM_ShopCreate500UnitsFromTheTemplate(benchmark::State& state) {
-    ShopBench& bench = Bench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no catalog");
-        return;
-    }
-    const int32_t units = static_cast<int32_t>(bench.shop->GetTabPanel(kBuildingTab)->ChildCount());
+    BenchScreen<SceneShopCatalog>& bench = Bench();
+    if (!bench.ReadyFor(state, "no GL context or no catalog")) return;
+    const int32_t units = static_cast<int32_t>(bench.scene->GetTabPanel(kBuildingTab)->ChildCount());
     for (auto _ : state) {
         for (int32_t i = 0; i < units; ++i) {
             benchmark::DoNotOptimize(SceneManager::Get().CreateUIElement("ShopCatalog", "Unit_ShopCatalog"));
@@ -117,14 +87,11 @@ void BM_ShopCreate500UnitsFromTheTemplate(benchmark::State& state) {
 }
 
 void BM_ShopCatalogFrame(benchmark::State& state) {
-    ShopBench& bench = Bench();
-    if (!bench.ready) {
-        state.SkipWithError("no GL context or no catalog");
-        return;
-    }
+    BenchScreen<SceneShopCatalog>& bench = Bench();
+    if (!bench.ReadyFor(state, "no GL context or no catalog")) return;
     // Argument 0: the gold and ruby tab of the sample (4 units); 1: the buildings' tab of 505 units.
-    bench.shop->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);
-    bench.shop->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);
+    bench.scene->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);
+    bench.scene->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);
     FrameTally tally;
     for (auto _ : state) {
         const double start = ThreadCpuMs();

@@ -8,15 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "App/AppConfig.h"
 #include "Battle/BattleTestSupport.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
 #include "Graphics/SpriteResourceManager.h"
-#include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Adventure/SceneAdventureMain.h"
-#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
@@ -35,13 +30,7 @@ protected:
         BattleSceneTest::SetUp();
         if (HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT(kAdvShotWidth, kAdvShotHeight);
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kAdvShotWidth, kAdvShotHeight);
-        InitScreenMetrics();
-        Camera::SetScreenSize(kAdvShotWidth, kAdvShotHeight);
-        GetUICamera().SetPosition({kAdvShotWidth / 2, kAdvShotHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        GlTestContext::PrepareScreen(kAdvShotWidth, kAdvShotHeight);
         for (const char* set : {"effect_treasurebox", "adventure_island", "adventure_cursor", "adventure_value_timing"})
             ASSERT_TRUE(SpriteResourceManager::Get().LoadSpriteXml(std::string(set) + "_Export.xml", set)) << set;
         island = &SceneAdventureMain::Get();
@@ -54,9 +43,7 @@ protected:
             island->DeleteAllChildren();
             island->board.clear();
         }
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         BattleSceneTest::TearDown();
     }
 

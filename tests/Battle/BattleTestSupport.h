@@ -22,7 +22,7 @@
 #include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
-#include "State/StateTestSupport.h"
+#include "State/SampleScreensTestSupport.h"
 #include "UI/SceneManager.h"
 #include "UI/UISpriteBox.h"
 #include "UI/UITemplateStore.h"
@@ -40,7 +40,7 @@ inline std::string MotionSpriteXml(const std::vector<std::pair<std::string, int>
     return xml + "</Resource>\n";
 }
 
-class BattleSceneTest : public StateTest {
+class BattleSceneTest : public SampleScreensTest {
 protected:
     static constexpr int32_t kDragonNo = 7;
     static constexpr int32_t kEnemyId = 6001;
@@ -50,14 +50,7 @@ protected:
         SetTimeSource([this] { return now; });
         SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
         InitScreenMetrics();
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(Store().LoadMasterData());
-        State().LoadGameConstants();
-        UITemplateStore::Get().Clear();
-        LocalizedTextTable::Get().Reload();
-        NetworkUnit::Get().Clear();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
+        ASSERT_TRUE(LoadSampleScreens({}));
         RegisterNeighbourScreens();
         SceneMissionBattle::Register();
         RegisterBattleReplyHandlers();
@@ -75,10 +68,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        UITemplateStore::Get().Clear();
-        NetworkUnit::Get().Clear();
+        ReleaseSampleScreens();
         BattleCombatantPair::Get().Clear();
         SceneMainField::Get().ClearFieldEvents();
         SpriteResourceManager::Get().Clear();

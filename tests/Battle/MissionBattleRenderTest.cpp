@@ -3,13 +3,8 @@
 // as a committed golden frame (also saved to build/test-shots/<test>.png).
 #include <gtest/gtest.h>
 
-#include "App/AppConfig.h"
 #include "App/GameRandom.h"
 #include "Battle/BattleTestSupport.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
-#include "UI/AnimationLibrary.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -22,13 +17,7 @@ protected:
     void SetUp() override {
         BattleSceneTest::SetUp();
         REQUIRE_GL_CONTEXT(kTurnShotWidth, kTurnShotHeight);
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kTurnShotWidth, kTurnShotHeight);
-        InitScreenMetrics();
-        Camera::SetScreenSize(kTurnShotWidth, kTurnShotHeight);
-        GetUICamera().SetPosition({kTurnShotWidth / 2, kTurnShotHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        GlTestContext::PrepareScreen(kTurnShotWidth, kTurnShotHeight);
         SeedGameRandom(7);  // the spectators and the drop's flight
         // The game loads the bundle's sprite files at start-up; the spectators are golems.
         for (const char* set : {"monster_golem", "monster_slime"})
@@ -36,10 +25,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         BattleSceneTest::TearDown();
     }
 };

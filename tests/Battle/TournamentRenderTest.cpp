@@ -5,17 +5,12 @@
 
 #include <memory>
 
-#include "App/AppConfig.h"
 #include "Battle/BattleTestSupport.h"
-#include "Graphics/Camera.h"
 #include "Graphics/GraphicFont.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/TournamentRecord.h"
-#include "UI/AnimationLibrary.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -29,13 +24,7 @@ protected:
         BattleSceneTest::SetUp();
         if (HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT(kTourShotWidth, kTourShotHeight);
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kTourShotWidth, kTourShotHeight);
-        InitScreenMetrics();
-        Camera::SetScreenSize(kTourShotWidth, kTourShotHeight);
-        GetUICamera().SetPosition({kTourShotWidth / 2, kTourShotHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        GlTestContext::PrepareScreen(kTourShotWidth, kTourShotHeight);
         ASSERT_EQ(LoadGameFonts(), 5);  // the condition's price, built at start-up in the game
         RewardItemList::Create();
         // The game loads the bundle's sprite files at start-up; the popup's shine is one of them.
@@ -55,10 +44,7 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         SceneTournamentReward::Get().ClearRewards();
         BattleSceneTest::TearDown();
     }

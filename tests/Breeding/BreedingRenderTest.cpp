@@ -3,13 +3,7 @@
 // beside a partner, and the hatchery on a page whose egg still waits.
 #include <gtest/gtest.h>
 
-#include "App/AppConfig.h"
-#include "App/ScreenMetrics.h"
 #include "Breeding/BreedingTestSupport.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
-#include "UI/AnimationLibrary.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -24,19 +18,11 @@ protected:
         if (HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT(kBreedingScreenWidth, kBreedingScreenHeight);
         GlTestContext::ResetGraphics();
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
-        SetScreenSize(kBreedingScreenWidth, kBreedingScreenHeight);
-        Camera::SetScreenSize(kBreedingScreenWidth, kBreedingScreenHeight);
-        GetUICamera().SetPosition({kBreedingScreenWidth / 2, kBreedingScreenHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        GlTestContext::PrepareScreen(kBreedingScreenWidth, kBreedingScreenHeight);
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         BreedingScreensTest::TearDown();
     }
 };

@@ -14,28 +14,18 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
 #include "State/Buff.h"
-#include "State/StateTestSupport.h"
+#include "State/SampleScreensTestSupport.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UITemplateStore.h"
 
-class BreedingScreensTest : public StateTest {
+class BreedingScreensTest : public SampleScreensTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(Store().LoadMasterData());
-        State().LoadGameConstants();
-        UITemplateStore::Get().Clear();
-        LocalizedTextTable::Get().Reload();
-        NetworkUnit::Get().Clear();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        for (const char* name : {"MainField", "ShopCatalog", "DragonNewName"}) {
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
-        }
+        ASSERT_TRUE(LoadSampleScreens({"MainField", "ShopCatalog", "DragonNewName"}));
         SceneMatingRequest::Register();
         SceneMatingResult::Register();
         RegisterMatingReplyHandlers();
@@ -56,12 +46,8 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
         SceneCustomPopup::ClearKinds();
-        UITemplateStore::Get().Clear();
-        NetworkUnit::Get().Clear();
-        StateTest::TearDown();
+        SampleScreensTest::TearDown();
     }
 
     DragonData& AddDragon(TownObject& owner, int32_t number, int32_t price = 1000) {

@@ -3,14 +3,8 @@
 // build/test-shots/<test>.png.
 #include <gtest/gtest.h>
 
-#include "App/AppConfig.h"
-#include "App/ScreenMetrics.h"
 #include "Dragons/DragonScreensTestSupport.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Dragons/SceneDragonGrow.h"
-#include "UI/AnimationLibrary.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 
@@ -26,19 +20,11 @@ protected:
         REQUIRE_GL_CONTEXT(kListScreenWidth, kListScreenHeight);
         // Sprites an earlier test asked for without pictures are remembered as missing: start clean.
         GlTestContext::ResetGraphics();
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kListScreenWidth, kListScreenHeight);
-        Camera::SetScreenSize(kListScreenWidth, kListScreenHeight);
-        GetUICamera().SetPosition({kListScreenWidth / 2, kListScreenHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        GlTestContext::PrepareScreen(kListScreenWidth, kListScreenHeight);
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         DragonScreensTest::TearDown();
     }
 };

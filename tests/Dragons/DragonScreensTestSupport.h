@@ -13,28 +13,18 @@
 #include "Scene/GameScene/Dragons/DragonScenes.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
-#include "State/StateTestSupport.h"
+#include "State/SampleScreensTestSupport.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UITemplateStore.h"
 
-class DragonScreensTest : public StateTest {
+class DragonScreensTest : public SampleScreensTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(Store().LoadMasterData());
-        State().LoadGameConstants();
-        UITemplateStore::Get().Clear();
-        LocalizedTextTable::Get().Reload();
-        NetworkUnit::Get().Clear();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        for (const char* name : {"MainField", "MatingRequest", "ShopCatalog", "DragonGrow"}) {
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
-        }
+        ASSERT_TRUE(LoadSampleScreens({"MainField", "MatingRequest", "ShopCatalog", "DragonGrow"}));
         RegisterDragonScenes();
         SceneManager::Get().Init();
         town = &AddOwnTown();
@@ -46,14 +36,6 @@ protected:
         info = SceneDragonInfo::Find();
         ASSERT_NE(list, nullptr);
         ASSERT_NE(info, nullptr);
-    }
-
-    void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        UITemplateStore::Get().Clear();
-        NetworkUnit::Get().Clear();
-        StateTest::TearDown();
     }
 
     DragonData& AddDragon(TownObject& owner, int32_t number, bool stored = false) {

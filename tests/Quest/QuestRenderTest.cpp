@@ -6,13 +6,7 @@
 
 #include <algorithm>
 
-#include "App/AppConfig.h"
-#include "App/ScreenMetrics.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
 #include "Quest/QuestTestSupport.h"
-#include "UI/AnimationLibrary.h"
 #include "UI/UIPanelImage.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
@@ -28,20 +22,12 @@ protected:
         if (HasFatalFailure()) return;
         REQUIRE_GL_CONTEXT(kScreenWidth, kScreenHeight);
         SetTimeSource([this] { return now; });
-        ASSERT_TRUE(AppConfig::Get().LoadFromBundle());  // the font
-        SetScreenSize(kScreenWidth, kScreenHeight);
-        Camera::SetScreenSize(kScreenWidth, kScreenHeight);
-        GetUICamera().SetPosition({kScreenWidth / 2, kScreenHeight / 2}, true);
-        AnimationLibrary::Get().Load();
-        PreloadStartupImages();
+        GlTestContext::PrepareScreen(kScreenWidth, kScreenHeight);
         State().questProgress = {{4001, {3, 0}}, {4002, {0, 1}}};
     }
 
     void TearDown() override {
-        SceneManager::Get().Shutdown();
-        AnimationLibrary::Get().Clear();
-        GlTestContext::ResetGraphics();
-        SystemFontText::Clear();
+        GlTestContext::ReleaseScreen();
         QuestSceneTest::TearDown();
     }
 

@@ -15,27 +15,18 @@
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
-#include "State/StateTestSupport.h"
+#include "State/SampleScreensTestSupport.h"
 #include "UI/SceneManager.h"
 #include "UI/UITemplateStore.h"
 
-class QuestSceneTest : public StateTest {
+class QuestSceneTest : public SampleScreensTest {
 protected:
     // The screen under the quest screens in these tests.
     static constexpr const char* kBase = "Base";
 
     void SetUp() override {
         StateTest::SetUp();
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(Store().LoadMasterData());
-        State().LoadGameConstants();
-        UITemplateStore::Get().Clear();
-        LocalizedTextTable::Get().Reload();
-        NetworkUnit::Get().Clear();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        for (const char* name : {kBase, "Loading", "QuestReward", "DragonNewName"})
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        ASSERT_TRUE(LoadSampleScreens({kBase, "Loading", "QuestReward", "DragonNewName"}));
         SceneMainField::Register();
         SceneQuestList::Register();
         SceneNPCTalk::Register();
@@ -54,14 +45,6 @@ protected:
         // The field stays registered but unopened: its own start-up asks the server for things.
         SceneManager::Get().ReplaceScene(kBase);
         SceneManager::Get().ProcessCommands();
-    }
-
-    void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        UITemplateStore::Get().Clear();
-        NetworkUnit::Get().Clear();
-        StateTest::TearDown();
     }
 
     // A quest row: the conditions' types and required counts (an empty second type: one condition)

@@ -3,29 +3,20 @@
 // build/test-shots/<test>.png.
 #include <gtest/gtest.h>
 
-#include "App/AppConfig.h"
-#include "App/ScreenMetrics.h"
-#include "Graphics/Camera.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/SystemFontText.h"
-#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include <memory>
+
 #include "Scene/GameScene/Inventory/SceneInventory.h"
-#include "Shop/ShopCatalogTestSupport.h"
-#include "State/InventoryItem.h"
-#include "UI/AnimationLibrary.h"
 #include "Shop/ShopRenderSupport.h"
-#include "support/GlTestContext.h"
+#include "State/InventoryItem.h"
 #include "support/GoldenImage.h"
 
 namespace inventory_render_test {
 
-class InventoryRenderTest : public ShopCatalogTest {
+class InventoryRenderTest : public ShopRenderTest {
 protected:
     void SetUp() override {
-        ShopCatalogTest::SetUp();
-        REQUIRE_GL_CONTEXT(kShopShotWidth, kShopShotHeight);
-        PrepareShopScreen();
-        RegisterFieldObjectIcons();
+        ShopRenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         SceneManager::Get().Shutdown();
         SceneInventory::Register();
         SceneManager::Get().Init();
@@ -39,21 +30,11 @@ protected:
         }
     }
 
-    void TearDown() override {
-        ReleaseShopScreen();
-        ShopCatalogTest::TearDown();
-    }
-
     SceneInventory& OpenInventory() {
         SceneManager::Get().OpenScene(SceneInventory::kName);
         SceneManager::Get().ProcessCommands();
         SceneManager::Get().Update();
         return *GetSceneInventory();
-    }
-
-    static RgbaImage Shot() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return GlTestContext::DrawSceneStack(std::string("InventoryRenderTest.") + info->name());
     }
 };
 

@@ -13,7 +13,7 @@
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
-#include "State/StateTestSupport.h"
+#include "State/SampleScreensTestSupport.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
@@ -33,23 +33,13 @@ inline std::string LocalDate(int64_t seconds) {
     return text;
 }
 
-class ShopCatalogTest : public StateTest {
+class ShopCatalogTest : public SampleScreensTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
         SetTimeSource([this] { return now; });
         SetServerTimeMs(now);
-        ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-        ASSERT_TRUE(Store().LoadMasterData());
-        State().LoadGameConstants();
-        UITemplateStore::Get().Clear();
-        LocalizedTextTable::Get().Reload();
-        NetworkUnit::Get().Clear();
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        for (const char* name : {"MainField", "DragonNewName", "ShopDragonSelect"}) {
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
-        }
+        ASSERT_TRUE(LoadSampleScreens({"MainField", "DragonNewName", "ShopDragonSelect"}));
         SceneShopCatalog::Register();
         RegisterShopReplyHandlers();  // they also forget the account's limits with it
         SceneManager::Get().Init();
@@ -61,14 +51,6 @@ protected:
         shop = &SceneShopCatalog::Get();
         ASSERT_EQ(SceneManager::Get().FindScene(SceneShopCatalog::kSceneName), shop) << "the registered scene";
         shop->Reset();
-    }
-
-    void TearDown() override {
-        SceneManager::Get().Shutdown();
-        SceneManager::ClearRegisteredScenes();
-        UITemplateStore::Get().Clear();
-        NetworkUnit::Get().Clear();
-        StateTest::TearDown();
     }
 
     // Opens the shop as an opener does: the tab (and path word) written, then the stack replaced.
@@ -128,4 +110,3 @@ protected:
     TownObject* town = nullptr;
     SceneShopCatalog* shop = nullptr;
 };
-

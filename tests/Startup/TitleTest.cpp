@@ -26,11 +26,7 @@ protected:
         SetExitHandler([this](int status) { exits_.push_back(status); });
         GameStateManager::Get().prologuePending = false;
         ResetScenes();
-        RegisterStartupScenes();
-        for (const char* name : {"Prologue", "MainField", "Option"}) {
-            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
-        }
-        SceneManager::Get().Init();
+        StartScenes();
         PatchManager::Create();
         NetworkUnit::Get().ResetNetwork();
         SceneCalls::Get().replaceScene = [](const std::string& scene) {
@@ -45,6 +41,14 @@ protected:
         SetExitHandler({});
         SetTimeSource({});
         StartupTest::TearDown();
+    }
+
+    static void StartScenes() {
+        RegisterStartupScenes();
+        for (const char* name : {"Prologue", "MainField", "Option"}) {
+            SceneManager::RegisterScene(name, [name] { return std::make_unique<Scene>(name); });
+        }
+        SceneManager::Get().Init();
     }
 
     static void ResetScenes() {
@@ -88,6 +92,17 @@ TEST_F(TitleTest, VersionLineShowsTheVersionsInForce) {
     UIElement* panel = Title().GetChild("VersionPanel_Title");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetChild("version")->GetText(), "Ver. 1.1.2 - [csv:12,patch:3] Live");
+}
+
+// The login reply and the platform's notices reach the title through Get(), also when they come
+// before start-up has made the screens: that title is the one then shown, flags and all.
+TEST_F(TitleTest, GetAnswersTheShownTitleAndKeepsWhatWasSetBeforeStartUp) {
+    EXPECT_EQ(&SceneTitle::Get(), &Title());
+    ResetScenes();
+    SceneTitle::Get().waitingForTap = true;
+    StartScenes();
+    EXPECT_EQ(&SceneTitle::Get(), &Title());
+    EXPECT_TRUE(Title().waitingForTap);
 }
 
 // Nothing to patch: the check ends inside the opening, yet the reload waits for the resources.

@@ -2,6 +2,7 @@
 
 #include "App/EngineHooks.h"
 #include "App/TouchInput.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -24,6 +25,14 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// A kept scene that carries a flag set from outside, as the title's and the shop's do.
+class KeptProbe : public Scene {
+public:
+    KeptProbe() : Scene("Kept") { KeptScene<KeptProbe>::Keep(this); }
+    ~KeptProbe() override { KeptScene<KeptProbe>::Forget(this); }
+    bool flag = false;
+};
 }  // namespace
 
 TEST_F(SceneManagerTest, CommandsTakeEffectAtTheNextFrameInOrder) {
@@ -403,4 +412,24 @@ TEST_F(SceneManagerTest, RankStarsShowFullHalfAndBlackStarsFromTheGradeSource) {
         EXPECT_FALSE(shown("Rank3_Star" + s)) << "other ranks' stars are hidden";
     }
     manager().SetRankStars(nullptr, 1, 100);
+}
+
+TEST_F(SceneManagerTest, AKeptSceneAskedForBeforeStartUpIsTheOneTheManagerShows) {
+    manager().Shutdown();
+    KeptScene<KeptProbe>::Register("Kept");
+    KeptProbe& early = KeptScene<KeptProbe>::Get();
+    early.flag = true;
+    EXPECT_EQ(&KeptScene<KeptProbe>::Get(), &early) << "asked twice before start-up, made once";
+
+    manager().Init();
+    EXPECT_EQ(manager().GetScene<KeptProbe>("Kept"), &early) << "the manager takes over the early instance";
+    EXPECT_TRUE(KeptScene<KeptProbe>::Get().flag) << "what was set before start-up is kept";
+
+    // After the shutdown the scenes are gone: Get() makes a fresh instance instead of answering one.
+    manager().Shutdown();
+    KeptProbe& fresh = KeptScene<KeptProbe>::Get();
+    EXPECT_FALSE(fresh.flag);
+    manager().Init();
+    EXPECT_EQ(manager().GetScene<KeptProbe>("Kept"), &fresh);
+    manager().Shutdown();
 }

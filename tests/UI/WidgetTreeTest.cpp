@@ -336,3 +336,29 @@ TEST(WidgetTree, ShowChildIfPresentTogglesOnlyTheNamedChild) {
     ShowChildIfPresent(nullptr, "a", true);
     ShowIfPresent(nullptr, false);
 }
+
+TEST(WidgetTree, ShowOrHideIfPresentTellsThePanelsBelowWhereShowIfPresentOnlySetsTheFlag) {
+    UIPanel root("root");
+    auto made = std::make_unique<UIPanel>("outer");
+    UIPanel* outer = made.get();
+    auto inner = std::make_unique<UIPanel>("inner");
+    UIPanel* innerRaw = inner.get();
+    outer->AddChild(std::move(inner));
+    root.AddChild(std::move(made));
+    ShowOrHideIfPresent(outer, true);
+    ASSERT_TRUE(outer->IsShown() && innerRaw->IsShown());
+
+    ShowIfPresent(outer, false);
+    EXPECT_FALSE(outer->IsRender());
+    EXPECT_TRUE(outer->IsShown() && innerRaw->IsShown()) << "the flag alone tells no panel";
+
+    ShowOrHideIfPresent(outer, false);
+    EXPECT_FALSE(outer->IsRender());
+    EXPECT_FALSE(outer->IsShown());
+    EXPECT_FALSE(innerRaw->IsShown()) << "the panel below hears it was hidden";
+    EXPECT_TRUE(innerRaw->IsRender()) << "only the widget named changes its own flag";
+
+    ShowOrHideIfPresent(outer, true);
+    EXPECT_TRUE(outer->IsRender() && outer->IsShown() && innerRaw->IsShown());
+    ShowOrHideIfPresent(nullptr, true);
+}

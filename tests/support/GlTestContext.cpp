@@ -1,22 +1,25 @@
 #include "support/GlTestContext.h"
 
-#include <gtest/gtest.h>
-
 #include <GLES/gl.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
+#include "App/AppConfig.h"
+#include "App/ScreenMetrics.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsPreload.h"
+#include "Graphics/OffscreenGlContext.h"
 #include "Graphics/QuadBatch.h"
+#include "Graphics/RCGraphicsHelper.h"
+#include "Graphics/SystemFontText.h"
+#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "support/TempFolders.h"
-#include "Graphics/GraphicsPreload.h"
-#include "Graphics/OffscreenGlContext.h"
-#include "Graphics/RCGraphicsHelper.h"
 
 namespace {
 
@@ -75,6 +78,22 @@ uint32_t GlTestContext::PixelAt(const RgbaImage& frame, int x, int y) {
 }
 
 void GlTestContext::ResetGraphics() { ReleaseAllGraphics(); }
+
+void GlTestContext::PrepareScreen(int width, int height) {
+    EXPECT_TRUE(AppConfig::Get().LoadFromBundle());
+    SetScreenSize(width, height);
+    Camera::SetScreenSize(width, height);
+    GetUICamera().SetPosition({width / 2, height / 2}, true);
+    AnimationLibrary::Get().Load();
+    PreloadStartupImages();
+}
+
+void GlTestContext::ReleaseScreen() {
+    SceneManager::Get().Shutdown();
+    AnimationLibrary::Get().Clear();
+    ResetGraphics();
+    SystemFontText::Clear();
+}
 
 bool GlRequiredByEnvironment() {
     const char* ci = std::getenv("CI");

@@ -31,6 +31,13 @@ public:
     static RgbaImage DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba = 0xFF000000u);
     // Drops every texture, font and sprite the graphics singletons hold.
     static void ResetGraphics();
+    // After REQUIRE_GL_CONTEXT(width, height): the screen a screen test draws on, as start-up has
+    // it: the bundle's settings (the font), the screen size and cameras, the animations and the
+    // stock pictures.
+    static void PrepareScreen(int width, int height);
+    // Drops what the screen and the scenes drawn on it loaded: the scenes, the animations, the
+    // graphics and the system-font text cache.
+    static void ReleaseScreen();
 
 private:
     static RgbaImage SaveShot(const std::string& shotName);

@@ -15,6 +15,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanel.h"
 
@@ -76,10 +77,6 @@ UIElement* SceneAdventureMain::PanelWidget(int32_t panel, const std::string& nam
     return turn != nullptr ? SceneManager::FindChildByName(turn, name, true) : nullptr;
 }
 
-void SceneAdventureMain::ShowWidget(UIElement* widget, bool shown) {
-    if (widget != nullptr) widget->SetRender(shown);
-}
-
 void SceneAdventureMain::SetStep(int32_t next) {
     switch (next) {
         case kAdventureOpening:
@@ -114,12 +111,12 @@ void SceneAdventureMain::SetStep(int32_t next) {
 }
 
 void SceneAdventureMain::ShowChoiceButton() {
-    ShowWidget(SceneWidget("pnl_btn_adventure"), true);
-    ShowWidget(SceneWidget("pnl_btn_adventure_disable"), false);
+    ShowIfPresent(SceneWidget("pnl_btn_adventure"), true);
+    ShowIfPresent(SceneWidget("pnl_btn_adventure_disable"), false);
     UIElement* label = SceneWidget("txt_btn_adventure");
     const bool last = currentPanel == lastPanel;
     if (label != nullptr) label->SetText(last ? kAdvRetryLabel : kAdvGoOnLabel);
-    if (last) ShowWidget(SceneWidget("pnl_btn_home_completed"), true);
+    if (last) ShowIfPresent(SceneWidget("pnl_btn_home_completed"), true);
 }
 
 void SceneAdventureMain::EnterChoice(int32_t from) {
@@ -151,7 +148,7 @@ void SceneAdventureMain::EnterChoice(int32_t from) {
     }
     UIElement* cursor = SceneWidget("ani_map_cursor");
     PlayWidgetMotion(cursor, "minimap_03");
-    ShowWidget(cursor, true);
+    ShowIfPresent(cursor, true);
     currentPanel += 1;
     step = kAdventureChoice;
 }
@@ -168,7 +165,7 @@ void SceneAdventureMain::EnterCollect() {
         for (int32_t slot = 0; slot < 3; ++slot) {
             if (currentPanel <= lastPanel)
                 PlayWidgetMotion(PanelWidget(currentPanel, AdvSlot("ani_item_", slot)), "box_down_open_item_repeat");
-            ShowWidget(PanelWidget(currentPanel - 1, AdvSlot("txt_item_value_", slot)), false);
+            ShowIfPresent(PanelWidget(currentPanel - 1, AdvSlot("txt_item_value_", slot)), false);
         }
     }
     stepFrames = kFlightFrames;
@@ -176,7 +173,7 @@ void SceneAdventureMain::EnterCollect() {
 }
 
 void SceneAdventureMain::EnterJump() {
-    ShowWidget(SceneWidget("ani_map_cursor"), false);
+    ShowIfPresent(SceneWidget("ani_map_cursor"), false);
     const int32_t panel = currentPanel - 1 < 1 ? 0 : currentPanel - 1;
     PlayDragonMotion("adventure_jump", panel);
     PlayWidgetMotion(PanelWidget(panel, "ani_island_big"), "big_island_jump");
@@ -184,8 +181,9 @@ void SceneAdventureMain::EnterJump() {
 }
 
 void SceneAdventureMain::EnterScroll() {
-    ShowWidget(PanelWidget(currentPanel, "ani_dragon"), false);
-    for (int32_t slot = 0; slot < 3; ++slot) ShowWidget(PanelWidget(currentPanel, AdvSlot("ani_item_", slot)), false);
+    ShowIfPresent(PanelWidget(currentPanel, "ani_dragon"), false);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        ShowIfPresent(PanelWidget(currentPanel, AdvSlot("ani_item_", slot)), false);
     stepFrames = kScrollFrames;
     stepCounter = 0;
     scrollRemaining = ScreenWidth();
@@ -196,15 +194,15 @@ void SceneAdventureMain::EnterLanding() {
     const int32_t group = currentPanel - 1;
     for (int32_t slot = 0; slot < 3; ++slot) ShowIslandItem(slot, 3 * group + slot, false);
     PlayDragonMotion("adventure_down", currentPanel);
-    ShowWidget(PanelWidget(currentPanel, "ani_dragon"), true);
+    ShowIfPresent(PanelWidget(currentPanel, "ani_dragon"), true);
     PlayWidgetMotion(PanelWidget(currentPanel, "ani_island_big"), "big_island_down");
     PlayWidgetMotion(PanelWidget(currentPanel, "ani_island_0"), "box_island_01");
     startedBoxCount = 1;
 }
 
 void SceneAdventureMain::EnterPoisoned() {
-    ShowWidget(SceneWidget("pnl_btn_adventure"), true);
-    ShowWidget(SceneWidget("pnl_btn_adventure_disable"), false);
+    ShowIfPresent(SceneWidget("pnl_btn_adventure"), true);
+    ShowIfPresent(SceneWidget("pnl_btn_adventure_disable"), false);
     static constexpr const char* kDetoxWords[] = {"Gold)", "Cash)", "Energy)", "Heart)"};
     const AdventureMapMasterRecord record = AdvMapRecord(mapId);
     std::string text = "解毒(" + std::to_string(record.detoxPrice());
@@ -250,7 +248,7 @@ void SceneAdventureMain::UpdateFlight() {
             flying->Scale(2.0f);
         }
         if (stepCounter >= 1) {
-            if (r == 0 && item >= 1) ShowWidget(PanelWidget(from, AdvSlot("ani_item_", item - 1)), false);
+            if (r == 0 && item >= 1) ShowIfPresent(PanelWidget(from, AdvSlot("ani_item_", item - 1)), false);
             if (r == perItem - 1) {
                 ++collectedCount;
                 if (UIElement* info = SceneWidget("txt_info"))
@@ -265,7 +263,8 @@ void SceneAdventureMain::UpdateFlight() {
         ++stepCounter;
         return;
     }
-    for (int32_t slot = 0; slot < 3; ++slot) ShowWidget(PanelWidget(from, AdvSlot("ani_item_", slot)), false);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        ShowIfPresent(PanelWidget(from, AdvSlot("ani_item_", slot)), false);
     ResetInfoBanner();
     SetStep(step == kAdventureCollectAndHop ? kAdventureJumpOff : kAdventureJumpHome);
 }
@@ -301,16 +300,16 @@ void SceneAdventureMain::OnChoiceClick(const std::string& name) {
     if (name.find("pnl_btn_home") != std::string::npos) {
         SetStep(kAdventureCollectAndLeave);
         if (currentPanel <= lastPanel) {
-            ShowWidget(SceneWidget("pnl_btn_adventure"), false);
-            ShowWidget(SceneWidget("pnl_btn_adventure_disable"), true);
+            ShowIfPresent(SceneWidget("pnl_btn_adventure"), false);
+            ShowIfPresent(SceneWidget("pnl_btn_adventure_disable"), true);
         }
         return;
     }
     if (name != "pnl_btn_adventure") return;
     if (currentPanel <= lastPanel) {
         SetStep(kAdventureCollectAndHop);
-        ShowWidget(SceneWidget("pnl_btn_adventure"), false);
-        ShowWidget(SceneWidget("pnl_btn_adventure_disable"), true);
+        ShowIfPresent(SceneWidget("pnl_btn_adventure"), false);
+        ShowIfPresent(SceneWidget("pnl_btn_adventure_disable"), true);
         return;
     }
     if (RetryAffordable()) SceneManager::Get().OpenScene(SceneAdventureRetryPopup::kName);
@@ -385,13 +384,13 @@ bool SceneAdventureMain::OnAnimationEnd(Drawable* animated) {
             if (motion == "minimap_03") {
                 UIElement* cursor = SceneWidget("ani_map_cursor");
                 PlayWidgetMotion(cursor, "minimap_blue");
-                ShowWidget(cursor, true);
+                ShowIfPresent(cursor, true);
             }
             break;
         case kAdventureJumpOff:
             if (motion == "big_island_jump" && currentPanel <= lastPanel) {
                 PlayDragonMotion("adventure_jump", currentPanel);
-                ShowWidget(PanelWidget(currentPanel - 1, "ani_dragon"), false);
+                ShowIfPresent(PanelWidget(currentPanel - 1, "ani_dragon"), false);
                 PlayWidgetMotion(PanelWidget(currentPanel - 1, "ani_island_big"), "big_island");
                 SetStep(kAdventureScroll);
             }
@@ -401,7 +400,7 @@ bool SceneAdventureMain::OnAnimationEnd(Drawable* animated) {
             break;
         case kAdventureJumpHome:
             if (motion == "big_island_jump") {
-                ShowWidget(PanelWidget(currentPanel - 1, "ani_dragon"), false);
+                ShowIfPresent(PanelWidget(currentPanel - 1, "ani_dragon"), false);
                 PlayWidgetMotion(PanelWidget(currentPanel - 1, "ani_island_big"), "big_island");
                 SendFinish(currentPanel - 2, 0);
             }
@@ -458,7 +457,7 @@ void SceneAdventureMain::Reveal() {
     if (revealedItemCount >= 3) return;
     UIElement* item = PanelWidget(currentPanel, AdvSlot("ani_item_", revealedItemCount));
     PlayWidgetMotion(item, "box_down_open_item_repeat");
-    ShowWidget(item, true);
+    ShowIfPresent(item, true);
     const int32_t before = revealedItemCount++;
     // The third reveal ends the landing.
     if (before >= 2) SetStep(kAdventureChoice);

@@ -102,7 +102,6 @@ public:
 private:
     UIElement* SceneWidget(const char* name) const;
     UIElement* PanelWidget(int32_t panel, const std::string& name) const;
-    void ShowWidget(UIElement* widget, bool shown);
     void ShowChoiceButton();
     void EnterChoice(int32_t from);
     void EnterCollect();

@@ -10,6 +10,7 @@
 #include "State/DragonData.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
@@ -87,7 +88,7 @@ void SceneAdventureMain::ShowIslandItem(int32_t slot, int32_t index, bool shown)
     const int32_t part = GetItemIconPart(entry.poisoned ? "POISON" : entry.kind, entry.value);
     UIElement* item = PanelWidget(currentPanel, "ani_item_" + std::to_string(slot));
     SetTreasureBoxIcon(item, part);
-    ShowWidget(item, shown);
+    ShowIfPresent(item, shown);
     SetTreasureBoxIcon(PanelWidget(currentPanel, "ani_island_" + std::to_string(slot)), part);
 }
 

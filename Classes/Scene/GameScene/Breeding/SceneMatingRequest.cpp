@@ -16,11 +16,11 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 
 using dragon_screens::ChildNamed;
-using dragon_screens::SetVisible;
 
 namespace {
 
@@ -96,9 +96,9 @@ void SceneMatingRequest::BuildUI() {
     }
     if (!GameStateManager::Get().constants.dragonPartsGradeEnabled) {
         UIElement* background = GetChild(kRequestBackground);
-        SetVisible(ChildNamed(background, "img_bg_tip_0"), false);
-        SetVisible(ChildNamed(background, "txt_tip_0"), false);
-        SetVisible(GetChild("btn_help"), false);
+        ShowOrHideIfPresent(ChildNamed(background, "img_bg_tip_0"), false);
+        ShowOrHideIfPresent(ChildNamed(background, "txt_tip_0"), false);
+        ShowOrHideIfPresent(GetChild("btn_help"), false);
     }
     RefreshMyDragonPanel();
     RefreshFriendDragonPanel();
@@ -174,11 +174,11 @@ void SceneMatingRequest::ShowMatingBuffs(const DragonData& dragon) {
         }
     }
     const bool any = count >= 1;
-    SetVisible(ChildNamed(panel, "buff_back"), any);
+    ShowOrHideIfPresent(ChildNamed(panel, "buff_back"), any);
     UIElement* desc = ChildNamed(panel, "BuffDescUnit_MatingRequest");
     UIElement* upDesc = ChildNamed(panel, "BuffUpDescUnit_MatingRequest");
-    SetVisible(desc, any);
-    SetVisible(upDesc, any);
+    ShowOrHideIfPresent(desc, any);
+    ShowOrHideIfPresent(upDesc, any);
     if (!any) return;
     if (desc != nullptr) desc->SetX(static_cast<float>(173 - 23 * count));
     if (upDesc != nullptr) upDesc->SetX(static_cast<float>(204 - 23 * count));
@@ -207,8 +207,8 @@ bool SceneMatingRequest::ShowCooldown(const char* panelName, int64_t endMs, int6
     UIElement* timer = ChildNamed(panel, "remain_time");
     UIElement* mark = ChildNamed(panel, "mate_disable_icon");
     const bool cooling = endMs != -1 && nowMs < endMs;
-    SetVisible(timer, cooling);
-    SetVisible(mark, cooling);
+    ShowOrHideIfPresent(timer, cooling);
+    ShowOrHideIfPresent(mark, cooling);
     if (!cooling) return false;
     const int32_t seconds = breeding::SecondsLeft(endMs, nowMs);
     if (timer != nullptr) timer->SetText(breeding::WaitText(seconds));
@@ -232,11 +232,11 @@ void SceneMatingRequest::RefreshMatingState() {
     const bool free = unlockPrice < 1;
     UIElement* available = ChildNamed(background, extended ? "mate_available_ex" : "mate_available");
     UIElement* unavailable = ChildNamed(background, extended ? "mate_unavailable_ex" : "mate_unavailable");
-    SetVisible(available, free);
-    SetVisible(unavailable, !free);
-    SetVisible(GetChild("RequestButton_MatingRequest"), free);
+    ShowOrHideIfPresent(available, free);
+    ShowOrHideIfPresent(unavailable, !free);
+    ShowOrHideIfPresent(GetChild("RequestButton_MatingRequest"), free);
     UIElement* unlock = GetChild("UnlockButton_MatingRequest");
-    SetVisible(unlock, !free);
+    ShowOrHideIfPresent(unlock, !free);
     ShowCostWidgets(free);
     if (free) {
         RefreshMatingCost();
@@ -248,7 +248,7 @@ void SceneMatingRequest::RefreshMatingState() {
     } else if (UIElement* price = ChildNamed(unlock, "unlock_price")) {
         price->SetNumber(unlockPrice);
     }
-    SetVisible(GetChild("btn_parts_grade"), due);
+    ShowOrHideIfPresent(GetChild("btn_parts_grade"), due);
 }
 
 bool SceneMatingRequest::ShowPartsGradeHint(const DragonData& own, const DragonData& partner) {
@@ -256,13 +256,15 @@ bool SceneMatingRequest::ShowPartsGradeHint(const DragonData& own, const DragonD
     UIElement* tipBack = ChildNamed(background, "img_bg_tip_1");
     UIElement* tip = ChildNamed(background, "txt_tip_1");
     auto hint = [&](int key) {
-        SetVisible(tipBack, key >= 0);
-        SetVisible(tip, key >= 0);
+        ShowOrHideIfPresent(tipBack, key >= 0);
+        ShowOrHideIfPresent(tip, key >= 0);
         if (key >= 0 && tip != nullptr) tip->SetText(RequestText(key));
     };
     auto hidePair = [&](bool extendedPair) {
-        SetVisible(ChildNamed(background, extendedPair ? "mate_available_ex" : "mate_available"), false);
-        SetVisible(ChildNamed(background, extendedPair ? "mate_unavailable_ex" : "mate_unavailable"), false);
+        ShowOrHideIfPresent(ChildNamed(background, extendedPair ? "mate_available_ex" : "mate_available"),
+                            false);
+        ShowOrHideIfPresent(ChildNamed(background, extendedPair ? "mate_unavailable_ex" : "mate_unavailable"),
+                            false);
     };
     const GameStateManager& state = GameStateManager::Get();
     if (!state.constants.dragonPartsGradeEnabled) {
@@ -320,7 +322,7 @@ int32_t SceneMatingRequest::PartsGradeSupportCash() const {
 
 void SceneMatingRequest::ShowCostWidgets(bool visible) {
     UIElement* background = GetChild(kRequestBackground);
-    for (const char* name : kCostWidgets) SetVisible(ChildNamed(background, name), visible);
+    for (const char* name : kCostWidgets) ShowOrHideIfPresent(ChildNamed(background, name), visible);
 }
 
 void SceneMatingRequest::RefreshMatingCost() {

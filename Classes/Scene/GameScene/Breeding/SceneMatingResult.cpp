@@ -21,11 +21,11 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"
 
 using dragon_screens::ChildNamed;
-using dragon_screens::SetVisible;
 
 namespace {
 
@@ -111,15 +111,15 @@ void SceneMatingResult::BuildUI() {
     }
     UIElement* ownSprite = ChildNamed(GetChild(kOwnParentPanel), "MyDragon_Sprite");
     UIElement* partnerSprite = ChildNamed(GetChild(kPartnerParentPanel), "YouDragon_Sprite");
-    SetVisible(ownSprite, false);
-    SetVisible(partnerSprite, false);
+    ShowOrHideIfPresent(ownSprite, false);
+    ShowOrHideIfPresent(partnerSprite, false);
     UIElement* egg = GetChild(kEggPanel);
     UIElement* hatchling = ChildNamed(egg, "NewDragon_Sprite");
     for (const char* name :
          {"NewDragon_Sprite", "waiting_text", "waiting_time", "new_text", "egg_icon", "hatch_image"})
-        SetVisible(ChildNamed(egg, name), false);
+        ShowOrHideIfPresent(ChildNamed(egg, name), false);
     PutResultText(ChildNamed(egg, "lair_id"), "");
-    SetVisible(GetChild(kUnlockButton), false);
+    ShowOrHideIfPresent(GetChild(kUnlockButton), false);
     if (ownSprite != nullptr) ownSpot = {ownSprite->GetPosition().x, ownSprite->GetPosition().y};
     if (partnerSprite != nullptr)
         partnerSpot = {partnerSprite->GetPosition().x, partnerSprite->GetPosition().y};
@@ -139,12 +139,12 @@ void SceneMatingResult::ShowExpansionButton() {
     const LairExpandMasterRecord* next = own != nullptr && breeding::LairUpgradeEnabled()
                                              ? breeding::NextLairExpansion(own->lairExpandStep)
                                              : nullptr;
-    SetVisible(expand, next != nullptr);
-    SetVisible(complete, next == nullptr && own != nullptr && breeding::LairUpgradeEnabled());
+    ShowOrHideIfPresent(expand, next != nullptr);
+    ShowOrHideIfPresent(complete, next == nullptr && own != nullptr && breeding::LairUpgradeEnabled());
     if (next == nullptr) return;
     PutResultText(ChildNamed(expand, "lair_expand_title"), FormatText(ResultText(0), next->plus_num));
-    SetVisible(ChildNamed(expand, "expand_currency_cash"), next->currency_type == 1);
-    SetVisible(ChildNamed(expand, "expand_currency_money"), next->currency_type != 1);
+    ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_cash"), next->currency_type == 1);
+    ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_money"), next->currency_type != 1);
     PutResultText(ChildNamed(expand, "expand_price"), FormatNumberWithCommas(next->currency_amount, -1));
 }
 
@@ -195,8 +195,8 @@ void SceneMatingResult::ShowLairPage() {
     pageShown = true;
     // The page list bounds the index: a total that disagrees with the pages held shows nothing.
     if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= pageList.size()) return;
-    SetVisible(GetChild("LeftButton_MatingResult"), true);
-    SetVisible(GetChild("RightButton_MatingResult"), true);
+    ShowOrHideIfPresent(GetChild("LeftButton_MatingResult"), true);
+    ShowOrHideIfPresent(GetChild("RightButton_MatingResult"), true);
     PutResultText(ChildNamed(GetChild("Background_MatingResult"), "result_index"),
                   "孵化场 ( " + std::to_string(pageIndex + 1) + " / " + std::to_string(total) + " )");
     const LairData* lair = LairOnShow();
@@ -227,16 +227,16 @@ void SceneMatingResult::ShowOwnParent(int32_t lairNo) {
         hatchling = dragon->IsHatchling();
         parts = dragon->costume;
     } else {
-        SetVisible(sprite, false);
+        ShowOrHideIfPresent(sprite, false);
         PutResultText(ChildNamed(panel, "dragon_name"), "");
         PutResultText(ChildNamed(panel, "town_name"), "");
-        SetVisible(ChildNamed(panel, "icon_deleted"), true);
+        ShowOrHideIfPresent(ChildNamed(panel, "icon_deleted"), true);
         return;
     }
     PutResultText(ChildNamed(panel, "dragon_name"), name);
     PutResultText(ChildNamed(panel, "town_name"), own->nickname);
-    SetVisible(sprite, true);
-    SetVisible(ChildNamed(panel, "icon_deleted"), false);
+    ShowOrHideIfPresent(sprite, true);
+    ShowOrHideIfPresent(ChildNamed(panel, "icon_deleted"), false);
     dragon_screens::ShowDragonLook(sprite, race, hatchling, parts, kResultStandMotion);
     if (sprite == nullptr) return;
     if (hatchling) {
@@ -258,14 +258,14 @@ void SceneMatingResult::ShowPartnerParent(int32_t lairNo) {
     if (!partnerTown || mating->partnerDragonNo < 1) {
         PutResultText(ChildNamed(panel, "dragon_name"), "");
         PutResultText(ChildNamed(panel, "town_name"), partnerTown ? mating->partnerNickname : "");
-        SetVisible(sprite, false);
-        SetVisible(ChildNamed(panel, "icon_deleted"), true);
+        ShowOrHideIfPresent(sprite, false);
+        ShowOrHideIfPresent(ChildNamed(panel, "icon_deleted"), true);
         return;
     }
     PutResultText(ChildNamed(panel, "dragon_name"), mating->partnerDragonName);
     PutResultText(ChildNamed(panel, "town_name"), mating->partnerNickname);
-    SetVisible(sprite, true);
-    SetVisible(ChildNamed(panel, "icon_deleted"), false);
+    ShowOrHideIfPresent(sprite, true);
+    ShowOrHideIfPresent(ChildNamed(panel, "icon_deleted"), false);
     dragon_screens::ShowDragonLook(sprite, mating->partnerDragonRace, mating->partnerDragonHatchling,
                                    mating->partnerCostume, kResultStandMotion);
     if (sprite == nullptr) return;
@@ -281,9 +281,9 @@ void SceneMatingResult::ShowPartnerParent(int32_t lairNo) {
 void SceneMatingResult::ShowEgg(const LairData& lair) {
     UIElement* egg = GetChild(kEggPanel);
     UIElement* hatchling = ChildNamed(egg, "NewDragon_Sprite");
-    SetVisible(hatchling, false);
+    ShowOrHideIfPresent(hatchling, false);
     PutResultText(ChildNamed(egg, "lair_id"), "");
-    SetVisible(ChildNamed(egg, "hatch_image"), true);
+    ShowOrHideIfPresent(ChildNamed(egg, "hatch_image"), true);
     dragon_screens::ShowDragonLook(hatchling, lair.race, true, lair.costume, kResultStandMotion);
     if (hatchling != nullptr)
         hatchling->SetY(static_cast<float>(lair.race == 1 && lair.costume[4] != 0 ? eggY : eggY - 10));
@@ -304,15 +304,15 @@ void SceneMatingResult::UpdateHatchState() {
     const int64_t now = GetServerTimeMs();
     const bool ready = lair->completeTimeMs - now <= 0;
     UIElement* egg = GetChild(kEggPanel);
-    SetVisible(ChildNamed(egg, "NewDragon_Sprite"), ready);
-    SetVisible(ChildNamed(egg, "new_text"), ready);
-    SetVisible(ChildNamed(egg, "egg_icon"), !ready);
-    SetVisible(ChildNamed(egg, "waiting_text"), !ready);
-    SetVisible(ChildNamed(egg, "waiting_time"), !ready);
-    SetVisible(GetChild("RankedStarsPanel"), ready);
-    SetVisible(GetChild("PlaceButton_MatingResult"), ready);
+    ShowOrHideIfPresent(ChildNamed(egg, "NewDragon_Sprite"), ready);
+    ShowOrHideIfPresent(ChildNamed(egg, "new_text"), ready);
+    ShowOrHideIfPresent(ChildNamed(egg, "egg_icon"), !ready);
+    ShowOrHideIfPresent(ChildNamed(egg, "waiting_text"), !ready);
+    ShowOrHideIfPresent(ChildNamed(egg, "waiting_time"), !ready);
+    ShowOrHideIfPresent(GetChild("RankedStarsPanel"), ready);
+    ShowOrHideIfPresent(GetChild("PlaceButton_MatingResult"), ready);
     UIElement* unlock = GetChild(kUnlockButton);
-    SetVisible(unlock, !ready);
+    ShowOrHideIfPresent(unlock, !ready);
     if (ready) return;
     const int32_t seconds = breeding::SecondsLeft(lair->completeTimeMs, now);
     PutResultText(ChildNamed(egg, "waiting_time"), breeding::WaitText(seconds));

@@ -18,15 +18,6 @@ UIElement* ChildNamed(const UIElement* parent, std::string_view name) {
     return parent != nullptr ? SceneManager::FindChildByName(parent, name, true) : nullptr;
 }
 
-void SetVisible(UIElement* widget, bool visible) {
-    if (widget == nullptr) return;
-    if (visible) {
-        widget->Show();
-    } else {
-        widget->Hide();
-    }
-}
-
 void Raise(UIPanel* panel, std::string_view name) {
     if (panel != nullptr) panel->BringChildToFront(name);
 }

@@ -10,6 +10,7 @@
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 
 using dragon_screens::ChildNamed;
@@ -66,7 +67,7 @@ bool SceneDragonGrow::OnAnimationEnd(Drawable* animated) {
         sprite->SetPaused(true);
     } else if (motion == "dragon_levelup3_shine") {
         sprite->SetPaused(true);
-        dragon_screens::SetVisible(ChildNamed(GetChild(kGrowBackground), "shine_effect"), false);
+        ShowOrHideIfPresent(ChildNamed(GetChild(kGrowBackground), "shine_effect"), false);
     } else if (motion == "dragon_levelup2_dummy") {
         sprite->SetPaused(true);
         const TownObject* own = GameStateManager::Get().GetMyTown();

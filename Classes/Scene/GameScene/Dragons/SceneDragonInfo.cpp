@@ -16,12 +16,12 @@
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
 using dragon_screens::ChildNamed;
-using dragon_screens::SetVisible;
 
 namespace {
 constexpr const char* kInfoTemplate = "DragonInfo";
@@ -88,9 +88,9 @@ void SceneDragonInfo::BuildWidgets() {
     SceneManager& manager = SceneManager::Get();
     manager.BuildUITemplate(kInfoTemplate, this);
     UIElement* carried = GetChild(kInfoCarriedBall);
-    SetVisible(ChildNamed(carried, "img_select"), true);
-    SetVisible(ChildNamed(carried, "img_num"), false);
-    SetVisible(ChildNamed(carried, "txt_num"), false);
+    ShowOrHideIfPresent(ChildNamed(carried, "img_select"), true);
+    ShowOrHideIfPresent(ChildNamed(carried, "img_num"), false);
+    ShowOrHideIfPresent(ChildNamed(carried, "txt_num"), false);
     RemoveChild("EmptyUnit_DragonInfo");
     const DragonData* dragon = Dragon();
     if (dragon == nullptr) return;
@@ -139,10 +139,10 @@ void SceneDragonInfo::BuildBallList() {
             const auto held = own->dragonBalls.find(ballId);
             const int32_t count = held != own->dragonBalls.end() && held->second ? held->second->count : 0;
             const bool several = count >= 2;
-            SetVisible(ChildNamed(unit.get(), "img_num"), several);
-            SetVisible(ChildNamed(unit.get(), "txt_num"), several);
+            ShowOrHideIfPresent(ChildNamed(unit.get(), "img_num"), several);
+            ShowOrHideIfPresent(ChildNamed(unit.get(), "txt_num"), several);
             if (UIElement* number = ChildNamed(unit.get(), "txt_num"); several && number) number->SetText(std::to_string(count));
-            SetVisible(ChildNamed(unit.get(), "img_select"), false);
+            ShowOrHideIfPresent(ChildNamed(unit.get(), "img_select"), false);
         }
         unit->SetPosition(static_cast<int32_t>(x), kBallRowY);
         x = static_cast<float>(static_cast<int32_t>(x + unit->GetWidth()));
@@ -160,7 +160,7 @@ void SceneDragonInfo::BuildBallList() {
     ShowDragon(*dragon, currentBreathPart_);
     UIElement* carried = GetChild(kInfoCarriedBall);
     dragon_screens::ShowBallImage(ChildNamed(carried, "img_ball"), dragon->ballId);
-    SetVisible(ChildNamed(carried, "img_select"), true);
+    ShowOrHideIfPresent(ChildNamed(carried, "img_select"), true);
 }
 
 void SceneDragonInfo::ShowDragon(const DragonData& dragon, int32_t breathPart) {
@@ -173,7 +173,7 @@ void SceneDragonInfo::ShowDragon(const DragonData& dragon, int32_t breathPart) {
 void SceneDragonInfo::SetSelectMark(int32_t selection, bool show) {
     UIElement* unit = selection < 0 ? GetChild(kInfoCarriedBall)
                                     : (ballListPanel_ ? ballListPanel_->GetChild(kInfoBallPrefix + std::to_string(selection)) : nullptr);
-    SetVisible(ChildNamed(unit, "img_select"), show);
+    ShowOrHideIfPresent(ChildNamed(unit, "img_select"), show);
 }
 
 void SceneDragonInfo::SelectBall(int32_t selection) {

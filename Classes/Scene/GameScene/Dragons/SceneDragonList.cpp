@@ -20,6 +20,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -27,7 +28,6 @@
 
 using dragon_screens::ChildNamed;
 using dragon_screens::MoveBy;
-using dragon_screens::SetVisible;
 
 namespace {
 constexpr const char* kListTemplate = "DragonList";
@@ -92,8 +92,8 @@ void SceneDragonList::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"));
     manager.BuildUITemplate(kListTemplate, this);
-    SetVisible(GetChild(kListUnit), false);
-    SetVisible(GetChild(kListEmptyUnit), false);
+    ShowOrHideIfPresent(GetChild(kListUnit), false);
+    ShowOrHideIfPresent(GetChild(kListEmptyUnit), false);
     BuildTownList();
     BuildInventoryList();
     if (!IsFriendTown()) {
@@ -102,8 +102,8 @@ void SceneDragonList::BuildUI() {
         }
     }
     SelectTab(0);
-    SetVisible(GetChild("BuyLairButton_DragonList"), false);
-    SetVisible(GetChild("AccountClearButton_DragonList"), false);
+    ShowOrHideIfPresent(GetChild("BuyLairButton_DragonList"), false);
+    ShowOrHideIfPresent(GetChild("AccountClearButton_DragonList"), false);
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
 
@@ -116,17 +116,17 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     UIElement* mate = unit->GetChild("MateRequest_DragonList");
     UIElement* forbidden = unit->GetChild("MateRequestForbidden_DragonList");
     if (friendTown) {
-        SetVisible(change, false);
-        SetVisible(mate, !dragon.noMatingReceipt);
-        SetVisible(forbidden, dragon.noMatingReceipt);
+        ShowOrHideIfPresent(change, false);
+        ShowOrHideIfPresent(mate, !dragon.noMatingReceipt);
+        ShowOrHideIfPresent(forbidden, dragon.noMatingReceipt);
         if (mate != nullptr) mate->SetName(ListNumbered(kListMatePrefix, dragon.number));
     } else {
-        SetVisible(change, true);
-        SetVisible(mate, false);
-        SetVisible(forbidden, false);
+        ShowOrHideIfPresent(change, true);
+        ShowOrHideIfPresent(mate, false);
+        ShowOrHideIfPresent(forbidden, false);
         UIElement* ball = ChildNamed(change, "dragonball_image");
         if (inventory) {
-            SetVisible(ball, false);
+            ShowOrHideIfPresent(ball, false);
         } else {
             dragon_screens::ShowBallImage(ball, dragon.ballId);
         }
@@ -141,7 +141,7 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     } else if (dragon.race == 0) {
         MoveBy(picture, 22, -6);
     }
-    SetVisible(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
+    ShowOrHideIfPresent(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
     if (UIElement* name = unit->GetChild("unit_name")) {
         name->SetText("Lv." + std::to_string(dragon.level) + " " + dragon.name);
     }
@@ -154,9 +154,9 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
         parent->AddChild(std::move(stars));
         SceneManager::Get().SetRankStars(row, dragon.partsGrade, dragon.partsPrice);
     }
-    SetVisible(unit->GetChild("FriendStarParent_UnitDragonList"), friendTown);
-    SetVisible(unit->GetChild("StarParent_UnitDragonList"), !friendTown);
-    SetVisible(unit->GetChild("master_dragon"), !inventory && dragon.isMaster);
+    ShowOrHideIfPresent(unit->GetChild("FriendStarParent_UnitDragonList"), friendTown);
+    ShowOrHideIfPresent(unit->GetChild("StarParent_UnitDragonList"), !friendTown);
+    ShowOrHideIfPresent(unit->GetChild("master_dragon"), !inventory && dragon.isMaster);
     if (inventory) {
         if (unit->GetChild("PlaceDragon") != nullptr) {
             unit->BringChildToFront("PlaceDragon");
@@ -175,8 +175,8 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
 }
 
 void SceneDragonList::ShowRemoveMarks(UIElement& unit, bool show) {
-    SetVisible(unit.GetChild("remove_back"), show);
-    SetVisible(unit.GetChild("remove_icon"), show);
+    ShowOrHideIfPresent(unit.GetChild("remove_back"), show);
+    ShowOrHideIfPresent(unit.GetChild("remove_icon"), show);
 }
 
 void SceneDragonList::AddUnit(UIScrollablePanel& panel, std::unique_ptr<UIElement> unit, int32_t index) {
@@ -240,8 +240,8 @@ void SceneDragonList::BuildInventoryList() {
 void SceneDragonList::SelectTab(int32_t tab) {
     if (tab == currentTab_) return;
     currentTab_ = tab;
-    SetVisible(townListPanel_, tab == 0);
-    SetVisible(inventoryListPanel_, tab == 1);
+    ShowOrHideIfPresent(townListPanel_, tab == 0);
+    ShowOrHideIfPresent(inventoryListPanel_, tab == 1);
     RefreshCountTexts();
     RefreshFrontWidgets();
 }
@@ -251,7 +251,7 @@ void SceneDragonList::RefreshCountTexts() {
     if (town == nullptr) return;
     std::string header;
     if (IsFriendTown()) {
-        SetVisible(GetChild("DragonListPanel_DragonList"), false);
+        ShowOrHideIfPresent(GetChild("DragonListPanel_DragonList"), false);
         header = FormatTextLimited(kListPopupLimit, ListText(9), town->nickname, static_cast<int32_t>(town->dragons.size()));
     } else {
         if (currentTab_ == 1) {
@@ -275,17 +275,17 @@ void SceneDragonList::RefreshFrontWidgets() {
     UIElement* matingPanel = GetChild(kListMatingPanel);
     if (dailyCount && !IsFriendTown() && matingPanel != nullptr) {
         if (currentTab_ == 1) {
-            SetVisible(matingPanel, false);
+            ShowOrHideIfPresent(matingPanel, false);
         } else if (const TownObject* own = dragon_screens::MyTown()) {
             const int32_t limit = DailyMatingLimit(own->maxDragon);
             if (UIElement* count = ChildNamed(matingPanel, "MatingCount")) {
                 count->SetText(MatingCountText(own->remainMatingCount, limit));
             }
-            SetVisible(matingPanel, true);
+            ShowOrHideIfPresent(matingPanel, true);
             RaiseChild(kListMatingPanel);
         }
     } else {
-        SetVisible(matingPanel, false);
+        ShowOrHideIfPresent(matingPanel, false);
     }
     RaiseChild(kListFront);
     RaiseChild("ExitButton_DragonList");
@@ -297,7 +297,7 @@ void SceneDragonList::RefreshFrontWidgets() {
             const GameConstants& constants = GameStateManager::Get().constants;
             const TownObject* own = dragon_screens::MyTown();
             if (own != nullptr && own->dragonInventoryCount >= constants.DRAGON_INVENTORY_MAX) {
-                SetVisible(expand, false);
+                ShowOrHideIfPresent(expand, false);
             } else {
                 RaiseChild(kListExpand);
                 if (UIElement* cost = ChildNamed(expand, "expand_cost")) {
@@ -311,7 +311,7 @@ void SceneDragonList::RefreshFrontWidgets() {
         UIElement* button = GetChild(tabName);
         UIElement* mark = button ? button->GetChild("Tab_Top") : nullptr;
         if (mark == nullptr) continue;
-        SetVisible(mark, currentTab_ == tab);
+        ShowOrHideIfPresent(mark, currentTab_ == tab);
         if (currentTab_ == tab) RaiseChild(tabName);
     }
 }

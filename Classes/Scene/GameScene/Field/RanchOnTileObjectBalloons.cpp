@@ -7,13 +7,14 @@
 #include "Data/ArbeitMasterRecord.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIPanelImage.h"
@@ -34,8 +35,8 @@ constexpr int32_t kNamePlatePadding = 10;
 
 // One of two icons shown, the other hidden.
 void ShowOneIcon(const UIElement* widget, std::string_view shown, std::string_view hidden) {
-    field_hud::SetChildRenderOf(widget, shown, true);
-    field_hud::SetChildRenderOf(widget, hidden, false);
+    ShowChildIfPresent(widget, shown, true);
+    ShowChildIfPresent(widget, hidden, false);
 }
 
 // The nickname shown for an account: the player's own, or the one the town headers filed.

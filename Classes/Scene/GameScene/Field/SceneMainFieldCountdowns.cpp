@@ -18,6 +18,7 @@
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanel.h"
 
 namespace {
@@ -26,10 +27,6 @@ constexpr int64_t kMsPerHour = 3600000;
 
 UIElement* Child(const UIElement* parent, std::string_view name) {
     return parent ? parent->GetChild(name) : nullptr;
-}
-
-void ShowWidget(UIElement* widget, bool render) {
-    if (widget != nullptr) widget->SetRender(render);
 }
 
 void PutWidgetText(UIElement* widget, std::string_view text) {
@@ -66,16 +63,16 @@ void SceneMainField::UpdateEnergyReadout() {
     UIElement* fullTip = field_hud::Below(taskbar, "EnergyFullToolTip_MainField");
     UIElement* emptyTip = field_hud::Below(taskbar, "EnergyEmptyToolTip_MainField");
     if (energy >= maximum) {
-        ShowWidget(timeTip, false);
-        ShowWidget(emptyTip, false);
+        ShowIfPresent(timeTip, false);
+        ShowIfPresent(emptyTip, false);
         return;
     }
     if (energy <= 2) {
-        ShowWidget(timeTip, false);
-        ShowWidget(fullTip, false);
+        ShowIfPresent(timeTip, false);
+        ShowIfPresent(fullTip, false);
     } else {
-        ShowWidget(emptyTip, false);
-        ShowWidget(fullTip, false);
+        ShowIfPresent(emptyTip, false);
+        ShowIfPresent(fullTip, false);
         const int32_t seconds = own->GetSecondsToNextEnergy();
         if (seconds >= 0)
             PutWidgetText(Child(timeTip, "remain_time"), FormatText("%02d:%02d", seconds / 60, seconds % 60));
@@ -97,11 +94,11 @@ void SceneMainField::UpdateResearchCountdown() {
     UIElement* finished = Child(balloon, "ResearchFinishPanel_DragonPanel");
     const int64_t remaining = dragon->researchEndMs - GetServerTimeMs();
     if (remaining <= 0) {
-        ShowWidget(Child(balloon, "MissionPanel_DragonPanel"), false);
-        ShowWidget(Child(balloon, "ResearchPanel_DragonPanel"), false);
-        ShowWidget(info, false);
-        ShowWidget(unlock, false);
-        ShowWidget(finished, true);
+        ShowIfPresent(Child(balloon, "MissionPanel_DragonPanel"), false);
+        ShowIfPresent(Child(balloon, "ResearchPanel_DragonPanel"), false);
+        ShowIfPresent(info, false);
+        ShowIfPresent(unlock, false);
+        ShowIfPresent(finished, true);
         return;
     }
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon->researchId);
@@ -110,9 +107,9 @@ void SceneMainField::UpdateResearchCountdown() {
         Buffed(research ? research->reward_town_xp : 0, "research_acquire_town_xp_rate_up");
     PutNumber(Child(balloon, "research_heart_count"), hearts);
     PutNumber(Child(balloon, "research_exp_count"), townXp);
-    ShowWidget(info, true);
-    ShowWidget(unlock, true);
-    ShowWidget(finished, false);
+    ShowIfPresent(info, true);
+    ShowIfPresent(unlock, true);
+    ShowIfPresent(finished, false);
     const int64_t seconds = remaining / kMsPerSecond;
     PutWidgetText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
                                                 ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
@@ -143,8 +140,8 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
     const bool cash = maxCash >= 1;
     UIElement* button = Child(&balloon, "ObjectHarvestButton_UtilityUI");
     for (const UIElement* holder : {&balloon, static_cast<const UIElement*>(button)}) {
-        ShowWidget(Child(holder, "icon_cash"), cash);
-        ShowWidget(Child(holder, "icon_gold"), !cash);
+        ShowIfPresent(Child(holder, "icon_cash"), cash);
+        ShowIfPresent(Child(holder, "icon_gold"), !cash);
     }
     if (cash) {
         PutNumber(Child(&balloon, "harvest_gold"), maxCash);
@@ -161,18 +158,18 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
     UIElement* unlock = Child(&balloon, "HarvestUnlock_UtilityUI");
     // The button shows exactly when the harvest may be taken; the last part second reads 00:00.
     if (remaining <= 0) {
-        ShowWidget(timeText, false);
-        ShowWidget(unlock, false);
-        ShowWidget(button, true);
+        ShowIfPresent(timeText, false);
+        ShowIfPresent(unlock, false);
+        ShowIfPresent(button, true);
         return;
     }
-    ShowWidget(unlock, true);
-    ShowWidget(button, false);
+    ShowIfPresent(unlock, true);
+    ShowIfPresent(button, false);
     const int64_t seconds = remaining / kMsPerSecond;
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0006", "SceneMainField.0007"));
     const bool payable = !record.HasMasterTag("/harvest_unlock_disable/");
     for (const char* part : {"icon_cash", "txt_amount", "unlock_text"})
-        ShowWidget(Child(unlock, part), payable);
+        ShowIfPresent(Child(unlock, part), payable);
     if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
     if (!payable) return;
     if (const std::optional<int32_t> price = HarvestUnlockPrice(record))
@@ -185,9 +182,9 @@ void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const 
     UIElement* unlock = Child(&balloon, "TransferUnlock_UtilityUI");
     UIElement* timeText = Child(&balloon, "remain_time");
     const bool waiting = seconds > 0;
-    ShowWidget(open, !waiting);
-    ShowWidget(unlock, waiting);
-    ShowWidget(timeText, waiting);
+    ShowIfPresent(open, !waiting);
+    ShowIfPresent(unlock, waiting);
+    ShowIfPresent(timeText, waiting);
     if (!waiting) return;
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
     if (const std::optional<int32_t> price = TransferUnlockPrice(record))

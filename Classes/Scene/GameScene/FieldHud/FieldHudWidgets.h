@@ -13,15 +13,6 @@ inline UIElement* Below(const UIElement* root, std::string_view name) {
     return root ? SceneManager::FindChildByName(root, name, true) : nullptr;
 }
 
-inline void SetRenderOf(UIElement* widget, bool on) {
-    if (widget != nullptr) widget->SetRender(on);
-}
-
-// The render flag of the parent's direct child of that name; nothing when either is missing.
-inline void SetChildRenderOf(const UIElement* parent, std::string_view child, bool on) {
-    if (parent != nullptr) SetRenderOf(parent->GetChild(child), on);
-}
-
 inline void SetTextOf(UIElement* widget, const std::string& text) {
     if (widget != nullptr) widget->SetText(text);
 }

@@ -22,6 +22,7 @@
 #include "UI/AnimationLibrary.h"
 #include "UI/Drawable.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
@@ -148,13 +149,13 @@ void PlayPanelAnimation(Drawable* drawable, const std::string& name, bool animat
 
 void ShowPartsGradeOfLevelPanel(UIElement* level) {
     if (field_hud::Below(level, "gauge_dragon_parts_grade_0") == nullptr) return;
-    for (const char* name : kPartsGradeWidgets) field_hud::SetRenderOf(field_hud::Below(level, name), false);
+    for (const char* name : kPartsGradeWidgets) ShowIfPresent(field_hud::Below(level, name), false);
     if (!PartsGradeEnabled()) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const std::string grade = std::to_string(own ? own->partsGrade - 1 : -1);
-    field_hud::SetRenderOf(field_hud::Below(level, "gauge_dragon_parts_grade_" + grade), true);
-    field_hud::SetRenderOf(field_hud::Below(level, "img_dragon_parts_grade_" + grade), true);
-    field_hud::SetRenderOf(field_hud::Below(level, "txt_gauge_dragon_parts_grade"), true);
+    ShowIfPresent(field_hud::Below(level, "gauge_dragon_parts_grade_" + grade), true);
+    ShowIfPresent(field_hud::Below(level, "img_dragon_parts_grade_" + grade), true);
+    ShowIfPresent(field_hud::Below(level, "txt_gauge_dragon_parts_grade"), true);
 }
 
 void AddLevelToolTip(UIPanel& bar) {
@@ -187,11 +188,11 @@ void BuildTaskbar(SceneMainField& field) {
     AddElements(bar, kMainGroup,
                 {"GoldToolTip_MainField", "EnergyToolTip_MainField", "EnergyFullToolTip_MainField",
                  "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField"});
-    for (const char* name : kTaskbarToolTips) field_hud::SetRenderOf(bar.GetChild(name), false);
+    for (const char* name : kTaskbarToolTips) ShowIfPresent(bar.GetChild(name), false);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (UIElement* name = field_hud::Below(level, "town_name"); name && own) name->SetText(own->nickname);
     if (FeatureManager::IsEnable(3))
-        field_hud::SetRenderOf(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
+        ShowIfPresent(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
 
 void BuildOwnTownGroups(SceneMainField& field) {
@@ -241,8 +242,8 @@ void BuildOwnTownGroups(SceneMainField& field) {
     UIPanel& right = NewSubPanel(field, EUGRightSideMenu);
     UIElement* side = AddElement(right, kMainGroup, "RightSidePanel_MainField");
     // The ad panel needs a build this platform does not make (feature 7 stays off).
-    field_hud::SetRenderOf(field_hud::Below(side, "CaulyPanel_MainField"), false);
-    field_hud::SetRenderOf(field_hud::Below(side, "EventPanel_MainField"), true);
+    ShowIfPresent(field_hud::Below(side, "CaulyPanel_MainField"), false);
+    ShowIfPresent(field_hud::Below(side, "EventPanel_MainField"), true);
     UIPanel& dragonBar = NewSubPanel(field, EUGDragonSelect);
     AddElements(dragonBar, kMainGroup,
                 {"ResearchPanel_MainField", "MissionPanel_MainField", "FeedButton_MainField"});
@@ -272,15 +273,15 @@ void ShowFriendMatingNotice(UIPanel& top, const TownObject& town) {
     UIElement* notice = top.GetChild("NoticePanel_FriendField");
     UIElement* dragonList = field_hud::Below(top.GetParent(), "DragonListButton_FriendField");
     if (FeatureManager::IsEnable(3)) {
-        field_hud::SetRenderOf(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
-        field_hud::SetRenderOf(notice, false);
+        ShowIfPresent(AddElement(top, kUtility2, "MatingFullPanel_MainField"), noneLeft);
+        ShowIfPresent(notice, false);
     } else if (noneLeft) {
-        field_hud::SetRenderOf(notice, true);
+        ShowIfPresent(notice, true);
         if (UIElement* text = field_hud::Below(notice, "text")) text->SetText(GetText("SceneMainField.0000"));
     } else {
-        field_hud::SetRenderOf(notice, false);
+        ShowIfPresent(notice, false);
     }
-    field_hud::SetRenderOf(field_hud::Below(dragonList, noneLeft ? "img_normal" : "img_full"), false);
+    ShowIfPresent(field_hud::Below(dragonList, noneLeft ? "img_normal" : "img_full"), false);
 }
 
 void BuildFriendTownGroups(SceneMainField& field) {
@@ -295,7 +296,7 @@ void BuildFriendTownGroups(SceneMainField& field) {
                 {"BackButton_FriendField", "FriendButton_FriendField", "DragonListButton_FriendField",
                  "RubyGiftButton_FriendField"});
     if (const TownObject* town = GameStateManager::Get().GetCurrentTown()) {
-        field_hud::SetRenderOf(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
+        ShowIfPresent(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
         UIElement* name = top.GetChild("TownName_FriendField");
         if (UIElement* level = field_hud::Below(name, "level")) level->SetNumber(town->level);
         if (UIElement* nickname = field_hud::Below(name, "town_name")) nickname->SetText(town->nickname);
@@ -311,19 +312,21 @@ void BuildFriendListGroup(SceneMainField& field) {
                 {"Background_FriendList", "AddFriendButton_FriendList", "RemoveFriendButton_FriendList",
                  "ConfirmFriendEditButton_FriendList"});
     UIElement* background = list.GetChild("Background_FriendList");
-    field_hud::SetRenderOf(field_hud::Below(background, "loading_sprite"), false);
-    field_hud::SetRenderOf(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
+    ShowIfPresent(field_hud::Below(background, "loading_sprite"), false);
+    ShowIfPresent(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
     if (!FeatureManager::IsEnable(4)) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
         if (UIElement* name = field_hud::Below(background, "town_name"); name && own) name->SetText(own->nickname);
-        for (const char* child : kOldFriendListChildren) field_hud::SetRenderOf(field_hud::Below(background, child), true);
+        for (const char* child : kOldFriendListChildren)
+            ShowIfPresent(field_hud::Below(background, child), true);
         AddElement(list, kFriendListGroup, "AvatarPanel_FriendList");
     } else {
-        for (const char* child : kOldFriendListChildren) field_hud::SetRenderOf(field_hud::Below(background, child), false);
+        for (const char* child : kOldFriendListChildren)
+            ShowIfPresent(field_hud::Below(background, child), false);
         AddElements(list, kUtility2,
                     {"FriendsListTab_Bottom", "VisitorsListTab_Bottom", "FriendsListTab_Top",
                      "VisitorsListTab_Top", "RemainArbeitPanel_FriendList", "ArbeitToolTipPanel"});
-        field_hud::SetRenderOf(list.GetChild("ArbeitToolTipPanel"), false);
+        ShowIfPresent(list.GetChild("ArbeitToolTipPanel"), false);
         if (UIElement* remove = list.GetChild("RemoveFriendButton_FriendList")) {
             const UIPoint at = remove->GetAbsolutePosition();
             remove->SetPosition(at.x - kRemoveFriendShift, at.y);
@@ -366,7 +369,7 @@ void CloseUpMenuWithoutGiftBox(UIPanel& main) {
     auto place = [](UIElement* widget) { return widget ? widget->GetAbsolutePosition() : UIPoint{}; };
     const UIPoint giftAt = place(giftBox), editAt = place(edit), inventoryAt = place(inventory),
                   optionAt = place(option);
-    field_hud::SetRenderOf(giftBox, false);
+    ShowIfPresent(giftBox, false);
     if (inventory && giftBox) inventory->SetPosition(giftAt.x, giftAt.y);
     if (option && edit) option->SetPosition(editAt.x, editAt.y);
     if (edit && inventory) edit->SetPosition(inventoryAt.x, inventoryAt.y);
@@ -389,11 +392,11 @@ void BuildSharedGroups(SceneMainField& field) {
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);
     if (!GameStateManager::Get().constants.museumEnabled)
-        field_hud::SetRenderOf(main->GetChild("MuseumPanel_MainField"), false);
+        ShowIfPresent(main->GetChild("MuseumPanel_MainField"), false);
 }
 
 void ShowTutorialArrowOf(const UIPanel* panel, bool show) {
-    field_hud::SetRenderOf(SceneManager::FindChildByName(panel, "TutorialArrow", true), show);
+    ShowIfPresent(SceneManager::FindChildByName(panel, "TutorialArrow", true), show);
 }
 
 // The marks of every unit of the quest column, by the quests' states (all hidden while the quest
@@ -411,9 +414,9 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
             questInfoShown ? ""
                            : GetUserSettingIndexed(
                                  "quest", ParseDecimalOr(std::string_view(name).substr(11), int64_t{0}));
-        field_hud::SetRenderOf(unit->GetChild("new_icon"), state == "n");
-        field_hud::SetRenderOf(unit->GetChild("progress_icon"), false);
-        field_hud::SetRenderOf(unit->GetChild("complete_icon"), state == "c");
+        ShowIfPresent(unit->GetChild("new_icon"), state == "n");
+        ShowIfPresent(unit->GetChild("progress_icon"), false);
+        ShowIfPresent(unit->GetChild("complete_icon"), state == "c");
     }
 }
 

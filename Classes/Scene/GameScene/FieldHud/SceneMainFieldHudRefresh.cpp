@@ -9,11 +9,12 @@
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -40,8 +41,8 @@ int32_t RequiredXp(const DataManager* store, int32_t level) {
 void ShowGradePair(UIElement* level, const std::string& prefix, int32_t grade) {
     UIElement* chosen = field_hud::Below(level, prefix + std::to_string(grade - 1));
     if (chosen == nullptr || chosen->IsRender()) return;
-    field_hud::SetRenderOf(field_hud::Below(level, prefix + "0"), false);
-    field_hud::SetRenderOf(field_hud::Below(level, prefix + "1"), false);
+    ShowIfPresent(field_hud::Below(level, prefix + "0"), false);
+    ShowIfPresent(field_hud::Below(level, prefix + "1"), false);
     chosen->SetRender(true);
 }
 
@@ -54,7 +55,7 @@ void RefreshPartsGrade(UIElement* level, const TownObject& own) {
     ShowGradePair(level, "gauge_dragon_parts_grade_", grade);
     ShowGradePair(level, "img_dragon_parts_grade_", grade);
     UIElement* text = field_hud::Below(level, "txt_gauge_dragon_parts_grade");
-    field_hud::SetRenderOf(text, true);
+    ShowIfPresent(text, true);
     DataManager* store = GetDataManager();
     if (store == nullptr) return;
     const int32_t top = store->CountTopGradeDragons(grade);
@@ -185,25 +186,25 @@ void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
     switch (toolTip) {
         case kLevelToolTip: {
             UIElement* tip = field_hud::Below(bar, "LevelToolTip_MainField");
-            field_hud::SetRenderOf(tip, visible);
+            ShowIfPresent(tip, visible);
             WriteLevelToolTip(tip);
             break;
         }
         case kGoldToolTip:
-            field_hud::SetRenderOf(field_hud::Below(bar, "GoldToolTip_MainField"), visible);
+            ShowIfPresent(field_hud::Below(bar, "GoldToolTip_MainField"), visible);
             break;
         case kEnergyToolTip:
             for (const char* name :
                  {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"})
-                field_hud::SetRenderOf(field_hud::Below(bar, name), visible);
+                ShowIfPresent(field_hud::Below(bar, name), visible);
             // The energy step keeps only the tooltip that fits the energy now.
             UpdateEnergyReadout();
             break;
         case kFoodToolTip:
-            field_hud::SetRenderOf(field_hud::Below(bar, "FoodToolTip_MainField"), visible);
+            ShowIfPresent(field_hud::Below(bar, "FoodToolTip_MainField"), visible);
             break;
         case kArbeitToolTip:
-            field_hud::SetRenderOf(field_hud::Below(GetSubPanel(EUGFriendList), "ArbeitToolTipPanel"), visible);
+            ShowIfPresent(field_hud::Below(GetSubPanel(EUGFriendList), "ArbeitToolTipPanel"), visible);
             break;
         default:
             break;

@@ -3,18 +3,18 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 
 namespace {
 
 // The indicator child of a menu button found anywhere below the scene; nothing when either is missing.
 void ShowIndicator(const SceneMainField& field, std::string_view button, std::string_view indicator,
                    bool show) {
-    UIElement* panel = SceneManager::FindChildByName(&field, button, true);
-    UIElement* mark = panel ? SceneManager::FindChildByName(panel, indicator, true) : nullptr;
-    if (mark != nullptr) mark->SetRender(show);
+    ShowIfPresent(field_hud::Below(field_hud::Below(&field, button), indicator), show);
 }
 
 // A mark changes its flag, its indicator and its setting ("y" while set), only when it changes.

@@ -13,6 +13,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
@@ -40,8 +41,8 @@ void ShowUnitPicture(UIElement* widget, const std::string& image) {
 void FillUnitHeader(const UIElement& unit, const TownObject& town, std::string_view levelKey) {
     ShowUnitPicture(unit.GetChild("kakaofriend"), kPlatformFriendPicture);
     ShowUnitPicture(unit.GetChild("profile_image"), kStockProfilePicture);
-    field_hud::SetChildRenderOf(&unit, "remove_back", false);
-    field_hud::SetChildRenderOf(&unit, "remove_icon", false);
+    ShowChildIfPresent(&unit, "remove_back", false);
+    ShowChildIfPresent(&unit, "remove_icon", false);
     if (UIElement* level = unit.GetChild("town_level"))
         level->SetText(GetText(levelKey) + std::to_string(town.level));
     if (UIElement* name = unit.GetChild("town_name")) name->SetText(town.nickname);
@@ -71,12 +72,11 @@ void StandUnitDragon(const UIElement& unit, const TownObject& town) {
 }
 
 void ShowUnitHelpMark(const UIElement& unit, const TownObject& town, bool helpAllowed) {
-    field_hud::SetChildRenderOf(&unit, "arbeit_image", false);
-    field_hud::SetChildRenderOf(&unit, "arbeit_disable_image", false);
+    ShowChildIfPresent(&unit, "arbeit_image", false);
+    ShowChildIfPresent(&unit, "arbeit_disable_image", false);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (!helpAllowed || own == nullptr || own->arbeitPoints < 1 || town.arbeitRemainCount < 1) return;
-    field_hud::SetChildRenderOf(
-        &unit, town.arbeitRemainObjects >= 1 ? "arbeit_image" : "arbeit_disable_image", true);
+    ShowChildIfPresent(&unit, town.arbeitRemainObjects >= 1 ? "arbeit_image" : "arbeit_disable_image", true);
 }
 
 bool IsPlatformFriend(const TownObject& town) {

@@ -6,13 +6,14 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -22,21 +23,19 @@ namespace {
 
 constexpr const char* kEnemyListGroup = "EnemyList";
 
-void HideChild(UIElement& unit, std::string_view name) {
-    if (UIElement* child = unit.GetChild(name)) child->SetRender(false);
-}
-
 // Backgrounds and frames that do not belong to the enemy's kind (1 boss, 2 event, else normal).
 void HideOtherKinds(UIElement& unit, int32_t kind) {
     if (kind == 1) {
-        for (const char* name : {"img_bg_normal", "img_bg_event", "img_frame_event"}) HideChild(unit, name);
+        for (const char* name : {"img_bg_normal", "img_bg_event", "img_frame_event"})
+            ShowChildIfPresent(&unit, name, false);
     } else if (kind == 2) {
         for (const char* name :
              {"img_bg_normal", "img_bg_boss", "img_level", "txt_level", "img_frame_normal"}) {
-            HideChild(unit, name);
+            ShowChildIfPresent(&unit, name, false);
         }
     } else {
-        for (const char* name : {"img_bg_event", "img_bg_boss", "img_frame_event"}) HideChild(unit, name);
+        for (const char* name : {"img_bg_event", "img_bg_boss", "img_frame_event"})
+            ShowChildIfPresent(&unit, name, false);
     }
 }
 
@@ -93,7 +92,7 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
     }
     std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList");
     if (unit == nullptr) return nullptr;
-    HideChild(*unit, "txt_enemy_id");
+    ShowChildIfPresent(unit.get(), "txt_enemy_id", false);
     HideOtherKinds(*unit, enemy.is_bose);
     field_hud::SetChildTextOf(*unit, "txt_level", "+ " + std::to_string(enemy.level));
     field_hud::SetChildTextOf(*unit, "txt_currency", "! " + std::to_string(enemy.try_energy));

@@ -19,6 +19,7 @@
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -159,10 +160,10 @@ void SceneMainField::BuildFriendList(bool shown) {
         const TownObject* own = state.GetMyTown();
         ShowUnitHelpMark(*unit, *town, !npc || (own != nullptr && own->npcTownHelpFlag != 0));
         PlaceListUnit(*unit, placed, entry.account);
-        field_hud::SetChildRenderOf(unit.get(), "img_newfriend", entry.mark == kNewFriendMark);
-        field_hud::SetChildRenderOf(unit.get(), "img_bestfriend", entry.mark == kBestFriendMark);
-        field_hud::SetChildRenderOf(unit.get(), "kakaofriend", IsPlatformFriend(*town));
-        field_hud::SetChildRenderOf(unit.get(), "img_isnotmyfriend", false);
+        ShowChildIfPresent(unit.get(), "img_newfriend", entry.mark == kNewFriendMark);
+        ShowChildIfPresent(unit.get(), "img_bestfriend", entry.mark == kBestFriendMark);
+        ShowChildIfPresent(unit.get(), "kakaofriend", IsPlatformFriend(*town));
+        ShowChildIfPresent(unit.get(), "img_isnotmyfriend", false);
         panel.AddChild(std::move(unit), true);
         if (k == 0) {
             if (std::unique_ptr<UIElement> first =
@@ -189,13 +190,13 @@ void SceneMainField::SetFriendListEditMode(bool on) {
     const size_t prefixLength = std::string_view(kFriendUnitPrefix).size();
     for (UIElement* unit : units) {
         if (dynamic_cast<UIPanel*>(unit) == nullptr || unit->GetChild("remove_back") == nullptr) continue;
-        field_hud::SetChildRenderOf(unit, "remove_back", on);
-        field_hud::SetChildRenderOf(unit, "remove_icon", on);
+        ShowChildIfPresent(unit, "remove_back", on);
+        ShowChildIfPresent(unit, "remove_icon", on);
         const std::string& name = unit->GetName();
         const int32_t account =
             name.size() > prefixLength ? ParseDecimalOr(std::string_view(name).substr(prefixLength), 0) : 0;
         // NPC towns cannot be removed: their units show the backing without the remove symbol.
-        if (state.npcTowns.count(account) > 0) field_hud::SetChildRenderOf(unit, "remove_icon", false);
+        if (state.npcTowns.count(account) > 0) ShowChildIfPresent(unit, "remove_icon", false);
     }
     if (UIElement* add = FindFriendListWidget("AddFriendButton_FriendList")) add->SetRender(!on);
     if (UIElement* remove = FindFriendListWidget("RemoveFriendButton_FriendList")) remove->SetRender(!on);

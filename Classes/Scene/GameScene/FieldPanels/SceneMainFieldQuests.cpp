@@ -11,12 +11,13 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/TextureManager.h"
 #include "Platform/Analytics.h"
-#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -70,8 +71,7 @@ void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const 
     ShowPicture(unit, "npc_icon", npc.icon, true);
     ShowPicture(unit, "npc_icon_disable", npc.disable_icon, false);
     const TutorialManager& guide = TutorialManager::Get();
-    field_hud::SetChildRenderOf(&unit, "image_tutorial",
-                                guide.HasScript(questId) && !guide.IsIconDisabled(questId));
+    ShowChildIfPresent(&unit, "image_tutorial", guide.HasScript(questId) && !guide.IsIconDisabled(questId));
 
     auto eventImage = std::make_unique<UIPanelImage>("image_event");
     eventImage->SetTag("image_event");
@@ -86,12 +86,12 @@ void FillQuestUnit(SceneMainField& field, UIPanel& unit, int32_t questId, const 
     PlayBalloonAnimation(unit, "complete_icon", "BallonHoverRight");
     const std::string mark = GetUserSettingIndexed("quest", questId);
     ReportQuestMark(questId, mark);
-    field_hud::SetChildRenderOf(&unit, "new_icon", mark == "n");
-    field_hud::SetChildRenderOf(&unit, "progress_icon", mark == "p");
-    field_hud::SetChildRenderOf(&unit, "complete_icon", mark == "c");
+    ShowChildIfPresent(&unit, "new_icon", mark == "n");
+    ShowChildIfPresent(&unit, "progress_icon", mark == "p");
+    ShowChildIfPresent(&unit, "complete_icon", mark == "c");
     if (mark == "n") vesk::SoundManager::Get().PlaySound("Sound_UI_020", false);
-    field_hud::SetChildRenderOf(&unit, "bar_image", false);
-    field_hud::SetChildRenderOf(&unit, "bar_text", false);
+    ShowChildIfPresent(&unit, "bar_image", false);
+    ShowChildIfPresent(&unit, "bar_text", false);
 
     unit.SetWidth(kUnitWidth);
     unit.SetName("Slot_Quest_" + std::to_string(questId));

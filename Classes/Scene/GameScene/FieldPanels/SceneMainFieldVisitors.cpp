@@ -5,13 +5,14 @@
 
 #include "App/TextFormat.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace {}  // namespace
@@ -23,24 +24,24 @@ void SceneMainField::SwitchFriendListTab(int32_t tab) {
     if (tab == kFriendsTab || tab == kVisitorsTab) {
         const bool loaded = tab == kVisitorsTab ? state.visitorListLoaded : state.friendListLoaded;
         if (loaded) {
-            field_hud::SetRenderOf(loading, false);
+            ShowIfPresent(loading, false);
         } else {
             // The sprite marks a list request under way, whichever tab asked.
             if (loading != nullptr && loading->IsRender()) return;
             const int queued = tab == kVisitorsTab ? RequestFriendVisitList() : RequestFriendList(1);
             // Only a queued request has a reply to end the wait; otherwise the next tap asks again.
-            field_hud::SetRenderOf(loading, queued == 1);
+            ShowIfPresent(loading, queued == 1);
         }
     }
-    field_hud::SetRenderOf(friendListPanel, tab == kFriendsTab);
-    field_hud::SetRenderOf(visitorListPanel, tab == kVisitorsTab && state.visitorListLoaded);
-    field_hud::SetRenderOf(FindFriendListWidget("RemoveFriendButton_FriendList"), tab == kFriendsTab);
-    field_hud::SetRenderOf(FindFriendListWidget("FriendsListTab_Top"), tab == kFriendsTab);
-    field_hud::SetRenderOf(FindFriendListWidget("VisitorsListTab_Top"), tab == kVisitorsTab);
-    field_hud::SetRenderOf(FindFriendListWidget("FriendsListTab_Bottom"), tab != kFriendsTab);
-    field_hud::SetRenderOf(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
-    field_hud::SetRenderOf(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
-    field_hud::SetRenderOf(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
+    ShowIfPresent(friendListPanel, tab == kFriendsTab);
+    ShowIfPresent(visitorListPanel, tab == kVisitorsTab && state.visitorListLoaded);
+    ShowIfPresent(FindFriendListWidget("RemoveFriendButton_FriendList"), tab == kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("FriendsListTab_Top"), tab == kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("VisitorsListTab_Top"), tab == kVisitorsTab);
+    ShowIfPresent(FindFriendListWidget("FriendsListTab_Bottom"), tab != kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("VisitorsListTab_Bottom"), tab != kVisitorsTab);
+    ShowIfPresent(FindFriendListWidget("FriendList_BG"), tab == kFriendsTab);
+    ShowIfPresent(FindFriendListWidget("VisitorList_BG"), tab == kVisitorsTab);
     RefreshRemainArbeitPanel();
 }
 
@@ -59,11 +60,11 @@ void SceneMainField::BuildVisitorList(bool shown) {
         StandUnitDragon(*unit, *visitor);
         ShowUnitHelpMark(*unit, *visitor, true);
         PlaceListUnit(*unit, index, visitor->accountNo);
-        field_hud::SetChildRenderOf(unit.get(), "img_newfriend", false);
-        field_hud::SetChildRenderOf(unit.get(), "img_bestfriend", false);
-        field_hud::SetChildRenderOf(unit.get(), "kakaofriend", IsPlatformFriend(*visitor));
-        field_hud::SetChildRenderOf(unit.get(), "img_ismyfriend", visitor->isFriend);
-        field_hud::SetChildRenderOf(unit.get(), "img_isnotmyfriend", !visitor->isFriend);
+        ShowChildIfPresent(unit.get(), "img_newfriend", false);
+        ShowChildIfPresent(unit.get(), "img_bestfriend", false);
+        ShowChildIfPresent(unit.get(), "kakaofriend", IsPlatformFriend(*visitor));
+        ShowChildIfPresent(unit.get(), "img_ismyfriend", visitor->isFriend);
+        ShowChildIfPresent(unit.get(), "img_isnotmyfriend", !visitor->isFriend);
         panel.AddChild(std::move(unit), true);
         ++index;
     }
@@ -92,7 +93,7 @@ void SceneMainField::RefreshRemainArbeitPanel() {
     }
     const UIElement* background = FindFriendListWidget("Background_FriendList");
     for (const char* mark : {"remain_arbeit", "NewImage_FriendList_0_1_2_3", "NewImage_FriendList_0_1_2"})
-        field_hud::SetRenderOf(SceneManager::FindChildByName(background, mark, true), false);
+        ShowIfPresent(SceneManager::FindChildByName(background, mark, true), false);
 }
 
 void SceneMainField::ForgetFriendLists() {

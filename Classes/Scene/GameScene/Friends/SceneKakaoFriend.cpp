@@ -5,6 +5,7 @@
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -12,10 +13,6 @@ namespace kakao_friend_frame {
 constexpr const char* kFirstRewardImage = "kakao_reward_02.png";
 constexpr const char* kFallbackRewardImage = "kakao_reward.png";
 constexpr const char* kPlatformMark = "2_friend\\picture_04.png";
-
-void HideChild(UIPanel& scene, const char* name) {
-    if (UIElement* widget = scene.GetChild(name)) widget->SetRender(false);
-}
 
 // The friend sheet is not on the start-up sheets: a unit's stock pictures are set in code, the
 // sheet loaded if nothing has yet.
@@ -77,7 +74,7 @@ void SceneKakaoFriend::BuildUI() {
     for (const char* model : {"SearchUnit_KakaoFriend", "AddUnit_KakaoFriend", "InviteUnit_KakaoFriend",
                               "SearchScrollPanel_KakaoFriend", "AddScrollPanel_KakaoFriend",
                               "InviteScrollPanel_KakaoFriend"})
-        HideChild(*this, model);
+        ShowChildIfPresent(this, model, false);
     searchTabPanel = dynamic_cast<UIPanel*>(GetChild("FriendSearchPanel_KakaoFriend"));
     friendTabPanel = dynamic_cast<UIPanel*>(GetChild("FriendAddPanel_KakaoFriend"));
     inviteTabPanel = dynamic_cast<UIPanel*>(GetChild("FriendInvitePanel_KakaoFriend"));

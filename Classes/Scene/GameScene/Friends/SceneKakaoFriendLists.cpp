@@ -15,8 +15,9 @@
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "UI/SceneManager.h"
-#include "UI/UISpriteBox.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
+#include "UI/UISpriteBox.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace kakao_friend_lists {
@@ -26,10 +27,6 @@ constexpr int64_t kListSecondsPerHour = 3600;
 constexpr int64_t kListSecondsPerMinute = 60;
 constexpr size_t kCountTextLimit = 511;
 constexpr size_t kTimeTextLimit = 127;
-
-void ShowUnitChild(UIElement* unit, const char* child, bool shown) {
-    if (UIElement* widget = unit != nullptr ? unit->GetChild(child) : nullptr) widget->SetRender(shown);
-}
 
 void SetUnitText(UIElement* unit, const char* child, const std::string& text) {
     if (UIElement* widget = unit != nullptr ? unit->GetChild(child) : nullptr) widget->SetText(text);
@@ -249,14 +246,14 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
         const auto cooldown = presentCooldownEnds.find(entry.accountNo);
         const int64_t left = cooldown == presentCooldownEnds.end() ? 0 : cooldown->second - now;
         const bool expired = left <= 0;
-        ShowUnitChild(unit.get(), "btn_send_present", entry.isFriend && expired && presentsOn);
-        ShowUnitChild(unit.get(), "btn_left_time", entry.isFriend && !expired && presentsOn);
+        ShowChildIfPresent(unit.get(), "btn_send_present", entry.isFriend && expired && presentsOn);
+        ShowChildIfPresent(unit.get(), "btn_left_time", entry.isFriend && !expired && presentsOn);
         if (entry.isFriend && !expired) {
             if (UIElement* button = unit->GetChild("btn_left_time")) SetUnitText(button, "time", FormatTimeLeft(left));
         }
-        ShowUnitChild(unit.get(), "btn_add_friend", !entry.isFriend);
-        ShowUnitChild(unit.get(), "img_ismyfriend", entry.isFriend);
-        ShowUnitChild(unit.get(), "img_isnotmyfriend", !entry.isFriend);
+        ShowChildIfPresent(unit.get(), "btn_add_friend", !entry.isFriend);
+        ShowChildIfPresent(unit.get(), "img_ismyfriend", entry.isFriend);
+        ShowChildIfPresent(unit.get(), "img_isnotmyfriend", !entry.isFriend);
     }
     if (UIElement* mark = unit->GetChild("img_ismykakaofr")) {
         mark->SetRender(entry.isPlatformFriend);

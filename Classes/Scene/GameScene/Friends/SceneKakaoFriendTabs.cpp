@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -49,10 +50,6 @@ int32_t AccountAfter(const std::string& name, size_t prefixLength) {
         if (value > INT32_MAX) return 0;
     }
     return static_cast<int32_t>(value);
-}
-
-void SetShown(UIElement* widget, bool shown) {
-    if (widget != nullptr) widget->SetRender(shown);
 }
 }  // namespace kakao_friend_tabs
 
@@ -119,12 +116,12 @@ void SceneKakaoFriend::ResetFriendTab() {
 void SceneKakaoFriend::ShowTabPanels() {
     using namespace kakao_friend_tabs;
     const int32_t shown = currentTab == kFriendTab || currentTab == kInviteTab ? currentTab : kSearchTab;
-    SetShown(searchTabPanel, shown == kSearchTab);
-    SetShown(friendTabPanel, shown == kFriendTab);
-    SetShown(inviteTabPanel, shown == kInviteTab);
-    SetShown(searchPanel, shown == kSearchTab);
-    SetShown(friendPanel, shown == kFriendTab);
-    SetShown(invitePanel, shown == kInviteTab);
+    ShowIfPresent(searchTabPanel, shown == kSearchTab);
+    ShowIfPresent(friendTabPanel, shown == kFriendTab);
+    ShowIfPresent(inviteTabPanel, shown == kInviteTab);
+    ShowIfPresent(searchPanel, shown == kSearchTab);
+    ShowIfPresent(friendPanel, shown == kFriendTab);
+    ShowIfPresent(invitePanel, shown == kInviteTab);
     // The chosen tab's button stands out; the others are greyed.
     const std::pair<const char*, int32_t> buttons[] = {
         {"SearchTab_KakaoFriend", kSearchTab}, {"AddTab_KakaoFriend", kFriendTab}, {"InviteTab_KakaoFriend", kInviteTab}};

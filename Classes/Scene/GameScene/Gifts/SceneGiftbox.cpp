@@ -14,6 +14,7 @@
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/ScrollBarIndicator.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -30,10 +31,6 @@ constexpr int kFriendGiftFeature = 0;
 constexpr size_t kPopupTextLimit = 1023;
 
 std::string GiftboxText(int index) { return ::GetText("SceneGiftbox", index); }
-
-void SetShown(UIElement* widget, bool shown) {
-    if (widget != nullptr) widget->SetRender(shown);
-}
 
 // The number after a prefix: its leading digits, 0 when there are none.
 int32_t NumberAfter(const std::string& name, size_t prefixLength) {
@@ -107,16 +104,16 @@ void SceneGiftbox::BuildUI() {
         if (UIElement* notice = background->GetChild("notice_text")) notice->SetText("GameCenter礼物 90天后消失。");
     }
     for (const char* model : {"Unit_Giftbox", "Unit_KakaoGiftbox", "spnl_giftbox", "spnl_kakaogiftbox"})
-        SetShown(GetChild(model), false);
+        ShowIfPresent(GetChild(model), false);
     presentImageBatch = 0;
     friendGiftImageBatch = 0;
     scrollBar.reset();
     if (!FeatureManager::IsEnable(kFriendGiftFeature)) {
-        SetShown(GetChild("KakaoGiftTabBottom"), false);
-        SetShown(GetChild("KakaoGiftTabTop"), false);
+        ShowIfPresent(GetChild("KakaoGiftTabBottom"), false);
+        ShowIfPresent(GetChild("KakaoGiftTabTop"), false);
         if (UIElement* background = GetChild("pnl_bg")) {
-            SetShown(background->GetChild("KakaoGiftTabBottom"), false);
-            SetShown(background->GetChild("KakaoGiftTabTop"), false);
+            ShowIfPresent(background->GetChild("KakaoGiftTabBottom"), false);
+            ShowIfPresent(background->GetChild("KakaoGiftTabTop"), false);
         }
     }
 }
@@ -125,14 +122,16 @@ void SceneGiftbox::ShowTab() {
     using namespace giftbox_screen;
     const bool presentsTab = currentTab == kPresentTab;
     if (UIElement* background = GetChild("pnl_bg")) {
-        for (const char* child : {"notice_arrow", "notice_text"}) SetShown(background->GetChild(child), !presentsTab);
-        for (const char* child : {"GiftTabTop", "giftbox_bg"}) SetShown(background->GetChild(child), presentsTab);
+        for (const char* child : {"notice_arrow", "notice_text"})
+            ShowIfPresent(background->GetChild(child), !presentsTab);
+        for (const char* child : {"GiftTabTop", "giftbox_bg"})
+            ShowIfPresent(background->GetChild(child), presentsTab);
         for (const char* child : {"KakaoGiftTabTop", "kakaogiftbox_bg"})
-            SetShown(background->GetChild(child), !presentsTab);
-        SetShown(background->GetChild("GiftTabBottom"), !presentsTab);
+            ShowIfPresent(background->GetChild(child), !presentsTab);
+        ShowIfPresent(background->GetChild("GiftTabBottom"), !presentsTab);
         // Without friend gifts the tab to them stays hidden.
-        SetShown(background->GetChild("KakaoGiftTabBottom"),
-                 presentsTab && FeatureManager::IsEnable(kFriendGiftFeature));
+        ShowIfPresent(background->GetChild("KakaoGiftTabBottom"),
+                      presentsTab && FeatureManager::IsEnable(kFriendGiftFeature));
     }
     const PropertyTree rebuild;
     if (presentsTab) {
@@ -152,8 +151,8 @@ void SceneGiftbox::ShowTab() {
     } else {
         ApplyFriendGiftList(rebuild);
     }
-    SetShown(presentPanel, presentsTab);
-    SetShown(friendGiftPanel, !presentsTab);
+    ShowIfPresent(presentPanel, presentsTab);
+    ShowIfPresent(friendGiftPanel, !presentsTab);
 }
 
 int32_t SceneGiftbox::MsgProc(const std::string& name, int32_t event, UIElement*) {

@@ -5,8 +5,8 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
-#include "App/StringUtil.h"
 #include "App/Sound/SoundManager.h"
+#include "App/StringUtil.h"
 #include "App/TextInputBridge.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
@@ -16,6 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace message_wall_screen {
@@ -29,10 +30,6 @@ constexpr const char* kTypedText = "txt_input";
 TextInputBridge& WallInput() { return TextInputBridge::Get(); }
 
 void CloseWallKeyboard() { WallInput().CloseKeyboard(TextField::MessageWall); }
-
-void SetWidgetShown(UIElement* widget, bool shown) {
-    if (widget != nullptr) widget->SetRender(shown);
-}
 
 // The number after a prefix: digits only, -1 otherwise.
 int32_t NumberAfterPrefix(const std::string& name, size_t prefixLength) {
@@ -104,8 +101,8 @@ void SceneMessageWall::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate(kName, this);
-    SetWidgetShown(GetChild("Unit_MessageWall"), false);
-    SetWidgetShown(GetChild(kGreetingPanel), false);
+    ShowIfPresent(GetChild("Unit_MessageWall"), false);
+    ShowIfPresent(GetChild(kGreetingPanel), false);
     ShowSecretToggle();
     auto* panel = dynamic_cast<UIScrollablePanel*>(GetChild(kPanel));
     if (panel == nullptr) return;
@@ -206,8 +203,9 @@ void SceneMessageWall::ShowSecretToggle() {
     UIElement* background = GetChild(kBackground);
     UIElement* toggle = background != nullptr ? background->GetChild(kToggle) : GetChild(kToggle);
     if (toggle == nullptr) return;
-    for (const char* on : {"secret_on", "secret_on_back"}) SetWidgetShown(toggle->GetChild(on), secretMode);
-    for (const char* off : {"secret_off", "secret_off_back"}) SetWidgetShown(toggle->GetChild(off), !secretMode);
+    for (const char* on : {"secret_on", "secret_on_back"}) ShowIfPresent(toggle->GetChild(on), secretMode);
+    for (const char* off : {"secret_off", "secret_off_back"})
+        ShowIfPresent(toggle->GetChild(off), !secretMode);
 }
 
 int32_t SceneMessageWall::MsgProc(const std::string& name, int32_t event, UIElement*) {

@@ -15,6 +15,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
@@ -27,10 +28,6 @@ constexpr float kGrownDragonScale = 0.45f;
 // The eastern race (1) stands further left, and lower with the fifth costume part on.
 constexpr int32_t kEasternRace = 1;
 constexpr size_t kEasternLowPart = 4;
-
-void ShowChild(UIPanel& unit, const char* child, bool shown) {
-    if (UIElement* widget = unit.GetChild(child)) widget->SetRender(shown);
-}
 
 void SetChildText(UIPanel& unit, const char* child, const std::string& text) {
     if (UIElement* widget = unit.GetChild(child)) widget->SetText(text);
@@ -95,16 +92,16 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
     if (own) {
         RenameChild(*unit, "DeleteButton_MessageWall", kDeletePrefix + std::to_string(entry.no));
     } else {
-        ShowChild(*unit, "DeleteButton_MessageWall", false);
+        ShowChildIfPresent(unit.get(), "DeleteButton_MessageWall", false);
     }
     std::string text = entry.message;
     if (entry.isSecret) {
-        ShowChild(*unit, "back_normal", false);
+        ShowChildIfPresent(unit.get(), "back_normal", false);
         // A visitor reads only the secrets the visitor wrote.
         if (!own && entry.accountNo != OwnAccountNo()) text = ::GetText("SceneMessageWall", 3);
     } else {
-        ShowChild(*unit, "back_secret", false);
-        ShowChild(*unit, "icon_secret", false);
+        ShowChildIfPresent(unit.get(), "back_secret", false);
+        ShowChildIfPresent(unit.get(), "icon_secret", false);
     }
     SetChildText(*unit, "text", text);
     SetChildText(*unit, "town_level", std::to_string(entry.townLevel));

@@ -7,6 +7,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -55,10 +56,6 @@ void ShowTargetDragon(UISpriteBox& box, const MuseumMasterRecord& entry) {
     box.spriteScale = entry.dragon_is_hatchling ? 1.5f : 1.0f;
 }
 
-void SetVisible(UIElement* widget, bool visible) {
-    if (widget != nullptr) widget->SetRender(visible);
-}
-
 UIElement* FindIn(const UIElement* panel, std::string_view name) {
     return panel != nullptr ? SceneManager::FindChildByName(panel, name, true) : nullptr;
 }
@@ -77,6 +74,6 @@ int32_t OwnLevel() {
 void HidePopupEffect(const UIElement* panel, const Drawable* ended) {
     const auto* sprite = dynamic_cast<const Sprite*>(ended);
     if (sprite == nullptr || sprite->GetCurrentMotion().name != "popup") return;
-    SetVisible(FindIn(panel, "ani_popup"), false);
+    ShowIfPresent(FindIn(panel, "ani_popup"), false);
 }
 }  // namespace museum_look

@@ -22,8 +22,7 @@ std::string SpriteSetFor(bool hatchling, int32_t race);
 // template position by its stage and race and scaled 1.5 for a hatchling.
 void ShowTargetDragon(UISpriteBox& box, const MuseumMasterRecord& entry);
 
-// Widget helpers of the museum's screens: a null widget is skipped.
-void SetVisible(UIElement* widget, bool visible);
+// Widget lookups of the museum's screens: a null panel is skipped.
 UIElement* FindIn(const UIElement* panel, std::string_view name);
 // The widget found by each name in turn below the one before; null when a step is missing.
 UIElement* FindPath(const UIElement* root, std::initializer_list<std::string_view> path);

@@ -16,13 +16,13 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/TiledBackground.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace museum_tabs {
 using museum_look::FindIn;
 using museum_look::OwnLevel;
-using museum_look::SetVisible;
 constexpr const char* kTemplate = "MuseumList";
 constexpr const char* kTabPrefix = "Tab_Layer_MuseumList_";
 constexpr const char* kBackPanel = "BackPanel_MuseumList";
@@ -41,12 +41,11 @@ SceneMuseum::~SceneMuseum() = default;
 
 void SceneMuseum::Register() {
     SceneManager::RegisterScene(kName, [] { return std::make_unique<SceneMuseum>(); });
-    SceneManager::RegisterScene(SceneMuseumInfo::kName, [] { return KeptScene<SceneMuseumInfo>::Take(); });
-    SceneManager::RegisterScene(SceneMuseumReward::kName, [] { return KeptScene<SceneMuseumReward>::Take(); });
+    KeptScene<SceneMuseumInfo>::Register(SceneMuseumInfo::kName);
+    KeptScene<SceneMuseumReward>::Register(SceneMuseumReward::kName);
     SceneManager::RegisterScene(SceneMuseumCompletePopup::kName,
                                 [] { return std::make_unique<SceneMuseumCompletePopup>(); });
-    SceneManager::RegisterScene(SceneDragonPartsGradeInfoPopup::kName,
-                                [] { return KeptScene<SceneDragonPartsGradeInfoPopup>::Take(); });
+    KeptScene<SceneDragonPartsGradeInfoPopup>::Register(SceneDragonPartsGradeInfoPopup::kName);
     SceneCollection::Register();
 }
 
@@ -144,21 +143,21 @@ void SceneMuseum::RefreshChapterTabs(int32_t chapterId) {
         UIElement* selected = GetChild(kTabNames[0] + std::to_string(id));
         UIElement* unselected = GetChild(kTabNames[1] + std::to_string(id));
         if (id != chapterId) {
-            SetVisible(selected, false);
-            SetVisible(unselected, true);
-            SetVisible(FindIn(unselected, "img_new"), store->CountRewardableMuseumsInChapter(id) >= 1);
+            ShowIfPresent(selected, false);
+            ShowIfPresent(unselected, true);
+            ShowIfPresent(FindIn(unselected, "img_new"), store->CountRewardableMuseumsInChapter(id) >= 1);
             continue;
         }
-        SetVisible(selected, true);
-        SetVisible(unselected, false);
+        ShowIfPresent(selected, true);
+        ShowIfPresent(unselected, false);
         const bool locked = OwnLevel() < chapter.min_level;
         UIElement* back = GetChild(kBackPanel);
         UIElement* count = FindIn(selected, "txt_clear_count");
-        SetVisible(count, !locked);
-        SetVisible(FindIn(selected, "building_balloon"), !locked);
-        SetVisible(FindIn(back, "img_lock"), locked);
+        ShowIfPresent(count, !locked);
+        ShowIfPresent(FindIn(selected, "building_balloon"), !locked);
+        ShowIfPresent(FindIn(back, "img_lock"), locked);
         UIElement* level = FindIn(back, "txt_town_level");
-        SetVisible(level, locked);
+        ShowIfPresent(level, locked);
         if (locked && level != nullptr) level->SetText("- " + std::to_string(chapter.min_level));
         if (!locked && count != nullptr) {
             count->SetText(std::to_string(store->CountRewardedMuseums(id)) + "/" +

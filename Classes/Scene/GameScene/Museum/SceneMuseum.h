@@ -25,7 +25,6 @@ public:
     // Registers the museum's scenes (the museum, its entry detail, its two reward popups and the
     // parts-grade popup) with the scene manager.
     static void Register();
-    static SceneMuseum& Get();
 
     void OnInit() override;
     void OnHide() override;

@@ -8,7 +8,6 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/DataTownView.h"
-#include "State/OwnTownDataView.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -17,15 +16,16 @@
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/OwnTownDataView.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
 
 namespace museum_info {
 using museum_look::FindIn;
 using museum_look::OwnLevel;
-using museum_look::SetVisible;
 constexpr const char* kTemplate = "MuseumInfo";
 constexpr const char* kInfoPanel = "pnl_museum_info";
 constexpr const char* kReady = "btn_parts_transfer_enable";
@@ -151,10 +151,10 @@ void SceneMuseumInfo::ShowMyDragon() {
     auto* box = dynamic_cast<UISpriteBox*>(FindIn(panel, "ani_my_dragon"));
     UIElement* name = FindIn(panel, "txt_my_dragon_name");
     // Without a dragon to show the own panel stays empty.
-    SetVisible(box, dragon != nullptr);
-    SetVisible(name, dragon != nullptr);
+    ShowIfPresent(box, dragon != nullptr);
+    ShowIfPresent(name, dragon != nullptr);
     if (dragon == nullptr) {
-        SetVisible(GetChild("pnl_disable"), false);
+        ShowIfPresent(GetChild("pnl_disable"), false);
         return;
     }
     const bool hatchling = dragon->IsHatchling();
@@ -188,7 +188,7 @@ void SceneMuseumInfo::ShowKindNotice(const DragonData& dragon) {
     const MuseumMasterRecord& entry = *FindEntry(m_iMuseumId);
     UIElement* notice = GetChild("pnl_disable");
     const bool fits = dragon.IsHatchling() == entry.dragon_is_hatchling && dragon.race == entry.dragon_race;
-    SetVisible(notice, !fits);
+    ShowIfPresent(notice, !fits);
     if (fits) return;
     const std::string text =
         InfoText(entry.dragon_race != 0 ? 6 : 5) + InfoText(entry.dragon_is_hatchling ? 7 : 8) + InfoText(9);
@@ -244,13 +244,13 @@ void SceneMuseumInfo::RefreshTransferPanel() {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
     if (lab == nullptr) {
-        SetVisible(ready, false);
-        SetVisible(cooling, false);
+        ShowIfPresent(ready, false);
+        ShowIfPresent(cooling, false);
         return;
     }
     const std::optional<int32_t> price = SceneMainField::Get().TransferUnlockPrice(*lab);
-    SetVisible(ready, !price.has_value());
-    SetVisible(cooling, price.has_value());
+    ShowIfPresent(ready, !price.has_value());
+    ShowIfPresent(cooling, price.has_value());
     if (!price) return;
     if (UIElement* time = FindIn(cooling, "txt_message")) time->SetText(RemainingText(RemainingSeconds()));
     if (UIElement* cost = FindIn(cooling, "transfer_unlock_cost")) cost->SetText("-" + std::to_string(*price));

@@ -9,7 +9,6 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Data/DataTownView.h"
-#include "State/OwnTownDataView.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"
@@ -17,15 +16,16 @@
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
+#include "State/OwnTownDataView.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UISpriteBox.h"
 
 namespace museum_list {
 using museum_look::FindIn;
 using museum_look::OwnLevel;
-using museum_look::SetVisible;
 constexpr const char* kTemplate = "MuseumList";
 constexpr const char* kScroll = "ScrollPanel_MuseumList";
 constexpr const char* kRewardButtons[] = {"btn_chapter_reward_complete", "btn_chapter_reward",
@@ -80,22 +80,22 @@ void ShowUnitState(UIElement& unit, int32_t index, int32_t museumId, const Museu
         {"btn_check", progress}, {"btn_get_reward", ready}, {"btn_complete", completed}};
     for (const auto& [button, shown] : buttons) {
         UIElement* widget = FindIn(&unit, button);
-        SetVisible(widget, shown);
+        ShowIfPresent(widget, shown);
         if (shown && widget != nullptr) {
             const std::string name = std::string(button) + "_" + std::to_string(index);
             widget->SetName(name);
             widget->SetTag(name);
         }
     }
-    SetVisible(FindIn(&unit, "txt_reward_0"), !completed);
-    SetVisible(FindIn(&unit, "txt_reward_1"), !completed);
-    SetVisible(FindIn(&unit, "img_bg_none"), progress);
-    SetVisible(FindIn(&unit, "img_bg_clear"), !progress);
-    SetVisible(FindIn(&unit, "img_bg_shadow"), ready);
+    ShowIfPresent(FindIn(&unit, "txt_reward_0"), !completed);
+    ShowIfPresent(FindIn(&unit, "txt_reward_1"), !completed);
+    ShowIfPresent(FindIn(&unit, "img_bg_none"), progress);
+    ShowIfPresent(FindIn(&unit, "img_bg_clear"), !progress);
+    ShowIfPresent(FindIn(&unit, "img_bg_shadow"), ready);
     const int32_t best = progress ? BestPartCount(store, museumId, entry) : 0;
     UIElement* bestText = FindIn(&unit, "txt_bg_clear");
-    SetVisible(bestText, best >= 1);
-    SetVisible(FindIn(&unit, "img_txt_bg_clear"), best >= 1);
+    ShowIfPresent(bestText, best >= 1);
+    ShowIfPresent(FindIn(&unit, "img_txt_bg_clear"), best >= 1);
     if (best >= 1 && bestText != nullptr) {
         bestText->SetText(std::to_string(best) + "/" + std::to_string(entry.costume_requirements.size()));
     }
@@ -189,7 +189,7 @@ void SceneMuseum::AddUnit(UIPanel& list, int32_t index, int32_t museumId, int32_
 
 void SceneMuseum::BuildChapterRewardPanel(int32_t chapterId) {
     using namespace museum_list;
-    for (const char* button : kRewardButtons) SetVisible(GetChild(button), false);
+    for (const char* button : kRewardButtons) ShowIfPresent(GetChild(button), false);
     DataManager* store = GetDataManager();
     if (store == nullptr || !IsChapterOpen(chapterId)) {
         PlaceRewardBoxes(false);
@@ -197,7 +197,7 @@ void SceneMuseum::BuildChapterRewardPanel(int32_t chapterId) {
     }
     const int32_t next = store->GetFirstUnclaimedChapterClearCount(chapterId);
     if (next < 1) {
-        SetVisible(GetChild("btn_chapter_reward_clear"), true);
+        ShowIfPresent(GetChild("btn_chapter_reward_clear"), true);
         PlaceRewardBoxes(false);
         return;
     }

@@ -13,6 +13,7 @@
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/TiledBackground.h"
 #include "UI/UISpriteBox.h"
@@ -22,7 +23,6 @@ constexpr const char* kPartPrefix = "SelectPart_";
 constexpr const char* kForbiddenPrefix = "ForbiddenSelectPart_";
 
 using museum_look::FindPath;
-using museum_look::SetVisible;
 
 // The number after a command prefix; 0 when it does not start with digits.
 int32_t NumberAfter(const std::string& text, size_t prefixLength) {
@@ -114,13 +114,13 @@ void ScenePartsTransfer::BuildUI() {
     SceneManager::Get().BuildUITemplate(kName, this);
     if (const UIElement* sprite = FindPath(this, {"BaseDragonPanel", "BaseDragon_Sprite"})) {
         baseSpritePos = sprite->GetPosition();
-        SetVisible(FindPath(this, {"BaseDragonPanel", "TimeInfoPanel"}), false);
+        ShowIfPresent(FindPath(this, {"BaseDragonPanel", "TimeInfoPanel"}), false);
     }
     if (const UIElement* sprite = FindPath(this, {"ResourceDragonPanel", "ResourceDragon_Sprite"})) {
         resourceSpritePos = sprite->GetPosition();
-        SetVisible(FindPath(this, {"ResourceDragonPanel", "TimeInfoPanel"}), false);
+        ShowIfPresent(FindPath(this, {"ResourceDragonPanel", "TimeInfoPanel"}), false);
     }
-    SetVisible(FindPath(this, {"Background", "messagepanel"}), false);
+    ShowIfPresent(FindPath(this, {"Background", "messagepanel"}), false);
     RefreshBaseDragonPanel(freshOpen);
     RefreshResourceDragonPanel(freshOpen);
     RefreshCosts(true);
@@ -139,8 +139,8 @@ void ScenePartsTransfer::RefreshDragonPanel(bool base, bool clearPart) {
     const int32_t dragonNo = cursor >= 0 && cursor < length ? dragonNos[static_cast<size_t>(cursor)] : -1;
     (base ? baseDragonNo : resourceDragonNo) = dragonNo;
     UIElement* panel = FindPath(this, {side + "Panel"});
-    SetVisible(panel, dragonNo != -1);
-    SetVisible(FindPath(this, {side + "NotSelected"}), dragonNo == -1);
+    ShowIfPresent(panel, dragonNo != -1);
+    ShowIfPresent(FindPath(this, {side + "NotSelected"}), dragonNo == -1);
     RefreshCosts(true);
     const DragonData* dragon = OwnDragon(dragonNo);
     if (panel == nullptr || dragon == nullptr) return;

@@ -15,13 +15,13 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
 namespace lab_confirm {
 using museum_look::FindIn;
 using museum_look::FindPath;
-using museum_look::SetVisible;
 // The two dragon panels that slide together, and the strips under the names that carry their stars.
 constexpr const char* kBasePanel = "BaseDragonPanel_SpreadConfirm";
 constexpr const char* kResourcePanel = "ResourceDragonPanel_SpreadConfirm";
@@ -87,7 +87,7 @@ void ScenePartsTransferConfirm::BuildUI() {
         flash->SetSize(ScreenWidth(), ScreenHeight());
         flash->spriteOffset = {ScreenWidth() / 2, ScreenHeight() / 2};
     }
-    SetVisible(FindIn(this, "pnl_effect_result"), false);
+    ShowIfPresent(FindIn(this, "pnl_effect_result"), false);
     RefreshCenterPanels();
     SetEffectStep(0);
 }
@@ -135,18 +135,18 @@ void ScenePartsTransferConfirm::RefreshCenterPanels() {
     using namespace lab_confirm;
     if (!firstTry) RefreshRetryPanel();
     const bool retry = !firstTry;
-    SetVisible(FindIn(this, "desc"), !retry);
-    SetVisible(FindIn(this, "failed_desc"), retry);
-    SetVisible(FindIn(this, "total_font"), retry);
-    SetVisible(FindIn(this, "CenterPanel_SpreadConfirm"), !retry);
-    SetVisible(FindIn(this, "CenterRetryPanel_SpreadConfirm"), retry);
-    SetVisible(FindIn(this, "ProceedButton_SpreadConfirm"), !retry);
-    SetVisible(FindIn(this, "BackButton_SpreadConfirm"), !retry);
-    SetVisible(FindIn(this, "CashProceedButton_SpreadConfirm"), retry);
-    SetVisible(FindIn(this, "CancelCashButton_SpreadConfirm"), retry);
+    ShowIfPresent(FindIn(this, "desc"), !retry);
+    ShowIfPresent(FindIn(this, "failed_desc"), retry);
+    ShowIfPresent(FindIn(this, "total_font"), retry);
+    ShowIfPresent(FindIn(this, "CenterPanel_SpreadConfirm"), !retry);
+    ShowIfPresent(FindIn(this, "CenterRetryPanel_SpreadConfirm"), retry);
+    ShowIfPresent(FindIn(this, "ProceedButton_SpreadConfirm"), !retry);
+    ShowIfPresent(FindIn(this, "BackButton_SpreadConfirm"), !retry);
+    ShowIfPresent(FindIn(this, "CashProceedButton_SpreadConfirm"), retry);
+    ShowIfPresent(FindIn(this, "CancelCashButton_SpreadConfirm"), retry);
     for (int part = 0; part < PartsTransferRules::kPartCount; ++part) {
-        SetVisible(FindIn(this, "part_image_" + std::to_string(part)), part == partNo);
-        SetVisible(FindIn(this, "part_text_" + std::to_string(part)), part == partNo);
+        ShowIfPresent(FindIn(this, "part_image_" + std::to_string(part)), part == partNo);
+        ShowIfPresent(FindIn(this, "part_text_" + std::to_string(part)), part == partNo);
     }
 }
 
@@ -182,18 +182,18 @@ void ScenePartsTransferConfirm::SetEffectStep(int32_t step) {
     switch (step) {
         case 0:
             PlacePanels(basePanelPos.x, resourcePanelPos.x);
-            SetVisible(effect, false);
-            SetVisible(image, false);
-            SetVisible(baseSprite, true);
-            SetVisible(resourceSprite, true);
+            ShowIfPresent(effect, false);
+            ShowIfPresent(image, false);
+            ShowIfPresent(baseSprite, true);
+            ShowIfPresent(resourceSprite, true);
             break;
         case 1: {
             const bool playing = StartMotion(effect, "spread_05");
-            SetVisible(image, false);
-            SetVisible(resourceSprite, false);
-            SetVisible(baseSprite, true);
-            SetVisible(FindIn(this, "CenterRetryPanel_SpreadConfirm"), false);
-            SetVisible(FindIn(this, "CenterPanel_SpreadConfirm"), false);
+            ShowIfPresent(image, false);
+            ShowIfPresent(resourceSprite, false);
+            ShowIfPresent(baseSprite, true);
+            ShowIfPresent(FindIn(this, "CenterRetryPanel_SpreadConfirm"), false);
+            ShowIfPresent(FindIn(this, "CenterPanel_SpreadConfirm"), false);
             // Without the dissolve's art no end would ever come to start the merge.
             if (!playing) SetEffectStep(2);
             break;
@@ -201,16 +201,16 @@ void ScenePartsTransferConfirm::SetEffectStep(int32_t step) {
         case 2:
             effectStartMs = GetServerTimeMs();
             effectEndMs = effectStartMs + effectDurationMs;
-            SetVisible(effect, false);
-            SetVisible(image, true);
-            SetVisible(resourceSprite, false);
-            SetVisible(baseSprite, true);
+            ShowIfPresent(effect, false);
+            ShowIfPresent(image, true);
+            ShowIfPresent(resourceSprite, false);
+            ShowIfPresent(baseSprite, true);
             break;
         case 3:
             StartMotion(effect, "spread_04");
-            SetVisible(image, false);
-            SetVisible(baseSprite, false);
-            SetVisible(resourceSprite, false);
+            ShowIfPresent(image, false);
+            ShowIfPresent(baseSprite, false);
+            ShowIfPresent(resourceSprite, false);
             ScenePartsTransfer::Get().OnPopupResult(firstTry ? std::string("SendFirstTry")
                                                              : "SendRetry_" + std::to_string(RetryPrice()));
             break;
@@ -248,7 +248,7 @@ bool ScenePartsTransferConfirm::OnAnimationEnd(Drawable* animated) {
     if (motion == "spread_05" && effectStep == 1) {
         SetEffectStep(2);
     } else if (motion == "effect_battle_init_white" && effectStep == 0) {
-        lab_confirm::SetVisible(lab_confirm::FindIn(this, "pnl_effect_result"), false);
+        ShowIfPresent(lab_confirm::FindIn(this, "pnl_effect_result"), false);
     }
     return false;
 }
@@ -313,5 +313,5 @@ void ScenePartsTransferConfirm::OfferRetry(int32_t cash, int32_t rate) {
     // Without the flash's art nothing would hide the white panel again.
     const bool flashing =
         lab_confirm::StartMotion(lab_confirm::FindIn(this, "ani_effect_result"), "effect_battle_init_white");
-    lab_confirm::SetVisible(lab_confirm::FindIn(this, "pnl_effect_result"), flashing);
+    ShowIfPresent(lab_confirm::FindIn(this, "pnl_effect_result"), flashing);
 }

@@ -10,10 +10,10 @@
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/ShowIfPresent.h"
 
 namespace lab_costs {
 using museum_look::FindPath;
-using museum_look::SetVisible;
 constexpr size_t kMaxMessageBytes = 1023;
 
 const DragonData* DragonOf(int32_t dragonNo) {
@@ -66,18 +66,18 @@ void ScenePartsTransfer::RefreshPartSelection() {
     const DragonData* resource = DragonOf(resourceDragonNo);
     const bool valid = IsValidPair();
     const bool ok = valid && CanTransferSelectedPart();
-    SetVisible(FindPath(this, {"ConfirmTransfer"}), ok);
-    SetVisible(FindPath(this, {"LockedConfirmTransfer"}), !ok);
+    ShowIfPresent(FindPath(this, {"ConfirmTransfer"}), ok);
+    ShowIfPresent(FindPath(this, {"LockedConfirmTransfer"}), !ok);
     for (int part = 0; part < PartsTransferRules::kPartCount; ++part) {
-        SetVisible(FindPath(this, {PartName("SelectPart_", part)}),
-                   valid && PartsTransferRules::IsPartSelectable(base, resource, part));
+        ShowIfPresent(FindPath(this, {PartName("SelectPart_", part)}),
+                      valid && PartsTransferRules::IsPartSelectable(base, resource, part));
     }
     if (resource != nullptr) {
-        SetVisible(FindPath(this, {"ForbiddenSelectPart_04"}), resource->race != 0);
-        SetVisible(FindPath(this, {"ForbiddenSelectPart_07"}), resource->race == 0);
+        ShowIfPresent(FindPath(this, {"ForbiddenSelectPart_04"}), resource->race != 0);
+        ShowIfPresent(FindPath(this, {"ForbiddenSelectPart_07"}), resource->race == 0);
     }
     for (int part = 0; part <= PartsTransferRules::kPartCount; ++part)
-        SetVisible(FindPath(this, {PartName("OnSelectPart_", part)}), ok && part == partNo);
+        ShowIfPresent(FindPath(this, {PartName("OnSelectPart_", part)}), ok && part == partNo);
     UIElement* panel = FindPath(this, {"Background", "messagepanel"});
     if (panel == nullptr) return;
     int hint = 3;
@@ -91,7 +91,7 @@ void ScenePartsTransfer::RefreshPartSelection() {
         hint = 2;
     }
     if (UIElement* text = FindPath(panel, {"txt_message"})) text->SetText(LabText(hint).substr(0, kMaxMessageBytes));
-    SetVisible(panel, !ok);
+    ShowIfPresent(panel, !ok);
 }
 
 void ScenePartsTransfer::ShowForbiddenPartReason(int part) {
@@ -143,7 +143,7 @@ void ScenePartsTransfer::RefreshCosts(bool withSelection) {
         }
         const PartsTransferRules::SuccessRate rate = PartsTransferRules::ComputeSuccessRate(*store, resource);
         UIElement* buff = FindPath(this, {"Background", "buff"});
-        SetVisible(buff, rate.buffShown);
+        ShowIfPresent(buff, rate.buffShown);
         if (UIElement* text = FindPath(buff, {"buff_ratio"})) text->SetText("");
         ratio = rate.text.empty() ? std::to_string(rate.total) + "%" : rate.text;
     }

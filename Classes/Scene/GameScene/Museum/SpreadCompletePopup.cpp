@@ -6,6 +6,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -20,7 +21,7 @@ void Fill(SceneCustomPopup& popup) {
     auto* box = dynamic_cast<UISpriteBox*>(museum_look::FindIn(&popup, "ani_dragon"));
     // A base dragon the town no longer holds (sold while the reply was out) is not drawn at all,
     // rather than in the look of whatever record was last shown.
-    museum_look::SetVisible(box, base != nullptr);
+    ShowIfPresent(box, base != nullptr);
     if (base == nullptr) {
         popup.SetWidgetText("dragon_name", "");
         return;

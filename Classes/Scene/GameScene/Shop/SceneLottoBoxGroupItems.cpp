@@ -22,6 +22,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -56,7 +57,8 @@ void CentreIn(UIPanelImage* image, const RC_TEXTURE* texture, const UIElement& u
 }
 
 void HideHarvest(UIPanel& unit) {
-    for (const char* name : {"harvest_time", "harvest_icon", "harvest_amount"}) shop_catalog::SetVisible(unit.GetChild(name), false);
+    for (const char* name : {"harvest_time", "harvest_icon", "harvest_amount"})
+        ShowOrHideIfPresent(unit.GetChild(name), false);
 }
 
 // The look word of a back panel: its name up to "BackPanel_ItemList" ("Building" for the default).
@@ -119,11 +121,11 @@ void SceneLottoBoxGroupItems::BuildUI() {
     std::vector<std::string> otherPanels;
     for (UIElement* child : children) {
         const std::string& name = child->GetName();
-        shop_catalog::SetVisible(child, name == backPanelName);
+        ShowOrHideIfPresent(child, name == backPanelName);
         if (name != backPanelName && name.find(kBackPanelSuffix) != std::string::npos) otherPanels.push_back(name);
     }
     for (const std::string& name : otherPanels) RemoveChild(name);
-    shop_catalog::SetVisible(GetChild("Background_BackScreen"), true);
+    ShowOrHideIfPresent(GetChild("Background_BackScreen"), true);
     if (listPanel_ != nullptr) {
         std::unique_ptr<UIElement> leftOver = DetachChild(listPanel_);
         listPanel_ = nullptr;
@@ -144,16 +146,15 @@ void SceneLottoBoxGroupItems::BuildUI() {
 void SceneLottoBoxGroupItems::FillBackPanel(UIElement* backPanel) {
     using namespace lotto_box;
     using dragon_screens::ChildNamed;
-    using shop_catalog::SetVisible;
     if ((shopId == -1) == (boxItemId == -1) || backPanel == nullptr) return;
     UIElement* confirm = ChildNamed(backPanel, "ConfirmBuy");
     UIElement* amount = ChildNamed(confirm, "txt_amount");
-    SetVisible(confirm, true);
+    ShowOrHideIfPresent(confirm, true);
     if (shopId != -1) {
         const ShopMasterRecord* row = FindMasterRow(&DataManager::shopItems, shopId);
         const int32_t currency = row != nullptr ? row->currency_type : -1;
-        SetVisible(ChildNamed(confirm, "gold"), currency == 0);
-        SetVisible(ChildNamed(confirm, "cash"), currency == 1);
+        ShowOrHideIfPresent(ChildNamed(confirm, "gold"), currency == 0);
+        ShowOrHideIfPresent(ChildNamed(confirm, "cash"), currency == 1);
         const int64_t price = row != nullptr ? row->currency_amount : 0;
         ListShowText(amount, FormatTextLimited(kTextBytes, ListText(0), FormatNumberWithCommas(price, kNumberPlain)));
         ListShowText(ChildNamed(backPanel, "txt_message"),
@@ -161,8 +162,8 @@ void SceneLottoBoxGroupItems::FillBackPanel(UIElement* backPanel) {
         return;
     }
     ListShowText(ChildNamed(backPanel, "txt_message"), CutUtf8(ListText(2), kTextBytes));
-    SetVisible(ChildNamed(confirm, "gold"), false);
-    SetVisible(ChildNamed(confirm, "cash"), false);
+    ShowOrHideIfPresent(ChildNamed(confirm, "gold"), false);
+    ShowOrHideIfPresent(ChildNamed(confirm, "cash"), false);
     ListShowText(amount, CutUtf8(ListText(3), kTextBytes));
     if (amount != nullptr) amount->SetPosition(amount->GetPosition().x - kInventoryAmountShift, amount->GetPosition().y);
 }
@@ -208,7 +209,8 @@ std::unique_ptr<UIElement> SceneLottoBoxGroupItems::MakeUnit(const TreasureBoxRe
     std::vector<UIElement*> children;
     unit->GetChildren(children);
     for (UIElement* child : children) {
-        if (child->GetName().find(kImageBasePrefix) != std::string::npos) shop_catalog::SetVisible(child, child->GetName() == base);
+        if (child->GetName().find(kImageBasePrefix) != std::string::npos)
+            ShowOrHideIfPresent(child, child->GetName() == base);
     }
     const std::string name = UnitName(entry);
     unit->SetName(name);
@@ -228,8 +230,8 @@ std::unique_ptr<UIElement> SceneLottoBoxGroupItems::MakeUnit(const TreasureBoxRe
 void SceneLottoBoxGroupItems::FillFieldObject(UIPanel& unit, int32_t classId, const std::string& look) {
     using namespace lotto_box;
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, classId);
-    shop_catalog::SetVisible(unit.GetChild("unit_image"), false);
-    shop_catalog::SetVisible(unit.GetChild("unit_dragon"), false);
+    ShowOrHideIfPresent(unit.GetChild("unit_image"), false);
+    ShowOrHideIfPresent(unit.GetChild("unit_dragon"), false);
     const bool harvest = ShowHarvestInfo(&unit, classId);
     const bool small = harvest || shop_catalog::HasTag(row->stringid, "/research/") ||
                        shop_catalog::HasTag(row->stringid, "/spread_lab/");
@@ -258,7 +260,7 @@ bool SceneLottoBoxGroupItems::FillUnit(UIPanel& unit, const TreasureBoxRewardGro
             const auto* collection = FindMasterRow(&DataManager::collectionItems, entry.reward_ref_id);
             if (entry.kind == kDragonBall ? ball == nullptr : collection == nullptr) return false;
             ListShowText(nameText, entry.kind == kDragonBall ? ball->name : collection->name);
-            shop_catalog::SetVisible(dragon, false);
+            ShowOrHideIfPresent(dragon, false);
             const RC_TEXTURE* texture = LoadTexture(entry.kind == kDragonBall ? ball->image : collection->image);
             if (image != nullptr && texture != nullptr) CentreIn(image, texture, unit);
             break;
@@ -268,7 +270,7 @@ bool SceneLottoBoxGroupItems::FillUnit(UIPanel& unit, const TreasureBoxRewardGro
             const std::string picture = bar == std::string::npos ? std::string() : entry.stats.substr(bar + 1);
             if (picture.empty()) return false;
             ListShowText(nameText, entry.stats.substr(0, bar));
-            shop_catalog::SetVisible(dragon, false);
+            ShowOrHideIfPresent(dragon, false);
             if (image != nullptr) {
                 const UIPoint at = image->GetAbsolutePosition();
                 const UIPoint origin = unit.GetAbsolutePosition();
@@ -283,7 +285,7 @@ bool SceneLottoBoxGroupItems::FillUnit(UIPanel& unit, const TreasureBoxRewardGro
             ListShowText(nameText, row->name);
             auto* sprite = dynamic_cast<UISpriteBox*>(dragon);
             if (!row->sprite.empty()) {
-                shop_catalog::SetVisible(image, false);
+                ShowOrHideIfPresent(image, false);
                 if (sprite != nullptr) {
                     sprite->GetSprite().SetSpriteSet("effect_general");
                     sprite->GetSprite().SetMotion(row->sprite);
@@ -292,7 +294,7 @@ bool SceneLottoBoxGroupItems::FillUnit(UIPanel& unit, const TreasureBoxRewardGro
                 }
                 break;
             }
-            shop_catalog::SetVisible(dragon, false);
+            ShowOrHideIfPresent(dragon, false);
             const RC_TEXTURE* texture = LoadTexture(row->image + ".png");
             if (image == nullptr || texture == nullptr) break;
             image->SetTexture(texture, false, false, true);
@@ -318,7 +320,7 @@ void SceneLottoBoxGroupItems::FillDragon(UIPanel& unit, const TreasureBoxRewardG
     hasDragon_ = true;
     ListShowText(unit.GetChild("unit_name"), CutUtf8(entry.dragon_name, kDragonNameBytes));
     std::unique_ptr<UIElement> classBox = unit.RemoveChild("unit_classid");
-    shop_catalog::SetVisible(unit.GetChild("unit_image"), false);
+    ShowOrHideIfPresent(unit.GetChild("unit_image"), false);
     UIElement* widget = unit.GetChild("unit_dragon");
     const DragonMakeup& look = entry.dragon;
     if (auto* box = dynamic_cast<UISpriteBox*>(widget)) {
@@ -345,7 +347,8 @@ bool SceneLottoBoxGroupItems::ShowHarvestInfo(UIElement* unit, int32_t classId) 
         lotto_box::HideHarvest(*panel);
         return false;
     }
-    for (const char* name : {"harvest_time", "harvest_icon", "harvest_amount"}) shop_catalog::SetVisible(panel->GetChild(name), true);
+    for (const char* name : {"harvest_time", "harvest_icon", "harvest_amount"})
+        ShowOrHideIfPresent(panel->GetChild(name), true);
     lotto_box::ListShowText(panel->GetChild("harvest_time"), shop_units::HarvestTimeText(row->cooltime));
     lotto_box::ListShowText(panel->GetChild("harvest_amount"), std::to_string(row->max_gold));
     return true;

@@ -24,7 +24,6 @@
 namespace {
 
 using shop_catalog::HasTag;
-using shop_catalog::SetVisible;
 
 constexpr const char* kMusic = "shop_bgm_01";
 constexpr const char* kBackground = "shop_24.png";
@@ -180,7 +179,9 @@ UIScrollablePanel* SceneShopCatalog::GetTabPanel(int32_t tab) const {
     return tab >= 0 && tab < kTabCount ? tabs_[tab].panel : nullptr;
 }
 
-void SceneShopCatalog::ShowLoadingText(bool show) { SetVisible(FindIn(GetChild("BackPanel_ShopCatalog"), "loading_text"), show); }
+void SceneShopCatalog::ShowLoadingText(bool show) {
+    ShowOrHideIfPresent(FindIn(GetChild("BackPanel_ShopCatalog"), "loading_text"), show);
+}
 
 // The tab layers take the taps of the unselected tabs, so they must lie over a new unit list.
 void SceneShopCatalog::RaiseTabLayers() {
@@ -192,15 +193,15 @@ void SceneShopCatalog::SelectTab(int32_t tab) {
     RemoveInfoUnit();
     shownInfoId = -1;
     startTab = tab;
-    SetVisible(GetChild("RubyDragonCommentPanel_ShopCatalog"), tab == 0);
+    ShowOrHideIfPresent(GetChild("RubyDragonCommentPanel_ShopCatalog"), tab == 0);
     for (int32_t n = 0; n < kTabCount; ++n) {
         TabWidgets& widgets = tabs_[n];
         const bool selected = n == tab;
-        SetVisible(widgets.button, !selected);
-        SetVisible(widgets.layer, !selected);
-        SetVisible(widgets.mark, selected);
+        ShowOrHideIfPresent(widgets.button, !selected);
+        ShowOrHideIfPresent(widgets.layer, !selected);
+        ShowOrHideIfPresent(widgets.mark, selected);
         if (widgets.panel == nullptr) continue;
-        SetVisible(widgets.panel, selected);
+        ShowOrHideIfPresent(widgets.panel, selected);
         if (selected) {
             const UIPoint offset = widgets.panel->GetScrollOffset();
             widgets.panel->SetScrollOffset(offset.x, offset.y);

@@ -15,12 +15,12 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace {
 
 using shop_catalog::HasTag;
-using shop_catalog::SetVisible;
 
 constexpr std::string_view kTabLayerPrefix = "Tab_Layer_ShopCatalog_";
 constexpr std::string_view kInfoPrefix = "InfoButton_ShopCatalog";
@@ -95,14 +95,14 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
         if (UIElement* w = info->GetChild("desc_text")) w->SetText(row->second.desc);
         UIElement* price = info->GetChild("unit_price");
         if (row->second.string_id.find("/cash_shop/") != std::string::npos) {
-            SetVisible(info->GetChild("price_icon_gold"), false);
-            SetVisible(info->GetChild("price_icon_cash"), false);
+            ShowOrHideIfPresent(info->GetChild("price_icon_gold"), false);
+            ShowOrHideIfPresent(info->GetChild("price_icon_cash"), false);
             const auto billing = data->billingItems.find(shopId);
             if (price) price->SetText(billing != data->billingItems.end() ? billing->second.ios_price_name : "");
         } else if (price != nullptr) {
             price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(shopId), kNumberPlain));
-            SetVisible(info->GetChild("price_icon_gold"), row->second.currency_type != 1);
-            SetVisible(info->GetChild("price_icon_cash"), row->second.currency_type == 1);
+            ShowOrHideIfPresent(info->GetChild("price_icon_gold"), row->second.currency_type != 1);
+            ShowOrHideIfPresent(info->GetChild("price_icon_cash"), row->second.currency_type == 1);
         }
         const std::string id = std::to_string(shopId);
         UIElement* buy = info->GetChild("BuyButton_ShopCatalog");

@@ -17,12 +17,12 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanel.h"
 
 namespace {
 
 using shop_catalog::HasTag;
-using shop_catalog::SetVisible;
 
 // The usable-item confirmation and the store confirmation are cut to their buffers' sizes.
 constexpr size_t kConfirmBytes = 127;

@@ -11,13 +11,14 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
-#include "Scene/GameScene/Shop/ShopPicture.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
+#include "Scene/GameScene/Shop/ShopPicture.h"
 #include "Scene/GameScene/Shop/ShopUnitParts.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using shop_catalog::HasTag;
-using shop_catalog::SetVisible;
 
 constexpr const char* kGroup = "ShopCatalog";
 constexpr int32_t kShortRowHeight = 218;
@@ -92,7 +92,7 @@ void FillUsableItemPicture(UIPanel& unit, const ShopMasterRecord& row) {
     UIElement* picture = unit.GetChild("unit_image");
     UIElement* dragon = unit.GetChild("unit_dragon");
     if (!sprite.empty()) {
-        SetVisible(picture, false);
+        ShowOrHideIfPresent(picture, false);
         if (UISpriteBox* box = SpriteOf(dragon)) {
             box->GetSprite().SetSpriteSet("effect_general");
             box->GetSprite().SetMotion(sprite);
@@ -101,7 +101,7 @@ void FillUsableItemPicture(UIPanel& unit, const ShopMasterRecord& row) {
         }
         return;
     }
-    SetVisible(dragon, false);
+    ShowOrHideIfPresent(dragon, false);
     UIPanelImage* target = ImageOf(picture);
     const RC_TEXTURE* texture = image.empty() ? nullptr : FindTexture(image + ".png");
     if (target != nullptr && texture != nullptr) {
@@ -121,9 +121,9 @@ void FillPicture(UIPanel& unit, const ShopMasterRecord& row) {
     UIElement* dragon = unit.GetChild("unit_dragon");
     UIElement* classBox = unit.GetChild("unit_classid");
     if (HasTag(row.string_id, "/cash_shop/")) {
-        SetVisible(dragon, false);
+        ShowOrHideIfPresent(dragon, false);
         if (!row.sprite.empty()) return;
-        SetVisible(classBox, false);
+        ShowOrHideIfPresent(classBox, false);
         if (row.image.empty()) return;
         const RC_TEXTURE* texture = FindTexture(row.image + ".png");
         if (UIPanelImage* image = ImageOf(picture); image && texture) CentreImage(image, texture, unit, 0, 0);
@@ -133,8 +133,8 @@ void FillPicture(UIPanel& unit, const ShopMasterRecord& row) {
             box->GetSprite().SetMotion("stand_00");
         }
     } else if (!row.image.empty()) {
-        SetVisible(dragon, false);
-        SetVisible(classBox, false);
+        ShowOrHideIfPresent(dragon, false);
+        ShowOrHideIfPresent(classBox, false);
         const RC_TEXTURE* texture = FindTexture(row.image + ".png");
         if (UIPanelImage* image = ImageOf(picture); image && texture) {
             CentreImage(image, texture, unit, row.offset_x, row.offset_y);
@@ -142,15 +142,15 @@ void FillPicture(UIPanel& unit, const ShopMasterRecord& row) {
     } else if (row.object_kind == 6) {
         FillUsableItemPicture(unit, row);
     } else {
-        SetVisible(picture, false);
-        SetVisible(dragon, false);
+        ShowOrHideIfPresent(picture, false);
+        ShowOrHideIfPresent(dragon, false);
         if (auto* box = dynamic_cast<UIItemBox*>(classBox)) box->SetClassId(row.object_id, 1.0f);
     }
 }
 
 void FillDragonPicture(UIPanel& unit, const ShopMasterRecord& row) {
     std::unique_ptr<UIElement> classBox = unit.RemoveChild("unit_classid");
-    SetVisible(unit.GetChild("unit_image"), false);
+    ShowOrHideIfPresent(unit.GetChild("unit_image"), false);
     if (UISpriteBox* box = SpriteOf(unit.GetChild("unit_dragon"))) {
         if (row.dragon.hatchling) {
             box->spriteScale = 1.2f;
@@ -175,46 +175,46 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
     const auto& harvests = GetDataManager()->harvests;
     const auto harvest = row.object_kind != 6 ? harvests.find(row.object_id) : harvests.end();
     if (harvest == harvests.end() || (harvest->second.max_gold < 1 && harvest->second.max_cash < 1)) {
-        for (UIElement* widget : {time, icon, ruby, amount}) SetVisible(widget, false);
+        for (UIElement* widget : {time, icon, ruby, amount}) ShowOrHideIfPresent(widget, false);
         return;
     }
-    SetVisible(time, true);
-    SetVisible(amount, true);
+    ShowOrHideIfPresent(time, true);
+    ShowOrHideIfPresent(amount, true);
     SetTextOf(time, shop_units::HarvestTimeText(harvest->second.cooltime));
     const bool gold = harvest->second.max_gold >= 1;
     SetTextOf(amount, std::to_string(gold ? harvest->second.max_gold : harvest->second.max_cash));
-    SetVisible(icon, gold);
-    SetVisible(ruby, !gold);
+    ShowOrHideIfPresent(icon, gold);
+    ShowOrHideIfPresent(ruby, !gold);
 }
 
 void ShowPrice(UIPanel& unit, const ShopMasterRecord& row) {
     UIElement* price = unit.GetChild("unit_price");
     if (price == nullptr) return;
     price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(row.shop_id), kNumberPlain));
-    SetVisible(unit.GetChild("price_icon_cash"), row.currency_type == 1);
-    SetVisible(unit.GetChild("price_icon_gold"), row.currency_type != 1);
+    ShowOrHideIfPresent(unit.GetChild("price_icon_cash"), row.currency_type == 1);
+    ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), row.currency_type != 1);
 }
 
 // Price, store-product amount and the lock overlay; returns the overlay when the row is locked.
 std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecord& row, const char* lockTemplate) {
     const DataManager* data = GetDataManager();
     if (HasTag(row.string_id, "/cash_shop/")) {
-        SetVisible(unit.GetChild("price_icon_gold"), false);
-        SetVisible(unit.GetChild("price_icon_cash"), false);
+        ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), false);
+        ShowOrHideIfPresent(unit.GetChild("price_icon_cash"), false);
         const auto billing = data->billingItems.find(row.shop_id);
         const bool known = billing != data->billingItems.end();
         UIElement* price = unit.GetChild("unit_price");
         SetTextOf(price, known ? billing->second.ios_price_name : std::string());
         MoveBy(price, -15, 0);
         UIElement* given = unit.GetChild("cash_given");
-        SetVisible(given, true);
+        ShowOrHideIfPresent(given, true);
         SetTextOf(given, "%+" + std::to_string(known ? billing->second.currency_amount : 0));
         return nullptr;
     }
     if (HasTag(row.string_id, "/cash_item/gold/")) {
         const auto item = data->usableItems.find(row.object_id);
         UIElement* given = unit.GetChild("gold_given");
-        SetVisible(given, true);
+        ShowOrHideIfPresent(given, true);
         SetTextOf(given, "^+" + (item != data->usableItems.end() ? item->second.stats : std::string()));
         ShowPrice(unit, row);
         return nullptr;
@@ -277,10 +277,10 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
     auto* unit = dynamic_cast<UIPanel*>(made.get());
     if (unit == nullptr) return nullptr;
     unit->SetRender(true);
-    if (UIElement* shine = unit->GetChild("shine_back")) SetVisible(shine, look.shine);
+    if (UIElement* shine = unit->GetChild("shine_back")) ShowOrHideIfPresent(shine, look.shine);
     if (unit->GetChild("cash_given") != nullptr) {
-        SetVisible(unit->GetChild("cash_given"), false);
-        SetVisible(unit->GetChild("gold_given"), false);
+        ShowOrHideIfPresent(unit->GetChild("cash_given"), false);
+        ShowOrHideIfPresent(unit->GetChild("gold_given"), false);
     }
     if (row.object_kind == 0) {
         FillDragonPicture(*unit, row);
@@ -302,7 +302,7 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
         if (UIElement* info = unit->GetChild("InfoButton_ShopCatalog")) {
             info->SetTag("InfoButton_ShopCatalog");
             info->SetName("InfoButton_ShopCatalog_" + id);
-            SetVisible(info, row.object_kind != 0);
+            ShowOrHideIfPresent(info, row.object_kind != 0);
         }
     }
     FillBadge(*unit, row);

@@ -15,6 +15,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -99,7 +100,6 @@ void SceneShopDragonSelect::BuildCandidates() {
 void SceneShopDragonSelect::BuildUI() {
     using namespace dragon_select;
     using dragon_screens::ChildNamed;
-    using shop_catalog::SetVisible;
     SceneManager& manager = SceneManager::Get();
     AddChild(manager.CreateUIElement("BackScreen", "Background_BackScreen"), false);
     manager.BuildUITemplate("ShopDragonSelect", this);
@@ -113,14 +113,14 @@ void SceneShopDragonSelect::BuildUI() {
                 SelectShowText(ChildNamed(button, "item_name"), row->script);
                 SelectShowText(ChildNamed(button, "price"), price);
             }
-            SetVisible(ChildNamed(buy, "icon_cash"), row->currency_type == 1);
-            SetVisible(ChildNamed(buy, "icon_gold"), row->currency_type == 0);
+            ShowOrHideIfPresent(ChildNamed(buy, "icon_cash"), row->currency_type == 1);
+            ShowOrHideIfPresent(ChildNamed(buy, "icon_gold"), row->currency_type == 0);
         }
-        SetVisible(use, false);
+        ShowOrHideIfPresent(use, false);
     } else {
         const UsableItemMasterRecord* item = FindMasterRow(&DataManager::usableItems, usableItemId);
         SelectShowText(ChildNamed(use, "item_name"), item != nullptr ? item->name : std::string());
-        SetVisible(buy, false);
+        ShowOrHideIfPresent(buy, false);
     }
     index_ = 0;
     BuildCandidates();
@@ -135,16 +135,16 @@ void SceneShopDragonSelect::BuildUI() {
     }
     if (ShopRowTagged("/force_hatchling/")) {
         SelectShowText(ChildNamed(ChildNamed(this, kThumbnail), "thumbnail"), SelectText(2));
-        SetVisible(buy, false);
-        SetVisible(buyHatchling, true);
+        ShowOrHideIfPresent(buy, false);
+        ShowOrHideIfPresent(buyHatchling, true);
     } else {
-        SetVisible(buy, true);
-        SetVisible(buyHatchling, false);
-        SetVisible(ChildNamed(this, kThumbnail), false);
-        SetVisible(FromShop() ? use : buy, false);
+        ShowOrHideIfPresent(buy, true);
+        ShowOrHideIfPresent(buyHatchling, false);
+        ShowOrHideIfPresent(ChildNamed(this, kThumbnail), false);
+        ShowOrHideIfPresent(FromShop() ? use : buy, false);
     }
     SelectShowText(ChildNamed(this, "showing_hatchling"), SelectText(3));
-    SetVisible(ChildNamed(this, "shine_effect"), false);
+    ShowOrHideIfPresent(ChildNamed(this, "shine_effect"), false);
 }
 
 void SceneShopDragonSelect::ShowDragonPage() {
@@ -173,7 +173,7 @@ void SceneShopDragonSelect::ShowDragonPage() {
     }
     const int thumbnailText = !ShopRowTagged("/force_hatchling/") ? 6 : showCurrentForm_ ? 4 : 5;
     SelectShowText(ChildNamed(ChildNamed(this, kThumbnail), "thumbnail"), SelectText(thumbnailText));
-    shop_catalog::SetVisible(ChildNamed(panel, "showing_hatchling"), !showCurrentForm_);
+    ShowOrHideIfPresent(ChildNamed(panel, "showing_hatchling"), !showCurrentForm_);
 }
 
 void SceneShopDragonSelect::Page(int32_t step) {

@@ -10,6 +10,7 @@
 #include "UI/KeptScene.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 
 namespace spot_discount {
@@ -25,7 +26,7 @@ void SetTextOf(const UIElement* panel, const char* name, const std::string& text
 
 void HideAll(const UIElement* panel, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        if (UIElement* widget = Widget(panel, name)) widget->Hide();
+        ShowOrHideIfPresent(Widget(panel, name), false);
     }
 }
 }  // namespace spot_discount

@@ -15,6 +15,7 @@
 #include "State/MasterRows.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
 
@@ -33,10 +34,6 @@ std::string UsableName(int32_t itemId) {
 
 UIElement* Find(const UIElement* parent, const char* name) {
     return parent != nullptr ? SceneManager::FindChildByName(parent, name, true) : nullptr;
-}
-
-void HideWidget(UIElement* widget) {
-    if (widget != nullptr) widget->Hide();
 }
 }  // namespace treasure_popup
 
@@ -78,7 +75,7 @@ void SceneTreasurePopup::OnInit() {
         if (message != nullptr)
             message->SetText(FormatTextLimited(kQuestionBytes, ::GetText("SceneTreasurePopup.0001"), keyName_));
     } else {
-        HideWidget(message);
+        ShowOrHideIfPresent(message, false);
     }
     if (auto* box = dynamic_cast<UIPanelImage*>(Find(panel, kBoxImage))) {
         baseWidth_ = static_cast<float>(box->GetSize().width);
@@ -98,11 +95,11 @@ void SceneTreasurePopup::OnInit() {
         SetStep(kAsk);
         return;
     }
-    HideWidget(GetChild("btn_yes"));
-    HideWidget(GetChild("btn_no"));
+    ShowOrHideIfPresent(GetChild("btn_yes"), false);
+    ShowOrHideIfPresent(GetChild("btn_no"), false);
     SetStep(kShake);
     if (GetChild(kRewardSprite) == nullptr) AddChild(manager.CreateUIElement("UtilityUI2", kRewardSprite));
-    HideWidget(GetChild(kRewardSprite));
+    ShowOrHideIfPresent(GetChild(kRewardSprite), false);
 }
 
 void SceneTreasurePopup::StartOpenAnimation() { SetStep(kOpen); }

@@ -6,6 +6,7 @@
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "State/DragonData.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 
@@ -28,7 +29,6 @@ void PlaceAt(UIElement* widget, int32_t x) {
 }  // namespace
 
 void FillDragonBuffRow(UIPanel& unit, const std::set<int32_t>& marked, bool ruby) {
-    using shop_catalog::SetVisible;
     // Four slots: a dragon with more marked parts shows its first four.
     std::vector<int32_t> positions(marked.begin(), marked.end());
     if (positions.size() > kBuffSlots) positions.resize(kBuffSlots);
@@ -53,11 +53,11 @@ void FillDragonBuffRow(UIPanel& unit, const std::set<int32_t>& marked, bool ruby
     UIElement* desc = unit.GetChild("BuffDescUnit_ShopCatalog");
     UIElement* up = unit.GetChild("BuffUpDescUnit_ShopCatalog");
     UIElement* harvest = unit.GetChild("BuffHarvestDescUnit_ShopCatalog");
-    SetVisible(harvest, false);
+    ShowOrHideIfPresent(harvest, false);
     if (c == 0) {
-        SetVisible(desc, false);
-        SetVisible(harvest, ruby);
-        SetVisible(up, ruby);
+        ShowOrHideIfPresent(desc, false);
+        ShowOrHideIfPresent(harvest, ruby);
+        ShowOrHideIfPresent(up, ruby);
         return;
     }
     PlaceAt(desc, 96 - kBuffStep * c + extra);

@@ -15,12 +15,13 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
-#include "Scene/GameScene/Startup/PatchedResources.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
+#include "Scene/GameScene/Startup/PatchedResources.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/StartupWidgets.h"
 #include "State/GameStateManager.h"
 #include "UI/AnimationLibrary.h"
+#include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UITemplateStore.h"
@@ -35,13 +36,13 @@ ScenePatchDownload* PatchDownloadScene() {
 }
 }  // namespace
 
-SceneTitle::SceneTitle() : Scene(kName) {}
+SceneTitle::SceneTitle() : Scene(kName) { KeptScene<SceneTitle>::Keep(this); }
 
-SceneTitle& SceneTitle::Get() {
-    if (auto* scene = SceneManager::Get().GetScene<SceneTitle>(kName)) return *scene;
-    static SceneTitle detached;
-    return detached;
-}
+SceneTitle::~SceneTitle() { KeptScene<SceneTitle>::Forget(this); }
+
+SceneTitle& SceneTitle::Get() { return KeptScene<SceneTitle>::Get(); }
+
+void SceneTitle::Register() { KeptScene<SceneTitle>::Register(kName); }
 
 void SceneTitle::Reset() {
     waitingForTap = autoLogin = resourcesStarted = patchApplied = false;

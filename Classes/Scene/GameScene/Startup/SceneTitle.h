@@ -17,10 +17,12 @@ public:
     static constexpr int64_t kBlinkPeriodMs = 800;
 
     SceneTitle();
+    ~SceneTitle() override;
 
-    // The registered scene; before the scene manager has made it (state-layer tests), an instance
-    // of its own that carries the flags.
+    // The one title of the run; made here when asked before start-up has made the registered
+    // scenes, and then taken over by the scene manager with the flags it carries.
     static SceneTitle& Get();
+    static void Register();
 
     void OnInit() override;
     void OnDraw(UIPoint offset) override;

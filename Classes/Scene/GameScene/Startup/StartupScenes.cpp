@@ -10,7 +10,7 @@
 #include "UI/SceneManager.h"
 
 void RegisterStartupScenes() {
-    SceneManager::RegisterScene(SceneTitle::kName, [] { return std::make_unique<SceneTitle>(); });
+    SceneTitle::Register();
     SceneManager::RegisterScene(ScenePatchDownload::kName,
                                 [] { return std::make_unique<ScenePatchDownload>(); });
     SceneManager::RegisterScene(ScenePrologue::kName, [] { return std::make_unique<ScenePrologue>(); });

@@ -16,6 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -88,8 +89,8 @@ void SceneTournamentList::BuildUI() {
     SceneManager& manager = SceneManager::Get();
     if (auto backdrop = manager.CreateUIElement("BackScreen", "Background_BackScreen")) AddChild(std::move(backdrop));
     manager.BuildUITemplate(kListTemplate, this);
-    dragon_screens::SetVisible(SceneManager::FindChildByName(this, kDragonUnit, true), false);
-    dragon_screens::SetVisible(SceneManager::FindChildByName(this, kConditionUnit, true), false);
+    ShowOrHideIfPresent(SceneManager::FindChildByName(this, kDragonUnit, true), false);
+    ShowOrHideIfPresent(SceneManager::FindChildByName(this, kConditionUnit, true), false);
     BuildDragonList();
 }
 
@@ -144,14 +145,14 @@ void SceneTournamentList::AddDragonUnits(int32_t& x) {
         const bool free = dragon.researchId == -1;
         UIElement* named = free ? enter : disabled;
         if (named != nullptr) named->SetName((free ? kEnterPrefix : kDisabledPrefix) + std::to_string(dragon.number));
-        dragon_screens::SetVisible(free ? disabled : enter, false);
+        ShowOrHideIfPresent(free ? disabled : enter, false);
         ShowTournamentImage(dragon_screens::ChildNamed(shown, "img_dragonball"), BallImage(dragon.ballId));
         UIElement* sprite = dragon_screens::ChildNamed(shown, "ani_dragon");
         if (dragon_screens::ShowDragonSprite(sprite, dragon, dragon.costume, dragon.IsHatchling(), "stand_00"))
             dragon_screens::MoveBy(sprite, DragonShift(dragon), 0);
         SetChildText(shown, "txt_dragon_name", dragon.name);
         SetChildText(shown, "txt_dragon_level", "Lv." + std::to_string(dragon.level));
-        dragon_screens::SetVisible(dragon_screens::ChildNamed(shown, "ani_master_dragon"), dragon.isMaster);
+        ShowOrHideIfPresent(dragon_screens::ChildNamed(shown, "ani_master_dragon"), dragon.isMaster);
         unit->SetPosition(x, kUnitY);
         x += unit->GetSize().width + kUnitGap;
         dragonList->AddChild(std::move(unit), true);

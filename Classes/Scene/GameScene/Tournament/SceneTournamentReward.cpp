@@ -16,6 +16,7 @@
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+#include "UI/ShowIfPresent.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanel.h"
 
@@ -81,7 +82,7 @@ void SceneTournamentReward::ShowDragon() {
     const DragonData* dragon = own != nullptr ? own->GetDragonData(dragonNo) : nullptr;
     // A dragon the town no longer holds (or none named) leaves the place empty.
     if (dragon == nullptr) {
-        dragon_screens::SetVisible(sprite, false);
+        ShowOrHideIfPresent(sprite, false);
         return;
     }
     dragon_screens::ShowDragonSprite(sprite, *dragon, dragon->costume, dragon->IsHatchling(), "stand_00");
