@@ -229,22 +229,24 @@ TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) 
 namespace {
 
 // Plays on until the town field is back with the battle gone, taking the result screen's way out
-// when it comes (a touch to open the boxes, then OK).
+// when it comes (a touch to open the boxes, then OK). The fight is waited for as every wait is, with
+// the replies in flight answered before the next frame, so how many frames it takes does not depend
+// on how busy the machine is.
 bool BackOnTheField(ScenarioDriver& game) {
     SceneManager& scenes = SceneManager::Get();
-    for (int frame = 0; frame < 3000; ++frame) {
-        if (scenes.IsOnStack("MainField") && !scenes.IsOnStack(SceneMissionBattle::kSceneName)) return true;
-        if (scenes.GetSceneNameFromTop(0) == SceneMissionBattleResult::kSceneName) {
-            const UIElement* ok = game.FindWidget("btn_ok");
-            if (ok != nullptr && ok->IsRender()) {
-                game.Tap("btn_ok");
-            } else {
-                game.TapAt(100, 100);
-            }
-        }
-        if (!game.StepFrames(1)) return false;
+    const auto back = [&scenes] {
+        return scenes.IsOnStack("MainField") && !scenes.IsOnStack(SceneMissionBattle::kSceneName);
+    };
+    const auto resultOnTop = [&scenes] {
+        return scenes.GetSceneNameFromTop(0) == SceneMissionBattleResult::kSceneName;
+    };
+    if (!game.WaitUntil([&] { return back() || resultOnTop(); }, 3000)) return false;
+    for (int tap = 0; tap < 300 && resultOnTop(); ++tap) {
+        const UIElement* ok = game.FindWidget("btn_ok");
+        const bool tapped = ok != nullptr && ok->IsRender() ? game.Tap("btn_ok") : game.TapAt(100, 100);
+        if (!tapped || !game.StepFrames(2)) return false;
     }
-    return false;
+    return game.WaitUntil(back, 600);
 }
 
 }  // namespace

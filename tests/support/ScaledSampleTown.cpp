@@ -193,11 +193,18 @@ void ScaledSampleTown::Draw() {
 }
 
 void ScaledSampleTown::Settle() {
+    // Only the last frame is read back or followed by measured steps: the frames before it run all
+    // of the field's updating and drawing code but leave out the software rasteriser, which was
+    // most of the time a settle took.
+    QuadBatch& batch = QuadBatch::Get();
+    const bool rasterizing = batch.Rasterizing();
     for (int step = 0; step < kSettleSteps; ++step) {
+        batch.SetRasterizing(rasterizing && step == kSettleSteps - 1);
         Update();
         Draw();
         glFinish();
     }
+    batch.SetRasterizing(rasterizing);
 }
 
 RgbaImage ScaledSampleTown::ReadFrame() const { return ReadFramebufferPixels(kWidth, kHeight); }

@@ -38,7 +38,8 @@ public:
     void Update();
     // One drawn frame of the field and its HUD, flushed.
     void Draw();
-    // Update and Draw kSettleSteps times, waiting for the GL work of each frame.
+    // Update and Draw kSettleSteps times, waiting for the GL work of each frame; only the last
+    // frame is rasterised.
     void Settle();
     RgbaImage ReadFrame() const;
 
