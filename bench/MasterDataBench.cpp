@@ -1,13 +1,15 @@
 // Loading all 47 master tables from a synthetic bundle ten times the size of the sample (every
 // row of the sample repeated ten times under fresh keys), beside reading the same 47 files into
 // memory without parsing them. The "vs_raw_read" counter is the load's time over the plain read's,
-// measured in the same run.
+// measured in the same run. "vs_raw_read_cpu" is the same ratio in the thread's CPU time, which a busy
+// machine (other processes taking the core between the two) disturbs far less than the wall clock.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,9 +17,9 @@
 #include <vector>
 
 #include "App/FileUtil.h"
-#include "support/TempFolders.h"
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
+#include "support/TempFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -94,10 +96,20 @@ size_t ReadAllFiles(const SyntheticBundle& bundle) {
     return bytes;
 }
 
-double RawReadSeconds(const SyntheticBundle& bundle) {
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall and CPU seconds of one step, added to the totals.
+template <class Step>
+void TimeStep(Step&& step, double& wallSeconds, double& cpuSeconds) {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    ReadAllFiles(bundle);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    step();
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds += ThreadCpuSeconds() - cpuStart;
 }
 
 void BM_LoadMasterData(benchmark::State& state) {
@@ -108,17 +120,18 @@ void BM_LoadMasterData(benchmark::State& state) {
     store.SetServices(quiet);
     double loadSeconds = 0.0;
     double rawSeconds = 0.0;
+    double loadCpu = 0.0;
+    double rawCpu = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        store.LoadMasterData();
-        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        TimeStep([&store] { store.LoadMasterData(); }, loadSeconds, loadCpu);
         state.PauseTiming();
-        rawSeconds += RawReadSeconds(bundle);
+        TimeStep([&bundle] { ReadAllFiles(bundle); }, rawSeconds, rawCpu);
         state.ResumeTiming();
     }
     if (store.shopItems.size() < kCopies) state.SkipWithError("the synthetic bundle did not load");
     state.counters["shop_rows"] = static_cast<double>(store.shopItems.size());
     state.counters["vs_raw_read"] = rawSeconds > 0.0 ? loadSeconds / rawSeconds : 0.0;
+    state.counters["vs_raw_read_cpu"] = rawCpu > 0.0 ? loadCpu / rawCpu : 0.0;
 }
 
 void BM_ReadTableFilesRaw(benchmark::State& state) {

@@ -64,16 +64,7 @@ bool ParseDigitsOnly(std::string_view text, int32_t& out) {
 
 std::vector<std::string_view> SplitText(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t end = text.find(separator, from);
-        if (end == std::string_view::npos) {
-            pieces.push_back(text.substr(from));
-            break;
-        }
-        pieces.push_back(text.substr(from, end - from));
-        from = end + 1;
-    }
+    ForEachPiece(text, separator, [&pieces](std::string_view piece) { pieces.push_back(piece); });
     return pieces;
 }
 

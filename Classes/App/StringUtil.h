@@ -21,6 +21,21 @@ constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Splits on the separator: an empty text gives no piece, a separator at the very end adds none,
 // two adjacent separators give an empty piece. The pieces point into the text.
 std::vector<std::string_view> SplitText(std::string_view text, char separator);
+// Calls visit(piece) for each piece SplitText would give, without building the list (cells read
+// for every row of a table).
+template <class Visit>
+void ForEachPiece(std::string_view text, char separator, Visit&& visit) {
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = text.find(separator, from);
+        if (end == std::string_view::npos) {
+            visit(text.substr(from));
+            return;
+        }
+        visit(text.substr(from, end - from));
+        from = end + 1;
+    }
+}
 
 // The one checked reading of a decimal number from a file, a header, a setting or a reply key: blanks
 // skipped as atoi skips them, an optional sign, then the digits up to the first other character.

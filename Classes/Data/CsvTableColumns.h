@@ -77,7 +77,7 @@ CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
 template <class Record>
 CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member) {
     return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
-                row.rec.*member = CsvLineBreaks(field);
+                AssignLineBreaks(row.rec.*member, field);
             }};
 }
 

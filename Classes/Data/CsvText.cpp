@@ -1,32 +1,17 @@
 #include "Data/CsvText.h"
-#include "App/StringUtil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
+
+#include "App/StringUtil.h"
 
 namespace {
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
-
-std::string_view ApplyNextQuote(std::string_view field) {
-    if (field.empty() || field.front() != '"') return field;
-    std::string_view rest = field.substr(1);
-    const size_t close = rest.find('"');
-    return close == std::string_view::npos ? rest : rest.substr(0, close);
-}
-
-std::string_view ApplyEndTrim(std::string_view field) {
-    if (field.empty() || field.front() != '"') return field;
-    if (field.size() < 2) return {};
-    return field.substr(1, field.size() - 2);
-}
-
-std::string_view ApplyQuoteRule(std::string_view field, QuoteRule rule) {
-    return rule == QuoteRule::EndTrim ? ApplyEndTrim(field) : ApplyNextQuote(field);
-}
 
 int32_t CsvInt(std::string_view text) {
     size_t i = 0;
@@ -45,26 +30,45 @@ int32_t CsvInt(std::string_view text) {
 }
 
 float CsvFloat(std::string_view text) {
-    const std::string copy(text);
-    return static_cast<float>(std::atof(copy.c_str()));
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    // from_chars takes no '+', and after a '+' atof reads no second sign.
+    if (i < text.size() && text[i] == '+') {
+        if (++i < text.size() && text[i] == '-') return 0.0f;
+    }
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    // Left to atof: hexadecimal numbers (from_chars stops at the 'x' of "0x") and values out of
+    // range (atof gives infinity or the nearest tiny value). Tables hold plain decimals.
+    const bool hexadecimal = error == std::errc() && end != last && (*end == 'x' || *end == 'X');
+    if (hexadecimal || error == std::errc::result_out_of_range) {
+        const std::string copy(text);
+        return static_cast<float>(std::atof(copy.c_str()));
+    }
+    return error == std::errc() ? static_cast<float>(value) : 0.0f;
 }
 
 bool CsvNumberFlag(std::string_view text) { return CsvInt(text) > 0; }
 
 std::string CsvLineBreaks(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out.push_back('\n');
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
+    AssignLineBreaks(out, text);
     return out;
 }
 
+void AssignLineBreaks(std::string& out, std::string_view text) {
+    // Most texts have no line break: one copy, no growing character by character.
+    size_t pair = text.find("\\n");
+    out.assign(text.substr(0, pair));
+    while (pair != std::string_view::npos) {
+        out.push_back('\n');
+        const size_t from = pair + 2;
+        pair = text.find("\\n", from);
+        out.append(text.substr(from, pair == std::string_view::npos ? pair : pair - from));
+    }
+}
 
 void ReadRepeatingCostumeList(std::string_view text, int32_t* slots) {
     size_t position = 0;

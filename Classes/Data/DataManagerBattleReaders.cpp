@@ -83,7 +83,7 @@ bool DataManager::LoadMissionBattleEnemyMedal() {
                     if (column == 1) record.win_cnt[r] = CsvInt(field);
                     if (column == 2) {
                         hasWord = true;
-                        word = std::string(field);
+                        word.assign(field);
                     }
                     if (column == 3) count = CsvInt(field);
                 });

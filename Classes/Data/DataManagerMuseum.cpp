@@ -19,7 +19,7 @@ void AddCostumeCell(MuseumMasterRecord& entry, int32_t slot, std::string_view ce
     cell = ApplyNextQuote(cell);
     if (cell.empty()) return;
     std::vector<int32_t>& values = entry.costume_requirements[slot];
-    for (std::string_view item : SplitText(cell, ',')) values.push_back(CsvInt(item));
+    ForEachPiece(cell, ',', [&values](std::string_view item) { values.push_back(CsvInt(item)); });
 }
 
 void FillDisplayCostume(MuseumMasterRecord& entry) {

@@ -10,7 +10,7 @@ constexpr int32_t kOpenLevelMax = 99999;
 
 std::vector<int32_t> ReadIntList(std::string_view field) {
     std::vector<int32_t> values;
-    for (std::string_view item : SplitText(field, ',')) values.push_back(CsvInt(item));
+    ForEachPiece(field, ',', [&values](std::string_view item) { values.push_back(CsvInt(item)); });
     return values;
 }
 
@@ -22,7 +22,7 @@ bool DataManager::LoadQuest() {
     auto dropped = [](const char* name) { return CsvColumn<R>{name, [](CsvRow<R>&, std::string_view) {}}; };
     auto pair = [](const char* name, std::string(R::*member)[2], int index) {
         return CsvColumn<R>{name, [member, index](CsvRow<R>& row, std::string_view field) {
-                                (row.rec.*member)[index] = std::string(field);
+                                (row.rec.*member)[index].assign(field);
                             }};
     };
     CsvColumn<R> isUnlock{"is_unlock", [](CsvRow<R>& row, std::string_view field) {
@@ -33,7 +33,7 @@ bool DataManager::LoadQuest() {
                               row.rec.require_town_level_max = value == 0 ? kOpenLevelMax : value;
                           }};
     CsvColumn<R> fobjects{"reward_fobject_id_list", [](CsvRow<R>& row, std::string_view field) {
-                              row.rec.reward_fobject_id_list = std::string(field);
+                              row.rec.reward_fobject_id_list.assign(field);
                               row.rec.reward_fobject_id = CsvInt(field);
                           }};
     ReadCsvTable<R>("master_quest.csv", QuoteRule::NextQuote,
@@ -82,16 +82,15 @@ bool DataManager::LoadQuestClient() {
             name, [this, apply](CsvRow<Row>& row, std::string_view field) { apply(quests[row.key], field); }};
     };
     auto text = [&write](const char* name, std::string QuestMasterRecord::*member) {
-        return write(name,
-                     [member](QuestMasterRecord& q, std::string_view f) { q.*member = std::string(f); });
+        return write(name, [member](QuestMasterRecord& q, std::string_view f) { (q.*member).assign(f); });
     };
     auto lines = [&write](const char* name, std::string QuestMasterRecord::*member) {
         return write(name,
-                     [member](QuestMasterRecord& q, std::string_view f) { q.*member = CsvLineBreaks(f); });
+                     [member](QuestMasterRecord& q, std::string_view f) { AssignLineBreaks(q.*member, f); });
     };
     auto pair = [&write](const char* name, std::string(QuestMasterRecord::*member)[2], int index) {
         return write(name, [member, index](QuestMasterRecord& q, std::string_view f) {
-            (q.*member)[index] = std::string(f);
+            (q.*member)[index].assign(f);
         });
     };
     auto number = [&write](const char* name, int32_t QuestMasterRecord::*member) {
@@ -209,11 +208,11 @@ bool DataManager::LoadNpcTemplate() {
     npcTemplates.clear();
     CsvColumn<R> costume{"costume", [](CsvRow<R>& row, std::string_view field) {
                              row.rec.costume = {};
-                             const std::vector<std::string_view> pieces = SplitText(field, ',');
                              // Pieces past the twelfth slot have no place in the record.
-                             for (size_t i = 0; i < pieces.size() && i < row.rec.costume.size(); ++i) {
-                                 row.rec.costume[i] = CsvInt(pieces[i]);
-                             }
+                             size_t slot = 0;
+                             ForEachPiece(field, ',', [&row, &slot](std::string_view piece) {
+                                 if (slot < row.rec.costume.size()) row.rec.costume[slot++] = CsvInt(piece);
+                             });
                          }};
     ReadCsvTable<R>(
         "master_npc_template.csv", QuoteRule::EndTrim,

@@ -1,8 +1,8 @@
 // Readers of the shop catalogue, store products, slot prices, treasure boxes and hatchery expansion.
 #include <cstdio>
 
-#include "Data/CsvTableColumns.h"
 #include "App/StringUtil.h"
+#include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
 
 namespace {
@@ -86,7 +86,7 @@ bool DataManager::LoadShop() {
     using R = ShopMasterRecord;
     shopItems.clear();
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
-                           row.rec.stats = std::string(field);
+                           row.rec.stats.assign(field);
                            if (row.rec.object_kind == 0) DecodeShopDragon(field, row.rec.dragon);
                        }};
     CsvColumn<R> matingBuff{"mating_buff", [](CsvRow<R>& row, std::string_view field) {
@@ -153,13 +153,13 @@ bool DataManager::LoadShopRequiredCostume() {
     for (int32_t slot = 0; slot < kCostumeSlotCount; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "costume%02d", static_cast<int>(slot + 1));
-        slots.columns.push_back({name, [this, slot](CsvRow<Row>& row, std::string_view field) {
-                                     // An empty cell adds no item, and so no lock on the slot.
-                                     const std::vector<std::string_view> items = SplitText(field, ',');
-                                     if (items.empty()) return;
-                                     std::set<int32_t>& values = shopItems[row.key].required_costumes[slot];
-                                     for (std::string_view item : items) values.insert(CsvInt(item));
-                                 }});
+        slots.columns.push_back(
+            {name, [this, slot](CsvRow<Row>& row, std::string_view field) {
+                 // An empty cell adds no item, and so no lock on the slot.
+                 if (field.empty()) return;
+                 std::set<int32_t>& values = shopItems[row.key].required_costumes[slot];
+                 ForEachPiece(field, ',', [&values](std::string_view item) { values.insert(CsvInt(item)); });
+             }});
     }
     ReadCsvTable<Row>("master_shop_required_costume.csv", QuoteRule::EndTrim, {key, slots}, {},
                       [](CsvRow<Row>&, int32_t) {});
@@ -241,7 +241,7 @@ bool DataManager::LoadTreasureBoxRewardGroup() {
     CsvColumn<R> kind{"reward_res_csv_type",
                       [](CsvRow<R>& row, std::string_view field) { row.rec.kind = RewardKindOfWord(field); }};
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
-                           row.rec.stats = std::string(field);
+                           row.rec.stats.assign(field);
                            if (row.rec.kind == 13) DecodeBoxDragon(field, row.rec);
                        }};
     ReadCsvTable<R>("master_treasure_box_reward_group_client.csv", QuoteRule::NextQuote,

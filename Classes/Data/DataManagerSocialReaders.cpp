@@ -51,9 +51,10 @@ bool DataManager::LoadMessageList(std::string_view fileName, std::vector<std::st
     if (!file) return false;
     std::string_view text = file->view();
     text = text.substr(0, text.find('\0'));
-    for (std::string_view line : SplitText(text, '\n')) {
+    list.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    ForEachPiece(text, '\n', [&list](std::string_view line) {
         if (!line.empty()) list.push_back(CsvLineBreaks(line));
-    }
+    });
     return true;
 }
 
@@ -100,22 +101,22 @@ bool DataManager::LoadDragonSlot() {
 
 std::vector<int32_t> DataManager::ParseIndexList(std::string_view text) {
     std::vector<int32_t> values;
-    for (std::string_view item : SplitText(text, ',')) {
+    ForEachPiece(text, ',', [&values](std::string_view item) {
         item = ApplyNextQuote(item);
         const size_t dash = item.find('-');
         if (dash == std::string_view::npos) {
             if (values.size() < kMaxIndexListValues) values.push_back(CsvInt(item));
-            continue;
+            return;
         }
         const int64_t first = CsvInt(item.substr(0, dash));
         const int64_t last = CsvInt(item.substr(dash + 1));
         // A range this long, or one the list has no room left for, is damage, not a list of costume
         // values: it would only exhaust memory.
-        if (last - first >= kMaxIndexRange) continue;
+        if (last - first >= kMaxIndexRange) return;
         if (last >= first && values.size() + static_cast<size_t>(last - first + 1) > kMaxIndexListValues)
-            continue;
+            return;
         for (int64_t value = first; value <= last; ++value) values.push_back(static_cast<int32_t>(value));
-    }
+    });
     return values;
 }
 

@@ -5,23 +5,48 @@
 
 namespace {
 
-// The picture with a border of `border` texels that repeats its edge texels on every side.
-RgbaImage WithRepeatedEdge(const RgbaImage& image, int border) {
-    RgbaImage framed;
-    framed.width = image.width + 2 * border;
-    framed.height = image.height + 2 * border;
-    framed.pixels.resize(static_cast<size_t>(framed.width) * framed.height * 4);
-    for (int y = 0; y < framed.height; ++y) {
-        const uint8_t* source = image.Row(std::clamp(y - border, 0, image.height - 1));
-        uint8_t* target = framed.Row(y);
-        std::memcpy(target + static_cast<size_t>(border) * 4, source, static_cast<size_t>(image.width) * 4);
-        for (int x = 0; x < border; ++x) {
-            std::memcpy(target + static_cast<size_t>(x) * 4, source, 4);
-            std::memcpy(target + static_cast<size_t>(border + image.width + x) * 4,
-                        source + static_cast<size_t>(image.width - 1) * 4, 4);
-        }
+// A band `width` texels wide whose every row repeats the picture's texel of that row in `column`.
+RgbaImage EdgeColumn(const RgbaImage& image, int column, int width) {
+    RgbaImage band;
+    band.width = width;
+    band.height = image.height;
+    band.pixels.resize(static_cast<size_t>(width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < width; ++x)
+            std::memcpy(band.Row(y) + static_cast<size_t>(x) * 4, image.Row(y) + column * 4, 4);
     }
-    return framed;
+    return band;
+}
+
+// One row of the picture with its end texels repeated `border` times on either side.
+RgbaImage EdgeRow(const RgbaImage& image, int row, int border) {
+    RgbaImage line;
+    line.width = image.width + 2 * border;
+    line.height = 1;
+    line.pixels.resize(static_cast<size_t>(line.width) * 4);
+    const uint8_t* source = image.Row(row);
+    for (int x = 0; x < line.width; ++x) {
+        const int from = std::clamp(x - border, 0, image.width - 1);
+        std::memcpy(line.pixels.data() + static_cast<size_t>(x) * 4, source + static_cast<size_t>(from) * 4,
+                    4);
+    }
+    return line;
+}
+
+// Uploads the picture with its top-left at (x + border, y + border) and a border of `border` texels
+// around it that repeats its edge texels. The picture goes up straight from its own pixels; only the
+// thin edges are built, not a framed copy of the whole picture.
+void UploadWithRepeatedEdge(GlTexture& page, const RgbaImage& image, int x, int y, int border) {
+    page.UploadPart(image, x + border, y + border);
+    if (border <= 0) return;
+    page.UploadPart(EdgeColumn(image, 0, border), x, y + border);
+    page.UploadPart(EdgeColumn(image, image.width - 1, border), x + border + image.width, y + border);
+    const RgbaImage top = EdgeRow(image, 0, border);
+    const RgbaImage bottom = EdgeRow(image, image.height - 1, border);
+    for (int r = 0; r < border; ++r) {
+        page.UploadPart(top, x, y + r);
+        page.UploadPart(bottom, x, y + border + image.height + r);
+    }
 }
 
 }  // namespace
@@ -165,7 +190,7 @@ PagePlace TexturePagePacker::Place(const std::string& name, const RgbaImage& ima
         const Box box = old->second.box;
         // A patched picture that fits its old box keeps its place, so nothing else moves.
         if (page != nullptr && page->group == group && boxWidth <= box.width && boxHeight <= box.height) {
-            page->texture->UploadPart(WithRepeatedEdge(image, kBorder), box.x, box.y);
+            UploadWithRepeatedEdge(*page->texture, image, box.x, box.y, kBorder);
             old->second.width = image.width;
             old->second.height = image.height;
             return ToPlace(old->second);
@@ -186,7 +211,7 @@ PagePlace TexturePagePacker::Place(const std::string& name, const RgbaImage& ima
         target = NewPage(group, boxWidth, boxHeight);
         if (target == nullptr || !Reserve(*target, boxWidth, boxHeight, box)) return {};
     }
-    target->texture->UploadPart(WithRepeatedEdge(image, kBorder), box.x, box.y);
+    UploadWithRepeatedEdge(*target->texture, image, box.x, box.y, kBorder);
     ++target->pictures;
     Picture& picture = pictures_[name];
     picture = {target->texture, box, image.width, image.height};
@@ -233,9 +258,8 @@ PageSpot TexturePagePacker::PictureAt(int glId, int x, int y) const {
         if (page != pages_.end()) {
             spot.group = page->group;
             // Pages are kept in the order they were opened.
-            spot.page = static_cast<int>(std::count_if(pages_.begin(), page, [&spot](const Page& each) {
-                return each.group == spot.group;
-            }));
+            spot.page = static_cast<int>(std::count_if(
+                pages_.begin(), page, [&spot](const Page& each) { return each.group == spot.group; }));
         }
         return spot;
     }

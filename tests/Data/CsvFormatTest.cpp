@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 #include "Data/CsvTableReader.h"
@@ -189,6 +191,43 @@ TEST(CsvFormatTest, TenItemsReadWhatTheListHasAndZeroForTheRest) {
 TEST(CsvFormatTest, LineBreakForm) {
     EXPECT_EQ(CsvLineBreaks("a\\nb\\n"), "a\nb\n");
     EXPECT_EQ(CsvLineBreaks("a\\\\nb"), "a\\\nb");
+}
+
+// The in-place form replaces whatever the string held, also when it held more.
+TEST(CsvFormatTest, LineBreaksAssignedOverAnEarlierText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"\\n", "\n"},
+        {"\\n\\nx\\n", "\n\nx\n"},
+        {"a\\", "a\\"},
+        {"n\\", "n\\"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string out = "an earlier, longer text that the row held before";
+        AssignLineBreaks(out, text);
+        EXPECT_EQ(out, expected) << text;
+        EXPECT_EQ(CsvLineBreaks(text), expected) << text;
+    }
+}
+
+// Read in place, a number reads exactly as atof reads the field's copy, including the forms the
+// fast path hands back to it.
+TEST(CsvFormatTest, DecimalsReadLikeAtof) {
+    const char* cases[] = {"1.5",    "  -2.25x", "+3",  "+-3",  "-+3",   ".5",    "5.",     "1e3",   "1e",
+                           "abc",    "",         "\t7", "0x1A", "0X10",  "inf",   "-nan",   "1e400", "-1e400",
+                           "1e-400", "0.1",      "+",   "-",    "  +.5", "12;34", "3.4e38", "1,5"};
+    for (const char* text : cases) {
+        const float expected = static_cast<float>(std::atof(text));
+        const float read = CsvFloat(text);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(read)) << text;
+        } else {
+            EXPECT_EQ(read, expected) << text;
+        }
+    }
+    // The field ends where its view ends, not at the next NUL of the file.
+    EXPECT_EQ(CsvFloat(std::string_view("2.5e1", 3)), 2.5f);
 }
 
 }  // namespace

@@ -104,8 +104,11 @@ TEST_F(SoundManagerTest, ThePlayRecordHoldsWhatStartedNewestLastOnlyWhileKept) {
         bool soundOption;
         bool kept;
     };
-    const Step steps[] = {{"tone_ima4", true, true},  {"missing", true, false},  {"", true, false},
-                          {"tone_pcm", false, false}, {"tone_pcm", true, true}};
+    const Step steps[] = {{"tone_ima4", true, true},
+                          {"missing", true, false},
+                          {"", true, false},
+                          {"tone_pcm", false, false},
+                          {"tone_pcm", true, true}};
     std::vector<std::string> expected;
     for (const Step& step : steps) {
         soundOn = step.soundOption;
@@ -123,7 +126,8 @@ TEST_F(SoundManagerTest, ThePlayRecordHoldsWhatStartedNewestLastOnlyWhileKept) {
     }
     const std::vector<std::string> kept = engine_->PlayedSounds();
     ASSERT_EQ(kept.size(), kLength);
-    EXPECT_EQ(engine_->RecordedSoundCount(), expected.size() + kLength) << "the count goes on past the record";
+    EXPECT_EQ(engine_->RecordedSoundCount(), expected.size() + kLength)
+        << "the count goes on past the record";
     EXPECT_EQ(kept.front(), "tone_pcm") << "the oldest names went first";
     EXPECT_EQ(kept.back(), "tone_ima4");
     engine_->KeepPlayRecord(false);
@@ -250,6 +254,41 @@ TEST(SoundManagerGlobal, FollowsTheEngineSuspendHooks) {
     EXPECT_EQ(engine.IsMusicPlaying(), !engine.IsSilent());
     vesk::SoundManager::DestroyGlobal();
     EngineHooks::Get().Reset();
+}
+
+// The output opens when a sound or a track first needs it, not when the engine is made: with the
+// option off nothing opens it, and an output that cannot be opened leaves the engine silent.
+TEST(SoundManagerOnFirstUse, OpensTheOutputWhenASoundFirstNeedsIt) {
+    TempFolders folders;
+    ResourceFolders::Get().SetBundle(FixturePath("sound"));
+    struct Case {
+        const char* device;  // null: the default output (the null driver in tests)
+        bool opens;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{"no such output device", false}}) {
+        auto engine = vesk::SoundManager::CreateOnFirstUse(c.device);
+        ASSERT_TRUE(engine);
+        EXPECT_FALSE(engine->HasOpenDevice());
+        EXPECT_FALSE(engine->IsSilent()) << "an output waiting for its first use is not silence";
+        engine->StopAllSounds();
+        EXPECT_EQ(engine->PlayingSoundCount(), 0u);
+        engine->SetSoundEnabledHook([] { return false; });
+        EXPECT_FALSE(engine->PlaySound("tone_pcm", false));
+        EXPECT_FALSE(engine->HasOpenDevice()) << "a sound the option keeps off opens nothing";
+        engine->SetSoundEnabledHook(nullptr);
+        EXPECT_EQ(engine->PlaySound("tone_pcm", true), c.opens);
+        EXPECT_EQ(engine->HasOpenDevice(), c.opens);
+        EXPECT_EQ(engine->IsSilent(), !c.opens);
+        EXPECT_EQ(engine->PlayingSoundCount(), c.opens ? 1u : 0u);
+        engine->StopAllSounds();
+        EXPECT_EQ(engine->PlayingSoundCount(), 0u);
+    }
+    // A track opens it as a sound does.
+    auto engine = vesk::SoundManager::CreateOnFirstUse();
+    engine->PlayMusic("tone_ima4");
+    EXPECT_TRUE(engine->HasOpenDevice());
+    EXPECT_TRUE(engine->IsMusicPlaying());
+    engine->StopMusic();
 }
 
 TEST(SoundManagerSilent, AcceptsEveryCallWithoutADevice) {

@@ -44,7 +44,7 @@ SoundManager& SoundManager::Get() {
 
 void SoundManager::CreateGlobal() {
     GlobalEngine().reset();
-    GlobalEngine() = CreateForDevice();
+    GlobalEngine() = CreateOnFirstUse();
     GlobalEngine()->RegisterEngineHooks();
     GlobalEngine()->UseUserSettingsForOptions();
 }
@@ -80,11 +80,31 @@ std::unique_ptr<SoundManager> SoundManager::CreateWithDevice(ALCdevice* device, 
     return std::unique_ptr<SoundManager>(new SoundManager(device, context));
 }
 
+std::unique_ptr<SoundManager> SoundManager::CreateOnFirstUse(const char* deviceName) {
+    std::unique_ptr<SoundManager> engine(new SoundManager(nullptr, nullptr));
+    engine->pendingDefaultDevice_ = deviceName == nullptr;
+    if (deviceName) engine->pendingDeviceName_ = deviceName;
+    engine->openPending_ = true;
+    return engine;
+}
+
+void SoundManager::OpenPendingDevice() {
+    if (!openPending_) return;
+    std::lock_guard<std::mutex> lock(openMutex_);
+    if (!openPending_) return;
+    std::unique_ptr<SoundManager> opened =
+        CreateForDevice(pendingDefaultDevice_ ? nullptr : pendingDeviceName_.c_str());
+    // The opened engine hands its device and context over; it is destroyed as a silent one.
+    std::swap(device_, opened->device_);
+    std::swap(context_, opened->context_);
+    openPending_ = false;
+}
+
 SoundManager::SoundManager(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
 
 SoundManager::~SoundManager() {
     music_.Stop();
-    if (IsSilent()) return;
+    if (device_ == nullptr) return;
     StopAllSounds();
     for (auto& [name, buffer] : buffers_) alDeleteBuffers(1, &buffer);
     alcMakeContextCurrent(nullptr);
@@ -93,7 +113,9 @@ SoundManager::~SoundManager() {
 }
 
 bool SoundManager::PlaySound(const std::string& name, bool loop) {
-    if (name.empty() || IsSilent() || !IsOn(soundEnabled_)) return false;
+    if (name.empty() || !IsOn(soundEnabled_)) return false;
+    OpenPendingDevice();
+    if (IsSilent()) return false;
     std::lock_guard<std::mutex> lock(effectsMutex_);
     ReapFinishedEffects();
     if (playing_.size() >= kMaxPlayingEffects) {
@@ -155,7 +177,7 @@ size_t SoundManager::PlayingSoundCount() {
 }
 
 void SoundManager::StopEffectsWhere(const std::function<bool(const PlayingEffect&)>& match) {
-    if (IsSilent()) return;
+    if (device_ == nullptr) return;  // nothing played yet
     std::lock_guard<std::mutex> lock(effectsMutex_);
     std::erase_if(playing_, [&match](PlayingEffect& effect) {
         if (!match(effect)) return false;
@@ -211,7 +233,9 @@ void SoundManager::PlayMusic(const std::string& name) {
     musicName_ = ToLowerAscii(name);
     if (!IsOn(musicEnabled_)) return;
     music_.Stop();
-    if (musicName_.empty() || IsSilent()) return;
+    if (musicName_.empty()) return;
+    OpenPendingDevice();
+    if (IsSilent()) return;
     std::string error;
     std::unique_ptr<SoundStream> stream = OpenSoundFile(musicName_, error);
     if (!stream) {

@@ -4,6 +4,7 @@
 // silent: every call still works and simply plays nothing.
 #include <AL/alc.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,7 +26,8 @@ public:
 
     // The global engine. Until CreateGlobal runs it is a silent one, so callers never get null.
     static SoundManager& Get();
-    // Opens the default output device (silent without one) and hooks music into suspend/resume.
+    // The global engine on the default output device (silent without one), opened when a sound or
+    // a track first needs it; hooks music into suspend/resume.
     static void CreateGlobal();
     static void DestroyGlobal();
 
@@ -34,12 +36,20 @@ public:
     static std::unique_ptr<SoundManager> CreateForDevice(const char* deviceName = nullptr);
     // Takes ownership of an opened device and its context; tests pass a loopback device here.
     static std::unique_ptr<SoundManager> CreateWithDevice(ALCdevice* device, ALCcontext* context);
+    // An engine that opens the named output device (the default one for null) when PlaySound or
+    // PlayMusic first needs it. The mixer's context takes megabytes and tens of milliseconds to set
+    // up, and the title's first frame plays nothing: opening it there only delayed the first frame.
+    static std::unique_ptr<SoundManager> CreateOnFirstUse(const char* deviceName = nullptr);
 
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    bool IsSilent() const { return device_ == nullptr; }
+    // No output: none could be opened, or none was asked for. An output still to be opened on
+    // first use does not count as silent.
+    bool IsSilent() const { return device_ == nullptr && !openPending_; }
+    // The output device is open (not silent, nor waiting for its first use).
+    bool HasOpenDevice() const { return device_ != nullptr; }
 
     // Plays the effect once, or looped until stopped. Nothing plays for an empty name, while the
     // sound option is off, or when the file is missing or damaged. True when it started.
@@ -98,6 +108,8 @@ private:
     SoundManager(ALCdevice* device, ALCcontext* context);
     static bool IsOn(const std::function<bool()>& hook) { return !hook || hook(); }
 
+    // Opens the output waiting for its first use; silent when that fails.
+    void OpenPendingDevice();
     ALuint BufferFor(const std::string& name);
     ALuint LoadBuffer(const std::string& name);
     void ReapFinishedEffects();
@@ -105,6 +117,11 @@ private:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    // Set until the output waiting for its first use is opened (or fails to open).
+    std::atomic<bool> openPending_{false};
+    std::string pendingDeviceName_;
+    bool pendingDefaultDevice_ = true;
+    std::mutex openMutex_;
 
     // The playing list and the buffer cache may be touched from any thread.
     mutable std::mutex effectsMutex_;
