@@ -1,28 +1,34 @@
 // The table's dragon rows on the sample login: a ball changed from a dragon's information screen,
-// a dragon bought in the shop, named and set down on the field, and a research started from a
-// dragon's bar.
+// a dragon bought in the shop, named and set down on the field, a research started from a
+// dragon's bar and then finished with cash, and the stored dragon taken out of storage; in a
+// second start-up the stored dragon retired from the storage list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
+#include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "App/Clock.h"
-#include "Data/DataManager.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
+#include "support/TestServer.h"
 
 namespace once_means_once {
 
@@ -30,8 +36,18 @@ namespace {
 constexpr int32_t kBallDragon = 12;
 constexpr int32_t kBall = 7001;
 constexpr int32_t kShopDragon = 2002;
-constexpr int32_t kIdleDragon = 11;  // at home on the sample login
-constexpr int32_t kResearch = 1;
+// At home on the sample login, where a tap finds it (Ember, 11, is away at the sample's
+// tournament; Jade, 15, stands behind a gold mine).
+constexpr int32_t kIdleDragon = 13;
+// Back from its research at the login, on the laboratory's front trail point: collected first,
+// it leaves that point to the research started next (the other point lies behind a house, where
+// no tap reaches).
+constexpr int32_t kResearchedDragon = 12;
+// Research 2: the sample login's forced time for research 1 reaches the server but not the
+// client's clock of it, so a cash finish of research 1 would be priced on another end.
+constexpr int32_t kResearch = 2;
+constexpr const char* kResearchSlot = "Slot_Research_2";
+constexpr int32_t kStoredDragon = 14;  // the sample's one dragon in storage
 
 int64_t HeldBalls() {
     const auto found = Own().dragonBalls.find(kBall);
@@ -64,37 +80,66 @@ bool OnResearch() {
     return dragon != nullptr && dragon->researchId == kResearch && dragon->researchEndMs > GetServerTimeMs();
 }
 
-// The dragon's body tapped where a player sees it, once no townsperson stands in front of it,
-// until its menu is open (a first tap may collect what the dragon has made).
-bool TapDragon(ScenarioDriver& game, int32_t dragonNo) {
-    SceneMainField& field = *GetSceneMainField();
-    // A land balloon left open would take the tap.
-    field.RemoveChild(SceneMainField::kUnlockTilePanelName);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DragonSprite* dragon = DragonOnField(dragonNo);
-        UIPoint at;
-        if (dragon == nullptr || !game.WaitUntil([&] { return BodyPointOn(*dragon, at); }, 900) ||
-            !game.TapAt(at.x, at.y) || !game.StepFrames(5))
-            return false;
-        if (field.selectedDragonNo == dragonNo) return true;
-        if (!game.StepFrames(30)) return false;
-    }
-    return false;
+bool DragonSetDown() { return Idle() && GetSceneMainField()->fieldMode != kFieldMoveOne; }
+
+// The price on the cash finish of the researching dragon's balloon; -1 while it is not shown.
+int64_t ResearchPriceShown() {
+    const DragonSprite* dragon = DragonOnField(kIdleDragon);
+    const UIElement* balloon = dragon ? dragon->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
+    const UIElement* finish =
+        balloon ? SceneManager::FindChildByName(balloon, "Research_Unlock_Panel", true) : nullptr;
+    const UIElement* amount =
+        finish && finish->IsRender() ? SceneManager::FindChildByName(finish, "txt_amount", true) : nullptr;
+    return amount && !amount->GetText().empty() ? ShownNumber(amount->GetText()) : -1;
 }
 
-bool DragonSetDown() { return Idle() && GetSceneMainField()->fieldMode != kFieldMoveOne; }
+// The balloon's cash finish tapped twice, the one question's yes twice; the price it sends is the
+// one the balloon showed.
+bool ResearchFinishTappedTwice(ScenarioDriver& game, DoubleTap form) {
+    const int64_t shown = ResearchPriceShown();
+    const DragonSprite* dragon = DragonOnField(kIdleDragon);
+    int x = 0;
+    int y = 0;
+    if (shown < 1 || dragon == nullptr ||
+        !ObjectPanelButtonPoint(*dragon, SceneMainField::kDragonBalloonName, "Research_Unlock_Panel", x, y) ||
+        !game.TapTwice(x, y, form))
+        return false;
+    return YesTwiceToOneQuestion(game, form) && SentThePriceShown(game, "research/unlock", "c", shown);
+}
+
+// The dragon list from the HUD, on its storage tab.
+bool OpenStorage(ScenarioDriver& game) {
+    return game.Tap("DragonListPanel_MainField") && game.WaitForScene(SceneDragonList::kSceneName) &&
+           game.StepFrames(2) && game.Tap("InvenDragonListTab") && game.StepFrames(2);
+}
+
+// The town as the store keeps it, read through the game the row runs in.
+using PlayedGame = std::shared_ptr<ScenarioDriver*>;
+
+// How many dragons of the list ("DRAGON", "DRAGON_IN_INVENTORY") the store keeps; -1 when the
+// store cannot be read.
+int64_t StoredDragons(const PlayedGame& played, const char* list) {
+    const std::unique_ptr<PropertyTree> stored = *played != nullptr ? StoredOwnTown(**played) : nullptr;
+    return stored != nullptr ? stored->GetArraySize(list) : -1;
+}
+
+std::string StorageSlot() { return "InvenSlot_DragonList_" + std::to_string(kStoredDragon); }
 
 std::vector<Row> DragonRows() {
     std::vector<Row> rows;
-    rows.push_back({"Button_Popup_0 of btn_change_ball", "DragonInfo", "dragon/change_ball",
+    // The change asked twice is asked once; its yes twice uses one ball.
+    rows.push_back({"btn_change_ball, then Button_Popup_0", "DragonInfo", "dragon/change_ball",
                     [](ScenarioDriver& game) {
                         return game.Tap("DragonListPanel_MainField") &&
                                game.WaitForScene(SceneDragonList::kSceneName) && game.StepFrames(2) &&
                                game.Tap("Slot_DragonList_" + std::to_string(kBallDragon)) &&
-                               game.WaitForScene(SceneDragonInfo::kSceneName) && ChooseDragonBall(game, kBall) &&
-                               game.Tap("btn_change_ball") && game.WaitForScene("Popup") && game.StepFrames(5);
+                               game.WaitForScene(SceneDragonInfo::kSceneName) &&
+                               ChooseDragonBall(game, kBall) && game.StepFrames(5);
                     },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "Button_Popup_0", form); },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "btn_change_ball", form) &&
+                               YesTwiceToOneQuestion(game, form);
+                    },
                     [] { return TopIs(SceneDragonList::kSceneName); }, HeldBalls, 1});
     // Done twice opens one placement; its confirmation twice buys one dragon.
     rows.push_back({"DoneButton_DragonNewName, then ConfirmButton_EditScene", "DragonNewName (shop dragon)",
@@ -107,20 +152,84 @@ std::vector<Row> DragonRows() {
                     },
                     DragonSetDown, Gold, GameStateManager::Get().GetShopItemPrice(kShopDragon)});
     // A research started from a dragon's bar: its gold is paid once, and the dragon leaves for the lab.
-    rows.push_back({"Slot_Research_1", "MainField (research list)", "research/start",
+    rows.push_back(
+        {kResearchSlot, "MainField (research list)", "research/start",
+         [](ScenarioDriver& game) {
+             const DragonData* back = Own().GetDragonData(kResearchedDragon);
+             return back != nullptr && TapDragonBody(game, kResearchedDragon) &&
+                    game.WaitUntil([back] { return back->researchId == -1; }, 60) &&
+                    TapDragon(game, kIdleDragon) &&
+                    game.WaitUntil([&] { return Shown(game, "ResearchPanel_MainField"); }, 30) &&
+                    game.Tap("ResearchPanel_MainField") &&
+                    game.WaitUntil([&] { return Shown(game, kResearchSlot); }, 30) && game.StepFrames(5);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, kResearchSlot, form); },
+         // The start's reply has come too: a dragon chosen again before it comes has its
+         // research end worked out anew.
+         [] { return Idle() && OnResearch() && !NetworkUnit::Get().IsUnanswered(ProtocolId::ResearchStart); },
+         Gold, FindMasterRow(&DataManager::researches, kResearch)->try_gold});
+    // The same dragon, at its research now, tapped: its balloon's cash finish pays the price it
+    // shows once, and the research is collected.
+    rows.push_back({"Research_Unlock_Panel, then Button_Popup_0", "MainField (researching dragon's balloon)",
+                    "research/unlock",
                     [](ScenarioDriver& game) {
                         return TapDragon(game, kIdleDragon) &&
-                               game.WaitUntil([&] { return Shown(game, "ResearchPanel_MainField"); }, 30) &&
-                               game.Tap("ResearchPanel_MainField") &&
-                               game.WaitUntil([&] { return Shown(game, "Slot_Research_1"); }, 30) && game.StepFrames(5);
+                               game.WaitUntil([] { return ResearchPriceShown() > 0; }, 30) &&
+                               game.StepFrames(5);
                     },
-                    [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "Slot_Research_1", form); },
-                    [] { return Idle() && OnResearch(); }, Gold,
-                    FindMasterRow(&DataManager::researches, kResearch)->try_gold});
+                    ResearchFinishTappedTwice,
+                    [] {
+                        const DragonData* dragon = Own().GetDragonData(kIdleDragon);
+                        return TopIs(SceneMainField::kSceneName) && dragon != nullptr &&
+                               dragon->researchId == -1;
+                    },
+                    Cash, 0, nullptr, false, "c"});
+    // The stored dragon chosen in the storage list is set down on the field; its confirmation
+    // twice takes it out once: the store keeps one fewer in storage and one more standing.
+    const PlayedGame played = std::make_shared<ScenarioDriver*>(nullptr);
+    rows.push_back(
+        {"InvenSlot_DragonList_14, then ConfirmButton_EditScene", "DragonList (storage) / MainField",
+         "dragon/get_dragoninven",
+         [played](ScenarioDriver& game) {
+             *played = &game;
+             return OpenStorage(game) && game.Tap(StorageSlot()) && WaitForDragonPreview(game);
+         },
+         [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },
+         [] { return DragonSetDown() && Own().GetDragonData(kStoredDragon) != nullptr; },
+         [played] { return StoredDragons(played, "DRAGON_IN_INVENTORY") - StoredDragons(played, "DRAGON"); },
+         2});
+    return rows;
+}
+
+std::vector<Row> StoredDragonRetireRows() {
+    std::vector<Row> rows;
+    // Retire mode on, the stored dragon tapped twice asks once; the question's OK twice retires it
+    // once: the store keeps one fewer in storage.
+    const PlayedGame played = std::make_shared<ScenarioDriver*>(nullptr);
+    rows.push_back({"RemoveFromDragonInven, InvenSlot_DragonList_14, then OKButton_Popup",
+                    "DragonList (storage) / CustomPopup", "dragon/sell_dragoninven",
+                    [played](ScenarioDriver& game) {
+                        *played = &game;
+                        return OpenStorage(game) && game.Tap("RemoveFromDragonInven") && game.StepFrames(2);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        if (!TapWidgetTwice(game, StorageSlot().c_str(), form) ||
+                            !game.WaitForScene(SceneCustomPopup::kName, 60) || !game.StepFrames(10))
+                            return false;
+                        return TapWidgetTwice(game, "OKButton_Popup", form);
+                    },
+                    [] {
+                        return TopIs(SceneDragonList::kSceneName) &&
+                               Own().GetInventoryDragonData(kStoredDragon) == nullptr;
+                    },
+                    [played] { return StoredDragons(played, "DRAGON_IN_INVENTORY"); }, 1});
     return rows;
 }
 }  // namespace
 
 RowGroup DragonGroup() { return {"Dragon", ReachFieldReadyForTouches, DragonRows}; }
+RowGroup StoredDragonRetireGroup() {
+    return {"StoredDragonRetire", ReachFieldReadyForTouches, StoredDragonRetireRows};
+}
 
 }  // namespace once_means_once

@@ -145,3 +145,27 @@ bool BodyPointOn(const DragonSprite& dragon, UIPoint& at) {
     const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
     return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == dragon.id;
 }
+
+bool TapDragonBody(ScenarioDriver& game, int32_t dragonNo) {
+    const DragonSprite* dragon = DragonOnField(dragonNo);
+    if (dragon == nullptr || dragon->GetSprite() == nullptr) return false;
+    // In the middle of the screen, as a player scrolls to it, so that its balloon clears the bars.
+    const UIPoint foot = dragon->GetSprite()->GetAbsolutePosition();
+    GetFieldCamera().SetPosition({foot.x, foot.y}, true);
+    UIPoint at;
+    return game.StepFrames(2) &&
+           game.WaitUntil([&] { return TapPointOn(*dragon, at) || BodyPointOn(*dragon, at); }, 900) &&
+           game.TapAt(at.x, at.y) && game.StepFrames(5);
+}
+
+bool TapDragon(ScenarioDriver& game, int32_t dragonNo) {
+    SceneMainField& field = *GetSceneMainField();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // A land balloon left open would take the tap.
+        field.RemoveChild(SceneMainField::kUnlockTilePanelName);
+        if (!TapDragonBody(game, dragonNo)) return false;
+        if (field.selectedDragonNo == dragonNo) return true;
+        if (!game.StepFrames(30)) return false;
+    }
+    return false;
+}

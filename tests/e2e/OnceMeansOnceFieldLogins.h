@@ -42,3 +42,9 @@ DragonSprite* DragonOnField(int32_t dragonNo);
 // A screen point on the dragon's body, just above its feet; false when the field would pick
 // another object there.
 bool BodyPointOn(const DragonSprite& dragon, UIPoint& at);
+// The field scrolled to the dragon and its body tapped once where a player sees it, once no
+// townsperson stands in front of it.
+bool TapDragonBody(ScenarioDriver& game, int32_t dragonNo);
+// The dragon tapped until it is chosen and its menu or balloon is open (a first tap may collect
+// what the dragon has made).
+bool TapDragon(ScenarioDriver& game, int32_t dragonNo);

@@ -10,7 +10,6 @@
 #include "App/Clock.h"
 #include "State/FieldObjectData.h"
 #include "State/TownObject.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
@@ -26,13 +25,6 @@ constexpr int32_t kUpgradedMine = 1012;
 bool FieldIdle() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; }
 
 const FieldObjectData* Mine() { return Own().GetFieldObjectData(kWaitingMine); }
-
-// The question asked by the first of two taps is asked once; its yes, twice, answers once.
-bool YesTwiceToOneQuestion(ScenarioDriver& game, DoubleTap form) {
-    if (!game.WaitForScene("Popup", 60)) return false;
-    EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
-    return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
-}
 
 std::vector<Row> FieldRows() {
     std::vector<Row> rows;

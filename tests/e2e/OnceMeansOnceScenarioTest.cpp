@@ -31,6 +31,7 @@ std::vector<RowGroup (*)()> Groups() {
         TournamentFinishGroup,
         RewardAndPurchaseGroup,
         DragonGroup,
+        StoredDragonRetireGroup,
     };
 }
 

@@ -1,7 +1,10 @@
 // The runner of the table: how a row is reached, tapped and checked.
+#include "e2e/OnceMeansOnceTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +12,10 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
-#include "e2e/OnceMeansOnceTable.h"
 #include "support/TestServer.h"
 
 namespace once_means_once {
@@ -22,8 +24,6 @@ TownObject& Own() { return *GameStateManager::Get().GetMyTown(); }
 int64_t Gold() { return Own().gold; }
 int64_t Cash() { return Own().cash; }
 
-namespace {
-// The digits of a shown price ("1,000", "-5" for a cost, "r 50").
 int64_t ShownNumber(const std::string& text) {
     int64_t number = 0;
     for (const char c : text) {
@@ -31,7 +31,33 @@ int64_t ShownNumber(const std::string& text) {
     }
     return number;
 }
+
+bool YesTwiceToOneQuestion(ScenarioDriver& game, DoubleTap form) {
+    if (!game.WaitForScene("Popup", 60)) return false;
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+    return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
+}
+
+namespace {
+// The number the newest request of the action carried under the key; null when none came or it
+// carried no such number.
+std::optional<int64_t> SentNumber(const std::vector<ServerLogEntry>& log, const char* action,
+                                  const char* key) {
+    const ServerLogEntry* request = LastRequest(log, action);
+    PropertyTree body;
+    if (request == nullptr || !body.Parse(request->Field("j")) || !body.HasKey(key)) return std::nullopt;
+    return body.GetInt64(key);
+}
 }  // namespace
+
+bool SentThePriceShown(ScenarioDriver& game, const char* action, const char* key, int64_t shown) {
+    std::optional<int64_t> sent;
+    if (!game.WaitUntil([&] { return (sent = SentNumber(game.Server()->Log(), action, key)).has_value(); },
+                        300))
+        return false;
+    EXPECT_EQ(*sent, shown) << "the price shown is the price sent";
+    return true;
+}
 
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     SCOPED_TRACE(std::string(row.button) + " on " + row.screen);
@@ -61,11 +87,9 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     EXPECT_FALSE(game.SaveShot(shot).empty());
     EXPECT_EQ(sent() - before, 1) << "two taps, one request";
     if (row.chargedKey != nullptr) {
-        const std::vector<ServerLogEntry> log = game.Server()->Log();
-        const ServerLogEntry* request = LastRequest(log, row.request);
-        PropertyTree body;
-        ASSERT_TRUE(request != nullptr && body.Parse(request->Field("j")));
-        charge = body.GetInt(row.chargedKey);
+        const std::optional<int64_t> paid = SentNumber(game.Server()->Log(), row.request, row.chargedKey);
+        ASSERT_TRUE(paid.has_value());
+        charge = *paid;
         EXPECT_GT(charge, 0) << "a price was paid";
     }
     if (row.balance && row.shownPrice == nullptr) {

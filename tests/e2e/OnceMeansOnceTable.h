@@ -56,6 +56,14 @@ struct RowGroup {
 TownObject& Own();
 int64_t Gold();
 int64_t Cash();
+// The digits of a shown price ("1,000", "-5" for a cost, "r 50").
+int64_t ShownNumber(const std::string& text);
+// The question asked by the first of two taps is asked once; its yes, tapped twice in the form
+// given, answers once.
+bool YesTwiceToOneQuestion(ScenarioDriver& game, DoubleTap form);
+// Waits for the action's request to reach the server and checks that it carried, under the key,
+// the price the player was shown when tapping.
+bool SentThePriceShown(ScenarioDriver& game, const char* action, const char* key, int64_t shown);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and
 // one answer, then goes back to the field.
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);
@@ -78,5 +86,6 @@ RowGroup TournamentEntryGroup();
 RowGroup TournamentFinishGroup();
 RowGroup RewardAndPurchaseGroup();
 RowGroup DragonGroup();
+RowGroup StoredDragonRetireGroup();
 
 }  // namespace once_means_once
