@@ -64,24 +64,6 @@ bool OnResearch() {
     return dragon != nullptr && dragon->researchId == kResearch && dragon->researchEndMs > GetServerTimeMs();
 }
 
-// The dragon's body tapped where a player sees it, once no townsperson stands in front of it,
-// until its menu is open (a first tap may collect what the dragon has made).
-bool TapDragon(ScenarioDriver& game, int32_t dragonNo) {
-    SceneMainField& field = *GetSceneMainField();
-    // A land balloon left open would take the tap.
-    field.RemoveChild(SceneMainField::kUnlockTilePanelName);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const DragonSprite* dragon = DragonOnField(dragonNo);
-        UIPoint at;
-        if (dragon == nullptr || !game.WaitUntil([&] { return BodyPointOn(*dragon, at); }, 900) ||
-            !game.TapAt(at.x, at.y) || !game.StepFrames(5))
-            return false;
-        if (field.selectedDragonNo == dragonNo) return true;
-        if (!game.StepFrames(30)) return false;
-    }
-    return false;
-}
-
 bool DragonSetDown() { return Idle() && GetSceneMainField()->fieldMode != kFieldMoveOne; }
 
 std::vector<Row> DragonRows() {

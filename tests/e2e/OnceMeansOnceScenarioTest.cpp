@@ -31,6 +31,9 @@ std::vector<RowGroup (*)()> Groups() {
         TournamentFinishGroup,
         RewardAndPurchaseGroup,
         DragonGroup,
+        DiscountOfferGroup,
+        HelperAsFriendGroup,
+        FriendHelpGroup,
     };
 }
 

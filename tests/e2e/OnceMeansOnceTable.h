@@ -56,6 +56,8 @@ struct RowGroup {
 TownObject& Own();
 int64_t Gold();
 int64_t Cash();
+// Whether the player counts the account among the friends.
+bool IsFriend(int32_t account);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and
 // one answer, then goes back to the field.
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);
@@ -78,5 +80,8 @@ RowGroup TournamentEntryGroup();
 RowGroup TournamentFinishGroup();
 RowGroup RewardAndPurchaseGroup();
 RowGroup DragonGroup();
+RowGroup DiscountOfferGroup();
+RowGroup HelperAsFriendGroup();
+RowGroup FriendHelpGroup();
 
 }  // namespace once_means_once
