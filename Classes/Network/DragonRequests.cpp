@@ -12,7 +12,8 @@ int RequestLairList(int32_t page, const std::string& filter) {
 int RequestLairPlace(int32_t lairNo, const std::string& name, int32_t x, int32_t y, int32_t direction) {
     RequestBody body;
     body.Number("n", lairNo).Number("x", x).Number("y", y).Number("d", direction).Text("m", name);
-    return body.Queue(ProtocolId::LairPlace, "lair", "place");
+    // The egg becomes one dragon: a second confirmation while the first is out sets down nothing.
+    return body.QueueOnce(ProtocolId::LairPlace, "lair", "place", {"n"});
 }
 
 int RequestLairDrop(int32_t lairNo) {

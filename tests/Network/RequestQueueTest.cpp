@@ -188,6 +188,8 @@ TEST_F(QueueFixture, ARequestThatPaysOrClaimsGoesOncePerTargetUntilItEnds) {
         {"msgwall/send_msg", [] { return RequestMsgWallSendMsg(7, "hello", 0); },
          [] { return RequestMsgWallSendMsg(7, "hello again", 0); }},
         {"lair/drop", [] { return RequestLairDrop(3); }, [] { return RequestLairDrop(4); }},
+        {"lair/place", [] { return RequestLairPlace(3, "Ava3", 5, 6, 0); },
+         [] { return RequestLairPlace(4, "Ava3", 5, 6, 0); }},
         {"spread/retry", [] { return RequestSpreadRetry(9, 1, "1,2", 2, 5); },
          [] { return RequestSpreadRetry(10, 1, "1,2", 2, 5); }},
         {"mating/request", [] { return RequestMatingRequest(1, 7, 2, "", false); },

@@ -1,36 +1,51 @@
-// The table's breeding rows on the sample login: the mating request, then the hatchery's paid hatch,
-// its expansion and an egg dropped, and the paid end of the pair's cool-down.
+// The table's breeding rows on the sample login: the mating request, a hatchling set down, then the
+// hatchery's paid hatch, its expansion and an egg dropped, and the paid end of the pair's cool-down.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "App/Clock.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
-#include "e2e/MissionBattleScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
 
 namespace once_means_once {
 
 namespace {
-// A dragon's menu on the field, its mating button, the own dragons paged to the last.
+// A partner at home that does not rest (a first tap collects its mating receipt): its menu's
+// mating button, and the own dragons paged back to the last, which does not rest either.
+constexpr int32_t kPartnerNotResting = 11;
+
 bool OpenMatingRequest(ScenarioDriver& game) {
-    if (!OpenADragonMenu(game)) return false;
+    if (!TapDragon(game, kPartnerNotResting)) return false;
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* sprite = field.objects.GetObjectById(field.GetDragonSpriteId(field.selectedDragonNo));
+    const RanchOnTileObjectInstance* sprite =
+        field.objects.GetObjectById(field.GetDragonSpriteId(kPartnerNotResting));
     if (sprite == nullptr ||
-        !TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName, "MateRequestPanel_DragonPanel", 1))
+        !TapObjectPanelButton(game, *sprite, SceneMainField::kDragonBalloonName,
+                              "MateRequestPanel_DragonPanel", 1) ||
+        !game.WaitForScene(SceneMatingRequest::kSceneName) || !game.Tap("MyLeftButton_MatingRequest") ||
+        !game.StepFrames(2))
         return false;
-    return game.WaitForScene(SceneMatingRequest::kSceneName) && game.Tap("MyLeftButton_MatingRequest") &&
-           game.StepFrames(2);
+    const SceneMatingRequest& screen = SceneMatingRequest::Get();
+    const DragonData* own = screen.ShownOwnDragon();
+    const DragonData* partner = screen.Partner();
+    const int64_t now = GetServerTimeMs();
+    return own != nullptr && partner != nullptr && own->number != partner->number &&
+           own->matingCooldownEndMs <= now && partner->matingCooldownEndMs <= now;
 }
 
 // The button twice, its question asked once, the question's yes twice.
@@ -40,25 +55,63 @@ bool AskedOnceAnsweredTwice(ScenarioDriver& game, const char* button, DoubleTap 
     return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
 }
 
+// The hatchery paged on until a hatched egg offers its placement.
+bool ShowHatchedEgg(ScenarioDriver& game) {
+    if (!OpenHatchery(game)) return false;
+    for (size_t page = 0; page < SceneMatingResult::Get().pageList.size(); ++page) {
+        if (game.FindWidget("PlaceButton_MatingResult") != nullptr) return true;
+        if (!game.Tap("RightButton_MatingResult") || !game.StepFrames(2)) return false;
+    }
+    return game.FindWidget("PlaceButton_MatingResult") != nullptr;
+}
+
+// The hatched egg named, and its hatchling's placement on the field ready for the confirmation.
+bool PlaceHatchling(ScenarioDriver& game) {
+    if (!ShowHatchedEgg(game) || !game.Tap("PlaceButton_MatingResult") ||
+        !game.WaitForScene(SceneDragonNewName::kSceneName) || !game.StepFrames(2) ||
+        !game.Tap("DoneButton_DragonNewName") || !game.WaitForScene(SceneMainField::kSceneName))
+        return false;
+    // The field ignores touches for half a second after it opens.
+    return game.WaitUntil([] { return GetSceneMainField()->fieldMode == kFieldMoveOne; }, 30) && game.StepFrames(40);
+}
+
 bool HatcheryShownAgain() {
     return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMatingResult::kSceneName;
 }
 
 std::vector<Row> BreedingRows() {
     std::vector<Row> rows;
-    rows.push_back({"RequestButton_MatingRequest", "MatingRequest", "mating/request", OpenMatingRequest,
+    // The town's lairs and gold when the request is reached: the eggs of one mating fill lairs
+    // once, and the mating is paid; the balance is the town's matings of the day, used once.
+    auto before = std::make_shared<std::pair<int32_t, int64_t>>();
+    rows.push_back({"RequestButton_MatingRequest", "MatingRequest", "mating/request",
+                    [before](ScenarioDriver& game) {
+                        if (!OpenMatingRequest(game)) return false;
+                        *before = {Own().lairCount, Gold()};
+                        return true;
+                    },
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "RequestButton_MatingRequest", form);
                     },
-                    // The stored sample's only partner within reach still rests, so the server
-                    // refuses the mating: its answer (the refusal's box) comes once, and nothing
-                    // is charged, whatever the tap form.
-                    [] {
-                        const SceneManager& scenes = SceneManager::Get();
-                        return Idle() && (scenes.IsOnStack(SceneCustomPopup::kName) ||
-                                          scenes.GetSceneNameFromTop(0) == ScenePopup::kName);
+                    // The eggs laid are announced once.
+                    [before] {
+                        return Idle() && SceneManager::Get().IsOnStack(SceneCustomPopup::kName) &&
+                               Own().lairCount > before->first && Gold() < before->second;
                     },
-                    [] { return static_cast<int64_t>(Own().remainMatingCount); }, 0});
+                    [] { return static_cast<int64_t>(Own().remainMatingCount); }, 1});
+    // The hatchling set down once: one egg leaves the hatchery, one dragon joins the town.
+    auto dragons = std::make_shared<int32_t>(0);
+    rows.push_back({"ConfirmButton_EditScene (a hatchling)", "MainField (placement from the hatchery)", "lair/place",
+                    [dragons](ScenarioDriver& game) {
+                        *dragons = Own().GetDragonCount();
+                        return PlaceHatchling(game);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },
+                    [dragons] {
+                        return Idle() && GetSceneMainField()->fieldMode == kFieldNormal &&
+                               Own().GetDragonCount() == *dragons + 1;
+                    },
+                    [] { return static_cast<int64_t>(Own().lairCount); }, 1});
     rows.push_back({"UnlockButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/unlock",
                     [](ScenarioDriver& game) {
                         return OpenHatchery(game) && game.FindWidget("UnlockButton_MatingResult") != nullptr;

@@ -44,13 +44,24 @@ std::string LoginOnCalendarDay(int32_t day, int32_t rubies) {
     return login;
 }
 
-std::string FriendVisitWithAnEmptyMoneyTree() {
+std::string LoginWithTheDiscountOffer() {
+    std::string login = field_logins::SampleReply("auth_login.json");
+    const std::string events = "\"EVENTS\": [";
+    if (!field_logins::ReplaceFirst(
+            login, events,
+            events + R"({"EVENT_TYPE": 7, "NAME": "红宝石特卖", "DESCRIPTION": "今日半价", )"
+                     R"("EVENT_ID": 701, "DATA": {"BEFORE_RUBY": 100, "SELL_RUBY": 150, )"
+                     R"("DISCOUNT_RATE": 50, "EVENT_BILLING_ITEM_ID": 9001}}, )"))
+        return {};
+    return login;
+}
+
+std::string FriendVisitHelpedBy(int32_t helperAccountNo) {
     std::string visit = field_logins::SampleReply("friend_visit.json");
-    const std::string objects = "\"FOBJECT\": [";
-    if (!field_logins::ReplaceFirst(visit, objects,
-                      objects + "{\"NO\": " + std::to_string(kFriendMoneyTreeNo) +
-                          ", \"MASTER_FOBJECT_ID\": 1009, \"POS_X\": 9, \"POS_Y\": 1, \"DIR\": 0, "
-                          "\"MONEYTREE_ACCOUNT_NO\": -1}, "))
+    const std::string mine = "{\"NO\": " + std::to_string(kFriendGoldMineNo) + ", ";
+    if (!field_logins::ReplaceFirst(visit, mine,
+                                    mine + "\"ARBEIT_ACCOUNT_NO\": " + std::to_string(helperAccountNo) +
+                                        ", \"ARBEIT_TIME\": 1700000500, "))
         return {};
     return visit;
 }

@@ -10,10 +10,16 @@
 // The sample login on the given day of its calendar, that day giving the rubies given; empty when
 // the sample changed.
 std::string LoginOnCalendarDay(int32_t day, int32_t rubies);
-// The money tree in the friend's town of the visit reply.
+// The sample login with the discount offer of the server's event 701 beside the calendar; empty when
+// the sample changed.
+std::string LoginWithTheDiscountOffer();
+// The money tree every sample friend's town is seeded with, nobody's money hung on it yet.
 constexpr int32_t kFriendMoneyTreeNo = 106;
-// The sample friend's town with a money tree nobody has hung money on; empty when the sample changed.
-std::string FriendVisitWithAnEmptyMoneyTree();
+// The gold mine of the sample friend's town, where other players may help.
+constexpr int32_t kFriendGoldMineNo = 105;
+// The sample friend's town as a visit shows it with its gold mine helped by the player given; empty
+// when the sample changed.
+std::string FriendVisitHelpedBy(int32_t helperAccountNo);
 // The friend list opened from the HUD, the friend's slot tapped, and the friend's town on the field
 // ready for touches.
 bool VisitFriend(ScenarioDriver& game, int32_t friendAccountNo);

@@ -88,11 +88,6 @@ int64_t Friends() {
                                  [](const auto& town) { return town.second != nullptr && town.second->isFriend; });
 }
 
-bool IsFriend(int32_t account) {
-    const TownObject* town = GameStateManager::Get().GetTown(account);
-    return town != nullptr && town->isFriend;
-}
-
 // The first player of the friend screen's search strip who is not a friend yet.
 int32_t FirstStranger() {
     for (const int32_t account : NumberedUnits(SceneKakaoFriend::Get().searchPanel, "Slot_FriendSearch_", true)) {

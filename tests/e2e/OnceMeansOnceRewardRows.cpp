@@ -2,7 +2,7 @@
 // quest's reward, a mission started and one skipped (paid), rubies bought from the store, the
 // museum's entry and chapter rewards (for a dragon those rubies buy), and last a ruby gift tried
 // while visiting a friend (the store of this system sells no gifts: one purchase tried, one failure
-// shown).
+// shown); and, on a login that brings a discount offer, the offer bought.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ItemCount.h"
@@ -33,6 +34,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/MissionBattleScenarioSupport.h"
+#include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
 #include "support/TestServer.h"
@@ -214,8 +216,39 @@ std::vector<Row> RewardRows() {
     return rows;
 }
 
+// The login with a discount offer, on the field before the offer is answered.
+bool StartWithTheDiscountOffer(ScenarioDriver& game) {
+    const std::string login = LoginWithTheDiscountOffer();
+    if (login.empty() || !game.Started() || game.Server() == nullptr) return false;
+    game.Server()->QueueReply("auth", "login", login);
+    return EnterField(game);
+}
+
+std::vector<Row> DiscountOfferRows() {
+    std::vector<Row> rows;
+    // The offer's Buy twice: the store once, one event order, the offer's rubies once; the offer
+    // closes with the answer.
+    auto cashAtReach = std::make_shared<int64_t>(0);
+    rows.push_back({"BuyButton_SpotDiscountPopup", "SpotDiscount (the login's discount offer)", "billing/event_order",
+                    [cashAtReach](ScenarioDriver& game) {
+                        if (!CloseArrivalScreensUntil(game, SceneSpotDiscount::kName)) return false;
+                        *cashAtReach = Cash();
+                        return game.StepFrames(10);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "BuyButton_SpotDiscountPopup", form);
+                    },
+                    [cashAtReach] {
+                        return RewardOnTop(ScenePopup::kName) && Cash() != *cashAtReach &&
+                               !SceneManager::Get().IsOnStack(SceneSpotDiscount::kName);
+                    },
+                    [] { return -Cash(); }, SceneSpotDiscount::Get().rubySold, nullptr, true});
+    return rows;
+}
+
 }  // namespace
 
 RowGroup RewardAndPurchaseGroup() { return {"RewardsAndPurchases", ReachFieldReadyForTouches, RewardRows}; }
+RowGroup DiscountOfferGroup() { return {"DiscountOffer", StartWithTheDiscountOffer, DiscountOfferRows}; }
 
 }  // namespace once_means_once

@@ -32,6 +32,9 @@ std::vector<RowGroup (*)()> Groups() {
         RewardAndPurchaseGroup,
         DragonGroup,
         StoredDragonRetireGroup,
+        DiscountOfferGroup,
+        HelperAsFriendGroup,
+        FriendHelpGroup,
     };
 }
 

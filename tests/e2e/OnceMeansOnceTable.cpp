@@ -24,6 +24,12 @@ TownObject& Own() { return *GameStateManager::Get().GetMyTown(); }
 int64_t Gold() { return Own().gold; }
 int64_t Cash() { return Own().cash; }
 
+bool IsFriend(int32_t account) {
+    const TownObject* town = GameStateManager::Get().GetTown(account);
+    return town != nullptr && town->isFriend;
+}
+
+// The digits of a shown price ("1,000", "-5" for a cost, "r 50").
 int64_t ShownNumber(const std::string& text) {
     int64_t number = 0;
     for (const char c : text) {

@@ -64,6 +64,8 @@ bool YesTwiceToOneQuestion(ScenarioDriver& game, DoubleTap form);
 // Waits for the action's request to reach the server and checks that it carried, under the key,
 // the price the player was shown when tapping.
 bool SentThePriceShown(ScenarioDriver& game, const char* action, const char* key, int64_t shown);
+// Whether the player counts the account among the friends.
+bool IsFriend(int32_t account);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and
 // one answer, then goes back to the field.
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form);
@@ -87,5 +89,8 @@ RowGroup TournamentFinishGroup();
 RowGroup RewardAndPurchaseGroup();
 RowGroup DragonGroup();
 RowGroup StoredDragonRetireGroup();
+RowGroup DiscountOfferGroup();
+RowGroup HelperAsFriendGroup();
+RowGroup FriendHelpGroup();
 
 }  // namespace once_means_once

@@ -1,5 +1,6 @@
-// The table's rows of town edit, a friend's money tree and the login calendar: a dragon retired and
-// a building sold in town edit; money hung on a friend's tree; the calendar's last day taken.
+// The table's rows of town edit, a friend's town and the login calendar: a dragon retired and a
+// building sold in town edit; money hung on a friend's tree, and a player who helped there added as
+// a friend; help given at a friend's building; the calendar's last day taken.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
@@ -23,6 +27,11 @@ namespace once_means_once {
 namespace {
 constexpr int32_t kFriend = 20013;  // the last friend of the sample's list
 constexpr int32_t kSoldMine = 4;
+// A visitor of the sample town who is no friend of the player.
+constexpr int32_t kStrangerHelper = 30003;
+constexpr const char* kHelperMenu = "ArbeitMenuExtended";
+
+std::string HelperAddButton() { return "AddButton_ArbeitMenuExtended;" + std::to_string(kStrangerHelper); }
 
 bool TownShownIdle() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; }
 
@@ -95,27 +104,83 @@ std::vector<Row> TownEditRows() {
     return rows;
 }
 
+bool PopupOnTop() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == ScenePopup::kName; }
+
+std::vector<Row> HelperRows() {
+    std::vector<Row> rows;
+    // A player who is no friend helped at the friend's gold mine: the mine's menu offers to add the
+    // helper, asked once for a double tap, and the question's yes twice adds once.
+    rows.push_back({"AddButton_ArbeitMenuExtended;<helper>, then Button_Popup_0", "friend's field (a helper's menu)",
+                    "friend/add",
+                    [](ScenarioDriver& game) {
+                        const std::string visit = FriendVisitHelpedBy(kStrangerHelper);
+                        if (visit.empty() || IsFriend(kStrangerHelper)) return false;
+                        game.Server()->QueueReply("friend", "visit", visit);
+                        return VisitFriend(game, kFriend) &&
+                               ShowBalloonButton(game, kFriendGoldMineNo, kHelperMenu, HelperAddButton().c_str());
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        if (!TapBalloonButtonTwice(game, kFriendGoldMineNo, kHelperMenu, HelperAddButton().c_str(),
+                                                   form) ||
+                            !game.WaitForScene(ScenePopup::kName, 60))
+                            return false;
+                        EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+                        return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
+                    },
+                    // The new friend's visit is offered once the add is answered.
+                    [] { return PopupOnTop() && IsFriend(kStrangerHelper); },
+                    [] { return IsFriend(kStrangerHelper) ? int64_t{0} : int64_t{1}; }, 1});
+    return rows;
+}
+
+std::vector<Row> FriendHelpRows() {
+    std::vector<Row> rows;
+    // Help at the friend's gold mine: the mine tapped twice helps once, paid at once by one help
+    // point, and the help goes out in one batch.
+    auto points = std::make_shared<int32_t>(0);
+    rows.push_back({"the friend's gold mine (its help balloon)", "friend's field", "friend/arbeit_batch",
+                    [points](ScenarioDriver& game) {
+                        if (!VisitFriend(game, kFriend)) return false;
+                        const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+                        const FieldObjectData* mine =
+                            shown != nullptr ? shown->GetFieldObjectData(kFriendGoldMineNo) : nullptr;
+                        *points = Own().arbeitPoints;
+                        return mine != nullptr && mine->CanArbeit();
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        const RanchOnTileObjectInstance* mine =
+                            GetSceneMainField()->objects.FindObjectByRecordNo(kFriendGoldMineNo);
+                        UIPoint at;
+                        return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
+                    },
+                    // The batch has gone out.
+                    [points] {
+                        return Idle() && Own().arbeitPoints < *points && GetSceneMainField()->arbeitBatch.opened == -1;
+                    },
+                    [] { return static_cast<int64_t>(Own().arbeitPoints); }, 1});
+    return rows;
+}
+
 std::vector<Row> MoneyTreeRows() {
     std::vector<Row> rows;
+    // The friend's stored tree is bare: the first amount is hung, paid once in rubies, and the tree
+    // then names the player.
     rows.push_back({"Slot_MoneyTreeList_0", "MoneyTreeList (a friend's tree)", "moneytree/hang",
                     [](ScenarioDriver& game) {
-                        const std::string visit = FriendVisitWithAnEmptyMoneyTree();
-                        if (visit.empty()) return false;
-                        game.Server()->QueueReply("friend", "visit", visit);
                         return VisitFriend(game, kFriend) && TapFieldRecord(game, kFriendMoneyTreeNo) &&
-                               game.WaitForScene("MoneyTreeList", 60) && game.StepFrames(5);
+                               game.WaitForScene(SceneMoneyTreeList::kName, 60) && game.StepFrames(5);
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "Slot_MoneyTreeList_0", form);
                     },
-                    // The friend's town the server keeps has no money tree (only the queued visit
-                    // shows one), so the server refuses the hang with the standard alert: one
-                    // request, one answer box.
                     [] {
-                        const std::string top = SceneManager::Get().GetSceneNameFromTop(0);
-                        return Idle() && (top == "Popup" || top == "CommonAlert");
+                        const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+                        const FieldObjectData* tree =
+                            shown != nullptr ? shown->GetFieldObjectData(kFriendMoneyTreeNo) : nullptr;
+                        return PopupOnTop() && !SceneManager::Get().IsOnStack(SceneMoneyTreeList::kName) &&
+                               tree != nullptr && tree->moneyTreeAccount == Own().accountNo;
                     },
-                    {}});
+                    Cash, SceneMoneyTreeList::kAmounts[0], nullptr, true});
     return rows;
 }
 
@@ -142,6 +207,8 @@ std::vector<Row> CalendarRows() {
 
 RowGroup TownEditGroup() { return {"TownEdit", ReachTownEdit, TownEditRows}; }
 RowGroup MoneyTreeGroup() { return {"FriendsMoneyTree", ReachFieldReadyForTouches, MoneyTreeRows}; }
+RowGroup HelperAsFriendGroup() { return {"HelperAsFriend", ReachFieldReadyForTouches, HelperRows}; }
+RowGroup FriendHelpGroup() { return {"FriendHelp", ReachFieldReadyForTouches, FriendHelpRows}; }
 RowGroup CalendarGroup() { return {"CalendarLastDay", StartOnTheCalendarsLastDay, CalendarRows}; }
 
 }  // namespace once_means_once
