@@ -127,7 +127,9 @@ int RequestEventReceiveDailyBonusStraight(int32_t eventId, int32_t day) {
 }
 
 int RequestEventShareToWeixin(int32_t /*unused*/) {
-    // The one request that sends an empty object rather than no body.
+    // The one request that sends an empty object rather than no body. It claims the share's
+    // reward: each share the messaging application reports as sent asks for it, so two shares
+    // started by one double tap report twice; only one claim may be out at a time.
     const RequestBody body;
-    return body.Queue(ProtocolId::EventShareToWeixin, "event", "share_to_weixin");
+    return body.QueueOnce(ProtocolId::EventShareToWeixin, "event", "share_to_weixin", {});
 }

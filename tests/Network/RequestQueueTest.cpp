@@ -197,6 +197,8 @@ TEST_F(QueueFixture, ARequestThatPaysOrClaimsGoesOncePerTargetUntilItEnds) {
         {"billing/order", [] { return RequestBillingOrder("t", "ruby", "A1"); },
          [] { return RequestBillingOrder("t", "ruby", "A2"); }},
         {"dragon/add_dragoninven", [] { return RequestDragonAddDragonInven(); }, nullptr},
+        // A share's reward is one per completed share, whichever share completed.
+        {"event/share_to_weixin", [] { return RequestEventShareToWeixin(0); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The table's rows of the town field on the sample login: a locked land opened, a gold mine
-// upgraded from its balloon, and the mine's running timer ended with cash.
+// upgraded from its balloon, the mine's running timer ended with cash, and the field's picture
+// shared once it was left idle (one share, one reward).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/FieldObjectData.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -25,6 +27,16 @@ constexpr int32_t kUpgradedMine = 1012;
 bool FieldIdle() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "MainField"; }
 
 const FieldObjectData* Mine() { return Own().GetFieldObjectData(kWaitingMine); }
+
+// The field offers its picture and the share buttons after ten seconds without a touch.
+constexpr int kIdleFrames = 10000 / 16 + 20;
+
+// The reward objects the field has made so far: each reward of a reply drops one.
+int64_t RewardsDropped() { return TownRewardManager::Get().RunningIndex(); }
+
+// A share that paid one reward (cash), so each handled reply drops exactly one object.
+constexpr const char* kOneRewardShare =
+    R"({"S": 0, "E": {"WEIXIN": [{"REWARD": {"OBJECT_KIND": 5, "REF_ID": 1, "CNT": 5}}]}})";
 
 std::vector<Row> FieldRows() {
     std::vector<Row> rows;
@@ -80,6 +92,22 @@ std::vector<Row> FieldRows() {
                                (Mine()->IsHarvestReady() || Mine()->lastHarvestMs != *startedAt);
                     },
                     {}});
+    const auto droppedBefore = std::make_shared<int64_t>(0);
+    rows.push_back({"ShareToWXF", "MainField (left idle: its picture)", "event/share_to_weixin",
+                    [droppedBefore](ScenarioDriver& game) {
+                        game.Server()->QueueReply("event", "share_to_weixin", kOneRewardShare);
+                        *droppedBefore = RewardsDropped();
+                        // A touch starts the idle time; then the player leaves the field alone.
+                        const auto offered = [&game] { return game.FindWidget("ShareToWXF") != nullptr; };
+                        return game.Drag(480, 300, 470, 300, 4) && game.StepFrames(kIdleFrames) &&
+                               game.WaitUntil(offered, 120);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        return TapWidgetTwice(game, "ShareToWXF", form);
+                    },
+                    [droppedBefore] { return Idle() && RewardsDropped() > *droppedBefore; },
+                    // The reward drops onto the field: one object per reward of one reply.
+                    RewardsDropped, -1});
     return rows;
 }
 }  // namespace
