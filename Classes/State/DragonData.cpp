@@ -18,6 +18,8 @@ CostumeParts ReadCostumeParts(const PropertyTree& row) {
     return parts;
 }
 
+int32_t ReadPartsPrice(const PropertyTree& row) { return row.HasKey("PRICE_PARTS") ? row.GetInt("PRICE_PARTS") : 0; }
+
 std::string GetDragonSpriteSet(int32_t race, bool hatchling) {
     if (race == 0) return hatchling ? "western_hatchling" : "western_dragon";
     if (race == 1) return hatchling ? "eastern_hatchling" : "eastern_dragon";
@@ -33,7 +35,7 @@ void DragonData::Load(const PropertyTree& row) {
     xp = row.GetInt("XP");
     isMaster = row.GetInt("IS_MASTER") > 0;
     costume = ReadCostumeParts(row);
-    partsPrice = row.GetInt("PRICE_PARTS");
+    partsPrice = ReadPartsPrice(row);
     matingPartnerAccount = row.HasKey("MATING_ACCOUNT_NO") ? row.GetInt("MATING_ACCOUNT_NO") : -1;
     hatchlingByLevel = level < 3;
     forcedHatchling = row.GetInt("CASH_ITEM_FORCE_HATCHLING") == 1;

@@ -14,6 +14,10 @@ using CostumeParts = std::array<int32_t, kCostumePartCount>;
 // Reads "COSTUME01" … "COSTUME12" of a row; a missing key gives 0.
 CostumeParts ReadCostumeParts(const PropertyTree& row);
 
+// Reads "PRICE_PARTS" of a row; a row without one has no parts price, 0. (Read as -1 it would take
+// a gold off a mating's charge, which the server counts from 0.)
+int32_t ReadPartsPrice(const PropertyTree& row);
+
 // The icon of a mating buff on a costume slot (slots 1, 4, 6, 7 and 8 have one); "" for any other.
 const char* MatingBuffIcon(int32_t costumeSlot);
 

@@ -31,7 +31,7 @@ LairData LairData::FromRow(const PropertyTree& row) {
     lair.race = row.GetInt("RACE");
     lair.level = row.GetInt("LEVEL");
     lair.costume = ReadCostumeParts(row);
-    lair.partsPrice = row.GetInt("PRICE_PARTS");
+    lair.partsPrice = ReadPartsPrice(row);
     lair.partsGrade = MaxPartsGradeOf(lair.costume);
     return lair;
 }

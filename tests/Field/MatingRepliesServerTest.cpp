@@ -103,6 +103,30 @@ TEST_F(MatingServerReplies, AMatingSendsItsBodyStartsBothCooldownsAndShowsTheEgg
     EXPECT_EQ(OwnTown().lairCount, counted);
 }
 
+// The gold the request screen shows for a pair is the gold the server takes: dragon 15 came without
+// a parts price, the partner 11 with one; read apart (-1 against 0) the two sides differed by one.
+TEST_F(MatingServerReplies, TheServerChargesTheGoldTheRequestScreenShows) {
+    constexpr int32_t kPricedPartner = 11;
+    ReopenFieldWith(&SceneMatingRequest::Register);
+    SceneMatingRequest& screen = SceneMatingRequest::Get();
+    screen.SetTargetDragonNo(kPricedPartner);
+    Show(SceneMatingRequest::kSceneName);
+    ASSERT_TRUE(PageOwnDragonTo(kOwnMatingDragon));
+    screen.OnUpdate();
+    ASSERT_GT(Dragon(kPricedPartner).partsPrice, 0) << "a pair where one price is missing and one is not";
+    const int32_t shown = screen.matingGold;
+    const UIElement* gold = SceneManager::FindChildByName(screen.GetChild("Background_MatingRequest"), "mating_gold", true);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->GetText(), std::to_string(shown));
+    EXPECT_GE(shown, 1);
+    Hide(SceneMatingRequest::kSceneName);
+    const int32_t before = OwnTown().gold;
+    Mate(breeding::PartnerCostumeText(Dragon(kPricedPartner).costume), false, kPricedPartner);
+    EXPECT_TRUE(recorder.alerts.empty());
+    EXPECT_GT(Dragon(kOwnMatingDragon).matingCooldownEndMs, GetServerTimeMs()) << "the mating was taken";
+    EXPECT_EQ(OwnTown().gold, before - shown);
+}
+
 // Every kind of answer to the request button, each queued on the server: the screen opens "Loading"
 // once the request is out, the answer closes it, and the eggs, the handler's own refusal or the
 // dispatcher's standard alert stand on top, whose button leaves a screen that takes taps again.

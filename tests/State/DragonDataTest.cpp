@@ -1,6 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "State/DragonData.h"
+#include "State/LairData.h"
 
 namespace {
 
@@ -42,6 +43,25 @@ TEST_F(DragonDataTest, RowFields) {
     EXPECT_EQ(dragon.GetSpriteSet(), "western_dragon");
     EXPECT_FALSE(dragon.IsReadyToGrow());
     EXPECT_EQ(LoadDragon(R"({"MATING_ACCOUNT_NO":0})").matingPartnerAccount, 0);
+}
+
+// A row without a parts price has none: a dragon and a lair both read 0, never -1, so a mating's
+// gold (a hundredth of the two prices) is what the server charges.
+TEST_F(DragonDataTest, PartsPriceOfARowWithAndWithoutOne) {
+    struct Case {
+        const char* row;
+        int32_t price;
+    };
+    const Case cases[] = {
+        {R"({"NO":15,"LEVEL":5})", 0},
+        {R"({"NO":11,"PRICE_PARTS":300})", 300},
+        {R"({"NO":12,"PRICE_PARTS":0})", 0},
+        {R"({"NO":13,"PRICE_PARTS":"250"})", 250},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadDragon(c.row).partsPrice, c.price) << c.row;
+        EXPECT_EQ(LairData::FromRow(*Json(c.row)).partsPrice, c.price) << c.row;
+    }
 }
 
 TEST_F(DragonDataTest, SpriteSets) {

@@ -1,10 +1,9 @@
-// The table's breeding rows on the sample login: the mating request, a hatchling set down, then the
-// hatchery's paid hatch, its expansion and an egg dropped, and the paid end of the pair's cool-down.
+// The table's breeding rows on the sample login: the mating request and the paid end of the pair's
+// rest, a hatchling set down, then the hatchery's paid hatch, its expansion and an egg dropped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "App/Clock.h"
@@ -18,6 +17,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
@@ -29,7 +29,8 @@ namespace {
 // mating button, and the own dragons paged back to the last, which does not rest either.
 constexpr int32_t kPartnerNotResting = 11;
 
-bool OpenMatingRequest(ScenarioDriver& game) {
+// The partner's menu's mating button, and the own dragons paged back to the last: the pair shown.
+bool OpenRequestOnPartner(ScenarioDriver& game) {
     if (!TapDragon(game, kPartnerNotResting)) return false;
     SceneMainField& field = *GetSceneMainField();
     const RanchOnTileObjectInstance* sprite =
@@ -41,11 +42,22 @@ bool OpenMatingRequest(ScenarioDriver& game) {
         !game.StepFrames(2))
         return false;
     const SceneMatingRequest& screen = SceneMatingRequest::Get();
-    const DragonData* own = screen.ShownOwnDragon();
-    const DragonData* partner = screen.Partner();
+    return screen.ShownOwnDragon() != nullptr && screen.Partner() != nullptr &&
+           screen.ShownOwnDragon()->number != screen.Partner()->number;
+}
+
+bool OpenMatingRequest(ScenarioDriver& game) {
+    if (!OpenRequestOnPartner(game)) return false;
+    const SceneMatingRequest& screen = SceneMatingRequest::Get();
     const int64_t now = GetServerTimeMs();
-    return own != nullptr && partner != nullptr && own->number != partner->number &&
-           own->matingCooldownEndMs <= now && partner->matingCooldownEndMs <= now;
+    return screen.ShownOwnDragon()->matingCooldownEndMs <= now && screen.Partner()->matingCooldownEndMs <= now;
+}
+
+// The same pair once it has mated: it rests, and the screen offers the paid end of the rest.
+bool OpenRestingPair(ScenarioDriver& game) {
+    return OpenRequestOnPartner(game) && SceneMatingRequest::Get().ShownOwnDragon()->matingCooldownEndMs >
+                                             GetServerTimeMs() &&
+           game.FindWidget("UnlockButton_MatingRequest") != nullptr && SceneMatingRequest::Get().unlockPrice >= 1;
 }
 
 // The button twice, its question asked once, the question's yes twice.
@@ -81,24 +93,51 @@ bool HatcheryShownAgain() {
 
 std::vector<Row> BreedingRows() {
     std::vector<Row> rows;
-    // The town's lairs and gold when the request is reached: the eggs of one mating fill lairs
-    // once, and the mating is paid; the balance is the town's matings of the day, used once.
-    auto before = std::make_shared<std::pair<int32_t, int64_t>>();
+    // The town's lairs and gold when the request is reached, and the gold the screen shows for the
+    // pair: the eggs of one mating fill lairs once, and the gold taken is the gold shown; the
+    // balance is the town's matings of the day, used once.
+    struct Before {
+        int32_t lairs = 0;
+        int64_t gold = 0;
+        int64_t shownGold = 0;
+    };
+    auto before = std::make_shared<Before>();
     rows.push_back({"RequestButton_MatingRequest", "MatingRequest", "mating/request",
                     [before](ScenarioDriver& game) {
                         if (!OpenMatingRequest(game)) return false;
-                        *before = {Own().lairCount, Gold()};
-                        return true;
+                        const UIElement* price = game.FindWidget("mating_gold");
+                        if (price == nullptr) return false;
+                        *before = {Own().lairCount, Gold(), ShownNumber(price->GetText())};
+                        return before->shownGold >= 1;
                     },
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "RequestButton_MatingRequest", form);
                     },
-                    // The eggs laid are announced once.
+                    // The eggs laid are announced once, and the gold shown was taken.
                     [before] {
                         return Idle() && SceneManager::Get().IsOnStack(SceneCustomPopup::kName) &&
-                               Own().lairCount > before->first && Gold() < before->second;
+                               Own().lairCount > before->lairs && Gold() == before->gold - before->shownGold;
                     },
                     [] { return static_cast<int64_t>(Own().remainMatingCount); }, 1});
+    // The pair now rests: its paid end, asked once and answered once, sends the price shown, and
+    // the rubies go down by exactly that price once.
+    auto shownRest = std::make_shared<int64_t>(0);
+    rows.push_back({"UnlockButton_MatingRequest, then Button_Popup_0", "MatingRequest (the pair resting)",
+                    "mating/unlock", OpenRestingPair,
+                    [shownRest](ScenarioDriver& game, DoubleTap form) {
+                        const UIElement* price = game.FindWidget("unlock_price");
+                        if (price == nullptr) return false;
+                        *shownRest = ShownNumber(price->GetText());
+                        return AskedOnceAnsweredTwice(game, "UnlockButton_MatingRequest", form) &&
+                               SentThePriceShown(game, "mating/unlock", "c", *shownRest);
+                    },
+                    // The rest is over: the screen offers the request again.
+                    [] {
+                        const DragonData* own = SceneMatingRequest::Get().ShownOwnDragon();
+                        return Idle() && own != nullptr && own->matingCooldownEndMs <= GetServerTimeMs() &&
+                               SceneManager::Get().GetScenePopup()->PendingCount() == 0;
+                    },
+                    Cash, 0, nullptr, false, "c"});
     // The hatchling set down once: one egg leaves the hatchery, one dragon joins the town.
     auto dragons = std::make_shared<int32_t>(0);
     rows.push_back({"ConfirmButton_EditScene (a hatchling)", "MainField (placement from the hatchery)", "lair/place",

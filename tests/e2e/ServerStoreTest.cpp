@@ -4,6 +4,7 @@
 // store of a newer schema is refused and an older one is brought up to date.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
+#include "GameStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -323,47 +325,134 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     EXPECT_EQ(Gold(*login), startGold - 10 * bought) << "each charge with its building, no more, no less";
 }
 
+// A copy of the server's data folder whose schema can be cut back to its first versions.
+struct SchemaCopy {
+    StoreDataFolder root;
+    std::string schema = root.path + "/store_schema.sql";
+    std::string current;
+    SchemaCopy() {
+        fs::copy(SourcePath("tools/testserver/data"), root.path, fs::copy_options::recursive);
+        current = ReadWholeFile(schema);
+    }
+    // Keeps the versions below the one given.
+    void KeepBelow(int version) const {
+        std::ofstream(schema) << current.substr(0, current.find("-- version " + std::to_string(version)));
+    }
+    void Restore() const { std::ofstream(schema) << current; }
+};
+
+// The server on a data folder and the sample member's login to it (null when none came).
+struct SampleSession {
+    TestServer server;
+    StoreSession session{server};
+    std::unique_ptr<PropertyTree> login;
+    explicit SampleSession(const std::string& data)
+        : server(false, data), login(server.Running() ? LogIn(session, kSampleMember) : nullptr) {}
+};
+
+// Runs the server for a second on the data folder, with the schema and data of the root folder;
+// what it says on its error stream goes to the errors file.
+int RunServerBriefly(const std::string& root, const std::string& data, const std::string& errors) {
+    const std::string command = BuildPath("tools/testserver/dragontown_testserver") + " --port 0 --port-file " +
+                                data + "/port --root " + root + " --data " + data + " >/dev/null 2>" + errors +
+                                " & pid=$!; sleep 1; kill $pid 2>/dev/null; wait $pid";
+    return std::system(("bash -c '" + command + "'").c_str());
+}
+
+// The newest "-- version N" section of a schema text.
+int NewestVersion(const std::string& schema) {
+    int newest = 0;
+    for (size_t at = schema.find("-- version "); at != std::string::npos; at = schema.find("-- version ", at + 1))
+        newest = std::max(newest, std::atoi(schema.c_str() + at + 11));
+    return newest;
+}
+
 // A store a newer server wrote is refused with a message that says so; a store of an older schema
 // is brought up to date and keeps what it held.
 TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
-    const StoreDataFolder root;
-    fs::copy(SourcePath("tools/testserver/data"), root.path, fs::copy_options::recursive);
-    const std::string schema = root.path + "/store_schema.sql";
-    const std::string current = ReadWholeFile(schema);
+    const SchemaCopy copy;
+    const std::string& schema = copy.schema;
+    const std::string& current = copy.current;
     const StoreDataFolder data;
-    const auto run = [&](const std::string& errors) {
-        const std::string command = BuildPath("tools/testserver/dragontown_testserver") + " --port 0 --port-file " +
-                                    data.path + "/port --root " + root.path + " --data " + data.path +
-                                    " >/dev/null 2>" + errors + " & pid=$!; sleep 1; kill $pid 2>/dev/null; wait $pid";
-        return std::system(("bash -c '" + command + "'").c_str());
-    };
+    const auto run = [&](const std::string& errors) { return RunServerBriefly(copy.root.path, data.path, errors); };
     // The first version alone: the store stops there (the sample needs the town's tables).
-    std::ofstream(schema) << current.substr(0, current.find("-- version 2"));
+    copy.KeepBelow(2);
     run(data.path + "/first.txt");
     // The whole schema: the store brought up to date, the sample made, its login served.
-    std::ofstream(schema) << current;
+    copy.Restore();
     {
-        TestServer server(false, data.path);
-        ASSERT_TRUE(server.Running());
-        StoreSession session{server};
-        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
-        ASSERT_NE(login, nullptr) << "the older store was migrated";
-        EXPECT_GT(login->GetArraySize("FOBJECT"), 0);
-        EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":"Kept"})")->GetInt("S"), 0);
+        SampleSession migrated(data.path);
+        ASSERT_NE(migrated.login, nullptr) << "the older store was migrated";
+        EXPECT_GT(migrated.login->GetArraySize("FOBJECT"), 0);
+        EXPECT_EQ(migrated.session.Send("dragon", "editname", R"({"n":11,"m":"Kept"})")->GetInt("S"), 0);
     }
     // A server whose schema knows fewer versions than the store refuses it.
-    int newest = 0;
-    for (size_t at = current.find("-- version "); at != std::string::npos; at = current.find("-- version ", at + 1))
-        newest = std::max(newest, std::atoi(current.c_str() + at + 11));
+    const int newest = NewestVersion(current);
     const std::string later = std::to_string(newest + 1);
     std::ofstream(schema) << current + "\n-- version " + later + "\nCREATE TABLE later (n INTEGER);\n";
     run(data.path + "/third.txt");
-    std::ofstream(schema) << current;
+    copy.Restore();
     const std::string refusal = data.path + "/fourth.txt";
     run(refusal);
     EXPECT_NE(ReadWholeFile(refusal).find("the store is of version " + later + ", newer than this server's " +
                                           std::to_string(newest)),
               std::string::npos)
         << ReadWholeFile(refusal);
+}
+
+// Every dragon the store serves holds its parts price, the number both the mating charge and the
+// request screen's gold are made of: the seed's price where it gave one and 0 where it gave none,
+// in a store written before prices were kept for every dragon (brought up to date) and for a
+// dragon bought in the shop.
+TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
+    const SchemaCopy copy;
+    const StoreDataFolder data;
+    // The store as the version before wrote it, with the prices its rows lacked taken away again.
+    copy.KeepBelow(NewestVersion(copy.current));
+    RunServerBriefly(copy.root.path, data.path, "/dev/null");
+    const std::unique_ptr<PropertyTree> seed = std::make_unique<PropertyTree>();
+    ASSERT_TRUE(seed->Parse(ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"))));
+    const PropertyTree* seeded = seed->GetObject("D");
+    ASSERT_NE(seeded, nullptr);
+    std::map<int, int> seedPrices;  // the seed's dragons that came with a price
+    for (const char* list : {"DRAGON", "DRAGON_IN_INVENTORY"}) {
+        for (int i = 0, size = seeded->GetArraySize(list); i < size; ++i) {
+            const PropertyTree* dragon = seeded->GetObject(list, i);
+            if (dragon->HasKey("PRICE_PARTS")) seedPrices[dragon->GetInt("NO")] = dragon->GetInt("PRICE_PARTS");
+        }
+    }
+    ASSERT_FALSE(seedPrices.empty());
+    {
+        sqlite3* store = nullptr;
+        ASSERT_EQ(sqlite3_open((data.path + "/" + server::GameStore::kFileName).c_str(), &store), SQLITE_OK);
+        const int unpriced = sqlite3_exec(store,
+                                          "UPDATE dragon SET extra = json_remove(extra, '$.PRICE_PARTS') "
+                                          "WHERE json_extract(extra, '$.PRICE_PARTS') = 0",
+                                          nullptr, nullptr, nullptr);
+        sqlite3_close(store);
+        ASSERT_EQ(unpriced, SQLITE_OK);
+    }
+    copy.Restore();
+    SampleSession migrated(data.path);
+    ASSERT_NE(migrated.login, nullptr) << "the older store was migrated";
+    const PropertyTree* login = migrated.login.get();
+    int served = 0;
+    for (const char* list : {"DRAGON", "DRAGON_IN_INVENTORY"}) {
+        for (int i = 0, size = login->GetArraySize(list); i < size; ++i, ++served) {
+            const PropertyTree* dragon = login->GetObject(list, i);
+            const int number = dragon->GetInt("NO");
+            ASSERT_TRUE(dragon->HasKey("PRICE_PARTS")) << "dragon " << number;
+            EXPECT_EQ(dragon->GetInt("PRICE_PARTS"), seedPrices.contains(number) ? seedPrices[number] : 0)
+                << "dragon " << number;
+        }
+    }
+    EXPECT_GT(served, static_cast<int>(seedPrices.size())) << "dragons that came without a price as well";
+    const std::unique_ptr<PropertyTree> bought =
+        migrated.session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":11,"y":9,"d":0,"n":"Fern"})");
+    ASSERT_EQ(bought->GetInt("S"), 0) << bought->ToJson();
+    const PropertyTree* info = bought->GetObject("D")->GetObject("DRAGON_INFO");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->HasKey("PRICE_PARTS")) << info->ToJson();
+    EXPECT_EQ(info->GetInt("PRICE_PARTS"), 0);
 }
 }  // namespace

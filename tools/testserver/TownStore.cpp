@@ -31,6 +31,17 @@ std::string Extra(const cJSON* record, std::initializer_list<const char*> column
     return PrintJson(copy.get());
 }
 
+// A dragon's other members with its parts price: the mating charge and the client's shown price
+// both count a hundredth of it, so a dragon written without one is priced 0 (never absent).
+std::string PricedDragonExtra(const std::string& extra) {
+    Json members = ParseJson(extra);
+    if (!cJSON_IsObject(members.get())) members = Json(cJSON_CreateObject());
+    if (cJSON_IsNumber(cJSON_GetObjectItemCaseSensitive(members.get(), "PRICE_PARTS"))) return extra;
+    cJSON_DeleteItemFromObjectCaseSensitive(members.get(), "PRICE_PARTS");
+    cJSON_AddNumberToObject(members.get(), "PRICE_PARTS", 0);
+    return PrintJson(members.get());
+}
+
 // A record of the columns' numbers.
 cJSON* Record(std::initializer_list<std::pair<const char*, int64_t>> numbers) {
     cJSON* record = cJSON_CreateObject();
@@ -178,8 +189,8 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     cJSON_ArrayForEach(dragon, list) {
         const int64_t number = Number(dragon, "NO");
         highest = std::max(highest, number);
-        const std::string extra = Extra(dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"},
-                                        "COOLTIME_MATING", written, now);
+        const std::string extra = PricedDragonExtra(Extra(
+            dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"}, "COOLTIME_MATING", written, now));
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, stored, "
             "extra) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
@@ -295,7 +306,7 @@ int64_t TownStore::AddDragon(int64_t account, const std::string& name, int race,
         "INSERT INTO dragon (account_no, dragon_no, name, race, ball_id, level, xp, extra) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7)");
     insert.Bind(1, account).Bind(2, number).Bind(3, name).Bind(4, race).Bind(5, ballId).Bind(6, level);
-    return insert.Bind(7, extra).Run() ? number : -1;
+    return insert.Bind(7, PricedDragonExtra(extra)).Run() ? number : -1;
 }
 
 bool TownStore::RenameDragon(int64_t account, int64_t dragonNo, const std::string& name) {

@@ -281,3 +281,9 @@ CREATE INDEX research_by_account ON research (account_no);
 CREATE INDEX dragon_ball_by_account ON dragon_ball (account_no);
 CREATE INDEX quest_by_account ON quest (account_no);
 CREATE INDEX friend_by_account ON friend (account_no);
+
+-- version 5
+-- Every dragon holds its parts price: one written before had none where its row lacked it, and the
+-- mating charge read it as 0 while the client read a missing price as -1.
+UPDATE dragon SET extra = json_set(extra, '$.PRICE_PARTS', 0)
+    WHERE CASE WHEN json_valid(extra) THEN json_type(extra, '$.PRICE_PARTS') IS NULL ELSE 0 END;
