@@ -1,5 +1,5 @@
-// The table's rows of the town field on the sample login: a locked land opened, a gold mine
-// upgraded from its balloon, the mine's running timer ended with cash, and the field's picture
+// The table's rows of the town field on the sample login: the ready gold mine harvested, a locked
+// land opened, a gold mine upgraded from its balloon, the mine's running timer ended with cash, and the field's picture
 // shared once it was left idle (one share, one reward).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/FieldObjectData.h"
 #include "State/TownObject.h"
@@ -28,6 +29,10 @@ bool FieldIdle() { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) =
 
 const FieldObjectData* Mine() { return Own().GetFieldObjectData(kWaitingMine); }
 
+constexpr int32_t kReadyMine = 4;  // the sample town's gold mine whose gold is ready
+// What the server pays for it: 200 gold, the login's 20 % gold buff and the one a harvest buff adds.
+constexpr int64_t kReadyMineGold = 241;
+
 // The field offers its picture and the share buttons after ten seconds without a touch.
 constexpr int kIdleFrames = 10000 / 16 + 20;
 
@@ -40,6 +45,22 @@ constexpr const char* kOneRewardShare =
 
 std::vector<Row> FieldRows() {
     std::vector<Row> rows;
+    // First, while the login's gold is the town's: the field sends its harvests in one batch a
+    // while after the taps, and the batch's status array brings the gold.
+    const auto goldBefore = std::make_shared<int64_t>(0);
+    rows.push_back({"the ready gold mine", "MainField", "field/harvest_batch",
+                    [goldBefore](ScenarioDriver&) {
+                        const FieldObjectData* mine = Own().GetFieldObjectData(kReadyMine);
+                        *goldBefore = Gold();
+                        return FieldIdle() && mine != nullptr && mine->IsHarvestReady();
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        const RanchOnTileObjectInstance* mine =
+                            GetSceneMainField()->objects.FindObjectByRecordNo(kReadyMine);
+                        UIPoint at;
+                        return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
+                    },
+                    [goldBefore] { return FieldIdle() && Gold() != *goldBefore; }, Gold, -kReadyMineGold});
     rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0", "MainField (locked land)", "tile_group/unlock",
                     // The land high on the screen: its button then lies clear of the question's
                     // buttons, which a second tap would otherwise answer.
