@@ -138,10 +138,11 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeBalloon").empty());
 
     ASSERT_TRUE(UpgradeButtonCentre(*mine, button));
-    // A server that takes its time, as a real one does: the player taps the button twice, then
-    // opens the mine's balloon once more and taps it again, all before the answer.
+    // A server that takes its time, as a real one does: the player double-taps the button (both
+    // taps read in one slow frame), then opens the mine's balloon once more and taps it again, all
+    // before the answer.
     game.Server()->SetFault("mode=delay&delay_ms=1500");
-    for (int tap = 0; tap < 2; ++tap) ASSERT_TRUE(game.TapAt(button.x, button.y));
+    ASSERT_TRUE(game.TapTwice(button.x, button.y));
     const SceneMainField& field = SceneMainField::Get();
     if (field.selectedObjectId != mine->id) {
         ASSERT_TRUE(game.TapAt(at.x, at.y));

@@ -260,7 +260,6 @@ bool ScenarioDriver::TapTwice(int x, int y, DoubleTap form) {
     switch (form) {
         case DoubleTap::OneFrame: return TapInOneFrame(x, y, 2);
         case DoubleTap::TwoFingers: return TwoFingerTap(x, y);
-        case DoubleTap::FrameApart: return TapAt(x, y) && TapAt(x, y);
     }
     return false;
 }

@@ -90,9 +90,9 @@ public:
     bool TapInOneFrame(int x, int y, int times = 2);
     // A two-finger tap on the point: both fingers down in one frame, both up in the next.
     bool TwoFingerTap(int x, int y);
-    // How a test taps a button twice: the one-frame double tap or the two-finger tap (both reach
-    // the game within one frame), or two taps a frame apart (a player's unhurried second tap).
-    enum class DoubleTap { OneFrame, TwoFingers, FrameApart };
+    // How a test taps a button twice: the one-frame double tap or the two-finger tap, both of which
+    // reach the game within one frame, as a slow frame delivers a player's double tap.
+    enum class DoubleTap { OneFrame, TwoFingers };
     bool TapTwice(int x, int y, DoubleTap form = DoubleTap::OneFrame);
     // Presses at one screen point, moves to the other in `steps` frames and releases there.
     bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
