@@ -34,8 +34,9 @@ struct BenchTown {
     std::string folder;
     server::GameStore store;
     server::TownStore town{store};
-    server::AccountLedger ledger{town};
     std::string root = SourcePath("tools/testserver/data");
+    const server::TownLevelBook levels{root};
+    server::AccountLedger ledger{town, levels};
     server::ShopDesk shop{root, ledger, town};
     server::GiftDesk gifts{root, ledger, store, town};
     server::MissionDesk mission{root, store, town, ledger};
@@ -154,8 +155,7 @@ BENCHMARK(BM_StoreMissionBattleIn500Records)
 // rolled back, so the mine is ready again for the next round.
 void BM_StoreHarvestIn500Records(benchmark::State& state) {
     BenchTown bench;
-    const server::TownLevelBook levels{bench.root};
-    server::FieldDesk field{bench.fieldBook, levels, bench.ledger, bench.town, bench.store};
+    server::FieldDesk field{bench.root, bench.fieldBook, bench.ledger, bench.town, bench.store};
     for (auto _ : state) {
         server::StoreTransaction transaction(bench.store);
         benchmark::DoNotOptimize(

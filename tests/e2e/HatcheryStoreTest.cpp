@@ -116,11 +116,15 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
                   -1)
             << "an egg still waiting";
         // A cell a dragon cannot take is refused with the placement status, and the egg waits on.
+        // The sample town has unlocked the lands 0 and 1 (x 0 to 17, y 0 to 8) only.
         for (const char* taken : {R"({"n":301,"x":3,"y":3,"d":0,"m":"Pip"})",    // the master's lair
                                   R"({"n":301,"x":1,"y":7,"d":0,"m":"Pip"})",    // onto a dragon's spot
-                                  R"({"n":301,"x":43,"y":9,"d":1,"m":"Pip"})"})  // turned, past the edge
+                                  R"({"n":301,"x":43,"y":9,"d":1,"m":"Pip"})",   // turned, past the edge
+                                  R"({"n":301,"x":2,"y":9,"d":1,"m":"Pip"})",    // free, on locked land
+                                  R"({"n":301,"x":8,"y":8,"d":0,"m":"Pip"})",    // its tail on locked land
+                                  R"({"n":301,"x":17,"y":1,"d":1,"m":"Pip"})"})  // turned, its side on land 2
             EXPECT_EQ(session.Send("lair", "place", taken)->GetInt("S"), -9) << taken;
-        const std::string placeBody = R"({"n":301,"x":2,"y":9,"d":1,"m":"Pip"})";
+        const std::string placeBody = R"({"n":301,"x":15,"y":1,"d":1,"m":"Pip"})";
         const std::unique_ptr<PropertyTree> placed = session.Send("lair", "place", placeBody);
         ASSERT_EQ(placed->GetInt("S"), 0) << placed->ToJson();
         const PropertyTree* info = placed->GetObject("D")->GetObject("DRAGON_INFO");
@@ -154,8 +158,8 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
     bool standing = false;
     for (int i = 0, size = login->GetArraySize("FOBJECT"); i < size; ++i) {
         const PropertyTree* object = login->GetObject("FOBJECT", i);
-        standing |= object->GetInt("DRAGON_NO") == hatchling && object->GetInt("POS_X") == 2 &&
-                    object->GetInt("POS_Y") == 9 && object->GetInt("DIR") == 1;
+        standing |= object->GetInt("DRAGON_NO") == hatchling && object->GetInt("POS_X") == 15 &&
+                    object->GetInt("POS_Y") == 1 && object->GetInt("DIR") == 1;
     }
     EXPECT_TRUE(standing) << "the hatchling stands where it was set down";
     EXPECT_GT(static_cast<int64_t>(Dragon(*login, kMaster)->GetInt("COOLTIME_MATING")), Now() + 500)

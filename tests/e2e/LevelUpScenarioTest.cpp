@@ -1,25 +1,32 @@
 // The level-up popup as a player meets it: the sample login reaches level 5 and the popup greets
-// the arrival with its wings and its bonus fly-outs.
+// the arrival with its wings and its bonus fly-outs; a harvest whose XP reaches the level's need
+// raises the level the server keeps, and the popup, the HUD and the energy cap follow it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "App/Clock.h"
+#include "Graphics/RgbaImage.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 #include "e2e/FieldScenarioSupport.h"
-#include "Graphics/RgbaImage.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/EventsLogin.h"
 #include "support/GoldenImage.h"
-#include "support/TempFolders.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -107,6 +114,69 @@ TEST(LevelUpScenario, ThePopupGreetsTheArrival) {
     EXPECT_GE(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs);
     EXPECT_LT(GetTimeMs() - pressed, SceneLevelUp::kCloseDelayMs + 3 * 16);
     EXPECT_FALSE(TownRewardManager::Get().Objects().empty()) << "the fly-outs go on over the field";
+}
+
+// The number on the HUD's level panel, also while a popup is over the field.
+std::string HudLevel() {
+    const UIElement* panel = SceneManager::FindChildByName(GetSceneMainField(), "LevelPanel_MainField", true);
+    const UIElement* level = panel != nullptr ? SceneManager::FindChildByName(panel, "Level", true) : nullptr;
+    return level != nullptr ? level->GetText() : "(none)";
+}
+
+// Level 2 needs 250 XP and caps energy at 35; level 3 caps it at 40 and brings 2 rubies and 1,000
+// gold. The player's town is stored at level 2 with 245 XP between two runs; the ready gold mine
+// pays 5 XP and 241 gold (its 20 % buff and one), so its harvest is the level-up.
+TEST(LevelUpScenario, AHarvestReachingTheLevelsNeedRaisesTheLevelTheServerKeepsAndTheHudShows) {
+    constexpr int kReadyMine = 4;
+    const StoreDataFolder kept;
+    ScenarioDriver::Options options;
+    options.keptFolder = kept.path;
+    int32_t account = 0;
+    {
+        ScenarioDriver first(options);
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(EnterField(first));
+        account = GameStateManager::Get().GetMyTown()->accountNo;
+    }
+    SetStatusSlots(kept.path + "/server", account, {{0, 2}, {1, 245}});
+    if (HasFatalFailure()) return;
+
+    ScenarioDriver game(options);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& town = *GameStateManager::Get().GetMyTown();
+    ASSERT_EQ(town.accountNo, account);
+    ASSERT_EQ(town.level, 2);
+    EXPECT_EQ(HudLevel(), "2");
+    EXPECT_EQ(town.GetMaxEnergy(), 35);
+    const int64_t gold = town.gold, cash = town.cash;
+
+    const RanchOnTileObjectInstance* mine = GetSceneMainField()->objects.FindObjectByRecordNo(kReadyMine);
+    ASSERT_NE(mine, nullptr);
+    UIPoint at;
+    ASSERT_TRUE(TapPointOn(*mine, at));
+    ASSERT_TRUE(game.TapAt(at.x, at.y));
+    ASSERT_TRUE(game.WaitUntil([&] { return CountRequests(game, "field/harvest_batch") == 1; }, 300));
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* sent = LastRequest(log, "field/harvest_batch");
+    ASSERT_NE(sent, nullptr);
+    PropertyTree body;
+    ASSERT_TRUE(body.Parse(sent->Field("j")));
+    EXPECT_EQ(body.GetString("f").substr(0, 2), "4,") << "the mine, and only it: " << sent->Field("j");
+
+    // The reply's new level opens the popup; the HUD and the cap follow the server's level.
+    ASSERT_TRUE(game.WaitUntil([] { return SceneManager::Get().IsSceneShown(SceneLevelUp::kName); }, 600));
+    EXPECT_EQ(LevelUpText("level"), "+ 3");
+    EXPECT_EQ(town.level, 3);
+    EXPECT_EQ(HudLevel(), "3");
+    EXPECT_EQ(town.GetMaxEnergy(), 40);
+    EXPECT_EQ(town.gold, gold + 241 + 1000);
+    EXPECT_EQ(town.cash, cash + 2);
+    const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt("T", 0), 3) << "the level the store keeps";
+    EXPECT_EQ(stored->GetInt("T", 1), 0) << "the XP counting on from the level's need";
+    EXPECT_EQ(stored->GetInt("T", 2), gold + 241 + 1000);
+    EXPECT_FALSE(game.SaveShot("LevelUpScenario.FromTheServer").empty());
 }
 
 }  // namespace

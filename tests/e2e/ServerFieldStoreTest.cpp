@@ -219,6 +219,58 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
     EXPECT_EQ(login->GetInt("ARBEIT_POINT"), helpPoints - 1);
 }
 
+// The helps a town may still receive as its visit shows them ("ARBEIT_REMAIN_COUNT" and
+// "ARBEIT_REMAIN_FOBJECT"), or -1 each when the visit was refused.
+std::pair<int, int> HelpsLeft(const StoreSession& visitor, int32_t host) {
+    const auto visit = visitor.Send("friend", "visit", R"({"a":)" + std::to_string(host) + "}");
+    if (visit->GetInt("S") != 0) return {-1, -1};
+    return {Data(*visit).GetInt("ARBEIT_REMAIN_COUNT"), Data(*visit).GetInt("ARBEIT_REMAIN_FOBJECT")};
+}
+
+TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
+    // The visit shows a town that never received a help 3 helps to receive and 2 objects to help.
+    // The sample town has three buildings that take help: the gold mines 4 and 5 and the tree 8.
+    constexpr int32_t kOtherHost = 30002;
+    const StoreDataFolder data;
+    int helper = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession owner{server};
+        ASSERT_NE(LogIn(owner, kSampleMember), nullptr);
+        StoreSession other{server};
+        ASSERT_NE(LogIn(other, kOtherHost), nullptr);
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kNewMember);
+        ASSERT_NE(login, nullptr);
+        helper = session.account;
+        ASSERT_GE(login->GetInt("ARBEIT_POINT"), 4) << "the helper has a point beyond the host's helps";
+        ASSERT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(3, 2));
+
+        const auto helped = session.Send("friend", "arbeit_batch", R"({"a":10001,"n":"4,0|5,0|8,0","t":0})");
+        ASSERT_EQ(helped->GetInt("S"), 0) << helped->ToJson();
+        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0));
+        // The owner collects the mine's help, so the mine could take one again, but the town has no
+        // help left to receive; the helper's last point is still good in another town.
+        const auto collected =
+            owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"","r":"","t":0})");
+        ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
+        ExpectRefusedAndNothingChanged(session, kNewMember, "friend", "arbeit_batch",
+                                       R"({"a":10001,"n":"4,0","t":0})", -1);
+        EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0));
+        const auto elsewhere = session.Send(
+            "friend", "arbeit_batch", R"({"a":)" + std::to_string(other.account) + R"(,"n":"4,0","t":0})");
+        ASSERT_EQ(elsewhere->GetInt("S"), 0) << elsewhere->ToJson();
+        EXPECT_EQ(HelpsLeft(session, other.account), std::make_pair(2, 1));
+    }
+    TestServer restarted(false, data.path);
+    ASSERT_TRUE(restarted.Running());
+    StoreSession session{restarted};
+    ASSERT_NE(LogIn(session, kNewMember), nullptr);
+    ASSERT_EQ(session.account, helper);
+    EXPECT_EQ(HelpsLeft(session, kSampleMember), std::make_pair(0, 0)) << "the count is kept";
+}
+
 TEST(ServerFieldStore, TimersEndedForCashChargeTheShownPriceAndPayOnce) {
     const StoreDataFolder data;
     std::vector<int> status;

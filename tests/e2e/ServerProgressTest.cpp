@@ -9,17 +9,14 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
-#include <thread>
 
 #include "App/PropertyTree.h"
-#include "GameStore.h"
-#include "ServerJson.h"
-#include "StoreTransaction.h"
-#include "TownStore.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -380,18 +377,6 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
     EXPECT_EQ(DragonOf(*after, 15)->GetInt("COSTUME02"), 2) << "the retry moved the wing";
     EXPECT_EQ(SlotOf(*after, kCashSlotNo), SlotOf(*failed, kCashSlotNo) - 5);
 }
-// Writes status values of an account into the store of a data folder no server runs on: a town
-// at a level no request can bring it back to.
-void SetStatusSlots(const std::string& folder, int64_t account, const std::vector<std::pair<size_t, int64_t>>& slots) {
-    server::GameStore store;
-    ASSERT_EQ(store.Open(folder + "/" + server::GameStore::kFileName,
-                         server::ReadFile(SourcePath("tools/testserver/data/store_schema.sql"))),
-              "");
-    server::TownStore town{store};
-    server::StoreTransaction transaction(store);
-    for (const auto& [slot, value] : slots) town.SetStatusSlot(account, slot, value);
-    ASSERT_TRUE(transaction.Commit());
-}
 
 TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyStopsAtTheCap) {
     // Level 2 needs 250 XP; level 3 brings 2 rubies and 1,000 gold. The sample's ready mine pays
@@ -471,6 +456,50 @@ TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyS
 }
 
 // The museum's progress as a reply lists it: "rewarded entries | chapter:counts ...".
+TEST(ServerProgress, EnergyAQuestRewardPaysStopsAtTheLevelsCap) {
+    // Quest 4001, met in every new town, pays 5 energy with 50 XP; level 5 caps energy at 50.
+    constexpr int kQuestEnergy = 5, kCap = 50;
+    const struct {
+        int32_t member;
+        int64_t energy;
+        int expected;
+    } kCases[] = {
+        {30201, 40, 40 + kQuestEnergy},  // below the cap after it
+        {30202, 48, kCap},               // stops at the cap
+        {30203, 60, 60},                 // above the cap (an energy pack's) stays, none added
+    };
+    const StoreDataFolder data;
+    std::vector<int> accounts;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        for (const auto& c : kCases) {
+            ASSERT_NE(LogIn(session, c.member), nullptr);
+            accounts.push_back(session.account);
+        }
+    }
+    for (size_t i = 0; i < accounts.size(); ++i)
+        SetStatusSlots(data.path, accounts[i], {{kEnergySlotNo, kCases[i].energy}});
+    TestServer server(false, data.path);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.member);
+        const std::unique_ptr<PropertyTree> before = LogIn(session, c.member);
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(SlotOf(*before, kLevelSlotNo), 5);
+        const std::unique_ptr<PropertyTree> reward = session.Send("quest", "reward", R"({"n":4001})");
+        ASSERT_EQ(reward->GetInt("S"), 0) << reward->ToJson();
+        EXPECT_EQ(SlotOf(*reward->GetObject("D"), kEnergySlotNo), c.expected);
+        EXPECT_EQ(SlotOf(*reward->GetObject("D"), kXpSlotNo), SlotOf(*before, kXpSlotNo) + 50)
+            << "the rest is paid";
+        const std::unique_ptr<PropertyTree> after = LogIn(session, c.member);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(SlotOf(*after, kEnergySlotNo), c.expected) << "what the store keeps";
+    }
+}
+
 std::string MuseumOf(const PropertyTree& reply) {
     const PropertyTree* progress = reply.GetObject("M");
     if (progress == nullptr) return "(none)";

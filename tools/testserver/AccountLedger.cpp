@@ -20,6 +20,12 @@ void AccountLedger::Spend(int account, int currency, int64_t amount) {
     town_.SetStatusSlot(account, index, held - amount);
 }
 
+void AccountLedger::Grant(int account, int currency, int64_t amount) {
+    if (amount <= 0) return;
+    if (currency == kEnergy) return levels_.GrantEnergy(town_, account, amount);
+    Spend(account, currency, -amount);
+}
+
 void AccountLedger::PutStatus(int account, cJSON* data) const {
     cJSON* status = cJSON_CreateArray();
     for (const int value : StatusOf(account)) cJSON_AddItemToArray(status, cJSON_CreateNumber(value));

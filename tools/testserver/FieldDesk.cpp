@@ -4,15 +4,19 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "FieldOccupancy.h"
 #include "QuestCounter.h"
 #include "ServerJson.h"
 
 namespace server {
 namespace {
 constexpr size_t kXpSlot = 1;
-constexpr int kTileGroupCells = 9;
+constexpr int kTileGroupCells = FieldOccupancy::kLandCells;
 // The visits' helps the account has left, as the login reports them.
 constexpr const char* kHelpPoints = "ARBEIT_POINT";
+// The helps a town may still receive and its objects that may still be helped, as a visit shows them.
+constexpr const char* kHelpsLeft = "ARBEIT_REMAIN_COUNT";
+constexpr const char* kHelpedObjectsLeft = "ARBEIT_REMAIN_FOBJECT";
 
 struct BatchEntry {
     int64_t number = 0;
@@ -45,9 +49,15 @@ bool ReadBatchList(const cJSON* request, const char* key, std::vector<BatchEntry
 
 }  // namespace
 
-FieldDesk::FieldDesk(const FieldMasterBook& book, const TownLevelBook& levels, AccountLedger& ledger,
+FieldDesk::FieldDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
                      TownStore& town, GameStore& store)
-    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book), levels_(levels) {}
+    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book) {
+    const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
+    const cJSON* shown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
+    visitHelpsLeft_ = JsonInt64(shown, kHelpsLeft, 0);
+    // As the client reads a town without the object count: the helps left.
+    visitHelpedObjectsLeft_ = JsonInt64(shown, kHelpedObjectsLeft, visitHelpsLeft_);
+}
 
 bool FieldDesk::Handles(const std::string& category, const std::string& action) const {
     if (category == "field")
@@ -91,9 +101,7 @@ std::string FieldDesk::Answer(int account, cJSON* data, cJSON* events) const {
 
 void FieldDesk::Grant(int account, int currency, int64_t amount) {
     if (amount <= 0) return;
-    // As the client sets it: energy gained stops at the level's cap.
-    if (currency == kEnergy) return levels_.GrantEnergy(town_, account, amount);
-    if (currency != FieldMasterBook::kTownXp) return ledger_.Spend(account, currency, -amount);
+    if (currency != FieldMasterBook::kTownXp) return ledger_.Grant(account, currency, amount);
     const std::vector<int> status = town_.Status(account);
     if (status.size() > kXpSlot) town_.SetStatusSlot(account, kXpSlot, status[kXpSlot] + amount);
 }
@@ -131,11 +139,17 @@ bool FieldDesk::Help(int account, int64_t host, int64_t objectNo, int64_t when) 
     std::optional<FieldWorkStore::Object> object = work_.FindObject(host, objectNo);
     const FieldMasterBook::Arbeit* arbeit = object ? book_.ArbeitOf(object->masterId) : nullptr;
     const int64_t points = town_.Value(account, kHelpPoints);
-    if (arbeit == nullptr || points < 1 || JsonInt64(object->extra.get(), "ARBEIT_ACCOUNT_NO", -1) > 0) return false;
+    const int64_t helpsLeft = town_.Value(host, kHelpsLeft, visitHelpsLeft_);
+    if (arbeit == nullptr || points < 1 || helpsLeft < 1 ||
+        JsonInt64(object->extra.get(), "ARBEIT_ACCOUNT_NO", -1) > 0)
+        return false;
     PutNumber(object->extra.get(), "ARBEIT_ACCOUNT_NO", account);
     PutNumber(object->extra.get(), "ARBEIT_TIME", static_cast<double>(when));
     if (!work_.UpdateObject(host, objectNo, object->masterId, object->extra.get())) return false;
     town_.SetValue(account, kHelpPoints, points - 1);
+    town_.SetValue(host, kHelpsLeft, helpsLeft - 1);
+    const int64_t objectsLeft = town_.Value(host, kHelpedObjectsLeft, visitHelpedObjectsLeft_);
+    town_.SetValue(host, kHelpedObjectsLeft, std::max<int64_t>(objectsLeft - 1, 0));
     for (int currency = 0; currency < FieldMasterBook::kCurrencies; ++currency)
         Grant(account, currency, arbeit->visitor[currency]);
     return true;
@@ -288,7 +302,8 @@ std::string FieldDesk::UnlockTileGroup(int account, const cJSON* request) {
     for (const int id : groups) {
         if (!work_.AddTileGroup(account, id)) return Refusal(kRefused);
         // The objects the store keeps on the land come with it; the client files them anew.
-        const int x0 = (id % 100) * kTileGroupCells, y0 = (id / 100) * kTileGroupCells;
+        const int x0 = (id % FieldOccupancy::kLandRowStride) * kTileGroupCells,
+                  y0 = (id / FieldOccupancy::kLandRowStride) * kTileGroupCells;
         for (const int64_t number :
              work_.ObjectsWithin(account, x0, y0, x0 + kTileGroupCells - 1, y0 + kTileGroupCells - 1))
             cJSON_AddItemToArray(objects, town_.FieldObjectRecord(account, number));

@@ -11,10 +11,11 @@
 //   mating receipt, whose hearts and gold are paid and which is over. Energy a harvest or a help
 //   pays stops at the cap of the town's level.
 // - friend/arbeit_batch {a, n, t}: each building of "n" in the town of "a" takes the visitor's
-//   help (one help point each, while the visitor has one): the building must be of a class that
-//   takes help (master_arbeit) and nobody's help may wait there; the visitor is paid the class's
-//   visitor amounts and the help waits for the owner (harvest_batch "a"). One that cannot refuses
-//   the whole batch.
+//   help (one help point each, while the visitor has one, and one of the helps the host's town may
+//   still receive, while it has one): the building must be of a class that takes help
+//   (master_arbeit) and nobody's help may wait there; the visitor is paid the class's visitor
+//   amounts and the help waits for the owner (harvest_batch "a"). One that cannot refuses the
+//   whole batch. A town that never received a help has the helps a visit's fixture shows left.
 // - field/harvest_unlock {n, c}: ends a running production for one cash per started unit of the
 //   time left (HARVEST_UNLOCK_WEIGHT_MINUTE seconds) and pays it.
 // - field/upgrade {f, n, ct, ca}: the master_fobject_upgrade row of the object's class: the object
@@ -34,13 +35,12 @@
 #include "FieldWorkStore.h"
 #include "GameDesk.h"
 #include "MatingReceiptStore.h"
-#include "TownLevelBook.h"
 #include "TownStore.h"
 
 namespace server {
 class FieldDesk : public GameDesk {
 public:
-    FieldDesk(const FieldMasterBook& book, const TownLevelBook& levels, AccountLedger& ledger, TownStore& town,
+    FieldDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger, TownStore& town,
               GameStore& store);
 
     bool Handles(const std::string& category, const std::string& action) const override;
@@ -94,9 +94,12 @@ private:
     FieldWorkStore work_;
     MatingReceiptStore receipts_;
     const FieldMasterBook& book_;
-    const TownLevelBook& levels_;
     BuffBook buffs_;
     std::mutex mutex_;
+    // What the visit's fixture shows a town that never received a help: the helps it may receive and
+    // its objects that may still be helped.
+    int64_t visitHelpsLeft_ = 0;
+    int64_t visitHelpedObjectsLeft_ = 0;
     std::map<int, std::map<int, int64_t>> forcedResearchSeconds_;  // account -> research -> seconds
 };
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "FieldWorkStore.h"
 #include "ServerCsv.h"
 #include "TownStore.h"
 
@@ -45,11 +46,13 @@ bool FieldOccupancy::DragonFits(GameStore& store, int64_t account, int x, int y,
             for (int dx = 0; dx < shape.width; ++dx) taken.insert({left + dx, top + dy});
         }
     }
+    FieldWorkStore lands(store);
     const Shape dragon = ShapeOf(TownStore::kDragonSpotObject, dir);
     for (int dy = 0; dy < dragon.height; ++dy) {
         for (int dx = 0; dx < dragon.width; ++dx) {
             const int cx = x + dx, cy = y + dy;
-            if (cx < 0 || cy < 0 || cx >= kGridCells || cy >= kGridCells || taken.count({cx, cy}) > 0)
+            if (cx < 0 || cy < 0 || cx >= kGridCells || cy >= kGridCells || taken.count({cx, cy}) > 0 ||
+                !lands.HasTileGroup(account, LandOf(cx, cy)))
                 return false;
         }
     }

@@ -1,10 +1,11 @@
 #pragma once
 // Whether a dragon may be set down on a cell of an account's town field, judged from the field
-// objects the store holds as the client judges a placement: inside the 44 x 44 grid, and on no
-// cell an object takes. An anchored building blocks its whole footprint and any other object
-// occupies its footprint, and a dragon may stand on neither, so every footprint counts; a dragon's
-// spot is 1 x 2. Footprints are master_field_object.csv's width and height, swapped for a turned
-// object ("DIR" 1).
+// objects and the unlocked lands the store holds as the client judges a placement: inside the
+// 44 x 44 grid, on land the town has unlocked (lands are 9 x 9 cells, the land of a cell being
+// x / 9 + (y / 9) * 100), and on no cell an object takes. An anchored building blocks its whole
+// footprint and any other object occupies its footprint, and a dragon may stand on neither, so
+// every footprint counts; a dragon's spot is 1 x 2. Footprints are master_field_object.csv's width and
+// height, swapped for a turned object ("DIR" 1).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -18,10 +19,15 @@ class FieldOccupancy {
 public:
     explicit FieldOccupancy(const std::string& root);
 
-    // Whether a dragon fits at (x, y) facing `dir` among the account's field objects.
+    // Whether a dragon fits at (x, y) facing `dir` on the account's unlocked land, among its field
+    // objects.
     bool DragonFits(GameStore& store, int64_t account, int x, int y, int dir) const;
+    // The land (tile group) a cell lies on.
+    static int LandOf(int x, int y) { return x / kLandCells + (y / kLandCells) * kLandRowStride; }
 
     static constexpr int kGridCells = 44;
+    static constexpr int kLandCells = 9;
+    static constexpr int kLandRowStride = 100;
 
 private:
     struct Shape {

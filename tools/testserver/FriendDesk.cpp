@@ -75,6 +75,11 @@ std::string FriendDesk::Visit(const std::string& body, const std::string& fixtur
     // The matings the town has left today, once one of them was used here.
     if (const int64_t matings = town_.Value(visited, "REMAIN_MATING_CNT", -1); matings >= 0)
         PutNumber(data, "TOWN_REMAIN_MATING_CNT", static_cast<double>(matings));
+    // The helps the town may still receive, once one was given there.
+    for (const char* helps : {"ARBEIT_REMAIN_COUNT", "ARBEIT_REMAIN_FOBJECT"}) {
+        if (const int64_t left = town_.Value(visited, helps, -1); left >= 0)
+            PutNumber(data, helps, static_cast<double>(left));
+    }
     return PrintJson(reply.get());
 }
 

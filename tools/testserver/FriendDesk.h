@@ -1,8 +1,9 @@
 #pragma once
 // The game server's friends, answered from the store.
 // friend/visit {"a"} answers with the visited account's town as the store holds it (its number,
-// level, name, field objects, dragons, researches and tiles), the rest of the visit (work and
-// mating offers) as the fixture has it; a town the store does not hold is the fixture's.
+// level, name, field objects, dragons, researches and tiles, and the matings and helps it has left
+// once one was used), the rest of the visit as the fixture has it; a town the store does not hold
+// is the fixture's.
 // friend/list and the login's "FRIEND_LIST" are the account's friends in the store; friend/add
 // {"a"} makes a player of the store a friend (-4 for the own account, a player the store does not
 // hold, or one already a friend; -3 while the own list holds kMaxFriends, -2 while the other

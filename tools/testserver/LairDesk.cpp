@@ -13,7 +13,7 @@ namespace server {
 namespace {
 constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
 constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
-constexpr int kNoRoom = -9;   // lair/place: the cell is not free for a dragon
+constexpr int kNoRoom = -9;   // lair/place: the cells are not free, or not unlocked, for a dragon
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
 constexpr int kPartnerCannotMate = -2;

@@ -5,7 +5,7 @@
 // - lair/unlock: hatches an egg at once for one ruby per started LAIR_UNLOCK_WEIGHT_MINUTE left;
 //   lair/drop: discards an egg; lair/place: the ready egg becomes a standing dragon of the store's
 //   numbering, with the typed name and the egg's race, level and parts, on a spot of its own;
-//   -9 when the cell is not free for a dragon (FieldOccupancy).
+//   -9 when the cells are not free for a dragon or not on the town's unlocked land (FieldOccupancy).
 // - lair/upgrade: the next expansion step (master_lair_expand.csv) for its currency and amount.
 // - mating/request: the account's standing dragon with a standing dragon of the partner's town
 //   (the costume text must be the partner's first ten parts) lays an egg in each free lair, two at

@@ -60,7 +60,7 @@ bool RewardGrant::Grant(int account, int kind, int id, int64_t count) {
             return count == 0 || AddCollection(account, id, count);
         case kCurrencyKind:
             if (id < 0 || id > kLastCurrency) return false;
-            ledger_.Spend(account, id, -count);
+            ledger_.Grant(account, id, count);
             return true;
         case kTownXpKind: {
             const std::vector<int> status = town_.Status(account);

@@ -98,15 +98,30 @@ bool IsSafeStaticPath(const std::string& path) {
 // endpoints and the static files, and the one-shot replies.
 struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
-        : ledger(town), billing(root, ledger), shop(root, ledger, town), dragons(ledger, town), lairs(root, ledger, town),
-          inventory(root, ledger, town), friends(root, ledger, store, town), mission(root, store, town, ledger),
-          gifts(root, ledger, store, town), spread(root, store, town, ledger), dailyBonus(ledger, store, town),
-          fieldBook(root), levels(root), field(fieldBook, levels, ledger, town, store), moneyTrees(fieldBook, ledger, town, store),
-          quests(root, store, town, ledger), collections(root, store, town, ledger),
-          tournaments(root, store, town, ledger), townEdit(root, fieldBook, ledger, town), museum(root, store, town, ledger) {}
+        : levels(root),
+          ledger(town, levels),
+          billing(root, ledger),
+          shop(root, ledger, town),
+          dragons(ledger, town),
+          lairs(root, ledger, town),
+          inventory(root, ledger, town),
+          friends(root, ledger, store, town),
+          mission(root, store, town, ledger),
+          gifts(root, ledger, store, town),
+          spread(root, store, town, ledger),
+          dailyBonus(ledger, store, town),
+          fieldBook(root),
+          field(root, fieldBook, ledger, town, store),
+          moneyTrees(fieldBook, ledger, town, store),
+          quests(root, store, town, ledger),
+          collections(root, store, town, ledger),
+          tournaments(root, store, town, ledger),
+          townEdit(root, fieldBook, ledger, town),
+          museum(root, store, town, ledger) {}
     server::FaultPlan accountFaults;
     server::FaultPlan staticFaults;
     server::ReplyQueue replies;
+    const server::TownLevelBook levels;
     server::AccountLedger ledger;
     server::BillingDesk billing;
     server::ShopDesk shop;
@@ -119,7 +134,6 @@ struct TestControls {
     server::SpreadDesk spread;
     server::DailyBonusDesk dailyBonus;
     const server::FieldMasterBook fieldBook;
-    const server::TownLevelBook levels;
     server::FieldDesk field;
     server::MoneyTreeDesk moneyTrees;
     server::QuestDesk quests;

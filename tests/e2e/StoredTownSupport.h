@@ -1,0 +1,13 @@
+#pragma once
+// A stored town set up the way no request can (a town at a lower level), written through the test
+// server's own store classes into the store of a data folder no server runs on: the next server
+// started on the folder serves it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Writes the status array values (slot, value) of the account; a failure fails the test.
+void SetStatusSlots(const std::string& folder, int64_t account,
+                    const std::vector<std::pair<size_t, int64_t>>& slots);
