@@ -1,5 +1,5 @@
 // The test server's store with a town of 500 records (the sample town grown with placed
-// buildings), in a WAL file as the run command keeps it: building a login reply from the store,
+// buildings), in a WAL file as the run command keeps it: building a login or a resume reply from the store,
 // one purchase in its own transaction (checked, charged, recorded, delivered, committed), a
 // message posted to the own wall with the wall's first page read back, one harvest, one mission
 // battle (started and finished, its drops and prizes delivered, the dragon's XP kept), and one
@@ -77,6 +77,26 @@ void BM_StoreLoginReplyOf500Records(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreLoginReplyOf500Records)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the resume reply takes from the store: the dragons, the helped buildings among the 500 records,
+// the counters, the new-present mark and the status array.
+void BM_StoreResumeReplyOf500Records(benchmark::State& state) {
+    BenchTown bench;
+    for (auto _ : state) {
+        server::StoreTransaction transaction(bench.store);
+        server::Json reply(cJSON_CreateObject());
+        cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+        bench.town.PutResumedTown(server::TownStore::kSampleAccount, data);
+        bench.gifts.PutLogin(server::TownStore::kSampleAccount, data);
+        bench.ledger.PutStatus(server::TownStore::kSampleAccount, data);
+        benchmark::DoNotOptimize(server::PrintJson(reply.get()));
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_StoreResumeReplyOf500Records)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_StorePurchaseIn500Records(benchmark::State& state) {
     BenchTown bench;

@@ -16,6 +16,7 @@
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
 #include "support/StoreSession.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace field_store {
@@ -145,6 +146,16 @@ std::map<int, std::pair<int, int>> Receipts(const PropertyTree& login) {
     return receipts;
 }
 
+// The buildings a resume reply lists with a friend's help waiting: number -> the helper's account.
+std::map<int, int> HelpedBuildings(const PropertyTree& data) {
+    std::map<int, int> helped;
+    for (int i = 0, size = data.GetArraySize("FOBJECT_FOR_ARBEIT"); i < size; ++i) {
+        const PropertyTree* row = data.GetObject("FOBJECT_FOR_ARBEIT", i);
+        helped[row->GetInt("NO")] = row->GetInt("ARBEIT_ACCOUNT_NO");
+    }
+    return helped;
+}
+
 TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBatchAndKept) {
     // The sample mine's help table row: the helper gets 5 XP, 20 gold and a heart; the owner 3 XP
     // and 30 gold. The sample master carries a receipt of 15 hearts and 200 gold.
@@ -156,6 +167,11 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession owner{server};
+        // A resume before the store first serves the town's login leaves the sample's receipt to it.
+        server.QueueReply("auth", "login",
+                          ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json")));
+        ASSERT_NE(LogIn(owner, kSampleMember), nullptr);
+        ASSERT_EQ(owner.Send("auth", "resume", "")->GetInt("S"), 0);
         const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
         ASSERT_NE(ownerLogin, nullptr);
         ASSERT_EQ(Receipts(*ownerLogin), (std::map<int, std::pair<int, int>>{{kIdleDragon, {15, 200}}}));
@@ -189,11 +205,19 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
         ASSERT_NE(helpedTown, nullptr);
         ASSERT_NE(FieldObject(*helpedTown, kReadyMine), nullptr);
         EXPECT_EQ(FieldObject(*helpedTown, kReadyMine)->GetInt("ARBEIT_ACCOUNT_NO"), helper);
+        // Coming back to the foreground, the owner hears of the help and the receipt waiting.
+        const auto resumed = owner.Send("auth", "resume", "");
+        ASSERT_EQ(resumed->GetInt("S"), 0) << resumed->ToJson();
+        EXPECT_EQ(HelpedBuildings(Data(*resumed)), (std::map<int, int>{{kReadyMine, helper}}));
+        EXPECT_EQ(Receipts(Data(*resumed)), (std::map<int, std::pair<int, int>>{{kIdleDragon, {15, 200}}}));
 
         // The owner collects the help and the master's receipt in one batch, once each.
         const auto collected = owner.Send("field", "harvest_batch", R"({"f":"","a":"4,0","d":"11,1","r":"","t":1})");
         ASSERT_EQ(collected->GetInt("S"), 0) << collected->ToJson();
         ownerStatus = StatusSlots(Data(*collected));
+        const auto collectedResume = owner.Send("auth", "resume", "");
+        EXPECT_TRUE(HelpedBuildings(Data(*collectedResume)).empty()) << collectedResume->ToJson();
+        EXPECT_TRUE(Receipts(Data(*collectedResume)).empty());
         expected = StatusSlots(*ownerLogin);
         expected[kXp] += kOwnerXp;
         expected[kGold] += kOwnerGold + 200;

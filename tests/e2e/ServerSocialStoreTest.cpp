@@ -144,6 +144,20 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
     EXPECT_EQ(RowNumbered(gifts, "NO", 5), nullptr);
     EXPECT_EQ(session.Send("inven", "kakao_accept", Numbered("n", 5))->GetInt("S"), -1);
     EXPECT_EQ(StatusSlots(*LogIn(session, kSampleMember)), statusAfter) << "the refusals changed nothing";
+
+    // A resume tells of a present while one waits untaken, and not once each is taken or deleted.
+    const auto newPresent = [&session] {
+        const std::unique_ptr<PropertyTree> resumed = session.Send("auth", "resume", "");
+        const PropertyTree* resumedData = resumed->GetObject("D");
+        return resumedData != nullptr ? resumedData->GetString("IS_NEW_PRESENT") : "no data";
+    };
+    EXPECT_EQ(newPresent(), "Y");
+    for (const PropertyTree* row : rows) {
+        if (row->GetString("IS_ACCEPT") == "Y") continue;
+        const std::string present = Numbered("n", row->GetInt("NO"));
+        ASSERT_EQ(session.Send("inven", "present_remove", present)->GetInt("S"), 0);
+    }
+    EXPECT_EQ(newPresent(), "N");
 }
 
 TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
@@ -267,6 +281,18 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
             EXPECT_EQ(session.Send("friend", refusal.action, Numbered(key, refusal.other))->GetInt("S"), refusal.status)
                 << refusal.action << " " << refusal.other;
         }
+        // A resume lists the friends as they are now, each with its profile.
+        const std::unique_ptr<PropertyTree> resumed = session.Send("auth", "resume", "");
+        const std::vector<const PropertyTree*> friendsNow = Rows(*resumed, "FRIEND_LIST");
+        EXPECT_NE(RowNumbered(friendsNow, "ACCOUNT_NO", kTao), nullptr);
+        EXPECT_EQ(RowNumbered(friendsNow, "ACCOUNT_NO", kFinn), nullptr);
+        const PropertyTree* resumedData = resumed->GetObject("D");
+        ASSERT_NE(resumedData, nullptr) << resumed->ToJson();
+        const PropertyTree* profiles = resumedData->GetObject("TANDREL_INFO_LIST");
+        ASSERT_NE(profiles, nullptr) << resumed->ToJson();
+        ASSERT_NE(profiles->GetObject(std::to_string(kTao)), nullptr);
+        EXPECT_EQ(profiles->GetObject(std::to_string(kTao))->GetString("NickName"), "Tao");
+        EXPECT_EQ(profiles->GetObject(std::to_string(kFinn)), nullptr);
 
         // A present to Mira: ten hearts for the sender, a cool-down of a day, then refused.
         const int64_t now = std::time(nullptr);

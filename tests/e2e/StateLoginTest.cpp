@@ -10,6 +10,7 @@
 #include "support/EventsLogin.h"
 #include "support/NetworkRecorder.h"
 #include "support/PlatformTestBed.h"
+#include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -76,7 +77,10 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     EXPECT_EQ(own.gold, 5000);
     EXPECT_TRUE(scenes.empty());
 
+    // The sample resume reply, whose status, dragon and helped building differ from the login's.
     server.Clear();
+    server.QueueReply("auth", "resume",
+                      ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_resume.json")));
     ASSERT_EQ(RequestAuthResume(), 1);
     ASSERT_TRUE(PumpNetworkIdle());
     EXPECT_EQ(Actions(server.Log()), (std::vector<std::string>{"auth/resume", "friend/visitlist"}));

@@ -61,8 +61,22 @@ std::string FriendDesk::Reply(int account, const std::string& /*category*/, cons
 
 void FriendDesk::PutLogin(int account, cJSON* data) {
     friends_.SeedFriends(account);
+    cJSON* rows = friends_.FriendRows(account);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "FRIEND_LIST");
-    cJSON_AddItemToObject(data, "FRIEND_LIST", friends_.FriendRows(account));
+    cJSON_AddItemToObject(data, "FRIEND_LIST", rows);
+    // Each friend's profile beside the others the data lists (the visitors' of a login).
+    cJSON* profiles = cJSON_GetObjectItemCaseSensitive(data, "TANDREL_INFO_LIST");
+    if (!cJSON_IsObject(profiles)) {
+        cJSON_DeleteItemFromObjectCaseSensitive(data, "TANDREL_INFO_LIST");
+        profiles = cJSON_AddObjectToObject(data, "TANDREL_INFO_LIST");
+    }
+    const cJSON* row = nullptr;
+    cJSON_ArrayForEach(row, rows) {
+        const std::string key = std::to_string(JsonInt(row, "ACCOUNT_NO", 0));
+        cJSON_DeleteItemFromObjectCaseSensitive(profiles, key.c_str());
+        cJSON_AddItemToObject(profiles, key.c_str(),
+                              cJSON_Duplicate(cJSON_GetObjectItemCaseSensitive(row, "TANDREL_INFO"), 1));
+    }
 }
 
 std::string FriendDesk::Visit(const std::string& body, const std::string& fixture) {

@@ -4,7 +4,8 @@
 // level, name, field objects, dragons, researches and tiles, and the matings and helps it has left
 // once one was used), the rest of the visit as the fixture has it; a town the store does not hold
 // is the fixture's.
-// friend/list and the login's "FRIEND_LIST" are the account's friends in the store; friend/add
+// friend/list and the login's and resume's "FRIEND_LIST" are the account's friends in the store,
+// whose profiles their "TANDREL_INFO_LIST" holds as the store has them; friend/add
 // {"a"} makes a player of the store a friend (-4 for the own account, a player the store does not
 // hold, or one already a friend; -3 while the own list holds kMaxFriends, -2 while the other
 // player's does) and answers with the new friend's row; friend/remove {"a"} ends a

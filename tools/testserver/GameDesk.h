@@ -22,7 +22,8 @@ public:
     // desk charges it later.
     virtual void NoteLogin(int /*account*/, const cJSON* /*reply*/) {}
     // Puts what the desk keeps of the account into the data of a login the store serves (not one
-    // a test queued), before NoteLogin.
+    // a test queued), before NoteLogin; and into the data of a resume reply, which holds only the
+    // town's members that may change meanwhile (no fixture members to rewrite).
     virtual void PutLogin(int /*account*/, cJSON* /*data*/) {}
     // The same for the members of such a login's reply beside its data (the museum progress "M").
     virtual void PutLoginReply(int /*account*/, cJSON* /*reply*/) {}

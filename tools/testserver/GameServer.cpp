@@ -178,6 +178,25 @@ void GameServer::MoveCooldowns(cJSON* data, int64_t written, int64_t now) {
     }
 }
 
+// What may have changed while the client was in the background, read from the store as the login
+// reads it, stamped with the clock to the millisecond. A session whose account has no town in the
+// store (a queued login of no account) gets the clock alone.
+std::string GameServer::ResumeReply(int account) {
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    Json reply(cJSON_CreateObject());
+    cJSON_AddNumberToObject(reply.get(), "S", 0);
+    cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(nowMs / 1000));
+    cJSON_AddNumberToObject(reply.get(), "UT", static_cast<double>(nowMs % 1000));
+    if (!town_.Exists(account)) return PrintJson(reply.get());
+    cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
+    town_.PutResumedTown(account, data);
+    for (GameDesk* desk : desks_) desk->PutLogin(account, data);
+    PutStatusOf(account, data);
+    return PrintJson(reply.get());
+}
+
 void GameServer::PutStatusOf(int account, cJSON* data) const {
     if (ledger_) ledger_->PutStatus(account, data);
 }
@@ -226,6 +245,7 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
         }
     }
     if (login) return LoginReply(FixtureReply("auth", "login"), body, false);
+    if (category == "auth" && action == "resume") return ResumeReply(account);
     if (category == "billing" && billing_) return billing_->Reply(account, action, body);
     for (GameDesk* desk : desks_) {
         if (desk->Handles(category, action))

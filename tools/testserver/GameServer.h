@@ -70,6 +70,8 @@ private:
     std::string LoginReply(const std::string& text, const std::string& body, bool queued);
     // The account a login of that body plays, made from the sample town when new.
     int64_t LoginAccount(const std::string& body, const cJSON* sample, int64_t written);
+    // The resume reply of the account from its stored town.
+    std::string ResumeReply(int account);
     void PutStatusOf(int account, cJSON* data) const;
     static void MoveCooldowns(cJSON* data, int64_t written, int64_t now);
     // A fresh login key filed for the account.

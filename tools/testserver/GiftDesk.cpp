@@ -126,6 +126,12 @@ std::string GiftDesk::TakeFriendGift(int account, int64_t giftNo) {
     return PrintJson(reply.get());
 }
 
+void GiftDesk::PutLogin(int account, cJSON* data) {
+    gifts_.SeedGifts(account, Now());
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "IS_NEW_PRESENT");
+    cJSON_AddStringToObject(data, "IS_NEW_PRESENT", gifts_.HoldsUntakenPresent(account) ? "Y" : "N");
+}
+
 std::string GiftDesk::Reply(int account, const std::string& category, const std::string& action,
                             const std::string& body, const std::string& /*fixture*/) {
     if (category == "msgwall") return WallReply(account, action, body);

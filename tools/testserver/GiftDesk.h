@@ -12,6 +12,7 @@
 // msgwall/send_msg posts to the wall of "a" with the writer's level, names and master dragon as the
 // store holds them; msgwall/delete removes a message from the deleter's own wall only (-1 for
 // another's wall or a message it does not hold); msgwall/today_msg sets the own wall's greeting.
+// A login or resume the store serves says "IS_NEW_PRESENT" "Y" while a present waits untaken, else "N".
 #include <string>
 
 #include "AccountLedger.h"
@@ -34,6 +35,7 @@ public:
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
+    void PutLogin(int account, cJSON* data) override;
 
 private:
     std::string Page(int account, GiftStore::Box box, const char* key, int64_t cursor);

@@ -76,6 +76,12 @@ bool GiftStore::MarkAccepted(int64_t account, int64_t no) {
     return update.Bind(1, account).Bind(2, no).Run() && store_.Changes() > 0;
 }
 
+bool GiftStore::HoldsUntakenPresent(int64_t account) {
+    StoreStatement read =
+        store_.Query("SELECT 1 FROM gift WHERE account_no = ?1 AND box = ?2 AND accepted = 0 LIMIT 1");
+    return read.Bind(1, account).Bind(2, kPresents).Step();
+}
+
 bool GiftStore::RemoveGift(int64_t account, Box box, int64_t no) {
     StoreStatement remove = store_.Query("DELETE FROM gift WHERE account_no = ?1 AND box = ?2 AND gift_no = ?3");
     return remove.Bind(1, account).Bind(2, box).Bind(3, no).Run() && store_.Changes() > 0;

@@ -42,6 +42,8 @@ public:
     std::vector<Gift> GiftsAfter(int64_t account, Box box, int64_t cursor, int rows);
     std::optional<Gift> FindGift(int64_t account, Box box, int64_t no);
     bool MarkAccepted(int64_t account, int64_t no);
+    // Whether a present of the account waits to be taken.
+    bool HoldsUntakenPresent(int64_t account);
     bool RemoveGift(int64_t account, Box box, int64_t no);
     // A new gift of the box; its number, or -1.
     int64_t AddGift(int64_t account, Box box, const Gift& gift);

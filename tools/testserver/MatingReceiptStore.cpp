@@ -12,10 +12,12 @@ constexpr const char* kListKey = "RECEIPTABLE_MATING_DRAGONS";
 }  // namespace
 
 void MatingReceiptStore::SeedOnce(int64_t account, const cJSON* data) {
-    if (town_.Value(account, kSeededMark) != 0) return;
+    // Data without the list (a resume reply's) has nothing to seed from and leaves it to the login.
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(data, kListKey);
+    if (list == nullptr || town_.Value(account, kSeededMark) != 0) return;
     town_.SetValue(account, kSeededMark, 1);
     const cJSON* row = nullptr;
-    cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(data, kListKey)) {
+    cJSON_ArrayForEach(row, list) {
         const int64_t dragonNo = JsonInt64(row, "DRAGON_NO", -1);
         if (JsonInt64(row, "RECEIPT_CNT", 0) < 1 || !town_.HoldsDragon(account, dragonNo, false)) continue;
         Add(account, dragonNo, JsonInt64(row, "FROM_ACCOUNT_NO", 0), JsonInt64(row, "EARNED_HEART", 0),

@@ -21,9 +21,9 @@ public:
     explicit MatingReceiptStore(TownStore& town) : town_(town), store_(town.Store()) {}
 
     // Stores the receipts of a login's "RECEIPTABLE_MATING_DRAGONS" for an account that never had
-    // its receipts stored, for the dragons it holds.
+    // its receipts stored, for the dragons it holds; data without that list seeds nothing.
     void SeedOnce(int64_t account, const cJSON* data);
-    // Replaces the login data's "RECEIPTABLE_MATING_DRAGONS" with the account's waiting receipts.
+    // Replaces the login's (or resume's) "RECEIPTABLE_MATING_DRAGONS" with the account's waiting receipts.
     void PutLogin(int64_t account, cJSON* data);
     // Takes the receipt waiting on the dragon; nothing (and nothing changed) when none waits.
     std::optional<Receipt> Take(int64_t account, int64_t dragonNo);

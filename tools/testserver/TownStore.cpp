@@ -438,12 +438,13 @@ bool TownStore::MarkDragon(int64_t account, int64_t dragonNo, const std::string&
         .Run();
 }
 
-void TownStore::PutFieldObjects(int64_t account, cJSON* data) {
+void TownStore::PutFieldObjects(int64_t account, cJSON* data, const char* key, const char* condition) {
     cJSON* list = cJSON_CreateArray();
-    StoreStatement read = store_.Query(std::string(kFieldObjectColumns) + "WHERE account_no = ?1 ORDER BY rowid");
+    StoreStatement read = store_.Query(std::string(kFieldObjectColumns) + "WHERE account_no = ?1" +
+                                       condition + " ORDER BY rowid");
     read.Bind(1, account);
     while (read.Step()) cJSON_AddItemToArray(list, FieldObjectRow(read));
-    Replace(data, "FOBJECT", list);
+    Replace(data, key, list);
 }
 
 void TownStore::PutDragons(int64_t account, cJSON* data) {
@@ -557,17 +558,7 @@ void TownStore::PutTown(int64_t account, cJSON* data) {
         PutNumber(data, "NO", static_cast<double>(account));
         Replace(data, "NICKNAME", cJSON_CreateString(read.Text(0).c_str()));
     }
-    // One read of the account's counters; the login's are put in their own order.
-    std::map<std::string, int64_t> values;
-    {
-        StoreStatement read = store_.Query("SELECT name, value FROM account_value WHERE account_no = ?1");
-        read.Bind(1, account);
-        while (read.Step()) values.emplace(read.Text(0), read.Int(1));
-    }
-    for (const char* name : kAccountValues) {
-        if (const auto value = values.find(name); value != values.end())
-            PutNumber(data, name, static_cast<double>(value->second));
-    }
+    PutAccountValues(account, data, kAccountValues);
     PutFieldObjects(account, data);
     PutDragons(account, data);
     PutSmallLists(account, data);
@@ -577,5 +568,28 @@ void TownStore::PutTown(int64_t account, cJSON* data) {
         if (Json record = ParseJson(tournament.Text(0)); cJSON_IsObject(record.get()))
             Replace(data, "TOURNAMENT", record.release());
     }
+}
+
+void TownStore::PutAccountValues(int64_t account, cJSON* data, std::span<const char* const> names) {
+    // One read of the account's counters; they are put in the order of `names`.
+    std::map<std::string, int64_t> values;
+    {
+        StoreStatement read = store_.Query("SELECT name, value FROM account_value WHERE account_no = ?1");
+        read.Bind(1, account);
+        while (read.Step()) values.emplace(read.Text(0), read.Int(1));
+    }
+    for (const char* name : names) {
+        if (const auto value = values.find(name); value != values.end())
+            PutNumber(data, name, static_cast<double>(value->second));
+    }
+}
+
+void TownStore::PutResumedTown(int64_t account, cJSON* data) {
+    PutDragons(account, data);
+    // The buildings a friend's help waits at until the owner collects it.
+    PutFieldObjects(account, data, "FOBJECT_FOR_ARBEIT",
+                    " AND json_valid(extra) AND COALESCE(json_extract(extra, '$.ARBEIT_ACCOUNT_NO'), 0) > 0");
+    static constexpr const char* kResumedValues[] = {"MESSAGE_WALL_LAST_NO", "DRAGON_INVENTORY_COUNT"};
+    PutAccountValues(account, data, kResumedValues);
 }
 }  // namespace server

@@ -4,6 +4,7 @@
 // change (status array, field objects, dragons). Callers hold a StoreTransaction.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
 
     // Replaces the stored members of a login (or visit) reply's data with the account's town.
     void PutTown(int64_t account, cJSON* data);
+    // Puts what may change while the client is in the background into a resume reply's data: the
+    // dragons (standing and stored), the field objects a friend's help waits at, the wall's newest
+    // number and the dragon inventory count.
+    void PutResumedTown(int64_t account, cJSON* data);
     // The inventory list ("INVEN") of the account put into a reply's data.
     void PutInventory(int64_t account, cJSON* data);
     std::vector<int> Status(int64_t account);
@@ -88,7 +93,11 @@ private:
     void SeedTown(int64_t account, const cJSON* sample, int64_t written, int64_t now);
     void SeedFieldObjects(int64_t account, const cJSON* list, int64_t written, int64_t now);
     void SeedDragons(int64_t account, const cJSON* list, bool stored, int64_t written, int64_t now);
-    void PutFieldObjects(int64_t account, cJSON* data);
+    // The account's field objects meeting the SQL `condition` (" AND ..." or empty) as the list `key`.
+    void PutFieldObjects(int64_t account, cJSON* data, const char* key = "FOBJECT",
+                         const char* condition = "");
+    // Those of the account's single counters in `names` that the store holds, each under its name.
+    void PutAccountValues(int64_t account, cJSON* data, std::span<const char* const> names);
     static cJSON* FieldObjectRow(const StoreStatement& row);
     static cJSON* DragonRow(const StoreStatement& row);
     void PutDragons(int64_t account, cJSON* data);
