@@ -56,7 +56,7 @@ bool DataManager::LoadMissionBattleEnemy() {
                      TextColumn("sprite_spectator", &R::sprite_spectator)},
                     {}, [this](CsvRow<R>& row, int32_t) {
                         if (row.key == 0) return;
-                        battleEnemies[row.key] = std::move(row.rec);
+                        StoreLastWins(battleEnemies, row);
                         battleEnemyIds.push_back(row.key);
                     });
     return true;

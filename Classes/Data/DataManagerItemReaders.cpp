@@ -59,7 +59,7 @@ bool DataManager::LoadCollection() {
     ReadCsvTable<R>("master_collection.csv", QuoteRule::NextQuote, columns, {},
                     [this](CsvRow<R>& row, int32_t) {
                         if (row.key == 0) return;
-                        collections[row.key] = std::move(row.rec);
+                        StoreLastWins(collections, row);
                         collectionIds.push_back(row.key);
                     });
     return true;
@@ -91,8 +91,10 @@ bool DataManager::LoadUsableItem() {
     std::vector<std::string> names;
     for (const auto& column : columns) names.push_back(column.name);
     CsvTableReader reader(file->view(), QuoteRule::NextQuote, names);
+    CsvRecordNode<R> node;
     while (reader.NextLine()) {
-        CsvRow<R> row;
+        ResetRecordNode<R>(node);
+        CsvRow<R> row(0, node);
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
         if (row.key == 0) continue;
         row.rec.usable_item_id = row.key;
@@ -101,7 +103,7 @@ bool DataManager::LoadUsableItem() {
         } else if (row.rec.effect_type_string == "package") {
             row.rec.package_list = ReadPackageFromLine(reader.Line());
         }
-        usableItems[row.key] = std::move(row.rec);
+        StoreLastWins(usableItems, row);
     }
     return true;
 }
@@ -130,7 +132,7 @@ bool DataManager::LoadDragonGrade() {
          IntColumn("max_price", &R::max_price), IntColumn("sell_currency_type", &R::sell_currency_type),
          IntColumn("sell_currency_amount", &R::sell_currency_amount)},
         {}, [this](CsvRow<R>& row, int32_t) {
-            if (row.key != 0) dragonGrades.emplace(row.key, std::move(row.rec));
+            if (row.key != 0) StoreAlongside(dragonGrades, row);
         });
     return true;
 }
@@ -145,7 +147,7 @@ bool DataManager::LoadPartsGrade() {
                     kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
                         if (row.key == kCsvKeyNotRead) return;
                         row.rec.parts = row.key;
-                        partsGrades.emplace(row.key, std::move(row.rec));
+                        StoreAlongside(partsGrades, row);
                     });
     return true;
 }
@@ -160,7 +162,7 @@ bool DataManager::LoadDragonPartsGrade() {
         kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.dragon_parts_grade = row.key;
-            dragonPartsGrades[row.key] = std::move(row.rec);
+            StoreLastWins(dragonPartsGrades, row);
         });
     return true;
 }

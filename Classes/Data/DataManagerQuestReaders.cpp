@@ -178,13 +178,15 @@ bool DataManager::LoadTileGroupFObject() {
     std::vector<std::string> names;
     for (const auto& column : columns) names.push_back(column.name);
     CsvTableReader reader(file->view(), QuoteRule::EndTrim, names);
+    CsvRecordNode<R> node;
     while (reader.NextLine()) {
         // Comment lines and stubs shorter than two characters are not rows.
         if (reader.Line().size() < 2 || reader.Line().front() == '#') continue;
-        CsvRow<R> row;
+        ResetRecordNode<R>(node);
+        CsvRow<R> row(0, node);
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
         if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8)
-            tileGroupFObjects.emplace(row.key, std::move(row.rec));
+            StoreAlongside(tileGroupFObjects, row);
     }
     return true;
 }

@@ -184,7 +184,7 @@ bool DataManager::LoadBillingItem() {
         kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.shop_id = row.key;
-            billingItems[row.key] = std::move(row.rec);
+            StoreLastWins(billingItems, row);
         });
     return true;
 }
@@ -201,7 +201,7 @@ bool DataManager::LoadEventBillingItem() {
         kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.event_billing_item_id = row.key;
-            eventBillingItems[row.key] = std::move(row.rec);
+            StoreLastWins(eventBillingItems, row);
         });
     return true;
 }
@@ -230,7 +230,7 @@ bool DataManager::LoadTreasureBox() {
                      AfterKey<R>({TextColumn("name", &R::name), displayList, TextColumn("bg_res", &R::bg_res),
                                   IntColumn("row_count", &R::row_count)})},
                     kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != kCsvKeyNotRead) treasureBoxes[row.key] = std::move(row.rec);
+                        if (row.key != kCsvKeyNotRead) StoreLastWins(treasureBoxes, row);
                     });
     return true;
 }
@@ -265,7 +265,7 @@ bool DataManager::LoadLairExpand() {
                     {}, [this](CsvRow<R>& row, int32_t) {
                         if (row.key < 1) return;
                         row.rec.step = row.key;
-                        lairExpands[row.key] = std::move(row.rec);
+                        StoreLastWins(lairExpands, row);
                     });
     return true;
 }

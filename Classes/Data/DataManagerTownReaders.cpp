@@ -15,7 +15,7 @@ bool DataManager::LoadTownLevel() {
                      IntColumn("research_fobject_cnt", &R::research_fobject_cnt)},
                     {}, [this](CsvRow<R>& row, int32_t) {
                         if (row.key == 0) return;
-                        townLevels[row.key] = std::move(row.rec);
+                        StoreLastWins(townLevels, row);
                         maxTownLevel = std::max(maxTownLevel, row.key);
                     });
     return true;
@@ -32,7 +32,7 @@ bool DataManager::LoadDragonLevel() {
          IntColumn("spread_rate", &R::spread_rate)},
         {}, [this](CsvRow<R>& row, int32_t) {
             if (row.key == 0) return;
-            dragonLevels[row.key] = std::move(row.rec);
+            StoreLastWins(dragonLevels, row);
             maxDragonLevel = std::max(maxDragonLevel, row.key);
         });
     return true;
@@ -99,7 +99,7 @@ bool DataManager::LoadFieldObjectLayer() {
         {}, [this](CsvRow<R>& row, int32_t) {
             if (row.key == 0) return;
             row.rec.id = row.key;
-            const FieldObjectLayerMasterRecord& stored = fieldObjectLayers[row.key] = std::move(row.rec);
+            const FieldObjectLayerMasterRecord& stored = StoreLastWins(fieldObjectLayers, row);
             if (!stored.land_sprite_name.empty()) LoadSprite(stored.land_sprite_name);
         });
     return true;
