@@ -18,10 +18,27 @@
 template <class Record>
 using CsvRecordNode = typename std::map<int32_t, Record>::node_type;
 
-// Makes the node ready for the next row: a new node holding a new record when the last row's node
-// went into a table, otherwise the same node with its record reset, so no field carries over.
+// The nodes of a table's earlier rows, taken out of the table (which is left empty) to hold the
+// rows read next. A reload then reuses the nodes, and the text storage of their records, instead of
+// freeing all of it and allocating it again. Whatever is not reused is freed with this.
 template <class Record>
-void ResetRecordNode(CsvRecordNode<Record>& node) {
+class CsvSpareNodes {
+public:
+    explicit CsvSpareNodes(std::map<int32_t, Record>& table) { spare_.swap(table); }
+    // A spare node (its record still holding the earlier row), or an empty node when none is left.
+    CsvRecordNode<Record> Take() {
+        return spare_.empty() ? CsvRecordNode<Record>{} : spare_.extract(spare_.begin());
+    }
+
+private:
+    std::map<int32_t, Record> spare_;
+};
+
+// Makes the node ready for the next row: when the last row's node went into a table, a spare node
+// or else a new one. A reused node has its record reset, so no field carries over.
+template <class Record>
+void ResetRecordNode(CsvRecordNode<Record>& node, CsvSpareNodes<Record>* spare = nullptr) {
+    if (!node && spare) node = spare->Take();
     if (node) {
         node.mapped() = Record{};
         return;
@@ -136,11 +153,12 @@ constexpr int32_t kCsvKeyNotRead = -1;
 FileDataPtr LoadTableFile(std::string_view fileName);
 
 // Reads every row of a table file: each row starts as a new record with the key `startKey`, the
-// columns set what the row carries, and `store` decides what to keep. Returns false when the file
-// is missing.
+// columns set what the row carries, and `store` decides what to keep. Rows are built in the spare
+// nodes, when given, before new ones. Returns false when the file is missing.
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const CsvColumnSet<Record>> sets,
-                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store,
+                  CsvSpareNodes<Record>* spare = nullptr) {
     FileDataPtr file = LoadTableFile(fileName);
     if (!file) return false;
     // The header is matched against views of the columns' own names: nothing is copied per column.
@@ -159,7 +177,7 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
     CsvRecordNode<Record> node;
     while (reader.NextLine()) {
-        ResetRecordNode<Record>(node);
+        ResetRecordNode<Record>(node, spare);
         CsvRow<Record> row(startKey, node);
         const int32_t fieldCount = reader.ForEachField(
             [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
@@ -170,15 +188,17 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
 
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vector<CsvColumnSet<Record>>& sets,
-                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store,
+                  CsvSpareNodes<Record>* spare = nullptr) {
     return ReadCsvTable<Record>(fileName, rowRule, std::span<const CsvColumnSet<Record>>(sets), startKey,
-                                store);
+                                store, spare);
 }
 
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::vector<CsvColumn<Record>> columns,
-                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store,
+                  CsvSpareNodes<Record>* spare = nullptr) {
     const CsvColumnSet<Record> set{std::move(columns)};
     return ReadCsvTable<Record>(fileName, rowRule, std::span<const CsvColumnSet<Record>>(&set, 1), startKey,
-                                store);
+                                store, spare);
 }

@@ -35,7 +35,7 @@ std::vector<PackageEntry> ReadPackageFromLine(std::string_view line) {
 
 bool DataManager::LoadCollection() {
     using R = CollectionMasterRecord;
-    collections.clear();
+    CsvSpareNodes<R> spare(collections);
     collectionIds.clear();
     std::vector<CsvColumn<R>> columns = {KeyColumn<R>("collection_id"),
                                          IntColumn("collection_type", &R::collection_type),
@@ -56,28 +56,30 @@ bool DataManager::LoadCollection() {
         columns.push_back({prefix + "ref_id", field(&CollectionRequirement::ref_id)});
         columns.push_back({prefix + "cnt", field(&CollectionRequirement::cnt)});
     }
-    ReadCsvTable<R>("master_collection.csv", QuoteRule::NextQuote, columns, {},
-                    [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == 0) return;
-                        StoreLastWins(collections, row);
-                        collectionIds.push_back(row.key);
-                    });
+    ReadCsvTable<R>(
+        "master_collection.csv", QuoteRule::NextQuote, columns, {},
+        [this](CsvRow<R>& row, int32_t) {
+            if (row.key == 0) return;
+            StoreLastWins(collections, row);
+            collectionIds.push_back(row.key);
+        },
+        &spare);
     return true;
 }
 
 bool DataManager::LoadCollectionItem() {
     using R = CollectionItemMasterRecord;
-    collectionItems.clear();
+    CsvSpareNodes<R> spare(collectionItems);
     ReadCsvTable<R>(
         "master_collection_item.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("collection_item_id"), TextColumn("name", &R::name), TextColumn("image", &R::image)},
-        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(collectionItems, row); });
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(collectionItems, row); }, &spare);
     return true;
 }
 
 bool DataManager::LoadUsableItem() {
     using R = UsableItemMasterRecord;
-    usableItems.clear();
+    CsvSpareNodes<R> spare(usableItems);
     FileDataPtr file = LoadTableFile("master_usable_item.csv");
     if (!file) return true;
     const std::vector<CsvColumn<R>> columns = {KeyColumn<R>("usable_item_id"),
@@ -93,7 +95,7 @@ bool DataManager::LoadUsableItem() {
     CsvTableReader reader(file->view(), QuoteRule::NextQuote, names);
     CsvRecordNode<R> node;
     while (reader.NextLine()) {
-        ResetRecordNode<R>(node);
+        ResetRecordNode<R>(node, &spare);
         CsvRow<R> row(0, node);
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
         if (row.key == 0) continue;
@@ -110,16 +112,18 @@ bool DataManager::LoadUsableItem() {
 
 bool DataManager::LoadDragonBall() {
     using R = DragonBallMasterRecord;
-    dragonBalls.clear();
+    CsvSpareNodes<R> spare(dragonBalls);
     ReadCsvTable<R>(
         "master_dragon_ball.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("ball_id"), TextColumn("name", &R::name), IntColumn("type", &R::type),
          IntColumn("breath_power", &R::breath_power),
          IntColumn("breath_costume_index", &R::breath_costume_index), TextColumn("image", &R::image)},
-        {}, [this](CsvRow<R>& row, int32_t) {
+        {},
+        [this](CsvRow<R>& row, int32_t) {
             row.rec.ball_id = row.key;
             StoreUnderNonZeroKey(dragonBalls, row);
-        });
+        },
+        &spare);
     return true;
 }
 
@@ -154,15 +158,17 @@ bool DataManager::LoadPartsGrade() {
 
 bool DataManager::LoadDragonPartsGrade() {
     using R = DragonPartsGradeMasterRecord;
-    dragonPartsGrades.clear();
+    CsvSpareNodes<R> spare(dragonPartsGrades);
     ReadCsvTable<R>(
         "master_dragon_parts_grade.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_grade_dragon_cnt", &R::max_grade_dragon_cnt),
          IntColumn("support_cash", &R::support_cash)},
-        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+        kCsvKeyNotRead,
+        [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.dragon_parts_grade = row.key;
             StoreLastWins(dragonPartsGrades, row);
-        });
+        },
+        &spare);
     return true;
 }
