@@ -14,11 +14,52 @@
 #include "App/FileData.h"
 #include "Data/CsvTableReader.h"
 
+// A map node holding one record, outside any table.
+template <class Record>
+using CsvRecordNode = typename std::map<int32_t, Record>::node_type;
+
+// The nodes of a table's earlier rows, taken out of the table (which is left empty) to hold the
+// rows read next. A reload then reuses the nodes, and the text storage of their records, instead of
+// freeing all of it and allocating it again. Whatever is not reused is freed with this.
+template <class Record>
+class CsvSpareNodes {
+public:
+    explicit CsvSpareNodes(std::map<int32_t, Record>& table) { spare_.swap(table); }
+    // A spare node (its record still holding the earlier row), or an empty node when none is left.
+    CsvRecordNode<Record> Take() {
+        return spare_.empty() ? CsvRecordNode<Record>{} : spare_.extract(spare_.begin());
+    }
+
+private:
+    std::map<int32_t, Record> spare_;
+};
+
+// Makes the node ready for the next row: when the last row's node went into a table, a spare node
+// or else a new one. A reused node has its record reset, so no field carries over.
+template <class Record>
+void ResetRecordNode(CsvRecordNode<Record>& node, CsvSpareNodes<Record>* spare = nullptr) {
+    if (!node && spare) node = spare->Take();
+    if (node) {
+        node.mapped() = Record{};
+        return;
+    }
+    std::map<int32_t, Record> holder;
+    holder.try_emplace(0);
+    node = holder.extract(holder.begin());
+}
+
+// The row being read. Its record is built inside a free map node, so a table keyed by number
+// takes the node itself (StoreLastWins, StoreAlongside): the record is never moved or copied into
+// the table, and the table allocates nothing of its own.
 template <class Record>
 struct CsvRow {
     int32_t key = 0;
     std::string textKey;
-    Record rec{};
+    CsvRecordNode<Record>& node;
+    Record& rec;
+
+    CsvRow(int32_t startKey, CsvRecordNode<Record>& freeNode)
+        : key(startKey), node(freeNode), rec(freeNode.mapped()) {}
 };
 
 template <class Record>
@@ -81,11 +122,28 @@ CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member)
             }};
 }
 
-// The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row. The
-// record moves into the table: the row is reset before the next line is read into it.
+// Keeps the row under its key: a repeated key keeps the later row, whole. Returns the stored record.
+template <class Record>
+Record& StoreLastWins(std::map<int32_t, Record>& table, CsvRow<Record>& row) {
+    row.node.key() = row.key;
+    // Rows mostly come in key order, where the end is the right place at once. A failed insert
+    // leaves the node with the row.
+    const auto at = table.insert(table.end(), std::move(row.node));
+    if (row.node) at->second = std::move(row.node.mapped());
+    return at->second;
+}
+
+// Keeps the row after the rows already under its key.
+template <class Record>
+void StoreAlongside(std::multimap<int32_t, Record>& table, CsvRow<Record>& row) {
+    row.node.key() = row.key;
+    table.insert(std::move(row.node));
+}
+
+// The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row.
 template <class Record>
 void StoreUnderNonZeroKey(std::map<int32_t, Record>& table, CsvRow<Record>& row) {
-    if (row.key != 0) table.insert_or_assign(row.key, std::move(row.rec));
+    if (row.key != 0) StoreLastWins(table, row);
 }
 
 // The start key of the tables whose rows can carry a key of 0: a row still holding it named no key.
@@ -95,11 +153,12 @@ constexpr int32_t kCsvKeyNotRead = -1;
 FileDataPtr LoadTableFile(std::string_view fileName);
 
 // Reads every row of a table file: each row starts as a new record with the key `startKey`, the
-// columns set what the row carries, and `store` decides what to keep. Returns false when the file
-// is missing.
+// columns set what the row carries, and `store` decides what to keep. Rows are built in the spare
+// nodes, when given, before new ones. Returns false when the file is missing.
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const CsvColumnSet<Record>> sets,
-                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store,
+                  CsvSpareNodes<Record>* spare = nullptr) {
     FileDataPtr file = LoadTableFile(fileName);
     if (!file) return false;
     // The header is matched against views of the columns' own names: nothing is copied per column.
@@ -116,11 +175,10 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
         groups.push_back(std::move(group));
     }
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
+    CsvRecordNode<Record> node;
     while (reader.NextLine()) {
-        // A new record per line rather than a copy of a template record: building an empty record
-        // costs nothing next to copying one field by field, and no field can carry over.
-        CsvRow<Record> row;
-        row.key = startKey;
+        ResetRecordNode<Record>(node, spare);
+        CsvRow<Record> row(startKey, node);
         const int32_t fieldCount = reader.ForEachField(
             [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
         store(row, fieldCount);
@@ -130,15 +188,17 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
 
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, const std::vector<CsvColumnSet<Record>>& sets,
-                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store,
+                  CsvSpareNodes<Record>* spare = nullptr) {
     return ReadCsvTable<Record>(fileName, rowRule, std::span<const CsvColumnSet<Record>>(sets), startKey,
-                                store);
+                                store, spare);
 }
 
 template <class Record>
 bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::vector<CsvColumn<Record>> columns,
-                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store) {
+                  int32_t startKey, const std::function<void(CsvRow<Record>&, int32_t fieldCount)>& store,
+                  CsvSpareNodes<Record>* spare = nullptr) {
     const CsvColumnSet<Record> set{std::move(columns)};
     return ReadCsvTable<Record>(fileName, rowRule, std::span<const CsvColumnSet<Record>>(&set, 1), startKey,
-                                store);
+                                store, spare);
 }

@@ -47,8 +47,8 @@ void CsvTableReader::ReadHeader() {
         start = separator + 1;
     }
     headerWidth_ = header_.size();
-    std::stable_sort(header_.begin(), header_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By name, then position: the order a stable sort by name gives, without its scratch buffer.
+    std::sort(header_.begin(), header_.end());
 }
 
 int32_t CsvTableReader::HeaderPosition(std::string_view name) const {

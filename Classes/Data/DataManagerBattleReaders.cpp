@@ -20,45 +20,48 @@ MedalReward MedalRewardOfWord(std::string_view word, int32_t count) {
 
 bool DataManager::LoadMissionBattleEnemy() {
     using R = MissionBattleEnemyMasterRecord;
-    battleEnemies.clear();
+    CsvSpareNodes<R> spare(battleEnemies);
     battleEnemyIds.clear();
     CsvColumn<R> hatchling{
         "hatchling", [](CsvRow<R>& row, std::string_view field) { row.rec.hatchling = CsvInt(field) != 0; }};
     CsvColumn<R> costume{"costume", [](CsvRow<R>& row, std::string_view field) {
                              ReadRepeatingCostumeList(field, row.rec.costume.data());
                          }};
-    ReadCsvTable<R>("mission_battle_enemy_client.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("enemy_id"),
-                     TextColumn("name", &R::name),
-                     IntColumn("type", &R::type),
-                     IntColumn("is_bose", &R::is_bose),
-                     TextColumn("sprite", &R::sprite),
-                     FloatColumn("scale", &R::scale),
-                     IntColumn("offset_y", &R::offset_y),
-                     IntColumn("level", &R::level),
-                     IntColumn("min_level", &R::min_level),
-                     IntColumn("hp", &R::hp),
-                     hatchling,
-                     IntColumn("race", &R::race),
-                     costume,
-                     IntColumn("try_gold", &R::try_gold),
-                     IntColumn("try_cash", &R::try_cash),
-                     IntColumn("try_energy", &R::try_energy),
-                     IntColumn("try_heart", &R::try_heart),
-                     IntColumn("skip_currency_type", &R::skip_currency_type),
-                     IntColumn("skip_currency_amount", &R::skip_currency_amount),
-                     TextColumn("snd_attack", &R::snd_attack),
-                     TextColumn("snd_hit", &R::snd_hit),
-                     TextColumn("snd_die", &R::snd_die),
-                     TextColumn("snd_bgm", &R::snd_bgm),
-                     TextColumn("bg_image", &R::bg_image),
-                     FloatColumn("bg_scale", &R::bg_scale),
-                     TextColumn("sprite_spectator", &R::sprite_spectator)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == 0) return;
-                        battleEnemies[row.key] = std::move(row.rec);
-                        battleEnemyIds.push_back(row.key);
-                    });
+    ReadCsvTable<R>(
+        "mission_battle_enemy_client.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("enemy_id"),
+         TextColumn("name", &R::name),
+         IntColumn("type", &R::type),
+         IntColumn("is_bose", &R::is_bose),
+         TextColumn("sprite", &R::sprite),
+         FloatColumn("scale", &R::scale),
+         IntColumn("offset_y", &R::offset_y),
+         IntColumn("level", &R::level),
+         IntColumn("min_level", &R::min_level),
+         IntColumn("hp", &R::hp),
+         hatchling,
+         IntColumn("race", &R::race),
+         costume,
+         IntColumn("try_gold", &R::try_gold),
+         IntColumn("try_cash", &R::try_cash),
+         IntColumn("try_energy", &R::try_energy),
+         IntColumn("try_heart", &R::try_heart),
+         IntColumn("skip_currency_type", &R::skip_currency_type),
+         IntColumn("skip_currency_amount", &R::skip_currency_amount),
+         TextColumn("snd_attack", &R::snd_attack),
+         TextColumn("snd_hit", &R::snd_hit),
+         TextColumn("snd_die", &R::snd_die),
+         TextColumn("snd_bgm", &R::snd_bgm),
+         TextColumn("bg_image", &R::bg_image),
+         FloatColumn("bg_scale", &R::bg_scale),
+         TextColumn("sprite_spectator", &R::sprite_spectator)},
+        {},
+        [this](CsvRow<R>& row, int32_t) {
+            if (row.key == 0) return;
+            StoreLastWins(battleEnemies, row);
+            battleEnemyIds.push_back(row.key);
+        },
+        &spare);
     return true;
 }
 
@@ -100,22 +103,24 @@ bool DataManager::LoadMissionBattleEnemyMedal() {
 
 bool DataManager::LoadMissionBattleStartItem() {
     using R = MissionBattleStartItemMasterRecord;
-    battleStartItems.clear();
-    ReadCsvTable<R>("mission_battle_start_item.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("start_item_id"), TextColumn("description", &R::description),
-                     TextColumn("name", &R::name), IntColumn("try_gold", &R::try_gold),
-                     IntColumn("try_cash", &R::try_cash), IntColumn("try_energy", &R::try_energy),
-                     IntColumn("try_heart", &R::try_heart)},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(battleStartItems, row); });
+    CsvSpareNodes<R> spare(battleStartItems);
+    ReadCsvTable<R>(
+        "mission_battle_start_item.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("start_item_id"), TextColumn("description", &R::description),
+         TextColumn("name", &R::name), IntColumn("try_gold", &R::try_gold),
+         IntColumn("try_cash", &R::try_cash), IntColumn("try_energy", &R::try_energy),
+         IntColumn("try_heart", &R::try_heart)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(battleStartItems, row); }, &spare);
     return true;
 }
 
 bool DataManager::LoadMissionBattleBreath() {
     using R = MissionBattleBreathMasterRecord;
-    battleBreaths.clear();
-    ReadCsvTable<R>("mission_battle_breath.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("breath_id"), TextColumn("sndDragon", &R::sndDragon),
-                     TextColumn("sndMonster", &R::sndMonster)},
-                    {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(battleBreaths, row); });
+    CsvSpareNodes<R> spare(battleBreaths);
+    ReadCsvTable<R>(
+        "mission_battle_breath.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("breath_id"), TextColumn("sndDragon", &R::sndDragon),
+         TextColumn("sndMonster", &R::sndMonster)},
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(battleBreaths, row); }, &spare);
     return true;
 }

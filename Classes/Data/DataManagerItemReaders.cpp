@@ -35,7 +35,7 @@ std::vector<PackageEntry> ReadPackageFromLine(std::string_view line) {
 
 bool DataManager::LoadCollection() {
     using R = CollectionMasterRecord;
-    collections.clear();
+    CsvSpareNodes<R> spare(collections);
     collectionIds.clear();
     std::vector<CsvColumn<R>> columns = {KeyColumn<R>("collection_id"),
                                          IntColumn("collection_type", &R::collection_type),
@@ -56,28 +56,30 @@ bool DataManager::LoadCollection() {
         columns.push_back({prefix + "ref_id", field(&CollectionRequirement::ref_id)});
         columns.push_back({prefix + "cnt", field(&CollectionRequirement::cnt)});
     }
-    ReadCsvTable<R>("master_collection.csv", QuoteRule::NextQuote, columns, {},
-                    [this](CsvRow<R>& row, int32_t) {
-                        if (row.key == 0) return;
-                        collections[row.key] = std::move(row.rec);
-                        collectionIds.push_back(row.key);
-                    });
+    ReadCsvTable<R>(
+        "master_collection.csv", QuoteRule::NextQuote, columns, {},
+        [this](CsvRow<R>& row, int32_t) {
+            if (row.key == 0) return;
+            StoreLastWins(collections, row);
+            collectionIds.push_back(row.key);
+        },
+        &spare);
     return true;
 }
 
 bool DataManager::LoadCollectionItem() {
     using R = CollectionItemMasterRecord;
-    collectionItems.clear();
+    CsvSpareNodes<R> spare(collectionItems);
     ReadCsvTable<R>(
         "master_collection_item.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("collection_item_id"), TextColumn("name", &R::name), TextColumn("image", &R::image)},
-        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(collectionItems, row); });
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(collectionItems, row); }, &spare);
     return true;
 }
 
 bool DataManager::LoadUsableItem() {
     using R = UsableItemMasterRecord;
-    usableItems.clear();
+    CsvSpareNodes<R> spare(usableItems);
     FileDataPtr file = LoadTableFile("master_usable_item.csv");
     if (!file) return true;
     const std::vector<CsvColumn<R>> columns = {KeyColumn<R>("usable_item_id"),
@@ -91,8 +93,10 @@ bool DataManager::LoadUsableItem() {
     std::vector<std::string> names;
     for (const auto& column : columns) names.push_back(column.name);
     CsvTableReader reader(file->view(), QuoteRule::NextQuote, names);
+    CsvRecordNode<R> node;
     while (reader.NextLine()) {
-        CsvRow<R> row;
+        ResetRecordNode<R>(node, &spare);
+        CsvRow<R> row(0, node);
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
         if (row.key == 0) continue;
         row.rec.usable_item_id = row.key;
@@ -101,23 +105,25 @@ bool DataManager::LoadUsableItem() {
         } else if (row.rec.effect_type_string == "package") {
             row.rec.package_list = ReadPackageFromLine(reader.Line());
         }
-        usableItems[row.key] = std::move(row.rec);
+        StoreLastWins(usableItems, row);
     }
     return true;
 }
 
 bool DataManager::LoadDragonBall() {
     using R = DragonBallMasterRecord;
-    dragonBalls.clear();
+    CsvSpareNodes<R> spare(dragonBalls);
     ReadCsvTable<R>(
         "master_dragon_ball.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("ball_id"), TextColumn("name", &R::name), IntColumn("type", &R::type),
          IntColumn("breath_power", &R::breath_power),
          IntColumn("breath_costume_index", &R::breath_costume_index), TextColumn("image", &R::image)},
-        {}, [this](CsvRow<R>& row, int32_t) {
+        {},
+        [this](CsvRow<R>& row, int32_t) {
             row.rec.ball_id = row.key;
             StoreUnderNonZeroKey(dragonBalls, row);
-        });
+        },
+        &spare);
     return true;
 }
 
@@ -130,7 +136,7 @@ bool DataManager::LoadDragonGrade() {
          IntColumn("max_price", &R::max_price), IntColumn("sell_currency_type", &R::sell_currency_type),
          IntColumn("sell_currency_amount", &R::sell_currency_amount)},
         {}, [this](CsvRow<R>& row, int32_t) {
-            if (row.key != 0) dragonGrades.emplace(row.key, std::move(row.rec));
+            if (row.key != 0) StoreAlongside(dragonGrades, row);
         });
     return true;
 }
@@ -145,22 +151,24 @@ bool DataManager::LoadPartsGrade() {
                     kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
                         if (row.key == kCsvKeyNotRead) return;
                         row.rec.parts = row.key;
-                        partsGrades.emplace(row.key, std::move(row.rec));
+                        StoreAlongside(partsGrades, row);
                     });
     return true;
 }
 
 bool DataManager::LoadDragonPartsGrade() {
     using R = DragonPartsGradeMasterRecord;
-    dragonPartsGrades.clear();
+    CsvSpareNodes<R> spare(dragonPartsGrades);
     ReadCsvTable<R>(
         "master_dragon_parts_grade.csv", QuoteRule::NextQuote,
         {KeyColumn<R>("dragon_parts_grade"), IntColumn("max_grade_dragon_cnt", &R::max_grade_dragon_cnt),
          IntColumn("support_cash", &R::support_cash)},
-        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+        kCsvKeyNotRead,
+        [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.dragon_parts_grade = row.key;
-            dragonPartsGrades[row.key] = std::move(row.rec);
-        });
+            StoreLastWins(dragonPartsGrades, row);
+        },
+        &spare);
     return true;
 }

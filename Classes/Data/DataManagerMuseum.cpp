@@ -78,7 +78,7 @@ bool DataManager::LoadMuseumChapterInfo() {
         {KeyColumn<R>("chapter_id"), IntColumn("min_level", &R::min_level),
          IntColumn("is_event", &R::is_event), ignoredDate("event_start_date"), ignoredDate("event_end_date")},
         {}, [this](CsvRow<R>& row, int32_t) {
-            if (row.key != 0 && row.rec.is_event == 0) museumChapters[row.key] = std::move(row.rec);
+            if (row.key != 0 && row.rec.is_event == 0) StoreLastWins(museumChapters, row);
         });
     return LoadMuseumChapterReward();
 }
@@ -121,7 +121,7 @@ bool DataManager::LoadMuseum() {
                         if (row.key == 0 || chapter == museumChapters.end() || chapter->second.is_event != 0)
                             return;
                         FillDisplayCostume(row.rec);
-                        museums[row.key] = std::move(row.rec);
+                        StoreLastWins(museums, row);
                     });
     return true;
 }

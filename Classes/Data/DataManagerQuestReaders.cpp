@@ -18,7 +18,7 @@ std::vector<int32_t> ReadIntList(std::string_view field) {
 
 bool DataManager::LoadQuest() {
     using R = QuestMasterRecord;
-    quests.clear();
+    CsvSpareNodes<R> spare(quests);
     auto dropped = [](const char* name) { return CsvColumn<R>{name, [](CsvRow<R>&, std::string_view) {}}; };
     auto pair = [](const char* name, std::string(R::*member)[2], int index) {
         return CsvColumn<R>{name, [member, index](CsvRow<R>& row, std::string_view field) {
@@ -36,40 +36,42 @@ bool DataManager::LoadQuest() {
                               row.rec.reward_fobject_id_list.assign(field);
                               row.rec.reward_fobject_id = CsvInt(field);
                           }};
-    ReadCsvTable<R>("master_quest.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("quest_id"),
-                     dropped("quest_title"),
-                     dropped("quest_script"),
-                     dropped("quest_hint"),
-                     pair("condition1_type", &R::condition_type, 0),
-                     pair("condition1_param1", &R::condition_param1, 0),
-                     pair("condition1_param2", &R::condition_param2, 0),
-                     dropped("condition1_text"),
-                     isUnlock,
-                     IntColumn("unlock_currency_amount", &R::unlock_currency_amount),
-                     pair("condition2_type", &R::condition_type, 1),
-                     pair("condition2_param1", &R::condition_param1, 1),
-                     pair("condition2_param2", &R::condition_param2, 1),
-                     dropped("condition2_text"),
-                     IntColumn("require_town_level_min", &R::require_town_level_min),
-                     levelMax,
-                     IntColumn("prev_quest1_id", &R::prev_quest1_id),
-                     IntColumn("reward_town_xp", &R::reward_town_xp),
-                     IntColumn("reward_gold", &R::reward_gold),
-                     IntColumn("reward_cash", &R::reward_cash),
-                     IntColumn("reward_heart", &R::reward_heart),
-                     IntColumn("reward_energy", &R::reward_energy),
-                     TextColumn("quest_reward_items", &R::quest_reward_items),
-                     IntColumn("require_quest_npc_id", &R::require_quest_npc_id),
-                     fobjects,
-                     IntColumn("reward_dragon_ball_id", &R::reward_dragon_ball_id),
-                     IntColumn("reward_collection_item_id_list", &R::reward_collection_item_id)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        // A row without the column has no upper end either.
-                        if (row.rec.require_town_level_max == 0)
-                            row.rec.require_town_level_max = kOpenLevelMax;
-                        StoreUnderNonZeroKey(quests, row);
-                    });
+    ReadCsvTable<R>(
+        "master_quest.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("quest_id"),
+         dropped("quest_title"),
+         dropped("quest_script"),
+         dropped("quest_hint"),
+         pair("condition1_type", &R::condition_type, 0),
+         pair("condition1_param1", &R::condition_param1, 0),
+         pair("condition1_param2", &R::condition_param2, 0),
+         dropped("condition1_text"),
+         isUnlock,
+         IntColumn("unlock_currency_amount", &R::unlock_currency_amount),
+         pair("condition2_type", &R::condition_type, 1),
+         pair("condition2_param1", &R::condition_param1, 1),
+         pair("condition2_param2", &R::condition_param2, 1),
+         dropped("condition2_text"),
+         IntColumn("require_town_level_min", &R::require_town_level_min),
+         levelMax,
+         IntColumn("prev_quest1_id", &R::prev_quest1_id),
+         IntColumn("reward_town_xp", &R::reward_town_xp),
+         IntColumn("reward_gold", &R::reward_gold),
+         IntColumn("reward_cash", &R::reward_cash),
+         IntColumn("reward_heart", &R::reward_heart),
+         IntColumn("reward_energy", &R::reward_energy),
+         TextColumn("quest_reward_items", &R::quest_reward_items),
+         IntColumn("require_quest_npc_id", &R::require_quest_npc_id),
+         fobjects,
+         IntColumn("reward_dragon_ball_id", &R::reward_dragon_ball_id),
+         IntColumn("reward_collection_item_id_list", &R::reward_collection_item_id)},
+        {},
+        [this](CsvRow<R>& row, int32_t) {
+            // A row without the column has no upper end either.
+            if (row.rec.require_town_level_max == 0) row.rec.require_town_level_max = kOpenLevelMax;
+            StoreUnderNonZeroKey(quests, row);
+        },
+        &spare);
     return true;
 }
 
@@ -115,21 +117,24 @@ bool DataManager::LoadQuestClient() {
 
 bool DataManager::LoadQuestNpc() {
     using R = QuestNpcMasterRecord;
-    questNpcs.clear();
-    ReadCsvTable<R>("master_quest_npc_client.csv", QuoteRule::EndTrim,
-                    {KeyColumn<R>("quest_npc_id"), TextColumn("name", &R::name),
-                     TextColumn("talk_portrait", &R::talk_portrait), TextColumn("icon", &R::icon),
-                     TextColumn("disable_icon", &R::disable_icon)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        row.rec.quest_npc_id = row.key;
-                        StoreUnderNonZeroKey(questNpcs, row);
-                    });
+    CsvSpareNodes<R> spare(questNpcs);
+    ReadCsvTable<R>(
+        "master_quest_npc_client.csv", QuoteRule::EndTrim,
+        {KeyColumn<R>("quest_npc_id"), TextColumn("name", &R::name),
+         TextColumn("talk_portrait", &R::talk_portrait), TextColumn("icon", &R::icon),
+         TextColumn("disable_icon", &R::disable_icon)},
+        {},
+        [this](CsvRow<R>& row, int32_t) {
+            row.rec.quest_npc_id = row.key;
+            StoreUnderNonZeroKey(questNpcs, row);
+        },
+        &spare);
     return true;
 }
 
 bool DataManager::LoadTileGroup() {
     using R = TileGroupMasterRecord;
-    tileGroups.clear();
+    CsvSpareNodes<R> spare(tileGroups);
     CsvColumn<R> refs{"ref_tile_group_ids", [](CsvRow<R>& row, std::string_view field) {
                           row.rec.ref_tile_group_ids = ReadIntList(field);
                       }};
@@ -141,7 +146,7 @@ bool DataManager::LoadTileGroup() {
          IntColumn("currency_amount", &R::currency_amount),
          IntColumn("cash_unlock_amount", &R::cash_unlock_amount), TextColumn("tile_name", &R::tile_name),
          refs},
-        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(tileGroups, row); });
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(tileGroups, row); }, &spare);
     return true;
 }
 
@@ -178,20 +183,22 @@ bool DataManager::LoadTileGroupFObject() {
     std::vector<std::string> names;
     for (const auto& column : columns) names.push_back(column.name);
     CsvTableReader reader(file->view(), QuoteRule::EndTrim, names);
+    CsvRecordNode<R> node;
     while (reader.NextLine()) {
         // Comment lines and stubs shorter than two characters are not rows.
         if (reader.Line().size() < 2 || reader.Line().front() == '#') continue;
-        CsvRow<R> row;
+        ResetRecordNode<R>(node);
+        CsvRow<R> row(0, node);
         reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
         if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8)
-            tileGroupFObjects.emplace(row.key, std::move(row.rec));
+            StoreAlongside(tileGroupFObjects, row);
     }
     return true;
 }
 
 bool DataManager::LoadResearch() {
     using R = ResearchMasterRecord;
-    researches.clear();
+    CsvSpareNodes<R> spare(researches);
     ReadCsvTable<R>(
         "master_research.csv", QuoteRule::EndTrim,
         {KeyColumn<R>("research_id"), TextColumn("research_name", &R::research_name),
@@ -199,13 +206,13 @@ bool DataManager::LoadResearch() {
          IntColumn("require_town_level", &R::require_town_level), IntColumn("try_gold", &R::try_gold),
          IntColumn("try_energy", &R::try_energy), IntColumn("reward_gold", &R::reward_gold),
          IntColumn("reward_heart", &R::reward_heart), IntColumn("reward_town_xp", &R::reward_town_xp)},
-        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(researches, row); });
+        {}, [this](CsvRow<R>& row, int32_t) { StoreUnderNonZeroKey(researches, row); }, &spare);
     return true;
 }
 
 bool DataManager::LoadNpcTemplate() {
     using R = NpcTemplateMasterRecord;
-    npcTemplates.clear();
+    CsvSpareNodes<R> spare(npcTemplates);
     CsvColumn<R> costume{"costume", [](CsvRow<R>& row, std::string_view field) {
                              row.rec.costume = {};
                              // Pieces past the twelfth slot have no place in the record.
@@ -221,23 +228,27 @@ bool DataManager::LoadNpcTemplate() {
          TextColumn("talk_interval_sec", &R::talk_interval_sec), TextColumn("script", &R::script),
          TextColumn("script_touch", &R::script_touch), TextColumn("script_friend", &R::script_friend),
          TextColumn("script_dragon_levelup", &R::script_dragon_levelup)},
-        {}, [this](CsvRow<R>& row, int32_t) {
+        {},
+        [this](CsvRow<R>& row, int32_t) {
             row.rec.npc_classid = row.key;
             StoreUnderNonZeroKey(npcTemplates, row);
-        });
+        },
+        &spare);
     return true;
 }
 
 bool DataManager::LoadNpcCondition() {
     using R = NpcConditionMasterRecord;
-    npcConditions.clear();
+    CsvSpareNodes<R> spare(npcConditions);
     ReadCsvTable<R>(
         "master_npc_condition.csv", QuoteRule::EndTrim,
         {KeyColumn<R>("id"), IntColumn("npc_classid", &R::npc_classid),
          TextColumn("condition_type", &R::condition_type), TextColumn("condition_num", &R::condition_num)},
-        {}, [this](CsvRow<R>& row, int32_t) {
+        {},
+        [this](CsvRow<R>& row, int32_t) {
             row.rec.id = row.key;
             StoreUnderNonZeroKey(npcConditions, row);
-        });
+        },
+        &spare);
     return true;
 }

@@ -84,7 +84,7 @@ CsvColumnSet<Record> AfterKey(std::vector<CsvColumn<Record>> columns) {
 
 bool DataManager::LoadShop() {
     using R = ShopMasterRecord;
-    shopItems.clear();
+    CsvSpareNodes<R> spare(shopItems);
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
                            row.rec.stats.assign(field);
                            if (row.rec.object_kind == 0) DecodeShopDragon(field, row.rec.dragon);
@@ -99,47 +99,50 @@ bool DataManager::LoadShop() {
                            const int32_t value = CsvInt(field);
                            row.rec.scale = value < 1 ? 100 : value;
                        }};
-    ReadCsvTable<R>("master_shop.csv", QuoteRule::NextQuote,
-                    {KeyColumn<R>("shop_id"),
-                     IntColumn("object_kind", &R::object_kind),
-                     IntColumn("object_id", &R::object_id),
-                     stats,
-                     matingBuff,
-                     IntColumn("category", &R::category),
-                     NumberFlagColumn("visible", &R::visible),
-                     TextColumn("version", &R::version),
-                     TextColumn("start_date", &R::start_date),
-                     TextColumn("end_date", &R::end_date),
-                     directUse,
-                     TextColumn("string_id", &R::string_id),
-                     IntColumn("sort", &R::sort),
-                     TextColumn("script", &R::script),
-                     LineBreakColumn("desc", &R::desc),
-                     TextColumn("image", &R::image),
-                     TextColumn("sprite", &R::sprite),
-                     NumberFlagColumn("check_unlockitem", &R::check_unlockitem),
-                     IntColumn("currency_type", &R::currency_type),
-                     IntColumn("currency_amount", &R::currency_amount),
-                     IntColumn("discount_price", &R::discount_price),
-                     IntColumn("price_type", &R::price_type),
-                     IntColumn("price_modifier", &R::price_modifier),
-                     IntColumn("mark_type", &R::mark_type),
-                     IntColumn("required_town_level", &R::required_town_level),
-                     IntColumn("town_xp", &R::town_xp),
-                     IntColumn("gold", &R::gold),
-                     IntColumn("heart", &R::heart),
-                     IntColumn("energy", &R::energy),
-                     IntColumn("cash", &R::cash),
-                     IntColumn("npc_id", &R::npc_id),
-                     scale,
-                     IntColumn("offset_x", &R::offset_x),
-                     IntColumn("offset_y", &R::offset_y),
-                     IntColumn("limit_buy_count", &R::limit_buy_count),
-                     IntColumn("limit_period_day", &R::limit_period_day)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        row.rec.shop_id = row.key;
-                        StoreUnderNonZeroKey(shopItems, row);
-                    });
+    ReadCsvTable<R>(
+        "master_shop.csv", QuoteRule::NextQuote,
+        {KeyColumn<R>("shop_id"),
+         IntColumn("object_kind", &R::object_kind),
+         IntColumn("object_id", &R::object_id),
+         stats,
+         matingBuff,
+         IntColumn("category", &R::category),
+         NumberFlagColumn("visible", &R::visible),
+         TextColumn("version", &R::version),
+         TextColumn("start_date", &R::start_date),
+         TextColumn("end_date", &R::end_date),
+         directUse,
+         TextColumn("string_id", &R::string_id),
+         IntColumn("sort", &R::sort),
+         TextColumn("script", &R::script),
+         LineBreakColumn("desc", &R::desc),
+         TextColumn("image", &R::image),
+         TextColumn("sprite", &R::sprite),
+         NumberFlagColumn("check_unlockitem", &R::check_unlockitem),
+         IntColumn("currency_type", &R::currency_type),
+         IntColumn("currency_amount", &R::currency_amount),
+         IntColumn("discount_price", &R::discount_price),
+         IntColumn("price_type", &R::price_type),
+         IntColumn("price_modifier", &R::price_modifier),
+         IntColumn("mark_type", &R::mark_type),
+         IntColumn("required_town_level", &R::required_town_level),
+         IntColumn("town_xp", &R::town_xp),
+         IntColumn("gold", &R::gold),
+         IntColumn("heart", &R::heart),
+         IntColumn("energy", &R::energy),
+         IntColumn("cash", &R::cash),
+         IntColumn("npc_id", &R::npc_id),
+         scale,
+         IntColumn("offset_x", &R::offset_x),
+         IntColumn("offset_y", &R::offset_y),
+         IntColumn("limit_buy_count", &R::limit_buy_count),
+         IntColumn("limit_period_day", &R::limit_period_day)},
+        {},
+        [this](CsvRow<R>& row, int32_t) {
+            row.rec.shop_id = row.key;
+            StoreUnderNonZeroKey(shopItems, row);
+        },
+        &spare);
     return true;
 }
 
@@ -168,7 +171,7 @@ bool DataManager::LoadShopRequiredCostume() {
 
 bool DataManager::LoadBillingItem() {
     using R = BillingItemMasterRecord;
-    billingItems.clear();
+    CsvSpareNodes<R> spare(billingItems);
     ReadCsvTable<R>(
         "master_billing_item.csv", QuoteRule::NextQuote,
         {KeyAlone<R>("shop_id"),
@@ -181,28 +184,32 @@ bool DataManager::LoadBillingItem() {
                       IntColumn("currency_type", &R::currency_type),
                       IntColumn("currency_amount", &R::currency_amount),
                       IntColumn("currency_gift_amount", &R::currency_gift_amount)})},
-        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+        kCsvKeyNotRead,
+        [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.shop_id = row.key;
-            billingItems[row.key] = std::move(row.rec);
-        });
+            StoreLastWins(billingItems, row);
+        },
+        &spare);
     return true;
 }
 
 bool DataManager::LoadEventBillingItem() {
     using R = EventBillingItemMasterRecord;
-    eventBillingItems.clear();
+    CsvSpareNodes<R> spare(eventBillingItems);
     ReadCsvTable<R>(
         "master_event_billing_item.csv", QuoteRule::NextQuote,
         {KeyAlone<R>("event_billing_item_id"),
          AfterKey<R>({TextColumn("ios_item_id", &R::ios_item_id), TextColumn("aos_item_id", &R::aos_item_id),
                       TextColumn("ios_price_name", &R::ios_price_name),
                       TextColumn("aos_price_name", &R::aos_price_name)})},
-        kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
+        kCsvKeyNotRead,
+        [this](CsvRow<R>& row, int32_t) {
             if (row.key == kCsvKeyNotRead) return;
             row.rec.event_billing_item_id = row.key;
-            eventBillingItems[row.key] = std::move(row.rec);
-        });
+            StoreLastWins(eventBillingItems, row);
+        },
+        &spare);
     return true;
 }
 
@@ -221,17 +228,20 @@ bool DataManager::LoadDragonGoldSlotPrice() {
 
 bool DataManager::LoadTreasureBox() {
     using R = TreasureBoxMasterRecord;
-    treasureBoxes.clear();
+    CsvSpareNodes<R> spare(treasureBoxes);
     CsvColumn<R> displayList{"is_display_list", [](CsvRow<R>& row, std::string_view field) {
                                  row.rec.is_display_list = CsvInt(field) != 0;
                              }};
-    ReadCsvTable<R>("master_treasure_box.csv", QuoteRule::NextQuote,
-                    {KeyAlone<R>("treasure_box_type"),
-                     AfterKey<R>({TextColumn("name", &R::name), displayList, TextColumn("bg_res", &R::bg_res),
-                                  IntColumn("row_count", &R::row_count)})},
-                    kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != kCsvKeyNotRead) treasureBoxes[row.key] = std::move(row.rec);
-                    });
+    ReadCsvTable<R>(
+        "master_treasure_box.csv", QuoteRule::NextQuote,
+        {KeyAlone<R>("treasure_box_type"),
+         AfterKey<R>({TextColumn("name", &R::name), displayList, TextColumn("bg_res", &R::bg_res),
+                      IntColumn("row_count", &R::row_count)})},
+        kCsvKeyNotRead,
+        [this](CsvRow<R>& row, int32_t) {
+            if (row.key != kCsvKeyNotRead) StoreLastWins(treasureBoxes, row);
+        },
+        &spare);
     return true;
 }
 
@@ -257,15 +267,18 @@ bool DataManager::LoadTreasureBoxRewardGroup() {
 
 bool DataManager::LoadLairExpand() {
     using R = LairExpandMasterRecord;
-    lairExpands.clear();
-    ReadCsvTable<R>("master_lair_expand.csv", QuoteRule::NextQuote,
-                    {KeyAlone<R>("step"), AfterKey<R>({IntColumn("plus_num", &R::plus_num),
-                                                       IntColumn("currency_type", &R::currency_type),
-                                                       IntColumn("currency_amount", &R::currency_amount)})},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key < 1) return;
-                        row.rec.step = row.key;
-                        lairExpands[row.key] = std::move(row.rec);
-                    });
+    CsvSpareNodes<R> spare(lairExpands);
+    ReadCsvTable<R>(
+        "master_lair_expand.csv", QuoteRule::NextQuote,
+        {KeyAlone<R>("step"),
+         AfterKey<R>({IntColumn("plus_num", &R::plus_num), IntColumn("currency_type", &R::currency_type),
+                      IntColumn("currency_amount", &R::currency_amount)})},
+        {},
+        [this](CsvRow<R>& row, int32_t) {
+            if (row.key < 1) return;
+            row.rec.step = row.key;
+            StoreLastWins(lairExpands, row);
+        },
+        &spare);
     return true;
 }

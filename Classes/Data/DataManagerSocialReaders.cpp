@@ -150,7 +150,7 @@ bool DataManager::LoadDragonPartsSpreadGradeRate() {
                     kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
                         if (row.key == kCsvKeyNotRead) return;
                         row.rec.dragon_parts_grade = row.key;
-                        partsSpreadGradeRates.emplace(row.key, std::move(row.rec));
+                        StoreAlongside(partsSpreadGradeRates, row);
                     });
     return true;
 }

@@ -26,7 +26,7 @@ protected:
 TEST_F(ReaderEdgeTest, RowsStartFreshInsteadOfKeepingThePreviousRowsValues) {
     UseFixtures({"master_field_object.csv"});
     store_.LoadFieldObject();
-    ASSERT_EQ(store_.fieldObjects.size(), 2u) << "key 0 and a key written as text are dropped";
+    ASSERT_EQ(store_.fieldObjects.size(), 3u) << "key 0 and a key written as text are dropped";
     const FieldObjectMasterRecord& first = store_.fieldObjects.at(1);
     EXPECT_EQ(first.costume[0], 3);
     EXPECT_EQ(first.costume[10], 4) << "a quoted list is unquoted before it is read";
@@ -36,6 +36,15 @@ TEST_F(ReaderEdgeTest, RowsStartFreshInsteadOfKeepingThePreviousRowsValues) {
     EXPECT_EQ(second.sprite, "");
     EXPECT_FALSE(second.is_limit_building);
     EXPECT_EQ(second.costume, CostumeSlots{});
+    // Key 3 comes twice, each time after a dropped row full of values: the later row wins whole,
+    // and neither the dropped rows nor the earlier row leave anything in it.
+    const FieldObjectMasterRecord& third = store_.fieldObjects.at(3);
+    EXPECT_EQ(third.name, "third again");
+    EXPECT_EQ(third.id, 3);
+    EXPECT_EQ(third.sprite, "");
+    EXPECT_FALSE(third.is_unique);
+    EXPECT_FALSE(third.is_limit_building);
+    EXPECT_EQ(third.costume, CostumeSlots{});
 }
 
 TEST_F(ReaderEdgeTest, TownLevelsDropUnsetKeysAndTrackTheHighest) {

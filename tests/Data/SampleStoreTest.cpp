@@ -28,6 +28,24 @@ TEST_F(SampleStoreTest, WholeStoreMatchesGoldenDump) {
     EXPECT_EQ(dump, ReadWholeFile(goldenPath)) << "set DT_UPDATE_GOLDEN=1 to rewrite after a deliberate change";
 }
 
+TEST_F(SampleStoreTest, ReloadOverOtherRowsMatchesGoldenDump) {
+    // A reload builds its rows in the nodes of the rows it replaces. First the damaged copies (the
+    // level tables left out, as their highest level is never lowered), whose rows carry values the
+    // sample's rows leave unset; then the sample, which must come out as if loaded fresh.
+    ResourceFolders::Get().SetBundle(folders_.Bundle());
+    for (const auto& entry : std::filesystem::directory_iterator(FixturePath("data/nasty"))) {
+        const std::string name = entry.path().filename().string();
+        if (name != "master_town_level.csv")
+            std::filesystem::copy_file(entry.path(), folders_.Bundle() + "/" + name);
+    }
+    DataManager store;
+    store.Init();
+    ASSERT_FALSE(store.shopItems.empty());
+    ResourceFolders::Get().SetBundle(SourceAssetsFolder());
+    store.LoadMasterData();
+    EXPECT_EQ(DumpStore(store), ReadWholeFile(FixturePath("data/sample_store.golden.txt")));
+}
+
 TEST_F(SampleStoreTest, EveryTableOfTheSampleHasRows) {
     DataManager store;
     store.Init();

@@ -36,6 +36,11 @@ constexpr long kResidentLimitKb = 600 * 1024;
 #else
 constexpr long kResidentLimitKb = 200 * 1024;
 #endif
+// The long run's frames: enough that a run whose driver queues each frame's rendering unfinished
+// ends well above the limit, and a sound run well below it (measured peaks after 600 frames: 173 MB
+// sound, 279 to 302 MB unfinished). The sanitizer runs have the driver render on the calling thread,
+// which queues nothing, so there the run looks for memory faults over many frames instead.
+constexpr const char* kLongRunFrames = "600";
 
 std::string BuildDir() {
     const char* dir = std::getenv("DT_BUILD_DIR");
@@ -167,10 +172,10 @@ TEST(ShellRun, FixedStepRunStopsAfterTheFrameLimit) {
 }
 
 // Nothing paces an off-screen frame, so each frame's rendering must be finished before the next:
-// otherwise the driver queues the work and memory grows by a third of a megabyte a frame.
+// otherwise the driver queues the work and memory grows with every frame.
 TEST(ShellRun, LongFixedStepRunKeepsItsResidentSizeBounded) {
     TempFolders folders;
-    GameProcess game(folders, {"--fixed-step", "--frames", "3000"});
+    GameProcess game(folders, {"--fixed-step", "--frames", kLongRunFrames});
     ASSERT_TRUE(game.Started());
     ASSERT_EQ(game.Wait(std::chrono::seconds(600)), 0) << game.Log();
     EXPECT_GT(game.PeakResidentKb(), 0) << "the program's resident size was never read";
