@@ -17,6 +17,8 @@ public:
     // Gold, cash, energy and heart follow level and XP in the status array.
     static constexpr int kFirstCurrencyIndex = 2;
     static constexpr size_t kLevelIndex = 0;
+    static constexpr int kGoldCurrency = 0;
+    static constexpr int kCashCurrency = 1;
 
     explicit AccountLedger(TownStore& town) : town_(town) {}
 
