@@ -39,7 +39,7 @@ void SaveViewsIfAsked(ScaledSampleTown& town) {
     }
 }
 
-FieldBench& Bench() {
+FieldBench& TheFieldBench() {
     static FieldBench bench;
     if (bench.ready || !bench.context.Create(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight) ||
         !bench.town.Open())
@@ -75,7 +75,7 @@ void RunSteps(benchmark::State& state, FieldBench& bench) {
 }
 
 void BM_FieldStepOfScaledSampleTown(benchmark::State& state) {
-    FieldBench& bench = Bench();
+    FieldBench& bench = TheFieldBench();
     if (!bench.ready) {
         state.SkipWithError(bench.context.Error().c_str());
         return;
@@ -86,7 +86,7 @@ void BM_FieldStepOfScaledSampleTown(benchmark::State& state) {
 // Town edit with an object held up: the land grid, every object's footprint grid and the held
 // object's grid are drawn on top of the home view's pictures.
 void BM_FieldStepOfScaledSampleTownEdit(benchmark::State& state) {
-    FieldBench& bench = Bench();
+    FieldBench& bench = TheFieldBench();
     if (!bench.ready) {
         state.SkipWithError(bench.context.Error().c_str());
         return;

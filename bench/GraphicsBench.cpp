@@ -38,7 +38,7 @@ RgbaImage AtlasImage(int seed) {
     return image;
 }
 
-SpriteScene& Scene() {
+SpriteScene& TheSpriteScene() {
     static SpriteScene scene;
     if (scene.ready || !scene.context.Create(960, 640)) {
         return scene;
@@ -61,7 +61,7 @@ SpriteScene& Scene() {
 
 void DrawFrame(benchmark::State& state, bool flushEachSprite) {
     const bool clipToOnePixel = state.range(0) != 0;
-    SpriteScene& scene = Scene();
+    SpriteScene& scene = TheSpriteScene();
     if (!scene.ready) {
         state.SkipWithError(scene.context.Error().c_str());
         return;

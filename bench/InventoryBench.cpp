@@ -33,7 +33,7 @@ void StoreItems(const DataManager& store, TownObject& town) {
     }
 }
 
-BenchScreen<SceneInventory>& Bench() {
+BenchScreen<SceneInventory>& TheInventoryBench() {
     static BenchScreen<SceneInventory> bench;
     if (!bench.Start(kScreenWidth, kScreenHeight)) return bench;
     RegisterFieldObjectIcons();
@@ -47,7 +47,7 @@ BenchScreen<SceneInventory>& Bench() {
 }
 
 void BM_InventoryBuildGridOf500Items(benchmark::State& state) {
-    BenchScreen<SceneInventory>& bench = Bench();
+    BenchScreen<SceneInventory>& bench = TheInventoryBench();
     if (!bench.ReadyFor(state, "no GL context or no inventory")) return;
     const double start = ThreadCpuMs();
     for (auto _ : state) {
@@ -61,7 +61,7 @@ void BM_InventoryBuildGridOf500Items(benchmark::State& state) {
 
 // The baseline: as many cells created from their templates, nothing filled or laid out.
 void BM_InventoryCreateCellsFromTheTemplates(benchmark::State& state) {
-    BenchScreen<SceneInventory>& bench = Bench();
+    BenchScreen<SceneInventory>& bench = TheInventoryBench();
     if (!bench.ReadyFor(state, "no GL context or no inventory")) return;
     const int32_t cells = SceneInventory::GridRows(kItems) * SceneInventory::kColumns;
     const double start = ThreadCpuMs();

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 640;
-constexpr int32_t kAccount = 78001;
+constexpr int kBattleWidth = 960, kBattleHeight = 640;
+constexpr int32_t kBattleAccount = 78001;
 constexpr int32_t kDragonNo = 1;
-constexpr int64_t kStepMs = 16;
+constexpr int64_t kBattleStepMs = 16;
 
 // The bench's own clock, stepped 16 ms a frame (outside the bench state: the clock is read while
 // that state is still being made).
@@ -47,14 +47,14 @@ MissionBattleScript LongScript() {
     return script;
 }
 
-BenchScreen<SceneMissionBattle>& Bench() {
+BenchScreen<SceneMissionBattle>& TheBattleBench() {
     static BenchScreen<SceneMissionBattle> bench;
     SetTimeSource([] { return g_nowMs; });
-    if (!bench.Start(kWidth, kHeight)) return bench;
+    if (!bench.Start(kBattleWidth, kBattleHeight)) return bench;
     bench.store.battleEnemies[6001].bg_image.clear();  // the numbered background
     SpriteResourceManager::Get().LoadSpriteXml("monster_golem_Export.xml", "monster_golem");
     SeedGameRandom(3);
-    bench.scene = &OpenBenchBattle(kAccount, kDragonNo, [] {
+    bench.scene = &OpenBenchBattle(kBattleAccount, kDragonNo, [] {
         SceneManager::RegisterScene("MissionBattleSetItem",
                                     [] { return std::make_unique<Scene>("MissionBattleSetItem"); });
         SceneMissionBattle::Register();
@@ -66,13 +66,13 @@ BenchScreen<SceneMissionBattle>& Bench() {
 }
 
 void BM_MissionBattleTurnFrame(benchmark::State& state) {
-    BenchScreen<SceneMissionBattle>& bench = Bench();
+    BenchScreen<SceneMissionBattle>& bench = TheBattleBench();
     if (!bench.ReadyFor(state, "no GL context or no battle")) return;
     size_t effects = 0;
-    const FrameTally tally = PlaySceneFrames(state, g_nowMs, kStepMs, [&] {
+    const FrameTally tally = PlaySceneFrames(state, g_nowMs, kBattleStepMs, [&] {
         effects = std::max(effects, bench.scene->dropEffects.size() + bench.scene->damageTexts.size());
     });
-    tally.ReportAgainstStep(state, static_cast<double>(kStepMs));
+    tally.ReportAgainstStep(state, static_cast<double>(kBattleStepMs));
     state.counters["tiles"] = bench.scene->tileCount;
     state.counters["spectators"] = bench.scene->spectatorCount;
     state.counters["effects"] = static_cast<double>(effects);

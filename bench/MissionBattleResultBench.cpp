@@ -23,7 +23,7 @@ namespace {
 constexpr int kResultWidth = 960, kResultHeight = 640;
 constexpr int32_t kResultAccount = 77002;
 constexpr int32_t kResultDragon = 3;
-constexpr int64_t kStepMs = 16;
+constexpr int64_t kResultStepMs = 16;
 
 // The bench's own clock (outside the bench state: the clock is read while that state is made).
 int64_t g_resultNowMs = 1700000000000LL;
@@ -60,8 +60,8 @@ BenchScreen<SceneMissionBattleResult>& BattleResultBench() {
 void BM_MissionBattleResultFrameWith64Confetti(benchmark::State& state) {
     BenchScreen<SceneMissionBattleResult>& bench = BattleResultBench();
     if (!bench.ReadyFor(state, "no GL context or no result screen")) return;
-    const FrameTally tally = PlaySceneFrames(state, g_resultNowMs, kStepMs);
-    tally.ReportAgainstStep(state, static_cast<double>(kStepMs));
+    const FrameTally tally = PlaySceneFrames(state, g_resultNowMs, kResultStepMs);
+    tally.ReportAgainstStep(state, static_cast<double>(kResultStepMs));
     state.counters["confetti"] = static_cast<double>(bench.scene->confetti.size());
 }
 

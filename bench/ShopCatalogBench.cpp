@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 640;
+constexpr int kShopWidth = 960, kShopHeight = 640;
 constexpr int32_t kExtraRows = 500;
 constexpr int32_t kBuildingTab = 1;
 constexpr int32_t kGoldTab = 6;
-constexpr int32_t kAccount = 77001;
+constexpr int32_t kShopAccount = 77001;
 
 // 500 copies of the gold mine's offer, in ids after the sample's, sorted as they come.
 void AddBuildingOffers(DataManager& store) {
@@ -36,13 +36,13 @@ void AddBuildingOffers(DataManager& store) {
     }
 }
 
-BenchScreen<SceneShopCatalog>& Bench() {
+BenchScreen<SceneShopCatalog>& TheShopBench() {
     static BenchScreen<SceneShopCatalog> bench;
-    if (!bench.Start(kWidth, kHeight)) return bench;
+    if (!bench.Start(kShopWidth, kShopHeight)) return bench;
     AddBuildingOffers(bench.store);
     RegisterFieldObjectIcons();
     auto town = std::make_unique<TownObject>();
-    town->accountNo = kAccount;
+    town->accountNo = kShopAccount;
     town->level = 5;
     town->gold = 100000;
     OpenBenchScene(
@@ -61,7 +61,7 @@ BenchScreen<SceneShopCatalog>& Bench() {
 }
 
 void BM_ShopBuildTabOf500Offers(benchmark::State& state) {
-    BenchScreen<SceneShopCatalog>& bench = Bench();
+    BenchScreen<SceneShopCatalog>& bench = TheShopBench();
     if (!bench.ReadyFor(state, "no GL context or no catalog")) return;
     for (auto _ : state) {
         bench.scene->BuildCatalogTab(kBuildingTab);
@@ -75,7 +75,7 @@ void BM_ShopBuildTabOf500Offers(benchmark::State& state) {
 
 // The baseline: the same number of units created from the template, nothing filled or laid out.
 void BM_ShopCreate500UnitsFromTheTemplate(benchmark::State& state) {
-    BenchScreen<SceneShopCatalog>& bench = Bench();
+    BenchScreen<SceneShopCatalog>& bench = TheShopBench();
     if (!bench.ReadyFor(state, "no GL context or no catalog")) return;
     const int32_t units = static_cast<int32_t>(bench.scene->GetTabPanel(kBuildingTab)->ChildCount());
     for (auto _ : state) {
@@ -87,7 +87,7 @@ void BM_ShopCreate500UnitsFromTheTemplate(benchmark::State& state) {
 }
 
 void BM_ShopCatalogFrame(benchmark::State& state) {
-    BenchScreen<SceneShopCatalog>& bench = Bench();
+    BenchScreen<SceneShopCatalog>& bench = TheShopBench();
     if (!bench.ReadyFor(state, "no GL context or no catalog")) return;
     // Argument 0: the gold and ruby tab of the sample (4 units); 1: the buildings' tab of 505 units.
     bench.scene->SelectTab(state.range(0) != 0 ? kBuildingTab : kGoldTab);

@@ -18,6 +18,8 @@ public:
     // Gold, cash, energy and heart follow level and XP in the status array.
     static constexpr int kFirstCurrencyIndex = 2;
     static constexpr size_t kLevelIndex = 0;
+    static constexpr int kGoldCurrency = 0;
+    static constexpr int kCashCurrency = 1;
     static constexpr int kEnergy = 2;
 
     AccountLedger(TownStore& town, const TownLevelBook& levels) : town_(town), levels_(levels) {}

@@ -4,7 +4,6 @@
 
 namespace server {
 namespace {
-constexpr int kCashCurrency = 1;  // rubies, after gold
 constexpr int kStatusRefused = -1;
 constexpr int kStatusAlreadyCredited = -12;
 
@@ -56,7 +55,7 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const Cre
             cash_[credit.account] += credit.cash;
         }
     }
-    if (!already) ledger_.Spend(credit.account, kCashCurrency, -credit.cash);
+    if (!already) ledger_.Spend(credit.account, AccountLedger::kCashCurrency, -credit.cash);
     // An order credited before is answered -12 with the buyer's status, as a credit whose reply
     // was lost would be seen.
     Json reply(cJSON_CreateObject());

@@ -5,11 +5,9 @@
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
+constexpr int kCollectionRefused = -1;
 constexpr int kEventSet = 1;
 constexpr int kRequiredItems = 3;
-
-std::string Refused() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
 
 // The reward's kind word as the object kind and id it delivers; kind -1 for one the town keeps
 // nothing of (an NPC, dragon XP).
@@ -71,16 +69,18 @@ std::string CollectionDesk::Reply(int account, const std::string& /*category*/, 
     const Json request = ParseJson(body);
     const int setId = JsonInt(request.get(), "i");
     const auto found = sets_.find(setId);
-    if (found == sets_.end() || (found->second.once && Claimed(account, setId))) return Refused();
+    if (found == sets_.end() || (found->second.once && Claimed(account, setId)))
+        return StatusOnlyReply(kCollectionRefused);
     const Set& set = found->second;
     // A refusal part-way leaves nothing behind: the action's transaction is rolled back.
-    if (!TakeNeeds(account, set)) return Refused();
-    if (set.rewardKind >= 0 && !grant_.Grant(account, set.rewardKind, set.rewardId, set.rewardCount)) return Refused();
+    if (!TakeNeeds(account, set)) return StatusOnlyReply(kCollectionRefused);
+    if (set.rewardKind >= 0 && !grant_.Grant(account, set.rewardKind, set.rewardId, set.rewardCount))
+        return StatusOnlyReply(kCollectionRefused);
     if (set.once && !store_.Query("INSERT INTO collection_claim (account_no, collection_id) VALUES (?1, ?2)")
                          .Bind(1, account)
                          .Bind(2, setId)
                          .Run())
-        return Refused();
+        return StatusOnlyReply(kCollectionRefused);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
     ledger_.PutStatus(account, data);

@@ -6,10 +6,10 @@
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
-constexpr int64_t kDaySeconds = 86400;
+constexpr int kBonusRefused = -1;
+constexpr int64_t kBonusDaySeconds = 86400;
 
-int64_t Today() { return static_cast<int64_t>(std::time(nullptr)) / kDaySeconds; }
+int64_t Today() { return static_cast<int64_t>(std::time(nullptr)) / kBonusDaySeconds; }
 
 std::string DaysKey(int eventId) { return "DAILY_BONUS_DAYS_" + std::to_string(eventId); }
 std::string TakenKey(int eventId) { return "DAILY_BONUS_TAKEN_ON_" + std::to_string(eventId); }
@@ -72,9 +72,10 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
     const int eventId = JsonInt(request.get(), "e");
     const int day = JsonInt(request.get(), "d");
     const std::string days = ShownDays(account, eventId);
-    if (days.empty()) return "{\"S\":" + std::to_string(kRefused) + "}";
+    if (days.empty()) return "{\"S\":" + std::to_string(kBonusRefused) + "}";
     const int taken = DaysTaken(account, eventId);
-    if (TakenToday(account, eventId) || day != taken % kCalendarDays + 1) return "{\"S\":" + std::to_string(kRefused) + "}";
+    if (TakenToday(account, eventId) || day != taken % kCalendarDays + 1)
+        return "{\"S\":" + std::to_string(kBonusRefused) + "}";
     const Json calendar = ParseJson(days);
     const cJSON* entry = nullptr;
     cJSON_ArrayForEach(entry, calendar.get()) {
@@ -82,7 +83,7 @@ std::string DailyBonusDesk::Reply(int account, const std::string& /*category*/, 
         const cJSON* reward = cJSON_GetObjectItemCaseSensitive(entry, "REWARD");
         const int64_t count = JsonInt(reward, "CNT", 0);
         if (count <= 0 || !rewards_.Grant(account, JsonInt(reward, "OBJECT_KIND"), JsonInt(reward, "REF_ID"), count))
-            return "{\"S\":" + std::to_string(kRefused) + "}";
+            return "{\"S\":" + std::to_string(kBonusRefused) + "}";
     }
     town_.SetValue(account, DaysKey(eventId), taken + 1);
     town_.SetValue(account, TakenKey(eventId), Today());

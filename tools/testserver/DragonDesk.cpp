@@ -4,12 +4,10 @@
 
 namespace server {
 namespace {
-constexpr int kCashCurrency = 1;
 constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
 constexpr int kInventorySlotsMax = 30;    // and DRAGON_INVENTORY_MAX
 constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or dragon
 
-std::string Refused() { return "{\"S\":" + std::to_string(kDragonRefused) + "}"; }
 }  // namespace
 
 bool DragonDesk::Handles(const std::string& category, const std::string& action) const {
@@ -19,7 +17,7 @@ bool DragonDesk::Handles(const std::string& category, const std::string& action)
 
 std::string DragonDesk::ChangeBall(int account, int dragonNo, int ballId) {
     if (!town_.AddBalls(account, ballId, -1) || !town_.SetDragonColumn(account, dragonNo, "ball_id", ballId))
-        return Refused();
+        return StatusOnlyReply(kDragonRefused);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
     PutNumber(data, "NO", account);
@@ -31,12 +29,13 @@ std::string DragonDesk::ChangeBall(int account, int dragonNo, int ballId) {
 std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
     const int dragonNo = JsonInt(request, "n");
     // The town takes no more dragons than its slots (MAX_DRAGON).
-    if (edits_.CountDragons(account, false) >= town_.Value(account, "MAX_DRAGON")) return Refused();
+    if (edits_.CountDragons(account, false) >= town_.Value(account, "MAX_DRAGON"))
+        return StatusOnlyReply(kDragonRefused);
     if (!town_.HoldsDragon(account, dragonNo, true) || !town_.SetDragonColumn(account, dragonNo, "stored", 0, true))
-        return Refused();
+        return StatusOnlyReply(kDragonRefused);
     const int64_t spot = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
                                               JsonInt(request, "y"), JsonInt(request, "d"));
-    if (spot < 0) return Refused();
+    if (spot < 0) return StatusOnlyReply(kDragonRefused);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
     cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
@@ -45,7 +44,7 @@ std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
 }
 
 std::string DragonDesk::MakeMaster(int account, int dragonNo) {
-    if (!town_.HoldsDragon(account, dragonNo, false)) return Refused();
+    if (!town_.HoldsDragon(account, dragonNo, false)) return StatusOnlyReply(kDragonRefused);
     for (const int64_t other : town_.DragonNumbers(account)) town_.SetDragonColumn(account, other, "is_master", 0);
     town_.SetDragonColumn(account, dragonNo, "is_master", 1);
     cJSON* data = nullptr;
@@ -64,14 +63,16 @@ std::string DragonDesk::Reply(int account, const std::string& /*category*/, cons
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
     if (action == "sell_dragoninven") {
-        if (!town_.HoldsDragon(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo)) return Refused();
+        if (!town_.HoldsDragon(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo))
+            return StatusOnlyReply(kDragonRefused);
     } else if (action == "editname") {
-        if (!town_.RenameDragon(account, dragonNo, JsonText(request.get(), "m"))) return Refused();
+        if (!town_.RenameDragon(account, dragonNo, JsonText(request.get(), "m")))
+            return StatusOnlyReply(kDragonRefused);
     } else {  // add_dragoninven
         if (town_.Value(account, "DRAGON_INVENTORY_COUNT") >= kInventorySlotsMax ||
-            !ledger_.Holds(account, kCashCurrency, kInventorySlotRubies))
-            return Refused();
-        ledger_.Spend(account, kCashCurrency, kInventorySlotRubies);
+            !ledger_.Holds(account, AccountLedger::kCashCurrency, kInventorySlotRubies))
+            return StatusOnlyReply(kDragonRefused);
+        ledger_.Spend(account, AccountLedger::kCashCurrency, kInventorySlotRubies);
         town_.SetValue(account, "DRAGON_INVENTORY_COUNT", town_.Value(account, "DRAGON_INVENTORY_COUNT") + 1);
         ledger_.PutStatus(account, data);
     }

@@ -7,10 +7,10 @@
 #include "FieldOccupancy.h"
 #include "QuestCounter.h"
 #include "ServerJson.h"
+#include "TownLevelBook.h"
 
 namespace server {
 namespace {
-constexpr size_t kXpSlot = 1;
 constexpr int kTileGroupCells = FieldOccupancy::kLandCells;
 // The visits' helps the account has left, as the login reports them.
 constexpr const char* kHelpPoints = "ARBEIT_POINT";
@@ -103,7 +103,8 @@ void FieldDesk::Grant(int account, int currency, int64_t amount) {
     if (amount <= 0) return;
     if (currency != FieldMasterBook::kTownXp) return ledger_.Grant(account, currency, amount);
     const std::vector<int> status = town_.Status(account);
-    if (status.size() > kXpSlot) town_.SetStatusSlot(account, kXpSlot, status[kXpSlot] + amount);
+    if (status.size() > TownLevelBook::kXpSlot)
+        town_.SetStatusSlot(account, TownLevelBook::kXpSlot, status[TownLevelBook::kXpSlot] + amount);
 }
 
 // Only gold has a buff in a building's harvest, and the client pays one more with it.

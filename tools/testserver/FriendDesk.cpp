@@ -20,9 +20,8 @@ constexpr int kCannotReceive = -3;
 // target_account_type of master_kakao_present.csv: the sender's own reward, the friend's present.
 constexpr int kSenderRow = 1;
 constexpr int kReceiverRow = 2;
-constexpr int64_t kDaySeconds = 86400;
+constexpr int64_t kPresentDaySeconds = 86400;
 
-std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 }  // namespace
 
 FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
@@ -109,10 +108,11 @@ std::string FriendDesk::List(int account) {
 }
 
 std::string FriendDesk::Add(int account, int other) {
-    if (other == account || !town_.Exists(other) || friends_.IsFriend(account, other)) return Status(kCannotAdd);
-    if (friends_.Friends(account).size() >= kMaxFriends) return Status(kOwnListFull);
-    if (friends_.Friends(other).size() >= kMaxFriends) return Status(kTheirListFull);
-    if (!friends_.AddFriend(account, other)) return Status(kCannotAdd);
+    if (other == account || !town_.Exists(other) || friends_.IsFriend(account, other))
+        return StatusOnlyReply(kCannotAdd);
+    if (friends_.Friends(account).size() >= kMaxFriends) return StatusOnlyReply(kOwnListFull);
+    if (friends_.Friends(other).size() >= kMaxFriends) return StatusOnlyReply(kTheirListFull);
+    if (!friends_.AddFriend(account, other)) return StatusOnlyReply(kCannotAdd);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -122,7 +122,7 @@ std::string FriendDesk::Add(int account, int other) {
 }
 
 std::string FriendDesk::Remove(int account, int other) {
-    if (!friends_.RemoveFriend(account, other)) return Status(kNoFriendship);
+    if (!friends_.RemoveFriend(account, other)) return StatusOnlyReply(kNoFriendship);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     ledger_.PutStatus(account, cJSON_AddObjectToObject(reply.get(), "D"));
@@ -152,7 +152,7 @@ std::string FriendDesk::PlatformFriends(int account, const std::string& members)
         cJSON_AddNumberToObject(mark, "KAKAO_PRESENT_COOLTIME_END_DATE", ready > now ? static_cast<double>(ready) : 0);
         cJSON_AddItemToArray(rows, row);
     }
-    const int sentToday = friends_.CountPresentsSince(account, now - now % kDaySeconds);
+    const int sentToday = friends_.CountPresentsSince(account, now - now % kPresentDaySeconds);
     const int left = std::max(0, kPresentsPerDay - sentToday);
     cJSON_AddNumberToObject(data, "KAKAO_PRESENT_COUNT", left);
     cJSON_AddNumberToObject(data, "REMAIN_KAKAO_PRESENT_CNT", left);
@@ -162,14 +162,14 @@ std::string FriendDesk::PlatformFriends(int account, const std::string& members)
 }
 
 std::string FriendDesk::SendPresent(int account, int other) {
-    if (other == account || !town_.Exists(other)) return Status(kCannotReceive);
+    if (other == account || !town_.Exists(other)) return StatusOnlyReply(kCannotReceive);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     const int64_t last = friends_.LastPresentTo(account, other);
-    if (last > 0 && last + kPresentCooldownSeconds > now) return Status(kPresentCoolingDown);
-    const int64_t today = now - now % kDaySeconds;
+    if (last > 0 && last + kPresentCooldownSeconds > now) return StatusOnlyReply(kPresentCoolingDown);
+    const int64_t today = now - now % kPresentDaySeconds;
     const int sentToday = friends_.CountPresentsSince(account, today);
-    if (sentToday >= kPresentsPerDay) return Status(kNoPresentsLeft);
-    if (!friends_.NotePresent(account, other, now)) return Status(kCannotReceive);
+    if (sentToday >= kPresentsPerDay) return StatusOnlyReply(kNoPresentsLeft);
+    if (!friends_.NotePresent(account, other, now)) return StatusOnlyReply(kCannotReceive);
     // Each row the friend receives is a friend gift of its own in the friend's box.
     gifts_.SeedGifts(other, now);
     for (const Reward& reward : received_) {
@@ -180,7 +180,7 @@ std::string FriendDesk::SendPresent(int account, int other) {
         gift.count = reward.count;
         gift.sent = now;
         gift.extra = "{\"REWARD_TYPE\":1}";
-        if (gifts_.AddGift(other, GiftStore::kFriendGifts, gift) < 0) return Status(kCannotReceive);
+        if (gifts_.AddGift(other, GiftStore::kFriendGifts, gift) < 0) return StatusOnlyReply(kCannotReceive);
     }
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
@@ -191,7 +191,7 @@ std::string FriendDesk::SendPresent(int account, int other) {
     cJSON* mine = cJSON_AddArrayToObject(data, "MY_REWARDS");
     for (const Reward& reward : sent_) {
         if (reward.count <= 0 || !rewards_.Grant(account, reward.kind, reward.refId, reward.count))
-            return Status(kCannotReceive);
+            return StatusOnlyReply(kCannotReceive);
         cJSON* row = cJSON_CreateObject();
         cJSON_AddItemToArray(mine, row);
         cJSON* granted = cJSON_AddObjectToObject(row, "REWARD");

@@ -4,14 +4,14 @@
 
 namespace server {
 namespace {
-constexpr const char* kSeededMark = "SEEDED_FRIENDS";
+constexpr const char* kFriendsSeededMark = "SEEDED_FRIENDS";
 // The members of a fixture row that are the player's own and come from the store instead.
 constexpr const char* kPlayerMembers[] = {"ACCOUNT_NO", "TOWN_LEVEL", "TANDREL_INFO"};
 }  // namespace
 
 void FriendStore::SeedFriends(int64_t account) {
-    if (town_.Value(account, kSeededMark, 0) != 0) return;
-    town_.SetValue(account, kSeededMark, 1);
+    if (town_.Value(account, kFriendsSeededMark, 0) != 0) return;
+    town_.SetValue(account, kFriendsSeededMark, 1);
     const Json login = ReadLoginFixture(root_);
     const Json listed = ParseJson(ReadFile(root_ + "/replies/friend_list.json"));
     // The login's rows first: what the sample shows of a friend before its list arrives.

@@ -9,9 +9,6 @@ namespace {
 constexpr int kGone = -1;
 constexpr int kAlreadyTaken = -2;
 
-std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
-int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 }  // namespace
 
 GiftDesk::GiftDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
@@ -86,14 +83,14 @@ std::string GiftDesk::Page(int account, GiftStore::Box box, const char* key, int
 
 std::string GiftDesk::AcceptPresent(int account, int64_t presentNo) {
     const std::optional<GiftStore::Gift> present = gifts_.FindGift(account, GiftStore::kPresents, presentNo);
-    if (!present) return Status(kGone);
-    if (present->accepted || !gifts_.MarkAccepted(account, presentNo)) return Status(kAlreadyTaken);
+    if (!present) return StatusOnlyReply(kGone);
+    if (present->accepted || !gifts_.MarkAccepted(account, presentNo)) return StatusOnlyReply(kAlreadyTaken);
     const Json extra = ParseJson(present->extra);
     const bool dragon = JsonInt(extra.get(), "REWARD_TYPE", GiftStore::kItemReward) == GiftStore::kDragonReward;
     const bool delivered =
         dragon ? rewards_.GrantDragon(account, cJSON_GetObjectItemCaseSensitive(extra.get(), "REWARD_DATA")) > 0
                : present->count > 0 && rewards_.Grant(account, present->kind, present->itemId, present->count);
-    if (!delivered) return Status(kGone);
+    if (!delivered) return StatusOnlyReply(kGone);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -110,14 +107,15 @@ std::string GiftDesk::AcceptPresent(int account, int64_t presentNo) {
 }
 
 std::string GiftDesk::RemovePresent(int account, int64_t presentNo) {
-    if (!gifts_.RemoveGift(account, GiftStore::kPresents, presentNo)) return Status(kGone);
+    if (!gifts_.RemoveGift(account, GiftStore::kPresents, presentNo)) return StatusOnlyReply(kGone);
     return "{\"S\":0,\"D\":{}}";
 }
 
 std::string GiftDesk::TakeFriendGift(int account, int64_t giftNo) {
     const std::optional<GiftStore::Gift> gift = gifts_.FindGift(account, GiftStore::kFriendGifts, giftNo);
-    if (!gift || !gifts_.RemoveGift(account, GiftStore::kFriendGifts, giftNo)) return Status(kGone);
-    if (gift->count <= 0 || !rewards_.Grant(account, gift->kind, gift->itemId, gift->count)) return Status(kGone);
+    if (!gift || !gifts_.RemoveGift(account, GiftStore::kFriendGifts, giftNo)) return StatusOnlyReply(kGone);
+    if (gift->count <= 0 || !rewards_.Grant(account, gift->kind, gift->itemId, gift->count))
+        return StatusOnlyReply(kGone);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -137,7 +135,7 @@ std::string GiftDesk::Reply(int account, const std::string& category, const std:
     if (category == "msgwall") return WallReply(account, action, body);
     const Json request = ParseJson(body);
     const int64_t number = JsonInt(request.get(), "n", 0);
-    gifts_.SeedGifts(account, Now());
+    gifts_.SeedGifts(account, static_cast<int64_t>(std::time(nullptr)));
     if (action == "present_list") return Page(account, GiftStore::kPresents, "PRESENTS", number);
     if (action == "kakao_list") return Page(account, GiftStore::kFriendGifts, "KAKAO_INVENTORY", number);
     if (action == "present_accept") return AcceptPresent(account, number);

@@ -12,7 +12,7 @@ namespace {
 constexpr int kWallGone = -1;
 // A message or greeting holds at most this many bytes, as the client's field allows.
 constexpr size_t kMaxMessageBytes = 160;
-constexpr int kCostumeParts = 12;
+constexpr int kWallCostumeParts = 12;
 
 std::string WallStatus(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
@@ -23,7 +23,7 @@ cJSON* ShownDragon(const cJSON* dragon) {
         if (const cJSON* item = cJSON_GetObjectItemCaseSensitive(dragon, member))
             cJSON_AddItemToObject(shown, member, cJSON_Duplicate(item, 1));
     }
-    for (int part = 1; part <= kCostumeParts; ++part) {
+    for (int part = 1; part <= kWallCostumeParts; ++part) {
         char key[16];
         std::snprintf(key, sizeof key, "COSTUME%02d", part);
         if (const cJSON* item = cJSON_GetObjectItemCaseSensitive(dragon, key))

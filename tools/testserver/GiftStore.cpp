@@ -4,7 +4,7 @@
 
 namespace server {
 namespace {
-constexpr const char* kSeededMark = "SEEDED_GIFTS";
+constexpr const char* kGiftsSeededMark = "SEEDED_GIFTS";
 constexpr const char* kGiftColumns =
     "SELECT gift_no, from_account_no, kind, item_id, count, sent, accepted, extra FROM gift ";
 
@@ -23,8 +23,8 @@ GiftStore::Gift GiftRow(const StoreStatement& row) {
 }  // namespace
 
 void GiftStore::SeedGifts(int64_t account, int64_t now) {
-    if (town_.Value(account, kSeededMark, 0) != 0) return;
-    town_.SetValue(account, kSeededMark, 1);
+    if (town_.Value(account, kGiftsSeededMark, 0) != 0) return;
+    town_.SetValue(account, kGiftsSeededMark, 1);
     SeedBox(account, kPresents, "inven_present_list.json", "PRESENTS", now);
     SeedBox(account, kFriendGifts, "inven_kakao_list.json", "KAKAO_INVENTORY", now);
 }

@@ -6,11 +6,6 @@
 
 namespace server {
 namespace {
-int64_t Number(const cJSON* object, const char* key, int64_t fallback = 0) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
-}
-
 // The members of `extra` (a JSON object's text) added to the record.
 void AddMembers(cJSON* record, const std::string& extra) {
     Json rest = ParseJson(extra);
@@ -31,7 +26,7 @@ void HatcheryStore::Seed(int64_t account, const cJSON* sample, int64_t now) {
     int64_t highest = 0;
     const cJSON* lair = nullptr;
     cJSON_ArrayForEach(lair, cJSON_GetObjectItemCaseSensitive(sample, "LAIR_LIST")) {
-        const int64_t number = Number(lair, "LAIR_NO");
+        const int64_t number = JsonInt64(lair, "LAIR_NO", 0);
         highest = std::max(highest, number);
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO lair_egg (account_no, lair_no, request_no, race, level, complete_time, "
@@ -39,9 +34,9 @@ void HatcheryStore::Seed(int64_t account, const cJSON* sample, int64_t now) {
             "VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)");
         insert.Bind(1, account)
             .Bind(2, number)
-            .Bind(3, Number(lair, "RACE"))
-            .Bind(4, Number(lair, "LEVEL", 1));
-        insert.Bind(5, now + Number(lair, "HATCH_IN"));
+            .Bind(3, JsonInt64(lair, "RACE", 0))
+            .Bind(4, JsonInt64(lair, "LEVEL", 1));
+        insert.Bind(5, now + JsonInt64(lair, "HATCH_IN", 0));
         insert.Bind(6, Without(lair, {"LAIR_NO", "HATCH_IN", "COMPLETE_TIME", "RACE", "LEVEL"})).Run();
     }
     store_.NextNumber(account, "lair", highest + 1);
@@ -52,14 +47,14 @@ void HatcheryStore::SeedMatings(int64_t account, const cJSON* list) {
     int64_t highest = 0;
     const cJSON* mating = nullptr;
     cJSON_ArrayForEach(mating, list) {
-        const int64_t number = Number(mating, "REQUEST_NO");
+        const int64_t number = JsonInt64(mating, "REQUEST_NO", 0);
         highest = std::max(highest, number);
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO mating (account_no, request_no, dragon_no, to_account_no, to_dragon_no, "
             "extra) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        insert.Bind(1, account).Bind(2, number).Bind(3, Number(mating, "DRAGON_NO"));
-        insert.Bind(4, Number(mating, "TO_ACCOUNT_NO")).Bind(5, Number(mating, "TO_DRAGON_NO"));
+        insert.Bind(1, account).Bind(2, number).Bind(3, JsonInt64(mating, "DRAGON_NO", 0));
+        insert.Bind(4, JsonInt64(mating, "TO_ACCOUNT_NO", 0)).Bind(5, JsonInt64(mating, "TO_DRAGON_NO", 0));
         insert
             .Bind(6, Without(mating, {"REQUEST_NO", "LAIR_NO", "LAIR2_NO", "DRAGON_NO", "TO_ACCOUNT_NO",
                                       "TO_TOWN_NO", "TO_DRAGON_NO"}))
@@ -70,7 +65,7 @@ void HatcheryStore::SeedMatings(int64_t account, const cJSON* list) {
             if (!cJSON_IsNumber(cJSON_GetObjectItemCaseSensitive(mating, key))) continue;
             store_.Query("UPDATE lair_egg SET request_no = ?3 WHERE account_no = ?1 AND lair_no = ?2")
                 .Bind(1, account)
-                .Bind(2, Number(mating, key))
+                .Bind(2, JsonInt64(mating, key, 0))
                 .Bind(3, number)
                 .Run();
         }

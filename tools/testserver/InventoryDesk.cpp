@@ -2,15 +2,13 @@
 
 #include <ctime>
 
+#include "RewardGrant.h"
 #include "ServerJson.h"
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
-constexpr int kFieldObjectKind = 1;
-constexpr int kUsableItemKind = 6;
+constexpr int kInventoryRefused = -1;
 
-std::string Refused() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
 }  // namespace
 
 bool InventoryDesk::Handles(const std::string& category, const std::string& action) const {
@@ -19,23 +17,27 @@ bool InventoryDesk::Handles(const std::string& category, const std::string& acti
 
 std::string InventoryDesk::Use(int account, const cJSON* request) {
     const int itemId = JsonInt(request, "i");
-    if (book_.EffectType(itemId).empty() || !town_.AddInventory(account, kUsableItemKind, itemId, -1)) return Refused();
+    if (book_.EffectType(itemId).empty() ||
+        !town_.AddInventory(account, RewardGrant::kUsableItemKind, itemId, -1))
+        return StatusOnlyReply(kInventoryRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
-    if (!effects_.Apply(account, itemId, std::string(), request, false, data)) return Refused();
+    if (!effects_.Apply(account, itemId, std::string(), request, false, data))
+        return StatusOnlyReply(kInventoryRefused);
     ledger_.PutStatus(account, data);
     return PrintJson(reply.get());
 }
 
 std::string InventoryDesk::Place(int account, const cJSON* request) {
     const int objectId = JsonInt(request, "i");
-    if (!town_.AddInventory(account, kFieldObjectKind, objectId, -1)) return Refused();
+    if (!town_.AddInventory(account, RewardGrant::kFieldObjectKind, objectId, -1))
+        return StatusOnlyReply(kInventoryRefused);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     const int64_t objectNo =
         town_.AddFieldObject(account, objectId, -1, JsonInt(request, "x"), JsonInt(request, "y"), JsonInt(request, "d"),
                              "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
-    if (objectNo < 0) return Refused();
+    if (objectNo < 0) return StatusOnlyReply(kInventoryRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

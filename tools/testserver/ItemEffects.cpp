@@ -2,18 +2,18 @@
 
 #include <cstdlib>
 
+#include "RewardGrant.h"
 #include "ServerJson.h"
 
 namespace server {
-namespace {
-constexpr int kCurrencyKind = 5;
-}  // namespace
 
 bool ItemEffects::ApplyPackage(int account, int itemId, cJSON* effect) {
     cJSON* list = cJSON_AddArrayToObject(effect, "DATA");
     for (const ShopPriceBook::PackageEntry& entry : book_.Package(itemId)) {
         // Currencies came with the item's grants; objects and items go to the inventory.
-        if (entry.kind != kCurrencyKind && !town_.AddInventory(account, entry.kind, entry.id, entry.count)) return false;
+        if (entry.kind != RewardGrant::kCurrencyKind &&
+            !town_.AddInventory(account, entry.kind, entry.id, entry.count))
+            return false;
         cJSON* item = cJSON_CreateObject();
         cJSON_AddNumberToObject(item, "OBJECT_KIND", entry.kind);
         cJSON_AddNumberToObject(item, "OBJECT_ID", entry.id);

@@ -8,6 +8,7 @@
 #include "ServerCsv.h"
 #include "ServerJson.h"
 #include "StoreStatement.h"
+#include "TownLevelBook.h"
 
 namespace server {
 namespace {
@@ -25,7 +26,6 @@ constexpr int kSameDragon = -7;
 constexpr int kGoldType = 0;
 constexpr int kCashType = 1;
 constexpr int kEnergyType = 2;
-constexpr size_t kXpSlot = 1;
 constexpr int64_t kPriceSkewSeconds = 5;
 constexpr int kCostumeSlots = 12;
 constexpr int kPartnerCostumeParts = 10;
@@ -40,22 +40,9 @@ constexpr int kHatchTownXp = 5;
 // A hatchling's ball: eggs carry none, so the sample's first, as a bought dragon's.
 constexpr int kHatchlingBall = 7001;
 // The sample hatchery every account starts with.
-constexpr const char* kSeededMark = "LAIR_SEEDED";
+constexpr const char* kLairSeededMark = "LAIR_SEEDED";
 
 int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
-std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
-std::string CostumeKey(int slot) {
-    char key[16];
-    std::snprintf(key, sizeof key, "COSTUME%02d", slot);
-    return key;
-}
-
-int64_t Member(const cJSON* record, const char* key, int64_t fallback = 0) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
-}
 
 // One ruby per started period left; nothing for an end that has passed.
 int64_t RubiesFor(int64_t secondsLeft, int64_t secondsPerRuby) {
@@ -72,7 +59,7 @@ bool PriceMatches(int64_t declared, int64_t priceNow, int64_t priceBefore) {
 std::string CostumeText(const cJSON* dragon) {
     std::string text;
     for (int slot = 1; slot <= kPartnerCostumeParts; ++slot)
-        text += (slot > 1 ? "," : "") + std::to_string(Member(dragon, CostumeKey(slot).c_str()));
+        text += (slot > 1 ? "," : "") + std::to_string(JsonInt64(dragon, CostumeKey(slot).c_str(), 0));
     return text;
 }
 
@@ -80,11 +67,11 @@ std::string CostumeText(const cJSON* dragon) {
 cJSON* ParentInfo(const cJSON* dragon) {
     cJSON* info = cJSON_CreateObject();
     cJSON_AddStringToObject(info, "NAME", JsonText(dragon, "NAME").c_str());
-    cJSON_AddNumberToObject(info, "RACE", static_cast<double>(Member(dragon, "RACE")));
-    cJSON_AddNumberToObject(info, "LEVEL", static_cast<double>(Member(dragon, "LEVEL", 1)));
+    cJSON_AddNumberToObject(info, "RACE", static_cast<double>(JsonInt64(dragon, "RACE", 0)));
+    cJSON_AddNumberToObject(info, "LEVEL", static_cast<double>(JsonInt64(dragon, "LEVEL", 1)));
     for (int slot = 1; slot <= kCostumeSlots; ++slot) {
         const std::string key = CostumeKey(slot);
-        if (const int64_t part = Member(dragon, key.c_str()); part != 0)
+        if (const int64_t part = JsonInt64(dragon, key.c_str(), 0); part != 0)
             cJSON_AddNumberToObject(info, key.c_str(), static_cast<double>(part));
     }
     return info;
@@ -102,14 +89,15 @@ HatcheryStore::Egg EggOf(const cJSON* own, const cJSON* partner, int partnerAcco
         const std::string key = CostumeKey(slot);
         const cJSON* giver = slot % 2 == 1 ? first : second;
         const cJSON* other = giver == first ? second : first;
-        const int64_t part =
-            Member(giver, key.c_str()) != 0 ? Member(giver, key.c_str()) : Member(other, key.c_str());
+        const int64_t part = JsonInt64(giver, key.c_str(), 0) != 0 ? JsonInt64(giver, key.c_str(), 0)
+                                                                   : JsonInt64(other, key.c_str(), 0);
         cJSON_AddNumberToObject(extra.get(), key.c_str(), static_cast<double>(part));
     }
     cJSON_AddNumberToObject(
         extra.get(), "PRICE_PARTS",
-        static_cast<double>((Member(own, "PRICE_PARTS") + Member(partner, "PRICE_PARTS")) / 2));
-    return {0, static_cast<int>(Member(first, "RACE")), 1, now + kEggSeconds[index], PrintJson(extra.get())};
+        static_cast<double>((JsonInt64(own, "PRICE_PARTS", 0) + JsonInt64(partner, "PRICE_PARTS", 0)) / 2));
+    return {0, static_cast<int>(JsonInt64(first, "RACE", 0)), 1, now + kEggSeconds[index],
+            PrintJson(extra.get())};
 }
 
 // The hatchling of an egg: its parts, price and birthday, ready to mate.
@@ -118,11 +106,11 @@ std::string HatchlingExtra(const HatcheryStore::Egg& egg, int64_t now) {
     Json extra(cJSON_CreateObject());
     for (int slot = 1; slot <= kCostumeSlots; ++slot) {
         const std::string key = CostumeKey(slot);
-        if (const int64_t part = Member(members.get(), key.c_str()); part != 0)
+        if (const int64_t part = JsonInt64(members.get(), key.c_str(), 0); part != 0)
             cJSON_AddNumberToObject(extra.get(), key.c_str(), static_cast<double>(part));
     }
     cJSON_AddNumberToObject(extra.get(), "PRICE_PARTS",
-                            static_cast<double>(Member(members.get(), "PRICE_PARTS")));
+                            static_cast<double>(JsonInt64(members.get(), "PRICE_PARTS", 0)));
     cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(now));
     cJSON_AddNumberToObject(extra.get(), "COOLTIME_MATING", 0);
     return PrintJson(extra.get());
@@ -171,10 +159,10 @@ void LairDesk::NoteLogin(int account, const cJSON* reply) {
 }
 
 void LairDesk::SeedHatchery(int account) {
-    if (town_.Value(account, kSeededMark) != 0) return;
+    if (town_.Value(account, kLairSeededMark) != 0) return;
     const Json sample = ParseJson(sampleHatchery_);
     hatchery_.Seed(account, cJSON_GetObjectItemCaseSensitive(sample.get(), "D"), NowSeconds());
-    town_.SetValue(account, kSeededMark, 1);
+    town_.SetValue(account, kLairSeededMark, 1);
     CountLairs(account);
 }
 
@@ -218,15 +206,15 @@ std::string LairDesk::Unlock(int account, int lairNo, int declared) {
     const int64_t left = egg ? egg->completeTime - now : 0;
     if (!PriceMatches(declared, RubiesFor(left, unlockSecondsPerRuby_),
                       RubiesFor(left + kPriceSkewSeconds, unlockSecondsPerRuby_)))
-        return Status(kRefused);
-    if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
+        return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kShort);
     ledger_.Spend(account, kCashType, declared);
     hatchery_.SetCompleteTime(account, lairNo, now);
     return StatusReply(account, {{"COST_CASH", declared}});
 }
 
 std::string LairDesk::Drop(int account, int lairNo) {
-    if (!hatchery_.RemoveEgg(account, lairNo)) return Status(kRefused);
+    if (!hatchery_.RemoveEgg(account, lairNo)) return StatusOnlyReply(kRefused);
     CountLairs(account);
     return StatusReply(account);
 }
@@ -236,20 +224,22 @@ std::string LairDesk::Place(int account, const cJSON* request) {
     const std::optional<HatcheryStore::Egg> egg = hatchery_.FindEgg(account, lairNo);
     const std::string name = JsonText(request, "m");
     const int64_t now = NowSeconds();
-    if (!egg || egg->completeTime > now || name.empty()) return Status(kRefused);
+    if (!egg || egg->completeTime > now || name.empty()) return StatusOnlyReply(kRefused);
     if (!occupancy_.DragonFits(town_.Store(), account, JsonInt(request, "x"), JsonInt(request, "y"),
                                JsonInt(request, "d")))
-        return Status(kNoRoom);
+        return StatusOnlyReply(kNoRoom);
     const int64_t dragonNo =
         town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
-    if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return Status(kRefused);
+    if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return StatusOnlyReply(kRefused);
     const int64_t spot =
         town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
                              JsonInt(request, "y"), JsonInt(request, "d"));
-    if (spot < 0) return Status(kRefused);
+    if (spot < 0) return StatusOnlyReply(kRefused);
     CountLairs(account);
     const std::vector<int> status = town_.Status(account);
-    town_.SetStatusSlot(account, kXpSlot, (kXpSlot < status.size() ? status[kXpSlot] : 0) + kHatchTownXp);
+    town_.SetStatusSlot(
+        account, TownLevelBook::kXpSlot,
+        (TownLevelBook::kXpSlot < status.size() ? status[TownLevelBook::kXpSlot] : 0) + kHatchTownXp);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -263,9 +253,9 @@ std::string LairDesk::Place(int account, const cJSON* request) {
 std::string LairDesk::Upgrade(int account, int currency, int amount) {
     const int step = static_cast<int>(town_.Value(account, "LAIR_EXPAND_STEP"));
     const auto next = expandSteps_.find(step + 1);
-    if (next == expandSteps_.end()) return Status(kRefused);
-    if (currency != next->second.first || amount != next->second.second) return Status(kRefused);
-    if (!ledger_.Holds(account, currency, amount)) return Status(kShort);
+    if (next == expandSteps_.end()) return StatusOnlyReply(kRefused);
+    if (currency != next->second.first || amount != next->second.second) return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, currency, amount)) return StatusOnlyReply(kShort);
     ledger_.Spend(account, currency, amount);
     town_.SetValue(account, "LAIR_EXPAND_STEP", step + 1);
     return StatusReply(account,
@@ -276,29 +266,31 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     const int ownNo = JsonInt(request, "n");
     const int partnerAccount = JsonInt(request, "ta");
     const int partnerNo = JsonInt(request, "tn");
-    if (partnerAccount == account && partnerNo == ownNo) return Status(kSameDragon);
+    if (partnerAccount == account && partnerNo == ownNo) return StatusOnlyReply(kSameDragon);
     const int64_t now = NowSeconds();
     const Json partner(town_.HoldsDragon(partnerAccount, partnerNo, false)
                            ? town_.DragonRecord(partnerAccount, partnerNo)
                            : nullptr);
-    if (!partner || CostumeText(partner.get()) != JsonText(request, "tc")) return Status(kPartnerGone);
+    if (!partner || CostumeText(partner.get()) != JsonText(request, "tc"))
+        return StatusOnlyReply(kPartnerGone);
     const Json own(town_.HoldsDragon(account, ownNo, false) ? town_.DragonRecord(account, ownNo) : nullptr);
-    if (!own || Member(own.get(), "COOLTIME_MATING") > now) return Status(kOwnCannotMate);
-    if (Member(partner.get(), "COOLTIME_MATING") > now) return Status(kPartnerCannotMate);
+    if (!own || JsonInt64(own.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kOwnCannotMate);
+    if (JsonInt64(partner.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kPartnerCannotMate);
     const int64_t matingsLeft = town_.Value(partnerAccount, "REMAIN_MATING_CNT", visitMatings_);
-    if (matingsLeft <= 0) return Status(kNoMatingsLeft);
+    if (matingsLeft <= 0) return StatusOnlyReply(kNoMatingsLeft);
     const int free = Capacity(account) - hatchery_.CountEggs(account);
-    if (free <= 0) return Status(kHatcheryFull);
+    if (free <= 0) return StatusOnlyReply(kHatcheryFull);
     // The client's price: a hundredth of the two dragons' parts prices, lowered by the gold buff;
     // one energy, or what the energy buff fixes.
-    int64_t gold = (Member(own.get(), "PRICE_PARTS") + Member(partner.get(), "PRICE_PARTS")) / 100;
+    int64_t gold =
+        (JsonInt64(own.get(), "PRICE_PARTS", 0) + JsonInt64(partner.get(), "PRICE_PARTS", 0)) / 100;
     gold -= gold * buffs_.Value(account, "mating_gold_rate_down") / 100;
     const int fixedEnergy = buffs_.Value(account, "mating_energy_fix");
     const int64_t energy = fixedEnergy > 0 ? fixedEnergy : 1;
     const int64_t support = JsonInt(request, "h", 0) == 1 ? supportCash_ : 0;
     if (!ledger_.Holds(account, kGoldType, gold) || !ledger_.Holds(account, kEnergyType, energy) ||
         !ledger_.Holds(account, kCashType, support))
-        return Status(kMatingNotHeld);
+        return StatusOnlyReply(kMatingNotHeld);
     ledger_.Spend(account, kGoldType, gold);
     ledger_.Spend(account, kEnergyType, energy);
     ledger_.Spend(account, kCashType, support);
@@ -307,7 +299,7 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     cJSON_AddItemToObject(parents.get(), "MY_DRAGON_INFO", ParentInfo(own.get()));
     const int64_t mating =
         hatchery_.AddMating(account, ownNo, partnerAccount, partnerNo, PrintJson(parents.get()));
-    if (mating < 0) return Status(kRefused);
+    if (mating < 0) return StatusOnlyReply(kRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -315,14 +307,14 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     const size_t eggs = std::min<size_t>(static_cast<size_t>(free), std::size(kEggSeconds));
     for (size_t i = 0; i < eggs; ++i) {
         if (hatchery_.AddEgg(account, mating, EggOf(own.get(), partner.get(), partnerAccount, i, now)) < 0)
-            return Status(kRefused);
+            return StatusOnlyReply(kRefused);
         cJSON_AddItemToArray(waits, cJSON_CreateNumber(static_cast<double>(kEggSeconds[i])));
     }
     // Both parents rest until the last egg hatches.
     const int64_t rested = now + kEggSeconds[eggs - 1];
     if (!town_.MarkDragon(account, ownNo, "COOLTIME_MATING", rested) ||
         !town_.MarkDragon(partnerAccount, partnerNo, "COOLTIME_MATING", rested))
-        return Status(kRefused);
+        return StatusOnlyReply(kRefused);
     town_.SetValue(partnerAccount, "REMAIN_MATING_CNT", matingsLeft - 1);
     CountLairs(account);
     ledger_.PutStatus(account, data);
@@ -335,21 +327,21 @@ std::string LairDesk::EndCooldowns(int account, const cJSON* request) {
     const int partnerNo = JsonInt(request, "tn");
     const Json own(town_.DragonRecord(account, ownNo));
     const Json partner(town_.DragonRecord(partnerAccount, partnerNo));
-    if (!own || !partner) return Status(kRefused);
+    if (!own || !partner) return StatusOnlyReply(kRefused);
     const int64_t now = NowSeconds();
-    const int64_t ownLeft = Member(own.get(), "COOLTIME_MATING") - now;
-    const int64_t partnerLeft = Member(partner.get(), "COOLTIME_MATING") - now;
+    const int64_t ownLeft = JsonInt64(own.get(), "COOLTIME_MATING", 0) - now;
+    const int64_t partnerLeft = JsonInt64(partner.get(), "COOLTIME_MATING", 0) - now;
     const int64_t priceNow =
         RubiesFor(ownLeft, matingSecondsPerRuby_) + RubiesFor(partnerLeft, matingSecondsPerRuby_);
     const int64_t priceBefore = RubiesFor(ownLeft + kPriceSkewSeconds, matingSecondsPerRuby_) +
                                 RubiesFor(partnerLeft + kPriceSkewSeconds, matingSecondsPerRuby_);
     const int declared = JsonInt(request, "c");
-    if (!PriceMatches(declared, priceNow, priceBefore)) return Status(kRefused);
-    if (!ledger_.Holds(account, kCashType, declared)) return Status(kShort);
+    if (!PriceMatches(declared, priceNow, priceBefore)) return StatusOnlyReply(kRefused);
+    if (!ledger_.Holds(account, kCashType, declared)) return StatusOnlyReply(kShort);
     ledger_.Spend(account, kCashType, declared);
     if (!town_.MarkDragon(account, ownNo, "COOLTIME_MATING", now) ||
         !town_.MarkDragon(partnerAccount, partnerNo, "COOLTIME_MATING", now))
-        return Status(kRefused);
+        return StatusOnlyReply(kRefused);
     return StatusReply(account, {{"COST_CASH", declared}});
 }
 

@@ -7,15 +7,15 @@
 namespace server {
 namespace {
 // Set once an account's sample receipts were stored, so a taken one never comes back.
-constexpr const char* kSeededMark = "RECEIPTS_SEEDED";
+constexpr const char* kReceiptsSeededMark = "RECEIPTS_SEEDED";
 constexpr const char* kListKey = "RECEIPTABLE_MATING_DRAGONS";
 }  // namespace
 
 void MatingReceiptStore::SeedOnce(int64_t account, const cJSON* data) {
     // Data without the list (a resume reply's) has nothing to seed from and leaves it to the login.
     const cJSON* list = cJSON_GetObjectItemCaseSensitive(data, kListKey);
-    if (list == nullptr || town_.Value(account, kSeededMark) != 0) return;
-    town_.SetValue(account, kSeededMark, 1);
+    if (list == nullptr || town_.Value(account, kReceiptsSeededMark) != 0) return;
+    town_.SetValue(account, kReceiptsSeededMark, 1);
     const cJSON* row = nullptr;
     cJSON_ArrayForEach(row, list) {
         const int64_t dragonNo = JsonInt64(row, "DRAGON_NO", -1);

@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "QuestCounter.h"
+#include "RewardGrant.h"
 #include "ServerCsv.h"
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
+constexpr int kMissionRefused = -1;
 constexpr int kNoDrop = 99;
-constexpr int kNoReward = 98;
 constexpr const char* kPriceColumns[] = {"try_gold", "try_cash", "try_energy", "try_heart"};
-
-std::string Refusal() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
 
 // The request's list texts: "1001,1003" -> {"1001", "1003"}.
 std::vector<std::string> SplitList(const std::string& text) {
@@ -68,17 +66,18 @@ std::string MissionDesk::StartReply(int account, const std::string& body) {
     const int enemy = JsonInt(request.get(), "e");
     const auto enemyPrice = enemyPrices_.find(enemy);
     if (enemyPrice == enemyPrices_.end() || !town_.HoldsDragon(account, JsonInt(request.get(), "n"), false))
-        return Refusal();
+        return StatusOnlyReply(kMissionRefused);
     Price price = enemyPrice->second;
     std::string fixture = "mission_start";
     for (const std::string& item : SplitList(JsonText(request.get(), "p"))) {
         const auto itemPrice = itemPrices_.find(item);
-        if (itemPrice == itemPrices_.end()) return Refusal();
+        if (itemPrice == itemPrices_.end()) return StatusOnlyReply(kMissionRefused);
         for (size_t currency = 0; currency < price.size(); ++currency) price[currency] += itemPrice->second[currency];
         if (item == kSureWinItem) fixture = "mission_start_win_force";
     }
     for (size_t currency = 0; currency < price.size(); ++currency)
-        if (!ledger_.Holds(account, static_cast<int>(currency), price[currency])) return Refusal();
+        if (!ledger_.Holds(account, static_cast<int>(currency), price[currency]))
+            return StatusOnlyReply(kMissionRefused);
     for (size_t currency = 0; currency < price.size(); ++currency) ledger_.Spend(account, static_cast<int>(currency), price[currency]);
     if (fixture == "mission_start" && enemy == kLosingEnemy) fixture = "mission_start_loss";
     const std::string reply = ReadFile(root_ + "/replies/" + fixture + ".json");
@@ -119,7 +118,8 @@ void MissionDesk::OpenBattle(int account, const cJSON* request, const std::strin
 
 bool MissionDesk::Pay(int account, const cJSON* prize) {
     const int kind = JsonInt(prize, "OBJECT_KIND");
-    return kind == kNoReward || kind == kNoDrop || grant_.Grant(account, kind, JsonInt(prize, "REF_ID"), JsonInt(prize, "CNT", 0));
+    return kind == RewardGrant::kNoRewardKind || kind == kNoDrop ||
+           grant_.Grant(account, kind, JsonInt(prize, "REF_ID"), JsonInt(prize, "CNT", 0));
 }
 
 cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
@@ -150,39 +150,44 @@ cJSON* MissionDesk::GainXp(int account, int64_t dragonNo, int64_t xp) {
 std::string MissionDesk::FinishReply(int account, const std::string& body) {
     const Json request = ParseJson(body);
     StoreStatement read = store_.Query("SELECT dragon_no, enemy_id, won, drops FROM mission_battle WHERE account_no = ?1");
-    if (!read.Bind(1, account).Step()) return Refusal();
+    if (!read.Bind(1, account).Step()) return StatusOnlyReply(kMissionRefused);
     const int64_t dragonNo = read.Int(0);
     const bool won = read.Int(2) != 0;
     const int64_t enemy = read.Int(1);
     const Json drops = ParseJson(read.Text(3));
-    if (JsonInt(request.get(), "n") != dragonNo || JsonInt(request.get(), "e") != read.Int(1)) return Refusal();
+    if (JsonInt(request.get(), "n") != dragonNo || JsonInt(request.get(), "e") != read.Int(1))
+        return StatusOnlyReply(kMissionRefused);
     std::set<std::string> named;
     for (const std::string& turn : SplitList(JsonText(request.get(), "h"))) {
         if (!IsNumber(turn) || !cJSON_HasObjectItem(drops.get(), std::to_string(std::atoi(turn.c_str())).c_str()) ||
             !named.insert(std::to_string(std::atoi(turn.c_str()))).second)
-            return Refusal();
+            return StatusOnlyReply(kMissionRefused);
     }
     Json reply = ParseJson(ReadFile(root_ + "/replies/" + (won ? "mission_finish" : "mission_finish_loss") + ".json"));
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
-    if (!cJSON_IsObject(data)) return Refusal();
+    if (!cJSON_IsObject(data)) return StatusOnlyReply(kMissionRefused);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "HITDROP");
     cJSON* hits = cJSON_AddObjectToObject(data, "HITDROP");
     for (const std::string& turn : named) {
         const cJSON* drop = cJSON_GetObjectItemCaseSensitive(drops.get(), turn.c_str());
-        if (!Pay(account, drop)) return Refusal();
+        if (!Pay(account, drop)) return StatusOnlyReply(kMissionRefused);
         cJSON_AddItemToObject(hits, turn.c_str(), cJSON_Duplicate(drop, 1));
     }
     const cJSON* prize = nullptr;
-    cJSON_ArrayForEach(prize, cJSON_GetObjectItemCaseSensitive(data, "REWARD")) if (!Pay(account, prize)) return Refusal();
+    cJSON_ArrayForEach(prize,
+                       cJSON_GetObjectItemCaseSensitive(
+                           data, "REWARD")) if (!Pay(account, prize)) return StatusOnlyReply(kMissionRefused);
     const cJSON* medal = cJSON_GetObjectItemCaseSensitive(data, "REWARD_MEDAL");
-    if (cJSON_IsObject(medal) && !Pay(account, medal)) return Refusal();
+    if (cJSON_IsObject(medal) && !Pay(account, medal)) return StatusOnlyReply(kMissionRefused);
     const cJSON* treasure = nullptr;
     cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(reply.get(), "E"), "TREASURE")) {
-        if (!Pay(account, cJSON_GetObjectItemCaseSensitive(treasure, "REWARD"))) return Refusal();
+        if (!Pay(account, cJSON_GetObjectItemCaseSensitive(treasure, "REWARD")))
+            return StatusOnlyReply(kMissionRefused);
     }
     // The battle's XP goes to the town and to the dragon that fought.
     const int64_t xp = JsonInt(data, "REWARD_TOWN_XP", 0);
-    if (xp > 0 && !grant_.Grant(account, RewardGrant::kTownXpKind, 0, xp)) return Refusal();
+    if (xp > 0 && !grant_.Grant(account, RewardGrant::kTownXpKind, 0, xp))
+        return StatusOnlyReply(kMissionRefused);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "DRAGON_INFO");
     cJSON_AddItemToObject(data, "DRAGON_INFO", GainXp(account, dragonNo, xp > 0 ? xp : 0));
     store_.Query("DELETE FROM mission_battle WHERE account_no = ?1").Bind(1, account).Run();

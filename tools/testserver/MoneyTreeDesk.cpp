@@ -6,16 +6,12 @@
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
-constexpr int kShort = -9;
+constexpr int kTreeRefused = -1;
+constexpr int kTreeShort = -9;
 constexpr int kCash = 1;
 constexpr int64_t kAmounts[] = {20, 40, 60, 100, 200};
 constexpr size_t kMessageLimit = 299;  // bytes, as the list writes it
 constexpr int64_t kLastPage = 1000000;  // far past any history; keeps the offset in range
-
-std::string Refusal(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
-int64_t Member(const cJSON* object, const char* key) { return JsonInt64(object, key, 0); }
 
 bool Offered(int64_t amount) {
     for (const int64_t offered : kAmounts)
@@ -35,39 +31,40 @@ bool MoneyTreeDesk::Handles(const std::string& category, const std::string& acti
 std::string MoneyTreeDesk::Reply(int account, const std::string& /*category*/, const std::string& action,
                                  const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
-    if (!cJSON_IsObject(request.get())) return Refusal(kRefused);
+    if (!cJSON_IsObject(request.get())) return StatusOnlyReply(kTreeRefused);
     return action == "hang" ? Hang(account, request.get()) : History(account, request.get());
 }
 
 bool MoneyTreeDesk::Occupied(const cJSON* tree, int64_t now) {
-    return Member(tree, "MONEYTREE_ACCOUNT_NO") > 0 &&
-           Member(tree, "MONEYTREE_TIME") + kHangCooldownSeconds > now;
+    return JsonInt64(tree, "MONEYTREE_ACCOUNT_NO", 0) > 0 &&
+           JsonInt64(tree, "MONEYTREE_TIME", 0) + kHangCooldownSeconds > now;
 }
 
 std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
-    const int64_t owner = Member(request, "a");
-    const int64_t treeNo = Member(request, "n");
-    const int64_t amount = Member(request, "m");
+    const int64_t owner = JsonInt64(request, "a", 0);
+    const int64_t treeNo = JsonInt64(request, "n", 0);
+    const int64_t amount = JsonInt64(request, "m", 0);
     const cJSON* message = cJSON_GetObjectItemCaseSensitive(request, "s");
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     std::optional<FieldWorkStore::Object> tree = work_.FindObject(owner, treeNo);
-    if (!tree || !book_.HasTag(tree->masterId, "/moneytree/") || Member(request, "t") != kCash ||
+    if (!tree || !book_.HasTag(tree->masterId, "/moneytree/") || JsonInt64(request, "t", 0) != kCash ||
         !Offered(amount) || !cJSON_IsString(message) ||
         std::string(message->valuestring).size() > kMessageLimit || Occupied(tree->extra.get(), now))
-        return Refusal(kRefused);
-    if (!ledger_.Holds(account, kCash, amount)) return Refusal(kShort);
+        return StatusOnlyReply(kTreeRefused);
+    if (!ledger_.Holds(account, kCash, amount)) return StatusOnlyReply(kTreeShort);
     ledger_.Spend(account, kCash, amount);
     ledger_.Spend(static_cast<int>(owner), kCash, -amount);
     cJSON* members = tree->extra.get();
-    const int64_t count =
-        Member(members, "MONEYTREE_ACCOUNT_NO") == account ? Member(members, "MONEYTREE_COUNT") + 1 : 1;
+    const int64_t count = JsonInt64(members, "MONEYTREE_ACCOUNT_NO", 0) == account
+                              ? JsonInt64(members, "MONEYTREE_COUNT", 0) + 1
+                              : 1;
     const std::pair<const char*, int64_t> hung[] = {
         {"MONEYTREE_ACCOUNT_NO", account},     {"MONEYTREE_TIME", now},    {"MONEYTREE_CURRENCY_TYPE", kCash},
         {"MONEYTREE_CURRENCY_AMOUNT", amount}, {"MONEYTREE_COUNT", count}, {"MONEYTREE_FEE", 0}};
     for (const auto& [key, value] : hung) PutNumber(members, key, static_cast<double>(value));
     if (!work_.UpdateObject(owner, treeNo, tree->masterId, members) ||
         !work_.AddHang(owner, treeNo, account, kCash, amount, message->valuestring, now))
-        return Refusal(kRefused);
+        return StatusOnlyReply(kTreeRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -77,8 +74,8 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
 }
 
 std::string MoneyTreeDesk::History(int account, const cJSON* request) {
-    const int64_t page = Member(request, "p");
-    if (page < 1 || page > kLastPage) return Refusal(kRefused);
+    const int64_t page = JsonInt64(request, "p", 0);
+    if (page < 1 || page > kLastPage) return StatusOnlyReply(kTreeRefused);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

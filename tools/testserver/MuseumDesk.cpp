@@ -21,8 +21,6 @@ constexpr const char* kCostumeColumns[MuseumDesk::kCostumeSlots] = {
     "dragon_costume_cloud", "dragon_costume_pattern", "dragon_costume_tail", "dragon_costume_wing",
     "dragon_costume_mouth", "dragon_costume_breath"};
 
-std::string Refusal(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
 // A costume cell: "-1" or nothing leaves the part free; otherwise the parts that match, "1,2"
 // (a login's cell may come in double quotes).
 void AddCostumeCell(std::map<int, std::set<int>>& costumes, int slot, std::string cell) {
@@ -38,13 +36,6 @@ void AddCostumeCell(std::map<int, std::set<int>>& costumes, int slot, std::strin
     }
 }
 
-std::string CostumeKey(int slot) {
-    char key[16];
-    std::snprintf(key, sizeof key, "COSTUME%02d", slot + 1);
-    return key;
-}
-
-int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 }  // namespace
 
 MuseumDesk::MuseumDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
@@ -136,7 +127,7 @@ void MuseumDesk::LoadEventChapters(const cJSON* chapters) {
             entry.hatchling = JsonInt(museum, "IS_HATCHLING", 0) > 0;
             entry.race = JsonInt(museum, "RACE", 0);
             for (int slot = 0; slot < kCostumeSlots; ++slot)
-                AddCostumeCell(entry.costumes, slot, JsonText(museum, CostumeKey(slot).c_str()));
+                AddCostumeCell(entry.costumes, slot, JsonText(museum, CostumeKey(slot + 1).c_str()));
             entry.rewards = rewardsOf(museum);
             entries_[JsonInt(museum, "MUSEUM_ID", 0)] = std::move(entry);
         }
@@ -147,7 +138,7 @@ bool MuseumDesk::Open(int account, const Chapter& chapter) {
     const std::vector<int> status = town_.Status(account);
     const int level = status.empty() ? 0 : status[AccountLedger::kLevelIndex];
     if (level < chapter.minLevel) return false;
-    const int64_t now = Now();
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
     return !chapter.event ||
            (chapter.start > 0 && chapter.end > 0 && chapter.start <= now && now <= chapter.end);
 }
@@ -173,7 +164,7 @@ std::vector<MuseumDesk::Dragon> MuseumDesk::StandingDragons(int account) {
         dragon.hatchling =
             read.Int(1) < kAdultLevel || JsonInt(extra.get(), "CASH_ITEM_FORCE_HATCHLING", 0) == 1;
         for (int slot = 0; slot < kCostumeSlots; ++slot)
-            dragon.costume[static_cast<size_t>(slot)] = JsonInt(extra.get(), CostumeKey(slot).c_str(), 0);
+            dragon.costume[static_cast<size_t>(slot)] = JsonInt(extra.get(), CostumeKey(slot + 1).c_str(), 0);
         dragons.push_back(dragon);
     }
     return dragons;
@@ -270,7 +261,7 @@ std::string MuseumDesk::Paid(int account, const std::array<Reward, 2>& rewards) 
     for (const Reward& reward : rewards) {
         if (reward.kind < 0) continue;
         // A reward the store cannot deliver is refused rather than shown and lost.
-        if (!grant_.Grant(account, reward.kind, reward.id, reward.count)) return Refusal(kNotNow);
+        if (!grant_.Grant(account, reward.kind, reward.id, reward.count)) return StatusOnlyReply(kNotNow);
         cJSON* item = cJSON_CreateObject();
         cJSON_AddNumberToObject(item, "OBJECT_KIND", reward.kind);
         cJSON_AddNumberToObject(item, "REF_ID", reward.id);
@@ -286,18 +277,18 @@ std::string MuseumDesk::RewardEntry(int account, const cJSON* request) {
     const int museumId = JsonInt(request, "m");
     const auto entry = entries_.find(museumId);
     if (entry == entries_.end() || !Open(account, chapters_.at(entry->second.chapter)))
-        return Refusal(kNotNow);
-    if (EntryRewarded(account, museumId)) return Refusal(kAlreadyRewarded);
+        return StatusOnlyReply(kNotNow);
+    if (EntryRewarded(account, museumId)) return StatusOnlyReply(kAlreadyRewarded);
     bool matched = false;
     for (const Dragon& dragon : StandingDragons(account)) matched = matched || Matches(entry->second, dragon);
-    if (!matched) return Refusal(kNotMet);
+    if (!matched) return StatusOnlyReply(kNotMet);
     if (!store_
              .Query("INSERT INTO museum_progress (account_no, museum_id, rewarded) VALUES (?1, ?2, 1) "
                     "ON CONFLICT (account_no, museum_id) DO UPDATE SET rewarded = 1")
              .Bind(1, account)
              .Bind(2, museumId)
              .Run())
-        return Refusal(kNotNow);
+        return StatusOnlyReply(kNotNow);
     return Paid(account, entry->second.rewards);
 }
 
@@ -305,11 +296,11 @@ std::string MuseumDesk::RewardChapter(int account, const cJSON* request) {
     const int chapterId = JsonInt(request, "c");
     const int clearCount = JsonInt(request, "n");
     const auto chapter = chapters_.find(chapterId);
-    if (chapter == chapters_.end() || !Open(account, chapter->second)) return Refusal(kNotNow);
+    if (chapter == chapters_.end() || !Open(account, chapter->second)) return StatusOnlyReply(kNotNow);
     const auto rewards = chapter->second.rewards.find(clearCount);
-    if (rewards == chapter->second.rewards.end()) return Refusal(kNotNow);
-    if (ChapterRewardTaken(account, chapterId, clearCount)) return Refusal(kAlreadyRewarded);
-    if (RewardedInChapter(account, chapterId) < clearCount) return Refusal(kNotMet);
+    if (rewards == chapter->second.rewards.end()) return StatusOnlyReply(kNotNow);
+    if (ChapterRewardTaken(account, chapterId, clearCount)) return StatusOnlyReply(kAlreadyRewarded);
+    if (RewardedInChapter(account, chapterId) < clearCount) return StatusOnlyReply(kNotMet);
     if (!store_
              .Query(
                  "INSERT INTO museum_chapter_claim (account_no, chapter_id, clear_count) VALUES (?1, ?2, ?3)")
@@ -317,7 +308,7 @@ std::string MuseumDesk::RewardChapter(int account, const cJSON* request) {
              .Bind(2, chapterId)
              .Bind(3, clearCount)
              .Run())
-        return Refusal(kNotNow);
+        return StatusOnlyReply(kNotNow);
     return Paid(account, rewards->second);
 }
 

@@ -10,12 +10,9 @@
 
 namespace server {
 namespace {
-constexpr int kRefused = -1;
+constexpr int kQuestRefused = -1;
 constexpr int kCashUnlock = 1;
-constexpr int kCashCurrency = 1;
 constexpr size_t kListedCounts = 2;
-
-std::string Refused() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
 
 // "1005,1005" -> {1005, 1005}; empty pieces and zeros name nothing.
 std::vector<int> IdList(const std::string& text) {
@@ -110,14 +107,15 @@ std::string QuestDesk::Unlock(int account, const std::string& body) {
     const auto quest = quests_.find(questId);
     const std::optional<std::vector<int>> counts = Progress(account, questId);
     if (quest == quests_.end() || !counts || !quest->second.cashFinish || JsonInt(request.get(), "t") != kCashUnlock)
-        return Refused();
+        return StatusOnlyReply(kQuestRefused);
     const int conditions = static_cast<int>(quest->second.targets.size());
     const int met = Met(quest->second, *counts);
-    if (met >= conditions) return Refused();  // nothing left to pay for
+    if (met >= conditions) return StatusOnlyReply(kQuestRefused);  // nothing left to pay for
     // The quest list's price: integer shares, as the client works it out.
     const int64_t price = int64_t{quest->second.unlockPrice} * (100 - met * 100 / conditions) / 100;
-    if (JsonInt(request.get(), "a") != price || !ledger_.Holds(account, kCashCurrency, price)) return Refused();
-    ledger_.Spend(account, kCashCurrency, price);
+    if (JsonInt(request.get(), "a") != price || !ledger_.Holds(account, AccountLedger::kCashCurrency, price))
+        return StatusOnlyReply(kQuestRefused);
+    ledger_.Spend(account, AccountLedger::kCashCurrency, price);
     std::vector<int> done = *counts;
     done.resize(std::max(done.size(), quest->second.targets.size()), 0);
     for (size_t i = 0; i < quest->second.targets.size(); ++i) done[i] = std::max(done[i], quest->second.targets[i]);
@@ -135,9 +133,9 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
     const int questId = JsonInt(request.get(), "n");
     const auto found = quests_.find(questId);
     const std::optional<std::vector<int>> counts = Progress(account, questId);
-    if (found == quests_.end() || !counts) return Refused();
+    if (found == quests_.end() || !counts) return StatusOnlyReply(kQuestRefused);
     const Quest& quest = found->second;
-    if (Met(quest, *counts) < static_cast<int>(quest.targets.size())) return Refused();
+    if (Met(quest, *counts) < static_cast<int>(quest.targets.size())) return StatusOnlyReply(kQuestRefused);
     const std::pair<int, int> currencies[] = {{0, quest.gold}, {1, quest.cash}, {2, quest.energy}, {3, quest.heart}};
     bool granted = grant_.Grant(account, RewardGrant::kTownXpKind, 0, quest.townXp);
     for (const auto& [currency, amount] : currencies)
@@ -152,7 +150,7 @@ std::string QuestDesk::Reward(int account, const std::string& body) {
                          .Bind(1, account)
                          .Bind(2, questId)
                          .Run())
-        return Refused();
+        return StatusOnlyReply(kQuestRefused);
     OpenFollowUps(account, questId);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);

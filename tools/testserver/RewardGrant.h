@@ -20,6 +20,7 @@ public:
     static constexpr int kUsableItemKind = 6;
     static constexpr int kTownXpKind = 11;
     static constexpr int kDragonKind = 13;
+    static constexpr int kNoRewardKind = 98;  // a prize row that gives nothing
     static constexpr size_t kTownXpSlot = 1;
 
     RewardGrant(GameStore& store, TownStore& town, AccountLedger& ledger) : store_(store), town_(town), ledger_(ledger) {}

@@ -174,4 +174,12 @@ Json SuccessReply(cJSON*& data) {
     data = cJSON_AddObjectToObject(reply.get(), "D");
     return reply;
 }
+
+std::string StatusOnlyReply(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
+
+std::string CostumeKey(int number) {
+    char key[24];
+    std::snprintf(key, sizeof key, "COSTUME%02d", number);
+    return key;
+}
 }  // namespace server

@@ -29,6 +29,10 @@ int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback);
 void PutNumber(cJSON* object, const char* key, double value);
 // A success reply {"S":0,"D":{}}; `data` is its "D", for the caller to fill.
 Json SuccessReply(cJSON*& data);
+// A reply that carries only its status, {"S":status}.
+std::string StatusOnlyReply(int status);
+// The key of a dragon's costume part in a record, by the part's number from 1: "COSTUME01".
+std::string CostumeKey(int number);
 // The data folder's login reply, parsed: the sample town every account starts with is its "D".
 Json ReadLoginFixture(const std::string& root);
 // Percent-decoding of %XX sequences only ("+" stays "+").

@@ -1,11 +1,11 @@
 #include "ShopDesk.h"
 
-#include "QuestCounter.h"
-
 #include <ctime>
 #include <iomanip>
 #include <sstream>
 
+#include "QuestCounter.h"
+#include "RewardGrant.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
@@ -17,13 +17,9 @@ constexpr int kUseShort = -9;       // buynuse: price not held
 constexpr int kResaleRefused = -1;  // inven/sell: unknown object, bad count or a wrong amount
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kDragonKind = 0;
-constexpr int kFieldObjectKind = 1;
-constexpr int kCurrencyKind = 5;
-constexpr int kUsableItemKind = 6;
-constexpr int kGoldCurrency = 0;
 constexpr int kLairObject = 1001;    // the lair a bought dragon stands on
 constexpr int kShopDragonBall = 7001;  // shop rows name no ball: the sample's first
-constexpr int kCostumeSlots = 10;
+constexpr int kShopDragonCostumes = 10;
 
 bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
 
@@ -54,12 +50,6 @@ std::string LastTag(const std::string& tags) {
     return tags.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
-int64_t Number(const cJSON* object, const char* key) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
-}
 }  // namespace
 
 ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
@@ -115,9 +105,10 @@ int ShopDesk::Refusal(const std::string& action, const Row* row, int account, in
     if (row == nullptr) return kRefusedRow;
     if ((row->start >= 0 && now < row->start) || (row->end >= 0 && now > row->end)) return kRefusedRow;
     // Each request places or uses only what its kind can.
-    const bool fits = action == "buynplace" ? row->objectKind == kFieldObjectKind
+    const bool fits = action == "buynplace"          ? row->objectKind == RewardGrant::kFieldObjectKind
                       : action == "buynplace_dragon" ? row->objectKind == kDragonKind
-                                                     : row->objectKind == kUsableItemKind || row->objectKind == kCurrencyKind;
+                                                     : row->objectKind == RewardGrant::kUsableItemKind ||
+                                                           row->objectKind == RewardGrant::kCurrencyKind;
     // Rows of the cash shop are sold for money through billing, never through the game's shop.
     if (!fits || HasTag(row->tags, "/cash_shop/")) return kRefusedRow;
     if (row->limit > 0) {
@@ -142,14 +133,15 @@ int64_t ShopDesk::Price(int account, const Row& row) const {
         const int64_t held = town_.Value(account, "DRAGON_SLOT_TYPE_GOLD_CNT");
         return held >= goldSlotLimit_ ? -1 : book_.GoldSlotPrice(static_cast<int>(held));
     }
-    if (row.priceModifier == 0 || row.objectKind != kFieldObjectKind || row.objectId == 0) return row.amount;
+    if (row.priceModifier == 0 || row.objectKind != RewardGrant::kFieldObjectKind || row.objectId == 0)
+        return row.amount;
     const int64_t owned = town_.CountFieldObjects(account, row.objectId) +
-                          town_.InventoryCount(account, kFieldObjectKind, row.objectId);
+                          town_.InventoryCount(account, RewardGrant::kFieldObjectKind, row.objectId);
     return row.amount + owned * owned * row.priceModifier;
 }
 
 bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
-    if (row.objectKind != kUsableItemKind || book_.IsEnergyPack(row.objectId)) return true;
+    if (row.objectKind != RewardGrant::kUsableItemKind || book_.IsEnergyPack(row.objectId)) return true;
     const std::vector<int> status = ledger_.StatusOf(account);
     const size_t levelIndex = AccountLedger::kLevelIndex;
     const int level = levelIndex < status.size() ? status[levelIndex] : 0;
@@ -181,7 +173,7 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     Json extra(cJSON_CreateObject());
     const std::vector<int> costumes = SplitNumbers(part(3), ',');
-    for (size_t i = 0; i < costumes.size() && i < kCostumeSlots; ++i) {
+    for (size_t i = 0; i < costumes.size() && i < kShopDragonCostumes; ++i) {
         if (costumes[i] == 0) continue;
         char key[16];
         std::snprintf(key, sizeof key, "COSTUME%02zu", i + 1);
@@ -192,9 +184,9 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
     const int64_t dragonNo =
         town_.AddDragon(account, JsonText(request, "n"), race, kShopDragonBall, level, PrintJson(extra.get()));
     if (dragonNo < 0) return false;
-    const int64_t lairNo = town_.AddFieldObject(account, kLairObject, dragonNo, static_cast<int>(Number(request, "x")),
-                                                static_cast<int>(Number(request, "y")),
-                                                static_cast<int>(Number(request, "d")));
+    const int64_t lairNo = town_.AddFieldObject(
+        account, kLairObject, dragonNo, static_cast<int>(JsonInt64(request, "x", -1)),
+        static_cast<int>(JsonInt64(request, "y", -1)), static_cast<int>(JsonInt64(request, "d", -1)));
     if (lairNo < 0) return false;
     cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
     cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, lairNo));
@@ -202,7 +194,7 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
 }
 
 bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJSON* data) {
-    if (row.objectKind == kCurrencyKind) {
+    if (row.objectKind == RewardGrant::kCurrencyKind) {
         // "currency|amount": a pack of gold, rubies, energy or hearts.
         const std::vector<int> pack = SplitNumbers(row.stats, '|');
         if (pack.size() >= 2) ledger_.Spend(account, pack[0], -pack[1]);
@@ -218,8 +210,9 @@ bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, c
     if (action == "buynuse") return DeliverItem(account, row, request, data);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     const int64_t objectNo = town_.AddFieldObject(
-        account, row.objectId, -1, static_cast<int>(Number(request, "x")), static_cast<int>(Number(request, "y")),
-        static_cast<int>(Number(request, "d")), "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
+        account, row.objectId, -1, static_cast<int>(JsonInt64(request, "x", -1)),
+        static_cast<int>(JsonInt64(request, "y", -1)), static_cast<int>(JsonInt64(request, "d", -1)),
+        "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
     if (objectNo < 0) return false;
     QuestCounter(town_.Store()).Count(account, "HaveItem", row.objectId);
     cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, objectNo));
@@ -244,17 +237,18 @@ std::string ShopDesk::LimitList(int account) const {
 
 std::string ShopDesk::ResaleReply(int account, const std::string& body) {
     Json request = ParseJson(body);
-    const int64_t kind = Number(request.get(), "k");
-    const int64_t item = Number(request.get(), "i");
-    const int64_t count = Number(request.get(), "c");
-    const int64_t amount = Number(request.get(), "a");
+    const int64_t kind = JsonInt64(request.get(), "k", -1);
+    const int64_t item = JsonInt64(request.get(), "i", -1);
+    const int64_t count = JsonInt64(request.get(), "c", -1);
+    const int64_t amount = JsonInt64(request.get(), "a", -1);
     const auto price = resalePrices_.find(static_cast<int>(item));
     // The client's total is only a claim: the desk pays its own price times the count, for objects
     // the inventory holds.
-    if (kind != kFieldObjectKind || price == resalePrices_.end() || count < 1 || amount != price->second * count ||
-        !town_.AddInventory(account, kFieldObjectKind, static_cast<int>(item), -count))
-        return Status(kResaleRefused);
-    ledger_.Spend(account, kGoldCurrency, -amount);
+    if (kind != RewardGrant::kFieldObjectKind || price == resalePrices_.end() || count < 1 ||
+        amount != price->second * count ||
+        !town_.AddInventory(account, RewardGrant::kFieldObjectKind, static_cast<int>(item), -count))
+        return StatusOnlyReply(kResaleRefused);
+    ledger_.Spend(account, AccountLedger::kGoldCurrency, -amount);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -265,12 +259,13 @@ std::string ShopDesk::ResaleReply(int account, const std::string& body) {
 
 std::string ShopDesk::BuyReply(int account, const std::string& action, const std::string& body) {
     Json request = ParseJson(body);
-    const int shopId = static_cast<int>(Number(request.get(), "s"));
+    const int shopId = static_cast<int>(JsonInt64(request.get(), "s", -1));
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     if (action == "limit_list") return LimitList(account);
     const auto found = rows_.find(shopId);
     const Row* row = found == rows_.end() ? nullptr : &found->second;
-    if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0) return Status(refusal);
+    if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0)
+        return StatusOnlyReply(refusal);
     const int64_t price = Price(account, *row);
     ledger_.Spend(account, row->currencyType, price);
     town_.AddPurchase(account, shopId, row->currencyType, price, now);
@@ -278,7 +273,7 @@ std::string ShopDesk::BuyReply(int account, const std::string& action, const std
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
     // What cannot be delivered is refused; the action's transaction then undoes the charge.
-    if (!Deliver(account, action, *row, request.get(), data)) return Status(kRefusedRow);
+    if (!Deliver(account, action, *row, request.get(), data)) return StatusOnlyReply(kRefusedRow);
     cJSON_AddNumberToObject(data, "SHOP_ID", shopId);
     cJSON_AddNumberToObject(data, "CURRENCY_TYPE", row->currencyType);
     cJSON_AddNumberToObject(data, "CURRENCY_AMOUNT", static_cast<double>(price));

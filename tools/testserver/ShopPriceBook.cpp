@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "RewardGrant.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
 namespace server {
 namespace {
-constexpr int kCurrencyKind = 5;
 constexpr int kGold = 0;
 constexpr int kEnergy = 2;
 
@@ -49,7 +49,7 @@ void ShopPriceBook::LoadUsableItems(const std::string& path) {
         if (effect == "package") {
             packages_[id] = ReadPackage(items.Text(i, "package"));
             for (const PackageEntry& entry : packages_[id]) {
-                if (entry.kind == kCurrencyKind) grants[entry.id] += entry.count;
+                if (entry.kind == RewardGrant::kCurrencyKind) grants[entry.id] += entry.count;
             }
         }
         energyPacks_[id] = effect == "energy_pack";

@@ -22,12 +22,6 @@ constexpr int64_t kSpreadPriceSkewSeconds = 5;
 
 std::string SpreadStatus(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
-std::string CostumeKey(int slot) {
-    char key[24];
-    std::snprintf(key, sizeof key, "COSTUME%02d", slot + 1);
-    return key;
-}
-
 // "1-3", "4-9,12": the values a price band lists for a part; a malformed piece lists nothing.
 std::vector<int> ListedValues(const std::string& cell) {
     std::vector<int> values;
@@ -92,7 +86,7 @@ std::optional<SpreadDesk::Parts> SpreadDesk::PartsOf(int account, int dragonNo) 
     const Json dragon(town_.DragonRecord(account, dragonNo));
     Parts parts{};
     for (int slot = 0; slot < kPartSlots; ++slot)
-        parts[static_cast<size_t>(slot)] = JsonInt(dragon.get(), CostumeKey(slot).c_str(), 0);
+        parts[static_cast<size_t>(slot)] = JsonInt(dragon.get(), CostumeKey(slot + 1).c_str(), 0);
     return parts;
 }
 
@@ -151,7 +145,7 @@ void SpreadDesk::ApplyFirstTry(int account, const cJSON* request, const cJSON* r
     store_.Query("DELETE FROM spread_attempt WHERE account_no = ?1").Bind(1, account).Run();
     if (resource && part >= 0 && part < kSpreadTransferableParts) {
         if (JsonInt(data, "RESULT") != 0) {
-            town_.MarkDragon(account, baseNo, CostumeKey(part), (*resource)[static_cast<size_t>(part)]);
+            town_.MarkDragon(account, baseNo, CostumeKey(part + 1), (*resource)[static_cast<size_t>(part)]);
         } else {
             store_.Query("INSERT INTO spread_attempt (account_no, lab_no, base_no, part, resource_parts) "
                          "VALUES (?1, ?2, ?3, ?4, ?5)")
@@ -224,7 +218,8 @@ std::string SpreadDesk::Retry(int account, const std::string& body, const std::s
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return SpreadStatus(kSpreadRefused);
     if (JsonInt(data, "RESULT") != 0)
-        town_.MarkDragon(account, attempt->baseNo, CostumeKey(attempt->part), consumed[static_cast<size_t>(attempt->part)]);
+        town_.MarkDragon(account, attempt->baseNo, CostumeKey(attempt->part + 1),
+                         consumed[static_cast<size_t>(attempt->part)]);
     PutNumber(data, "COST_CASH", declared);
     PutBase(account, data, attempt->baseNo);
     ledger_.PutStatus(account, data);

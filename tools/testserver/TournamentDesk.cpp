@@ -2,19 +2,13 @@
 
 #include <ctime>
 
+#include "RewardGrant.h"
+
 namespace server {
 namespace {
-constexpr int kRefused = -1;
-constexpr int kGoldCurrency = 0;
-constexpr int kNoReward = 98;
+constexpr int kTournamentRefused = -1;
 constexpr int kNotTaken = 99;
 
-std::string Refused() { return "{\"S\":" + std::to_string(kRefused) + "}"; }
-
-int64_t Member(const cJSON* record, const char* key) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : -1;
-}
 }  // namespace
 
 TournamentDesk::TournamentDesk(const std::string& root, GameStore& store, TownStore& town, AccountLedger& ledger)
@@ -42,16 +36,19 @@ void TournamentDesk::Keep(int account, const cJSON* record) {
 std::string TournamentDesk::Start(int account, const cJSON* request) {
     Json record = Record(account);
     const int64_t dragonNo = JsonInt(request, "dn");
-    if (!record || JsonInt(request, "fn") != Member(record.get(), "FOBJECT_NO") || Member(record.get(), "DRAGON_NO") != 0 ||
-        !town_.HoldsDragon(account, dragonNo, false))
-        return Refused();
-    const int64_t fee = Member(record.get(), "TRY_GOLD");
-    if (fee < 0 || !ledger_.Holds(account, kGoldCurrency, fee)) return Refused();
+    if (!record || JsonInt(request, "fn") != JsonInt64(record.get(), "FOBJECT_NO", -1) ||
+        JsonInt64(record.get(), "DRAGON_NO", -1) != 0 || !town_.HoldsDragon(account, dragonNo, false))
+        return StatusOnlyReply(kTournamentRefused);
+    const int64_t fee = JsonInt64(record.get(), "TRY_GOLD", -1);
+    if (fee < 0 || !ledger_.Holds(account, AccountLedger::kGoldCurrency, fee))
+        return StatusOnlyReply(kTournamentRefused);
     const Json dragon(town_.DragonRecord(account, dragonNo));
     // Western (race 0) or eastern, and the ball: a place lower for each the tournament does not favour.
-    const bool raceFits = (JsonInt(dragon.get(), "RACE") == 0) == (Member(record.get(), "BEST_DRAGON_RACE") == 0);
-    const bool ballFits = JsonInt(dragon.get(), "BALL_ID") == Member(record.get(), "BEST_DRAGON_BALL_ID");
-    ledger_.Spend(account, kGoldCurrency, fee);
+    const bool raceFits =
+        (JsonInt(dragon.get(), "RACE") == 0) == (JsonInt64(record.get(), "BEST_DRAGON_RACE", -1) == 0);
+    const bool ballFits =
+        JsonInt(dragon.get(), "BALL_ID") == JsonInt64(record.get(), "BEST_DRAGON_BALL_ID", -1);
+    ledger_.Spend(account, AccountLedger::kGoldCurrency, fee);
     PutNumber(record.get(), "DRAGON_NO", static_cast<double>(dragonNo));
     PutNumber(record.get(), "DRAGON_RANK", 1 + (raceFits ? 0 : 1) + (ballFits ? 0 : 1));
     PutNumber(record.get(), "END_DATE", static_cast<double>(std::time(nullptr) + kRunSeconds));
@@ -68,31 +65,34 @@ std::string TournamentDesk::Finish(int account, const cJSON* request) {
     const Json prizes = ParseJson(prizes_);
     const cJSON* prizeData = cJSON_GetObjectItemCaseSensitive(prizes.get(), "D");
     const cJSON* next = cJSON_GetObjectItemCaseSensitive(prizeData, "NEW_TOURNAMENT");
-    if (!record || !cJSON_IsObject(next) || JsonInt(request, "fn") != Member(record.get(), "FOBJECT_NO") ||
-        Member(record.get(), "DRAGON_NO") <= 0 || Member(record.get(), "END_DATE") >= std::time(nullptr))
-        return Refused();
+    if (!record || !cJSON_IsObject(next) ||
+        JsonInt(request, "fn") != JsonInt64(record.get(), "FOBJECT_NO", -1) ||
+        JsonInt64(record.get(), "DRAGON_NO", -1) <= 0 ||
+        JsonInt64(record.get(), "END_DATE", -1) >= std::time(nullptr))
+        return StatusOnlyReply(kTournamentRefused);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
     cJSON* rewards = cJSON_AddArrayToObject(data, "REWARDS");
     cJSON* treasures = cJSON_CreateArray();
     const auto pay = [&](const cJSON* reward) {
         const int kind = JsonInt(reward, "OBJECT_KIND");
-        return kind == kNoReward || kind == kNotTaken ||
+        return kind == RewardGrant::kNoRewardKind || kind == kNotTaken ||
                grant_.Grant(account, kind, JsonInt(reward, "REF_ID"), JsonInt(reward, "CNT", 0));
     };
     const cJSON* reward = nullptr;
     cJSON_ArrayForEach(reward, cJSON_GetObjectItemCaseSensitive(prizeData, "REWARDS")) {
-        if (!pay(reward)) return Refused();
+        if (!pay(reward)) return StatusOnlyReply(kTournamentRefused);
         cJSON_AddItemToArray(rewards, cJSON_Duplicate(reward, 1));
     }
     const cJSON* treasure = nullptr;
     cJSON_ArrayForEach(treasure, cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(prizes.get(), "E"), "TREASURE")) {
-        if (!pay(cJSON_GetObjectItemCaseSensitive(treasure, "REWARD"))) return Refused();
+        if (!pay(cJSON_GetObjectItemCaseSensitive(treasure, "REWARD")))
+            return StatusOnlyReply(kTournamentRefused);
         cJSON_AddItemToArray(treasures, cJSON_Duplicate(treasure, 1));
     }
     // The next tournament stands at the same building, with no dragon entered.
     Json opened(cJSON_Duplicate(next, 1));
-    PutNumber(opened.get(), "FOBJECT_NO", static_cast<double>(Member(record.get(), "FOBJECT_NO")));
+    PutNumber(opened.get(), "FOBJECT_NO", static_cast<double>(JsonInt64(record.get(), "FOBJECT_NO", -1)));
     PutNumber(opened.get(), "DRAGON_NO", 0);
     PutNumber(opened.get(), "DRAGON_RANK", 0);
     Keep(account, opened.get());
@@ -118,8 +118,9 @@ void TournamentDesk::NoteQueuedReply(int account, const std::string& /*category*
     // The entry's fee is the one the client was shown for the tournament it entered.
     if (action == "start") {
         const Json before = Record(account);
-        const int64_t fee = Member(before.get(), "TRY_GOLD");
-        if (fee > 0 && ledger_.Holds(account, kGoldCurrency, fee)) ledger_.Spend(account, kGoldCurrency, fee);
+        const int64_t fee = JsonInt64(before.get(), "TRY_GOLD", -1);
+        if (fee > 0 && ledger_.Holds(account, AccountLedger::kGoldCurrency, fee))
+            ledger_.Spend(account, AccountLedger::kGoldCurrency, fee);
     }
     Keep(account, record);
 }

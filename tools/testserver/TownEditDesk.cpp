@@ -4,6 +4,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "RewardGrant.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 
@@ -19,13 +20,6 @@ constexpr int kMasterDragon = -6;
 // field/edit_batch's: the town the client edits is not the stored one; the inventory is full.
 constexpr int kOutOfStep = -4;
 constexpr int kInventoryFull = -7;
-constexpr int kFieldObjectKind = 1;
-constexpr int kGoldCurrency = 0;
-constexpr int kCashCurrency = 1;
-
-std::string Status(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
-
-bool HasTag(const std::string& tags, const char* tag) { return tags.find(tag) != std::string::npos; }
 
 // The "|"-separated pieces of a list text; none for an empty text.
 std::vector<std::string> Pieces(const std::string& text, char separator) {
@@ -44,10 +38,6 @@ bool ParseNumber(const std::string& text, long long& value) {
     return end != nullptr && *end == '\0';
 }
 
-int64_t Member(const cJSON* record, const char* key, int64_t fallback) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(record, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
-}
 }  // namespace
 
 TownEditDesk::TownEditDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
@@ -77,39 +67,41 @@ const TownEditDesk::ObjectClass* TownEditDesk::ClassOf(int masterId) const {
 }
 
 int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo) {
-    const int masterId = static_cast<int>(Member(object, "MASTER_FOBJECT_ID", 0));
+    const int masterId = static_cast<int>(JsonInt64(object, "MASTER_FOBJECT_ID", 0));
     const ObjectClass* objectClass = ClassOf(masterId);
-    if (objectClass != nullptr && HasTag(objectClass->tags, "/not_sellable/")) return kNotSellable;
-    if (objectClass != nullptr && HasTag(objectClass->tags, "/lair/") &&
+    if (objectClass != nullptr && objectClass->tags.find("/not_sellable/") != std::string::npos)
+        return kNotSellable;
+    if (objectClass != nullptr && objectClass->tags.find("/lair/") != std::string::npos &&
         town_.CountFieldObjects(account, masterId) <= 1)
         return kLastLair;
     // A timed production that has not ended yet keeps its building.
     const FieldMasterBook::Harvest* harvest = book_.HarvestOf(masterId);
     if (harvest != nullptr && harvest->cooltime > 0 &&
-        Member(object, "LAST_HARVEST", 0) + harvest->cooltime > static_cast<int64_t>(std::time(nullptr)))
+        JsonInt64(object, "LAST_HARVEST", 0) + harvest->cooltime > static_cast<int64_t>(std::time(nullptr)))
         return kProducing;
     if (dragonNo < 0) return 0;
     const Json dragon(town_.DragonRecord(account, dragonNo));
-    if (Member(dragon.get(), "IS_MASTER", 0) > 0) return kMasterDragon;
+    if (JsonInt64(dragon.get(), "IS_MASTER", 0) > 0) return kMasterDragon;
     if (edits_.AtResearch(account, dragonNo)) return kDragonAway;
     return 0;
 }
 
 std::string TownEditDesk::Sell(int account, int objectNo) {
     const Json object(town_.FieldObjectRecord(account, objectNo));
-    if (!object) return Status(kObjectGone);
+    if (!object) return StatusOnlyReply(kObjectGone);
     // The object holds a dragon when it names one standing in the town.
-    int64_t dragonNo = Member(object.get(), "DRAGON_NO", -1);
+    int64_t dragonNo = JsonInt64(object.get(), "DRAGON_NO", -1);
     if (dragonNo >= 0 && !town_.HoldsDragon(account, dragonNo, false)) dragonNo = -1;
     if (const int refusal = SaleRefusal(account, object.get(), dragonNo); refusal != 0)
-        return Status(refusal);
-    if (!edits_.RemoveFieldObject(account, objectNo)) return Status(kObjectGone);
+        return StatusOnlyReply(refusal);
+    if (!edits_.RemoveFieldObject(account, objectNo)) return StatusOnlyReply(kObjectGone);
     if (dragonNo >= 0) {
         // The dragon retires with the object it lived in: nothing is paid for it.
-        if (!town_.RemoveDragon(account, dragonNo)) return Status(kObjectGone);
+        if (!town_.RemoveDragon(account, dragonNo)) return StatusOnlyReply(kObjectGone);
     } else if (const ObjectClass* objectClass =
-                   ClassOf(static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0)))) {
-        if (objectClass->sellCurrency == kGoldCurrency || objectClass->sellCurrency == kCashCurrency)
+                   ClassOf(static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0)))) {
+        if (objectClass->sellCurrency == AccountLedger::kGoldCurrency ||
+            objectClass->sellCurrency == AccountLedger::kCashCurrency)
             ledger_.Spend(account, objectClass->sellCurrency, -objectClass->sellAmount);
     }
     Json reply(cJSON_CreateObject());
@@ -140,16 +132,16 @@ bool TownEditDesk::Move(int account, const std::string& moves) {
 int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     const Json object(town_.FieldObjectRecord(account, objectNo));
     if (!object) return kOutOfStep;
-    const int masterId = static_cast<int>(Member(object.get(), "MASTER_FOBJECT_ID", 0));
+    const int masterId = static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0));
     if (masterId != TownStore::kDragonSpotObject) {
-        if (town_.InventoryCount(account, kFieldObjectKind, masterId) >= maxStoredObjects_)
+        if (town_.InventoryCount(account, RewardGrant::kFieldObjectKind, masterId) >= maxStoredObjects_)
             return kInventoryFull;
         return edits_.RemoveFieldObject(account, objectNo) &&
-                       town_.AddInventory(account, kFieldObjectKind, masterId, 1)
+                       town_.AddInventory(account, RewardGrant::kFieldObjectKind, masterId, 1)
                    ? 0
                    : kOutOfStep;
     }
-    const int64_t dragonNo = Member(object.get(), "DRAGON_NO", -1);
+    const int64_t dragonNo = JsonInt64(object.get(), "DRAGON_NO", -1);
     if (!town_.HoldsDragon(account, dragonNo, false) || edits_.CountDragons(account, false) < 2)
         return kOutOfStep;
     if (edits_.CountDragons(account, true) >= town_.Value(account, "DRAGON_INVENTORY_COUNT"))
@@ -158,7 +150,7 @@ int TownEditDesk::StoreOne(int account, int64_t objectNo, int64_t& newMaster) {
     if (!town_.SetDragonColumn(account, dragonNo, "stored", 1) ||
         !town_.ClearDragonFromField(account, dragonNo))
         return kOutOfStep;
-    if (Member(dragon.get(), "IS_MASTER", 0) > 0) {
+    if (JsonInt64(dragon.get(), "IS_MASTER", 0) > 0) {
         // A stored dragon is nobody's master: the title goes to the first dragon left in the town.
         newMaster = edits_.FirstStandingDragon(account, dragonNo);
         if (!town_.SetDragonColumn(account, dragonNo, "is_master", 0, true) ||
@@ -182,11 +174,11 @@ std::string TownEditDesk::Reply(int account, const std::string& category, const 
     const Json request = ParseJson(body);
     if (category == "shop") return Sell(account, JsonInt(request.get(), "n"));
     if (action == "move_batch")
-        return Move(account, JsonText(request.get(), "l")) ? Status(0) : Status(kOutOfStep);
+        return Move(account, JsonText(request.get(), "l")) ? StatusOnlyReply(0) : StatusOnlyReply(kOutOfStep);
     int64_t newMaster = -1;
-    if (!Move(account, JsonText(request.get(), "ml"))) return Status(kOutOfStep);
+    if (!Move(account, JsonText(request.get(), "ml"))) return StatusOnlyReply(kOutOfStep);
     if (const int status = Store(account, JsonText(request.get(), "il"), newMaster); status != 0)
-        return Status(status);
+        return StatusOnlyReply(status);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

@@ -13,11 +13,6 @@ constexpr const char* kAccountValues[] = {"MAX_DRAGON",           "DRAGON_SLOT_T
                                           "LAIR_EXPAND_STEP",     "MESSAGE_WALL_LAST_NO"};
 constexpr size_t kLevelSlot = 0;
 
-int64_t Number(const cJSON* object, const char* key, int64_t fallback = 0) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? static_cast<int64_t>(item->valuedouble) : fallback;
-}
-
 // The record's members other than the columns', as JSON text; a cool-down end written against the
 // fixture's stamp moves with the time it is stored at, keeping its length (ends at or before the
 // stamp mean ready and stay).
@@ -108,7 +103,8 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
         ++slot;
     }
     for (const char* name : kAccountValues) {
-        if (cJSON_IsNumber(cJSON_GetObjectItemCaseSensitive(sample, name))) SetValue(account, name, Number(sample, name));
+        if (cJSON_IsNumber(cJSON_GetObjectItemCaseSensitive(sample, name)))
+            SetValue(account, name, JsonInt64(sample, name, 0));
     }
     SeedFieldObjects(account, cJSON_GetObjectItemCaseSensitive(sample, "FOBJECT"), written, now);
     SeedDragons(account, cJSON_GetObjectItemCaseSensitive(sample, "DRAGON"), false, written, now);
@@ -120,23 +116,27 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
             .Run();
     }
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "RESEARCHES")) {
-        store_.Query("INSERT OR IGNORE INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5)")
+        store_
+            .Query(
+                "INSERT OR IGNORE INTO research (account_no, fobject_no, dragon_no, research_id, end_date) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)")
             .Bind(1, account)
-            .Bind(2, Number(value, "FOBJECT_NO"))
-            .Bind(3, Number(value, "DRAGON_NO"))
-            .Bind(4, Number(value, "RESEARCH_ID"))
-            .Bind(5, Number(value, "END_DATE"))
+            .Bind(2, JsonInt64(value, "FOBJECT_NO", 0))
+            .Bind(3, JsonInt64(value, "DRAGON_NO", 0))
+            .Bind(4, JsonInt64(value, "RESEARCH_ID", 0))
+            .Bind(5, JsonInt64(value, "END_DATE", 0))
             .Run();
     }
     int64_t position = 0;
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "INVEN")) {
-        store_.Query("INSERT OR IGNORE INTO inventory (account_no, kind, item_id, count, position) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5)")
+        store_
+            .Query(
+                "INSERT OR IGNORE INTO inventory (account_no, kind, item_id, count, position) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)")
             .Bind(1, account)
-            .Bind(2, Number(value, "KIND"))
-            .Bind(3, Number(value, "ID"))
-            .Bind(4, Number(value, "COUNT"))
+            .Bind(2, JsonInt64(value, "KIND", 0))
+            .Bind(3, JsonInt64(value, "ID", 0))
+            .Bind(4, JsonInt64(value, "COUNT", 0))
             .Bind(5, position++)
             .Run();
     }
@@ -150,8 +150,8 @@ void TownStore::SeedTown(int64_t account, const cJSON* sample, int64_t written, 
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "COLLECTION_ITEMS")) {
         store_.Query("INSERT OR IGNORE INTO collection_item (account_no, item_id, count) VALUES (?1, ?2, ?3)")
             .Bind(1, account)
-            .Bind(2, Number(value, "COLLECTION_ITEM_ID"))
-            .Bind(3, Number(value, "CNT"))
+            .Bind(2, JsonInt64(value, "COLLECTION_ITEM_ID", 0))
+            .Bind(3, JsonInt64(value, "CNT", 0))
             .Run();
     }
     cJSON_ArrayForEach(value, cJSON_GetObjectItemCaseSensitive(sample, "QUEST")) {
@@ -167,15 +167,17 @@ void TownStore::SeedFieldObjects(int64_t account, const cJSON* list, int64_t wri
     int64_t highest = 0;
     const cJSON* object = nullptr;
     cJSON_ArrayForEach(object, list) {
-        const int64_t number = Number(object, "NO");
+        const int64_t number = JsonInt64(object, "NO", 0);
         highest = std::max(highest, number);
         const cJSON* dragon = cJSON_GetObjectItemCaseSensitive(object, "DRAGON_NO");
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, dragon_no, pos_x, pos_y, dir, "
             "extra) VALUES (?1, ?2, ?3, NULLIF(?4, -1), ?5, ?6, ?7, ?8)");
-        insert.Bind(1, account).Bind(2, number).Bind(3, Number(object, "MASTER_FOBJECT_ID"));
+        insert.Bind(1, account).Bind(2, number).Bind(3, JsonInt64(object, "MASTER_FOBJECT_ID", 0));
         insert.Bind(4, cJSON_IsNumber(dragon) ? static_cast<int64_t>(dragon->valuedouble) : -1);
-        insert.Bind(5, Number(object, "POS_X")).Bind(6, Number(object, "POS_Y")).Bind(7, Number(object, "DIR"));
+        insert.Bind(5, JsonInt64(object, "POS_X", 0))
+            .Bind(6, JsonInt64(object, "POS_Y", 0))
+            .Bind(7, JsonInt64(object, "DIR", 0));
         insert.Bind(8, Extra(object, {"NO", "MASTER_FOBJECT_ID", "DRAGON_NO", "POS_X", "POS_Y", "DIR"},
                              "SPREAD_LAB_COOLTIME", written, now));
         insert.Run();
@@ -187,16 +189,21 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
     int64_t highest = 0;
     const cJSON* dragon = nullptr;
     cJSON_ArrayForEach(dragon, list) {
-        const int64_t number = Number(dragon, "NO");
+        const int64_t number = JsonInt64(dragon, "NO", 0);
         highest = std::max(highest, number);
         const std::string extra = PricedDragonExtra(Extra(
             dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"}, "COOLTIME_MATING", written, now));
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, stored, "
             "extra) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-        insert.Bind(1, account).Bind(2, number).Bind(3, JsonText(dragon, "NAME")).Bind(4, Number(dragon, "RACE"));
-        insert.Bind(5, Number(dragon, "BALL_ID")).Bind(6, Number(dragon, "IS_MASTER")).Bind(7, Number(dragon, "LEVEL"));
-        insert.Bind(8, Number(dragon, "XP")).Bind(9, stored ? 1 : 0).Bind(10, extra);
+        insert.Bind(1, account)
+            .Bind(2, number)
+            .Bind(3, JsonText(dragon, "NAME"))
+            .Bind(4, JsonInt64(dragon, "RACE", 0));
+        insert.Bind(5, JsonInt64(dragon, "BALL_ID", 0))
+            .Bind(6, JsonInt64(dragon, "IS_MASTER", 0))
+            .Bind(7, JsonInt64(dragon, "LEVEL", 0));
+        insert.Bind(8, JsonInt64(dragon, "XP", 0)).Bind(9, stored ? 1 : 0).Bind(10, extra);
         insert.Run();
     }
     // Numbers past every dragon the town ever named (a research may name one no longer standing).
@@ -210,12 +217,13 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
 void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now) {
     const cJSON* entry = nullptr;
     cJSON_ArrayForEach(entry, list) {
-        const int64_t friendNo = Number(entry, "ACCOUNT_NO");
+        const int64_t friendNo = JsonInt64(entry, "ACCOUNT_NO", 0);
         if (friendNo <= 0 || Exists(friendNo)) continue;
         const cJSON* info = cJSON_GetObjectItemCaseSensitive(entry, "TANDREL_INFO");
         if (info == nullptr) info = cJSON_GetObjectItemCaseSensitive(names, std::to_string(friendNo).c_str());
         if (info == nullptr) continue;
-        if (!SeedAccount(friendNo, Number(info, "MemberNo"), JsonText(info, "NickName"), Number(entry, "TOWN_LEVEL")))
+        if (!SeedAccount(friendNo, JsonInt64(info, "MemberNo", 0), JsonText(info, "NickName"),
+                         JsonInt64(entry, "TOWN_LEVEL", 0)))
             continue;
         store_.Query("UPDATE account SET platform_id = ?2 WHERE account_no = ?1")
             .Bind(1, friendNo)

@@ -4,7 +4,7 @@
 
 namespace server {
 namespace {
-constexpr const char* kSeededMark = "SEEDED_WALL";
+constexpr const char* kWallSeededMark = "SEEDED_WALL";
 // The wall's newest number as the login reports it (the mailbox's new-message balloon).
 constexpr const char* kLastNoValue = "MESSAGE_WALL_LAST_NO";
 // The members of a row that are the writer's as shown when the message was written.
@@ -17,8 +17,8 @@ int64_t HighestNo(GameStore& store, int64_t owner) {
 }  // namespace
 
 void WallStore::SeedWall(int64_t owner, int64_t now) {
-    if (town_.Value(owner, kSeededMark, 0) != 0) return;
-    town_.SetValue(owner, kSeededMark, 1);
+    if (town_.Value(owner, kWallSeededMark, 0) != 0) return;
+    town_.SetValue(owner, kWallSeededMark, 1);
     const Json listed = ParseJson(ReadFile(root_ + "/replies/msgwall_list.json"));
     const cJSON* data = cJSON_GetObjectItemCaseSensitive(listed.get(), "D");
     SetGreeting(owner, JsonText(data, "TODAY_MESSAGE"));
