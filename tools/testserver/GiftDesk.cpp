@@ -125,7 +125,7 @@ std::string GiftDesk::TakeFriendGift(int account, int64_t giftNo) {
 }
 
 void GiftDesk::PutLogin(int account, cJSON* data) {
-    gifts_.SeedGifts(account, Now());
+    gifts_.SeedGifts(account, static_cast<int64_t>(std::time(nullptr)));
     cJSON_DeleteItemFromObjectCaseSensitive(data, "IS_NEW_PRESENT");
     cJSON_AddStringToObject(data, "IS_NEW_PRESENT", gifts_.HoldsUntakenPresent(account) ? "Y" : "N");
 }
