@@ -1,4 +1,5 @@
 #include "support/TestServer.h"
+#include "support/ForkingTestServer.h"
 #include "support/TempFolders.h"
 
 #include <curl/curl.h>
@@ -52,6 +53,25 @@ bool MakeCertificate(const std::string& cert, const std::string& key) {
         key + "' -out '" + cert + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+// What a wait status says went wrong; "" for an exit with status 0.
+std::string DescribeEnd(int status) {
+    if (WIFSIGNALED(status)) return "the local test server ended by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0) {
+        return "the local test server exited with status " + std::to_string(WEXITSTATUS(status)) +
+               " (its standard error says why)";
+    }
+    return {};
+}
+
+pid_t Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, kServerBinary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
 }  // namespace
 
 std::string HttpGetText(const std::string& url) {
@@ -102,26 +122,22 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder) {
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
-    std::vector<std::string> args = {kServerBinary, "--port", "0",        "--port-file",
-                                     portFile,      "--root", kServerData};
-    if (!dataFolder.empty()) args.insert(args.end(), {"--data", dataFolder});
+    std::vector<std::string> options = {"--port", "0", "--port-file", portFile, "--log", folder_ + "/server.log"};
     if (withTls) {
         certFile_ = folder_ + "/cert.pem";
         keyFile_ = folder_ + "/key.pem";
         if (!MakeCertificate(certFile_, keyFile_)) return;
-        args.insert(args.end(),
-                    {"--tls-cert", certFile_, "--tls-key", keyFile_, "--tls-port-file", tlsPortFile});
+        options.insert(options.end(),
+                       {"--tls-cert", certFile_, "--tls-key", keyFile_, "--tls-port-file", tlsPortFile});
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ + "/server.log").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, kServerBinary.c_str(), &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
-    posix_spawn_file_actions_destroy(&actions);
+    if (dataFolder.empty()) {
+        const ForkingTestServer::Child child = ForkingTestServer::Get().Fork(options);
+        pid_ = child.pid;
+        forkConnection_ = child.connection;
+    } else {
+        options.insert(options.begin(), {kServerBinary, "--root", kServerData, "--data", dataFolder});
+        pid_ = Spawn(std::move(options));
+    }
     if (pid_ <= 0) return;
     port_ = ReadPort(portFile, 10000);
     if (withTls) tlsPort_ = ReadPort(tlsPortFile, 10000);
@@ -140,32 +156,44 @@ std::string TestServer::Stop() {
     if (pid_ <= 0) return "the local test server was not running";
     // SIGTERM asks the server to end through its own return, so the sanitizers of a sanitizer build
     // check it and say in its exit status what they found.
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    const pid_t pid = std::exchange(pid_, -1);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return "the local test server did not stop within 60 s of SIGTERM";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Signal(SIGTERM);
+    const std::optional<int> status = WaitForEnd(60000);
+    if (!status) {
+        Signal(SIGKILL);
+        WaitForEnd(60000);
+        Release();
+        return "the local test server did not stop within 60 s of SIGTERM";
     }
-    if (WIFSIGNALED(status)) return "the local test server ended by signal " + std::to_string(WTERMSIG(status));
-    if (WEXITSTATUS(status) != 0) {
-        return "the local test server exited with status " + std::to_string(WEXITSTATUS(status)) +
-               " (its standard error says why)";
-    }
-    return {};
+    Release();
+    return DescribeEnd(*status);
 }
 
 void TestServer::Kill() {
     if (pid_ <= 0) return;
-    const pid_t pid = std::exchange(pid_, -1);
-    kill(pid, SIGKILL);
+    Signal(SIGKILL);
+    WaitForEnd(60000);
+    Release();
+}
+
+void TestServer::Signal(int signal) const {
+    if (forkConnection_ >= 0) ForkingTestServer::Signal(forkConnection_, signal);
+    else kill(pid_, signal);
+}
+
+std::optional<int> TestServer::WaitForEnd(int timeoutMs) const {
+    if (forkConnection_ >= 0) return ForkingTestServer::WaitForEnd(forkConnection_, timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+}
+
+void TestServer::Release() {
+    pid_ = -1;
+    if (forkConnection_ >= 0) close(std::exchange(forkConnection_, -1));
 }
 
 std::string TestServer::HttpBase() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

@@ -1,9 +1,12 @@
 #pragma once
-// Runs the local test server (tools/testserver) as a child process on free loopback ports for one
-// test, optionally with a TLS listener on a certificate made for the run, and points the client's
-// protocol at it. Tests steer its faults and read the requests it decoded.
+// Runs the local test server (tools/testserver) as a process of its own on free loopback ports for
+// one test, optionally with a TLS listener on a certificate made for the run, and points the
+// client's protocol at it. Tests steer its faults and read the requests it decoded. A server that
+// keeps its store in memory is forked from the process's forking test server (ForkingTestServer.h);
+// one with a data folder is spawned.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
     std::string Stop();
     // Ends the server at once with SIGKILL, as a crash would, and waits for it.
     void Kill();
+    // The server's process, for a test that ends it some other way.
+    int Pid() const { return pid_; }
     std::string HttpBase() const;
     std::string HttpsBase() const;
     const std::string& CaFile() const { return certFile_; }
@@ -69,12 +74,19 @@ public:
 
 private:
     std::string Control(const std::string& pathAndQuery) const;
+    // SIGTERM or SIGKILL to the server.
+    void Signal(int signal) const;
+    // The server's wait status once it has ended, waiting up to timeoutMs; nothing when it has not.
+    std::optional<int> WaitForEnd(int timeoutMs) const;
+    // Forgets the ended server.
+    void Release();
 
     std::string folder_;
     std::string certFile_, keyFile_;
     int pid_ = -1;
     int port_ = 0;
     int tlsPort_ = 0;
+    int forkConnection_ = -1;  // a forked server's connection to the forking server
 };
 
 // Steps the protocol (HTTP results, replies, next request) until done() holds or the time is up.

@@ -53,6 +53,11 @@ void GameServer::SetBaseAddresses(std::string http, std::string https) {
     httpsBase_ = std::move(https);
 }
 
+void GameServer::ReseedLoginKeys() {
+    std::lock_guard lock(mutex_);
+    random_.seed(std::random_device{}());
+}
+
 std::string GameServer::HttpBase() const {
     std::lock_guard lock(mutex_);
     return httpBase_;

@@ -38,6 +38,9 @@ public:
 
     // The addresses the server answers on, for templated static files.
     void SetBaseAddresses(std::string http, std::string https);
+    // Draws the login keys from a new seed: a process forked from this one must not hand out the
+    // keys its siblings do.
+    void ReseedLoginKeys();
     // Replies queued by the tests take precedence over the fixtures.
     void SetReplyQueue(ReplyQueue* queue) { queue_ = queue; }
     // Billing requests go to the desk, whose credited cash the login reply reports too.

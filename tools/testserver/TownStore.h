@@ -32,6 +32,9 @@ public:
     // Makes each friend of the list (entries with ACCOUNT_NO, TOWN_LEVEL and TANDREL_INFO, or their
     // names in `names` by account) an account of its own, when missing, with a copy of `town`.
     void SeedFriends(const cJSON* list, const cJSON* names, const cJSON* town, int64_t written, int64_t now);
+    // Moves the cool-downs the seeding moved to `seededAt` (those still running then) on to `now`,
+    // for a store seeded earlier than the server that serves it starts.
+    void MoveSeededCooldowns(int64_t seededAt, int64_t now);
     bool Exists(int64_t account);
     // Puts the account's town as a visitor sees it into a visit reply's data: its number, level,
     // name, field objects, dragons, researches and tiles.

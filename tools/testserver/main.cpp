@@ -1,10 +1,14 @@
 // The local test server: the game server, the account server and the static files (configuration,
 // patch list, archives, notices) on 127.0.0.1, plain HTTP and optionally TLS. Usage:
 //   dragontown_testserver --port 0 --port-file FILE --root DIR [--config FILE] [--data DIR]
-//                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]
+//                         [--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]
+//   dragontown_testserver --fork-server FD --root DIR [--config FILE]
 // A port of 0 takes a free port, written to the port file once the server listens. The accounts'
 // towns are kept in the store file of the --data folder (made when missing), or in memory for the
-// server's run only when no folder is given.
+// server's run only when no folder is given. --log sends the standard output to FILE.
+// With --fork-server, the server is built up to its listeners and then forks one in-memory server
+// for each request on the listening unix socket FD (ForkServer.h); a request carries the options
+// from --port on.
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AccountServer.h"
 #include "BillingDesk.h"
@@ -28,6 +33,7 @@
 #include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "FieldDesk.h"
+#include "ForkServer.h"
 #include "GameServer.h"
 #include "GameStore.h"
 #include "HttpListener.h"
@@ -60,13 +66,15 @@ struct Options {
     std::string tlsCert, tlsKey;
     int tlsPort = 0;
     std::string tlsPortFile;
+    std::string log;      // where the standard output goes; "" keeps it
+    int forkServer = -1;  // the listening socket of fork requests
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc) return false;
-        const std::string value = argv[++i];
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (i + 1 >= arguments.size()) return false;
+        const std::string& value = arguments[++i];
         if (name == "--port") options.port = std::atoi(value.c_str());
         else if (name == "--port-file") options.portFile = value;
         else if (name == "--root") options.root = value;
@@ -76,6 +84,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (name == "--tls-key") options.tlsKey = value;
         else if (name == "--tls-port") options.tlsPort = std::atoi(value.c_str());
         else if (name == "--tls-port-file") options.tlsPortFile = value;
+        else if (name == "--log") options.log = value;
+        else if (name == "--fork-server") options.forkServer = std::atoi(value.c_str());
         else return false;
     }
     return true;
@@ -287,7 +297,8 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
 }
 // Opens the store of the data folder (or one in memory) and makes the sample account from the login
 // fixture when the store has none yet.
-bool OpenStore(const Options& options, server::GameStore& store, server::TownStore& town) {
+// `now`: the time the seeded cool-downs are counted from.
+bool OpenStore(const Options& options, server::GameStore& store, server::TownStore& town, int64_t now) {
     std::string location = server::GameStore::kInMemory;
     if (!options.data.empty()) {
         std::error_code error;
@@ -303,7 +314,6 @@ bool OpenStore(const Options& options, server::GameStore& store, server::TownSto
     const server::Json login = server::ReadLoginFixture(options.root);
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
     const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
     if (!town.Exists(server::TownStore::kSampleAccount) &&
         !town.Seed(server::TownStore::kSampleAccount, server::TownStore::kSampleAccount,
                    server::JsonText(sample, "NICKNAME"), sample, written, now)) {
@@ -330,6 +340,86 @@ bool OpenStore(const Options& options, server::GameStore& store, server::TownSto
     }
     return transaction.Commit();
 }
+
+// Binds the listeners (the TLS one with a certificate) and serves until a stop signal.
+int Serve(const Options& options, server::GameServer& game, server::HttpListener& http, server::HttpListener& https) {
+    const int port = http.Bind(options.port);
+    if (port <= 0) {
+        std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
+        return 1;
+    }
+    std::string httpsBase;
+    std::thread tlsThread;
+    if (!options.tlsCert.empty()) {
+        if (!https.UseTls(options.tlsCert, options.tlsKey)) {
+            std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
+            return 1;
+        }
+        const int tlsPort = https.Bind(options.tlsPort);
+        if (tlsPort <= 0) {
+            std::fprintf(stderr, "testserver: cannot listen with TLS\n");
+            return 1;
+        }
+        httpsBase = "https://127.0.0.1:" + std::to_string(tlsPort) + "/";
+        tlsThread = std::thread([&https] { https.Serve(g_stopPipe[0]); });
+        WritePortFile(options.tlsPortFile, tlsPort);
+    }
+    game.SetBaseAddresses("http://127.0.0.1:" + std::to_string(port) + "/", httpsBase);
+    std::printf("testserver: listening on 127.0.0.1:%d\n", port);
+    std::fflush(stdout);
+    WritePortFile(options.portFile, port);
+    http.Serve(g_stopPipe[0]);
+    OnStopSignal(0);  // the TLS listener ends with the plain one, whatever ended that
+    if (tlsThread.joinable()) tlsThread.join();
+    return 0;
+}
+
+bool RedirectOutput(const std::string& path) {
+    if (path.empty()) return true;
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    const bool moved = dup2(file, STDOUT_FILENO) == STDOUT_FILENO;
+    close(file);
+    return moved;
+}
+
+// Fork requests share the one process's building: fork copies only the calling thread, so none
+// may run yet (the listeners start theirs in Serve; SQLite, as configured, starts none).
+bool IsSingleThreaded() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8) == 1;
+    }
+    return false;
+}
+
+// In a forked child: its own stop pipe and signals in place of the forking server's (whose pipe
+// would stop the forking server), then the request's options over the forking server's.
+bool BecomeForkedServer(const std::vector<std::string>& request, Options& options) {
+    close(g_stopPipe[0]);
+    close(g_stopPipe[1]);
+    const bool stoppable = InstallStopSignals();
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);  // ForkServer blocked them across the fork
+    if (!stoppable) {
+        std::perror("testserver: cannot install the stop signals");
+        return false;
+    }
+    options.forkServer = -1;
+    if (!ParseOptions(request, options) || !options.data.empty() || options.forkServer >= 0) {
+        std::fprintf(stderr, "testserver: a forked server takes --port, --port-file, --tls-*, --log only\n");
+        return false;
+    }
+    if (!RedirectOutput(options.log)) {
+        std::fprintf(stderr, "testserver: cannot write the log %s\n", options.log.c_str());
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,16 +430,23 @@ int main(int argc, char** argv) {
     // A test that crashes must not leave its server behind (holding the test runner's output pipe).
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options) ||
+        (options.forkServer >= 0 && !options.data.empty())) {
         std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
-                             "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE]\n", argv[0]);
+                             "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
+                             "       %s --fork-server FD --root DIR [--config FILE]\n", argv[0], argv[0]);
         return 2;
+    }
+    if (options.forkServer < 0 && !RedirectOutput(options.log)) {
+        std::fprintf(stderr, "testserver: cannot write the log %s\n", options.log.c_str());
+        return 1;
     }
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
     server::GameStore store;
     server::TownStore town(store);
-    if (!OpenStore(options, store, town)) return 1;
+    const int64_t seededAt = static_cast<int64_t>(std::time(nullptr));
+    if (!OpenStore(options, store, town, seededAt)) return 1;
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);
@@ -378,35 +475,28 @@ int main(int argc, char** argv) {
 
     server::HttpListener http;
     InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);
-    const int port = http.Bind(options.port);
-    if (port <= 0) {
-        std::fprintf(stderr, "testserver: cannot listen on 127.0.0.1:%d\n", options.port);
-        return 1;
-    }
-    std::string httpsBase;
     server::HttpListener https;
-    std::thread tlsThread;
-    if (!options.tlsCert.empty()) {
-        if (!https.UseTls(options.tlsCert, options.tlsKey)) {
-            std::fprintf(stderr, "testserver: cannot use the TLS certificate %s\n", options.tlsCert.c_str());
+    InstallRoutes(https, "https", game, accounts, log, faults, controls, options.root);
+    if (options.forkServer >= 0) {
+        if (!IsSingleThreaded()) {
+            std::fprintf(stderr, "testserver: cannot fork servers from a process with threads\n");
             return 1;
         }
-        InstallRoutes(https, "https", game, accounts, log, faults, controls, options.root);
-        const int tlsPort = https.Bind(options.tlsPort);
-        if (tlsPort <= 0) {
-            std::fprintf(stderr, "testserver: cannot listen with TLS\n");
-            return 1;
+        // Every child gets its own copy of the in-memory store, and this process never touches
+        // the store again once it has forked: the children's copies are theirs alone (SQLite's
+        // warning against using a connection across fork is about a file's locks; this store has
+        // no file).
+        std::optional<std::vector<std::string>> request;
+        {
+            server::ForkServer forks(options.forkServer, g_stopPipe[0]);
+            request = forks.Run();
         }
-        httpsBase = "https://127.0.0.1:" + std::to_string(tlsPort) + "/";
-        tlsThread = std::thread([&https] { https.Serve(g_stopPipe[0]); });
-        WritePortFile(options.tlsPortFile, tlsPort);
+        if (!request) return 0;
+        if (!BecomeForkedServer(*request, options)) return 2;
+        // The town was seeded when this process started; a child served later must show the
+        // cool-downs a server started now would.
+        town.MoveSeededCooldowns(seededAt, static_cast<int64_t>(std::time(nullptr)));
+        game.ReseedLoginKeys();
     }
-    game.SetBaseAddresses("http://127.0.0.1:" + std::to_string(port) + "/", httpsBase);
-    std::printf("testserver: listening on 127.0.0.1:%d\n", port);
-    std::fflush(stdout);
-    WritePortFile(options.portFile, port);
-    http.Serve(g_stopPipe[0]);
-    OnStopSignal(0);  // the TLS listener ends with the plain one, whatever ended that
-    if (tlsThread.joinable()) tlsThread.join();
-    return 0;
+    return Serve(options, game, http, https);
 }
