@@ -168,7 +168,7 @@ TEST_F(ShopReplies, ABoughtDragonMovesInWithItsLairAndOnlyCashIsReported) {
     lab.RebuildDragonList();
     lab.baseCursor = 1;
     const std::set<int32_t> dragons = DragonNumbers(), objects = FieldObjectNumbers();
-    ASSERT_EQ(RequestShopBuyNPlaceDragon(2001, 20, 20, 0, "Rook"), 1);
+    ASSERT_EQ(RequestShopBuyNPlaceDragon(2001, 0, 0, 0, "Rook"), 1);
     SendQueued();
     const int32_t bought = NewNumber(dragons, DragonNumbers());
     const DragonData* dragon = OwnTown().GetDragonData(bought);

@@ -541,7 +541,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
         EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -1)
             << "no sample dragon has the red dragon's eye";
         // The shop's red dragon wears every part the sample chapter's first entry asks for.
-        ASSERT_EQ(session.Send("shop", "buynplace_dragon", R"({"s":2001,"x":11,"y":9,"d":0,"n":"红龙"})")->GetInt("S"), 0);
+        ASSERT_EQ(session.Send("shop", "buynplace_dragon", R"({"s":2001,"x":0,"y":0,"d":0,"n":"红龙"})")->GetInt("S"), 0);
         const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
 

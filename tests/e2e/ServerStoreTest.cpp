@@ -69,7 +69,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
         const int gold = Gold(*bag->GetObject("D"));
 
         const std::unique_ptr<PropertyTree> dragon =
-            session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":11,"y":9,"d":0,"n":"绿龙"})");
+            session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0,"d":0,"n":"绿龙"})");
         ASSERT_EQ(dragon->GetInt("S"), 0) << dragon->ToJson();
         const PropertyTree* info = dragon->GetObject("D")->GetObject("DRAGON_INFO");
         dragonNo = info->GetInt("NO");
@@ -84,7 +84,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
         for (int* number : {&firstMine, &secondMine}) {
             const int held = mines + (number == &secondMine ? 1 : 0);
             const std::unique_ptr<PropertyTree> mine =
-                session.Send("shop", "buynplace", Placement(kGoldMineRow, 12 + (number == &secondMine), 2));
+                session.Send("shop", "buynplace", Placement(kGoldMineRow, number == &secondMine ? 14 : 12, 0));
             ASSERT_EQ(mine->GetInt("S"), 0) << mine->ToJson();
             EXPECT_EQ(mine->GetObject("D")->GetInt("CURRENCY_AMOUNT"), 800 + held * held * 50);
             expected -= 800 + held * held * 50;
@@ -109,14 +109,14 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     for (int i = 0, size = login->GetArraySize("FOBJECT"); i < size; ++i) {
         const PropertyTree* object = login->GetObject("FOBJECT", i);
         onItsLair |= object->GetInt("DRAGON_NO") == dragonNo && object->GetInt("MASTER_FOBJECT_ID") == kLair &&
-                     object->GetInt("POS_X") == 11 && object->GetInt("POS_Y") == 9;
+                     object->GetInt("POS_X") == 0 && object->GetInt("POS_Y") == 0;
     }
     EXPECT_TRUE(onItsLair) << "the dragon stands where it was placed";
     for (const int number : {firstMine, secondMine}) {
         const PropertyTree* mine = FieldObject(*login, number);
         ASSERT_NE(mine, nullptr);
         EXPECT_EQ(mine->GetInt("MASTER_FOBJECT_ID"), kGoldMine);
-        EXPECT_EQ(mine->GetInt("POS_X"), number == firstMine ? 12 : 13);
+        EXPECT_EQ(mine->GetInt("POS_X"), number == firstMine ? 12 : 14);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(ServerStore, EachMemberPlaysATownOfItsOwn) {
     ASSERT_NE(b, nullptr);
     EXPECT_NE(first.account, second.account);
     EXPECT_NE(first.account, kSampleMember);
-    ASSERT_EQ(first.Send("shop", "buynplace", Placement(kGrassRow, 15, 15))->GetInt("S"), 0);
+    ASSERT_EQ(first.Send("shop", "buynplace", Placement(kGrassRow, 16, 0))->GetInt("S"), 0);
     const std::unique_ptr<PropertyTree> again = LogIn(first, 20001);
     const std::unique_ptr<PropertyTree> other = LogIn(second, 20002);
     const std::unique_ptr<PropertyTree> stock = LogIn(sample, kSampleMember);
@@ -273,6 +273,73 @@ TEST(ServerStore, InventoryItemsAreUsedForTheirOwnEffectAndBuildingsPlaced) {
     ASSERT_NE(FieldObject(*after, treeNo), nullptr);
     EXPECT_EQ(FieldObject(*after, treeNo)->GetInt("POS_X"), 17);
     EXPECT_EQ(Gold(*after), Gold(*login) + 5000);
+}
+
+// Whether the town holds an object of the class anchored at the cell.
+bool StandsAt(const PropertyTree& data, int objectClass, int x, int y) {
+    for (int i = 0, size = data.GetArraySize("FOBJECT"); i < size; ++i) {
+        const PropertyTree* object = data.GetObject("FOBJECT", i);
+        if (object->GetInt("MASTER_FOBJECT_ID") == objectClass && object->GetInt("POS_X") == x &&
+            object->GetInt("POS_Y") == y)
+            return true;
+    }
+    return false;
+}
+
+// Every action that sets something down on the field refuses cells another object takes (at its
+// anchor or under its footprint only) and cells on land the town has not unlocked, and takes no
+// gold, makes no record and uses no item then; on free unlocked cells it is set down. The sample
+// town has unlocked the lands 0 and 1 (x 0 to 17, y 0 to 8) only.
+TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* category;
+        const char* action;
+        std::string body;
+        int status;
+        int objectClass;  // what stands at (x, y) after a placement that is not refused
+        int x, y;
+    };
+    const std::string dragon = R"(,"d":0,"n":"Fern"})";
+    const Case cases[] = {
+        {"shop", "buynplace", Placement(kGoldMineRow, 6, 6), -9, 0, 0, 0},     // onto a gold mine
+        {"shop", "buynplace", Placement(kGoldMineRow, 10, 0), -9, 0, 0, 0},    // its side on a money tree
+        {"shop", "buynplace", Placement(kGoldMineRow, 17, 0), -9, 0, 0, 0},    // its side on locked land
+        {"shop", "buynplace", Placement(kGoldMineRow, 2, 9), -9, 0, 0, 0},     // locked land
+        {"shop", "buynplace", Placement(kGoldMineRow, 12, 0), 0, kGoldMine, 12, 0},
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":3,"y":3)" + dragon, -9, 0, 0, 0},  // onto a lair
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":8,"y":8)" + dragon, -9, 0, 0, 0},  // its tail locked
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0)" + dragon, 0, kLair, 0, 0},
+        {"inven", "place", R"({"i":1002,"x":9,"y":4,"d":0})", -9, 0, 0, 0},    // onto the laboratory
+        {"inven", "place", R"({"i":1002,"x":13,"y":0,"d":0})", -9, 0, 0, 0},   // onto the mine just bought
+        {"inven", "place", R"({"i":1002,"x":20,"y":0,"d":0})", -9, 0, 0, 0},   // locked land
+        {"inven", "place", R"({"i":1002,"x":14,"y":0,"d":0})", 0, kGoldMine, 14, 0},
+    };
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
+    ASSERT_NE(before, nullptr);
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.category) + "/" + c.action + " " + c.body;
+        const std::unique_ptr<PropertyTree> reply = session.Send(c.category, c.action, c.body);
+        EXPECT_EQ(reply->GetInt("S"), c.status) << label << " " << reply->ToJson();
+        std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+        ASSERT_NE(after, nullptr);
+        const int added = c.status == 0 ? 1 : 0;
+        const bool bought = std::string(c.category) == "shop";
+        EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT") + added) << label;
+        EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON") + (c.objectClass == kLair)) << label;
+        EXPECT_EQ(Held(*after, 1, kGoldMine), Held(*before, 1, kGoldMine) - (bought ? 0 : added)) << label;
+        if (c.status == 0) {
+            EXPECT_TRUE(StandsAt(*after, c.objectClass, c.x, c.y)) << label;
+            if (bought) {
+                EXPECT_LT(Gold(*after), Gold(*before)) << label;
+            }
+        } else {
+            EXPECT_EQ(Gold(*after), Gold(*before)) << label;
+        }
+        before = std::move(after);
+    }
 }
 
 // Purchases stream in while the server is killed at a random moment: every answered purchase is
@@ -448,7 +515,7 @@ TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
     }
     EXPECT_GT(served, static_cast<int>(seedPrices.size())) << "dragons that came without a price as well";
     const std::unique_ptr<PropertyTree> bought =
-        migrated.session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":11,"y":9,"d":0,"n":"Fern"})");
+        migrated.session.Send("shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0,"d":0,"n":"Fern"})");
     ASSERT_EQ(bought->GetInt("S"), 0) << bought->ToJson();
     const PropertyTree* info = bought->GetObject("D")->GetObject("DRAGON_INFO");
     ASSERT_NE(info, nullptr);

@@ -35,6 +35,10 @@ FieldOccupancy::Shape FieldOccupancy::ShapeOf(int masterId, int dir) const {
 }
 
 bool FieldOccupancy::DragonFits(GameStore& store, int64_t account, int x, int y, int dir) const {
+    return ObjectFits(store, account, TownStore::kDragonSpotObject, x, y, dir);
+}
+
+bool FieldOccupancy::ObjectFits(GameStore& store, int64_t account, int masterId, int x, int y, int dir) const {
     std::set<Cell> taken;
     StoreStatement read =
         store.Query("SELECT master_id, pos_x, pos_y, dir FROM field_object WHERE account_no = ?1");
@@ -47,9 +51,9 @@ bool FieldOccupancy::DragonFits(GameStore& store, int64_t account, int x, int y,
         }
     }
     FieldWorkStore lands(store);
-    const Shape dragon = ShapeOf(TownStore::kDragonSpotObject, dir);
-    for (int dy = 0; dy < dragon.height; ++dy) {
-        for (int dx = 0; dx < dragon.width; ++dx) {
+    const Shape placed = ShapeOf(masterId, dir);
+    for (int dy = 0; dy < placed.height; ++dy) {
+        for (int dx = 0; dx < placed.width; ++dx) {
             const int cx = x + dx, cy = y + dy;
             if (cx < 0 || cy < 0 || cx >= kGridCells || cy >= kGridCells || taken.count({cx, cy}) > 0 ||
                 !lands.HasTileGroup(account, LandOf(cx, cy)))

@@ -31,6 +31,9 @@ std::string InventoryDesk::Use(int account, const cJSON* request) {
 
 std::string InventoryDesk::Place(int account, const cJSON* request) {
     const int objectId = JsonInt(request, "i");
+    if (!occupancy_.ObjectFits(town_.Store(), account, objectId, JsonInt(request, "x"), JsonInt(request, "y"),
+                               JsonInt(request, "d")))
+        return StatusOnlyReply(FieldOccupancy::kNoRoom);
     if (!town_.AddInventory(account, RewardGrant::kFieldObjectKind, objectId, -1))
         return StatusOnlyReply(kInventoryRefused);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));

@@ -2,10 +2,12 @@
 // The game server's inventory requests, applied to the account's inventory in the store:
 // inven/use {"i","a1","a2"} takes one usable item out and applies its own effect, inven/place
 // {"i","x","y","d"} takes one stored building out and sets it on the field with a new number.
-// An item the inventory does not hold is refused (-1) and changes nothing.
+// An item the inventory does not hold is refused (-1), a building that does not fit where it is
+// asked (a taken cell, locked land, off the grid) is refused (-9); either changes nothing.
 #include <string>
 
 #include "AccountLedger.h"
+#include "FieldOccupancy.h"
 #include "GameDesk.h"
 #include "ItemEffects.h"
 #include "ShopPriceBook.h"
@@ -15,7 +17,7 @@ namespace server {
 class InventoryDesk : public GameDesk {
 public:
     InventoryDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
-        : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town) {}
+        : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town), occupancy_(root) {}
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
@@ -29,5 +31,6 @@ private:
     TownStore& town_;
     const ShopPriceBook book_;
     ItemEffects effects_;
+    const FieldOccupancy occupancy_;
 };
 }  // namespace server

@@ -14,7 +14,6 @@ namespace server {
 namespace {
 constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
 constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
-constexpr int kNoRoom = -9;   // lair/place: the cells are not free, or not unlocked, for a dragon
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
 constexpr int kPartnerCannotMate = -2;
@@ -227,7 +226,7 @@ std::string LairDesk::Place(int account, const cJSON* request) {
     if (!egg || egg->completeTime > now || name.empty()) return StatusOnlyReply(kRefused);
     if (!occupancy_.DragonFits(town_.Store(), account, JsonInt(request, "x"), JsonInt(request, "y"),
                                JsonInt(request, "d")))
-        return StatusOnlyReply(kNoRoom);
+        return StatusOnlyReply(FieldOccupancy::kNoRoom);
     const int64_t dragonNo =
         town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
     if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return StatusOnlyReply(kRefused);

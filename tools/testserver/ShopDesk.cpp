@@ -53,7 +53,7 @@ std::string LastTag(const std::string& tags) {
 }  // namespace
 
 ShopDesk::ShopDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
-    : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town) {
+    : ledger_(ledger), town_(town), book_(root), effects_(book_, ledger, town), occupancy_(root) {
     LoadRows(root + "/master_shop.csv");
     LoadResalePrices(root + "/master_field_object.csv");
     const CsvTable constants = CsvTable::Read(root + "/master_constants_client.csv");
@@ -138,6 +138,13 @@ int64_t ShopDesk::Price(int account, const Row& row) const {
     const int64_t owned = town_.CountFieldObjects(account, row.objectId) +
                           town_.InventoryCount(account, RewardGrant::kFieldObjectKind, row.objectId);
     return row.amount + owned * owned * row.priceModifier;
+}
+
+bool ShopDesk::Fits(int account, const std::string& action, const Row& row, const cJSON* request) const {
+    const int x = static_cast<int>(JsonInt64(request, "x", -1)), y = static_cast<int>(JsonInt64(request, "y", -1)),
+              dir = static_cast<int>(JsonInt64(request, "d", -1));
+    if (action == "buynplace_dragon") return occupancy_.DragonFits(town_.Store(), account, x, y, dir);
+    return action != "buynplace" || occupancy_.ObjectFits(town_.Store(), account, row.objectId, x, y, dir);
 }
 
 bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
@@ -266,6 +273,7 @@ std::string ShopDesk::BuyReply(int account, const std::string& action, const std
     const Row* row = found == rows_.end() ? nullptr : &found->second;
     if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0)
         return StatusOnlyReply(refusal);
+    if (!Fits(account, action, *row, request.get())) return StatusOnlyReply(FieldOccupancy::kNoRoom);
     const int64_t price = Price(account, *row);
     ledger_.Spend(account, row->currencyType, price);
     town_.AddPurchase(account, shopId, row->currencyType, price, now);

@@ -6,7 +6,8 @@
 // standing or stored, and for gold dragon slots comes from their price table), and what an item
 // used at once grants must not take a currency past its cap. A purchase is charged, recorded and
 // delivered to the store: the building or the dragon and its lair with new numbers, the item's
-// effect, the currency or the slot. shop/limit_list answers with the account's purchases of
+// effect, the currency or the slot. A building or dragon that does not fit where it is asked (a
+// taken cell, locked land, off the grid) is refused (-9) before anything is charged. shop/limit_list answers with the account's purchases of
 // limited rows. inven/sell is paid from the field objects' resale prices (master_field_object.csv):
 // the request's amount "a" must be that price times the count "c" of the stored objects.
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "AccountLedger.h"
+#include "FieldOccupancy.h"
 #include "GameDesk.h"
 #include "ItemEffects.h"
 #include "ShopPriceBook.h"
@@ -53,6 +55,8 @@ private:
     std::string ResaleReply(int account, const std::string& body);
     int Refusal(const std::string& action, const Row* row, int account, int shopId, int64_t now) const;
     int64_t Price(int account, const Row& row) const;
+    // Whether what a placing buy sets down fits where it asks on the account's field.
+    bool Fits(int account, const std::string& action, const Row& row, const cJSON* request) const;
     bool PassesCaps(int account, const Row& row, int64_t price) const;
     // Stores what the row delivers and puts it into the reply's data; false when it cannot be.
     bool Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data);
@@ -64,6 +68,7 @@ private:
     TownStore& town_;
     const ShopPriceBook book_;
     ItemEffects effects_;
+    const FieldOccupancy occupancy_;
     std::map<int, Row> rows_;
     std::map<int, int> resalePrices_;  // field object id -> sell_currency_amount
     int goldSlotLimit_ = 0;            // the constants' MAX_DRAGON_SLOT_TYPE_GOLD_CNT
