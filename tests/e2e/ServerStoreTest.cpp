@@ -23,6 +23,7 @@
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
 #include "GameStore.h"
+#include "e2e/StoredTownSupport.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -348,25 +349,32 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     const StoreDataFolder data;
     std::mt19937 random(std::random_device{}());
     int startGold = -1, startGrass = -1;
-    std::set<int> answered;
-    for (int round = 0; round < 3; ++round) {
+    {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
-        if (startGold < 0) {
-            startGold = Gold(*login);
-            startGrass = Owned(*login, kGrass);
-        }
+        startGold = Gold(*login);
+        startGrass = Owned(*login, kGrass);
+    }
+    // Every purchase goes to a cell of its own on open land (rows 10 to 18, below the sample's
+    // buildings), so each one the server answers is a write the kill can cut.
+    UnlockTileGroups(data.path, kSampleMember, {100, 101, 102, 103, 104, 200, 201, 202, 203, 204});
+    std::set<int> answered;
+    for (int round = 0; round < 3; ++round) {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        ASSERT_NE(LogIn(session, kSampleMember), nullptr);
         std::atomic<bool> stop{false};
         std::vector<std::thread> buyers;
         std::mutex mutex;
         for (int t = 0; t < 3; ++t) {
-            buyers.emplace_back([&, t] {
+            buyers.emplace_back([&, t, row = 10 + round * 3 + t] {
                 for (int i = 0; i < 40 && !stop; ++i) {
                     const std::unique_ptr<PropertyTree> reply =
-                        session.Send("shop", "buynplace", Placement(kGrassRow, t, i));
+                        session.Send("shop", "buynplace", Placement(kGrassRow, i, row));
                     // A request the kill cut off has no reply at all.
                     const PropertyTree* data = reply->HasKey("D") ? reply->GetObject("D") : nullptr;
                     if (data == nullptr || reply->GetInt("S") != 0) continue;

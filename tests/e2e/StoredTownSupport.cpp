@@ -2,20 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include "FieldWorkStore.h"
 #include "GameStore.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
 #include "TownStore.h"
 #include "support/TempFolders.h"
 
+namespace {
+// Opens the store of the folder as the server opens it; empty when it cannot (the test has failed).
+bool OpenFolderStore(const std::string& folder, server::GameStore& store) {
+    const std::string problem = store.Open(folder + "/" + server::GameStore::kFileName,
+                                           server::ReadFile(SourcePath("tools/testserver/data/store_schema.sql")));
+    EXPECT_EQ(problem, "");
+    return problem.empty();
+}
+}  // namespace
+
 void SetStatusSlots(const std::string& folder, int64_t account,
                     const std::vector<std::pair<size_t, int64_t>>& slots) {
     server::GameStore store;
-    ASSERT_EQ(store.Open(folder + "/" + server::GameStore::kFileName,
-                         server::ReadFile(SourcePath("tools/testserver/data/store_schema.sql"))),
-              "");
+    if (!OpenFolderStore(folder, store)) return;
     server::TownStore town{store};
     server::StoreTransaction transaction(store);
     for (const auto& [slot, value] : slots) town.SetStatusSlot(account, slot, value);
+    ASSERT_TRUE(transaction.Commit());
+}
+
+void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups) {
+    server::GameStore store;
+    if (!OpenFolderStore(folder, store)) return;
+    server::FieldWorkStore work{store};
+    server::StoreTransaction transaction(store);
+    for (const int group : groups) {
+        if (work.HasTileGroup(account, group)) continue;
+        ASSERT_TRUE(work.AddTileGroup(account, group)) << group;
+    }
     ASSERT_TRUE(transaction.Commit());
 }

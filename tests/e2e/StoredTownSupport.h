@@ -11,3 +11,5 @@
 // Writes the status array values (slot, value) of the account; a failure fails the test.
 void SetStatusSlots(const std::string& folder, int64_t account,
                     const std::vector<std::pair<size_t, int64_t>>& slots);
+// Unlocks the tile groups (x / 9 + (y / 9) * 100) of the account; a failure fails the test.
+void UnlockTileGroups(const std::string& folder, int64_t account, const std::vector<int>& groups);
