@@ -371,7 +371,7 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
         std::vector<std::thread> buyers;
         std::mutex mutex;
         for (int t = 0; t < 3; ++t) {
-            buyers.emplace_back([&, t, row = 10 + round * 3 + t] {
+            buyers.emplace_back([&, row = 10 + round * 3 + t] {
                 for (int i = 0; i < 40 && !stop; ++i) {
                     const std::unique_ptr<PropertyTree> reply =
                         session.Send("shop", "buynplace", Placement(kGrassRow, i, row));
