@@ -31,7 +31,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kGreenDragonRow = 2022, kGoldMineRow = 2004, kGrassRow = 2025;
+constexpr int kGoldMineRow = 2004, kGrassRow = 2025;
 constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
 
 // Objects of the class the town holds, standing or stored: what the client prices a building by.
