@@ -17,8 +17,6 @@
 extern char** environ;
 
 namespace {
-const std::string kForkingBinary = BuildPath("tools/testserver/dragontown_testserver");
-const std::string kForkingRoot = SourcePath("tools/testserver/data");
 // The descriptor the forking server finds its listening socket on.
 constexpr int kListenFd = 3;
 // A sanitizer build under a loaded runner can take long to build the forking server.
@@ -46,6 +44,16 @@ std::optional<int> NumberAfter(const std::string& line, const std::string& word)
     return std::atoi(line.c_str() + word.size() + 1);
 }
 }  // namespace
+
+const std::string& ForkingTestServer::Binary() {
+    static const std::string binary = BuildPath("tools/testserver/dragontown_testserver");
+    return binary;
+}
+
+const std::string& ForkingTestServer::DataRoot() {
+    static const std::string root = SourcePath("tools/testserver/data");
+    return root;
+}
 
 ForkingTestServer& ForkingTestServer::Get() {
     static ForkingTestServer server;
@@ -92,7 +100,7 @@ bool ForkingTestServer::Start() {
     const int handed = listening ? fcntl(listener, F_DUPFD_CLOEXEC, kListenFd + 1) : -1;
     close(listener);
     if (handed < 0) return false;
-    std::vector<std::string> args = {kForkingBinary, "--fork-server", std::to_string(kListenFd), "--root", kForkingRoot};
+    std::vector<std::string> args = {Binary(), "--fork-server", std::to_string(kListenFd), "--root", DataRoot()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -100,7 +108,7 @@ bool ForkingTestServer::Start() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, handed, kListenFd);
     pid_t pid = -1;
-    const bool started = posix_spawn(&pid, kForkingBinary.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawn(&pid, Binary().c_str(), &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     // Only the forking server holds the socket now: when it ends, a connection is refused at once.
     close(handed);

@@ -18,6 +18,10 @@ public:
     };
 
     static ForkingTestServer& Get();
+    // The test server's program and its data folder (settings, fixtures, schema), for every way a
+    // test starts it.
+    static const std::string& Binary();
+    static const std::string& DataRoot();
     ForkingTestServer(const ForkingTestServer&) = delete;
     ForkingTestServer& operator=(const ForkingTestServer&) = delete;
 

@@ -28,8 +28,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kServerBinary = BuildPath("tools/testserver/dragontown_testserver");
-const std::string kServerData = SourcePath("tools/testserver/data");
 
 int ReadPort(const std::string& file, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
@@ -69,7 +67,7 @@ pid_t Spawn(std::vector<std::string> args) {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, kServerBinary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, ForkingTestServer::Binary().c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     return pid;
 }
 }  // namespace
@@ -135,7 +133,7 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder) {
         pid_ = child.pid;
         forkConnection_ = child.connection;
     } else {
-        options.insert(options.begin(), {kServerBinary, "--root", kServerData, "--data", dataFolder});
+        options.insert(options.begin(), {ForkingTestServer::Binary(), "--root", ForkingTestServer::DataRoot(), "--data", dataFolder});
         pid_ = Spawn(std::move(options));
     }
     if (pid_ <= 0) return;
@@ -206,7 +204,7 @@ void TestServer::ConfigureClient(int timeoutSeconds) const {
 
 void TestServer::ConfigureClientFor(const std::string& httpBase, const std::string& httpsBase,
                                     const std::string& caFile, int timeoutSeconds) {
-    std::ifstream in(kServerData + "/server_config.json");
+    std::ifstream in(ForkingTestServer::DataRoot() + "/server_config.json");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     AppConfig& app = AppConfig::Get();
     app.LoadFromText(text);
