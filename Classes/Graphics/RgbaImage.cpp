@@ -4,10 +4,12 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "App/FileUtil.h"
 #include "App/Log.h"
+#include "Graphics/PngEncoder.h"
 #include "Graphics/SdlSurfacePtr.h"
 
 namespace {
@@ -145,8 +147,11 @@ SdlSurfacePtr SurfaceOverImage(const RgbaImage& image) {
 }  // namespace
 
 bool SaveImagePng(const RgbaImage& image, const std::string& path) {
-    SdlSurfacePtr surface = SurfaceOverImage(image);
-    return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
+    const std::string bytes = EncodePng(image);
+    if (bytes.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
 }
 
 bool SaveImageJpeg(const RgbaImage& image, const std::string& path, int quality) {

@@ -54,4 +54,26 @@ TEST(ImageDecodeTest, SizesAreReadFromHeadersAndBounded) {
     EXPECT_EQ(decoded.pixels[2], 0x10);
 }
 
+// Every byte value in every channel, alpha included, at an odd width and in noise that does not
+// compress (the encoder's output room must still hold it), comes back exactly through the loader.
+TEST(ImageDecodeTest, SavedPngReadsBackPixelExact) {
+    TempFolders folders;
+    RgbaImage image;
+    image.width = 257;
+    image.height = 33;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        noise = noise * 1103515245u + 12345u;
+        image.pixels[i] = static_cast<uint8_t>(i < 1024 ? i / 4 : noise >> 24);
+    }
+    const std::string path = folders.Bundle() + "/saved.png";
+    ASSERT_TRUE(SaveImagePng(image, path));
+    const RgbaImage decoded = DecodeImage(ReadWholeFile(path), "saved.png");
+    EXPECT_EQ(decoded.width, image.width);
+    EXPECT_EQ(decoded.height, image.height);
+    EXPECT_TRUE(decoded.pixels == image.pixels);
+    EXPECT_FALSE(SaveImagePng(RgbaImage{}, folders.Bundle() + "/empty.png"));
+}
+
 }  // namespace
