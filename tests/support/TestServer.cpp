@@ -44,9 +44,11 @@ size_t AppendText(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// A self-signed certificate for 127.0.0.1. The key is an EC P-256 one: a 2048-bit RSA key took a
+// tenth of a second or more to make, and longer now and then, for each server with TLS.
 bool MakeCertificate(const std::string& cert, const std::string& key) {
     const std::string command =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1 "
         "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
         key + "' -out '" + cert + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
