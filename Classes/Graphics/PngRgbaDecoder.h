@@ -8,6 +8,6 @@
 #include "Graphics/RgbaImage.h"
 
 // True when the bytes are such a PNG and decoded whole into `image`. False for any other kind of
-// image (which the general decoder then reads) and for damaged data; `image` is then left empty.
-// The caller has checked the size against kMaxImageSide already.
+// image (which the general decoder then reads), for a size past kMaxImageSide and for damaged
+// data; `image` is then left empty.
 bool DecodeRgbaPng(std::string_view bytes, RgbaImage& image);
