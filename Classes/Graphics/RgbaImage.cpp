@@ -10,6 +10,7 @@
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "Graphics/PngEncoder.h"
+#include "Graphics/PngRgbaDecoder.h"
 #include "Graphics/SdlSurfacePtr.h"
 
 namespace {
@@ -101,6 +102,7 @@ RgbaImage DecodeImage(std::string_view bytes, std::string_view nameForLog) {
         LogPrintf("Image error : %s - not a PNG or JPG of a size we accept\n", name.c_str());
         return {};
     }
+    if (RgbaImage image; DecodeRgbaPng(bytes, image)) return image;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SdlSurfacePtr decoded(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!decoded) {
