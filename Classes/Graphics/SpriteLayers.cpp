@@ -7,6 +7,7 @@
 void SpriteLayers::SetSpriteSet(std::string_view setName, bool forFriend) {
     setName_ = std::string(setName);
     forFriend_ = forFriend;
+    ForgetMotions();
     for (int layer = 0; layer < kLayerCount; ++layer) {
         layers_[layer] = SpriteResourceManager::Get().GetPartSprite(layer, 0, setName_, forFriend_);
     }
@@ -16,6 +17,7 @@ void SpriteLayers::SetParts(const std::array<int, kCostumeLayers>& costumes, std
                             bool forFriend) {
     setName_ = std::string(setName);
     forFriend_ = forFriend;
+    ForgetMotions();
     SpriteResourceManager& resources = SpriteResourceManager::Get();
     for (int layer = 0; layer < kLayerCount; ++layer) {
         const int costume = layer < kCostumeLayers ? costumes[layer] : 0;
@@ -30,6 +32,23 @@ void SpriteLayers::SetDragonParts(const std::array<int, kCostumeLayers>& costume
 void SpriteLayers::Clear() {
     setName_.clear();
     layers_.fill(nullptr);
+    ForgetMotions();
+}
+
+void SpriteLayers::ForgetMotions() {
+    memoValid_ = false;
+    memoBoundsFrame_ = -1;
+}
+
+const SpriteLayers::LayerMotions& SpriteLayers::MotionsOf(std::string_view motion) const {
+    if (memoValid_ && memoMotion_ == motion) return memoLayers_;
+    memoMotion_.assign(motion);
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        memoLayers_[layer] = layers_[layer] ? layers_[layer]->GetMotion(motion) : nullptr;
+    }
+    memoValid_ = true;
+    memoBoundsFrame_ = -1;
+    return memoLayers_;
 }
 
 const MotionSpritePtr& SpriteLayers::GetLayer(int layer) const {
@@ -44,35 +63,34 @@ int SpriteLayers::GetLayerCostume(int layer) const {
 
 int SpriteLayers::GetFrameCount(std::string_view motion) const {
     int count = 0;
-    for (const MotionSpritePtr& sprite : layers_) {
-        if (const Motion* found = sprite ? sprite->GetMotion(motion) : nullptr) {
-            count = std::max(count, found->FrameCount());
-        }
+    for (const Motion* found : MotionsOf(motion)) {
+        if (found != nullptr) count = std::max(count, found->FrameCount());
     }
     return count;
 }
 
-const MotionFrame* SpriteLayers::FrameOf(int layer, std::string_view motion, int frame) const {
-    const Motion* found = layers_[layer] ? layers_[layer]->GetMotion(motion) : nullptr;
-    if (found == nullptr || found->frames.empty() || frame < 0) {
+const MotionFrame* SpriteLayers::FrameOf(const Motion* motion, int frame) {
+    if (motion == nullptr || motion->frames.empty() || frame < 0) {
         return nullptr;
     }
-    return &found->frames[static_cast<size_t>(std::min(frame, found->FrameCount() - 1))];
+    return &motion->frames[static_cast<size_t>(std::min(frame, motion->FrameCount() - 1))];
 }
 
 void SpriteLayers::Draw(std::string_view motion, int frame, int x, int y, float scale, bool mirrored) const {
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-        if (const MotionFrame* shown = FrameOf(layer, motion, frame)) {
+    for (const Motion* layer : MotionsOf(motion)) {
+        if (const MotionFrame* shown = FrameOf(layer, frame)) {
             DrawMotionFrame(*shown, x, y, scale, mirrored);
         }
     }
 }
 
 SpriteRect SpriteLayers::GetFrameBounds(std::string_view motion, int frame) const {
+    const LayerMotions& motions = MotionsOf(motion);
+    if (frame == memoBoundsFrame_) return memoBounds_;
     SpriteRect box;
     bool any = false;
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-        const MotionFrame* shown = FrameOf(layer, motion, frame);
+    for (const Motion* layer : motions) {
+        const MotionFrame* shown = FrameOf(layer, frame);
         const SpriteRect part = shown ? shown->Bounds() : SpriteRect{};
         if (part.IsEmpty()) {
             continue;
@@ -81,6 +99,11 @@ SpriteRect SpriteLayers::GetFrameBounds(std::string_view motion, int frame) cons
                                std::max(box.right, part.right), std::max(box.bottom, part.bottom)}
                   : part;
         any = true;
+    }
+    // A negative frame is never kept, so -1 stays free to mean "none".
+    if (frame >= 0) {
+        memoBoundsFrame_ = frame;
+        memoBounds_ = box;
     }
     return box;
 }

@@ -39,9 +39,22 @@ public:
     SpriteRect GetFrameBounds(std::string_view motion, int frame) const;
 
 private:
-    const MotionFrame* FrameOf(int layer, std::string_view motion, int frame) const;
+    using LayerMotions = std::array<const Motion*, kLayerCount>;
+
+    // Each layer's motion of that name (null where a layer lacks it). A frame asks for the motion
+    // playing many times (update, depth order, balloons, drawing), so the last name's look-ups
+    // are kept until it or the layers change; the part sprites never change once loaded.
+    const LayerMotions& MotionsOf(std::string_view motion) const;
+    static const MotionFrame* FrameOf(const Motion* motion, int frame);
+    // The layers changed: the kept look-ups are stale.
+    void ForgetMotions();
 
     std::string setName_;
     bool forFriend_ = false;
     std::array<MotionSpritePtr, kLayerCount> layers_{};
+    mutable bool memoValid_ = false;
+    mutable std::string memoMotion_;
+    mutable LayerMotions memoLayers_{};
+    mutable int memoBoundsFrame_ = -1;  // the frame whose box memoBounds_ holds; -1 for none
+    mutable SpriteRect memoBounds_;
 };

@@ -58,7 +58,7 @@ std::string TextureManager::MakeKey(std::string_view name) {
     return key;
 }
 
-RC_TEXTURE* TextureManager::Find(const std::string& key) {
+RC_TEXTURE* TextureManager::Find(std::string_view key) {
     const auto found = entries_.find(key);
     return found != entries_.end() ? found->second.piece.get() : nullptr;
 }
@@ -85,11 +85,16 @@ RC_TEXTURE* TextureManager::File(const std::string& key, std::unique_ptr<RC_TEXT
 
 RC_TEXTURE* TextureManager::GetTexture(std::string_view name) {
     TextureManager& self = Get();
-    const std::string key = MakeKey(name);
+    // Drawing asks by name for pieces of every frame: a name without '/' is its own key and is
+    // looked up as it stands, with no string built.
+    const bool isKey = name.find('/') == std::string_view::npos;
+    const std::string normalised = isKey ? std::string() : MakeKey(name);
+    const std::string_view key = isKey ? name : std::string_view(normalised);
     if (RC_TEXTURE* piece = self.Find(key)) {
         return piece;
     }
-    return self.Find("ui\\" + key);
+    self.uiKey_.assign("ui\\").append(key);
+    return self.Find(self.uiKey_);
 }
 
 RC_TEXTURE* TextureManager::GetTextureToDraw(std::string_view name) {

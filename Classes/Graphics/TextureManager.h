@@ -107,7 +107,7 @@ private:
         std::string pageName;  // the picture on a texture page the piece lies in; empty when none
     };
 
-    RC_TEXTURE* Find(const std::string& key);
+    RC_TEXTURE* Find(std::string_view key);
     RC_TEXTURE* File(const std::string& key, std::unique_ptr<RC_TEXTURE> piece, std::string_view kind,
                      int group = -1, std::string pageName = {});
     GlTexturePtr LoadSharedTexture(const std::string& fileName);
@@ -127,5 +127,6 @@ private:
     std::map<std::string, GlTexturePtr, std::less<>> textures_;  // by image file name
     TexturePagePacker pages_;
     std::set<std::string, std::less<>> reportedMissing_;  // names GetTextureToDraw has logged
+    std::string uiKey_;  // GetTexture's key under "ui\", kept so that its buffer is reused
     std::map<std::string, int, std::less<>> setGroups_;  // assigned page groups by set image
 };

@@ -188,6 +188,46 @@ TEST_F(SpriteResourceTest, LayersTakeCostumesAndFallBackToEmpty) {
     EXPECT_EQ(layers.GetFrameCount("stand_00"), 1);
 }
 
+TEST_F(SpriteResourceTest, LayersAnswerForTheFrameMotionAndPartsAskedEvenWhenAskedAgain) {
+    // Each frame, motion and costume has its own box, so an answer kept from an earlier question
+    // would show.
+    const auto frame = [](const std::string& texture, int x) {
+        return "<Frame><Piece IMAGE=\"" + texture + "\\p\" X=\"" + std::to_string(x) + "\" Y=\"-16\"/></Frame>";
+    };
+    for (int costume : {0, 1}) {
+        const std::string base = SpriteResourceManager::PartFileName("dragon", 0, costume, "");
+        const std::string png = base + ".png";
+        const int shift = 20 * costume;
+        WriteSprite(base + ".xml", png,
+                    "<Motion NAME=\"stand_00\">" + frame(png, -8 + shift) + frame(png, shift) +
+                        "</Motion><Motion NAME=\"walk_00\">" + frame(png, 10 + shift) + "</Motion>");
+    }
+    const auto box = [](int left) { return SpriteRect{left, -16, left + 16, 0}; };
+    SpriteLayers layers;
+    layers.SetParts({}, "western_dragon");
+    EXPECT_EQ(layers.GetFrameCount("stand_00"), 2);
+    const struct {
+        std::string_view motion;
+        int frame;
+        SpriteRect expected;
+    } asked[] = {
+        {"stand_00", 0, box(-8)}, {"stand_00", 0, box(-8)},     {"stand_00", 1, box(0)},
+        {"stand_00", 7, box(0)},  {"stand_00", -1, SpriteRect{}}, {"stand_00", 0, box(-8)},
+        {"walk_00", 0, box(10)},  {"run_00", 0, SpriteRect{}},    {"stand_00", 1, box(0)},
+    };
+    for (const auto& question : asked) {
+        EXPECT_EQ(layers.GetFrameBounds(question.motion, question.frame), question.expected)
+            << question.motion << " frame " << question.frame;
+    }
+    // New parts answer at once, for the very motion and frame asked last.
+    layers.SetDragonParts({1});
+    EXPECT_EQ(layers.GetFrameBounds("stand_00", 1), box(20));
+    EXPECT_EQ(layers.GetFrameBounds("walk_00", 0), box(30));
+    layers.Clear();
+    EXPECT_EQ(layers.GetFrameBounds("walk_00", 0), SpriteRect{});
+    EXPECT_EQ(layers.GetFrameCount("walk_00"), 0);
+}
+
 TEST_F(SpriteResourceTest, ExportedSpritesAreFoundInEveryFolderAndPatchesWin) {
     const std::string patched = "<Motion NAME=\"patched\">" + Frames("b.png", 1) + "</Motion>";
     WriteSprite("a_Export.xml", "a.png", "<Motion NAME=\"stand_00\">" + Frames("a.png", 1) + "</Motion>");

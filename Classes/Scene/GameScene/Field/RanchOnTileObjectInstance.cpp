@@ -103,6 +103,8 @@ void RanchOnTileObjectInstance::DrawLayer(bool land) {
 }
 
 void RanchOnTileObjectInstance::DrawChildren() {
+    // Most objects carry no balloon; their anchor is not worth working out.
+    if (children_.empty()) return;
     const UIPoint anchor = GetBalloonAnchor();
     for (auto& [name, child] : children_) {
         child->Draw(anchor);

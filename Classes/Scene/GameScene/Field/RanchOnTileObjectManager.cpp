@@ -47,6 +47,21 @@ float DepthKey(int32_t bottom, GridSize footprint) {
     return static_cast<float>(static_cast<double>(bottom) - 0.01 * diagonal);
 }
 
+// The entry of the id in a list of ids below nextId, ascending without repeats, or the list's end.
+// Each id is at least its index, and at most its index plus the ids no longer listed (nextId minus
+// the size), so only that window is searched: a few places at most while few objects went away.
+template <typename List>
+auto FindById(List& list, uint32_t id, uint32_t nextId) {
+    const size_t size = list.size();
+    if (id >= nextId || size == 0) return list.end();
+    const size_t gone = nextId - size;
+    const auto first = list.begin() + static_cast<std::ptrdiff_t>(id > gone ? id - gone : 0);
+    const auto last = list.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(id, size - 1) + 1);
+    const auto found = std::lower_bound(first, last, id,
+                                        [](const auto& entry, uint32_t wanted) { return entry.first < wanted; });
+    return found != last && found->first == id ? found : list.end();
+}
+
 }  // namespace
 
 RanchOnTileObjectManager::RanchOnTileObjectManager() = default;
@@ -62,8 +77,16 @@ void RanchOnTileObjectManager::SetGridSize(int32_t width, int32_t height) {
 uint32_t RanchOnTileObjectManager::Enter(std::unique_ptr<RanchOnTileObjectInstance> object) {
     const uint32_t id = nextId_++;
     object->id = id;
-    objects_[id] = std::move(object);
+    objects_.emplace_back(id, std::move(object));
     return id;
+}
+
+RanchOnTileObjectManager::ObjectList::iterator RanchOnTileObjectManager::FindEntry(uint32_t id) {
+    return FindById(objects_, id, nextId_);
+}
+
+RanchOnTileObjectManager::ObjectList::const_iterator RanchOnTileObjectManager::FindEntry(uint32_t id) const {
+    return FindById(objects_, id, nextId_);
 }
 
 void RanchOnTileObjectManager::TurnMainImage(RanchOnTileObjectInstance* object, bool mirrored) {
@@ -217,7 +240,7 @@ void RanchOnTileObjectManager::TurnObject(uint32_t id, bool mirrored) {
 }
 
 void RanchOnTileObjectManager::EraseObject(uint32_t id) {
-    const auto found = objects_.find(id);
+    const auto found = FindEntry(id);
     if (found == objects_.end()) return;
     std::unique_ptr<RanchOnTileObjectInstance> object = std::move(found->second);
     objects_.erase(found);
@@ -225,7 +248,7 @@ void RanchOnTileObjectManager::EraseObject(uint32_t id) {
 }
 
 bool RanchOnTileObjectManager::RemoveObject(uint32_t id, bool immediate) {
-    const auto found = objects_.find(id);
+    const auto found = FindEntry(id);
     if (found == objects_.end()) return false;
     if (!found->second) {
         objects_.erase(found);
@@ -257,8 +280,8 @@ void RanchOnTileObjectManager::UpdateObjects() {
     for (const auto& [id, object] : objects_) ids.push_back(id);
     std::vector<uint32_t> gone;
     for (const uint32_t id : ids) {
-        // An update may flag or remove other objects; each is looked up again.
-        const auto found = objects_.find(id);
+        // An update may flag, add or remove other objects; each is looked up again.
+        const auto found = FindEntry(id);
         if (found == objects_.end()) continue;
         if (!found->second || found->second->removalFlag) {
             gone.push_back(id);
@@ -292,7 +315,7 @@ void RanchOnTileObjectManager::ReplaceAllObjects() {
 }
 
 RanchOnTileObjectInstance* RanchOnTileObjectManager::GetObjectById(uint32_t id) const {
-    const auto found = objects_.find(id);
+    const auto found = FindEntry(id);
     return found != objects_.end() ? found->second.get() : nullptr;
 }
 

@@ -60,8 +60,11 @@ public:
     bool IsOccupiedCell(GridCell cell) const;
     bool IsBlockingCell(GridCell cell) const;
     bool IsStandingCell(GridCell cell) const;
+    // Every object with its id, in ascending id order. Kept in one array rather than a tree: the
+    // frame walks all of them in the update and again in each drawing pass.
+    using ObjectList = std::vector<std::pair<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>>>;
     size_t ObjectCount() const { return objects_.size(); }
-    const std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>>& Objects() const { return objects_; }
+    const ObjectList& Objects() const { return objects_; }
 
     static std::unique_ptr<DragonSprite> CreateDragonSprite(int32_t race, bool hatchling, bool cloud);
     DragonSprite* AddDragonSprite(GridCell cell, std::unique_ptr<DragonSprite> sprite, bool unused1,
@@ -117,7 +120,11 @@ private:
     std::map<GridCell, int32_t> blocking_;
     std::map<GridCell, int32_t> standing_;
     std::map<const RanchOnTileObjectInstance*, Marking> marks_;
-    std::map<uint32_t, std::unique_ptr<RanchOnTileObjectInstance>> objects_;
+    // The entry of the id (ids only grow, so the list is sorted by appending), or end().
+    ObjectList::iterator FindEntry(uint32_t id);
+    ObjectList::const_iterator FindEntry(uint32_t id) const;
+
+    ObjectList objects_;
     std::vector<uint32_t> childrenDrawnStamp_;  // by id: the DrawAllChildren call that drew them
     uint32_t childrenDrawCall_ = 0;
     uint32_t nextId_ = 0;
