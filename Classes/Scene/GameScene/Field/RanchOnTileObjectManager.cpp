@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -413,25 +414,46 @@ void RanchOnTileObjectManager::SortDrawList(DrawList& list) {
     if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
 }
 
-void RanchOnTileObjectManager::RebuildDrawOrder() {
-    objectDrawList_.clear();
-    landDrawList_.clear();
-    for (const auto& [id, object] : objects_) {
-        if (!object) continue;
-        const GridSize footprint = object->GetFootprint();
-        if (object->mainImage) {
-            float key = DepthKey(object->GetImageRect().y1, footprint);
-            // Effects float above every object.
-            if (dynamic_cast<const EffectSprite*>(object.get()) != nullptr) key += 1000.0f;
-            objectDrawList_.emplace_back(key, id);
-        }
-        if (object->landImage) {
-            const int32_t bottom = object->landImage->GetAbsolutePosition().y + object->GetImageSize().height;
-            landDrawList_.emplace_back(DepthKey(bottom, footprint), id);
-        }
+std::optional<float> RanchOnTileObjectManager::DrawKey(const RanchOnTileObjectInstance& object, bool land) {
+    const GridSize footprint = object.GetFootprint();
+    if (land) {
+        if (!object.landImage) return std::nullopt;
+        const int32_t bottom = object.landImage->GetAbsolutePosition().y + object.GetImageSize().height;
+        return DepthKey(bottom, footprint);
     }
-    SortDrawList(objectDrawList_);
-    SortDrawList(landDrawList_);
+    if (!object.mainImage) return std::nullopt;
+    const float key = DepthKey(object.GetImageRect().y1, footprint);
+    // Effects float above every object.
+    return dynamic_cast<const EffectSprite*>(&object) != nullptr ? key + 1000.0f : key;
+}
+
+void RanchOnTileObjectManager::RefillDrawList(DrawList& list, bool land) {
+    // Last frame's order is kept: the keys are rewritten in place, objects gone or without the
+    // picture drop out, and objects new to the list join at its end.
+    if (++drawListStamp_ == 0) {
+        std::fill(drawListedStamp_.begin(), drawListedStamp_.end(), 0);
+        drawListStamp_ = 1;
+    }
+    if (drawListedStamp_.size() < nextId_) drawListedStamp_.resize(nextId_, 0);
+    size_t kept = 0;
+    for (const auto& [oldKey, id] : list) {
+        const RanchOnTileObjectInstance* object = GetObjectById(id);
+        const std::optional<float> key = object ? DrawKey(*object, land) : std::nullopt;
+        if (!key) continue;
+        list[kept++] = {*key, id};
+        drawListedStamp_[id] = drawListStamp_;
+    }
+    list.resize(kept);
+    for (const auto& [id, object] : objects_) {
+        if (!object || drawListedStamp_[id] == drawListStamp_) continue;
+        if (const std::optional<float> key = DrawKey(*object, land)) list.emplace_back(*key, id);
+    }
+    SortDrawList(list);
+}
+
+void RanchOnTileObjectManager::RebuildDrawOrder() {
+    RefillDrawList(objectDrawList_, false);
+    RefillDrawList(landDrawList_, true);
 }
 
 void RanchOnTileObjectManager::DrawObjects() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,9 @@ private:
     using DrawList = std::vector<std::pair<float, uint32_t>>;
     uint32_t PickFromList(const DrawList& list, UIPoint world, bool land, bool exact) const;
     static void SortDrawList(DrawList& list);
+    // The object's depth key in the land or the object pass; none without that pass's picture.
+    static std::optional<float> DrawKey(const RanchOnTileObjectInstance& object, bool land);
+    void RefillDrawList(DrawList& list, bool land);
     // Whether the object's children were drawn already in this DrawAllChildren call.
     bool MarkChildrenDrawn(uint32_t id);
 
@@ -127,5 +131,7 @@ private:
     ObjectList objects_;
     std::vector<uint32_t> childrenDrawnStamp_;  // by id: the DrawAllChildren call that drew them
     uint32_t childrenDrawCall_ = 0;
+    std::vector<uint32_t> drawListedStamp_;  // by id: the RefillDrawList call that listed them
+    uint32_t drawListStamp_ = 0;
     uint32_t nextId_ = 0;
 };
