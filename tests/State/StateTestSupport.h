@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,12 +50,35 @@ inline void ResetPlayerState() {
     FeatureManager::ClearLoginFlags();
 }
 
+// Whether the folder holds nothing (a missing folder holds nothing).
+inline bool FolderIsEmpty(const std::string& folder) {
+    std::error_code ec;
+    return folder.empty() || std::filesystem::is_empty(folder, ec) || ec;
+}
+
+// The sample bundle's master tables into the store. Read once per test program and copied into each
+// test's own store, which the test may change: with nothing in Caches or Documents (a patched table
+// there would be read before the bundle's) they read the same for every test.
+inline bool LoadSampleMasterData(DataManager& store) {
+    const ResourceFolders& folders = ResourceFolders::Get();
+    if (folders.Bundle() != SourceAssetsFolder() || !FolderIsEmpty(folders.Caches()) ||
+        !FolderIsEmpty(folders.Documents()))
+        return store.LoadMasterData();
+    static const DataManager sample = [] {
+        DataManager tables;
+        tables.LoadMasterData();
+        return tables;
+    }();
+    store = sample;
+    return true;
+}
+
 // A fresh player state over the repository's sample bundle, ready for a login reply: its master
 // data in the store, the game constants read, the login replies' handlers registered.
 inline void UseSampleBundleForLogin(DataManager& store) {
     ResetPlayerState();
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    ASSERT_TRUE(store.LoadMasterData());
+    ASSERT_TRUE(LoadSampleMasterData(store));
     SetDataManager(&store);
     GameStateManager::Get().LoadGameConstants();
     RegisterAuthReplyHandlers();
