@@ -1,7 +1,8 @@
-# Sourced by the sanitizer scripts: the environment the programs of build-asan/ run in. A finding
-# ends the program with an error; a library closed during the run stays loaded, so the leak
-# checker can name every frame of what it allocated (see tests/support/sanitizer).
-export LD_PRELOAD="$PWD/build-asan/libdt_keep_modules_loaded.so"
+# Sourced by the sanitizer scripts: the environment the programs of build-asan/ (or of the folder
+# DT_SANITIZER_BUILD names: build-fuzz/ when fuzzing) run in. A finding ends the program with an
+# error; a library closed during the run stays loaded, so the leak checker can name every frame of
+# what it allocated (see tests/support/sanitizer).
+export LD_PRELOAD="$PWD/${DT_SANITIZER_BUILD:-build-asan}/libdt_keep_modules_loaded.so"
 # intercept_tls_get_addr=0: this runtime (clang 14) takes a dynamic TLS block that happens to start 16
 # bytes into a page for one with an old glibc header and reads the two words before it as the
 # block's bounds; the leak checker's tracer then scans a made-up range and dies at exit ("Tracer
