@@ -6,5 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-asan.sh
 source scripts/sanitizer-env.sh
+source scripts/test-env.sh
 cd build-asan
 ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 600 "$@"
