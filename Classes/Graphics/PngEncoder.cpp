@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr uint8_t kBitDepth = 8;
 constexpr uint8_t kColourTypeRgba = 6;
 constexpr uint8_t kFilterNone = 0;
@@ -68,7 +67,7 @@ std::string EncodePng(const RgbaImage& image) {
     if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return {};
     const std::string pixels = ImageData(image);
     if (pixels.empty()) return {};
-    std::string out(kPngSignature, sizeof(kPngSignature) - 1);
+    std::string out(reinterpret_cast<const char*>(kPngSignature), sizeof(kPngSignature));
     AppendChunk(out, "IHDR", HeaderData(image));
     AppendChunk(out, "IDAT", pixels);
     AppendChunk(out, "IEND", {});

@@ -10,12 +10,9 @@ namespace {
 constexpr int kRgbaColourType = 6;  // PNG_COLOR_TYPE_RGB_ALPHA
 constexpr int kEightBits = 8;
 
-// The IHDR fields right after the signature and the chunk header: width, height, bit depth, colour
-// type.
+// The header's bit depth and colour type, the two bytes after its width and height.
 bool IsEightBitRgba(std::string_view bytes) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() >= 26 && std::memcmp(bytes.data(), kSignature, 8) == 0 &&
-           std::memcmp(bytes.data() + 12, "IHDR", 4) == 0 && static_cast<unsigned char>(bytes[24]) == kEightBits &&
+    return HasPngHeader(bytes) && bytes.size() >= 26 && static_cast<unsigned char>(bytes[24]) == kEightBits &&
            static_cast<unsigned char>(bytes[25]) == kRgbaColourType;
 }
 

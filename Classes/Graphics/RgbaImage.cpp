@@ -65,13 +65,16 @@ bool ReadJpegSize(const unsigned char* bytes, size_t size, uint32_t& width, uint
 
 }  // namespace
 
+bool HasPngHeader(std::string_view bytes) {
+    return bytes.size() >= 24 && std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) == 0 &&
+           std::memcmp(bytes.data() + 12, "IHDR", 4) == 0;
+}
+
 bool ReadImageSize(std::string_view bytes, int& width, int& height) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint32_t w = 0;
     uint32_t h = 0;
-    if (bytes.size() >= 24 && std::memcmp(data, kPngSignature, 8) == 0 &&
-        std::memcmp(data + 12, "IHDR", 4) == 0) {
+    if (HasPngHeader(bytes)) {
         w = ReadBigEndianWord(data + 16, 4);
         h = ReadBigEndianWord(data + 20, 4);
     } else if (bytes.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) {

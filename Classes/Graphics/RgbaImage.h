@@ -19,6 +19,13 @@ struct RgbaImage {
 // device cannot hold it, and a bogus header must not drive a huge allocation).
 constexpr int kMaxImageSide = 4096;
 
+// The eight bytes every PNG file starts with.
+inline constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Whether the bytes start as a PNG does: the signature, then the header (IHDR) chunk's length and
+// type, its width and height in the 8 bytes from offset 16.
+bool HasPngHeader(std::string_view bytes);
+
 // Reads the size from a PNG or JPG header without decoding. False for other formats, a damaged
 // header or a side of 0 or above kMaxImageSide, so no decoder ever allocates for a bogus size.
 bool ReadImageSize(std::string_view bytes, int& width, int& height);

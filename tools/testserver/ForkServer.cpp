@@ -44,6 +44,7 @@ bool ReadRequest(int connection, std::vector<std::string>& arguments) {
     }
     return false;
 }
+}  // namespace
 
 void SetStopSignalsBlocked(bool blocked) {
     sigset_t stops;
@@ -52,7 +53,6 @@ void SetStopSignalsBlocked(bool blocked) {
     sigaddset(&stops, SIGINT);
     sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
 }
-}  // namespace
 
 ForkServer::ForkServer(int listenFd, int stopFd) : listenFd_(listenFd), stopFd_(stopFd) {
     if (pipe2(childEnded_, O_CLOEXEC | O_NONBLOCK) != 0) return;

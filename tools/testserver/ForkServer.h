@@ -15,6 +15,10 @@
 #include <vector>
 
 namespace server {
+// Blocks or unblocks SIGTERM and SIGINT for the calling thread. A child comes out of Run with them
+// blocked and unblocks them once its own stop handlers are in place.
+void SetStopSignalsBlocked(bool blocked);
+
 class ForkServer final {
 public:
     // `listenFd`: the listening socket; `stopFd`: becomes readable when the server is to end.

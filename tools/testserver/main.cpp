@@ -400,11 +400,7 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
     close(g_stopPipe[0]);
     close(g_stopPipe[1]);
     const bool stoppable = InstallStopSignals();
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &stops, nullptr);  // ForkServer blocked them across the fork
+    server::SetStopSignalsBlocked(false);  // ForkServer blocked them across the fork
     if (!stoppable) {
         std::perror("testserver: cannot install the stop signals");
         return false;
