@@ -21,17 +21,16 @@ using CsvRecordNode = typename std::map<int32_t, Record>::node_type;
 // The nodes of a table's earlier rows, taken out of the table (which is left empty) to hold the
 // rows read next. A reload then reuses the nodes, and the text storage of their records, instead of
 // freeing all of it and allocating it again. Whatever is not reused is freed with this.
-template <class Record>
+template <class Record, class Table = std::map<int32_t, Record>>
 class CsvSpareNodes {
 public:
-    explicit CsvSpareNodes(std::map<int32_t, Record>& table) { spare_.swap(table); }
+    using Node = typename Table::node_type;
+    explicit CsvSpareNodes(Table& table) { spare_.swap(table); }
     // A spare node (its record still holding the earlier row), or an empty node when none is left.
-    CsvRecordNode<Record> Take() {
-        return spare_.empty() ? CsvRecordNode<Record>{} : spare_.extract(spare_.begin());
-    }
+    Node Take() { return spare_.empty() ? Node{} : spare_.extract(spare_.begin()); }
 
 private:
-    std::map<int32_t, Record> spare_;
+    Table spare_;
 };
 
 // Makes the node ready for the next row: when the last row's node went into a table, a spare node
@@ -54,7 +53,8 @@ void ResetRecordNode(CsvRecordNode<Record>& node, CsvSpareNodes<Record>* spare =
 template <class Record>
 struct CsvRow {
     int32_t key = 0;
-    std::string textKey;
+    // A view into the table's text, which outlives the row: a key is copied only when it is kept.
+    std::string_view textKey;
     CsvRecordNode<Record>& node;
     Record& rec;
 
@@ -65,10 +65,34 @@ struct CsvRow {
 template <class Record>
 using CsvSetter = std::function<void(CsvRow<Record>&, std::string_view)>;
 
+// What a column does with its field. The common kinds are applied in the field loop itself: a
+// call through a std::function for every field cost more than reading the field.
+enum class CsvColumnKind : uint8_t { Custom, Key, TextKey, Int, Float, NumberFlag, Text, LineBreaks };
+
 template <class Record>
 struct CsvColumn {
     std::string name;
-    CsvSetter<Record> set;
+    // The setter of a Custom column.
+    CsvSetter<Record> custom = {};
+    CsvColumnKind kind = CsvColumnKind::Custom;
+    // The field a typed column writes (only the one of its kind is set).
+    int32_t Record::*intMember = nullptr;
+    float Record::*floatMember = nullptr;
+    bool Record::*flagMember = nullptr;
+    std::string Record::*textMember = nullptr;
+
+    void Set(CsvRow<Record>& row, std::string_view field) const {
+        switch (kind) {
+            case CsvColumnKind::Key: row.key = CsvInt(field); return;
+            case CsvColumnKind::TextKey: row.textKey = field; return;
+            case CsvColumnKind::Int: row.rec.*intMember = CsvInt(field); return;
+            case CsvColumnKind::Float: row.rec.*floatMember = CsvFloat(field); return;
+            case CsvColumnKind::NumberFlag: row.rec.*flagMember = CsvNumberFlag(field); return;
+            case CsvColumnKind::Text: (row.rec.*textMember).assign(field); return;
+            case CsvColumnKind::LineBreaks: AssignLineBreaks(row.rec.*textMember, field); return;
+            case CsvColumnKind::Custom: custom(row, field); return;
+        }
+    }
 };
 
 // A group of columns with the way it takes fields (see CsvColumnGroup).
@@ -82,44 +106,37 @@ struct CsvColumnSet {
 
 template <class Record>
 CsvColumn<Record> KeyColumn(std::string name) {
-    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.key = CsvInt(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Key};
 }
 
 template <class Record>
 CsvColumn<Record> TextKeyColumn(std::string name) {
-    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.textKey.assign(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::TextKey};
 }
 
 template <class Record>
 CsvColumn<Record> IntColumn(std::string name, int32_t Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvInt(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Int, .intMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> FloatColumn(std::string name, float Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvFloat(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Float, .floatMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> NumberFlagColumn(std::string name, bool Record::*member) {
-    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
-                row.rec.*member = CsvNumberFlag(field);
-            }};
+    return {.name = std::move(name), .kind = CsvColumnKind::NumberFlag, .flagMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { (row.rec.*member).assign(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Text, .textMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member) {
-    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
-                AssignLineBreaks(row.rec.*member, field);
-            }};
+    return {.name = std::move(name), .kind = CsvColumnKind::LineBreaks, .textMember = member};
 }
 
 // Keeps the row under its key: a repeated key keeps the later row, whole. Returns the stored record.
@@ -138,6 +155,26 @@ template <class Record>
 void StoreAlongside(std::multimap<int32_t, Record>& table, CsvRow<Record>& row) {
     row.node.key() = row.key;
     table.insert(std::move(row.node));
+}
+
+// Keeps the value under a text key: a repeated key keeps the later value. A new key goes into a
+// spare node when one is left, reusing the storage of the key it held.
+template <class Table>
+void StoreUnderTextKey(Table& table, std::string_view key, typename Table::mapped_type value,
+                       CsvSpareNodes<typename Table::mapped_type, Table>& spare) {
+    const auto at = table.lower_bound(key);
+    if (at != table.end() && at->first == key) {
+        at->second = std::move(value);
+        return;
+    }
+    typename Table::node_type node = spare.Take();
+    if (!node) {
+        table.emplace_hint(at, key, std::move(value));
+        return;
+    }
+    node.key().assign(key);
+    node.mapped() = std::move(value);
+    table.insert(at, std::move(node));
 }
 
 // The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row.
@@ -175,12 +212,13 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
         groups.push_back(std::move(group));
     }
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
+    const CsvColumn<Record>* const* const byIndex = columns.data();
     CsvRecordNode<Record> node;
     while (reader.NextLine()) {
         ResetRecordNode<Record>(node, spare);
         CsvRow<Record> row(startKey, node);
         const int32_t fieldCount = reader.ForEachField(
-            [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
+            [&row, byIndex](int32_t column, std::string_view field) { byIndex[column]->Set(row, field); });
         store(row, fieldCount);
     }
     return true;

@@ -8,26 +8,26 @@
 
 bool DataManager::LoadFriendNpc() {
     using R = FriendNpcMasterRecord;
-    friendNpcs.clear();
+    CsvSpareNodes<R, decltype(friendNpcs)> spare(friendNpcs);
     ReadCsvTable<R>(
         "master_friend_npc_client.csv", QuoteRule::EndTrim,
         {TextKeyColumn<R>("name"), TextColumn("image", &R::image), TextColumn("large_image", &R::large_image),
          TextColumn("balloon_image", &R::balloon_image)},
-        {}, [this](CsvRow<R>& row, int32_t) {
-            if (!row.textKey.empty()) friendNpcs[std::move(row.textKey)] = std::move(row.rec);
+        {}, [this, &spare](CsvRow<R>& row, int32_t) {
+            if (!row.textKey.empty()) StoreUnderTextKey(friendNpcs, row.textKey, std::move(row.rec), spare);
         });
     return true;
 }
 
 bool DataManager::LoadSpriteTouchArea() {
     using R = SpriteTouchAreaMasterRecord;
-    spriteTouchAreas.clear();
+    CsvSpareNodes<R, decltype(spriteTouchAreas)> spare(spriteTouchAreas);
     ReadCsvTable<R>("master_sprite_touch_area.csv", QuoteRule::EndTrim,
                     {TextKeyColumn<R>("sprite_key"), IntColumn("-x", &R::minus_x),
                      IntColumn("+x", &R::plus_x), IntColumn("-y", &R::minus_y), IntColumn("+y", &R::plus_y)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
+                    {}, [this, &spare](CsvRow<R>& row, int32_t) {
                         if (!row.textKey.empty())
-                            spriteTouchAreas[std::move(row.textKey)] = std::move(row.rec);
+                            StoreUnderTextKey(spriteTouchAreas, row.textKey, std::move(row.rec), spare);
                     });
     return true;
 }
@@ -36,11 +36,11 @@ bool DataManager::LoadConstants() {
     struct R {
         int32_t value = 0;
     };
-    constants.clear();
+    CsvSpareNodes<int32_t, decltype(constants)> spare(constants);
     ReadCsvTable<R>("master_constants_client.csv", QuoteRule::NextQuote,
                     {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {},
-                    [this](CsvRow<R>& row, int32_t) {
-                        if (!row.textKey.empty()) constants[std::move(row.textKey)] = row.rec.value;
+                    [this, &spare](CsvRow<R>& row, int32_t) {
+                        if (!row.textKey.empty()) StoreUnderTextKey(constants, row.textKey, row.rec.value, spare);
                     });
     return true;
 }
