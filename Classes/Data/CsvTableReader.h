@@ -105,12 +105,18 @@ private:
     std::string_view line_;
     QuoteRule rowRule_;
     // The position of a header name (the last one where a name repeats), or -1. The header is
-    // scanned once into a sorted vector of views into the text: a map node or a copy of every name
-    // was a good part of each table's fixed cost, which is most of what a small table costs.
+    // scanned once into a small open-addressed hash table of views into the text: a map node or a
+    // copy of every name, and later a sort of the names, were a good part of each table's fixed
+    // cost, which is most of what a small table costs.
     int32_t HeaderPosition(std::string_view name) const;
+    static uint32_t HashName(std::string_view name);
 
-    // Header names with their positions, sorted by name (equal names in position order).
-    std::vector<std::pair<std::string_view, int32_t>> header_;
+    struct HeaderSlot {
+        std::string_view name;
+        int32_t position = -1;  // -1: an empty slot
+    };
+    // Sized to a power of two at least twice the number of names, so probes stay short.
+    std::vector<HeaderSlot> headerSlots_;
     size_t headerWidth_ = 0;
     // The columns that take the field at position p are takerColumns_[takerBegin_[p] ..
     // takerBegin_[p + 1]), in the order the groups name them: two flat vectors, not one per position.

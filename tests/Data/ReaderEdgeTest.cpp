@@ -242,6 +242,51 @@ TEST_F(ReaderEdgeTest, SmallTablesOfSocialAndSlotData) {
 
 namespace {
 
+// The expansion steps as "step:plus_num,currency_type,currency_amount" lines.
+std::string DescribeLairExpands(const DataManager& store) {
+    std::string text;
+    for (const auto& [key, rec] : store.lairExpands) {
+        text += std::to_string(key) + ":" + std::to_string(rec.step) + "," + std::to_string(rec.plus_num) + "," +
+                std::to_string(rec.currency_type) + "," + std::to_string(rec.currency_amount) + "\n";
+    }
+    return text;
+}
+
+TEST_F(ReaderEdgeTest, ReloadGivesWhatAFreshLoadGives) {
+    // A reload builds each row over the earlier row of the same place while the keys match; every
+    // way the keys can stop matching must still leave exactly what a fresh load of the file leaves.
+    const std::string header = "step;plus_num;currency_type;currency_amount\n";
+    const std::string earlier = header + "1;11;1;100\n2;12;1;200\n3;13;2;300\n4;14;2;400\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"the same rows", earlier},
+        {"a dropped row, a repeated key, a new key, a key out of order",
+         header + "1;21;3;1\n2;22;3;2\n0;99;9;9\n2;23;3;3\n5;25;3;5\n3;24;3;4\n"},
+        {"fewer rows", header + "1;31;4;1\n2;32;4;2\n"},
+        {"more rows", header + "1;41;5;1\n2;42;5;2\n3;43;5;3\n4;44;5;4\n5;45;5;5\n6;46;5;6\n"},
+        {"another first key", header + "3;51;6;3\n1;52;6;1\n"},
+        {"a last row dropped", header + "1;61;7;1\n2;62;7;2\n-3;63;7;3\n"},
+    };
+    const std::string path = folders_.Bundle() + "/master_lair_expand.csv";
+    for (const auto& [label, later] : cases) {
+        TempFolders::Write(path, later);
+        DataManager fresh;
+        fresh.LoadLairExpand();
+        TempFolders::Write(path, earlier);
+        DataManager reloaded;
+        reloaded.LoadLairExpand();
+        ASSERT_EQ(reloaded.lairExpands.size(), 4u);
+        TempFolders::Write(path, later);
+        reloaded.LoadLairExpand();
+        EXPECT_EQ(DescribeLairExpands(reloaded), DescribeLairExpands(fresh)) << label;
+    }
+    TempFolders::Write(path, earlier);
+    DataManager gone;
+    gone.LoadLairExpand();
+    std::filesystem::remove(path);
+    gone.LoadLairExpand();
+    EXPECT_TRUE(gone.lairExpands.empty()) << "a missing file leaves no earlier rows behind";
+}
+
 TEST_F(ReaderEdgeTest, LayerGroundSpritesAreRegisteredWhileReading) {
     UseFixtures({"master_field_object_layer.csv"});
     std::vector<std::pair<std::string, std::string>> loads;
