@@ -287,6 +287,35 @@ TEST_F(ReaderEdgeTest, ReloadGivesWhatAFreshLoadGives) {
     EXPECT_TRUE(gone.lairExpands.empty()) << "a missing file leaves no earlier rows behind";
 }
 
+TEST_F(ReaderEdgeTest, ConstantsReloadGivesWhatAFreshLoadGives) {
+    // Text keys are refilled in key order beside the earlier entries.
+    const std::string earlier = "key;value\nB;2\nA;1\nC;3\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"the same rows", earlier},
+        {"a repeated key, a new key, a key gone, an empty key", "key;value\nB;20\nA;10\nD;40\n;7\nA;11\n"},
+        {"keys before and after all earlier ones", "key;value\nZ;9\n0;8\nBB;6\n"},
+        {"no rows", "key;value\n"},
+    };
+    const std::string path = folders_.Bundle() + "/master_constants_client.csv";
+    for (const auto& [label, later] : cases) {
+        TempFolders::Write(path, later);
+        DataManager fresh;
+        fresh.LoadConstants();
+        TempFolders::Write(path, earlier);
+        DataManager reloaded;
+        reloaded.LoadConstants();
+        ASSERT_EQ(reloaded.constants.size(), 3u);
+        TempFolders::Write(path, later);
+        reloaded.LoadConstants();
+        EXPECT_EQ(reloaded.constants, fresh.constants) << label;
+    }
+    using Constants = std::map<std::string, int32_t, std::less<>>;
+    TempFolders::Write(path, cases[1].second);
+    DataManager store;
+    store.LoadConstants();
+    EXPECT_EQ(store.constants, (Constants{{"A", 11}, {"B", 20}, {"D", 40}}));
+}
+
 TEST_F(ReaderEdgeTest, LayerGroundSpritesAreRegisteredWhileReading) {
     UseFixtures({"master_field_object_layer.csv"});
     std::vector<std::pair<std::string, std::string>> loads;
