@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
@@ -242,6 +243,26 @@ TEST_F(ReaderEdgeTest, SmallTablesOfSocialAndSlotData) {
 
 namespace {
 
+using ReloadCase = std::pair<const char*, std::string>;
+
+// For every case: a store that loaded `earlier` (and got `earlierRows` rows) and then the case's
+// text must hold what a store that loaded only the case's text holds.
+template <class Load, class Describe>
+void ExpectReloadsGiveFreshLoads(const std::string& path, const std::string& earlier, size_t earlierRows,
+                                 std::span<const ReloadCase> cases, Load load, Describe describe) {
+    for (const auto& [label, later] : cases) {
+        TempFolders::Write(path, later);
+        DataManager fresh;
+        load(fresh);
+        TempFolders::Write(path, earlier);
+        DataManager reloaded;
+        ASSERT_EQ(load(reloaded), earlierRows);
+        TempFolders::Write(path, later);
+        load(reloaded);
+        EXPECT_EQ(describe(reloaded), describe(fresh)) << label;
+    }
+}
+
 // The expansion steps as "step:plus_num,currency_type,currency_amount" lines.
 std::string DescribeLairExpands(const DataManager& store) {
     std::string text;
@@ -257,7 +278,7 @@ TEST_F(ReaderEdgeTest, ReloadGivesWhatAFreshLoadGives) {
     // way the keys can stop matching must still leave exactly what a fresh load of the file leaves.
     const std::string header = "step;plus_num;currency_type;currency_amount\n";
     const std::string earlier = header + "1;11;1;100\n2;12;1;200\n3;13;2;300\n4;14;2;400\n";
-    const std::pair<const char*, std::string> cases[] = {
+    const ReloadCase cases[] = {
         {"the same rows", earlier},
         {"a dropped row, a repeated key, a new key, a key out of order",
          header + "1;21;3;1\n2;22;3;2\n0;99;9;9\n2;23;3;3\n5;25;3;5\n3;24;3;4\n"},
@@ -267,18 +288,13 @@ TEST_F(ReaderEdgeTest, ReloadGivesWhatAFreshLoadGives) {
         {"a last row dropped", header + "1;61;7;1\n2;62;7;2\n-3;63;7;3\n"},
     };
     const std::string path = folders_.Bundle() + "/master_lair_expand.csv";
-    for (const auto& [label, later] : cases) {
-        TempFolders::Write(path, later);
-        DataManager fresh;
-        fresh.LoadLairExpand();
-        TempFolders::Write(path, earlier);
-        DataManager reloaded;
-        reloaded.LoadLairExpand();
-        ASSERT_EQ(reloaded.lairExpands.size(), 4u);
-        TempFolders::Write(path, later);
-        reloaded.LoadLairExpand();
-        EXPECT_EQ(DescribeLairExpands(reloaded), DescribeLairExpands(fresh)) << label;
-    }
+    ExpectReloadsGiveFreshLoads(
+        path, earlier, 4, cases,
+        [](DataManager& store) {
+            store.LoadLairExpand();
+            return store.lairExpands.size();
+        },
+        DescribeLairExpands);
     TempFolders::Write(path, earlier);
     DataManager gone;
     gone.LoadLairExpand();
@@ -290,25 +306,20 @@ TEST_F(ReaderEdgeTest, ReloadGivesWhatAFreshLoadGives) {
 TEST_F(ReaderEdgeTest, ConstantsReloadGivesWhatAFreshLoadGives) {
     // Text keys are refilled in key order beside the earlier entries.
     const std::string earlier = "key;value\nB;2\nA;1\nC;3\n";
-    const std::pair<const char*, std::string> cases[] = {
+    const ReloadCase cases[] = {
         {"the same rows", earlier},
         {"a repeated key, a new key, a key gone, an empty key", "key;value\nB;20\nA;10\nD;40\n;7\nA;11\n"},
         {"keys before and after all earlier ones", "key;value\nZ;9\n0;8\nBB;6\n"},
         {"no rows", "key;value\n"},
     };
     const std::string path = folders_.Bundle() + "/master_constants_client.csv";
-    for (const auto& [label, later] : cases) {
-        TempFolders::Write(path, later);
-        DataManager fresh;
-        fresh.LoadConstants();
-        TempFolders::Write(path, earlier);
-        DataManager reloaded;
-        reloaded.LoadConstants();
-        ASSERT_EQ(reloaded.constants.size(), 3u);
-        TempFolders::Write(path, later);
-        reloaded.LoadConstants();
-        EXPECT_EQ(reloaded.constants, fresh.constants) << label;
-    }
+    ExpectReloadsGiveFreshLoads(
+        path, earlier, 3, cases,
+        [](DataManager& store) {
+            store.LoadConstants();
+            return store.constants.size();
+        },
+        [](const DataManager& store) { return store.constants; });
     using Constants = std::map<std::string, int32_t, std::less<>>;
     TempFolders::Write(path, cases[1].second);
     DataManager store;
