@@ -2,6 +2,7 @@
 // Column bindings of the master table readers: each column name comes with the setter that puts
 // its field into the row being read. A row is a new record plus its key, so no field carries a
 // value over from the row before.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,17 +22,60 @@ using CsvRecordNode = typename std::map<int32_t, Record>::node_type;
 // The nodes of a table's earlier rows, taken out of the table (which is left empty) to hold the
 // rows read next. A reload then reuses the nodes, and the text storage of their records, instead of
 // freeing all of it and allocating it again. Whatever is not reused is freed with this.
+//
+// ReadCsvTable goes further while the rows come in the order and under the keys of the earlier
+// ones, as they do when the same file is read again: the earlier rows go back into the table, and
+// each row is built over the next of them and kept where it stands, so the table's tree is not
+// touched at all. At the first row that is not the next earlier key, the earlier rows still ahead
+// become spare nodes and the reading goes on as above.
 template <class Record>
 class CsvSpareNodes {
 public:
-    explicit CsvSpareNodes(std::map<int32_t, Record>& table) { spare_.swap(table); }
+    using Table = std::map<int32_t, Record>;
+    using Node = typename Table::node_type;
+    explicit CsvSpareNodes(Table& table) : table_(table) { spare_.swap(table); }
     // A spare node (its record still holding the earlier row), or an empty node when none is left.
-    CsvRecordNode<Record> Take() {
-        return spare_.empty() ? CsvRecordNode<Record>{} : spare_.extract(spare_.begin());
+    Node Take() {
+        EndInPlace();
+        return spare_.empty() ? Node{} : spare_.extract(spare_.begin());
+    }
+
+    // Puts the earlier rows back for building over them, unless the table took rows meanwhile.
+    void BeginInPlace() {
+        if (!table_.empty() || spare_.empty()) return;
+        table_.swap(spare_);
+        next_ = table_.begin();
+        inPlace_ = true;
+    }
+    // The earlier record the next row is built over, or null once no earlier row is left ahead.
+    Record* NextInPlace() {
+        if (inPlace_ && next_ == table_.end()) EndInPlace();
+        return inPlace_ ? &next_->second : nullptr;
+    }
+    // Keeps the row built over the next earlier record when it has that record's key.
+    bool KeepInPlace(int32_t key) {
+        if (!inPlace_ || next_->first != key) return false;
+        ++next_;
+        return true;
+    }
+    // The node the row was built in, out of the table; the earlier rows ahead become spare nodes.
+    Node DetachInPlace() {
+        Node node = table_.extract(next_++);
+        EndInPlace();
+        return node;
+    }
+    // The earlier rows no row was built over become spare nodes.
+    void EndInPlace() {
+        if (!inPlace_) return;
+        inPlace_ = false;
+        while (next_ != table_.end()) spare_.insert(spare_.end(), table_.extract(next_++));
     }
 
 private:
-    std::map<int32_t, Record> spare_;
+    Table& table_;
+    Table spare_;
+    bool inPlace_ = false;
+    typename Table::iterator next_;
 };
 
 // Makes the node ready for the next row: when the last row's node went into a table, a spare node
@@ -54,21 +98,50 @@ void ResetRecordNode(CsvRecordNode<Record>& node, CsvSpareNodes<Record>* spare =
 template <class Record>
 struct CsvRow {
     int32_t key = 0;
-    std::string textKey;
+    // A view into the table's text, which outlives the row: a key is copied only when it is kept.
+    std::string_view textKey;
     CsvRecordNode<Record>& node;
     Record& rec;
+    // Set while the row is built over an earlier record still in its table (see CsvSpareNodes).
+    CsvSpareNodes<Record>* inPlace = nullptr;
 
     CsvRow(int32_t startKey, CsvRecordNode<Record>& freeNode)
         : key(startKey), node(freeNode), rec(freeNode.mapped()) {}
+    CsvRow(int32_t startKey, CsvRecordNode<Record>& freeNode, Record& earlier, CsvSpareNodes<Record>& spare)
+        : key(startKey), node(freeNode), rec(earlier), inPlace(&spare) {}
 };
 
 template <class Record>
 using CsvSetter = std::function<void(CsvRow<Record>&, std::string_view)>;
 
+// What a column does with its field. The common kinds are applied in the field loop itself: a
+// call through a std::function for every field cost more than reading the field.
+enum class CsvColumnKind : uint8_t { Custom, Key, TextKey, Int, Float, NumberFlag, Text, LineBreaks };
+
 template <class Record>
 struct CsvColumn {
     std::string name;
-    CsvSetter<Record> set;
+    // The setter of a Custom column.
+    CsvSetter<Record> custom = {};
+    CsvColumnKind kind = CsvColumnKind::Custom;
+    // The field a typed column writes (only the one of its kind is set).
+    int32_t Record::*intMember = nullptr;
+    float Record::*floatMember = nullptr;
+    bool Record::*flagMember = nullptr;
+    std::string Record::*textMember = nullptr;
+
+    void Set(CsvRow<Record>& row, std::string_view field) const {
+        switch (kind) {
+            case CsvColumnKind::Key: row.key = CsvInt(field); return;
+            case CsvColumnKind::TextKey: row.textKey = field; return;
+            case CsvColumnKind::Int: row.rec.*intMember = CsvInt(field); return;
+            case CsvColumnKind::Float: row.rec.*floatMember = CsvFloat(field); return;
+            case CsvColumnKind::NumberFlag: row.rec.*flagMember = CsvNumberFlag(field); return;
+            case CsvColumnKind::Text: (row.rec.*textMember).assign(field); return;
+            case CsvColumnKind::LineBreaks: AssignLineBreaks(row.rec.*textMember, field); return;
+            case CsvColumnKind::Custom: custom(row, field); return;
+        }
+    }
 };
 
 // A group of columns with the way it takes fields (see CsvColumnGroup).
@@ -82,49 +155,47 @@ struct CsvColumnSet {
 
 template <class Record>
 CsvColumn<Record> KeyColumn(std::string name) {
-    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.key = CsvInt(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Key};
 }
 
 template <class Record>
 CsvColumn<Record> TextKeyColumn(std::string name) {
-    return {std::move(name), [](CsvRow<Record>& row, std::string_view field) { row.textKey.assign(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::TextKey};
 }
 
 template <class Record>
 CsvColumn<Record> IntColumn(std::string name, int32_t Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvInt(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Int, .intMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> FloatColumn(std::string name, float Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { row.rec.*member = CsvFloat(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Float, .floatMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> NumberFlagColumn(std::string name, bool Record::*member) {
-    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
-                row.rec.*member = CsvNumberFlag(field);
-            }};
+    return {.name = std::move(name), .kind = CsvColumnKind::NumberFlag, .flagMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> TextColumn(std::string name, std::string Record::*member) {
-    return {std::move(name),
-            [member](CsvRow<Record>& row, std::string_view field) { (row.rec.*member).assign(field); }};
+    return {.name = std::move(name), .kind = CsvColumnKind::Text, .textMember = member};
 }
 
 template <class Record>
 CsvColumn<Record> LineBreakColumn(std::string name, std::string Record::*member) {
-    return {std::move(name), [member](CsvRow<Record>& row, std::string_view field) {
-                AssignLineBreaks(row.rec.*member, field);
-            }};
+    return {.name = std::move(name), .kind = CsvColumnKind::LineBreaks, .textMember = member};
 }
 
 // Keeps the row under its key: a repeated key keeps the later row, whole. Returns the stored record.
 template <class Record>
 Record& StoreLastWins(std::map<int32_t, Record>& table, CsvRow<Record>& row) {
+    if (row.inPlace) {
+        if (row.inPlace->KeepInPlace(row.key)) return row.rec;
+        row.node = row.inPlace->DetachInPlace();
+        row.inPlace = nullptr;
+    }
     row.node.key() = row.key;
     // Rows mostly come in key order, where the end is the right place at once. A failed insert
     // leaves the node with the row.
@@ -138,6 +209,31 @@ template <class Record>
 void StoreAlongside(std::multimap<int32_t, Record>& table, CsvRow<Record>& row) {
     row.node.key() = row.key;
     table.insert(std::move(row.node));
+}
+
+// Makes a text-keyed table hold exactly the rows (key, value), a repeated key keeping its last row.
+// The rows are sorted first and the table is walked once beside them: an earlier entry under a key
+// read again is updated where it stands, so a reload of the same keys allocates nothing and does
+// not touch the tree, where a look-up per row compared a key on every level of it.
+template <class Table, class Key>
+void RefillUnderTextKeys(Table& table, std::vector<std::pair<Key, typename Table::mapped_type>>& rows) {
+    const auto byKey = [](const auto& a, const auto& b) {
+        return std::string_view(a.first) < std::string_view(b.first);
+    };
+    std::stable_sort(rows.begin(), rows.end(), byKey);
+    auto at = table.begin();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view key = rows[i].first;
+        if (i + 1 < rows.size() && std::string_view(rows[i + 1].first) == key) continue;
+        while (at != table.end() && std::string_view(at->first) < key) at = table.erase(at);
+        if (at != table.end() && at->first == key) {
+            at->second = std::move(rows[i].second);
+            ++at;
+        } else {
+            table.emplace_hint(at, std::string(key), std::move(rows[i].second));
+        }
+    }
+    table.erase(at, table.end());
 }
 
 // The common store step: a row whose key is 0 is dropped, a repeated key keeps the later row.
@@ -175,14 +271,22 @@ bool ReadCsvTable(std::string_view fileName, QuoteRule rowRule, std::span<const 
         groups.push_back(std::move(group));
     }
     CsvTableReader reader(file->view(), rowRule, std::move(groups));
+    const CsvColumn<Record>* const* const byIndex = columns.data();
     CsvRecordNode<Record> node;
+    if (spare) spare->BeginInPlace();
     while (reader.NextLine()) {
-        ResetRecordNode<Record>(node, spare);
-        CsvRow<Record> row(startKey, node);
+        Record* const earlier = spare ? spare->NextInPlace() : nullptr;
+        if (earlier) {
+            *earlier = Record{};
+        } else {
+            ResetRecordNode<Record>(node, spare);
+        }
+        CsvRow<Record> row = earlier ? CsvRow<Record>(startKey, node, *earlier, *spare) : CsvRow<Record>(startKey, node);
         const int32_t fieldCount = reader.ForEachField(
-            [&](int32_t column, std::string_view field) { columns[column]->set(row, field); });
+            [&row, byIndex](int32_t column, std::string_view field) { byIndex[column]->Set(row, field); });
         store(row, fieldCount);
     }
+    if (spare) spare->EndInPlace();
     return true;
 }
 

@@ -38,25 +38,39 @@ std::vector<std::string_view> CsvTableReader::SplitFields(std::string_view line)
 
 void CsvTableReader::ReadHeader() {
     if (!NextLine()) return;
-    // Split as SplitFields splits, straight into the name list.
-    header_.reserve(static_cast<size_t>(std::count(line_.begin(), line_.end(), ';')) + 1);
-    for (size_t start = 0; start < line_.size();) {
+    headerWidth_ = static_cast<size_t>(std::count(line_.begin(), line_.end(), ';')) + 1;
+    size_t slots = 8;
+    while (slots < headerWidth_ * 2) slots *= 2;
+    headerSlots_.assign(slots, HeaderSlot{});
+    const size_t mask = slots - 1;
+    // Split as SplitFields splits, straight into the table; a repeated name keeps its later position.
+    int32_t position = 0;
+    for (size_t start = 0; start < line_.size(); ++position) {
         const size_t separator = std::min(line_.find(';', start), line_.size());
-        header_.emplace_back(ApplyNextQuote(line_.substr(start, separator - start)),
-                             static_cast<int32_t>(header_.size()));
+        const std::string_view name = ApplyNextQuote(line_.substr(start, separator - start));
+        size_t slot = HashName(name) & mask;
+        while (headerSlots_[slot].position >= 0 && headerSlots_[slot].name != name) slot = (slot + 1) & mask;
+        headerSlots_[slot] = {name, position};
         start = separator + 1;
     }
-    headerWidth_ = header_.size();
-    // By name, then position: the order a stable sort by name gives, without its scratch buffer.
-    std::sort(header_.begin(), header_.end());
+    // A separator at the end of the line gives no further name.
+    headerWidth_ = static_cast<size_t>(position);
+}
+
+uint32_t CsvTableReader::HashName(std::string_view name) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
 
 int32_t CsvTableReader::HeaderPosition(std::string_view name) const {
-    const auto after =
-        std::upper_bound(header_.begin(), header_.end(), name,
-                         [](std::string_view key, const auto& entry) { return key < entry.first; });
-    if (after == header_.begin() || (after - 1)->first != name) return -1;
-    return (after - 1)->second;
+    if (headerSlots_.empty()) return -1;
+    const size_t mask = headerSlots_.size() - 1;
+    for (size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
+        const HeaderSlot& entry = headerSlots_[slot];
+        if (entry.position < 0) return -1;
+        if (entry.name == name) return entry.position;
+    }
 }
 
 void CsvTableReader::ResolveColumns(const std::vector<CsvColumnGroup>& groups) {

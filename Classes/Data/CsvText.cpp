@@ -13,7 +13,7 @@ bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 
 }  // namespace
 
-int32_t CsvInt(std::string_view text) {
+int32_t CsvIntInFull(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && IsCSpace(text[i])) ++i;
     bool negative = false;

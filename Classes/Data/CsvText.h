@@ -28,7 +28,28 @@ inline std::string_view ApplyQuoteRule(std::string_view field, QuoteRule rule) {
 
 // atoi: leading white space, optional sign, decimal digits up to the first other character. Values
 // beyond 32 bits are clamped instead of wrapping.
-int32_t CsvInt(std::string_view text);
+int32_t CsvIntInFull(std::string_view text);
+// CsvInt reads most fields of every table: the common form, an optional '-' and up to nine digits,
+// is read here where the field loop inlines it; white space, '+' and longer numbers go in full.
+inline int32_t CsvInt(std::string_view text) {
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const bool negative = at != end && *at == '-';
+    at += negative ? 1 : 0;
+    if (at == end || !digit(*at)) {
+        // No digit where the common form has one: only leading white space or a '+' can still
+        // lead to digits; anything else ("N", "-x", "") reads 0.
+        const char lead = negative || text.empty() ? 'x' : text.front();
+        const bool mayLeadToDigits = lead == '+' || lead == ' ' || (lead >= '\t' && lead <= '\r');
+        return mayLeadToDigits ? CsvIntInFull(text) : 0;
+    }
+    const char* const stop = end - at > 9 ? at + 9 : end;
+    int32_t value = 0;
+    for (; at != stop && digit(*at); ++at) value = value * 10 + (*at - '0');
+    if (at != end && digit(*at)) return CsvIntInFull(text);
+    return negative ? -value : value;
+}
 // atof of the text (read in place, without a copy of the field).
 float CsvFloat(std::string_view text);
 // Flag by number: atoi greater than 0.

@@ -97,7 +97,7 @@ bool DataManager::LoadUsableItem() {
     while (reader.NextLine()) {
         ResetRecordNode<R>(node, &spare);
         CsvRow<R> row(0, node);
-        reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
+        reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].Set(row, field); });
         if (row.key == 0) continue;
         row.rec.usable_item_id = row.key;
         if (row.rec.effect_type_string == "energy_pack") {

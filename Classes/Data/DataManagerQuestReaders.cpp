@@ -189,7 +189,7 @@ bool DataManager::LoadTileGroupFObject() {
         if (reader.Line().size() < 2 || reader.Line().front() == '#') continue;
         ResetRecordNode<R>(node);
         CsvRow<R> row(0, node);
-        reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].set(row, field); });
+        reader.ForEachField([&](int32_t column, std::string_view field) { columns[column].Set(row, field); });
         if (row.key != 0 && row.rec.pos_x <= 8 && row.rec.pos_y <= 8)
             StoreAlongside(tileGroupFObjects, row);
     }

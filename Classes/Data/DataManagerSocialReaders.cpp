@@ -8,40 +8,49 @@
 
 bool DataManager::LoadFriendNpc() {
     using R = FriendNpcMasterRecord;
-    friendNpcs.clear();
+    std::vector<std::pair<std::string, R>> rows;
     ReadCsvTable<R>(
         "master_friend_npc_client.csv", QuoteRule::EndTrim,
         {TextKeyColumn<R>("name"), TextColumn("image", &R::image), TextColumn("large_image", &R::large_image),
          TextColumn("balloon_image", &R::balloon_image)},
-        {}, [this](CsvRow<R>& row, int32_t) {
-            if (!row.textKey.empty()) friendNpcs[std::move(row.textKey)] = std::move(row.rec);
+        {}, [&rows](CsvRow<R>& row, int32_t) {
+            if (!row.textKey.empty()) rows.emplace_back(row.textKey, std::move(row.rec));
         });
+    RefillUnderTextKeys(friendNpcs, rows);
     return true;
 }
 
 bool DataManager::LoadSpriteTouchArea() {
     using R = SpriteTouchAreaMasterRecord;
-    spriteTouchAreas.clear();
+    std::vector<std::pair<std::string, R>> rows;
     ReadCsvTable<R>("master_sprite_touch_area.csv", QuoteRule::EndTrim,
                     {TextKeyColumn<R>("sprite_key"), IntColumn("-x", &R::minus_x),
                      IntColumn("+x", &R::plus_x), IntColumn("-y", &R::minus_y), IntColumn("+y", &R::plus_y)},
-                    {}, [this](CsvRow<R>& row, int32_t) {
-                        if (!row.textKey.empty())
-                            spriteTouchAreas[std::move(row.textKey)] = std::move(row.rec);
+                    {}, [&rows](CsvRow<R>& row, int32_t) {
+                        if (!row.textKey.empty()) rows.emplace_back(row.textKey, std::move(row.rec));
                     });
+    RefillUnderTextKeys(spriteTouchAreas, rows);
     return true;
 }
 
 bool DataManager::LoadConstants() {
-    struct R {
-        int32_t value = 0;
-    };
-    constants.clear();
-    ReadCsvTable<R>("master_constants_client.csv", QuoteRule::NextQuote,
-                    {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {},
-                    [this](CsvRow<R>& row, int32_t) {
-                        if (!row.textKey.empty()) constants[std::move(row.textKey)] = row.rec.value;
-                    });
+    // Read here rather than through ReadCsvTable: the keys stay views into the file until the
+    // table is refilled, and the file has to be open until then.
+    std::vector<std::pair<std::string_view, int32_t>> rows;
+    FileDataPtr file = LoadTableFile("master_constants_client.csv");
+    if (file) {
+        CsvTableReader reader(file->view(), QuoteRule::NextQuote, {"key", "value"});
+        while (reader.NextLine()) {
+            std::string_view key;
+            int32_t value = 0;
+            reader.ForEachField([&key, &value](int32_t column, std::string_view field) {
+                if (column == 0) key = field;
+                if (column == 1) value = CsvInt(field);
+            });
+            if (!key.empty()) rows.emplace_back(key, value);
+        }
+    }
+    RefillUnderTextKeys(constants, rows);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
@@ -241,6 +242,90 @@ TEST_F(ReaderEdgeTest, SmallTablesOfSocialAndSlotData) {
 }  // namespace
 
 namespace {
+
+using ReloadCase = std::pair<const char*, std::string>;
+
+// For every case: a store that loaded `earlier` (and got `earlierRows` rows) and then the case's
+// text must hold what a store that loaded only the case's text holds.
+template <class Load, class Describe>
+void ExpectReloadsGiveFreshLoads(const std::string& path, const std::string& earlier, size_t earlierRows,
+                                 std::span<const ReloadCase> cases, Load load, Describe describe) {
+    for (const auto& [label, later] : cases) {
+        TempFolders::Write(path, later);
+        DataManager fresh;
+        load(fresh);
+        TempFolders::Write(path, earlier);
+        DataManager reloaded;
+        ASSERT_EQ(load(reloaded), earlierRows);
+        TempFolders::Write(path, later);
+        load(reloaded);
+        EXPECT_EQ(describe(reloaded), describe(fresh)) << label;
+    }
+}
+
+// The expansion steps as "step:plus_num,currency_type,currency_amount" lines.
+std::string DescribeLairExpands(const DataManager& store) {
+    std::string text;
+    for (const auto& [key, rec] : store.lairExpands) {
+        text += std::to_string(key) + ":" + std::to_string(rec.step) + "," + std::to_string(rec.plus_num) + "," +
+                std::to_string(rec.currency_type) + "," + std::to_string(rec.currency_amount) + "\n";
+    }
+    return text;
+}
+
+TEST_F(ReaderEdgeTest, ReloadGivesWhatAFreshLoadGives) {
+    // A reload builds each row over the earlier row of the same place while the keys match; every
+    // way the keys can stop matching must still leave exactly what a fresh load of the file leaves.
+    const std::string header = "step;plus_num;currency_type;currency_amount\n";
+    const std::string earlier = header + "1;11;1;100\n2;12;1;200\n3;13;2;300\n4;14;2;400\n";
+    const ReloadCase cases[] = {
+        {"the same rows", earlier},
+        {"a dropped row, a repeated key, a new key, a key out of order",
+         header + "1;21;3;1\n2;22;3;2\n0;99;9;9\n2;23;3;3\n5;25;3;5\n3;24;3;4\n"},
+        {"fewer rows", header + "1;31;4;1\n2;32;4;2\n"},
+        {"more rows", header + "1;41;5;1\n2;42;5;2\n3;43;5;3\n4;44;5;4\n5;45;5;5\n6;46;5;6\n"},
+        {"another first key", header + "3;51;6;3\n1;52;6;1\n"},
+        {"a last row dropped", header + "1;61;7;1\n2;62;7;2\n-3;63;7;3\n"},
+    };
+    const std::string path = folders_.Bundle() + "/master_lair_expand.csv";
+    ExpectReloadsGiveFreshLoads(
+        path, earlier, 4, cases,
+        [](DataManager& store) {
+            store.LoadLairExpand();
+            return store.lairExpands.size();
+        },
+        DescribeLairExpands);
+    TempFolders::Write(path, earlier);
+    DataManager gone;
+    gone.LoadLairExpand();
+    std::filesystem::remove(path);
+    gone.LoadLairExpand();
+    EXPECT_TRUE(gone.lairExpands.empty()) << "a missing file leaves no earlier rows behind";
+}
+
+TEST_F(ReaderEdgeTest, ConstantsReloadGivesWhatAFreshLoadGives) {
+    // Text keys are refilled in key order beside the earlier entries.
+    const std::string earlier = "key;value\nB;2\nA;1\nC;3\n";
+    const ReloadCase cases[] = {
+        {"the same rows", earlier},
+        {"a repeated key, a new key, a key gone, an empty key", "key;value\nB;20\nA;10\nD;40\n;7\nA;11\n"},
+        {"keys before and after all earlier ones", "key;value\nZ;9\n0;8\nBB;6\n"},
+        {"no rows", "key;value\n"},
+    };
+    const std::string path = folders_.Bundle() + "/master_constants_client.csv";
+    ExpectReloadsGiveFreshLoads(
+        path, earlier, 3, cases,
+        [](DataManager& store) {
+            store.LoadConstants();
+            return store.constants.size();
+        },
+        [](const DataManager& store) { return store.constants; });
+    using Constants = std::map<std::string, int32_t, std::less<>>;
+    TempFolders::Write(path, cases[1].second);
+    DataManager store;
+    store.LoadConstants();
+    EXPECT_EQ(store.constants, (Constants{{"A", 11}, {"B", 20}, {"D", 40}}));
+}
 
 TEST_F(ReaderEdgeTest, LayerGroundSpritesAreRegisteredWhileReading) {
     UseFixtures({"master_field_object_layer.csv"});
