@@ -132,16 +132,15 @@ ScopedDrawColor::~ScopedDrawColor() { SetDrawColor(previous_); }
 
 RgbaImage ReadFramebufferPixels(int width, int height) {
     RgbaImage frame;
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    frame.pixels.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    if (glGetError() != GL_NO_ERROR) return frame;
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
+    if (glGetError() != GL_NO_ERROR) return {};
     frame.width = width;
     frame.height = height;
-    frame.pixels.resize(bottomUp.size());
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(bottomUp.data() + (height - 1 - y) * rowBytes, rowBytes, frame.Row(y));
+    // GL gives the rows bottom up: turned over in place, with no second frame-sized buffer.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(frame.Row(top), frame.Row(top) + static_cast<size_t>(width) * 4, frame.Row(bottom));
     }
     // Blending writes the mix of the alphas into the framebuffer too, but the window shows colour
     // only: what the player sees, and so every screenshot and pixel test, is opaque.

@@ -73,6 +73,7 @@ UIElement* UIPanel::GetChild(std::string_view name) const {
 
 int32_t UIPanel::GetChildren(std::vector<UIElement*>& children) const {
     children.clear();
+    children.reserve(children_.size());
     for (const auto& child : children_) children.push_back(child.get());
     return static_cast<int32_t>(children.size());
 }

@@ -1,5 +1,6 @@
 #include "UI/UITemplateStore.h"
 
+#include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 
@@ -9,24 +10,28 @@ UITemplateStore& UITemplateStore::Get() {
 }
 
 bool UITemplateStore::Load() {
-    templates_ = std::make_unique<PropertyTree>();
-    toolTemplates_ = std::make_unique<PropertyTree>();
     loaded_ = true;
-    const bool ok = templates_->LoadFile(kTemplateFile);
+    const bool ok = Read(kTemplateFile, templates_);
     if (!ok) LogPrintf("Error : %s missing or damaged\n", kTemplateFile);
-    if (!toolTemplates_->LoadFile(kToolTemplateFile)) LogPrintf("Error : %s missing or damaged\n", kToolTemplateFile);
+    if (!Read(kToolTemplateFile, toolTemplates_)) LogPrintf("Error : %s missing or damaged\n", kToolTemplateFile);
     return ok;
 }
 
-void UITemplateStore::Clear() {
-    loaded_ = false;
-    templates_.reset();
-    toolTemplates_.reset();
+bool UITemplateStore::Read(const char* name, ParsedFile& parsed) {
+    const FileDataPtr file = LoadResourceFile(name);
+    if (file && parsed.tree && !parsed.bytes.empty() && file->view() == parsed.bytes) return true;
+    parsed.tree = std::make_unique<PropertyTree>();
+    parsed.bytes.clear();
+    if (!file || !parsed.tree->Parse(file->view())) return false;
+    parsed.bytes.assign(file->view());
+    return true;
 }
+
+void UITemplateStore::Clear() { loaded_ = false; }
 
 const PropertyTree& UITemplateStore::File(int32_t flag) {
     if (!loaded_) Load();
-    return flag == 0 ? *templates_ : *toolTemplates_;
+    return flag == 0 ? *templates_.tree : *toolTemplates_.tree;
 }
 
 int32_t UITemplateStore::ElementCount(int32_t flag, std::string_view group) {

@@ -90,6 +90,34 @@ TEST_F(TemplateTest, MissingGroupsElementsAndFilesGiveNullOrNothing) {
     EXPECT_EQ(panel.ChildCount(), 0u);
 }
 
+// A cleared store reads the files again: one whose bytes are unchanged keeps the elements parsed
+// before, one a patch rewrote is parsed anew, and a missing one reads as no groups.
+TEST_F(TemplateTest, AClearedStoreParsesAgainOnlyTheFilesThatChanged) {
+    UITemplateStore& store = UITemplateStore::Get();
+    const PropertyTree* frame = store.FindElement(0, "Sample", "Frame_Sample");
+    const PropertyTree* tool = store.FindElement(1, "Sample", "Tool_Sample");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(tool, nullptr);
+    store.Clear();
+    EXPECT_EQ(store.FindElement(0, "Sample", "Frame_Sample"), frame) << "same bytes, same parse";
+
+    const std::string path = folders_.Bundle() + "/UITemplate.json";
+    std::remove(path.c_str());
+    {
+        std::ofstream file(path);
+        file << R"({"Sample": [{"name": "Frame_Sample", "type": "panel", "x": 77}]})";
+    }
+    store.Clear();
+    const PropertyTree* patched = store.FindElement(0, "Sample", "Frame_Sample");
+    ASSERT_NE(patched, nullptr);
+    EXPECT_EQ(patched->GetInt("x"), 77) << "the rewritten file is read";
+    EXPECT_EQ(store.FindElement(1, "Sample", "Tool_Sample"), tool) << "the unchanged tool file is kept";
+
+    std::remove(path.c_str());
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.ElementCount(0, "Sample"), 0);
+}
+
 TEST_F(TemplateTest, UnknownKindsAndMissingNamesGiveEmptyWidgets) {
     UIPanel panel("root");
     ASSERT_EQ(manager().BuildUITemplate("Broken", &panel), 4);
