@@ -91,6 +91,9 @@ void BM_FieldStepOfScaledSampleTownEdit(benchmark::State& state) {
         state.SkipWithError(bench.context.Error().c_str());
         return;
     }
+    // The camera eases to the home view over the first steps: it picks the centre's object only
+    // once it has arrived, also when this view runs alone.
+    bench.town.Settle();
     if (!bench.town.EnterTownEditHoldingCentre()) {
         state.SkipWithError("no object could be picked up");
         return;

@@ -86,9 +86,7 @@ void QuadBatch::AddQuad(int glTexture, const QuadCorners& corners, const TexRect
     }
     const auto [left, right] = std::minmax({corners.x[0], corners.x[1], corners.x[2], corners.x[3]});
     const auto [top, bottom] = std::minmax({corners.y[0], corners.y[1], corners.y[2], corners.y[3]});
-    if (culling_ && (right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_)) {
-        return;
-    }
+    if (!IsVisible(left, top, right, bottom)) return;
     Run& run = RunFor(glTexture, left, top, right, bottom);
     const float u[4] = {rect.left, rect.right, rect.right, rect.left};
     const float v[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
@@ -119,6 +117,10 @@ void QuadBatch::SetVisibleBox(float left, float top, float right, float bottom) 
 }
 
 void QuadBatch::ClearVisibleBox() { culling_ = false; }
+
+bool QuadBatch::IsVisible(float left, float top, float right, float bottom) const {
+    return !culling_ || !(right < visibleLeft_ || left > visibleRight_ || bottom < visibleTop_ || top > visibleBottom_);
+}
 
 void QuadBatch::Discard() {
     for (size_t index = 0; index < runCount_; ++index) runs_[index].vertices.clear();

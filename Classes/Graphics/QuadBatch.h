@@ -43,6 +43,9 @@ public:
     void SetVisibleBox(float left, float top, float right, float bottom);
     // Everything counts as visible again (a new context starts with no camera applied).
     void ClearVisibleBox();
+    // Whether a quad inside the box could colour a pixel: false only when the box lies wholly
+    // outside the visible box. Callers that queue many quads skip groups of them with it.
+    bool IsVisible(float left, float top, float right, float bottom) const;
     // Draws and empties the queued quads; does nothing when none are queued.
     void Flush();
     // Drops queued quads without drawing (the GL context went away).

@@ -1,18 +1,24 @@
-// The scaled sample town's frames keep their batching: the home view and town edit draw within
-// their draw-call budgets, and every picture the field draws lies on the field's texture page. New
+// The scaled sample town's frames keep their batching: the home view (also while an NPC says a
+// line) and town edit draw within their draw-call budgets, and every picture the field draws lies
+// on the field's texture page. New
 // content that breaks this (a set the field draws pushed off the page, a picture given a texture
 // of its own) fails here with the picture's name, so it can be filed where it belongs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Graphics/Camera.h"
+#include "Graphics/GlyphSheet.h"
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
+#include "Graphics/SystemFontText.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "support/GlTestContext.h"
@@ -22,6 +28,11 @@ namespace {
 
 constexpr int kHomeViewDrawCalls = 12;
 constexpr int kTownEditDrawCalls = 10;
+// An NPC's line is the field's only text at its size (16): its glyph sheet is one more texture.
+constexpr int kLineFontSize = 16;
+constexpr int kHomeViewWithALineDrawCalls = kHomeViewDrawCalls + 1;
+// Texts of the field and its HUD are smaller than this; a glyph sheet is named by its size.
+constexpr int kLargestNamedFontSize = 64;
 
 struct DrawnFrame {
     int drawCalls = 0;
@@ -38,9 +49,20 @@ DrawnFrame DrawRecordedFrame(ScaledSampleTown& town) {
     return frame;
 }
 
+// The glyph sheet's font size, or 0 when the texture is no glyph sheet of a field's text size.
+int GlyphSheetSize(int texture) {
+    for (int size = SystemFontText::kMinSize; size <= kLargestNamedFontSize; ++size) {
+        const auto sheet = SystemFontText::GetSheet(size);
+        if (sheet != nullptr && sheet->GlId() == texture) return size;
+    }
+    return 0;
+}
+
 std::string PictureName(const QuadBatch::DrawnQuad& quad) {
     const PageSpot spot = TextureManager::FindPagedPicture(quad.texture, quad.u, quad.v);
-    return spot.name.empty() ? "texture " + std::to_string(quad.texture) : spot.name;
+    if (!spot.name.empty()) return spot.name;
+    const int size = GlyphSheetSize(quad.texture);
+    return size > 0 ? "glyphs of size " + std::to_string(size) : "texture " + std::to_string(quad.texture);
 }
 
 // Each draw call with its texture and the pictures it drew, for the failure message.
@@ -132,6 +154,40 @@ TEST_F(FieldBatching, HomeViewAndTownEditDrawWithinBudgetFromTheFieldsPage) {
         ExpectBatched(DrawRecordedFrame(town), kTownEditDrawCalls, "town edit");
         town.LeaveTownEdit();
     }
+}
+
+// An NPC that stops to say a line shows a balloon with the line over the home view for a few
+// seconds; the frame keeps the home view's batching but for the line's glyph sheet.
+TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
+    if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
+        GTEST_SKIP() << GlTestContext::Error();
+    ScaledSampleTown* opened = OpenTown();
+    ASSERT_NE(opened, nullptr);
+    ScaledSampleTown& town = *opened;
+    town.Settle();
+    ASSERT_FALSE(town.Field().npcs.empty());
+    NPCSprite* npc = town.Field().npcs.front();
+    npc->OnTapped();  // the NPC halts for 1.5 s at least: more than the settling steps
+    ASSERT_TRUE(npc->HasChildElement("NPCTell"));
+    ASSERT_NE(npc->GetSprite(), nullptr);
+    // The field camera outlives the town: the next test's town opens where this one looked.
+    struct CameraKept {
+        IntPoint position = GetFieldCamera().GetPosition();
+        ~CameraKept() { GetFieldCamera().SetPosition(position, true); }
+    };
+    const CameraKept kept;
+    const UIPoint foot = npc->GetSprite()->GetPosition();  // where the walk halted
+    GetFieldCamera().SetPosition({foot.x, foot.y}, true);
+    town.Settle();
+    ASSERT_TRUE(npc->HasChildElement("NPCTell"));
+    const DrawnFrame frame = DrawRecordedFrame(town);
+    const auto lineSheet = SystemFontText::GetSheet(kLineFontSize);
+    ASSERT_NE(lineSheet, nullptr);
+    const bool lineDrawn = std::any_of(frame.quads.begin(), frame.quads.end(), [&](const auto& quad) {
+        return quad.texture == lineSheet->GlId();
+    });
+    ASSERT_TRUE(lineDrawn) << "the line is not on screen:\n" << DescribeCalls(frame);
+    ExpectBatched(frame, kHomeViewWithALineDrawCalls, "the home view with an NPC's line");
 }
 
 // The check itself sees a picture off the field's page: a set the field draws, moved to the

@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "App/AppConfig.h"
 #include "App/GameRandom.h"
 #include "Field/FieldTestSupport.h"
+#include "Graphics/QuadBatch.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
@@ -208,6 +210,21 @@ TEST_F(NpcWalkTest, LevelUpLineNamesTheDragonEveryTime) {
     const UIElement* tell = Child(npc, "NPCTell");
     ASSERT_NE(tell, nullptr);
     EXPECT_EQ(tell->GetChild("text")->GetText(), "Rex grew! Well done, Rex!");
+}
+
+// A line is laid out when it is said, in the update step: nothing is queued for drawing then, or
+// its glyphs would reach the next frame ahead of everything else, at the screen's corner.
+TEST_F(NpcWalkTest, SayingALineQueuesNothingToDraw) {
+    if (!GlTestContext::Ensure()) GTEST_SKIP() << GlTestContext::Error();  // the font's glyph sheet
+    ASSERT_TRUE(AppConfig::Get().LoadFromBundle());
+    NPCSprite* npc = Field().objects.AddNPCSprite(kNpcClass);
+    FlushQuadBatch();
+    npc->OnTapped();
+    const UIElement* tell = Child(npc, "NPCTell");
+    ASSERT_NE(tell, nullptr);
+    ASSERT_GT(tell->GetChild("text")->GetTextWidth(), 0) << "the line was not laid out";
+    EXPECT_EQ(tell->GetChild("balloon")->GetSize().width, tell->GetChild("text")->GetTextWidth() + 30);
+    EXPECT_EQ(QuadBatch::Get().PendingQuads(), 0);
 }
 
 TEST_F(NpcWalkTest, NoLineInAFriendsTownOrFromAQuietClass) {

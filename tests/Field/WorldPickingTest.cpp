@@ -164,6 +164,58 @@ TEST_F(WorldPickingTest, FootprintGridsOfManyObjectsAreDrawnTogether) {
     EXPECT_EQ(QuadBatch::Get().DrawCallCount(), 1);
 }
 
+// A block of cells skipped as a whole queues exactly the quads its cells queue one by one: views
+// that hold the block, cut it on each side, touch its corner cells' boxes, or miss it.
+TEST_F(WorldPickingTest, ACellBlockOutsideTheViewIsSkippedWithoutLosingAVisibleCell) {
+    WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_00.png", PartlyOpaqueImage(72, 36, 0));
+    WriteBundlePng(folders_.Bundle(), "ui/2_main/grid_01.png", PartlyOpaqueImage(80, 44, 0));
+    const RC_TEXTURE* sizing = TextureManager::LoadImageTexture("ui\\2_main\\grid_00.png");
+    const RC_TEXTURE* piece = TextureManager::LoadImageTexture("ui\\2_main\\grid_01.png");
+    ASSERT_NE(sizing, nullptr);
+    ASSERT_NE(piece, nullptr);
+    const RanchOnTileObjectInstance::FootprintPieces pieces{piece, sizing};
+    const GridCell first{10, 20};
+    const GridSize block{9, 4};
+    // Cell quads of the 80 x 44 piece are placed as the 72 x 36 sizing picture around each cell's
+    // top vertex: the top corner cell spans x - 36 to x + 44, the right one (8 cells along x) x + 252
+    // to x + 332, the left one (3 cells along y) x - 144 to x - 64, the bottom one ends at y + 242.
+    const UIPoint top = GridToScreen(first);
+    const float x = static_cast<float>(top.x), y = static_cast<float>(top.y);
+    struct View {
+        float left, top, right, bottom;
+        const char* what;
+    };
+    const View views[] = {
+        {x - 2000, y - 2000, x + 2000, y + 2000, "the whole block"},
+        {x - 10, y - 10, x + 10, y + 10, "around the top corner"},
+        {x + 332, y + 186, x + 400, y + 260, "touching the right corner"},
+        {x - 400, y + 40, x - 144, y + 120, "touching the left corner"},
+        {x + 220, y + 242, x + 3000, y + 3000, "touching the bottom corner"},
+        {x - 3000, y - 3000, x - 200, y - 1, "left of and above it"},
+        {x + 333, y - 3000, x + 3000, y + 3000, "right of it"},
+        {x - 3000, y + 243, x + 3000, y + 3000, "below it"},
+    };
+    // The quads queued in the view by one block, or by its cells' pictures one at a time (each placed
+    // as the sizing picture centred on the cell, and culled by the batch alone).
+    const auto queued = [&](const View& view, bool asBlock) {
+        QuadBatch::Get().Discard();  // also forgets the visible box
+        QuadBatch::Get().SetVisibleBox(view.left, view.top, view.right, view.bottom);
+        if (asBlock) RanchOnTileObjectInstance::DrawCellGrid(first, block, pieces);
+        for (int32_t cy = first.y; !asBlock && cy < first.y + block.height; ++cy)
+            for (int32_t cx = first.x; cx < first.x + block.width; ++cx)
+                piece->Draw(GridToScreen({cx, cy}).x - sizing->GetWidth() / 2,
+                            GridToScreen({cx, cy}).y + 18 - sizing->GetHeight() / 2);
+        const int count = QuadBatch::Get().PendingQuads();
+        QuadBatch::Get().Discard();
+        return count;
+    };
+    for (const View& view : views) EXPECT_EQ(queued(view, true), queued(view, false)) << view.what;
+    // The table reaches both outcomes.
+    EXPECT_EQ(queued(views[0], false), block.width * block.height);
+    for (const View& touching : {views[1], views[2], views[3], views[4]}) EXPECT_GT(queued(touching, false), 0);
+    for (const View& missing : {views[5], views[6], views[7]}) EXPECT_EQ(queued(missing, false), 0);
+}
+
 TEST_F(WorldPickingTest, ObjectsAreFoundByRecordNumberAsTheSearchFindsThem) {
     FieldObjectData first, again, other;
     first.number = 7;

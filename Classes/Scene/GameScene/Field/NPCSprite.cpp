@@ -67,7 +67,8 @@ void NPCSprite::Say(const std::string& line) {
     UIElement* back = balloon->GetChild("balloon");
     if (text == nullptr || back == nullptr) return;
     text->SetText(line);
-    text->Draw({0, 0});  // lays the text out, so that its width is known
+    // The width comes from the text's layout; drawing it here, in the update step, would queue its
+    // glyphs ahead of the next frame.
     const int32_t width = text->GetTextWidth();
     back->SetPosition((-kBalloonPadding - width) / 2, back->GetPosition().y);
     back->SetWidth(width + kBalloonPadding);

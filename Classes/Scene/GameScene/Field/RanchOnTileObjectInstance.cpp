@@ -4,6 +4,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
+#include "Graphics/QuadBatch.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -206,20 +207,35 @@ RanchOnTileObjectInstance::FootprintPieces RanchOnTileObjectInstance::FindFootpr
 void RanchOnTileObjectInstance::DrawFootprintGrid(int32_t mode) const { DrawFootprintGrid(FindFootprintPieces(mode)); }
 
 void RanchOnTileObjectInstance::DrawFootprintGrid(const FootprintPieces& pieces) const {
+    DrawCellGrid(cell, GetFootprint(), pieces);
+}
+
+void RanchOnTileObjectInstance::DrawCellGrid(GridCell first, GridSize size, const FootprintPieces& pieces,
+                                             CellOrder order) {
     const RC_TEXTURE* piece = pieces.piece;
     const RC_TEXTURE* sizing = pieces.sizing;
-    if (piece == nullptr || sizing == nullptr) return;
+    if (piece == nullptr || sizing == nullptr || size.width < 1 || size.height < 1) return;
+    // Cell (x, y) goes at (36 (a - b), 18 (a + b) + 18) less half the sizing picture, with a and b
+    // its grid coordinates from the origin; the block's box spans the extremes of a - b and a + b.
+    const GridCell origin = GetGridOrigin();
+    const int32_t a0 = first.x + origin.x, b0 = first.y + origin.y;
+    const int32_t a1 = a0 + size.width - 1, b1 = b0 + size.height - 1;
+    const int32_t offsetX = -sizing->GetWidth() / 2, offsetY = 18 - sizing->GetHeight() / 2;
+    const auto left = static_cast<float>(36 * (a0 - b1) + offsetX);
+    const auto top = static_cast<float>(18 * (a0 + b0) + offsetY);
+    const auto right = static_cast<float>(36 * (a1 - b0) + offsetX + piece->GetWidth());
+    const auto bottom = static_cast<float>(18 * (a1 + b1) + offsetY + piece->GetHeight());
+    if (!QuadBatch::Get().IsVisible(left, top, right, bottom)) return;
     // The grids of every object go into the batch back to back and are drawn together: the grid
     // pictures share a texture, and the batch keeps their order.
-    const GridSize size = GetFootprint();
-    const GridCell origin = GetGridOrigin();
-    for (int32_t y = cell.y; y < cell.y + size.height; ++y) {
-        for (int32_t x = cell.x; x < cell.x + size.width; ++x) {
-            const int32_t a = x + origin.x;
-            const int32_t b = y + origin.y;
-            piece->Draw(36 * (a - b) - sizing->GetWidth() / 2, 18 * (a + b) + 18 - sizing->GetHeight() / 2);
-        }
+    const auto draw = [&](int32_t a, int32_t b) { piece->Draw(36 * (a - b) + offsetX, 18 * (a + b) + offsetY); };
+    if (order == CellOrder::Rows) {
+        for (int32_t b = b0; b <= b1; ++b)
+            for (int32_t a = a0; a <= a1; ++a) draw(a, b);
+        return;
     }
+    for (int32_t a = a0; a <= a1; ++a)
+        for (int32_t b = b0; b <= b1; ++b) draw(a, b);
 }
 
 GridSize RanchOnTileObjectInstance::GetFootprint() const {

@@ -70,6 +70,12 @@ public:
     };
     static FootprintPieces FindFootprintPieces(int32_t mode);
     void DrawFootprintGrid(const FootprintPieces& pieces) const;
+    // The piece once per cell of the block of `size` cells from `first`, each placed as the sizing
+    // picture centred on its cell, row by row (y outer) or column by column; overlapping edges
+    // blend in that order. A block wholly outside the view queues nothing.
+    enum class CellOrder { Rows, Columns };
+    static void DrawCellGrid(GridCell first, GridSize size, const FootprintPieces& pieces,
+                             CellOrder order = CellOrder::Rows);
     // The texture piece of an image name ("name" + ".png"), loading its folder's set when needed;
     // null for names of 4 characters or fewer and for pictures that cannot be found.
     static const RC_TEXTURE* FindImagePiece(std::string_view name);

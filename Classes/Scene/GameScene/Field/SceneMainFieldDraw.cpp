@@ -171,14 +171,8 @@ void SceneMainField::DrawEditGrids() {
     if (own == nullptr || town == nullptr) return;
     if (const RC_TEXTURE* grid = TextureManager::GetTexture("2_main\\grid.png")) {
         for (int32_t key : own->unlockedTileGroups) {
-            const int32_t x0 = (key % 100) * 9, y0 = (key / 100) * 9;
-            for (int32_t gx = x0; gx < x0 + 9; ++gx) {
-                for (int32_t gy = y0; gy < y0 + 9; ++gy) {
-                    const UIPoint at = GridToScreen({gx, gy});
-                    grid->Draw(at.x - grid->GetWidth() / 2, at.y + 18 - grid->GetHeight() / 2, kAnchorTopLeft,
-                               false);
-                }
-            }
+            RanchOnTileObjectInstance::DrawCellGrid({(key % 100) * 9, (key / 100) * 9}, {9, 9}, {grid, grid},
+                                                    RanchOnTileObjectInstance::CellOrder::Columns);
         }
     }
     DrawSelectedFootprint();
