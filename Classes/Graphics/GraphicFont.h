@@ -7,7 +7,7 @@
 //   </font>
 //
 // CHAR is one UTF-8 character; IMAGE a texture piece loaded before the font is built.
-#include <libxml/tree.h>
+#include "Graphics/XmlNodeDeclaration.h"
 
 #include <cstdint>
 #include <map>

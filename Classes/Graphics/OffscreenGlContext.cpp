@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <SDL.h>
 
 #include <string>
 #include <vector>

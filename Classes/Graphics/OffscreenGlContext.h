@@ -1,7 +1,7 @@
 #pragma once
 // A hidden SDL window with an OpenGL ES 1.1 context that draws into an offscreen framebuffer object
 // of an exact size, for headless rendering in tests and benchmarks (SDL offscreen driver, Mesa).
-#include <SDL.h>
+#include <SDL_video.h>
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // An SDL surface owned by a unique_ptr: freed with SDL_FreeSurface on every path out of a decoder.
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <memory>
 

@@ -20,7 +20,7 @@
 // size. Grid atlases ("RESOURCE", the tile maps)
 // and single images keep textures of their own: tiles inset their texture rectangles by a share of
 // their own texture, and single images (title and prologue backgrounds) are released one by one.
-#include <libxml/tree.h>
+#include "Graphics/XmlNodeDeclaration.h"
 
 #include <map>
 #include <memory>

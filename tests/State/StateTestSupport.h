@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,12 +47,6 @@ inline void ResetPlayerState() {
     SceneCalls::Get().Reset();
     UserSettingsStore::Get().Unload();
     FeatureManager::ClearLoginFlags();
-}
-
-// Whether the folder holds nothing (a missing folder holds nothing).
-inline bool FolderIsEmpty(const std::string& folder) {
-    std::error_code ec;
-    return folder.empty() || std::filesystem::is_empty(folder, ec) || ec;
 }
 
 // The sample bundle's master tables into the store. Read once per test program and copied into each

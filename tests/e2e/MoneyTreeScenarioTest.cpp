@@ -7,6 +7,7 @@
 
 #include "App/PropertyTree.h"
 #include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"

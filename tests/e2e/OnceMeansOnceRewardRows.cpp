@@ -5,6 +5,7 @@
 // shown); and, on a login that brings a discount offer, the offer bought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>

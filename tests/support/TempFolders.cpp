@@ -48,3 +48,8 @@ std::string ReadWholeFile(const std::string& path) {
     const FileDataPtr file = LoadFileAtPath(path);
     return file ? std::string(file->view()) : std::string();
 }
+
+bool FolderIsEmpty(const std::string& folder) {
+    std::error_code ec;
+    return folder.empty() || std::filesystem::is_empty(folder, ec) || ec;
+}

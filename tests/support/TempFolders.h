@@ -29,6 +29,8 @@ std::string BuildPath(const std::string& relative);
 std::string SourceAssetsFolder();
 // The whole file at the path; "" when it is missing or unreadable.
 std::string ReadWholeFile(const std::string& path);
+// Whether the folder holds nothing (a missing folder holds nothing).
+bool FolderIsEmpty(const std::string& folder);
 
 // A file under tests/fixtures/.
 std::string FixturePath(const std::string& name);

@@ -1,7 +1,7 @@
 #pragma once
 // The ground of the town field: a map of square tiles cut from atlas images, loaded once from one
 // XML file of the application bundle and drawn under every object. It knows nothing of cells.
-#include <libxml/tree.h>
+#include "Graphics/XmlNodeDeclaration.h"
 
 #include <cstdint>
 #include <memory>

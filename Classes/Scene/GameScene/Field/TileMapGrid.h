@@ -1,6 +1,6 @@
 #pragma once
 // One "MAP" element of the tile map: its layers and its size in tiles.
-#include <libxml/tree.h>
+#include "Graphics/XmlNodeDeclaration.h"
 
 #include <cstdint>
 #include <memory>

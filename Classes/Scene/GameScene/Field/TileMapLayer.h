@@ -1,8 +1,9 @@
 #pragma once
 // One layer of a tile-map "MAP" element: rows of tiles, each naming a piece of one tile set, and
 // whether the layer is shown.
-#include <libxml/tree.h>
+#include "Graphics/XmlNodeDeclaration.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
