@@ -7,5 +7,6 @@
 #include <cstddef>
 
 // Sets the rules and reserves the heap ahead; returns the bytes reserved and marked for large
-// pages (0 where the system refused the mark: the heap then works as before).
+// pages (0 where the system refused the mark, or where glibc's own large-page setting is on: the
+// heap then works as glibc makes it).
 size_t PrepareStartupHeap();

@@ -58,6 +58,8 @@ bool LargePagesOnRequest() {
 
 // In a child: exit code 0 when the heap ahead is reserved and marked, a code per fault otherwise.
 int CheckPreparedHeapInThisProcess() {
+    // The test runs set glibc's own large-page setting, with which the reserve is left out.
+    unsetenv("GLIBC_TUNABLES");
     const size_t reserved = PrepareStartupHeap();
     const HeapMapping heap = ReadHeapMapping();
     if (!heap.found) return 2;
@@ -84,4 +86,22 @@ TEST(StartupHeap, ReservesTheHeapAheadOnLargePages) {
     if (!LargePagesOnRequest()) GTEST_SKIP() << "the kernel gives no large pages on request";
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a copy of this one's heap
     EXPECT_EXIT(std::exit(CheckPreparedHeapInThisProcess()), testing::ExitedWithCode(0), "");
+}
+
+// With glibc's own large-page setting on, the heap already grows on large pages: a reserve on top
+// would only keep more memory resident.
+TEST(StartupHeap, ReservesNothingWhereGlibcPutsTheHeapOnLargePagesItself) {
+#ifdef DT_SANITIZER_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to reserve";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* tunables : {"glibc.malloc.hugetlb=1", "glibc.malloc.check=0:glibc.malloc.hugetlb=2"}) {
+        EXPECT_EXIT(
+            {
+                setenv("GLIBC_TUNABLES", tunables, 1);
+                std::exit(PrepareStartupHeap() == 0 ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << tunables;
+    }
 }
