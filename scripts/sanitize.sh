@@ -8,4 +8,6 @@ bash scripts/build-asan.sh
 source scripts/sanitizer-env.sh
 source scripts/test-env.sh
 cd build-asan
-ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 600 "$@"
+# One test more than cores: a test spends part of its time waiting on the test server, on its
+# child processes and on timers (on two cores the suite kept them busy about 55 % of the time).
+ctest --no-tests=error -j "$(( $(nproc) + 1 ))" --output-on-failure --timeout 600 "$@"

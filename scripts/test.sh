@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 cd build
 source ../scripts/test-env.sh
-ctest --no-tests=error -j "$(nproc)" --output-on-failure --timeout 300 "$@"
+# One test more than cores: a test spends part of its time waiting on the test server, on its
+# child processes and on timers (on two cores the suite kept them busy about 55 % of the time).
+ctest --no-tests=error -j "$(( $(nproc) + 1 ))" --output-on-failure --timeout 300 "$@"
