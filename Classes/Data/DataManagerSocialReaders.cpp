@@ -34,22 +34,15 @@ bool DataManager::LoadSpriteTouchArea() {
 }
 
 bool DataManager::LoadConstants() {
-    // Read here rather than through ReadCsvTable: the keys stay views into the file until the
-    // table is refilled, and the file has to be open until then.
-    std::vector<std::pair<std::string_view, int32_t>> rows;
-    FileDataPtr file = LoadTableFile("master_constants_client.csv");
-    if (file) {
-        CsvTableReader reader(file->view(), QuoteRule::NextQuote, {"key", "value"});
-        while (reader.NextLine()) {
-            std::string_view key;
-            int32_t value = 0;
-            reader.ForEachField([&key, &value](int32_t column, std::string_view field) {
-                if (column == 0) key = field;
-                if (column == 1) value = CsvInt(field);
-            });
-            if (!key.empty()) rows.emplace_back(key, value);
-        }
-    }
+    struct R {
+        int32_t value = 0;
+    };
+    std::vector<std::pair<std::string, int32_t>> rows;
+    ReadCsvTable<R>("master_constants_client.csv", QuoteRule::NextQuote,
+                    {TextKeyColumn<R>("key"), IntColumn("value", &R::value)}, {},
+                    [&rows](CsvRow<R>& row, int32_t) {
+                        if (!row.textKey.empty()) rows.emplace_back(row.textKey, row.rec.value);
+                    });
     RefillUnderTextKeys(constants, rows);
     return true;
 }

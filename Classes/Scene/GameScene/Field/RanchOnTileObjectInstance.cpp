@@ -215,27 +215,32 @@ void RanchOnTileObjectInstance::DrawCellGrid(GridCell first, GridSize size, cons
     const RC_TEXTURE* piece = pieces.piece;
     const RC_TEXTURE* sizing = pieces.sizing;
     if (piece == nullptr || sizing == nullptr || size.width < 1 || size.height < 1) return;
-    // Cell (x, y) goes at (36 (a - b), 18 (a + b) + 18) less half the sizing picture, with a and b
-    // its grid coordinates from the origin; the block's box spans the extremes of a - b and a + b.
-    const GridCell origin = GetGridOrigin();
-    const int32_t a0 = first.x + origin.x, b0 = first.y + origin.y;
-    const int32_t a1 = a0 + size.width - 1, b1 = b0 + size.height - 1;
+    // Each cell's piece is placed as the sizing picture centred 18 px below the cell's top vertex.
     const int32_t offsetX = -sizing->GetWidth() / 2, offsetY = 18 - sizing->GetHeight() / 2;
-    const auto left = static_cast<float>(36 * (a0 - b1) + offsetX);
-    const auto top = static_cast<float>(18 * (a0 + b0) + offsetY);
-    const auto right = static_cast<float>(36 * (a1 - b0) + offsetX + piece->GetWidth());
-    const auto bottom = static_cast<float>(18 * (a1 + b1) + offsetY + piece->GetHeight());
-    if (!QuadBatch::Get().IsVisible(left, top, right, bottom)) return;
+    const GridCell last{first.x + size.width - 1, first.y + size.height - 1};
+    // The block's box runs from its left cell (first x, last y) to its right one (last x, first y),
+    // and from its top cell (first) to its bottom one (last).
+    const UIPoint top = GridToScreen(first);
+    const UIPoint right = GridToScreen({last.x, first.y});
+    const UIPoint bottom = GridToScreen(last);
+    const UIPoint left = GridToScreen({first.x, last.y});
+    if (!QuadBatch::Get().IsVisible(static_cast<float>(left.x + offsetX), static_cast<float>(top.y + offsetY),
+                                    static_cast<float>(right.x + offsetX + piece->GetWidth()),
+                                    static_cast<float>(bottom.y + offsetY + piece->GetHeight())))
+        return;
     // The grids of every object go into the batch back to back and are drawn together: the grid
     // pictures share a texture, and the batch keeps their order.
-    const auto draw = [&](int32_t a, int32_t b) { piece->Draw(36 * (a - b) + offsetX, 18 * (a + b) + offsetY); };
+    const auto draw = [&](int32_t x, int32_t y) {
+        const UIPoint at = GridToScreen({x, y});
+        piece->Draw(at.x + offsetX, at.y + offsetY);
+    };
     if (order == CellOrder::Rows) {
-        for (int32_t b = b0; b <= b1; ++b)
-            for (int32_t a = a0; a <= a1; ++a) draw(a, b);
+        for (int32_t y = first.y; y <= last.y; ++y)
+            for (int32_t x = first.x; x <= last.x; ++x) draw(x, y);
         return;
     }
-    for (int32_t a = a0; a <= a1; ++a)
-        for (int32_t b = b0; b <= b1; ++b) draw(a, b);
+    for (int32_t x = first.x; x <= last.x; ++x)
+        for (int32_t y = first.y; y <= last.y; ++y) draw(x, y);
 }
 
 GridSize RanchOnTileObjectInstance::GetFootprint() const {
