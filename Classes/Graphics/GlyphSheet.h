@@ -1,16 +1,16 @@
 #pragma once
-// The glyphs of one system font at one size, rendered once each by SDL_ttf into one shared texture.
-// Every text of that font and size is drawn from this sheet, so a screen full of texts needs one
-// texture instead of one per text. Glyphs are rendered white; the text's colour is the quad colour.
-// The sheet starts small and doubles its side when a glyph no longer fits, up to kMaxSide; glyphs
-// keep their texel places when it grows.
+// The glyphs of one system font at one size, rendered once each by SDL_ttf onto the font's glyph
+// page, which the sheets of all its sizes share. Every text of that font is drawn from that one
+// texture, so a screen full of texts needs one texture instead of one per text or per size. Glyphs
+// are rendered white; the text's colour is the quad colour.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
-#include "Graphics/GlTexture.h"
 #include "Graphics/QuadBatch.h"
+
+class GlyphPage;
 
 struct _TTF_Font;
 
@@ -28,38 +28,22 @@ struct SheetGlyph {
 
 class GlyphSheet {
 public:
-    static constexpr int kInitialSide = 256;
-    static constexpr int kMaxSide = 2048;
+    // The font stays owned by the caller and must outlive the sheet; the page is shared.
+    GlyphSheet(_TTF_Font* font, std::shared_ptr<GlyphPage> page);
 
-    // The font stays owned by the caller and must outlive the sheet.
-    explicit GlyphSheet(_TTF_Font* font, int initialSide = kInitialSide);
-
-    // The glyph of the character, rendered into the sheet on first use; null when the font cannot
-    // render it or the sheet is full at its largest side.
+    // The glyph of the character, rendered onto the page on first use; null when the font cannot
+    // render it or the page is full at its largest side.
     const SheetGlyph* GetGlyph(uint32_t codepoint);
-    // Texture coordinates of a glyph's box in the sheet as it is now.
+    // Texture coordinates of a glyph's box on the page as it is now.
     TexRect RectOf(const SheetGlyph& glyph) const;
-    int GlId() const { return texture_ ? texture_->GlId() : -1; }
-    int Side() const { return side_; }
+    int GlId() const;
+    int Side() const;
     // Glyphs rendered so far (each character once).
     int RenderedCount() const { return static_cast<int>(glyphs_.size()); }
 
 private:
-    struct Shelf {
-        int y = 0;
-        int height = 0;
-        int cursorX = 0;
-    };
-
-    bool Reserve(int width, int height, int& x, int& y);
-    bool Grow();
-    void CopyIntoSheet(const RgbaImage& image, int x, int y);
-
     _TTF_Font* font_;
-    int side_;
-    RgbaImage pixels_;  // the sheet as uploaded, kept to re-upload it larger
-    GlTexturePtr texture_;
-    std::vector<Shelf> shelves_;
+    std::shared_ptr<GlyphPage> page_;
     std::unordered_map<uint32_t, SheetGlyph> glyphs_;  // nodes stay put, so pointers stay valid
     std::unordered_set<uint32_t> failed_;              // not asked of the font again
 };

@@ -11,6 +11,7 @@
 #include "App/AppConfig.h"
 #include "App/Log.h"
 #include "App/Utf8.h"
+#include "Graphics/GlyphPage.h"
 #include "Graphics/GlyphSheet.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct SizedFont {
 
 struct TextCache {
     std::map<int, SizedFont> fonts;  // by pixel size
+    std::shared_ptr<GlyphPage> page;  // the sheets of every size place their glyphs here
     std::map<std::string, std::shared_ptr<const TextLayout>> texts;
     std::list<std::string> order;  // oldest first, for eviction
 };
@@ -52,8 +54,9 @@ SizedFont* FontOfSize(int size) {
         LogPrintf("Font error : system font \"%s\" not opened - %s\n", path.c_str(), TTF_GetError());
         return nullptr;
     }
+    if (!cache.page) cache.page = std::make_shared<GlyphPage>();
     SizedFont& sized = cache.fonts[size];
-    sized.sheet = std::make_shared<GlyphSheet>(font.get());
+    sized.sheet = std::make_shared<GlyphSheet>(font.get(), cache.page);
     sized.font = std::move(font);
     return &sized;
 }
@@ -290,6 +293,7 @@ void SystemFontText::Clear() {
     cache.texts.clear();
     cache.order.clear();
     cache.fonts.clear();
+    cache.page.reset();
 }
 
 size_t SystemFontText::CachedCount() { return Cache().texts.size(); }

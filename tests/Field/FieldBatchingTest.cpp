@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "UI/UIElement.h"
 #include "support/GlTestContext.h"
 #include "support/ScaledSampleTown.h"
 
@@ -28,11 +29,9 @@ namespace {
 
 constexpr int kHomeViewDrawCalls = 12;
 constexpr int kTownEditDrawCalls = 10;
-// An NPC's line is the field's only text at its size (16): its glyph sheet is one more texture.
+// An NPC's line is the field's only text at its size; its glyphs lie on the one glyph page all
+// text sizes share, so the line costs no texture of its own.
 constexpr int kLineFontSize = 16;
-constexpr int kHomeViewWithALineDrawCalls = kHomeViewDrawCalls + 1;
-// Texts of the field and its HUD are smaller than this; a glyph sheet is named by its size.
-constexpr int kLargestNamedFontSize = 64;
 
 struct DrawnFrame {
     int drawCalls = 0;
@@ -49,20 +48,16 @@ DrawnFrame DrawRecordedFrame(ScaledSampleTown& town) {
     return frame;
 }
 
-// The glyph sheet's font size, or 0 when the texture is no glyph sheet of a field's text size.
-int GlyphSheetSize(int texture) {
-    for (int size = SystemFontText::kMinSize; size <= kLargestNamedFontSize; ++size) {
-        const auto sheet = SystemFontText::GetSheet(size);
-        if (sheet != nullptr && sheet->GlId() == texture) return size;
-    }
-    return 0;
+// Whether the texture is the glyph page the texts of every size are drawn from.
+bool IsGlyphPage(int texture) {
+    const auto sheet = SystemFontText::GetSheet(kLineFontSize);
+    return sheet != nullptr && sheet->GlId() == texture;
 }
 
 std::string PictureName(const QuadBatch::DrawnQuad& quad) {
     const PageSpot spot = TextureManager::FindPagedPicture(quad.texture, quad.u, quad.v);
     if (!spot.name.empty()) return spot.name;
-    const int size = GlyphSheetSize(quad.texture);
-    return size > 0 ? "glyphs of size " + std::to_string(size) : "texture " + std::to_string(quad.texture);
+    return IsGlyphPage(quad.texture) ? "glyphs" : "texture " + std::to_string(quad.texture);
 }
 
 // Each draw call with its texture and the pictures it drew, for the failure message.
@@ -81,6 +76,20 @@ std::string DescribeCalls(const DrawnFrame& frame) {
         out << "\n";
     }
     return out.str();
+}
+
+// Whether every glyph of the text at the size was drawn from the glyph page.
+bool LineDrawn(const DrawnFrame& frame, const std::string& line, int size) {
+    const auto layout = SystemFontText::GetText(line, size);
+    const auto sheet = SystemFontText::GetSheet(size);
+    if (layout == nullptr || sheet == nullptr || layout->quads.empty()) return false;
+    return std::all_of(layout->quads.begin(), layout->quads.end(), [&](const TextLayout::GlyphQuad& glyph) {
+        const TexRect rect = sheet->RectOf(*glyph.glyph);
+        return std::any_of(frame.quads.begin(), frame.quads.end(), [&](const QuadBatch::DrawnQuad& quad) {
+            return quad.texture == sheet->GlId() && quad.u > rect.left && quad.u < rect.right &&
+                   quad.v > rect.top && quad.v < rect.bottom;
+        });
+    });
 }
 
 // The pictures drawn from a page that is not the field's, from a page of the screens' sets or from a
@@ -157,7 +166,7 @@ TEST_F(FieldBatching, HomeViewAndTownEditDrawWithinBudgetFromTheFieldsPage) {
 }
 
 // An NPC that stops to say a line shows a balloon with the line over the home view for a few
-// seconds; the frame keeps the home view's batching but for the line's glyph sheet.
+// seconds; the frame keeps the home view's batching.
 TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
     if (!GlTestContext::Ensure(ScaledSampleTown::kWidth, ScaledSampleTown::kHeight))
         GTEST_SKIP() << GlTestContext::Error();
@@ -181,13 +190,12 @@ TEST_F(FieldBatching, AnNpcsLineOverTheHomeViewKeepsItsBatching) {
     town.Settle();
     ASSERT_TRUE(npc->HasChildElement("NPCTell"));
     const DrawnFrame frame = DrawRecordedFrame(town);
-    const auto lineSheet = SystemFontText::GetSheet(kLineFontSize);
-    ASSERT_NE(lineSheet, nullptr);
-    const bool lineDrawn = std::any_of(frame.quads.begin(), frame.quads.end(), [&](const auto& quad) {
-        return quad.texture == lineSheet->GlId();
-    });
-    ASSERT_TRUE(lineDrawn) << "the line is not on screen:\n" << DescribeCalls(frame);
-    ExpectBatched(frame, kHomeViewWithALineDrawCalls, "the home view with an NPC's line");
+    const UIElement* text = npc->GetChildElement("NPCTell")->GetChild("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(LineDrawn(frame, text->GetText(), kLineFontSize)) << "the line \"" << text->GetText()
+                                                                 << "\" is not on screen:\n"
+                                                                 << DescribeCalls(frame);
+    ExpectBatched(frame, kHomeViewDrawCalls, "the home view with an NPC's line");
 }
 
 // The check itself sees a picture off the field's page: a set the field draws, moved to the

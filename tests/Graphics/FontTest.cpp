@@ -9,6 +9,7 @@
 
 #include "App/AppConfig.h"
 #include "App/ResourceFolders.h"
+#include "Graphics/GlyphPage.h"
 #include "Graphics/GlyphSheet.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/QuadBatch.h"
@@ -309,7 +310,9 @@ TEST_F(FontTest, TextsFromTheGlyphSheetLookAsSdlTtfRendersThemWhole) {
     }
 }
 
-TEST_F(FontTest, TextsOfOneSizeShareTheGlyphSheetAndRenderEachCharacterOnce) {
+// Each size renders a character once into its sheet; the sheets of all sizes lie on one page, so
+// texts of mixed sizes draw in one call.
+TEST_F(FontTest, TextsShareOneGlyphPageAndRenderEachCharacterOncePerSize) {
     const auto sheet = SystemFontText::GetSheet(20);
     ASSERT_NE(sheet, nullptr);
     // "a", "b" and the space, which the layout renders once to read the pen positions.
@@ -317,11 +320,17 @@ TEST_F(FontTest, TextsOfOneSizeShareTheGlyphSheetAndRenderEachCharacterOnce) {
     EXPECT_EQ(sheet->RenderedCount(), 3);
     ASSERT_NE(SystemFontText::GetText("cab", 20), nullptr);
     EXPECT_EQ(sheet->RenderedCount(), 4);  // only "c" was new
-    EXPECT_NE(SystemFontText::GetSheet(21), sheet);
+    const auto other = SystemFontText::GetSheet(14);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, sheet);
+    ASSERT_NE(SystemFontText::GetText("abc", 14), nullptr);
+    EXPECT_EQ(other->RenderedCount(), 4);  // "a", "b", "c" and the space, at its own size
+    EXPECT_EQ(sheet->RenderedCount(), 4);
+    EXPECT_EQ(other->GlId(), sheet->GlId());
 
     GlTestContext::ClearFrame();
     QuadBatch::Get().ResetDrawCallCount();
-    for (int i = 0; i < 20; ++i) SystemFontText::DrawText(i % 2 ? "abba" : "cab", 20, 0, i * 10);
+    for (int i = 0; i < 20; ++i) SystemFontText::DrawText(i % 2 ? "abba" : "cab", i % 3 ? 20 : 14, 0, i * 10);
     FlushQuadBatch();
     EXPECT_EQ(QuadBatch::Get().DrawCallCount(), 1);
 }
@@ -329,14 +338,14 @@ TEST_F(FontTest, TextsOfOneSizeShareTheGlyphSheetAndRenderEachCharacterOnce) {
 TEST_F(FontTest, TheGlyphSheetGrowsAndKeepsEveryGlyphInPlace) {
     const auto sheet = SystemFontText::GetSheet(120);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->Side(), GlyphSheet::kInitialSide);
+    ASSERT_EQ(sheet->Side(), GlyphPage::kInitialSide);
     const RgbaImage before = DrawnFromSheet("龙", 120, 0xFFFFFFFFu);
     const SheetGlyph* dragon = sheet->GetGlyph(U'龙');
     ASSERT_NE(dragon, nullptr);
     const int x = dragon->x, y = dragon->y;
     // Glyphs of about 120 texels: more than a 256 sheet holds.
     ASSERT_NE(SystemFontText::GetText("之城镇东西南北", 120), nullptr);
-    EXPECT_GT(sheet->Side(), GlyphSheet::kInitialSide);
+    EXPECT_GT(sheet->Side(), GlyphPage::kInitialSide);
     EXPECT_EQ(sheet->GetGlyph(U'龙'), dragon);
     EXPECT_EQ(dragon->x, x);
     EXPECT_EQ(dragon->y, y);
