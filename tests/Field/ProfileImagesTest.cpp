@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "App/FileUtil.h"
@@ -52,6 +53,9 @@ protected:
         Manager().Reset();
         SceneKakaoFriend::Get().ClearFriendData();
         NotificationCenter::Default().RemoveAllObservers();
+        // Photos arrive on the service's threads and are delivered on this one, whichever thread
+        // an earlier test of the process started the platform on.
+        NotificationCenter::Default().SetMainThread(std::this_thread::get_id());
         Manager().Init();
         service = std::make_shared<GameServiceDouble>();
         TandrelPlatformIOS::sharedInstance().SetGameService(service);
