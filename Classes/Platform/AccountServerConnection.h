@@ -25,6 +25,7 @@ public:
     // configuration. False when the key is unusable: exchanges then fail.
     bool LoadSettings();
     void SetTimeoutMs(int timeoutMs) { timeoutMs_ = timeoutMs; }
+    int TimeoutMs() const { return timeoutMs_; }
 
     // With an endpoint: GET "<server>/<endpoint>&c=<encrypted body>", the reply decrypted and parsed.
     // With an empty endpoint: GET of the server text as the whole address, the reply parsed as

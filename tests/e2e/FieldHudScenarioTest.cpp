@@ -141,7 +141,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     // A server that takes its time, as a real one does: the player double-taps the button (both
     // taps read in one slow frame), then opens the mine's balloon once more and taps it again, all
     // before the answer.
-    game.Server()->SetFault("mode=delay&delay_ms=1500");
+    game.Server()->SetFault("mode=delay&delay_ms=500");
     ASSERT_TRUE(game.TapTwice(button.x, button.y));
     const SceneMainField& field = SceneMainField::Get();
     if (field.selectedObjectId != mine->id) {

@@ -77,10 +77,13 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
         ASSERT_NE(price, nullptr);
         charge = ShownNumber(price->GetText());
     }
-    if (row.againWhileOut) game.Server()->SetFault("mode=delay&delay_ms=1500");
+    // Long enough for the few frames before the second double tap, which therefore comes while the
+    // first request is out; the wait for the answer then waits the rest of it.
+    if (row.againWhileOut) game.Server()->SetFault("mode=delay&delay_ms=500");
     ASSERT_TRUE(row.tapTwice(game, form));
     if (row.againWhileOut) {
-        ASSERT_TRUE(game.StepFrames(3));
+        // Single frames: a run of frames would hold for the slowed reply and tap only after it.
+        for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(game.StepFrames(1));
         // Whatever covers the button by now takes these taps; they must not send again.
         row.tapTwice(game, form);
     }

@@ -12,6 +12,7 @@
 #include "App/ResourceFolders.h"
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
+#include "Platform/AccountServerConnection.h"
 #include "Platform/LoginResultCode.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/PlatformWire.h"
@@ -236,18 +237,27 @@ TEST_F(PlatformLoginE2E, AccountRepliesOutsideTheLimitsAreRefused) {
     EXPECT_EQ(Platform().friendsNotInGame(), std::vector<std::string>{"g-far"});
 }
 
-TEST_F(PlatformLoginE2E, AReplyAfterFiveSecondsIsNoReply) {
+// The player's exchanges give up after five seconds.
+TEST(AccountServerTimeout, IsFiveSeconds) { EXPECT_EQ(AccountServerConnection().TimeoutMs(), 5000); }
+
+// A reply later than the time-out is no reply. The test shortens the time-out so as not to wait out
+// the player's five seconds; the wait follows whatever time-out is set. Whole seconds, as the
+// transfer's own limit is counted in: the abandoned transfer then ends as the wait does.
+TEST_F(PlatformLoginE2E, AReplyAfterTheTimeoutIsNoReply) {
+    constexpr int kTimeoutMs = 1000;
+    constexpr int kReplyAfterMs = kTimeoutMs + 500;
     CreateAccount("Cid");
     TandrelManager::Get().Reset();
     Platform().Reset();
     TandrelManager::Get().FetchConfiguration();
-    server.SetAccountFault("mode=delay&delay_ms=6500");
+    Platform().Connection().SetTimeoutMs(kTimeoutMs);
+    server.SetAccountFault("mode=delay&delay_ms=" + std::to_string(kReplyAfterMs));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Login(), kLoginNoReply);
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_GE(waited.count(), 4500);
-    EXPECT_LT(waited.count(), 6400);
+    EXPECT_GE(waited.count(), kTimeoutMs * 9 / 10);
+    EXPECT_LT(waited.count(), kReplyAfterMs - 100);
     ASSERT_EQ(bed->recorder.popups.size(), 1u);
     EXPECT_EQ(bed->recorder.popups[0].message, "登录错误");
     EXPECT_EQ(bed->recorder.popups[0].command, "QuitApplication");

@@ -177,7 +177,7 @@ TEST_F(ProtocolE2E, StatusReactionsFromTheServer) {
 TEST_F(ProtocolE2E, TransportFailuresOfferTheRetryAndTheQueueMovesOn) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    for (const std::string fault : {"mode=http500", "mode=close", "mode=delay&delay_ms=2500"}) {
+    for (const std::string fault : {"mode=http500", "mode=close", "mode=delay&delay_ms=1500"}) {
         NetworkRecorder recorder;
         server.ConfigureClient(1);
         Record(ProtocolId::FriendList);

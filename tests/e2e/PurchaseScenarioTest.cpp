@@ -189,7 +189,7 @@ TEST(PurchaseScenario, AnOrderQueuedBeforeALogoutNeverGoesOutAfterIt) {
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     TestServer& server = *game.Server();
     GameStateManager::Get().friendListLoaded = false;
-    server.SetFault("mode=status&status=-9992&delay_ms=3000");
+    server.SetFault("mode=status&status=-9992&delay_ms=300");
     ASSERT_TRUE(game.Tap("FriendPanel_MainField"));
     TandrelManager::Get().PurchaseProduct("town.ruby.60", false, -1, 0);
     const auto orderQueued = [] {

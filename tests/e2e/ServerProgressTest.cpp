@@ -5,11 +5,9 @@
 // the login after a restart on the same data folder, and each refusal changing nothing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -216,7 +214,7 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
                               std::to_string(end) + R"(,"DRAGON_NO":11,"DRAGON_RANK":1}}})");
         ASSERT_EQ(session.Send("tournament", "start", R"({"fn":7,"dn":11})")->GetInt("S"), 0);
         EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "before the end";
-        while (static_cast<int64_t>(std::time(nullptr)) <= end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(SleepUntilTheServerClockPasses(end));
         EXPECT_NE(session.Send("tournament", "finish", R"({"fn":8})")->GetInt("S"), 0) << "another building";
         const std::unique_ptr<PropertyTree> finish = session.Send("tournament", "finish", R"({"fn":7})");
         ASSERT_EQ(finish->GetInt("S"), 0);

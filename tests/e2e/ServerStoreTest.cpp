@@ -425,12 +425,16 @@ struct SampleSession {
         : server(false, data), login(server.Running() ? LogIn(session, kSampleMember) : nullptr) {}
 };
 
-// Runs the server for a second on the data folder, with the schema and data of the root folder;
-// what it says on its error stream goes to the errors file.
+// Runs the server on the data folder, with the schema and data of the root folder, until it has
+// opened its store (it writes its port file only then) or has ended refusing it, at most ten
+// seconds; what it says on its error stream goes to the errors file.
 int RunServerBriefly(const std::string& root, const std::string& data, const std::string& errors) {
-    const std::string command = BuildPath("tools/testserver/dragontown_testserver") + " --port 0 --port-file " +
-                                data + "/port --root " + root + " --data " + data + " >/dev/null 2>" + errors +
-                                " & pid=$!; sleep 1; kill $pid 2>/dev/null; wait $pid";
+    const std::string portFile = data + "/port";
+    const std::string command = "rm -f " + portFile + "; " + BuildPath("tools/testserver/dragontown_testserver") +
+                                " --port 0 --port-file " + portFile + " --root " + root + " --data " + data +
+                                " >/dev/null 2>" + errors + " & pid=$!; for i in $(seq 1000); do [ -s " + portFile +
+                                " ] || ! kill -0 $pid 2>/dev/null && break; sleep 0.01; done; "
+                                "kill $pid 2>/dev/null; wait $pid";
     return std::system(("bash -c '" + command + "'").c_str());
 }
 

@@ -88,7 +88,7 @@ public:
             const std::string contents((std::istreambuf_iterator<char>(log)),
                                        std::istreambuf_iterator<char>());
             if (contents.find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
@@ -108,7 +108,7 @@ public:
                 waitpid(pid_, &status, 0);
                 return -1;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -5,10 +5,7 @@
 // delivered the prizes into the town once and refuses the finish asked again.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "App/Clock.h"
@@ -142,8 +139,7 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     // which the driver's fast frame clock runs ahead of: the test lets the wall clock catch up.
     ASSERT_TRUE(game.WaitUntil([&] { return ServerSecond() > endSec; }, 100));
     EXPECT_EQ(own.GetTournamentState(), 3);
-    for (int wait = 0; std::time(nullptr) <= endSec && wait < 200; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(SleepUntilTheServerClockPasses(endSec));
     const int32_t goldBefore = own.gold, cashBefore = own.cash;
     const int32_t ballsBefore = HeldOf(own.dragonBalls, 7002), treasuresBefore = HeldOf(own.items, 3001);
     const size_t beforeFinish = SoundRecordMark();

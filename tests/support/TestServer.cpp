@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +31,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A freshly forked server writes its port within a millisecond or so: a longer pause between
+// looks would be most of the wait for every server a test starts.
 int ReadPort(const std::string& file, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
         std::ifstream in(file);
         int port = 0;
         if (in >> port && port > 0) return port;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (std::chrono::steady_clock::now() > deadline) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return 0;
 }
 
 size_t AppendText(char* data, size_t size, size_t count, void* user) {
@@ -281,6 +286,19 @@ bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         StepNetwork();
         HttpClient::Get().WaitForResults(1);
+    }
+    return true;
+}
+
+bool SleepUntilTheServerClockPasses(int64_t second, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::system_clock::now() + limit;
+    const auto next = std::chrono::system_clock::from_time_t(static_cast<std::time_t>(second + 1));
+    // time() reads a coarse clock that turns a tick after the precise one: after the sleep to the
+    // next second it may still say the old one for a few milliseconds.
+    while (static_cast<int64_t>(std::time(nullptr)) <= second) {
+        const auto now = std::chrono::system_clock::now();
+        if (now > deadline) return false;
+        std::this_thread::sleep_until(std::min(std::max(next, now + std::chrono::milliseconds(1)), deadline));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // client's protocol at it. Tests steer its faults and read the requests it decoded. A server that
 // keeps its store in memory is forked from the process's forking test server (ForkingTestServer.h);
 // one with a data folder is spawned.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -95,3 +96,6 @@ bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 bool PumpNetworkIdle(int timeoutMs = 10000);
 // A plain GET through libcurl; "" on failure.
 std::string HttpGetText(const std::string& url);
+// Sleeps until the server's clock (the system's, in whole seconds) is past the second, or at most
+// the limit; false when the limit came first.
+bool SleepUntilTheServerClockPasses(int64_t second, std::chrono::seconds limit = std::chrono::seconds(10));
