@@ -12,6 +12,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Adventure/SceneAdventureMain.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Battle/BattleTestSupport.h"
 #include "Network/NetworkUnit.h"
@@ -18,6 +19,9 @@
 #include "Scene/GameScene/Adventure/SceneAdventureMap.h"
 #include "Scene/GameScene/Adventure/SceneAdventureRetryPopup.h"
 #include "Scene/GameScene/Adventure/ServerMessageHandlerAdventure.h"
+#include "State/DragonData.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
 #include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "Battle/BattleTestSupport.h"
+#include "Scene/GameScene/Battle/BattleCombatant.h"
+#include "State/DragonData.h"
+#include "State/TownObject.h"
 #include "UI/UIPanel.h"
 
 namespace {

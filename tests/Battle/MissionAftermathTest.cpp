@@ -10,7 +10,14 @@
 #include "Battle/BattleScreensTestSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "App/GameRandom.h"
 #include "Battle/BattleTestSupport.h"
+#include "Graphics/SpriteResourceManager.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 

@@ -5,8 +5,15 @@
 #include "Battle/BattleTestSupport.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/DragonData.h"
 #include "State/FieldObjectData.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 
 namespace {
 

@@ -3,8 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "Battle/BattleScreensTestSupport.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Shop/RewardItem.h"
+#include "State/SceneCalls.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 
 class MissionBattleResultTest : public BattleScreensTest {
 protected:

@@ -3,8 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "Battle/BattleScreensTestSupport.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 
 class MissionBattleSetItemTest : public BattleScreensTest {
 protected:

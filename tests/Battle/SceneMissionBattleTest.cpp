@@ -4,13 +4,26 @@
 
 #include <cstdint>
 
+#include "App/LocalizedTextTable.h"
+#include "App/ScreenMetrics.h"
 #include "Battle/BattleTestSupport.h"
 #include "Graphics/RgbaImage.h"
 #include "Graphics/TextureManager.h"
+#include "Network/NetworkUnit.h"
+#include "Scene/GameScene/Battle/BattleCombatant.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/FieldEvent.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
 #include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/Sprite.h"
 #include "UI/UIPanelImage.h"
+#include "UI/UISpriteBox.h"
 #include "support/GlTestContext.h"
 
 namespace {

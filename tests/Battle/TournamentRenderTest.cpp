@@ -7,10 +7,15 @@
 
 #include "Battle/BattleTestSupport.h"
 #include "Graphics/GraphicFont.h"
+#include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
+#include "State/DragonData.h"
+#include "State/SceneCalls.h"
 #include "State/TournamentRecord.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Breeding/BreedingTestSupport.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "State/DragonData.h"
+#include "State/LairData.h"
+#include "State/MatingData.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 

@@ -3,9 +3,18 @@
 // list, and the unlock with its analytics report.
 #include <gtest/gtest.h>
 
+#include "App/LocalizedTextTable.h"
+#include "App/UserSettingsStore.h"
 #include "Breeding/BreedingTestSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
 #include "support/PopupDismissal.h"
 
 namespace {

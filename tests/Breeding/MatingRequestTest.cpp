@@ -3,10 +3,20 @@
 // sprite offsets, the parts-grade hints, and the clicks with their checks, popups and requests.
 #include <gtest/gtest.h>
 
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "Breeding/BreedingTestSupport.h"
 #include "Data/LairExpandMasterRecord.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 
 namespace {

@@ -5,12 +5,22 @@
 
 #include <memory>
 
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Breeding/BreedingTestSupport.h"
 #include "Data/LairExpandMasterRecord.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Platform/TandrelPlatformIOS.h"
+#include "State/GameStateManager.h"
+#include "State/LairData.h"
+#include "State/MatingData.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 #include "support/SocialShareDouble.h"
 

@@ -10,9 +10,21 @@
 #include <set>
 #include <sstream>
 
+#include "App/LocalizedTextTable.h"
+#include "App/ResourceFolders.h"
+#include "App/TextFormat.h"
 #include "Dragons/DragonScreensTestSupport.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Dragons/SceneDragonGrow.h"
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "State/DragonData.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
+#include "UI/UITemplateStore.h"
 #include "support/GlTestContext.h"
 #include "UI/Sprite.h"
 #include "UI/TutorialManager.h"

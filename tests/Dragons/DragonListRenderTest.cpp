@@ -5,6 +5,10 @@
 
 #include "Dragons/DragonScreensTestSupport.h"
 #include "Scene/GameScene/Dragons/SceneDragonGrow.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "State/DragonData.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
 

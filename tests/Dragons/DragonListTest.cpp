@@ -4,10 +4,21 @@
 // friend's town.
 #include <gtest/gtest.h>
 
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
 #include "Dragons/DragonScreensTestSupport.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/UIScrollablePanel.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {

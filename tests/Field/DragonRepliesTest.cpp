@@ -12,6 +12,8 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "support/TownNumbers.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"

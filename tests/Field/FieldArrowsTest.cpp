@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/TutorialManager.h"
+#include "UI/UIElement.h"
 
 namespace {
 

@@ -5,6 +5,13 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/FieldEvent.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "UI/UIPanelImage.h"
 #include "support/GlTestContext.h"
 

@@ -3,6 +3,8 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 

@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "UI/Sprite.h"
 #include "UI/UIElement.h"
 #include "support/GlTestContext.h"
 #include "support/ScaledSampleTown.h"

@@ -4,6 +4,7 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "UI/UIPanelImage.h"
 

@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIStatic.h"

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"

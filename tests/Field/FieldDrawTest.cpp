@@ -8,6 +8,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolders.h"
 

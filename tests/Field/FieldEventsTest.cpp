@@ -5,8 +5,10 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
+#include "State/FieldEvent.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 

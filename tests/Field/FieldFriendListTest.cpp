@@ -13,6 +13,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"

@@ -1,6 +1,10 @@
 // Placing a pending order on the field: where the preview lands, what it is, and the move mode.
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/Drawable.h"
 
 namespace {

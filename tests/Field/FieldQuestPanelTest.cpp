@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "App/AppConfig.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "State/FieldEvent.h"
 #include "support/TempFolders.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"

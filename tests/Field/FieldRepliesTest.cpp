@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"

@@ -4,16 +4,21 @@
 #include <vector>
 
 #include "App/AppConfig.h"
+#include "App/Clock.h"
 #include "App/GameRandom.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/QuadBatch.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/SpritedObject.h"
 #include "State/DragonData.h"
+#include "State/GameStateManager.h"
 #include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "UI/Sprite.h"
+#include "UI/UIElement.h"
 #include "support/GlTestContext.h"
 
 namespace {

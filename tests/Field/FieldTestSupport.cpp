@@ -14,8 +14,14 @@
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
+#include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/Buff.h"
 #include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
@@ -58,6 +64,39 @@ void UseDesignScreen() {
     SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
     InitScreenMetrics();
     GetUICamera().SetPosition({kDesignScreenWidth / 2, kDesignScreenHeight / 2}, true);
+}
+
+void FieldWorldTest::SetUp() {
+    StateTest::SetUp();
+    ReturnFieldToNormalMode(SceneMainField::Get());
+    manager_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
+}
+
+void FieldWorldTest::TearDown() {
+    manager_.RemoveAllObjects();
+    ReturnFieldToNormalMode(SceneMainField::Get());
+    StateTest::TearDown();
+}
+
+FieldObjectMasterRecord& FieldWorldTest::AddClass(int32_t id, int32_t width, int32_t height, int32_t overlap,
+                                                  const std::string& image) {
+    FieldObjectMasterRecord& row = Store().fieldObjects[id];
+    row.id = id;
+    row.width = width;
+    row.height = height;
+    row.overlap = overlap;
+    row.image = image;
+    return row;
+}
+
+void FieldWorldTest::AddBuff(const std::string& effectType, int32_t percent) {
+    Buff buff;
+    buff.name = effectType;
+    buff.effects = {{effectType, percent}};
+    buff.endDate = kNowMs / 1000 + 3600;
+    buff.dailyEndHour = 23;
+    buff.dailyEndMinute = 59;
+    State().buffs.push_back(buff);
 }
 
 void FieldSceneTest::SetUp() {
@@ -178,6 +217,8 @@ void FieldServerTest::TearDown() {
     SetTimeSource({});
     SetServerTimeMs(GetTimeMs());
 }
+
+SceneMainField& FieldServerTest::Field() { return SceneMainField::Get(); }
 
 TownObject& FieldServerTest::OwnTown() { return *GameStateManager::Get().GetMyTown(); }
 

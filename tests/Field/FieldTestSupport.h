@@ -11,19 +11,22 @@
 
 #include "Data/DataManager.h"
 #include "Graphics/RgbaImage.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/Buff.h"
 #include "State/StateTestSupport.h"
-#include "State/TownObject.h"
+#include "UI/UIGeometry.h"
 #include "support/NetworkRecorder.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
 class DragonData;
 class DragonSprite;
+class FieldObjectData;
+class SceneMainField;
+class TownObject;
 class UIElement;
+struct FieldObjectMasterRecord;
 
 // The field scene lives for the run: a test that ended in town edit or with a selection would
 // hand its mode to the next test, which then plays or taps nothing. Fixtures call this on both
@@ -42,40 +45,15 @@ void UseDesignScreen();
 
 class FieldWorldTest : public StateTest {
 protected:
-    void SetUp() override {
-        StateTest::SetUp();
-        ReturnFieldToNormalMode(SceneMainField::Get());
-        manager_.SetGridSize(TownObject::kFieldCells, TownObject::kFieldCells);
-    }
-
-    void TearDown() override {
-        manager_.RemoveAllObjects();
-        ReturnFieldToNormalMode(SceneMainField::Get());
-        StateTest::TearDown();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
     // Files a field-object class: footprint, placement type ("overlap") and picture names.
     FieldObjectMasterRecord& AddClass(int32_t id, int32_t width, int32_t height, int32_t overlap = 0,
-                                      const std::string& image = "") {
-        FieldObjectMasterRecord& row = Store().fieldObjects[id];
-        row.id = id;
-        row.width = width;
-        row.height = height;
-        row.overlap = overlap;
-        row.image = image;
-        return row;
-    }
+                                      const std::string& image = "");
 
     // A buff of one effect in force for the next hour, all day long.
-    void AddBuff(const std::string& effectType, int32_t percent) {
-        Buff buff;
-        buff.name = effectType;
-        buff.effects = {{effectType, percent}};
-        buff.endDate = kNowMs / 1000 + 3600;
-        buff.dailyEndHour = 23;
-        buff.dailyEndMinute = 59;
-        State().buffs.push_back(buff);
-    }
+    void AddBuff(const std::string& effectType, int32_t percent);
 
     RanchOnTileObjectManager manager_;
 };
@@ -152,7 +130,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    SceneMainField& Field() { return SceneMainField::Get(); }
+    SceneMainField& Field();
     TownObject& OwnTown();
     // Files a friend's town and shows it, as a visit does.
     TownObject& VisitFriend(int32_t accountNo);

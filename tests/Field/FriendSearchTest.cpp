@@ -15,6 +15,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"

@@ -9,6 +9,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "State/ResearchTrailTable.h"

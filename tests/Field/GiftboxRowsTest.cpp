@@ -8,7 +8,13 @@
 #include "App/LocalizedTextTable.h"
 #include "App/UserSettingsStore.h"
 #include "Field/GiftboxTestSupport.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Gifts/GiftboxEntry.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/TownObject.h"
+#include "UI/UIElement.h"
+#include "UI/UIPanel.h"
 
 namespace giftbox_rows_test {
 

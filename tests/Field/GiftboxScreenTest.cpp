@@ -7,11 +7,19 @@
 
 #include "App/LocalizedTextTable.h"
 #include "Field/GiftboxTestSupport.h"
+#include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/SceneGiftPopup.h"
+#include "Scene/GameScene/Gifts/SceneGiftbox.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIScrollablePanel.h"
+#include "support/GiftsLogin.h"
 
 namespace giftbox_screen_test {
 

@@ -2,69 +2,24 @@
 // The inventory against the local test server: the town field opened with the inventory's own four
 // scenes registered beside stand-ins of the screens they hand over to, the login fixture's stored
 // items in the own town.
-#include <algorithm>
-#include <memory>
+#include <cstdint>
 #include <string>
 
-#include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
-#include "Platform/AnalyticsLog.h"
-#include "Scene/GameScene/Inventory/SceneInventory.h"
-#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
-#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
-#include "Scene/GameScene/Shop/SceneTreasurePopup.h"
-#include "State/InventoryItem.h"
-#include "UI/Scene.h"
-#include "UI/SceneManager.h"
+
+class SceneInventory;
 
 class InventoryServerTest : public FieldShownOnServerTest {
 protected:
     static constexpr const char* kStandIns[] = {"ShopDragonSelect", "TreasurePopup", "KakaoFriend",
                                                 "Loading"};
 
-    void SetUp() override {
-        FieldShownOnServerTest::SetUp();
-        if (HasFatalFailure()) return;
-        SceneManager::Get().Shutdown();
-        for (const char* name : kStandIns) {
-            const std::string scene = name;
-            SceneManager::RegisterScene(scene, [scene] { return std::make_unique<Scene>(scene); });
-        }
-        SceneInventory::Register();
-        SceneManager::Get().Init();
-        Show(SceneMainField::kSceneName);
-        SendQueued();
-        server.Clear();
-        Field().objects.RebuildDrawOrder();
-        RegisterInventoryReplyHandlers();
-        SetServerTimeMs(now);
-        RewardItemList::Get().Clear();
-        AnalyticsLog::Get().Clear();
-        SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
-        SceneShopDragonSelect::Get().SetOpener("", -1, -1);
-    }
-    void TearDown() override {
-        SceneTreasurePopup::Get().SetTreasureBox(-1, -1);
-        SceneShopDragonSelect::Get().SetOpener("", -1, -1);
-        RewardItemList::Get().Clear();
-        FieldShownOnServerTest::TearDown();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
-    SceneInventory& Inventory() { return *GetSceneInventory(); }
-    int32_t Held(int32_t itemId) {
-        const auto found = OwnTown().items.find(itemId);
-        return found == OwnTown().items.end() ? 0 : found->second->count;
-    }
-    bool Called(const std::string& call) const {
-        return std::find(recorder.calls.begin(), recorder.calls.end(), call) != recorder.calls.end();
-    }
-    std::string Popup() const {
-        return recorder.popups.empty() ? std::string() : recorder.popups.back().message;
-    }
-    void ForgetCalls() {
-        recorder.calls.clear();
-        recorder.popups.clear();
-        recorder.alerts.clear();
-    }
+    SceneInventory& Inventory();
+    int32_t Held(int32_t itemId);
+    bool Called(const std::string& call) const;
+    std::string Popup() const;
+    void ForgetCalls();
 };

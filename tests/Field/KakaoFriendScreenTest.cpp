@@ -23,6 +23,7 @@
 #include "Platform/LocalGameService.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextInputBridge.h"
 #include "App/UserSettingsStore.h"
@@ -15,11 +16,18 @@
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "Scene/GameScene/Gifts/MessageWallEntry.h"
+#include "Scene/GameScene/Gifts/SceneMessageWall.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace message_wall_test {
 

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "Field/GiftboxTestSupport.h"
+#include "Scene/GameScene/Gifts/GiftboxEntry.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace money_tree_board_test {
 

@@ -11,9 +11,13 @@
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
 #include "Field/GiftboxTestSupport.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace money_tree_list_test {
 

@@ -11,6 +11,7 @@
 #include "App/LocalizedTextTable.h"
 #include "Data/MuseumRewardSlot.h"
 #include "Field/MuseumTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 

@@ -10,6 +10,7 @@
 #include "Data/DataManager.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/FieldObjectData.h"

@@ -8,7 +8,9 @@
 
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 #include "State/DragonData.h"
+#include "State/GameStateManager.h"
 #include "State/StateTestSupport.h"
+#include "State/TownObject.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"

@@ -7,9 +7,13 @@
 
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"

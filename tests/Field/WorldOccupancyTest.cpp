@@ -1,9 +1,12 @@
 // The object manager: ids, the placement rules and the occupied, blocking and standing cells.
+#include "App/Clock.h"
 #include "App/GameRandom.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Drawing order, child widgets, picking and footprint grids of the field's objects.
 #include <filesystem>
 
+#include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
@@ -8,9 +9,12 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/ObjectsByRecordNo.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
+#include "State/TownObject.h"
 #include "UI/Sprite.h"
+#include "UI/UIElement.h"
 #include "support/GlTestContext.h"
 #include "support/TempFolders.h"
 

@@ -1,9 +1,16 @@
 // The NPC dialogue over the sample bundle: the pages a quest or a locked land tells, the speaker
 // panels while the speaker changes, one page per touch, and what the end of a start or a finish
 // dialogue leaves behind.
+#include "App/LocalizedTextTable.h"
+#include "App/UserSettingsStore.h"
 #include "Quest/QuestTestSupport.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 
 namespace {

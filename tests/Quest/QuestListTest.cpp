@@ -1,7 +1,16 @@
 // The quest list over the sample bundle: what a page shows (conditions, progress, price), the cash
 // finish it sends for its own quest, paging between open quests and into their dialogue, and the
 // developer reset that stays hidden and silent without the developer switch.
+#include "App/LocalizedTextTable.h"
+#include "App/UserSettingsStore.h"
+#include "Network/NetworkUnit.h"
 #include "Quest/QuestTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 
 namespace {
 

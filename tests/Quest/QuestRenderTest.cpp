@@ -6,7 +6,13 @@
 
 #include <algorithm>
 
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
 #include "Quest/QuestTestSupport.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"

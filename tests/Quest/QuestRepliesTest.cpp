@@ -1,10 +1,19 @@
 // The quest replies: quest/reward (10000) pays the items its REWARD lists and nothing past its
 // bounds; quest/unlock (10001) marks the field's kept quest paid and plays its finish dialogue, and
 // a refusal changes nothing.
+#include "App/UserSettingsStore.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Quest/QuestTestSupport.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/SceneNPCTalk.h"
+#include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
 #include "State/AccountReset.h"
+#include "State/GameStateManager.h"
+#include "State/ItemCount.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
+#include "App/ResourceFolders.h"
 #include "State/StateTestSupport.h"
 
 #include "State/ResearchTrailTable.h"
 #include "State/FieldObjectData.h"
+#include "State/TownObject.h"
 
 namespace {
 

@@ -10,13 +10,17 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
 #include "Shop/RewardScreensTestSupport.h"
 #include "Scene/GameScene/Shop/ShopAccountHooks.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 
 namespace {

@@ -7,7 +7,10 @@
 
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Shop/ShopRenderSupport.h"
+#include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "support/GoldenImage.h"
 
 namespace inventory_render_test {

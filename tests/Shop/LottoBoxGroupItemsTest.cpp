@@ -8,11 +8,14 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Shop/RewardScreensTestSupport.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
 namespace {

@@ -3,14 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Shop/RewardBoxRow.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Shop/RewardScreensTestSupport.h"
+#include "UI/SceneManager.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Shop/ShopRenderSupport.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
 #include "support/GoldenImage.h"
 
 namespace {

@@ -3,8 +3,20 @@
 // path word, the day rollover, the info overlay, the exit, the scroll save and the limit table.
 #include <gtest/gtest.h>
 
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "Network/NetworkUnit.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Shop/ShopCatalogTestSupport.h"
 #include "State/AccountReset.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIGeometry.h"
+#include "UI/UIPanel.h"
+#include "UI/UIScrollablePanel.h"
 
 namespace {
 

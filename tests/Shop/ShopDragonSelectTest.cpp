@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
+#include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Shop/RewardScreensTestSupport.h"
 #include "State/DragonData.h"
 #include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 

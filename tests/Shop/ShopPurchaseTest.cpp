@@ -6,13 +6,22 @@
 
 #include <functional>
 
+#include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Shop/ShopCatalogTestSupport.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
+#include "UI/PopupRequest.h"
+#include "UI/SceneManager.h"
 
 namespace {
 

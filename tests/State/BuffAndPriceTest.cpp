@@ -1,3 +1,8 @@
+#include "State/Buff.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 namespace {

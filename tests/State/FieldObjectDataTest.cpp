@@ -1,3 +1,8 @@
+#include "App/Clock.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 #include "State/OBJECT_KIND.h"

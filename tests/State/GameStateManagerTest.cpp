@@ -1,3 +1,6 @@
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 #include "App/GameRandom.h"

@@ -1,3 +1,9 @@
+#include "App/UserSettingsStore.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 #include <string_view>

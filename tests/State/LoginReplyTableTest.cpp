@@ -1,6 +1,9 @@
 // The login reply's table of parts: the state's own places take no folder's reader.
+#include "App/Clock.h"
 #include "Network/ServerMessageHandler.h"
+#include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
+#include "State/ServerMessageHandlerAuth.h"
 #include "StateTestSupport.h"
 
 namespace {

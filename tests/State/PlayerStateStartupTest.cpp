@@ -1,3 +1,7 @@
+#include "App/Clock.h"
+#include "App/UserSettingsStore.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
 #include "StateTestSupport.h"
 
 #include "Network/NetworkUnit.h"

@@ -1,3 +1,9 @@
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Startup/SceneTitle.h"
+#include "State/GameStateManager.h"
+#include "State/SceneCalls.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 #include "Network/NetworkUnit.h"
 

@@ -1,3 +1,6 @@
+#include "App/UserSettingsStore.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 #include "State/OBJECT_KIND.h"

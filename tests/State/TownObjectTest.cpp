@@ -1,3 +1,7 @@
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/TournamentRecord.h"
+#include "State/TownObject.h"
 #include "StateTestSupport.h"
 
 #include "App/Clock.h"

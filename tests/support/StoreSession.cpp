@@ -7,6 +7,7 @@
 #include "App/StringUtil.h"
 #include "Network/ByteCodecs.h"
 #include "Network/NetworkUnit.h"
+#include "Network/ServerMessageHandler.h"
 #include "Network/SocialNetworkDelegate.h"
 
 namespace {
