@@ -33,7 +33,7 @@ bool GlTexture::Upload(const RgbaImage& image) {
     height_ = image.height;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.pixels.data());
-    alphaMask_.assign(static_cast<size_t>(width_) * height_, 0);
+    alphaMask_.reset(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width_) * height_)));
     CopyAlpha(image, 0, 0);
     return true;
 }
@@ -48,7 +48,8 @@ bool GlTexture::Allocate(int width, int height) {
     // border repeating its edge), so the driver's storage needs no clearing, and a full-size zero
     // image would cost as much memory again as the page itself while it is copied.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    alphaMask_.assign(static_cast<size_t>(width) * height, 0);
+    // Cleared: what lies between the pictures is transparent to hit tests.
+    alphaMask_.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * height, 1)));
     return true;
 }
 
@@ -73,9 +74,10 @@ void GlTexture::UploadPart(const RgbaImage& image, int x, int y) {
 }
 
 void GlTexture::CopyAlpha(const RgbaImage& image, int x, int y) {
+    if (!alphaMask_) return;  // no memory for the mask: hit tests find the texture empty
     for (int row = 0; row < image.height; ++row) {
         const uint8_t* source = image.Row(row);
-        uint8_t* target = alphaMask_.data() + static_cast<size_t>(y + row) * width_ + x;
+        uint8_t* target = alphaMask_.get() + static_cast<size_t>(y + row) * width_ + x;
         for (int column = 0; column < image.width; ++column) {
             target[column] = source[column * 4 + 3];
         }
@@ -90,5 +92,5 @@ void GlTexture::Release() {
         glDeleteTextures(1, &name);
         glName_ = 0;
     }
-    alphaMask_.clear();
+    alphaMask_.reset();
 }

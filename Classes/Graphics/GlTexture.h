@@ -3,9 +3,10 @@
 // released texture can be loaded again) and its alpha mask for exact hit tests. The GL name is
 // deleted when the texture is released or destroyed; pieces share the texture through shared_ptr.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "Graphics/RgbaImage.h"
 
@@ -38,17 +39,26 @@ public:
     int Height() const { return height_; }
     const std::string& SourceName() const { return sourceName_; }
     // One byte of alpha per pixel, rows top to bottom; empty when not loaded.
-    const std::vector<uint8_t>& AlphaMask() const { return alphaMask_; }
+    std::span<const uint8_t> AlphaMask() const {
+        return {alphaMask_.get(), alphaMask_ ? static_cast<size_t>(width_) * height_ : 0};
+    }
 
 private:
     bool CreateName();
     void CopyAlpha(const RgbaImage& image, int x, int y);
 
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+
     unsigned glName_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::string sourceName_;
-    std::vector<uint8_t> alphaMask_;
+    // From malloc or calloc, not a vector: a vector clears what an image then overwrites whole,
+    // and writes all of a page's mask (8 MB for a 4096 x 2048 page), where calloc takes fresh
+    // pages that are zero already, so a page's mask costs only the rows its pictures fill.
+    std::unique_ptr<uint8_t[], FreeBytes> alphaMask_;
 };
 
 using GlTexturePtr = std::shared_ptr<GlTexture>;

@@ -80,6 +80,8 @@ TEST_F(TexturePagePackerTest, PicturesArePlacedLowestFirstWithABorderAndLargeOne
     const PagePlace a = packer.Find("a");
     EXPECT_EQ(AlphaAt(a, a.x + a.width, a.y + 5), 20);
     EXPECT_EQ(AlphaAt(b, b.x - 1, b.y + 5), bAlpha);
+    // Where no picture lies, the page is transparent to hit tests.
+    EXPECT_EQ(AlphaAt(a, kPage - 1, kPage - 1), 0);
     EXPECT_FALSE(packer.Find("missing"));
 }
 

@@ -473,6 +473,7 @@ int main(int argc, char** argv) {
     InstallRoutes(http, "http", game, accounts, log, faults, controls, options.root);
     server::HttpListener https;
     InstallRoutes(https, "https", game, accounts, log, faults, controls, options.root);
+    bool forked = false;
     if (options.forkServer >= 0) {
         if (!IsSingleThreaded()) {
             std::fprintf(stderr, "testserver: cannot fork servers from a process with threads\n");
@@ -493,6 +494,17 @@ int main(int argc, char** argv) {
         // cool-downs a server started now would.
         town.MoveSeededCooldowns(seededAt, static_cast<int64_t>(std::time(nullptr)));
         game.ReseedLoginKeys();
+        forked = true;
     }
-    return Serve(options, game, http, https);
+    const int status = Serve(options, game, http, https);
+    if (forked) {
+        // A forked server ends without the exit handlers: nearly all of its heap is the forking
+        // server's, which that server's own exit checks for leaks, and the leak checker scanning
+        // it again at the end of every test was a fifth of the field tests' CPU under the
+        // sanitizers. The serving code is leak-checked in the servers spawned with a data folder
+        // (the store tests), which end through main's return. Its log is flushed first.
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return status;
 }
