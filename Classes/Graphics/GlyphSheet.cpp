@@ -4,8 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <utility>
 
 #include "Graphics/GlyphPage.h"
 #include "Graphics/SdlSurfacePtr.h"
