@@ -200,7 +200,7 @@ void StartEngine(unsigned int randomSeed) {
     RegisterBattleReplyHandlers();
     RegisterResearchReplyHandlers();
     RegisterFriendReplyHandlers();
-    TandrelViewController::SetFriendsLoadedRefresh(RefreshScreensAfterFriendsLoaded);
+    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded());
     RegisterQuestReplyHandlers();
     RegisterTournamentReplyHandlers();
     RegisterAdventureReplyHandlers();

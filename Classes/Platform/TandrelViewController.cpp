@@ -100,24 +100,31 @@ void TandrelViewController::switchUserAlert(const PlatformNotification& notifica
 }
 
 namespace {
-std::function<void()>& FriendsLoadedRefresh() {
-    static std::function<void()> refresh;
-    return refresh;
+TandrelViewController::FriendsLoadedSteps& FriendsLoaded() {
+    static TandrelViewController::FriendsLoadedSteps steps;
+    return steps;
+}
+
+void RunStep(const std::function<void()>& step) {
+    if (step) step();
 }
 }  // namespace
 
-void TandrelViewController::SetFriendsLoadedRefresh(std::function<void()> refresh) {
-    FriendsLoadedRefresh() = std::move(refresh);
+void TandrelViewController::SetFriendsLoadedSteps(FriendsLoadedSteps steps) {
+    FriendsLoaded() = std::move(steps);
 }
 
 void TandrelViewController::afterLoadFriendsData(const PlatformNotification& notification) {
     const std::string playerId = ObjectText(notification);
     GameStateManager& state = GameStateManager::Get();
     state.platformUserId = playerId;
+    const FriendsLoadedSteps& steps = FriendsLoaded();
     if (state.ownAccountNo != 0 && state.ownAccountNo != -1) {
         state.profiles[state.ownAccountNo] = {0, "",
                                               "url://tandrel/game/gc/profimg/" + playerId + "_prof.jpg"};
+        RunStep(steps.reloadFieldPortraits);
     }
+    RunStep(steps.clearFriendScreen);
     TandrelManager::Get().LoadFriendsList();
-    if (FriendsLoadedRefresh()) FriendsLoadedRefresh()();
+    RunStep(steps.refreshFriendScreen);
 }

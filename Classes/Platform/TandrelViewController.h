@@ -16,10 +16,16 @@ public:
     static void afterLoginPlatformDid(const PlatformNotification& notification);
     static void switchUserAlert(const PlatformNotification& notification);
     static void afterLoadFriendsData(const PlatformNotification& notification);
-    // What the shown screens do once the game-service friends were loaded (the friend screen starts
-    // afresh, the portraits, the friend tab); filled by the game's start-up, since this layer sees
-    // no scene.
-    static void SetFriendsLoadedRefresh(std::function<void()> refresh);
+    // What the screens do once the game-service friends were loaded; filled by the game's start-up,
+    // since this layer sees no scene. They run in the order of the members, around the reload of the
+    // platform friend list: the portraits and the friend screen's forgetting before it, the shown
+    // friend screen's refresh after it.
+    struct FriendsLoadedSteps {
+        std::function<void()> reloadFieldPortraits;  // the shown town field asks its portraits again
+        std::function<void()> clearFriendScreen;     // the friend screen forgets its lists
+        std::function<void()> refreshFriendScreen;   // the shown friend screen asks its tab again
+    };
+    static void SetFriendsLoadedSteps(FriendsLoadedSteps steps);
     // Writes the switch question into the alert about to open; false when there is no alert to
     // write it into. Filled by the alert's folder.
     static void SetSwitchQuestionWriter(std::function<bool(const std::string& question)> writer);

@@ -5,28 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/UserSettingsStore.h"
+#include "Field/FieldTestSupport.h"
 #include "Graphics/TextureManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelManager.h"
+#include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
-#include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/AccountReset.h"
-#include "State/MasterRows.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/MasterRows.h"
 #include "State/TandrelInfo.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
-#include "App/LocalizedTextTable.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -375,7 +376,7 @@ namespace {
 // Once the game-service friends are loaded, the shown field asks for the portraits again; the own
 // portrait now has the signed-in player's key.
 TEST_F(FieldFriendListTest, LoadedGameServiceFriendsRefreshTheShownFieldsPortraits) {
-    TandrelViewController::SetFriendsLoadedRefresh(RefreshScreensAfterFriendsLoaded);
+    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded());
     const std::string key = MakeProfileImageKey("G:77");
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown);
@@ -387,7 +388,39 @@ TEST_F(FieldFriendListTest, LoadedGameServiceFriendsRefreshTheShownFieldsPortrai
             EXPECT_EQ(ProfileImageManager::Get().accountUrls[own->accountNo], key);
         }
     }
-    TandrelViewController::SetFriendsLoadedRefresh({});
+    TandrelViewController::SetFriendsLoadedSteps({});
+}
+
+// The screens forget their friend lists before the platform friend list is read again, and the shown
+// friend screen asks again only after it; the portraits come first, and only with an account.
+TEST_F(FieldFriendListTest, LoadedGameServiceFriendsRunTheScreenStepsAroundTheFriendListReload) {
+    std::vector<std::string> steps;
+    auto note = [&steps](const char* step) {
+        return [&steps, step] {
+            steps.push_back(std::string(step) + " " +
+                            std::to_string(TandrelManager::Get().platformFriends.size()));
+        };
+    };
+    TandrelViewController::SetFriendsLoadedSteps({note("portraits"), note("clear"), note("refresh")});
+    TandrelPlatformIOS::sharedInstance().setFriendsData({{"G:5", 5}});
+    const int32_t account = GameStateManager::Get().ownAccountNo;
+    struct Case {
+        int32_t account;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {{account, {"portraits 2", "clear 2", "refresh 1"}}, {0, {"clear 2", "refresh 1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        steps.clear();
+        TandrelManager::Get().platformFriends = {{"G:1", 1}, {"G:2", 2}};
+        GameStateManager::Get().ownAccountNo = c.account;
+        TandrelViewController::afterLoadFriendsData({kNotifyFriendsDataLoaded, std::string("G:77"), {}});
+        EXPECT_EQ(steps, c.steps);
+    }
+    GameStateManager::Get().ownAccountNo = account;
+    TandrelViewController::SetFriendsLoadedSteps({});
+    TandrelPlatformIOS::sharedInstance().setFriendsData({});
+    TandrelManager::Get().platformFriends.clear();
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST_F(FriendListPagingTest, PagesAppendAfterTheShownUnitsAndAFirstPageReplacesT
     EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{11, 12, 13}));
     EXPECT_EQ(list.shownCount, 3);
     EXPECT_EQ(list.lastPageAsked, 1);
+    EXPECT_EQ(list.lastPage, 1) << "a first list has one page";
     EXPECT_TRUE(list.loaded);
     EXPECT_EQ(FriendPagingAccounts(list.cachedEntries), (std::vector<int>{11, 12, 13}));
 
@@ -129,11 +130,14 @@ TEST_F(FriendListPagingTest, PagesAppendAfterTheShownUnitsAndAFirstPageReplacesT
     EXPECT_EQ(FriendPagingAccounts(merge.units), (std::vector<int>{11, 12, 13}));
     EXPECT_EQ(list.shownCount, 3) << "the shown count follows the units placed";
 
-    // After a reset the next first page is cached afresh.
+    // After a reset the next first page is cached afresh, and the pages of the search it replaced
+    // (page 2 of 3 asked) do not follow it.
     list.Reset();
     merge = FriendPagingMerge(list, FriendPagingPage("", {21}));
     EXPECT_EQ(FriendPagingAccounts(list.cachedEntries), (std::vector<int>{21}));
     EXPECT_EQ(list.shownCount, 1);
+    EXPECT_EQ(list.lastPage, 1);
+    EXPECT_FALSE(list.CanAskNextPage());
 }
 
 TEST_F(FriendListPagingTest, AnEmptyTreeRebuildsFromTheCacheEvenAfterTheLoadedMarkWasCleared) {

@@ -151,6 +151,21 @@ protected:
         return popup->buttons.front().target + ":" + popup->buttons.front().command;
     }
     int64_t Seconds() const { return GetServerTimeMs() / 1000; }
+    // The search tab shown and "Wr" typed: its first page of three holds one player, 30004.
+    void SearchWrWithThreePages() {
+        Open(SceneKakaoFriend::kSearchTab);
+        Answer();
+        TextInputBridge& input = TextInputBridge::Get();
+        Click("InputPanel_KakaoFriend");
+        ASSERT_TRUE(input.TypeText("Wr"));
+        input.PressReturn();
+        Screen().OnUpdate();
+        server.QueueReply(
+            "friend", "find",
+            R"({"S":0,"D":{"PAGE":1,"MAX_PAGE":3,"LIST":[{"ACCOUNT_NO":30004,"TOWN_LEVEL":2}]}})");
+        Answer();
+        ASSERT_EQ(Screen().searchPaging.lastPage, 3);
+    }
 };
 
 TEST_F(KakaoFriendScreen, TheSearchTabShowsRecommendationsAndANewSearchStartsAtPageOne) {
@@ -265,6 +280,33 @@ TEST_F(KakaoFriendScreen, PlatformFriendsAreAskedInBatchesFromTheEndOfTheirList)
         return text;
     };
     EXPECT_EQ(batches, (std::vector<std::string>{range(120, 71), range(70, 21), range(20, 1)}));
+    EXPECT_TRUE(screen.pendingMemberNos.empty());
+}
+
+TEST_F(KakaoFriendScreen, ARefusedFriendBatchIsAskedAgainOnTheNextPull) {
+    std::vector<TandrelManager::PlatformFriend>& friends = TandrelManager::Get().platformFriends;
+    friends.clear();
+    for (int32_t i = 1; i <= 60; ++i) friends.push_back({"g-" + std::to_string(i), i});
+    GameStateManager::Get().friendListLoaded = true;
+    Open(SceneKakaoFriend::kFriendTab);
+    SceneKakaoFriend& screen = Screen();
+    server.QueueReply("friend", "kakao_friend_list",
+                      R"({"S":0,"D":{"LIST":[)" + FriendRow(20002, 220, "Y", 0) + "]}}");
+    ASSERT_EQ(Answer().size(), 1u);
+    // The short strip stands pulled past its end: the second batch, which the server refuses.
+    server.QueueReply("friend", "kakao_friend_list", R"({"S":-1})");
+    screen.OnUpdate();
+    const std::vector<ServerLogEntry> refused = Answer();
+    ASSERT_EQ(Actions(refused), (std::vector<std::string>{"friend/kakao_friend_list"}));
+    EXPECT_FALSE(screen.friendRequesting) << "the refusal ends the wait";
+    server.QueueReply("friend", "kakao_friend_list",
+                      R"({"S":0,"D":{"LIST":[)" + FriendRow(20003, 230, "N", 0) + "]}}");
+    screen.OnUpdate();
+    const std::vector<ServerLogEntry> again = Answer();
+    ASSERT_EQ(Actions(again), (std::vector<std::string>{"friend/kakao_friend_list"}));
+    EXPECT_EQ(Body(again[0], "m"), Body(refused[0], "m")) << "the same players are asked again";
+    EXPECT_EQ(Body(again[0], "m"), "10,9,8,7,6,5,4,3,2,1");
+    EXPECT_NE(Unit(screen.friendPanel, "Slot_FriendAdd_20003"), nullptr);
     EXPECT_TRUE(screen.pendingMemberNos.empty());
 }
 
@@ -431,10 +473,15 @@ TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATimeAndOneThatCannotComeCount
     struct Case {
         const char* name;
         const char* firstId;  // the platform id of the queue's first player
+        const char* answer;   // the game service's photo bytes for it; null: not answered yet
         int32_t batchAfterArrivals;
     };
     // 29 of the first batch arrive; the first player's picture decides whether the batch is done.
-    const Case cases[] = {{"under way", "g-q0", 1}, {"no platform id", "", 15}, {"null id", "null", 15}};
+    const Case cases[] = {{"under way", "g-q0", nullptr, 1},
+                          {"no platform id", "", nullptr, 15},
+                          {"null id", "null", nullptr, 15},
+                          {"answered without a photo", "g-q0", "", 15},
+                          {"answered with what is no picture", "g-q0", "<html>no photo</html>", 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProfileImageManager::Get().Reset();
@@ -448,6 +495,12 @@ TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATimeAndOneThatCannotComeCount
         screen.OnUpdate();
         const int32_t asked = screen.searchImageBatch;
         for (int32_t i = 1; i < 30; ++i) screen.OnImageLoaded(40000 + i, "prof_q.jpg", -1);
+        if (c.answer != nullptr) {
+            // The service's answer, as the main thread receives it.
+            const std::string firstKey = key(c.firstId);
+            ProfileImageManager::Get().OnPhotoArrived(
+                40000, firstKey, ProfileImageManager::ImageFileName(firstKey), -1, c.answer);
+        }
         screen.OnUpdate();
         EXPECT_EQ(screen.searchImageBatch, c.batchAfterArrivals);
         EXPECT_EQ(screen.searchImageQueue.size(), c.batchAfterArrivals == 1 ? 16u : 15u);
@@ -493,17 +546,9 @@ TEST_F(KakaoFriendScreen, ThePortraitOnHandLandsOnTheUnitOfTheFirstBuildAndNoPor
 }
 
 TEST_F(KakaoFriendScreen, ARefusedFurtherSearchPageIsAskedAgainOnTheNextPull) {
-    Open(SceneKakaoFriend::kSearchTab);
-    Answer();
+    SearchWrWithThreePages();
+    if (HasFatalFailure()) return;
     SceneKakaoFriend& screen = Screen();
-    TextInputBridge& input = TextInputBridge::Get();
-    Click("InputPanel_KakaoFriend");
-    ASSERT_TRUE(input.TypeText("Wr"));
-    input.PressReturn();
-    screen.OnUpdate();
-    server.QueueReply("friend", "find", R"({"S":0,"D":{"PAGE":1,"MAX_PAGE":3,"LIST":[{"ACCOUNT_NO":30004,"TOWN_LEVEL":2}]}})");
-    Answer();
-    ASSERT_EQ(screen.searchPaging.lastPage, 3);
     // The short strip is pulled past its end: page 2, which the server refuses.
     server.QueueReply("friend", "find", R"({"S":-1})");
     screen.OnUpdate();
@@ -520,6 +565,20 @@ TEST_F(KakaoFriendScreen, ARefusedFurtherSearchPageIsAskedAgainOnTheNextPull) {
     EXPECT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
     ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30005"), nullptr);
     EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30005")->GetPosition().x, screen.searchUnitWidth);
+}
+
+TEST_F(KakaoFriendScreen, RecommendationsAfterAPagedSearchArePagedNoFurther) {
+    SearchWrWithThreePages();
+    if (HasFatalFailure()) return;
+    SceneKakaoFriend& screen = Screen();
+    // "推荐": one recommended player, on a strip short enough to stand pulled past its end.
+    server.QueueReply("friend", "recommend", R"({"S":0,"D":{"LIST":[{"ACCOUNT_NO":30009,"TOWN_LEVEL":4}]}})");
+    Click("RecommendButton_KakaoFriend");
+    ASSERT_EQ(Actions(Answer()), (std::vector<std::string>{"friend/recommend"}));
+    ASSERT_NE(Unit(screen.searchPanel, "Slot_FriendSearch_30009"), nullptr);
+    EXPECT_EQ(Unit(screen.searchPanel, "Slot_FriendSearch_30004"), nullptr);
+    screen.OnUpdate();
+    EXPECT_TRUE(Actions(Answer()).empty()) << "no page of the earlier search follows the recommendations";
 }
 
 TEST_F(KakaoFriendScreen, AListLongerThanAnyPageIsADamagedReplyAndNothingOfItIsShown) {
@@ -590,8 +649,9 @@ TEST_F(KakaoFriendScreen, TheFriendTabWaitsForTheFriendListAndAFriendsRefreshReb
     SceneKakaoFriend& screen = Screen();
     ASSERT_NE(Unit(screen.friendPanel, "Slot_FriendAdd_20002"), nullptr);
     // The platform layer loaded the friends again: the screen forgets and asks anew.
-    screen.ClearFriendData();
-    RefreshScreensAfterFriendsLoaded();
+    const TandrelViewController::FriendsLoadedSteps steps = ScreenStepsAfterFriendsLoaded();
+    steps.clearFriendScreen();
+    steps.refreshFriendScreen();
     EXPECT_EQ(screen.friendPanel, nullptr);
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(Actions(log), (std::vector<std::string>{"friend/kakao_friend_list"}));

@@ -12,13 +12,14 @@ FriendListPaging::Merge FriendListPaging::MergePage(const PropertyTree& data, co
     } else {
         merge.firstIndex = shownCount;
         merge.showPanel = true;
+        // The first list after a reset is page 1 of 1: an earlier search's pages never follow it.
+        if (!loaded) lastPage = lastPageAsked = 1;
         // A list that asked nothing shows its cache instead of the reply's rows: a loaded one, or one
         // rebuilt from an empty tree (a player added from it left its cache).
         merge.fromCache = !appending && (loaded || !data.HasKey("LIST"));
         if (merge.fromCache) {
             merge.units = cachedEntries;
         } else if (!loaded) {
-            lastPageAsked = 1;
             for (int32_t i = 0; i < rows; ++i) {
                 const PropertyTree* element = data.GetObject("LIST", i);
                 if (element == nullptr) continue;

@@ -222,12 +222,18 @@ bool ProfileImageManager::LoadGameCenterPhoto(int32_t accountNo, const std::stri
 void ProfileImageManager::OnPhotoArrived(int32_t accountNo, const std::string& profileUrl,
                                          const std::string& fileName, int32_t tag, const std::string& bytes) {
     fetching_.erase(fileName);
+    // No portrait follows a photo refused here, nor one whose file cannot be had once written: the
+    // friend screen must not keep a batch place for it.
+    if (!StorePhoto(fileName, bytes) || !RequestProfileImage(accountNo, profileUrl, tag))
+        SceneKakaoFriend::Get().OnImageUnavailable(accountNo);
+}
+
+bool ProfileImageManager::StorePhoto(const std::string& fileName, const std::string& bytes) {
     int width = 0;
     int height = 0;
-    if (bytes.empty() || bytes.size() > kMaxImageBytes || !ReadImageSize(bytes, width, height)) return;
+    if (bytes.empty() || bytes.size() > kMaxImageBytes || !ReadImageSize(bytes, width, height)) return false;
     const std::string path = GetCachesPath(fileName);
-    if (!IsPortraitFileName(fileName) || path.empty() || !WriteFileAtomically(path, bytes)) return;
-    RequestProfileImage(accountNo, profileUrl, tag);
+    return IsPortraitFileName(fileName) && !path.empty() && WriteFileAtomically(path, bytes);
 }
 
 void ProfileImageManager::DownloadProfileImage(const std::string& friendKey, const std::string& imageUrl,

@@ -60,7 +60,8 @@ public:
                               const std::string& fileName);
 
     // Writes a photo the game service delivered and announces it (main thread). Refused: empty or
-    // oversized bytes, or bytes that are not a JPEG/PNG of an accepted size.
+    // oversized bytes, or bytes that are not a JPEG/PNG of an accepted size; a refused photo, or one
+    // that still cannot be had, is reported to the friend screen as not coming.
     void OnPhotoArrived(int32_t accountNo, const std::string& profileUrl, const std::string& fileName,
                         int32_t tag, const std::string& bytes);
 
@@ -99,6 +100,8 @@ private:
     void UpdateMaps(std::map<Key, std::string>& keys, const Key& key, const std::string& url,
                     const std::string& fileName);
     void DeleteUnlessNamed(const std::string& fileName);
+    // Writes an acceptable photo to its Caches file; false when refused or not written.
+    static bool StorePhoto(const std::string& fileName, const std::string& bytes);
     bool IsUrlNamed(const std::string& url) const;
     // Marks the file as being fetched; false when a fetch runs or the file's fetches are used up.
     bool BeginFetch(const std::string& fileName);

@@ -145,8 +145,6 @@ void SceneFriendSearch::ShowTypedText() {
 
 void SceneFriendSearch::AskRecommendations() {
     paging.Reset();
-    // Recommendations come in one page: no earlier search's pages follow them.
-    paging.lastPage = 0;
     if (RequestFriendRecommend() != 1) return;
     friend_search::OpenLoading();
     friend_search::CloseSearchKeyboard();

@@ -152,6 +152,7 @@ void SceneKakaoFriend::ClearFriendData() {
     friendEntries.clear();
     inviteTimes.clear();
     pendingMemberNos.clear();
+    friendBatchAsked.clear();
     searchImageQueue.clear();
     friendImageQueue.clear();
     inviteImageQueue.clear();

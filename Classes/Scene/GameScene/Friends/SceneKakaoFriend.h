@@ -87,7 +87,12 @@ public:
     // Reply follow-ups.
     void OnInviteSent();
     void OnInviteImageLoaded(const std::string& friendKey, const std::string& fileName);
+    // The portrait manager's word that the account's portrait will not come (the game service had
+    // no usable photo): it frees its batch place as an arrival would.
+    void OnImageUnavailable(int32_t account);
     void OnPresentSent(int32_t account, int64_t cooldownEnd);
+    // A refused friend batch: the wait ends and its member numbers are asked again on the next pull.
+    void OnFriendBatchRefused();
 
     // Forgets every list, cache and counter (a login, or the platform friends loaded again).
     void ClearFriendData();
@@ -109,6 +114,7 @@ public:
     int32_t inviteUnitHeight = 0;
     int32_t currentTab = kSearchTab;
     int32_t friendBatchSize = 50;
+    std::vector<int64_t> friendBatchAsked;  // the member numbers of the batch in flight, in list order
     int32_t eventInviteCount = 0;
     bool friendListLoaded = false;
     bool inviteListLoaded = false;
@@ -166,6 +172,8 @@ private:
     std::unique_ptr<UIPanel> MakeListUnit(const FriendEntry& entry, const PropertyTree* row, int64_t now);
     void QueuePicture(int32_t account, const std::string& key);
     void QueuePictures(const std::vector<ImageRequest>& pictures);
+    // The account's picture arrived or will not come: it leaves the queues that hold it.
+    void NotePictureDone(int32_t account);
     // The search tab's units: a page merged by the paging rule, or the cache rebuilt.
     void BuildSearchUnits(UIScrollablePanel& panel, const PropertyTree& data);
     void BuildFriendUnits(UIScrollablePanel& panel, const PropertyTree& data);

@@ -79,6 +79,8 @@ bool SceneKakaoFriend::RequestNextFriendBatch() {
     const size_t count = std::min<size_t>(pendingMemberNos.size(), static_cast<size_t>(std::max(friendBatchSize, 1)));
     const std::vector<int64_t> batch(pendingMemberNos.rbegin(), pendingMemberNos.rbegin() + static_cast<std::ptrdiff_t>(count));
     if (RequestFriendKakaoFriendList(batch) == 0) return false;  // kept: asked again on the next pull
+    friendBatchAsked.assign(pendingMemberNos.end() - static_cast<std::ptrdiff_t>(count),
+                            pendingMemberNos.end());
     pendingMemberNos.resize(pendingMemberNos.size() - count);
     SceneManager::Get().OpenScene("Loading");
     return true;
@@ -219,7 +221,14 @@ void SceneKakaoFriend::BuildFriendUnits(UIScrollablePanel& panel, const Property
     }
     friendCount = static_cast<int32_t>(friendEntries.size());
     friendRequesting = false;
+    friendBatchAsked.clear();
     friendListLoaded = true;
+}
+
+void SceneKakaoFriend::OnFriendBatchRefused() {
+    friendRequesting = false;
+    pendingMemberNos.insert(pendingMemberNos.end(), friendBatchAsked.begin(), friendBatchAsked.end());
+    friendBatchAsked.clear();
 }
 
 std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry, const PropertyTree* row,

@@ -106,6 +106,7 @@ void SceneKakaoFriend::ResetFriendTab() {
     friendCount = 0;
     friendEntries.clear();
     pendingMemberNos.clear();
+    friendBatchAsked.clear();
     presentCooldownEnds.clear();
     for (const TandrelManager::PlatformFriend& platformFriend : TandrelManager::Get().platformFriends) {
         if (platformFriend.memberNo != 0) pendingMemberNos.push_back(platformFriend.memberNo);

@@ -155,11 +155,17 @@ void SceneKakaoFriend::OnImageLoaded(int64_t account, const std::string& image, 
     const std::string suffix = std::to_string(account);
     SetPicture(searchPanel, "Slot_FriendSearch_" + suffix, image, kListPictureSide);
     SetPicture(friendPanel, "Slot_FriendAdd_" + suffix, image, kListPictureSide);
-    const auto number = static_cast<int32_t>(account);
-    if (std::ranges::find(searchImageQueue, number, &ImageRequest::account) != searchImageQueue.end())
-        searchImagesLoaded.push_back(number);
-    if (std::ranges::find(friendImageQueue, number, &ImageRequest::account) != friendImageQueue.end())
-        friendImagesLoaded.push_back(number);
+    NotePictureDone(static_cast<int32_t>(account));
+}
+
+void SceneKakaoFriend::OnImageUnavailable(int32_t account) { NotePictureDone(account); }
+
+void SceneKakaoFriend::NotePictureDone(int32_t account) {
+    // Arrived or not coming, the picture leaves its queue at the next step.
+    if (std::ranges::find(searchImageQueue, account, &ImageRequest::account) != searchImageQueue.end())
+        searchImagesLoaded.push_back(account);
+    if (std::ranges::find(friendImageQueue, account, &ImageRequest::account) != friendImageQueue.end())
+        friendImagesLoaded.push_back(account);
 }
 
 void SceneKakaoFriend::OnInviteImageLoaded(const std::string& friendKey, const std::string& fileName) {

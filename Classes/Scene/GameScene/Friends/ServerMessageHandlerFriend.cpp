@@ -521,7 +521,10 @@ int HandleFriendFind(ServerMessageHandler&, PropertyTree& reply) {
 
 int HandleFriendKakaoFriendList(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t status = ApplyListReplyStatus(reply);
-    if (status != 0) return status;
+    if (status != 0) {
+        if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->OnFriendBatchRefused();
+        return status;
+    }
     const PropertyTree* data = reply.GetObject("D");
     if (SceneKakaoFriend* screen = ShownFriendScreen(); screen != nullptr && data != nullptr) screen->ApplyFriendList(*data);
     Net::CloseScene("Loading");
@@ -537,11 +540,15 @@ int HandleFriendKakaoInviteList(ServerMessageHandler&, PropertyTree& reply) {
     return 0;
 }
 
-void RefreshScreensAfterFriendsLoaded() {
-    SceneKakaoFriend::Get().ClearFriendData();
-    if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
-        field->LoadFriendProfileImages();
-    if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->RefreshTab();
+TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded() {
+    return {[] {
+                if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
+                    field->LoadFriendProfileImages();
+            },
+            [] { SceneKakaoFriend::Get().ClearFriendData(); },
+            [] {
+                if (SceneKakaoFriend* screen = ShownFriendScreen()) screen->RefreshTab();
+            }};
 }
 
 void RegisterFriendReplyHandlers() {

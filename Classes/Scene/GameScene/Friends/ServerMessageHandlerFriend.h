@@ -3,6 +3,8 @@
 // friend/list (6000), friend/add (6001), friend/remove (6008) and friend/visitlist (6020), and of
 // friend/visit (6005), which makes the friend's town the town on show. Each
 // returns 0 when the reply is handled, otherwise the server status for the standard handling.
+#include "Platform/TandrelViewController.h"
+
 class PropertyTree;
 class ServerMessageHandler;
 
@@ -26,6 +28,6 @@ int HandleFriendFind(ServerMessageHandler& handler, PropertyTree& reply);
 
 void RegisterFriendReplyHandlers();
 
-// After the game-service friends were loaded: the friend screen's lists start afresh, the shown
-// town field asks for its friends' portraits and the shown friend screen shows its tab again.
-void RefreshScreensAfterFriendsLoaded();
+// After the game-service friends were loaded: the shown town field asks for its friends' portraits,
+// the friend screen's lists start afresh and the shown friend screen shows its tab again.
+TandrelViewController::FriendsLoadedSteps ScreenStepsAfterFriendsLoaded();
