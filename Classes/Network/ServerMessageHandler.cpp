@@ -13,7 +13,8 @@ namespace {
 const std::string kLoading = "Loading";
 }  // namespace
 
-Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput) {
+Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput,
+                     bool* tooLarge) {
     if (!body || length == 0 || length > static_cast<size_t>(INT32_MAX - 16)) return {};
     const Bytes plain = AesEcb(key.data(), body, length, false);
     const auto pad = static_cast<int8_t>(plain[length - 1]);
@@ -21,6 +22,7 @@ Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size
     if (pad < 1 || pad > 16 || static_cast<size_t>(pad) >= length) return {};
     InflateResult inflated =
         InflateWithinLimit(plain.data(), length - static_cast<size_t>(pad), kZlibWindowBits, maxOutput);
+    if (tooLarge != nullptr) *tooLarge = inflated.end == InflateEnd::TooLarge;
     return std::move(inflated.bytes);
 }
 
@@ -31,13 +33,15 @@ ServerMessageHandler& ServerMessageHandler::Get() {
 
 void ServerMessageHandler::StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body, size_t length) {
     const NetworkUnit& unit = NetworkUnit::Get();
-    const Bytes decoded = unit.HasKey() ? DecodeResponse(body, length, unit.Key()) : Bytes{};
+    ReceivedResponse record{packetId, messageId, std::string(), length > kMaxReplyBytes};
+    const Bytes decoded = unit.HasKey() && !record.tooLarge
+                              ? DecodeResponse(body, length, unit.Key(), kMaxReplyBytes, &record.tooLarge)
+                              : Bytes{};
     const char* start = decoded.empty() ? reinterpret_cast<const char*>(body)
                                         : reinterpret_cast<const char*>(decoded.data());
     const size_t size = decoded.empty() ? length : decoded.size();
-    ReceivedResponse record{packetId, messageId, std::string()};
     // The text ends at its first zero byte, as a C text would.
-    if (start) record.text.assign(start, std::find(start, start + size, '\0'));
+    if (start && !record.tooLarge) record.text.assign(start, std::find(start, start + size, '\0'));
     beingWritten_ = true;
     received_[packetId] = std::move(record);
     beingWritten_ = false;
@@ -58,7 +62,7 @@ int ServerMessageHandler::ProcessResponses() {
         unit.RemovePending(reply.packetId);
         received_.erase(first);
         PropertyTree tree;
-        if (!tree.Parse(reply.text)) {
+        if (reply.tooLarge || !tree.Parse(reply.text)) {
             HandleUnreadableReply(reply);
             return 0;
         }
@@ -75,9 +79,11 @@ int ServerMessageHandler::ProcessResponses() {
 
 void ServerMessageHandler::HandleUnreadableReply(const ReceivedResponse& reply) {
     // The reply text may hold anything the server sent (login keys included): report its size only.
-    Net::ReportAnalytics("访问服务端失败", {{"ErrorInfo", "unreadable reply of " + std::to_string(reply.text.size()) +
-                                                             " bytes"},
-                                            {"MessageId", std::to_string(reply.messageId)}});
+    const std::string info = reply.tooLarge
+                                 ? "reply past " + std::to_string(kMaxReplyBytes) + " bytes"
+                                 : "unreadable reply of " + std::to_string(reply.text.size()) + " bytes";
+    Net::ReportAnalytics("访问服务端失败",
+                         {{"ErrorInfo", info}, {"MessageId", std::to_string(reply.messageId)}});
     LogPrintf("Error -> unreadable reply : %d\n", reply.messageId);
     // Whatever the sender opened would wait forever: give the player the same way out as a
     // transport failure.

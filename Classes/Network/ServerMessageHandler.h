@@ -13,24 +13,35 @@
 
 class PropertyTree;
 
+// Largest reply text the client parses, decoded or raw. The sample login is 8 KB; at the sample's
+// row sizes a login with every list at the bound the client accepts (1,000 lairs and their field
+// objects, 2,000 dragons, 1,000 inventory rows, friends and visitors) comes to about 0.8 MB, so the
+// bound leaves five times that. A larger reply is refused as damaged before any of it is inflated
+// past the bound or parsed: parsing 16 MB held the frame for 1.7 s.
+inline constexpr size_t kMaxReplyBytes = 4u * 1024u * 1024u;
+
 struct ReceivedResponse {
     uint64_t packetId = 0;
     int32_t messageId = 0;
-    std::string text;  // the decoded reply, or the raw body when decoding produced nothing
+    std::string text;       // the decoded reply, or the raw body when decoding produced nothing
+    bool tooLarge = false;  // past kMaxReplyBytes: no text kept, refused as damaged
 };
 
 // Undoes the reply encoding: AES-128-ECB, then a zlib stream over the first length - p bytes,
 // where p (1..16) is the last decrypted byte. Inflates in kInflateRound rounds while a round fills
 // up; a failing round keeps what earlier rounds produced. Empty when nothing could be decoded: a pad
-// byte out of range, a damaged stream, or output past maxOutput. Memory stays within maxOutput plus
-// one round beside the decrypted body, whatever the stream claims.
-Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key, size_t maxOutput = kMaxInflatedSize);
+// byte out of range, a damaged stream, or output past maxOutput (then `tooLarge`, when given, is
+// set). Memory stays within maxOutput plus one round beside the decrypted body, whatever the stream
+// claims.
+Bytes DecodeResponse(const uint8_t* body, size_t length, const AesKey& key,
+                     size_t maxOutput = kMaxInflatedSize, bool* tooLarge = nullptr);
 
 class ServerMessageHandler {
 public:
     static ServerMessageHandler& Get();
 
-    // Transport success: decodes the body and stores it under its packet id.
+    // Transport success: decodes the body and stores it under its packet id. A body or a decoded
+    // text past kMaxReplyBytes is stored as too large, without its text.
     void StoreResponse(uint64_t packetId, int32_t messageId, const uint8_t* body, size_t length);
     // Once per engine step, before ProcessPacketQueue. 1 when a reply was dispatched.
     int ProcessResponses();

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "Network/HttpClient.h"
@@ -8,8 +12,16 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
 #include "support/NetworkRecorder.h"
+#include "support/WireEncoding.h"
 
 namespace {
+// CPU time of this thread: what the game's main thread would spend, whatever else loads the machine.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct DispatchFixture : ::testing::Test {
     std::unique_ptr<TempFolders> folders = MakeTextBundle();
     NetworkRecorder recorder;
@@ -217,4 +229,72 @@ TEST_F(DispatchFixture, TheRequestsOfAnAccountLeftNeverGoOutAndTheirLateAnswersA
     EXPECT_EQ(trace, (std::vector<std::string>{"friends new", "notify"}));
     HttpClient::Get().WaitForResults(5000);
     HttpClient::Get().DeliverResults();
+}
+
+// A reply past the size bound is refused as damaged, with the retry popup, before it is inflated past
+// the bound or parsed: the whole path from the transport's body to the popup stays short however
+// large a reply the server sent. One at the bound is still read.
+TEST_F(DispatchFixture, AReplyPastTheSizeBoundIsRefusedAsDamagedWithoutBeingParsed) {
+    NetworkUnit& unit = NetworkUnit::Get();
+    ServerMessageHandler& handler = ServerMessageHandler::Get();
+    TraceFriendListsFromARefusedAddress();
+    const std::string key = "0123456789abcdef";
+    // A battle reply of a million turns: about 16 MB of text.
+    std::string turns = R"({"S":0,"X":"turns","D":{"DRAGON_HP":10)";
+    for (int i = 0; i < 1000000; ++i) turns += ",\"TURN_" + std::to_string(i) + "\":{}";
+    turns += "}}";
+    ASSERT_GT(turns.size(), 16'000'000u);
+    // A reply of exactly the given size.
+    auto sized = [](const char* mark, size_t size) {
+        std::string json = std::string(R"({"S":0,"X":")") + mark + R"(","P":")";
+        json += std::string(size - json.size() - 2, 'p') + "\"}";
+        return json;
+    };
+    auto encoded = [&key](const std::string& text) {
+        const wire::Bytes body = wire::EncodeReply(text, key);
+        return std::string(body.begin(), body.end());
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* traced;  // null: refused
+    };
+    const Case cases[] = {
+        {"a million turns", encoded(turns), nullptr},
+        {"one byte past the bound, sent plain", sized("plain", kMaxReplyBytes + 1), nullptr},
+        {"one byte past the bound", encoded(sized("past", kMaxReplyBytes + 1)), nullptr},
+        {"at the bound", encoded(sized("bound", kMaxReplyBytes)), "friends bound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        recorder.calls.clear();
+        recorder.popups.clear();
+        recorder.events.clear();
+        QueuePacket(ProtocolId::FriendList, "friend", "list", R"({"p":1})", 1);
+        ProcessPacketQueue();
+        ASSERT_TRUE(unit.HasPending());
+        const double start = ThreadCpuMs();
+        store(unit.LowestPendingId(), c.body);
+        const int dispatched = handler.ProcessResponses();
+        const double spentMs = ThreadCpuMs() - start;
+        EXPECT_FALSE(unit.HasPending());
+        if (c.traced != nullptr) {
+            EXPECT_EQ(dispatched, 1);
+            EXPECT_EQ(trace, (std::vector<std::string>{c.traced, "notify"}));
+        } else {
+            EXPECT_EQ(dispatched, 0);
+            EXPECT_TRUE(trace.empty()) << "no handler runs";
+            ASSERT_EQ(recorder.popups.size(), 1u);
+            EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
+            ASSERT_EQ(recorder.events.size(), 1u);
+            EXPECT_EQ(recorder.events[0].name, "访问服务端失败");
+            EXPECT_EQ(recorder.events[0].params.at("ErrorInfo"),
+                      "reply past " + std::to_string(kMaxReplyBytes) + " bytes");
+            // Parsing the million turns took 1.7 s; refusing them by their size takes milliseconds.
+            EXPECT_LT(spentMs, 250.0);
+        }
+        HttpClient::Get().WaitForResults(5000);
+        HttpClient::Get().DeliverResults();  // the refused connection ends an entry that is gone already
+    }
 }
