@@ -5,7 +5,10 @@
 
 std::optional<MissionBattleEnemyMasterRecord> DataManager::GetBattleEnemyByIndex(int32_t position) {
     if (position < 0 || static_cast<size_t>(position) >= battleEnemyIds.size()) return std::nullopt;
-    return battleEnemies[battleEnemyIds[static_cast<size_t>(position)]];
+    // A listed id without its record is no enemy: looking it up enters nothing.
+    const auto found = battleEnemies.find(battleEnemyIds[static_cast<size_t>(position)]);
+    if (found == battleEnemies.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<AdventureMapMasterRecord> DataManager::GetAdventureMapByIndex(int32_t position) const {
@@ -26,7 +29,11 @@ int32_t DataManager::GetEnemyMedalCount(int32_t dragonNumber, int32_t enemyId) {
     if (dragon == dragons.end()) return 0;
     const auto wins = dragon->winsByEnemy.find(enemyId);
     const int32_t winCount = wins == dragon->winsByEnemy.end() ? 0 : wins->second;
-    const MissionBattleMedalRewardMasterRecord& medals = battleMedalRewards[enemyId];
+    // An enemy without reward rows reads as three thresholds 0, without entering a record for it.
+    const auto rewards = battleMedalRewards.find(enemyId);
+    static const MissionBattleMedalRewardMasterRecord kNoRewardRows{};
+    const MissionBattleMedalRewardMasterRecord& medals =
+        rewards == battleMedalRewards.end() ? kNoRewardRows : rewards->second;
     for (int32_t i = 0; i < 3; ++i) {
         if (winCount >= medals.win_cnt[i]) return 3 - i;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "Battle/BattleEffectsTestSupport.h"
@@ -37,6 +38,22 @@ TEST_F(BattleDamageTextTest, ANumberRisesHoldsAndFadesIn585Ms) {
         EXPECT_EQ(damage.GetPanel()->GetPosition(), (UIPoint{300, row.y})) << row.atMs;
         EXPECT_EQ(text->GetFontSize(), row.fontSize) << row.atMs;
         EXPECT_EQ(text->GetColor().a, row.colour) << row.atMs;
+    }
+}
+
+TEST_F(BattleDamageTextTest, ANegativeAttackShowsTheHealedAmountWithOneSign) {
+    struct Case {
+        int32_t damage;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "-0"}, {INT32_MAX, "-2147483647"}, {-5, "+5"}, {INT32_MIN, "+2147483648"}};
+    for (const Case& c : cases) {
+        BattleDamageText damage(0, *host, {300, 420}, c.damage, c.damage < 0);
+        auto* text = damage.GetPanel() != nullptr
+                         ? dynamic_cast<UIStatic*>(damage.GetPanel()->GetChild("txt_damage"))
+                         : nullptr;
+        ASSERT_NE(text, nullptr) << c.damage;
+        EXPECT_EQ(text->GetText(), c.shown) << c.damage;
     }
 }
 

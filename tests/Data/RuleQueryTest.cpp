@@ -148,8 +148,11 @@ TEST_F(RuleQueryTest, MedalsCountAgainstThresholds) {
         EXPECT_EQ(store_.GetEnemyMedalCount(7, 6001), medals) << wins;
     }
     EXPECT_EQ(store_.GetEnemyMedalCount(8, 6001), 0) << "a dragon the town does not hold";
+    const size_t rewardRows = store_.battleMedalRewards.size();
     EXPECT_EQ(store_.GetEnemyMedalCount(7, 4444), 3)
         << "an enemy without medal thresholds gives every dragon gold";
+    EXPECT_EQ(store_.battleMedalRewards.size(), rewardRows) << "the look-up enters no record";
+    EXPECT_FALSE(store_.battleMedalRewards.contains(4444));
 }
 
 TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
@@ -159,6 +162,12 @@ TEST_F(RuleQueryTest, IndexQueriesAnswerNothingOutsideTheirLists) {
     ASSERT_TRUE(store_.GetBattleEnemyByIndex(past - 1).has_value());
     for (int32_t position : {-1, past, 1000})
         EXPECT_FALSE(store_.GetBattleEnemyByIndex(position).has_value()) << position;
+    // A listed enemy id without its record answers nothing and enters nothing.
+    const size_t enemies = store_.battleEnemies.size();
+    store_.battleEnemyIds.push_back(9999);
+    EXPECT_FALSE(store_.GetBattleEnemyByIndex(past).has_value());
+    EXPECT_EQ(store_.battleEnemies.size(), enemies);
+    store_.battleEnemyIds.pop_back();
     EXPECT_EQ(store_.GetCollectionByIndex(1)->name, "节日套装");
     EXPECT_FALSE(store_.GetCollectionByIndex(2).has_value());
     EXPECT_FALSE(store_.GetAdventureMapByIndex(0).has_value());

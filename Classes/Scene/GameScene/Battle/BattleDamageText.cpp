@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Battle/BattleDamageText.h"
 
 #include <memory>
+#include <string>
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Battle/BattlePixels.h"
@@ -14,6 +15,12 @@ constexpr float kDamageRise = 50.0f;
 constexpr float kDamageFontGrowth = 30.0f;
 constexpr float kDamageImageGrowth = 80.0f;
 
+// A negative attack heals the struck fighter: its number shows a gain, never a doubled minus sign,
+// and the most negative attack keeps its magnitude.
+std::string DamageNumberText(int32_t damage) {
+    if (damage >= 0) return "-" + std::to_string(damage);
+    return "+" + std::to_string(-int64_t{damage});
+}
 
 }  // namespace
 
@@ -34,7 +41,7 @@ BattleDamageText::BattleDamageText(int32_t serial, UIPanel& scene, UIPoint point
 
     text_ = dynamic_cast<UIStatic*>(panel_->GetChild("txt_damage"));
     if (text_ != nullptr) {
-        text_->SetText("-" + std::to_string(damage));
+        text_->SetText(DamageNumberText(damage));
         baseFontSize_ = text_->GetFontSize();
     }
     if (critical_) {
