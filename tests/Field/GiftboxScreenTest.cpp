@@ -115,6 +115,33 @@ TEST_F(GiftboxScreen, PullingPastTheEndAsksTheNextPageAfterTheLastRowAndAShortPa
     EXPECT_EQ(PresentNumbers().size(), 14u);
 }
 
+TEST_F(GiftboxScreen, ATabHoldingAllTheRowsItKeepsAsksNoFurtherPageAtEachPull) {
+    OpenBox();
+    // The cache grown to five rows short of the bound; shown again, the rebuild asks the page after
+    // its last row, of which five rows are kept.
+    std::vector<GiftboxEntry>& presents = Box().presents;
+    GiftboxEntry row = presents.back();
+    while (static_cast<int32_t>(presents.size()) < gift_rows::kMaxCachedRows - 5) {
+        row.no += 3;
+        presents.push_back(row);
+    }
+    Hide(SceneGiftbox::kName);
+    std::string page;
+    for (int32_t i = 0; i < 20; ++i)
+        page += (i == 0 ? "" : ",") + std::string(R"({"NO":)") + std::to_string(900000 + i) +
+                R"(,"REWARD_TYPE":1})";
+    server.QueueReply("inven", "present_list", R"({"S":0,"D":{"PRESENTS":[)" + page + "]}}");
+    Show(SceneGiftbox::kName);
+    ASSERT_EQ(Actions(Answer()), std::vector<std::string>{"inven/present_list"});
+    ASSERT_EQ(static_cast<int32_t>(Box().presents.size()), gift_rows::kMaxCachedRows);
+    EXPECT_EQ(Box().presents.back().no, 900004);
+    EXPECT_FALSE(Box().presentsComplete);
+    UIScrollablePanel& panel = *Box().presentPanel;
+    PullList(panel, panel.GetMaxScrollY() + 400);
+    EXPECT_FALSE(Box().presentsRequesting);
+    EXPECT_TRUE(Answer().empty()) << "no page is asked only to be dropped";
+}
+
 TEST_F(GiftboxScreen, AFirstPageThatDoesNotFillThePanelCompletesTheList) {
     server.QueueReply("inven", "present_list",
                       R"({"S":0,"D":{"PRESENTS":[{"NO":3,"REWARD_TYPE":1},{"NO":4,"REWARD_TYPE":1}]}})");

@@ -6,17 +6,18 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Data/DataManager.h"
 #include "Field/InventoryTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
-#include "UI/SceneManager.h"
-#include "support/InventoryCells.h"
 #include "State/GameStateManager.h"
+#include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/InventoryCells.h"
 
 namespace inventory_scene_test {
 
@@ -251,6 +252,24 @@ TEST_F(InventoryScreens, AStoredBuildingTappedInUseModeClosesTheInventoryAndWait
     EXPECT_EQ(Field().pending.kind, 3);
     EXPECT_EQ(Field().pending.masterObjectId, 1002);
     EXPECT_EQ(Field().pending.width, 2);
+    EXPECT_EQ(Field().pending.dragonNo, -1);
+    EXPECT_EQ(Field().pending.lairNo, -1) << "no lair goes with a stored object";
+}
+
+TEST_F(InventoryScreens, AStoredObjectTheMasterTableDoesNotKnowKeepsTheBagOpenAndSaysSo) {
+    constexpr int32_t kUnknownObject = 1999;
+    ASSERT_NE(GetDataManager(), nullptr);
+    ASSERT_EQ(GetDataManager()->fieldObjects.count(kUnknownObject), 0u);
+    ASSERT_TRUE(OwnTown().AddInventoryItemData(kUnknownObject, 1, 0));
+    Open();
+    const int32_t pendingKind = Field().pending.kind;
+    TapItem(kUnknownObject);
+    const PopupRequest* box = ShownBox();
+    EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneInventory::kName));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->message, GetText("SceneInventory.0012"));
+    EXPECT_FALSE(box->message.empty());
+    EXPECT_EQ(Field().pending.kind, pendingKind) << "nothing is handed to the field";
 }
 
 }  // namespace inventory_scene_test

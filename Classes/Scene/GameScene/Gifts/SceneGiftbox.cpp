@@ -261,7 +261,10 @@ int32_t SceneGiftbox::NextPageOffset(int32_t rows, int32_t unitHeight, int32_t p
 void SceneGiftbox::RequestNextPage(int32_t tab) {
     using namespace giftbox_screen;
     const bool presentsTab = tab == kPresentTab;
-    if (presentsTab ? presents.empty() : friendGifts.empty()) return;
+    const size_t held = presentsTab ? presents.size() : friendGifts.size();
+    // A tab holding all the rows it keeps asks no further page: each would be read and dropped, at
+    // every pull. The rows past it come with the page asked once a row was taken or deleted.
+    if (held == 0 || held >= static_cast<size_t>(gift_rows::kMaxCachedRows)) return;
     const int queued = presentsTab ? RequestInvenPresentList(presents.back().no)
                                    : RequestInvenKakaoList(friendGifts.back().no);
     if (queued == 0) return;

@@ -55,7 +55,8 @@ public:
     // Forgets the partner of the last tapped box, so that a box opened from another screen takes
     // no key with it.
     void ClearNamedEntries() { partnerItemId = -1; }
-    void PlaceItemOnField(int32_t itemId);
+    // Hands the field the placement of a stored object; false when its master row is missing.
+    bool PlaceItemOnField(int32_t itemId);
     // Sends inven/use for the selected item; 1 when queued.
     int32_t SendUseItem();
 

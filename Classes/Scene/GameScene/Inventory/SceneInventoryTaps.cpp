@@ -85,8 +85,13 @@ void SceneInventory::TapItem(int32_t index) {
         return;
     }
     if (item->kind == RewardItemList::kFieldObject || item->kind == RewardItemList::kNpc) {
+        // An object the master table does not know has no footprint to place: the bag stays open
+        // and says so.
+        if (!PlaceItemOnField(item->id)) {
+            ShowOk(Text("SceneInventory", 12));
+            return;
+        }
         SceneManager::Get().CloseScene(kName);
-        PlaceItemOnField(item->id);
     } else if (item->kind == RewardItemList::kUsableItem) {
         UseUsableItem(*item);
     }
@@ -105,10 +110,10 @@ void SceneInventory::TapInSellMode(const InventoryItem& item) {
     }
 }
 
-void SceneInventory::PlaceItemOnField(int32_t itemId) {
+bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     using namespace inventory_taps;
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, itemId);
-    if (row == nullptr) return;
+    if (row == nullptr) return false;
     PendingPlacement order;
     order.kind = 3;
     order.shopId = 0;
@@ -117,9 +122,11 @@ void SceneInventory::PlaceItemOnField(int32_t itemId) {
     order.width = row->width;
     order.height = row->height;
     order.dragonNo = -1;
-    order.lairNo = 0;
+    order.lairNo = -1;
+    order.race = 0;
     order.flipped = 0;
     SceneMainField::Get().SetPendingPlacement(order);
+    return true;
 }
 
 void SceneInventory::UseUsableItem(const InventoryItem& item) {
