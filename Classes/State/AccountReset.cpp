@@ -20,6 +20,7 @@ void ForgetAccountState() {
     // The trail's buildings follow the towns, which the next login replaces; the forced
     // durations are the server's word for this player only.
     ResearchTrailTable::Get().forcedResearchTimes.clear();
+    ResearchTrailTable::Get().startedResearchSeconds.clear();
     FeatureManager::ClearLoginFlags();
     // Each screen's own share: the field's events and rewards, the gift and friend lists ...
     for (const std::function<void()>& forget : Forgetters()) forget();

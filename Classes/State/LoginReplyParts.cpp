@@ -79,6 +79,8 @@ void ReadLoginTownState(const LoginReply& login) {
     state.LoadDragons(data, state.ownAccountNo, true);
     LoadMatingReceipts(data, *own);
     LoadResearches(data, *own, 0);
+    // The login's "E" carries the one-shot research times as the resume's does.
+    if (const PropertyTree* e = login.reply.GetObject("E")) LoadForcedResearchTimes(*e);
     own->messageWallLastNo = data.GetInt("MESSAGE_WALL_LAST_NO");
     own->LoadInventory(data, true);
     own->LoadDragonBalls(data, true);

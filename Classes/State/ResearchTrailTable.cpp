@@ -73,6 +73,20 @@ int64_t ResearchTrailTable::TakeResearchSeconds(int32_t researchId) {
     return research != nullptr ? research->research_time : 0;
 }
 
+int64_t ResearchTrailTable::TakeStartSeconds(int32_t dragonNo, int32_t researchId) {
+    const int64_t seconds = TakeResearchSeconds(researchId);
+    startedResearchSeconds[dragonNo] = seconds;
+    return seconds;
+}
+
+int64_t ResearchTrailTable::TakeAnsweredStartSeconds(int32_t dragonNo, int32_t researchId) {
+    const auto started = startedResearchSeconds.find(dragonNo);
+    if (started == startedResearchSeconds.end()) return TakeResearchSeconds(researchId);
+    const int64_t seconds = started->second;
+    startedResearchSeconds.erase(started);
+    return seconds;
+}
+
 ResearchTrailTable::Slot* ResearchTrailTable::SlotOf(int32_t slot) {
     return slot >= 0 && slot < kSlotCount ? &slots_[slot] : nullptr;
 }

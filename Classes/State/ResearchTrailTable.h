@@ -54,6 +54,13 @@ public:
     // The duration in seconds of a research that starts now: its forced time when one is stored,
     // which is then used up, else its master row's research_time (0 without a row).
     int64_t TakeResearchSeconds(int32_t researchId);
+    // A dragon's start takes its research's duration once and keeps it until the start's reply, which
+    // measures the end from that same duration: picking the dragon again before the reply neither
+    // takes a second duration nor lengthens the research. A reply to no kept start takes one.
+    int64_t TakeStartSeconds(int32_t dragonNo, int32_t researchId);
+    int64_t TakeAnsweredStartSeconds(int32_t dragonNo, int32_t researchId);
+    // Dragon number → the duration its unanswered start took.
+    std::map<int32_t, int64_t> startedResearchSeconds;
 
     // Forgets everything, the trail points too.
     void Reset() { *this = ResearchTrailTable(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "App/Clock.h"
@@ -15,13 +16,15 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "State/ResearchTrailTable.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "State/Buff.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/ResearchTrailTable.h"
+#include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
 
 namespace {
@@ -95,6 +98,54 @@ TEST_F(ResearchReplies, AForcedTimeIsUsedOnce) {
     EXPECT_TRUE(ResearchTrailTable::Get().forcedResearchTimes.empty());
     Start(kLabDragon);
     EXPECT_EQ(Researcher().researchEndMs, GetServerTimeMs() + 3600 * 1000);
+}
+
+// The start takes the forced duration; the dragon picked again before the reply must not make the
+// reply take the master row's hour in its place.
+TEST_F(ResearchReplies, PickingTheDragonAgainBeforeTheStartReplyKeepsItsDuration) {
+    OwnTown().tournament.reset();  // the sample's tournament holds this dragon
+    ResearchTrailTable::Get().forcedResearchTimes[kLabResearch] = 60;
+    DragonData& home = *OwnTown().GetDragonData(kHomeDragon);
+    ASSERT_EQ(home.researchId, -1);
+    Field().selectedDragonNo = kHomeDragon;
+    QueueSampleReply("research", "start");
+    ASSERT_EQ(Field().StartResearch(kTrailLab, kLabResearch), 1);
+    EXPECT_EQ(home.researchEndMs, GetServerTimeMs() + 60 * 1000);
+    Field().selectedDragonNo = kHomeDragon;
+    SendQueued();
+    EXPECT_EQ(OwnTown().GetDragonData(kHomeDragon)->researchEndMs, GetServerTimeMs() + 60 * 1000);
+    EXPECT_TRUE(ResearchTrailTable::Get().startedResearchSeconds.empty());
+}
+
+// A dragon away at the tournament is offered no research, and a research list already open starts
+// none for it.
+TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
+    auto researchButton = [this] {
+        const UIPanel* bar = Field().GetSubPanel(EUGDragonSelect);
+        return bar != nullptr ? SceneManager::FindChildByName(bar, "ResearchPanel_MainField", true) : nullptr;
+    };
+    OwnTown().tournament = std::make_unique<TournamentRecord>();
+    TournamentRecord& entry = *OwnTown().tournament;
+    entry.buildingNo = 9;
+    entry.endDate = GetServerTimeMs() / 1000 + 3600;
+    for (const bool entered : {true, false}) {
+        SCOPED_TRACE(entered);
+        entry.enteredDragonNo = entered ? kHomeDragon : 0;
+        Field().CloseDragonMenu();
+        Field().ShowDragonMenu(kHomeDragon);
+        ASSERT_NE(researchButton(), nullptr);
+        EXPECT_EQ(researchButton()->IsRender(), !entered);
+        if (entered) {
+            Field().OnResearchPanelClick("ResearchPanel_MainField", 0);
+            EXPECT_FALSE(Field().IsSubPanelShown(EUGResearchList)) << "no research list opens for it";
+        }
+        Field().selectedDragonNo = kHomeDragon;
+        server.Clear();
+        if (!entered) QueueSampleReply("research", "start");
+        EXPECT_EQ(Field().StartResearch(kTrailLab, kLabResearch) != 0, !entered);
+        EXPECT_EQ(Actions(SendQueued()).size(), entered ? 0u : 1u);
+    }
+    OwnTown().tournament.reset();
 }
 
 // The reply once counted the end of whichever dragon was selected when it arrived, using up

@@ -84,6 +84,9 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.arbeitPoints, 4);
     EXPECT_EQ(own.lairExpandStep, 1);
     EXPECT_EQ(own.messageWallLastNo, 17);
+    ASSERT_EQ(ResearchTrailTable::Get().forcedResearchTimes.count(1), 1u)
+        << "the login's forced research time";
+    EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.at(1), 60);
     EXPECT_EQ(own.unlockedTileGroups, (std::set<int32_t>{0, 1}));
     EXPECT_EQ(own.dragons.size(), 4u);
     EXPECT_TRUE(own.GetDragonData(13)->IsHatchling());

@@ -70,6 +70,11 @@ void SceneMainField::ShowDragonMenu(int32_t dragonNo) {
         ShowSubPanel(EUGDragonSelect, true, true);
         ShowSubPanel(EUGMain, false, true);
         if (!state.visiting) PrepareFeedButton(*dragon);
+        // A dragon away at the tournament is offered no research.
+        if (const UIPanel* bar = GetSubPanel(EUGDragonSelect)) {
+            if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
+                research->SetRender(!IsDragonInTournament(dragonNo));
+        }
     }
     selectedDragonNo = dragonNo;
     selectedObjectId = GetDragonSpriteId(dragonNo);

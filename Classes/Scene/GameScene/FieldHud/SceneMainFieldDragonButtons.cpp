@@ -235,7 +235,7 @@ void SceneMainField::OnEnemySlotClick(const std::string& /*name*/, int32_t posit
 }
 
 void SceneMainField::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selectedDragonNo == -1) return;
+    if (selectedDragonNo == -1 || IsDragonInTournament(selectedDragonNo)) return;
     const GameStateManager& state = GameStateManager::Get();
     if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
         AskFieldByKeys("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");

@@ -123,11 +123,11 @@ int32_t SceneMainField::SendResearchUnlock() {
 }
 
 // The dragon leaves for the research building at once; its home spot is kept for its return. A
-// dragon that is away at a research already, or whose start is still unanswered, starts nothing:
-// the menu closes with the first start, so a quick second tap finds no dragon at all.
+// dragon that is away at a research or the tournament already, or whose start is still unanswered,
+// starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
 int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
     DragonData* dragon = OwnDragon(selectedDragonNo);
-    if (dragon == nullptr || dragon->researchId != -1 ||
+    if (dragon == nullptr || dragon->researchId != -1 || IsDragonInTournament(dragon->number) ||
         Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
         return 0;
     const int queued = RequestResearchStart(dragon->number, buildingNo, researchId);
@@ -138,7 +138,8 @@ int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
         KeepDragonSpot(*dragon, objects.GetObjectById(GetDragonSpriteId(dragon->number)), FieldObjectData::kResearchKeeperObjectId);
     PlaceDragonSprites();
-    dragon->researchEndMs = GetServerTimeMs() + trail.TakeResearchSeconds(researchId) * kMsPerSecond;
+    dragon->researchEndMs =
+        GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
     ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
     const RanchOnTileObjectInstance* walker = objects.GetObjectById(GetDragonSpriteId(dragon->number));

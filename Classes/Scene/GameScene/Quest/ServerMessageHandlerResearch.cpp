@@ -126,7 +126,8 @@ int HandleResearchStart(ServerMessageHandler& context, PropertyTree& reply) {
                              ? own->GetDragonData(static_cast<int32_t>(asked))
                              : nullptr;
     if (dragon != nullptr && dragon->number == SceneMainField::Get().selectedDragonNo) {
-        const int64_t seconds = ResearchTrailTable::Get().TakeResearchSeconds(dragon->researchId);
+        const int64_t seconds =
+            ResearchTrailTable::Get().TakeAnsweredStartSeconds(dragon->number, dragon->researchId);
         dragon->researchEndMs = GetServerTimeMs() + seconds * kMsPerSecond;
     }
     RefreshTown(*own, *data);
