@@ -291,6 +291,34 @@ TEST(SoundManagerOnFirstUse, OpensTheOutputWhenASoundFirstNeedsIt) {
     engine->StopMusic();
 }
 
+// The preparation opens the output and decodes the effects off the caller's thread; with the sound
+// option off it opens nothing, and a second call prepares nothing more.
+TEST(SoundManagerOnFirstUse, APreparationOpensTheOutputAndDecodesTheEffectsBeforeAnyPlays) {
+    TempFolders folders;
+    ResourceFolders::Get().SetBundle(FixturePath("sound"));
+    struct Case {
+        bool soundOn;
+        bool ready;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.soundOn);
+        auto engine = vesk::SoundManager::CreateOnFirstUse();
+        engine->SetSoundEnabledHook([&c] { return c.soundOn; });
+        engine->PrepareInBackground({"tone_pcm", "no_such_sound"});
+        engine->WaitForPreparation();
+        EXPECT_EQ(engine->HasOpenDevice(), c.ready);
+        EXPECT_EQ(engine->IsEffectLoaded("tone_pcm"), c.ready);
+        EXPECT_FALSE(engine->IsEffectLoaded("no_such_sound"));
+        EXPECT_EQ(engine->PlayingSoundCount(), 0u) << "prepared, not played";
+    }
+    auto engine = vesk::SoundManager::CreateOnFirstUse();
+    engine->PrepareInBackground({"tone_pcm"});
+    engine->PrepareInBackground({"tone_ima4"});
+    engine->WaitForPreparation();
+    EXPECT_FALSE(engine->IsEffectLoaded("tone_ima4")) << "once per engine";
+    EXPECT_TRUE(engine->PlaySound("tone_pcm", false));
+}
+
 TEST(SoundManagerSilent, AcceptsEveryCallWithoutADevice) {
     TempFolders folders;
     ResourceFolders::Get().SetBundle(FixturePath("sound"));

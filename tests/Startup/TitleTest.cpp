@@ -2,6 +2,7 @@
 #include "App/ApplicationExit.h"
 #include "App/Clock.h"
 #include "App/ResourceFolders.h"
+#include "App/Sound/SoundManager.h"
 #include "Network/NetworkUnit.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -103,6 +104,26 @@ TEST_F(TitleTest, GetAnswersTheShownTitleAndKeepsWhatWasSetBeforeStartUp) {
     StartScenes();
     EXPECT_EQ(&SceneTitle::Get(), &Title());
     EXPECT_TRUE(Title().waitingForTap);
+}
+
+// The output and the first buttons' sounds are made ready when the title starts its resources,
+// beside the frames: the first press then pays no opening of the output in its own frame.
+TEST_F(TitleTest, TheFirstButtonSoundsAreReadyBeforeTheTitleTakesATap) {
+    vesk::SoundManager::CreateGlobal();
+    vesk::SoundManager& sound = vesk::SoundManager::Get();
+    OpenTitle();
+    FrameAt(0);
+    FrameAt(1000);
+    sound.WaitForPreparation();
+    EXPECT_FALSE(sound.HasOpenDevice()) << "nothing opens before the resources start";
+    FrameAt(1001);
+    ASSERT_TRUE(Title().ResourcesStarted());
+    sound.WaitForPreparation();
+    EXPECT_TRUE(sound.HasOpenDevice());
+    EXPECT_TRUE(sound.IsEffectLoaded("Sound_UI_005")) << "the button press";
+    EXPECT_TRUE(sound.IsEffectLoaded("Sound_UI_006")) << "the close";
+    EXPECT_TRUE(sound.PlayedSounds().empty());
+    vesk::SoundManager::DestroyGlobal();
 }
 
 // Nothing to patch: the check ends inside the opening, yet the reload waits for the resources.

@@ -88,6 +88,25 @@ std::unique_ptr<SoundManager> SoundManager::CreateOnFirstUse(const char* deviceN
     return engine;
 }
 
+void SoundManager::PrepareInBackground(std::vector<std::string> effects) {
+    if (preparer_.joinable() || !openPending_ || !IsOn(soundEnabled_)) return;
+    preparer_ = std::thread([this, effects = std::move(effects)] {
+        OpenPendingDevice();
+        if (device_ == nullptr) return;
+        std::lock_guard<std::mutex> lock(effectsMutex_);
+        for (const std::string& name : effects) BufferFor(name);
+    });
+}
+
+void SoundManager::WaitForPreparation() {
+    if (preparer_.joinable()) preparer_.join();
+}
+
+bool SoundManager::IsEffectLoaded(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(effectsMutex_);
+    return buffers_.contains(name);
+}
+
 void SoundManager::OpenPendingDevice() {
     if (!openPending_) return;
     std::lock_guard<std::mutex> lock(openMutex_);
@@ -103,6 +122,7 @@ void SoundManager::OpenPendingDevice() {
 SoundManager::SoundManager(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
 
 SoundManager::~SoundManager() {
+    WaitForPreparation();
     music_.Stop();
     if (device_ == nullptr) return;
     StopAllSounds();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "App/Sound/MusicStreamer.h"
@@ -50,6 +51,16 @@ public:
     bool IsSilent() const { return device_ == nullptr && !openPending_; }
     // The output device is open (not silent, nor waiting for its first use).
     bool HasOpenDevice() const { return device_ != nullptr; }
+
+    // Opens the output waiting for its first use and decodes the effects into the mixer, on a thread
+    // of their own, so that the first press of a button plays at once instead of paying the output's
+    // opening (tens of milliseconds) in that frame. Once per engine; nothing while the sound option
+    // is off or without an output to open.
+    void PrepareInBackground(std::vector<std::string> effects);
+    // Waits until the preparation has ended (tests; the engine's end waits too).
+    void WaitForPreparation();
+    // The effect is decoded into the mixer, ready to play.
+    bool IsEffectLoaded(const std::string& name) const;
 
     // Plays the effect once, or looped until stopped. Nothing plays for an empty name, while the
     // sound option is off, or when the file is missing or damaged. True when it started.
@@ -122,6 +133,7 @@ private:
     std::string pendingDeviceName_;
     bool pendingDefaultDevice_ = true;
     std::mutex openMutex_;
+    std::thread preparer_;
 
     // The playing list and the buffer cache may be touched from any thread.
     mutable std::mutex effectsMutex_;

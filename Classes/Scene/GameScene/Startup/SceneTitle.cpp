@@ -1,6 +1,8 @@
 #include "Scene/GameScene/Startup/SceneTitle.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "App/AppConfig.h"
 #include "App/ApplicationExit.h"
@@ -8,6 +10,7 @@
 #include "App/DeviceInfo.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ScreenMetrics.h"
+#include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/SpriteResourceManager.h"
@@ -34,6 +37,9 @@ std::string TestAccount() { return AppConfig::Get().GetString("test_login_accoun
 ScenePatchDownload* PatchDownloadScene() {
     return SceneManager::Get().GetScene<ScenePatchDownload>(ScenePatchDownload::kName);
 }
+
+// The button press and the close every screen plays: ready before the title takes its first tap.
+const std::vector<std::string> kFirstUiSounds = {"Sound_UI_005", "Sound_UI_006"};
 }  // namespace
 
 SceneTitle::SceneTitle() : Scene(kName) { KeptScene<SceneTitle>::Keep(this); }
@@ -152,6 +158,8 @@ void SceneTitle::StartResources(int64_t elapsed) {
     }
     if (elapsed >= kResourcesMs) {
         LoadUpdateAnimation();
+        // The output opens beside the frames, long after the first one, not in the frame of a press.
+        vesk::SoundManager::Get().PrepareInBackground(kFirstUiSounds);
         resourcesStarted = true;
     }
 }
