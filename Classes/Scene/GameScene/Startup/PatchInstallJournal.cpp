@@ -6,6 +6,7 @@
 #include "App/Log.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 
 namespace {
@@ -134,4 +135,5 @@ void PatchInstallJournal::Purge() {
     ClearDirectory(GetCachesPath(PatchManager::kStageFolder), false);
     RemoveCachesFile(kCurrentVersionFileName);
     RemoveCachesFile(kFileName);
+    RemoveCachesFile(PatchCacheCheck::kManifestName);
 }
