@@ -103,7 +103,8 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
 // holds, makes the reply damaged before anything of it is applied.
 bool LoginListsReadable(const PropertyTree& data) {
     return data.IsListOfAtMost("INVEN", TownObject::kMaxInventoryRows) &&
-           data.IsListOfAtMost("COLLECTION_ITEMS", TownObject::kMaxCollectionItemRows);
+           data.IsListOfAtMost("COLLECTION_ITEMS", TownObject::kMaxCollectionItemRows) &&
+           GameStateManager::TownRowsWithinBounds(data);
 }
 
 // The town's counters drive the client's own gates (a full hatchery, no mating left) and their

@@ -234,6 +234,24 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
             EXPECT_EQ(State().GetMyTown()->level, 5) << "nothing of the reply was applied";
         }
     }
+    // More field objects or dragons than a town holds: a login of them took seconds to read and draw.
+    auto rows = [](int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i) list += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + "}";
+        return "[" + list + "]";
+    };
+    for (const auto& [key, count] : {std::pair{"FOBJECT", GameStateManager::kMaxFieldObjectRows + 1},
+                                     std::pair{"DRAGON", GameStateManager::kMaxDragonRows + 1},
+                                     std::pair{"DRAGON_IN_INVENTORY", GameStateManager::kMaxDragonRows + 1}}) {
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
+                                "\":" + rows(count) + "}}"));
+        EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key;
+        EXPECT_EQ(State().GetMyTown()->level, 5) << key;
+        PropertyTree within;
+        ASSERT_TRUE(within.Parse(std::string(R"({")") + key + "\":" + rows(count - 1) + "}"));
+        EXPECT_TRUE(GameStateManager::TownRowsWithinBounds(within)) << key;
+    }
     // The town's counters at the ends of the 32-bit range are no town's either.
     for (const char* key : {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT", "DRAGON_INVENTORY_COUNT"}) {
         for (const char* value : {"2147483647", "-2147483648", "-1"}) {

@@ -111,6 +111,9 @@ bool PatchInstallJournal::Apply(const std::function<void(int64_t, int64_t)>& onL
         if (line.kind == 'D' && IsCachesFile(InstalledName(line.name))) RemoveCachesFile(InstalledName(line.name));
         if (onLine) onLine(k, total);
     }
+    // The record of the installed files is written while the journal still stands: an interruption
+    // before the versions are written finishes here again and records anew.
+    PatchCacheCheck::RecordInstalled();
     WriteCurrentVersion(csvVersion, patchVersion);
     RemoveCachesFile(kFileName);
     return true;

@@ -305,12 +305,8 @@ bool PatchManager::InstallStagedFiles() {
     const bool applied = journal.Apply([this](int64_t line, int64_t lines) {
         if (line < lines) SetPatchState(4, 0, line, lines);
     });
-    if (!applied) {
-        PatchInstallJournal::Purge();
-        return false;
-    }
-    PatchCacheCheck::RecordInstalled();
-    return true;
+    if (!applied) PatchInstallJournal::Purge();
+    return applied;
 }
 
 // The percent may stand at 100 already from an earlier check of this run, and then setting it
