@@ -119,22 +119,26 @@ bool PropertyTree::LoadFile(std::string_view name) {
     return true;
 }
 
+const cJSON* PropertyTree::Find(std::string_view key) const {
+    if (!node_) return nullptr;
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node_) {
+        if (child->string && key == child->string) return child;
+    }
+    return nullptr;
+}
+
 const cJSON* PropertyTree::Value(std::string_view key, int index) const {
     if (!GAME_ASSERT(node_ != nullptr)) return nullptr;
-    const cJSON* value = nullptr;
-    cJSON* child = nullptr;
-    cJSON_ArrayForEach(child, node_) {
-        if (child->string && key == child->string) {
-            value = child;
-            break;
-        }
-    }
+    const cJSON* value = Find(key);
     if (value && cJSON_IsArray(value)) {
         const std::vector<const cJSON*>& elements = Elements(value);
         if (index < 0 || static_cast<size_t>(index) >= elements.size()) return nullptr;
         return elements[static_cast<size_t>(index)];
     }
-    return value;
+    // A single value is the only element of its key: a loop reading rows until the first absent
+    // one ends after it, where a list sent as an object would otherwise be read again forever.
+    return index == 0 ? value : nullptr;
 }
 
 const std::vector<const cJSON*>& PropertyTree::Elements(const cJSON* array) const {
@@ -146,14 +150,7 @@ const std::vector<const cJSON*>& PropertyTree::Elements(const cJSON* array) cons
     return slot->second;
 }
 
-bool PropertyTree::HasKey(std::string_view key) const {
-    if (!node_) return false;
-    const cJSON* child = nullptr;
-    cJSON_ArrayForEach(child, node_) {
-        if (child->string && key == child->string) return true;
-    }
-    return false;
-}
+bool PropertyTree::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 int32_t PropertyTree::GetInt(std::string_view key, int index) const {
     return static_cast<int32_t>(
@@ -187,14 +184,17 @@ PropertyTree* PropertyTree::GetObject(std::string_view key, int index) const {
     return slot.get();
 }
 
+bool PropertyTree::IsArray(std::string_view key) const { return cJSON_IsArray(Find(key)); }
+
+bool PropertyTree::IsListOfAtMost(std::string_view key, int32_t maxRows) const {
+    const cJSON* value = Find(key);
+    if (value == nullptr) return true;
+    return cJSON_IsArray(value) && static_cast<int64_t>(Elements(value).size()) <= maxRows;
+}
+
 int32_t PropertyTree::GetArraySize(std::string_view key) const {
-    if (!node_) return 0;
-    const cJSON* child = nullptr;
-    cJSON_ArrayForEach(child, node_) {
-        if (child->string && key == child->string)
-            return cJSON_IsArray(child) ? static_cast<int32_t>(Elements(child).size()) : 0;
-    }
-    return 0;
+    const cJSON* child = Find(key);
+    return cJSON_IsArray(child) ? static_cast<int32_t>(Elements(child).size()) : 0;
 }
 
 int32_t PropertyTree::GetKeys(std::vector<std::string>& keys) const {

@@ -1,7 +1,8 @@
 #pragma once
 // A typed JSON tree (objects, arrays, numbers, texts, booleans) read over cJSON. Used for every
 // JSON file of the bundle and every server reply. Getters take a key and an element index: when
-// the value under the key is an array, the index picks the element.
+// the value under the key is an array, the index picks the element; any other value is element 0
+// only, so an index past 0 finds nothing.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +46,11 @@ public:
     // The child object under the key, or the object element at the index when the value is an
     // array; null otherwise. The child lives as long as this tree.
     PropertyTree* GetObject(std::string_view key, int index = 0) const;
+    // Whether the value under the key is an array.
+    bool IsArray(std::string_view key) const;
+    // Whether the key holds a readable list: absent (an empty list), or an array of at most
+    // maxRows elements. Anything else under a list key is a damaged list.
+    bool IsListOfAtMost(std::string_view key, int32_t maxRows) const;
     // The number of elements of the array under the key; 0 when absent or not an array.
     int32_t GetArraySize(std::string_view key) const;
     // Empties the list, fills it with the object's keys in byte-wise ascending order, returns the count.
@@ -61,6 +67,8 @@ public:
 
 private:
     explicit PropertyTree(cJSON* borrowed);
+    // The first value under the key; null when absent or the tree is empty.
+    const cJSON* Find(std::string_view key) const;
     const cJSON* Value(std::string_view key, int index) const;
     // The elements of an array node of this tree, listed on first use: cJSON keeps arrays as
     // linked lists, so reading element i would walk i elements, and a loop over a reply's rows

@@ -35,10 +35,14 @@ std::string UserSettingsStore::Serialise(const std::map<std::string, std::string
     return text;
 }
 
-std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(std::string_view text) {
+std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(std::string_view text,
+                                                                            int32_t* damaged) {
     std::map<std::string, std::string, std::less<>> values;
+    int32_t skipped = 0;
     size_t from = 0;
-    // A record without its closing '|' (a cut file) is left out, like every record after a damaged one.
+    // A record without its closing '|' (a cut file) is left out. A damaged record is skipped alone:
+    // the records after it are sound on their own, and dropping them would lose every setting
+    // written after the damaged one.
     for (size_t end = text.find(kRecordEnd); end != std::string_view::npos;
          end = text.find(kRecordEnd, from)) {
         const std::string_view record = text.substr(from, end - from);
@@ -47,21 +51,33 @@ std::map<std::string, std::string, std::less<>> UserSettingsStore::ParseRecords(
         const std::string_view key = record.substr(0, colon);
         const std::string_view value = colon == std::string_view::npos ? "" : record.substr(colon + 1);
         if (colon == std::string_view::npos || key.empty() || !IsStorable(key) || !IsStorable(value)) {
-            LogPrintf("Error : settings file damaged after %zu record(s); the rest is ignored\n",
-                      values.size());
-            break;
+            ++skipped;
+            continue;
         }
         if (!value.empty()) values[std::string(key)] = std::string(value);
     }
+    if (from < text.size()) ++skipped;
+    if (damaged != nullptr) *damaged = skipped;
     return values;
 }
+
+std::string UserSettingsStore::DamagedCopyNameOf(int32_t userId) { return FileNameOf(userId) + ".damaged"; }
 
 void UserSettingsStore::Load(int32_t userId) {
     if (!enabled_) return;
     values_.clear();
     userId_ = userId;
     FileDataPtr file = LoadFileFromDocuments(FileNameOf(userId));
-    if (file) values_ = ParseRecords(file->view());
+    if (!file) return;
+    int32_t damaged = 0;
+    values_ = ParseRecords(file->view(), &damaged);
+    if (damaged == 0) return;
+    // The next save rewrites the file from the sound records only: the damaged text is kept aside
+    // first, so what could not be read is not lost with it.
+    LogPrintf("Error : settings file damaged: %d record(s) skipped, %zu read; the file is kept as %s\n", damaged,
+              values_.size(), DamagedCopyNameOf(userId).c_str());
+    if (!WriteTextToDocuments(DamagedCopyNameOf(userId), std::string(file->view())))
+        LogPrintf("Error : could not keep %s\n", DamagedCopyNameOf(userId).c_str());
 }
 
 void UserSettingsStore::Unload() {

@@ -2,7 +2,8 @@
 // Per-user key/value texts (options, marks, small counters), one file per user in Documents named
 // "usrs_" + user id + ".cfg". The file holds records "key:value|" with no escaping, so keys and
 // values containing ":" or "|" are refused. Options and marks are stored as "y" / "n". Every change
-// rewrites the whole file atomically; a damaged file is read as far as its records are sound.
+// rewrites the whole file atomically; a damaged file is read record by record, skipping the damaged
+// ones, and its text is kept aside once.
 // Main thread only.
 #include <cstdint>
 #include <map>
@@ -42,9 +43,13 @@ public:
     bool IsEnabled() const { return enabled_; }
     std::optional<int32_t> CurrentUser() const { return userId_; }
 
-    // The file text of records, and its reader (stops at the first damaged record).
+    // The file text of records, and its reader: a damaged record (no ':', an empty key, a ':',
+    // '|' or NUL inside) and a cut last record are skipped and counted in damaged.
     static std::string Serialise(const std::map<std::string, std::string, std::less<>>& values);
-    static std::map<std::string, std::string, std::less<>> ParseRecords(std::string_view text);
+    static std::map<std::string, std::string, std::less<>> ParseRecords(std::string_view text,
+                                                                          int32_t* damaged = nullptr);
+    // Where Load keeps a damaged file's text before any save rewrites it: "usrs_<id>.cfg.damaged".
+    static std::string DamagedCopyNameOf(int32_t userId);
     static bool IsStorable(std::string_view text);
 
 private:

@@ -168,6 +168,8 @@ public:
     // 0 when every row is below it; none when the table has no row of that parts grade.
     std::optional<int32_t> GetDragonGradeRank(int32_t partsGrade, int32_t price) const;
     int32_t GetMaxGradeDragonCount(int32_t partsGrade) const;
+    // The last parts grade of master_dragon_grade; -1 when the table is empty.
+    int32_t HighestPartsGrade() const;
     int32_t GetPartsGradeSupportCash(int32_t partsGrade) const;
 
     // --- Collections and usable items ----------------------------------------------------------

@@ -83,6 +83,10 @@ int32_t DataManager::GetTopGradePriceFloor(int32_t partsGrade) const {
     return prices[prices.size() - 2];
 }
 
+int32_t DataManager::HighestPartsGrade() const {
+    return dragonGrades.empty() ? -1 : dragonGrades.rbegin()->first;
+}
+
 std::optional<int32_t> DataManager::GetDragonGradeRank(int32_t partsGrade, int32_t price) const {
     const auto [first, last] = dragonGrades.equal_range(partsGrade);
     if (first == last) return std::nullopt;

@@ -245,6 +245,9 @@ bool GameAppDelegate::Launch(const LaunchOptions& options, const std::string& ex
 }
 
 void GameAppDelegate::Shutdown() {
+    // The patch worker reports through the analytics log and the settings; it must end before
+    // they do (quitting while a patch installs).
+    PatchManager::Get().StopWorker();
     StopPlatform();
     SceneManager::Get().Shutdown();  // scenes hold widgets that point at textures
     vesk::SoundManager::DestroyGlobal();

@@ -27,9 +27,10 @@ inline void ShowReplyMessage(const std::string& text, size_t maxBytes) {
     Net::ShowOkPopup(CutUtf8(text, maxBytes), GetText("SceneManager.0002"), "", "");
 }
 
-// A reply list of more rows than the bound is damaged (a missing list is within bounds).
+// A reply list of more rows than the bound, or one that is no array, is damaged (a missing list
+// is within bounds).
 inline bool ListWithinBounds(const PropertyTree& data, const char* key, int32_t maxRows) {
-    return data.GetArraySize(key) <= maxRows;
+    return data.IsListOfAtMost(key, maxRows);
 }
 
 // The reply's status; a reply without one is damaged, never a success.

@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "App/FileUtil.h"
@@ -29,6 +30,13 @@ JsonPtr LoadItems(const std::string& path) {
 FileKeychain::FileKeychain(std::string path, std::string service)
     : path_(std::move(path)), service_(std::move(service)) {}
 
+bool FileKeychain::IsDamaged() const {
+    if (path_.empty() || (!IsReadableFile(path_) && !IsDirectory(path_))) return false;
+    FileDataPtr file = LoadFileAtPath(path_);
+    JsonPtr root(file ? ParseWholeText(file->view()) : nullptr);
+    return !cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str()));
+}
+
 std::optional<std::string> FileKeychain::Read(const std::string& item) const {
     JsonPtr root = LoadItems(path_);
     const cJSON* items = cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str());
@@ -39,6 +47,12 @@ std::optional<std::string> FileKeychain::Read(const std::string& item) const {
 
 bool FileKeychain::Store(const std::string& item, const std::string& value) {
     if (path_.empty()) return false;
+    // What a damaged file still holds may be salvaged by hand: it is not written over.
+    if (IsDamaged() && IsReadableFile(path_)) {
+        std::error_code ec;
+        std::filesystem::rename(path_, path_ + ".damaged", ec);
+        if (ec) LogPrintf("keychain: the damaged file could not be kept aside\n");
+    }
     JsonPtr root = LoadItems(path_);
     cJSON* items = cJSON_GetObjectItemCaseSensitive(root.get(), service_.c_str());
     if (!cJSON_IsObject(items)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The keychain on Linux: one JSON file readable by its owner only (mode 0600), rewritten
 // atomically at every store, holding the items of one service name. A missing or damaged file
-// reads as empty.
+// reads as empty; a damaged file is kept aside ("<file>.damaged") before a store writes over it.
 #include <string>
 
 #include "Platform/Keychain.h"
@@ -12,6 +12,8 @@ public:
 
     std::optional<std::string> Read(const std::string& item) const override;
     bool Store(const std::string& item, const std::string& value) override;
+    // The file exists but holds no readable items of the service.
+    bool IsDamaged() const override;
 
     static constexpr int kFileMode = 0600;
 

@@ -93,18 +93,35 @@ void TandrelManager::OpenStoreReview(bool review) {
     OpenUrl(AppConfig::Get().GetString(review ? "store_review_url" : "store_page_url"));
 }
 
+std::string TandrelManager::ServiceAbsentText(const std::string& service) {
+    return service + "在本系统上不可用。";
+}
+
+void TandrelManager::ShowServiceAbsent(const std::string& service) {
+    Net::ShowOkPopup(ServiceAbsentText(service), "确定", "", "");
+}
+
 int TandrelManager::ShowOption() {
     LogPrintf("ShowOption: no account screen on this system\n");
+    ShowServiceAbsent("账号设置");
     return 0;
 }
 
 int TandrelManager::ShowNotice() {
     LogPrintf("ShowNotice: no notice screen on this system\n");
+    ShowServiceAbsent("公告");
     return 0;
 }
 
 int TandrelManager::ShowEvent() {
     OpenUrl(GetConfigInfo("ACTIVITY_IP"));
+    ShowServiceAbsent("活动页面");
+    return 0;
+}
+
+int TandrelManager::ShowProfile() {
+    LogPrintf("ShowProfile: no profile screen on this system\n");
+    ShowServiceAbsent("个人资料");
     return 0;
 }
 

@@ -75,14 +75,20 @@ public:
 
     // The store page (or, with the flag, its review page).
     void OpenStoreReview(bool review);
+    // The events web page and the player's platform profile. This system has no web view and no
+    // profile screen: the platform says so in a notice of its own (the address is still recorded).
     int ShowEvent();
-    int ShowProfile() { return 0; }
+    int ShowProfile();
     // The game service's own account page (for a player not signed in to it): the game service
     // opens it; the stand-in of this system has none and says so in the log.
     void OpenGameServiceAccountPage();
-    // The account-option and notice screens of the platform show nothing on this system: logged.
+    // The account-option and notice screens of the platform do not exist on this system: the
+    // platform says so in a notice of its own, as it does when a service is not there.
     int ShowOption();
     int ShowNotice();
+    // The notice text the platform shows for an absent service.
+    static std::string ServiceAbsentText(const std::string& service);
+    static void ShowServiceAbsent(const std::string& service);
     // Invitations go through no platform service: nothing is sent.
     void SendInviteMessage(const std::string&) {}
 

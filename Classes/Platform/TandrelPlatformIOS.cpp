@@ -247,6 +247,11 @@ bool TandrelPlatformIOS::IdentityStored() const {
     return keychain_ && keychain_->Read(kItemLoginId).value_or("") == loginId_;
 }
 
+bool TandrelPlatformIOS::KeychainDamaged() const {
+    std::lock_guard lock(mutex_);
+    return keychain_ && keychain_->IsDamaged();
+}
+
 // ---- platform login ----
 
 void TandrelPlatformIOS::loginPlatform() { onLoginPlatformComplete(loginPlatformInternal()); }

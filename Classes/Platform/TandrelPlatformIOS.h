@@ -84,6 +84,8 @@ public:
     std::vector<TandrelPlayer> friendsData() const;
     void setFriendsData(std::vector<TandrelPlayer> players);
     std::vector<std::string> friendsNotInGame() const;
+    // The keychain is damaged: an identity stored there before cannot be read any more.
+    bool KeychainDamaged() const;
 
     // Identity, read under the lock.
     int64_t MemberNo() const;

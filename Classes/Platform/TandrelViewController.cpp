@@ -65,7 +65,12 @@ void TandrelViewController::afterLoginPlatformDid(const PlatformNotification& no
             return;
         }
         case kLoginNicknameNeeded:
-            return Net::OpenScene(kLoginPopupScene);
+            Net::OpenScene(kLoginPopupScene);
+            // A player whose stored identity was lost to a damaged keychain is asked for a name as
+            // a new player: the platform says why, so the lost town is not a silent mystery.
+            if (TandrelPlatformIOS::sharedInstance().KeychainDamaged())
+                Net::ShowOkPopup(kIdentityLostText, "确定", "", "");
+            return;
         case kLoginCreateFailed:
             return ShowNicknameFailure("创建昵称失败，昵称已存在。", code);
         case kLoginIllegalNickname:

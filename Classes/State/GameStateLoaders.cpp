@@ -56,6 +56,18 @@ void GameStateManager::LoadDragons(const PropertyTree& tree, int32_t accountNo, 
     LoadDragonRows(tree, "DRAGON_IN_INVENTORY", town->inventoryDragons);
 }
 
+bool GameStateManager::TownRowsWithinBounds(const PropertyTree& tree) {
+    const std::pair<const char*, int32_t> bounds[] = {
+        {"FOBJECT", kMaxFieldObjectRows}, {"DRAGON", kMaxDragonRows}, {"DRAGON_IN_INVENTORY", kMaxDragonRows}};
+    for (const auto& [key, bound] : bounds) {
+        if (!tree.IsListOfAtMost(key, bound)) {
+            LogPrintf("Error : %s is no list of at most %d rows\n", key, bound);
+            return false;
+        }
+    }
+    return true;
+}
+
 void GameStateManager::LoadFieldObjects(const PropertyTree& tree, int32_t accountNo, bool clearFirst) {
     TownObject* town = GetTown(accountNo);
     if (!town) return;

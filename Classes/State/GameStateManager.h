@@ -57,6 +57,12 @@ public:
     void LoadTown(const PropertyTree& row, bool clearAll);
     void LoadDragons(const PropertyTree& tree, int32_t accountNo, bool clearFirst);
     void LoadFieldObjects(const PropertyTree& tree, int32_t accountNo, bool clearFirst);
+    // Whether a town's rows (field objects, dragons on the field and stored) are lists no longer
+    // than a town holds: more would be read and drawn on the main thread for seconds, so a reply
+    // carrying them is damaged. Checked before anything of the reply is applied.
+    static bool TownRowsWithinBounds(const PropertyTree& tree);
+    static constexpr int32_t kMaxFieldObjectRows = 2500;
+    static constexpr int32_t kMaxDragonRows = 1000;
     // The NPC towns, friends and visitors of a reply. False, with nothing read, when a list holds
     // more rows than the game ever shows: such a reply is damaged.
     bool LoadSocialTowns(const PropertyTree& tree);

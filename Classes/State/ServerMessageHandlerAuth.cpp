@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -24,11 +26,29 @@ namespace {
 // "S" of a reply: -1 when missing.
 int32_t ReplyStatus(const PropertyTree& reply) { return reply.HasKey("S") ? reply.GetInt("S") : -1; }
 
+// A level a town can have: from 1 to the last row of the level table (any from 1 without a table).
+bool IsTownLevel(int32_t level) {
+    if (level < 1) return false;
+    const DataManager* store = GetDataManager();
+    return store == nullptr || store->townLevels.empty() || level <= store->townLevels.rbegin()->first;
+}
+
+// One notification gains a few levels at most; each level-up event becomes a popup the player
+// answers, so a longer list is damaged and none of it is shown.
+constexpr int32_t kMaxLevelUpEvents = 20;
+constexpr int32_t kMaxLevelUpRewards = 50;
+
 void ApplyTownLevelUp(const PropertyTree& e) {
+    if (!e.IsListOfAtMost("TOWN_LEVEL_UP", kMaxLevelUpEvents)) {
+        LogPrintf("Error : TOWN_LEVEL_UP holds %d events, more than %d; none is shown\n",
+                  e.GetArraySize("TOWN_LEVEL_UP"), kMaxLevelUpEvents);
+        return;
+    }
     RewardEventGroups groups;
     for (int32_t i = 0, size = e.GetArraySize("TOWN_LEVEL_UP"); i < size; ++i) {
         const PropertyTree* entry = e.GetObject("TOWN_LEVEL_UP", i);
         if (!entry) continue;
+        if (!entry->IsListOfAtMost("REWARDS", kMaxLevelUpRewards)) continue;
         RewardEventGroup& group = groups[entry->GetInt("EVENT_ID")];
         group.name = entry->GetString("NAME");
         for (int32_t r = 0, rewards = entry->GetArraySize("REWARDS"); r < rewards; ++r) {
@@ -79,6 +99,30 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
         own.dragonInventoryCount = data.GetInt("DRAGON_INVENTORY_COUNT");
 }
 
+// The own town's lists the login reads whole; one that is no array, or longer than any town
+// holds, makes the reply damaged before anything of it is applied.
+bool LoginListsReadable(const PropertyTree& data) {
+    return data.IsListOfAtMost("INVEN", TownObject::kMaxInventoryRows) &&
+           data.IsListOfAtMost("COLLECTION_ITEMS", TownObject::kMaxCollectionItemRows) &&
+           GameStateManager::TownRowsWithinBounds(data);
+}
+
+// The town's counters drive the client's own gates (a full hatchery, no mating left) and their
+// one-step updates: a count no town reaches, or a negative one, is a damaged login. A counter the
+// reply leaves out is not judged here.
+bool LoginCountersInRange(const PropertyTree& data) {
+    constexpr int32_t kMaxTownCount = 100000;
+    for (const char* key : {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT", "DRAGON_INVENTORY_COUNT"}) {
+        if (!data.HasKey(key)) continue;
+        const int32_t count = data.GetInt(key);
+        if (count < 0 || count > kMaxTownCount) {
+            LogPrintf("Error : the login's %s is %d, outside 0..%d\n", key, count, kMaxTownCount);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t relogin) {
@@ -90,6 +134,14 @@ int HandleAuthLogin(ServerMessageHandler& handler, PropertyTree& reply, int32_t 
     // damaged and nothing changes.
     const PropertyTree* data = reply.GetObject("D");
     if (!data || data->GetInt("NO") < 0) return -1;
+    if (!LoginListsReadable(*data) || !LoginCountersInRange(*data)) return -1;
+    // A relogin renews the session of the player already playing: a reply for another account
+    // is not this player's, and taking it would drop the town on show for a stranger's.
+    const int32_t ownAccountNo = GameStateManager::Get().ownAccountNo;
+    if (relogin != 0 && ownAccountNo != -1 && data->GetInt("NO") != ownAccountNo) {
+        LogPrintf("Error : a relogin reply names account %d, not the player's\n", data->GetInt("NO"));
+        return -1;
+    }
     ReadLoginReply(LoginReply{reply, *data, relogin, handler});
     return 0;
 }
@@ -98,8 +150,13 @@ int HandleAuth1001(ServerMessageHandler&, PropertyTree& reply) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (reply.HasKey("REMAIN_MATING_CNT") && own) own->remainMatingCount = reply.GetInt("REMAIN_MATING_CNT");
     if (reply.HasKey("U") && own) {
-        own->level = reply.GetInt("U");
-        PostAccountNotice(AccountNotice::LevelUp, std::to_string(own->level));
+        const int32_t level = reply.GetInt("U");
+        if (IsTownLevel(level)) {
+            own->level = level;
+            PostAccountNotice(AccountNotice::LevelUp, std::to_string(own->level));
+        } else {
+            LogPrintf("Error : a level notification names level %d, which no town has; it is ignored\n", level);
+        }
     }
     if (const PropertyTree* q = reply.GetObject("Q")) GameStateManager::Get().LoadQuests(*q, false);
     if (const PropertyTree* e = reply.GetObject("E")) {

@@ -12,7 +12,13 @@
 #include "State/StatusArray.h"
 #include "State/TownScreenCalls.h"
 
-int32_t GetTileGroupKey(int32_t x, int32_t y) { return x / 9 + (y / 9) * 100; }
+// A cell far outside any field (a damaged reply's position) lies in no tile group: -1, a key no
+// group has, instead of a product past 32 bits.
+int32_t GetTileGroupKey(int32_t x, int32_t y) {
+    constexpr int32_t kFarthestCell = 1 << 16;
+    if (x < -kFarthestCell || y < -kFarthestCell || x > kFarthestCell || y > kFarthestCell) return -1;
+    return x / 9 + (y / 9) * 100;
+}
 
 TownObject::TownObject() : dragonInventoryCount(GameStateManager::Get().constants.DRAGON_INVENTORY_DEFAULT) {}
 
@@ -77,8 +83,7 @@ namespace {
 
 int32_t HighestPartsGrade() {
     const DataManager* store = GetDataManager();
-    if (!store || store->dragonGrades.empty()) return -1;
-    return store->dragonGrades.rbegin()->first;
+    return store ? store->HighestPartsGrade() : -1;
 }
 
 }  // namespace

@@ -84,14 +84,16 @@ public:
 
     void Clear();
     // List readers: each takes the reply object that holds its list key.
-    // More lairs or items than any town holds is a damaged list: nothing of it is read (false).
+    // More lairs or items than any town holds, or a list that is no array, is a damaged list:
+    // nothing of it is read (false).
     static constexpr int32_t kMaxLairRows = 1000;
     static constexpr int32_t kMaxInventoryRows = 1000;
+    static constexpr int32_t kMaxCollectionItemRows = 1000;
     bool LoadLairList(const PropertyTree& tree, bool clear);
     void LoadMatingList(const PropertyTree& tree, bool clear);
     bool LoadInventory(const PropertyTree& tree, bool clear);
     void LoadDragonBalls(const PropertyTree& tree, bool clear);
-    void LoadCollectionItems(const PropertyTree& tree);
+    bool LoadCollectionItems(const PropertyTree& tree);
     void LoadTournament(const PropertyTree& tree);
 
     // Item counts and rewards (kind codes: OBJECT_KIND).

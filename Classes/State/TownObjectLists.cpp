@@ -87,7 +87,7 @@ bool TournamentRecord::IsSound() const {
 }
 
 bool TownObject::LoadLairList(const PropertyTree& tree, bool clear) {
-    if (tree.GetArraySize("LAIR_LIST") > kMaxLairRows) return false;
+    if (!tree.IsListOfAtMost("LAIR_LIST", kMaxLairRows)) return false;
     if (clear) {
         lairs.clear();
         lairNoList.clear();
@@ -129,9 +129,9 @@ void TownObject::LoadMatingList(const PropertyTree& tree, bool clear) {
 }
 
 bool TownObject::LoadInventory(const PropertyTree& tree, bool clear) {
-    if (tree.GetArraySize("INVEN") > kMaxInventoryRows) return false;
+    if (!tree.IsListOfAtMost("INVEN", kMaxInventoryRows)) return false;
     if (clear) ClearItems();
-    for (int32_t i = 0;; ++i) {
+    for (int32_t i = 0, size = tree.GetArraySize("INVEN"); i < size; ++i) {
         const PropertyTree* row = tree.GetObject("INVEN", i);
         if (!row) break;
         auto item = std::make_unique<InventoryItem>();
@@ -158,15 +158,17 @@ void TownObject::LoadDragonBalls(const PropertyTree& tree, bool clear) {
     }
 }
 
-void TownObject::LoadCollectionItems(const PropertyTree& tree) {
+bool TownObject::LoadCollectionItems(const PropertyTree& tree) {
+    if (!tree.IsListOfAtMost("COLLECTION_ITEMS", kMaxCollectionItemRows)) return false;
     ClearCollectionItems();
-    for (int32_t i = 0;; ++i) {
+    for (int32_t i = 0, size = tree.GetArraySize("COLLECTION_ITEMS"); i < size; ++i) {
         const PropertyTree* row = tree.GetObject("COLLECTION_ITEMS", i);
         if (!row) break;
         const int32_t id = row->GetInt("COLLECTION_ITEM_ID");
         collectionItems[id] = std::make_unique<ItemCount>(ItemCount{id, row->GetInt("CNT")});
         collectionIdList.push_back(id);
     }
+    return true;
 }
 
 void TownObject::LoadTournament(const PropertyTree& tree) {

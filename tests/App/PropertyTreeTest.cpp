@@ -70,6 +70,30 @@ TEST(PropertyTree, ObjectsArraysAndKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{"A", "B"}));
 }
 
+// A value that is no array is element 0 of its key and nothing else: a loop that reads rows until
+// the first absent one ends, where it read the same object again forever.
+TEST(PropertyTree, ASingleValueIsOnlyElementZero) {
+    PropertyTree tree;
+    ASSERT_TRUE(tree.Parse(kReply));
+    EXPECT_NE(tree.GetObject("OBJ", 0), nullptr);
+    for (int index : {1, 2, 1000}) {
+        EXPECT_EQ(tree.GetObject("OBJ", index), nullptr) << index;
+        EXPECT_EQ(tree.GetInt("S", index), -1) << index;
+        EXPECT_EQ(tree.GetString("NAME", index), "") << index;
+        EXPECT_FALSE(tree.GetBool("OK", index)) << index;
+    }
+    int rows = 0;
+    while (tree.GetObject("OBJ", rows) != nullptr && rows < 10) ++rows;
+    EXPECT_EQ(rows, 1);
+    // A list key holds a readable list only when absent or an array within the bound.
+    EXPECT_TRUE(tree.IsListOfAtMost("LIST", 3));
+    EXPECT_FALSE(tree.IsListOfAtMost("LIST", 2));
+    EXPECT_TRUE(tree.IsListOfAtMost("MISSING", 0));
+    for (const char* key : {"OBJ", "S", "NAME", "NUL"}) EXPECT_FALSE(tree.IsListOfAtMost(key, 1000)) << key;
+    EXPECT_TRUE(tree.IsArray("LIST"));
+    EXPECT_FALSE(tree.IsArray("OBJ"));
+}
+
 TEST(PropertyTree, RandomRangeStaysInRangeAndFollowsTheSeed) {
     PropertyTree tree;
     ASSERT_TRUE(tree.Parse(R"({"R":"3~7","REV":"9~4","BAD":"3~x"})"));

@@ -87,24 +87,41 @@ TEST_F(UserSettings, EveryChangeRewritesTheWholeFile) {
     EXPECT_EQ(FileText(3), "a:1|");
 }
 
-TEST_F(UserSettings, DamagedFilesAreReadAsFarAsTheyAreSound) {
+// A damaged record is skipped alone: the sound records after it are read, so the next save keeps
+// them; the damaged text is kept aside before that save rewrites the file.
+TEST_F(UserSettings, DamagedRecordsAreSkippedAndTheFileKeptAside) {
+    using namespace std::string_literals;
     struct Case {
-        const char* file;
+        std::string file;
         const char* kept;  // the file after one more setting "z:9"
     } cases[] = {
-        {"a:1|b:2|", "a:1|b:2|z:9|"},    {"a:1|b:2", "a:1|z:9|"},  // the last record was cut
-        {"a:1|broken|c:3|", "a:1|z:9|"},                           // no ':' in a record
-        {"a:1|:2|c:3|", "a:1|z:9|"},                               // an empty key
-        {"a:1|b:2:3|c:3|", "a:1|z:9|"},                            // a ':' inside the value
-        {"a:1|e:|c:3|", "a:1|c:3|z:9|"},                           // an empty value reads as unset
+        {"a:1|b:2:3|c:3|", "a:1|c:3|z:9|"},        // a ':' inside the value
+        {"a:1:x|b:2|c:3|", "b:2|c:3|z:9|"},        // the first record with two colons
+        {"a:1|b:2"s + '\0' + "x|c:3|", "a:1|c:3|z:9|"},  // a NUL inside a record
+        {"a:1|broken|c:3|", "a:1|c:3|z:9|"},       // no ':' in a record
+        {"a:1|:2|c:3|", "a:1|c:3|z:9|"},           // an empty key
+        {"a:1|b:2", "a:1|z:9|"},                   // the last record was cut
         {"\x01\xff garbage", "z:9|"},
     };
     for (const auto& c : cases) {
+        const std::string aside = folders_.Documents() + "/" + UserSettingsStore::DamagedCopyNameOf(4);
+        fs::remove(aside);
         TempFolders::Write(folders_.Documents() + "/usrs_4.cfg", c.file);
         LoadUserSettings(4);
         ASSERT_TRUE(SetUserSetting("z", "9"));
         EXPECT_EQ(FileText(4), c.kept) << c.file;
+        FileDataPtr copy = LoadFileAtPath(aside);
+        ASSERT_NE(copy, nullptr) << c.file;
+        EXPECT_EQ(std::string(copy->view()), c.file);
     }
+}
+
+TEST_F(UserSettings, ASoundFileIsNotCopiedAside) {
+    TempFolders::Write(folders_.Documents() + "/usrs_4.cfg", "a:1|b:2|");
+    LoadUserSettings(4);
+    ASSERT_TRUE(SetUserSetting("z", "9"));
+    EXPECT_EQ(FileText(4), "a:1|b:2|z:9|");
+    EXPECT_FALSE(fs::exists(folders_.Documents() + "/" + UserSettingsStore::DamagedCopyNameOf(4)));
 }
 
 TEST_F(UserSettings, NothingHappensWithoutAUserOrWhileDisabled) {

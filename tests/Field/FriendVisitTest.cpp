@@ -224,6 +224,24 @@ TEST_F(FriendVisitTest, AVisitReplyNamingThePlayersOwnTownIsRefusedAndTheHomeTow
     EXPECT_FALSE(recorder.alerts.empty()) << "the damaged reply is reported";
 }
 
+// A visit of more field objects than a town holds (100,000 made a frame of seconds) is damaged:
+// nothing of it is read and the field is not opened for it.
+TEST_F(FriendVisitTest, AVisitOfMoreObjectsThanATownHoldsIsRefused) {
+    KnownFriend();
+    const size_t towns = State().towns.size();
+    std::string rows;
+    for (int32_t i = 0; i <= GameStateManager::kMaxFieldObjectRows; ++i)
+        rows += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + R"(,"MASTER_FOBJECT_ID":1})";
+    Visit(kVisitedFriend, R"({"S":0,"D":{"NO":)" + std::to_string(kVisitedFriend) + R"(,"TOWN_LEVEL":3,"FOBJECT":[)" +
+                              rows + R"(],"DRAGON":[],"ARBEIT_REMAIN_COUNT":0}})");
+    EXPECT_FALSE(State().visiting);
+    EXPECT_NE(State().visitedAccountNo, kVisitedFriend);
+    EXPECT_TRUE(State().GetTown(kVisitedFriend)->fieldObjects.empty());
+    EXPECT_EQ(State().towns.size(), towns);
+    EXPECT_FALSE(SceneManager::Get().GetSceneLoading()->armed) << "the field is not opened for it";
+    EXPECT_FALSE(recorder.alerts.empty()) << "the damaged reply is reported";
+}
+
 TEST_F(FriendVisitTest, WithoutHelpableObjectsTheHelpCountStandsForThem) {
     Visit(kVisitedFriend, R"({"S":0,"D":{"NO":20013,"TOWN_LEVEL":3,"ARBEIT_REMAIN_COUNT":4,"FOBJECT":[],"DRAGON":[]}})");
     ASSERT_TRUE(State().visiting);

@@ -145,16 +145,23 @@ TEST_F(OptionScreens, TheVersionTextNamesTheBundleDataAndPatch) {
     EXPECT_EQ(version->GetText(), SceneOption::VersionText(GetAppVersion(), GetCurrentVersions()));
 }
 
-// The platform's notice and account screens show nothing here; the buttons log that they asked.
-TEST_F(OptionScreens, NoticeAndAccountButtonsOnlyLog) {
+// The platform's notice and account screens do not exist here: the platform answers each button
+// with its own notice, over the options, and the options stay. The leaderboard button, which has
+// no action, is not shown.
+TEST_F(OptionScreens, NoticeAndAccountButtonsGetThePlatformsNotice) {
     Show(SceneOption::kName);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(Click(Option(), "NoticeButton_Option"), 1);
-    EXPECT_EQ(Click(Option(), "AccountButton_Option"), 1);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("ShowNotice"), std::string::npos) << out;
-    EXPECT_NE(out.find("ShowOption"), std::string::npos) << out;
-    EXPECT_TRUE(Shown(SceneOption::kName));
+    const UIElement* leaderboard = SceneManager::FindChildByName(&Option(), "GameCenterButton_Option", true);
+    ASSERT_NE(leaderboard, nullptr);
+    EXPECT_FALSE(leaderboard->IsRender());
+    ScenePopup& popups = *SceneManager::Get().GetScenePopup();
+    for (const auto& [button, service] : {std::pair{"NoticeButton_Option", "公告"}, std::pair{"AccountButton_Option", "账号设置"}}) {
+        const size_t before = popups.PendingCount();
+        EXPECT_EQ(Click(Option(), button), 1);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_EQ(popups.PendingCount(), before + 1) << button;
+        EXPECT_EQ(popups.Pending().back().message, TandrelManager::ServiceAbsentText(service)) << button;
+        EXPECT_TRUE(Shown(SceneOption::kName));
+    }
 }
 
 // 20 role rows, 20 names rows and 19 split rows; the credits button closes the options first; the

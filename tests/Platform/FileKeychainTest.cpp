@@ -33,8 +33,18 @@ TEST(FileKeychain, DamagedFileReadsAsEmpty) {
     TempFolders::Write(path, "{\"org.dragontown.client\":{\"LoginId\":");
     FileKeychain keychain(path, "org.dragontown.client");
     EXPECT_EQ(keychain.Read("LoginId"), std::nullopt);
+    EXPECT_TRUE(keychain.IsDamaged());
     ASSERT_TRUE(keychain.Store("LoginId", "X"));
     EXPECT_EQ(keychain.Read("LoginId"), "X");
+    EXPECT_FALSE(keychain.IsDamaged());
+    // What the damaged file held is kept aside, not written over.
+    EXPECT_EQ(ReadWholeFile(path + ".damaged"), "{\"org.dragontown.client\":{\"LoginId\":");
+}
+
+TEST(FileKeychain, AMissingFileIsNotDamaged) {
+    TempFolders folders;
+    FileKeychain keychain(folders.Documents() + "/keychain.json", "org.dragontown.client");
+    EXPECT_FALSE(keychain.IsDamaged());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "Network/HttpClient.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
@@ -95,6 +97,78 @@ TEST_F(PatchManagerTest, SamplePatchFromTheServerInstallsBothArchives) {
     EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/installed.txt"), "old");
     const std::vector<int32_t> seen = Percents();
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));  // never backwards on success
+}
+
+// Quitting while the worker unpacks: the worker stops before the next archive, installs nothing
+// and reports nothing, and the quit waits for it, so nothing of it outlives the program's statics.
+TEST_F(PatchManagerTest, QuittingWhileInstallingStopsTheWorkerBeforeItInstalls) {
+    std::atomic<bool> unpacking{false};
+    manager_.SetPercentObserver([&](int32_t p) {
+        if (p <= 33 || p >= 67 || unpacking.exchange(true)) return;
+        // The worker holds here, in the first archive, until the quit has asked it to stop.
+        while (!manager_.StopRequested()) std::this_thread::yield();
+    });
+    manager_.CheckPatch();
+    while (!unpacking) {
+        HttpClient::Get().DeliverResults();
+        HttpClient::Get().WaitForResults(1);
+    }
+    manager_.StopWorker();
+    EXPECT_FALSE(manager_.Running());
+    EXPECT_FALSE(manager_.StopRequested());
+    EXPECT_EQ(InForce().csv, 1);
+    EXPECT_EQ(InForce().patch, 1);
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/patch/patch_sample_note.txt"));
+    EXPECT_FALSE(fs::exists(folders_.Caches() + "/patch/patch_sample_table.csv"));
+    EXPECT_EQ(ReadWholeFile(folders_.Caches() + "/patch/installed.txt"), "old");
+    EXPECT_NE(manager_.Percent(), 100) << "a stopped install is neither a success nor a failure";
+}
+
+// A file of the installed patch damaged between two runs (here the note; the game's templates
+// alike): the next start drops the patch, the bundle's data is in force, and the check fetches the
+// patch again.
+TEST_F(PatchManagerTest, ADamagedInstalledPatchIsDroppedAtStartAndFetchedAgain) {
+    RunCheck();
+    ASSERT_EQ(InForce().patch, 2);
+    const std::string note = folders_.Caches() + "/patch/patch_sample_note.txt";
+    const std::string installed = ReadWholeFile(note);
+    ASSERT_FALSE(installed.empty());
+    for (const std::string& damage : {std::string("garbage"), std::string(installed.size(), 'x'), std::string()}) {
+        TempFolders::Write(note, damage);
+        InitCurrentVersion();
+        EXPECT_EQ(InForce().csv, 1) << damage;
+        EXPECT_EQ(InForce().patch, 1) << damage;
+        EXPECT_FALSE(fs::exists(note)) << damage;
+        RunCheck();
+        EXPECT_EQ(InForce().patch, 2) << damage;
+        EXPECT_EQ(ReadWholeFile(note), installed) << damage;
+    }
+    // A sound patch is left as it is.
+    InitCurrentVersion();
+    EXPECT_EQ(InForce().patch, 2);
+    EXPECT_EQ(ReadWholeFile(note), installed);
+}
+
+// A Caches entry of the wrong kind failed or repeated the patch at every start: it is moved aside
+// at the start, and the check then installs the patch.
+TEST_F(PatchManagerTest, CachesEntriesOfTheWrongKindAreMovedAsideAtStart) {
+    struct Case {
+        const char* entry;
+        bool folder;  // the damage: a folder where a file belongs, else a file where a folder belongs
+    } cases[] = {{"tmp", false}, {"patch", false}, {"current_version.cfg", true}};
+    for (const Case& c : cases) {
+        fs::remove_all(folders_.Caches());
+        fs::create_directories(folders_.Caches());
+        const std::string path = folders_.Caches() + "/" + c.entry;
+        if (c.folder) fs::create_directories(path + "/inside");
+        else TempFolders::Write(path, "kept");
+        InitCurrentVersion();
+        EXPECT_TRUE(fs::exists(path + ".damaged")) << c.entry;
+        RunCheck();
+        EXPECT_EQ(InForce().csv, 2) << c.entry;
+        EXPECT_EQ(InForce().patch, 2) << c.entry;
+        EXPECT_TRUE(fs::exists(folders_.Caches() + "/patch/patch_sample_note.txt")) << c.entry;
+    }
 }
 
 TEST_F(PatchManagerTest, PercentFollowsEntriesAndLines) {
@@ -228,6 +302,8 @@ TEST_F(PatchManagerTest, HostilePatchesChangeNothing) {
         {"one name in both archives",
          {{"patch-files.txt", "A:new.txt\n"}, {"new.txt", "n"}},
          {{"csv-files.txt", "U:installed.txt\n"}, {"installed.txt", "csv"}, {"new.txt", "csv"}}},
+        {"a damaged JSON file",
+         {{"patch-files.txt", "A:new.txt\nU:UITemplate.json\n"}, {"new.txt", "n"}, {"UITemplate.json", "{\"a\":"}}},
         {"a folder where a file goes",
          {{"patch-files.txt", "U:installed.txt\nA:new.txt\nA:dir\n"}, {"installed.txt", "1"},
           {"new.txt", "n"}, {"dir", "d"}},

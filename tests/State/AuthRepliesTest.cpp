@@ -220,6 +220,73 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
     EXPECT_EQ(HandleAuthResume(handler_, earlyResume), -1);
 }
 
+// A list the login reads as rows sent as an object (one row written as an object by a server's
+// encoder) is a damaged reply: the handler returns at once and nothing of it is applied.
+TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamaged) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    const size_t items = State().GetMyTown()->items.size();
+    const size_t collection = State().GetMyTown()->collectionItems.size();
+    for (const char* key : {"INVEN", "COLLECTION_ITEMS"}) {
+        for (const char* value : {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")"}) {
+            PropertyTree reply;
+            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
+                                    "\":" + value + "}}"));
+            EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->items.size(), items) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->collectionItems.size(), collection) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->level, 5) << "nothing of the reply was applied";
+        }
+    }
+    // More field objects or dragons than a town holds: a login of them took seconds to read and draw.
+    auto rows = [](int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i) list += (i ? "," : "") + std::string(R"({"NO":)") + std::to_string(i + 1) + "}";
+        return "[" + list + "]";
+    };
+    for (const auto& [key, count] : {std::pair{"FOBJECT", GameStateManager::kMaxFieldObjectRows + 1},
+                                     std::pair{"DRAGON", GameStateManager::kMaxDragonRows + 1},
+                                     std::pair{"DRAGON_IN_INVENTORY", GameStateManager::kMaxDragonRows + 1}}) {
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
+                                "\":" + rows(count) + "}}"));
+        EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key;
+        EXPECT_EQ(State().GetMyTown()->level, 5) << key;
+        PropertyTree within;
+        ASSERT_TRUE(within.Parse(std::string(R"({")") + key + "\":" + rows(count - 1) + "}"));
+        EXPECT_TRUE(GameStateManager::TownRowsWithinBounds(within)) << key;
+    }
+    // The town's counters at the ends of the 32-bit range are no town's either.
+    for (const char* key : {"LAIR_COUNT", "MAX_DRAGON", "REMAIN_MATING_CNT", "DRAGON_INVENTORY_COUNT"}) {
+        for (const char* value : {"2147483647", "-2147483648", "-1"}) {
+            PropertyTree reply;
+            ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
+                                    "\":" + value + "}}"));
+            EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->maxDragon, 10) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->remainMatingCount, 3) << key << " " << value;
+        }
+    }
+}
+
+// A relogin renews the playing account's session: a reply naming another account is refused and
+// the player's town stays on show; a first login of another account still replaces it.
+TEST_F(AuthRepliesTest, AReloginNamingAnotherAccountIsRefused) {
+    ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
+    const int32_t gold = State().GetMyTown()->gold;
+    const size_t towns = State().towns.size();
+    const std::string key = NetworkUnit::Get().LoginKey();
+    PropertyTree other;
+    ASSERT_TRUE(other.Parse(R"({"S":0,"T":1,"D":{"NO":777,"LOGIN_KEY":"stranger","T":[1,0,0,0,0,0,0,0,0]}})"));
+    EXPECT_EQ(HandleAuthLogin(handler_, other, 1), -1);
+    EXPECT_EQ(State().ownAccountNo, 10001);
+    EXPECT_EQ(State().GetMyTown()->gold, gold);
+    EXPECT_EQ(State().towns.size(), towns);
+    EXPECT_EQ(NetworkUnit::Get().LoginKey(), key);
+    ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0]}})", 1), 0) << "the own relogin";
+    EXPECT_EQ(HandleAuthLogin(handler_, other, 0), 0) << "a login of another player";
+    EXPECT_EQ(State().ownAccountNo, 777);
+}
+
 TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
     ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0);
     ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
@@ -362,6 +429,36 @@ TEST_F(AuthRepliesTest, NotificationBlock) {
     // Without a town nothing is dereferenced.
     ResetPlayerState();
     EXPECT_EQ(HandleAuth1001(handler_, reply), 0);
+}
+
+// A level no town can have is not taken (no "levelup" popup of -2147483648), and a notification
+// with more level-up events than one reply can gain is damaged: none becomes a popup.
+TEST_F(AuthRepliesTest, NotificationLevelsAndLevelUpsOutOfRangeAreIgnored) {
+    Store().townLevels[1];
+    Store().townLevels[60];
+    for (const char* level : {"-2147483648", "0", "-1", "61", "2147483647", "\"x\""}) {
+        AddOwnTown().level = 3;
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(std::string(R"({"S":0,"U":)") + level + "}"));
+        EXPECT_EQ(HandleAuth1001(handler_, reply), 0);
+        EXPECT_EQ(State().GetMyTown()->level, 3) << level;
+        EXPECT_TRUE(QueuedEvents().empty()) << level;
+    }
+    auto events = [](int32_t count) {
+        std::string list;
+        for (int32_t i = 0; i < count; ++i)
+            list += (i ? "," : "") + std::string(R"({"EVENT_ID":)") + std::to_string(i + 1) +
+                    R"(,"NAME":"n","REWARDS":[{"OBJECT_KIND":5,"REF_ID":0,"CNT":10}]})";
+        return R"({"S":0,"E":{"TOWN_LEVEL_UP":[)" + list + "]}}";
+    };
+    for (const auto& [count, queued] : {std::pair{20, 20u}, std::pair{21, 0u}, std::pair{1000, 0u}}) {
+        AddOwnTown().level = 3;
+        SceneMainField::Get().fieldEvents.clear();
+        PropertyTree reply;
+        ASSERT_TRUE(reply.Parse(events(count)));
+        EXPECT_EQ(HandleAuth1001(handler_, reply), 0);
+        EXPECT_EQ(QueuedEvents().size(), queued) << count;
+    }
 }
 
 TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {

@@ -5,6 +5,7 @@
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
+#include "Network/NetworkServices.h"
 #include "Network/NetworkUnit.h"
 
 #include "App/AppConfig.h"
@@ -54,8 +55,19 @@ TEST_F(TandrelManagerTest, PagesAreRecordedNotOpened) {
     platform.OpenStoreReview(false);
     EXPECT_EQ(platform.lastOpenedUrl, "https://store.example/app");
     platform.configInfo["ACTIVITY_IP"] = "http://events.example/";
+    std::vector<std::string> notices;
+    auto& showOkPopup = NetworkServices::Get().showOkPopup;
+    const auto saved = showOkPopup;
+    showOkPopup = [&notices](const std::string& message, const std::string&, const std::string&, const std::string&) {
+        notices.push_back(message);
+    };
     EXPECT_EQ(platform.ShowEvent(), 0);
     EXPECT_EQ(platform.lastOpenedUrl, "http://events.example/");
+    // Neither the events page nor the profile screen exists here: the platform says so itself.
+    EXPECT_EQ(platform.ShowProfile(), 0);
+    showOkPopup = saved;
+    EXPECT_EQ(notices, (std::vector<std::string>{TandrelManager::ServiceAbsentText("活动页面"),
+                                                 TandrelManager::ServiceAbsentText("个人资料")}));
     EXPECT_EQ(platform.GetConfigInfo("MISSING"), "");
 }
 

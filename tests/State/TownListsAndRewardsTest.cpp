@@ -60,6 +60,28 @@ TEST_F(TownListsTest, InventoryStopsAtTheFirstMissingElement) {
     EXPECT_TRUE(town.items.at(30)->isNew);
 }
 
+// A list sent as anything but an array (an object, a number, a text, null) is damaged: its reader
+// returns at once, reads nothing and keeps what is held.
+TEST_F(TownListsTest, ListsThatAreNoArraysReadNothing) {
+    for (const char* value : {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")", "null"}) {
+        SCOPED_TRACE(value);
+        TownObject town;
+        ASSERT_TRUE(town.LoadInventory(*Json(R"({"INVEN":[{"ID":9,"KIND":1,"COUNT":1}]})"), true));
+        ASSERT_TRUE(town.LoadCollectionItems(*Json(R"({"COLLECTION_ITEMS":[{"COLLECTION_ITEM_ID":8,"CNT":2}]})")));
+        ASSERT_TRUE(town.LoadLairList(*Json(R"({"LAIR_LIST":[{"LAIR_NO":4}]})"), true));
+        EXPECT_FALSE(town.LoadInventory(*Json(std::string(R"({"INVEN":)") + value + "}"), true));
+        EXPECT_FALSE(town.LoadCollectionItems(*Json(std::string(R"({"COLLECTION_ITEMS":)") + value + "}")));
+        EXPECT_FALSE(town.LoadLairList(*Json(std::string(R"({"LAIR_LIST":)") + value + "}"), true));
+        EXPECT_EQ(town.itemIdList, (std::vector<int32_t>{9}));
+        EXPECT_EQ(town.collectionIdList, (std::vector<int32_t>{8}));
+        EXPECT_EQ(town.lairNoList, (std::vector<int32_t>{4}));
+    }
+    // An absent list is an empty one.
+    TownObject town;
+    EXPECT_TRUE(town.LoadInventory(*Json(R"({"D":1})"), true));
+    EXPECT_TRUE(town.LoadCollectionItems(*Json(R"({"D":1})")));
+}
+
 // Lists longer than any town holds are damaged: none of their rows is read, and what is held stays.
 TEST_F(TownListsTest, ListsPastTheirBoundReadNothing) {
     auto rows = [](const char* first, int32_t count) {

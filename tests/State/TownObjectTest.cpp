@@ -4,6 +4,8 @@
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
 
+#include <tuple>
+
 #include "App/Clock.h"
 #include "State/StatusArray.h"
 
@@ -51,14 +53,13 @@ TEST_F(TownObjectTest, StatusArrayElementsReadLikeAnyReplyInteger) {
         const char* text;
         Values expected;
     } cases[] = {
-        {R"({"T":[1,2,3]})", {1, 2, 3, -1, -1, -1, -1, -1, -1}},
-        {R"({"T":[]})", {-1, -1, -1, -1, -1, -1, -1, -1, -1}},
         {R"({"T":["5","120",5000,50," 10","30","1700000060","2","1"]})",
          {5, 120, 5000, 50, 10, 30, 1700000060, 2, 1}},
-        {R"({"T":[5,120,5000,50,"x",30,"",null,true]})", {5, 120, 5000, 50, -1, 30, -1, -1, -1}},
-        {R"({"T":[1e300,-1e300,3000000000,-2147483649,2147483647,-2147483648,2.9,"-7.5","1e400"]})",
-         {-1, -1, -1, -1, 2147483647, -2147483648, 2, -7, -1}},
-        {R"({"T":[1,2,3,4,5,6,7,8,9,10]})", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {R"({"T":[1,0,0,0,0,0,0,0,0]})", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {R"({"T":[2147483647,2147483647,2147483647,2147483647,2147483647,2147483647,-2147483648,0,0]})",
+         {2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, -2147483648, 0, 0}},
+        {R"({"T":[5,120,5000,50,10,30,"x",2.9,1]})", {5, 120, 5000, 50, 10, 30, -1, 2, 1}},
+        {R"({"T":[1,2,3,4,5,6,7,1,0,10]})", {1, 2, 3, 4, 5, 6, 7, 1, 0}},
     };
     for (const auto& c : cases) {
         StatusArray status;
@@ -66,14 +67,51 @@ TEST_F(TownObjectTest, StatusArrayElementsReadLikeAnyReplyInteger) {
         ASSERT_TRUE(StatusArray::Read(*Json(c.text), status)) << c.text;
         EXPECT_EQ(status.values, c.expected) << c.text;
     }
-    // A short array still updates the town, with the missing elements as -1.
-    TownObject town;
-    town.ApplyStatusArray(*Json(R"({"T":[7,"40"]})"));
-    EXPECT_EQ(town.level, 7);
-    EXPECT_EQ(town.townXp, 40);
-    EXPECT_EQ(town.gold, -1);
-    EXPECT_EQ(town.nextEnergyTimeMs, -1);
-    EXPECT_EQ(town.fieldWidth, 44);
+}
+
+// A status array that cannot be the town's (short, empty, not numbers, a level below 1, a negative
+// amount, a grade the table does not know) is refused whole: the purse is left as it was.
+TEST_F(TownObjectTest, StatusArrayOutOfRangeChangesNothing) {
+    Store().dragonGrades.emplace(1, DragonGradeMasterRecord{});
+    Store().dragonGrades.emplace(4, DragonGradeMasterRecord{});
+    State().constants.dragonPartsGradeEnabled = true;
+    const char* cases[] = {
+        R"({"T":[]})",
+        R"({"T":[5]})",
+        R"({"T":[7,"40"]})",
+        R"({"T":[5,120,5000,50,10,30,0,2]})",
+        R"({"T":["5","x",null,{},[],true,"",1,0]})",
+        R"({"T":[-7,-1,-5000,-50,-10,-30,0,1,0]})",
+        R"({"T":[0,120,5000,50,10,30,0,1,0]})",
+        R"({"T":[5,120,-1,50,10,30,0,1,0]})",
+        R"({"T":[5,120,5000,-2147483648,10,30,0,1,0]})",
+        R"({"T":[5,120,5000,50,10,-1,0,1,0]})",
+        R"({"T":[5,120,5000,50,10,30,0,-2147483648,0]})",
+        R"({"T":[5,120,5000,50,10,30,0,5,0]})",
+        R"({"T":[5,120,5000,50,10,30,0,1,2]})",
+        R"({"T":[5,120,5000,50,10,30,0,1,-1]})",
+        R"({"T":[5,120,1e300,50,10,30,0,1,0]})",
+        R"({"T":[5,120,3000000000,50,10,30,0,1,0]})",
+    };
+    for (const char* text : cases) {
+        TownObject town;
+        town.level = 9;
+        town.townXp = 8;
+        town.gold = 700;
+        town.cash = 60;
+        town.energy = 5;
+        town.hearts = 4;
+        town.partsGrade = 1;
+        StatusArray status;
+        status.values.fill(99);
+        EXPECT_FALSE(StatusArray::Read(*Json(text), status)) << text;
+        EXPECT_EQ(status.values[StatusArray::kGold], 99) << text;
+        town.ApplyStatusArray(*Json(text));
+        EXPECT_EQ(std::tie(town.level, town.townXp, town.gold, town.cash, town.energy, town.hearts, town.partsGrade),
+                  std::make_tuple(9, 8, 700, 60, 5, 4, 1))
+            << text;
+        EXPECT_EQ(town.fieldWidth, 0) << text;
+    }
 }
 
 TEST_F(TownObjectTest, NoEnergyTimerBelowOneSecond) {
@@ -120,7 +158,10 @@ TEST_F(TownObjectTest, TileGroupKeys) {
     struct Case {
         int32_t x, y, key;
     };
-    for (const Case& c : {Case{17, 26, 201}, Case{-1, 0, 0}, Case{0, 0, 0}, Case{43, 43, 404}, Case{9, 8, 1}}) {
+    // A cell far outside the field (a damaged row) lies in no group; its key is not computed past 32 bits.
+    for (const Case& c : {Case{17, 26, 201}, Case{-1, 0, 0}, Case{0, 0, 0}, Case{43, 43, 404}, Case{9, 8, 1},
+                          Case{238609294, 0, -1}, Case{0, 2147483647, -1}, Case{-2147483648, 5, -1},
+                          Case{5, -2147483648, -1}}) {
         EXPECT_EQ(GetTileGroupKey(c.x, c.y), c.key) << c.x << "," << c.y;
     }
 }

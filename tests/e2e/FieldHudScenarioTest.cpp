@@ -12,6 +12,7 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
+#include "Platform/TandrelManager.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
@@ -243,6 +244,36 @@ TEST(FieldHudScenario, AnUnaffordableAnswerOffersTheShopAndSendsNothing) {
     game.SaveShot();
     ServerLogEntry received;
     EXPECT_FALSE(ServerReceived(game, "tile_group/unlock", received));
+}
+
+}  // namespace
+
+namespace {
+
+// 活动 and the portrait beside the quest button hand over to the platform's events page and profile
+// screen, which this system has not: the platform answers each with its own notice, whose OK
+// leads back to the field.
+TEST(FieldHudScenario, PlatformButtonsAnswerWithThePlatformsNotice) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const struct {
+        const char* button;
+        const char* service;
+        const char* shot;
+    } cases[] = {{"EventPanel_MainField", "活动页面", "FieldHudScenario.EventNotice"},
+                 {"AvatarPanel_FriendList", "个人资料", "FieldHudScenario.ProfileNotice"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(game.Tap(c.button)) << c.button;
+        ASSERT_TRUE(game.WaitForScene("Popup", 10)) << c.button;
+        const PopupRequest* shown = SceneManager::Get().GetScenePopup()->Current();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->message, TandrelManager::ServiceAbsentText(c.service));
+        ASSERT_TRUE(game.StepFrames(3));
+        EXPECT_FALSE(game.SaveShot(c.shot).empty());
+        ASSERT_TRUE(game.Tap("Button_Popup_OK"));
+        ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName, 10));
+        EXPECT_FALSE(SceneManager::Get().IsSceneShown("Popup")) << c.button;
+    }
 }
 
 }  // namespace

@@ -6,12 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "App/PropertyTree.h"
 #include "support/ForkingTestServer.h"
@@ -57,13 +55,15 @@ TEST(ForkedTestServer, TwoServersOfOneProcessShareNothing) {
 TEST(ForkedTestServer, AServerForkedLaterShowsTheCooldownsOfOneStartedThen) {
     TestServer earlier;  // the process's forking server is up and seeded by now
     ASSERT_TRUE(earlier.Running());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    const int64_t asked = Now();
-    TestServer later;
+    // A server forked a day later, by its clock: the seeded cool-downs must start then, not when
+    // the forking server seeded them.
+    constexpr int64_t kLater = 24 * 3600;
+    const int64_t asked = Now() + kLater;
+    TestServer later(false, "", kLater);
     ASSERT_TRUE(later.Running());
     StoreSession session{later};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
-    const int64_t answered = Now();
+    const int64_t answered = Now() + kLater;
     ASSERT_NE(login, nullptr);
     const PropertyTree* lab = FieldObject(*login, kCoolingLab);
     const PropertyTree* dragon = Dragon(*login, kCoolingDragon);

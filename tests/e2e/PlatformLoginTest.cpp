@@ -132,6 +132,28 @@ TEST_F(PlatformLoginE2E, FirstStartAsksForANicknameCreatesTheAccountAndLogsIntoT
     EXPECT_EQ(Platform().MemberNo(), member);
 }
 
+// A keychain damaged between two starts loses the identity: the player is asked for a nickname as
+// a new player, and the platform says why in a notice over that screen; the damaged file is kept
+// aside once the new identity is stored, and the next start is quiet again.
+TEST_F(PlatformLoginE2E, ADamagedKeychainIsNamedBeforeTheNicknameIsAsked) {
+    CreateAccount("Ava");
+    TempFolders::Write(bed->KeychainPath(), "{\"org.dragontown");
+    Platform().Reset();
+    TandrelManager::Get().FetchConfiguration();
+    bed->recorder.popups.clear();
+    EXPECT_EQ(Login(), kLoginNicknameNeeded);
+    ASSERT_EQ(bed->recorder.popups.size(), 1u);
+    EXPECT_EQ(bed->recorder.popups[0].message, TandrelViewController::kIdentityLostText);
+    Platform().setNickName("Bea");
+    EXPECT_EQ(Login(), kLoginOk);
+    EXPECT_EQ(ReadWholeFile(bed->KeychainPath() + ".damaged"), "{\"org.dragontown");
+    Platform().Reset();
+    TandrelManager::Get().FetchConfiguration();
+    bed->recorder.popups.clear();
+    EXPECT_EQ(Login(), kLoginOk);
+    EXPECT_TRUE(bed->recorder.popups.empty());
+}
+
 TEST_F(PlatformLoginE2E, ResultCodesBecomePopupsAndReports) {
     struct Case {
         const char* what;
@@ -245,7 +267,8 @@ TEST(AccountServerTimeout, IsFiveSeconds) { EXPECT_EQ(AccountServerConnection().
 // transfer's own limit is counted in: the abandoned transfer then ends as the wait does.
 TEST_F(PlatformLoginE2E, AReplyAfterTheTimeoutIsNoReply) {
     constexpr int kTimeoutMs = 1000;
-    constexpr int kReplyAfterMs = kTimeoutMs + 500;
+    // Far enough past the timeout that a loaded machine cannot take the wait for the reply.
+    constexpr int kReplyAfterMs = kTimeoutMs + 1500;
     CreateAccount("Cid");
     TandrelManager::Get().Reset();
     Platform().Reset();

@@ -206,15 +206,17 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
         EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "nothing entered yet";
-        // The entry as a test answers it, ending in a second; the fee is the record's 500 gold.
-        const int64_t end = static_cast<int64_t>(std::time(nullptr)) + 1;
+        // The entry as a test answers it, ending in a minute of the server's clock; the fee is
+        // the record's 500 gold.
+        const int64_t end = server.AdvanceClock(0) + 60;
+        ASSERT_GT(end, 60);
         server.QueueReply("tournament", "start",
                           R"({"S":0,"D":{"T":[5,120,4500,50,20,100,-1,1,0],"TOURNAMENT":{"FOBJECT_NO":7,)"
                           R"("BEST_DRAGON_RACE":0,"BEST_DRAGON_BALL_ID":7001,"TRY_GOLD":500,"END_DATE":)" +
                               std::to_string(end) + R"(,"DRAGON_NO":11,"DRAGON_RANK":1}}})");
         ASSERT_EQ(session.Send("tournament", "start", R"({"fn":7,"dn":11})")->GetInt("S"), 0);
         EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "before the end";
-        ASSERT_TRUE(SleepUntilTheServerClockPasses(end));
+        ASSERT_TRUE(server.AdvanceClockPast(end));
         EXPECT_NE(session.Send("tournament", "finish", R"({"fn":8})")->GetInt("S"), 0) << "another building";
         const std::unique_ptr<PropertyTree> finish = session.Send("tournament", "finish", R"({"fn":7})");
         ASSERT_EQ(finish->GetInt("S"), 0);

@@ -136,10 +136,10 @@ TEST(TournamentScenario, EnterRunFinishAndCollect) {
     EXPECT_EQ(CountRequests(game, "tournament/finish"), 0);
 
     // A second later the arena sends the finish, once. The server judges the end by its own clock,
-    // which the driver's fast frame clock runs ahead of: the test lets the wall clock catch up.
+    // which the driver's fast frame clock runs ahead of: the server's clock is moved past the end.
     ASSERT_TRUE(game.WaitUntil([&] { return ServerSecond() > endSec; }, 100));
     EXPECT_EQ(own.GetTournamentState(), 3);
-    ASSERT_TRUE(SleepUntilTheServerClockPasses(endSec));
+    ASSERT_TRUE(game.Server()->AdvanceClockPast(endSec));
     const int32_t goldBefore = own.gold, cashBefore = own.cash;
     const int32_t ballsBefore = HeldOf(own.dragonBalls, 7002), treasuresBefore = HeldOf(own.items, 3001);
     const size_t beforeFinish = SoundRecordMark();

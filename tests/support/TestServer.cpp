@@ -21,6 +21,7 @@
 
 #include "App/AppConfig.h"
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
 #include "Network/HttpClient.h"
 #include "Network/NetworkStartup.h"
 #include "Network/NetworkUnit.h"
@@ -123,11 +124,12 @@ std::string EscapeQueryValue(const std::string& value) {
 }
 }  // namespace
 
-TestServer::TestServer(bool withTls, const std::string& dataFolder) {
+TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t clockOffsetSeconds) {
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
     std::vector<std::string> options = {"--port", "0", "--port-file", portFile, "--log", folder_ + "/server.log"};
+    if (clockOffsetSeconds != 0) options.insert(options.end(), {"--clock-offset", std::to_string(clockOffsetSeconds)});
     if (withTls) {
         certFile_ = folder_ + "/cert.pem";
         keyFile_ = folder_ + "/key.pem";
@@ -228,6 +230,17 @@ std::string TestServer::Control(const std::string& pathAndQuery) const {
     return HttpGetText(HttpBase() + "_control/" + pathAndQuery);
 }
 
+int64_t TestServer::AdvanceClock(int64_t seconds) const {
+    int64_t now = -1;
+    return ParseDecimal(Control("clock?advance=" + std::to_string(seconds)), now) ? now : -1;
+}
+
+bool TestServer::AdvanceClockPast(int64_t second) const {
+    const int64_t now = AdvanceClock(0);
+    if (now < 0) return false;
+    return now > second || AdvanceClock(second + 1 - now) > second;
+}
+
 std::vector<ServerLogEntry> TestServer::Log() const {
     std::vector<ServerLogEntry> entries;
     PropertyTree root;
@@ -286,19 +299,6 @@ bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         StepNetwork();
         HttpClient::Get().WaitForResults(1);
-    }
-    return true;
-}
-
-bool SleepUntilTheServerClockPasses(int64_t second, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::system_clock::now() + limit;
-    const auto next = std::chrono::system_clock::from_time_t(static_cast<std::time_t>(second + 1));
-    // time() reads a coarse clock that turns a tick after the precise one: after the sleep to the
-    // next second it may still say the old one for a few milliseconds.
-    while (static_cast<int64_t>(std::time(nullptr)) <= second) {
-        const auto now = std::chrono::system_clock::now();
-        if (now > deadline) return false;
-        std::this_thread::sleep_until(std::min(std::max(next, now + std::chrono::milliseconds(1)), deadline));
     }
     return true;
 }

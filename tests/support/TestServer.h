@@ -32,7 +32,8 @@ class TestServer {
 public:
     // `dataFolder`: where the server keeps its store, so a server started later on the same folder
     // finds the accounts as they were; "" keeps the store in memory for this server alone.
-    explicit TestServer(bool withTls = false, const std::string& dataFolder = "");
+    // `clockOffsetSeconds`: how far the server's clock runs ahead of the system's from its start.
+    explicit TestServer(bool withTls = false, const std::string& dataFolder = "", int64_t clockOffsetSeconds = 0);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -70,6 +71,12 @@ public:
     // usual), the next GET of the static path gets these bytes. Queued replies go oldest first.
     void QueueReply(const std::string& category, const std::string& action, const std::string& json) const;
     void QueueStaticFile(const std::string& path, const std::string& bytes) const;
+    // Server time passes at once: the server's clock moves ahead by the seconds. Returns the
+    // server's now afterwards (-1 when it did not answer).
+    int64_t AdvanceClock(int64_t seconds) const;
+    // Moves the server's clock just past the second (nothing when it is past already); false
+    // when the server did not answer.
+    bool AdvanceClockPast(int64_t second) const;
     // What the server's billing credited: {"orders": {id: times}, "cash": {account: cash}, "refused": n}.
     std::string BillingState() const;
 
@@ -96,6 +103,3 @@ bool PumpNetworkUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 bool PumpNetworkIdle(int timeoutMs = 10000);
 // A plain GET through libcurl; "" on failure.
 std::string HttpGetText(const std::string& url);
-// Sleeps until the server's clock (the system's, in whole seconds) is past the second, or at most
-// the limit; false when the limit came first.
-bool SleepUntilTheServerClockPasses(int64_t second, std::chrono::seconds limit = std::chrono::seconds(10));

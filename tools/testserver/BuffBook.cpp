@@ -1,4 +1,5 @@
 #include "BuffBook.h"
+#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +21,7 @@ int MinuteOfDay(const cJSON* buff, const char* key, int fallback) {
 
 // The local minute of the day now, the clock the client judges a buff's daily hours by.
 int LocalMinuteNow() {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(NowSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     return local.tm_hour * 60 + local.tm_min;
@@ -49,7 +50,7 @@ int BuffBook::Value(int account, const std::string& effect) const {
     std::lock_guard lock(mutex_);
     const auto found = effects_.find(account);
     if (found == effects_.end()) return 0;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     const int minute = LocalMinuteNow();
     int best = 0;
     for (const Effect& buff : found->second) {

@@ -1,4 +1,5 @@
 #include "FieldDesk.h"
+#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,7 +82,7 @@ std::string FieldDesk::Reply(int account, const std::string& category, const std
     return Upgrade(account, request.get());
 }
 
-int64_t FieldDesk::Now() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t FieldDesk::Now() { return NowSeconds(); }
 
 bool FieldDesk::PriceAgrees(int64_t left, int64_t unit, int64_t declared) {
     if (left <= 0) return false;

@@ -1,4 +1,5 @@
 #include "FriendDesk.h"
+#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,7 +131,7 @@ std::string FriendDesk::Remove(int account, int other) {
 }
 
 std::string FriendDesk::PlatformFriends(int account, const std::string& members) {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");
@@ -163,7 +164,7 @@ std::string FriendDesk::PlatformFriends(int account, const std::string& members)
 
 std::string FriendDesk::SendPresent(int account, int other) {
     if (other == account || !town_.Exists(other)) return StatusOnlyReply(kCannotReceive);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     const int64_t last = friends_.LastPresentTo(account, other);
     if (last > 0 && last + kPresentCooldownSeconds > now) return StatusOnlyReply(kPresentCoolingDown);
     const int64_t today = now - now % kPresentDaySeconds;

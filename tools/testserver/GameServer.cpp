@@ -1,4 +1,5 @@
 #include "GameServer.h"
+#include "ServerClock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -121,7 +122,7 @@ int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, i
     const int64_t account = town_.NewAccountNo();
     std::string nickname = JsonText(request.get(), "n");
     if (nickname.empty()) nickname = JsonText(sample, "NICKNAME");
-    town_.Seed(account, memberNo, nickname, sample, written, static_cast<int64_t>(std::time(nullptr)));
+    town_.Seed(account, memberNo, nickname, sample, written, NowSeconds());
     return account;
 }
 
@@ -133,7 +134,7 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
     if (cJSON_IsNumber(status) && status->valueint != 0) return text;
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (!cJSON_IsObject(data)) data = cJSON_AddObjectToObject(reply.get(), "D");
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     const cJSON* writtenItem = cJSON_GetObjectItemCaseSensitive(reply.get(), "T");
     const int64_t written = cJSON_IsNumber(writtenItem) ? static_cast<int64_t>(writtenItem->valuedouble) : now;
     int64_t accountNo = 0;
@@ -187,9 +188,7 @@ void GameServer::MoveCooldowns(cJSON* data, int64_t written, int64_t now) {
 // reads it, stamped with the clock to the millisecond. A session whose account has no town in the
 // store (a queued login of no account) gets the clock alone.
 std::string GameServer::ResumeReply(int account) {
-    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+    const int64_t nowMs = NowMilliseconds();
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON_AddNumberToObject(reply.get(), "T", static_cast<double>(nowMs / 1000));

@@ -1,4 +1,5 @@
 #include "GiftDesk.h"
+#include "ServerClock.h"
 
 #include <ctime>
 
@@ -125,7 +126,7 @@ std::string GiftDesk::TakeFriendGift(int account, int64_t giftNo) {
 }
 
 void GiftDesk::PutLogin(int account, cJSON* data) {
-    gifts_.SeedGifts(account, static_cast<int64_t>(std::time(nullptr)));
+    gifts_.SeedGifts(account, NowSeconds());
     cJSON_DeleteItemFromObjectCaseSensitive(data, "IS_NEW_PRESENT");
     cJSON_AddStringToObject(data, "IS_NEW_PRESENT", gifts_.HoldsUntakenPresent(account) ? "Y" : "N");
 }
@@ -135,7 +136,7 @@ std::string GiftDesk::Reply(int account, const std::string& category, const std:
     if (category == "msgwall") return WallReply(account, action, body);
     const Json request = ParseJson(body);
     const int64_t number = JsonInt(request.get(), "n", 0);
-    gifts_.SeedGifts(account, static_cast<int64_t>(std::time(nullptr)));
+    gifts_.SeedGifts(account, NowSeconds());
     if (action == "present_list") return Page(account, GiftStore::kPresents, "PRESENTS", number);
     if (action == "kakao_list") return Page(account, GiftStore::kFriendGifts, "KAKAO_INVENTORY", number);
     if (action == "present_accept") return AcceptPresent(account, number);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "GiftDesk.h"
+#include "ServerClock.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -58,7 +59,7 @@ std::string GiftDesk::WallPage(int viewer, int wallAccount, int page) {
     cJSON* out = cJSON_AddObjectToObject(reply.get(), "D");
     // A town the store does not hold (the game's own towns) has an empty wall.
     const bool held = Json(players_.PlayerInfo(wallAccount)) != nullptr;
-    if (held) walls_.SeedWall(wallAccount, static_cast<int64_t>(std::time(nullptr)));
+    if (held) walls_.SeedWall(wallAccount, NowSeconds());
     cJSON_AddNumberToObject(out, "TOTAL", held ? walls_.CountMessages(wallAccount) : 0);
     cJSON_AddStringToObject(out, "TODAY_MESSAGE", held ? walls_.Greeting(wallAccount).c_str() : "");
     cJSON* rows = held ? walls_.Rows(wallAccount, (page - 1) * kWallPageRows, kWallPageRows) : cJSON_CreateArray();
@@ -73,7 +74,7 @@ std::string GiftDesk::PostMessage(int account, const cJSON* request) {
     const int wallAccount = JsonInt(request, "a", account);
     Json writer(players_.PlayerRow(account));
     if (writer == nullptr || Json(players_.PlayerInfo(wallAccount)) == nullptr) return WallStatus(kWallGone);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     walls_.SeedWall(wallAccount, now);
     // How the writer shows on the wall is kept with the message, as it was when written.
     Json shown(cJSON_CreateObject());
@@ -92,7 +93,7 @@ std::string GiftDesk::PostMessage(int account, const cJSON* request) {
 std::string GiftDesk::DeleteMessage(int account, const cJSON* request) {
     // Only the owner deletes, and only from the own wall.
     if (JsonInt(request, "a") != account) return WallStatus(kWallGone);
-    walls_.SeedWall(account, static_cast<int64_t>(std::time(nullptr)));
+    walls_.SeedWall(account, NowSeconds());
     if (!walls_.Delete(account, JsonInt(request, "n"))) return WallStatus(kWallGone);
     return WallStatus(0);
 }
@@ -100,7 +101,7 @@ std::string GiftDesk::DeleteMessage(int account, const cJSON* request) {
 std::string GiftDesk::SetGreeting(int account, const cJSON* request) {
     const std::string greeting = JsonText(request, "m");
     if (greeting.size() > kMaxMessageBytes) return WallStatus(kWallGone);
-    walls_.SeedWall(account, static_cast<int64_t>(std::time(nullptr)));
+    walls_.SeedWall(account, NowSeconds());
     if (!walls_.SetGreeting(account, greeting)) return WallStatus(kWallGone);
     return WallStatus(0);
 }

@@ -1,4 +1,5 @@
 #include "InventoryDesk.h"
+#include "ServerClock.h"
 
 #include <ctime>
 
@@ -36,7 +37,7 @@ std::string InventoryDesk::Place(int account, const cJSON* request) {
         return StatusOnlyReply(FieldOccupancy::kNoRoom);
     if (!town_.AddInventory(account, RewardGrant::kFieldObjectKind, objectId, -1))
         return StatusOnlyReply(kInventoryRefused);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     const int64_t objectNo =
         town_.AddFieldObject(account, objectId, -1, JsonInt(request, "x"), JsonInt(request, "y"), JsonInt(request, "d"),
                              "{\"LAST_HARVEST\":" + std::to_string(now) + "}");

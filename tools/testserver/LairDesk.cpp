@@ -1,4 +1,5 @@
 #include "LairDesk.h"
+#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,8 +41,6 @@ constexpr int kHatchTownXp = 5;
 constexpr int kHatchlingBall = 7001;
 // The sample hatchery every account starts with.
 constexpr const char* kLairSeededMark = "LAIR_SEEDED";
-
-int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // One ruby per started period left; nothing for an end that has passed.
 int64_t RubiesFor(int64_t secondsLeft, int64_t secondsPerRuby) {

@@ -1,4 +1,5 @@
 #include "MoneyTreeDesk.h"
+#include "ServerClock.h"
 
 #include <ctime>
 
@@ -45,7 +46,7 @@ std::string MoneyTreeDesk::Hang(int account, const cJSON* request) {
     const int64_t treeNo = JsonInt64(request, "n", 0);
     const int64_t amount = JsonInt64(request, "m", 0);
     const cJSON* message = cJSON_GetObjectItemCaseSensitive(request, "s");
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     std::optional<FieldWorkStore::Object> tree = work_.FindObject(owner, treeNo);
     if (!tree || !book_.HasTag(tree->masterId, "/moneytree/") || JsonInt64(request, "t", 0) != kCash ||
         !Offered(amount) || !cJSON_IsString(message) ||

@@ -1,4 +1,5 @@
 #include "MuseumDesk.h"
+#include "ServerClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,7 @@ bool MuseumDesk::Open(int account, const Chapter& chapter) {
     const std::vector<int> status = town_.Status(account);
     const int level = status.empty() ? 0 : status[AccountLedger::kLevelIndex];
     if (level < chapter.minLevel) return false;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     return !chapter.event ||
            (chapter.start > 0 && chapter.end > 0 && chapter.start <= now && now <= chapter.end);
 }

@@ -1,4 +1,5 @@
 #include "RewardGrant.h"
+#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +98,7 @@ int64_t RewardGrant::GrantDragon(int64_t account, const cJSON* described) {
         const cJSON* part = cJSON_GetArrayItem(parts, i);
         cJSON_AddNumberToObject(extra.get(), key, cJSON_IsNumber(part) ? part->valuedouble : 0);
     }
-    cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(std::time(nullptr)));
+    cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(NowSeconds()));
     const int level = std::max(1, JsonInt(described, "LEVEL", 1));
     const int64_t dragonNo =
         town_.AddDragon(account, "", JsonInt(described, "RACE", 0), kStandardBall, level, PrintJson(extra.get()));

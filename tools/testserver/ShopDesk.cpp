@@ -1,4 +1,5 @@
 #include "ShopDesk.h"
+#include "ServerClock.h"
 
 #include <ctime>
 #include <iomanip>
@@ -177,7 +178,7 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
     const bool hatchling = std::atoi(part(2).c_str()) > 0;
     if (hatchling && level >= 3) level = 1;
     if (!hatchling && level <= 2) level = 3;
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     Json extra(cJSON_CreateObject());
     const std::vector<int> costumes = SplitNumbers(part(3), ',');
     for (size_t i = 0; i < costumes.size() && i < kShopDragonCostumes; ++i) {
@@ -215,7 +216,7 @@ bool ShopDesk::DeliverItem(int account, const Row& row, const cJSON* request, cJ
 bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, const cJSON* request, cJSON* data) {
     if (action == "buynplace_dragon") return DeliverDragon(account, row, request, data);
     if (action == "buynuse") return DeliverItem(account, row, request, data);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     const int64_t objectNo = town_.AddFieldObject(
         account, row.objectId, -1, static_cast<int>(JsonInt64(request, "x", -1)),
         static_cast<int>(JsonInt64(request, "y", -1)), static_cast<int>(JsonInt64(request, "d", -1)),
@@ -267,7 +268,7 @@ std::string ShopDesk::ResaleReply(int account, const std::string& body) {
 std::string ShopDesk::BuyReply(int account, const std::string& action, const std::string& body) {
     Json request = ParseJson(body);
     const int shopId = static_cast<int>(JsonInt64(request.get(), "s", -1));
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = NowSeconds();
     if (action == "limit_list") return LimitList(account);
     const auto found = rows_.find(shopId);
     const Row* row = found == rows_.end() ? nullptr : &found->second;

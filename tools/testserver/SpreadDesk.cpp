@@ -1,4 +1,5 @@
 #include "SpreadDesk.h"
+#include "ServerClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -175,7 +176,7 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     const int part = JsonInt(request.get(), "p");
     const std::optional<int64_t> cooldown = CooldownEnd(account, labNo);
     const std::optional<Parts> resource = PartsOf(account, resourceNo);
-    if (!cooldown || *cooldown > static_cast<int64_t>(std::time(nullptr)) || !resource || baseNo == resourceNo ||
+    if (!cooldown || *cooldown > NowSeconds() || !resource || baseNo == resourceNo ||
         !town_.HoldsDragon(account, baseNo, false) || part < 0 || part >= kSpreadTransferableParts)
         return SpreadStatus(kSpreadRefused);
     const CostBand* band = FindBand(part, (*resource)[static_cast<size_t>(part)]);
@@ -184,7 +185,7 @@ std::string SpreadDesk::Spread(int account, const std::string& body, const std::
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (data == nullptr) return SpreadStatus(kSpreadRefused);
-    PutNumber(data, "SPREAD_LAB_COOLTIME", static_cast<double>(std::time(nullptr) + band->cooltime));
+    PutNumber(data, "SPREAD_LAB_COOLTIME", static_cast<double>(NowSeconds() + band->cooltime));
     ApplyFirstTry(account, request.get(), reply.get());
     PutBase(account, data, baseNo);
     ledger_.PutStatus(account, data);
@@ -276,7 +277,7 @@ std::string SpreadDesk::Unlock(int account, const std::string& body, const std::
     const Json request = ParseJson(body);
     const int labNo = JsonInt(request.get(), "f");
     const std::optional<int64_t> end = CooldownEnd(account, labNo);
-    const int64_t left = end ? *end - static_cast<int64_t>(std::time(nullptr)) : 0;
+    const int64_t left = end ? *end - NowSeconds() : 0;
     if (left <= 0) return SpreadStatus(kSpreadRefused);
     // The client worked its price out a moment earlier: the price of up to a few seconds more left
     // is accepted too, never less than the price now.

@@ -1,4 +1,5 @@
 #include "TournamentDesk.h"
+#include "ServerClock.h"
 
 #include <ctime>
 
@@ -51,7 +52,7 @@ std::string TournamentDesk::Start(int account, const cJSON* request) {
     ledger_.Spend(account, AccountLedger::kGoldCurrency, fee);
     PutNumber(record.get(), "DRAGON_NO", static_cast<double>(dragonNo));
     PutNumber(record.get(), "DRAGON_RANK", 1 + (raceFits ? 0 : 1) + (ballFits ? 0 : 1));
-    PutNumber(record.get(), "END_DATE", static_cast<double>(std::time(nullptr) + kRunSeconds));
+    PutNumber(record.get(), "END_DATE", static_cast<double>(NowSeconds() + kRunSeconds));
     Keep(account, record.get());
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);
@@ -68,7 +69,7 @@ std::string TournamentDesk::Finish(int account, const cJSON* request) {
     if (!record || !cJSON_IsObject(next) ||
         JsonInt(request, "fn") != JsonInt64(record.get(), "FOBJECT_NO", -1) ||
         JsonInt64(record.get(), "DRAGON_NO", -1) <= 0 ||
-        JsonInt64(record.get(), "END_DATE", -1) >= std::time(nullptr))
+        JsonInt64(record.get(), "END_DATE", -1) >= NowSeconds())
         return StatusOnlyReply(kTournamentRefused);
     cJSON* data = nullptr;
     Json reply = SuccessReply(data);

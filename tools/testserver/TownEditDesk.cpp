@@ -1,4 +1,5 @@
 #include "TownEditDesk.h"
+#include "ServerClock.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -77,7 +78,7 @@ int TownEditDesk::SaleRefusal(int account, const cJSON* object, int64_t dragonNo
     // A timed production that has not ended yet keeps its building.
     const FieldMasterBook::Harvest* harvest = book_.HarvestOf(masterId);
     if (harvest != nullptr && harvest->cooltime > 0 &&
-        JsonInt64(object, "LAST_HARVEST", 0) + harvest->cooltime > static_cast<int64_t>(std::time(nullptr)))
+        JsonInt64(object, "LAST_HARVEST", 0) + harvest->cooltime > NowSeconds())
         return kProducing;
     if (dragonNo < 0) return 0;
     const Json dragon(town_.DragonRecord(account, dragonNo));

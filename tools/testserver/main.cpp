@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "AccountServer.h"
+#include "ServerClock.h"
 #include "BillingDesk.h"
 #include "CollectionDesk.h"
 #include "DailyBonusDesk.h"
@@ -68,6 +69,7 @@ struct Options {
     std::string tlsPortFile;
     std::string log;      // where the standard output goes; "" keeps it
     int forkServer = -1;  // the listening socket of fork requests
+    int64_t clockOffset = 0;  // seconds the server's clock runs ahead of the system's
 };
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options) {
@@ -86,6 +88,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options) {
         else if (name == "--tls-port-file") options.tlsPortFile = value;
         else if (name == "--log") options.log = value;
         else if (name == "--fork-server") options.forkServer = std::atoi(value.c_str());
+        else if (name == "--clock-offset") options.clockOffset = std::atoll(value.c_str());
         else return false;
     }
     return true;
@@ -243,6 +246,11 @@ void InstallRoutes(server::HttpListener& http, const std::string& channel, serve
         r.SetContent("{}", "application/json");
     });
     // What the billing desk credited: {"orders", "cash", "refused"}.
+    // /_control/clock?advance=SECONDS: server time passes at once; answers the new now.
+    http.Route(Exactly({"/_control/clock"}), [](const HttpRequest& q, HttpResponse& r) {
+        const int64_t now = server::AdvanceClock(std::atoll(q.Param("advance").c_str()));
+        r.SetContent(std::to_string(now), "text/plain");
+    });
     http.Route(Exactly({"/_control/billing"}), [&controls](const HttpRequest&, HttpResponse& r) {
         r.SetContent(controls.billing.StateJson(), "application/json");
     });
@@ -407,7 +415,7 @@ bool BecomeForkedServer(const std::vector<std::string>& request, Options& option
     }
     options.forkServer = -1;
     if (!ParseOptions(request, options) || !options.data.empty() || options.forkServer >= 0) {
-        std::fprintf(stderr, "testserver: a forked server takes --port, --port-file, --tls-*, --log only\n");
+        std::fprintf(stderr, "testserver: a forked server takes --port, --port-file, --tls-*, --log, --clock-offset only\n");
         return false;
     }
     if (!RedirectOutput(options.log)) {
@@ -430,6 +438,7 @@ int main(int argc, char** argv) {
         (options.forkServer >= 0 && !options.data.empty())) {
         std::fprintf(stderr, "usage: %s --port N --port-file FILE --root DIR [--config FILE] [--data DIR] "
                              "[--tls-cert PEM --tls-key PEM --tls-port N --tls-port-file FILE] [--log FILE]\n"
+                             "       [--clock-offset SECONDS]\n"
                              "       %s --fork-server FD --root DIR [--config FILE]\n", argv[0], argv[0]);
         return 2;
     }
@@ -437,11 +446,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "testserver: cannot write the log %s\n", options.log.c_str());
         return 1;
     }
+    // A forking server keeps the system's clock: each child it forks takes its own offset.
+    if (options.forkServer < 0) server::AdvanceClock(options.clockOffset);
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
     server::GameStore store;
     server::TownStore town(store);
-    const int64_t seededAt = static_cast<int64_t>(std::time(nullptr));
+    const int64_t seededAt = server::NowSeconds();
     if (!OpenStore(options, store, town, seededAt)) return 1;
     server::RequestLog log;
     server::FaultPlan faults;
@@ -490,9 +501,10 @@ int main(int argc, char** argv) {
         }
         if (!request) return 0;
         if (!BecomeForkedServer(*request, options)) return 2;
+        server::AdvanceClock(options.clockOffset);
         // The town was seeded when this process started; a child served later must show the
         // cool-downs a server started now would.
-        town.MoveSeededCooldowns(seededAt, static_cast<int64_t>(std::time(nullptr)));
+        town.MoveSeededCooldowns(seededAt, server::NowSeconds());
         game.ReseedLoginKeys();
         forked = true;
     }

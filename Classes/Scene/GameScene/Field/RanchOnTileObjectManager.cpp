@@ -124,7 +124,8 @@ bool RanchOnTileObjectManager::CanPlaceObject(uint32_t id, GridCell cell, bool m
     if (object->classId == 4538 || object->classId == 4539) return true;
     const GridSize extent =
         mirrored ? GridSize{object->footprint.height, object->footprint.width} : object->footprint;
-    if (cell.x + extent.width - 1 >= gridSize_.width || cell.y + extent.height - 1 >= gridSize_.height) {
+    // In 64 bits: a damaged record's cell may lie near the end of the 32-bit range.
+    if (int64_t{cell.x} + extent.width - 1 >= gridSize_.width || int64_t{cell.y} + extent.height - 1 >= gridSize_.height) {
         return false;
     }
     // Client-made records carry negative numbers and are not held to the unlocked tile groups.

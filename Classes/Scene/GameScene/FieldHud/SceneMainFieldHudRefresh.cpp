@@ -39,15 +39,12 @@ int32_t RequiredXp(const DataManager* store, int32_t level) {
 
 // Of a pair "<prefix>0" / "<prefix>1" the one of the grade is shown, when it exists and is hidden.
 void ShowGradePair(UIElement* level, const std::string& prefix, int32_t grade) {
+    if (grade < 1) return;
     UIElement* chosen = field_hud::Below(level, prefix + std::to_string(grade - 1));
     if (chosen == nullptr || chosen->IsRender()) return;
     ShowIfPresent(field_hud::Below(level, prefix + "0"), false);
     ShowIfPresent(field_hud::Below(level, prefix + "1"), false);
     chosen->SetRender(true);
-}
-
-int32_t HighestPartsGradeIn(const DataManager& store) {
-    return store.dragonGrades.empty() ? -1 : store.dragonGrades.rbegin()->first;
 }
 
 void RefreshPartsGrade(UIElement* level, const TownObject& own) {
@@ -60,7 +57,7 @@ void RefreshPartsGrade(UIElement* level, const TownObject& own) {
     if (store == nullptr) return;
     const int32_t top = store->CountTopGradeDragons(grade);
     const int32_t maximum = store->GetMaxGradeDragonCount(grade);
-    const bool completed = grade == HighestPartsGradeIn(*store) && own.partsGradeComplete;
+    const bool completed = grade == store->HighestPartsGrade() && own.partsGradeComplete;
     field_hud::SetTextOf(text, completed ? FormatText(GetText("SceneMainField.0109"), maximum, maximum)
                               : FormatText("%d/%d", top, maximum));
     const float fraction = static_cast<float>(top) / static_cast<float>(maximum);

@@ -152,6 +152,7 @@ int HandleFriendVisit(ServerMessageHandler&, PropertyTree& reply) {
     // The player's own town is never a visit: loading it as one would clear the home town under the
     // field that shows it. Such a reply is damaged.
     if (account == state.ownAccountNo) return kDamagedReply;
+    if (!GameStateManager::TownRowsWithinBounds(*data)) return kDamagedReply;
     // The town on show visited again: its records are replaced below, so the field, which steps
     // on under "Loading" until it is built anew, lets go of them first.
     const TownObject* shown = state.GetCurrentTown();

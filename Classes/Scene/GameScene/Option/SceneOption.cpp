@@ -60,6 +60,9 @@ void SceneOption::BuildUI() {
     for (const char* key : kOptionKeys) SetToggle(key, GetUserSetting(key) == "y");
     if (UIElement* version = SceneManager::FindChildByName(GetChild(kBackground), "VersionText_Option", true))
         version->SetText(VersionText(GetAppVersion(), GetCurrentVersions()));
+    // The leaderboard button has no action: a button that does nothing is not offered.
+    if (UIElement* leaderboard = SceneManager::FindChildByName(this, "GameCenterButton_Option", true))
+        leaderboard->SetRender(false);
     FollowFieldOptionPanel();
 }
 

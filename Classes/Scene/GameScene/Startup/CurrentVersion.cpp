@@ -4,6 +4,7 @@
 
 #include "App/FileUtil.h"
 #include "App/StringUtil.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 
 namespace {
@@ -61,11 +62,14 @@ void InitCurrentVersion() {
     // A patch installation the last run did not finish is completed (or undone) before any data
     // file or version is read.
     PatchInstallJournal::FinishInterrupted();
+    // A damaged installed patch or Caches entry is dropped here, so the check fetches it again.
+    PatchCacheCheck::CheckAtStart();
     const DataVersions bundle = DataVersions::Unpack(ReadBundleVersions());
     const DataVersions caches = DataVersions::Unpack(ReadCachesVersions());
     if (caches.csv >= bundle.csv && caches.patch >= bundle.patch) return;
     if (caches.csv == 0 && caches.patch == 0) return;
     ClearDirectory(GetCachesPath(kPatchFolderName), false);
+    RemoveCachesFile(PatchCacheCheck::kManifestName);
     WriteCurrentVersion(bundle.csv, bundle.patch);
 }
 

@@ -6,6 +6,7 @@
 #include "App/Log.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 
 namespace {
@@ -110,6 +111,9 @@ bool PatchInstallJournal::Apply(const std::function<void(int64_t, int64_t)>& onL
         if (line.kind == 'D' && IsCachesFile(InstalledName(line.name))) RemoveCachesFile(InstalledName(line.name));
         if (onLine) onLine(k, total);
     }
+    // The record of the installed files is written while the journal still stands: an interruption
+    // before the versions are written finishes here again and records anew.
+    PatchCacheCheck::RecordInstalled();
     WriteCurrentVersion(csvVersion, patchVersion);
     RemoveCachesFile(kFileName);
     return true;
@@ -134,4 +138,5 @@ void PatchInstallJournal::Purge() {
     ClearDirectory(GetCachesPath(PatchManager::kStageFolder), false);
     RemoveCachesFile(kCurrentVersionFileName);
     RemoveCachesFile(kFileName);
+    RemoveCachesFile(PatchCacheCheck::kManifestName);
 }

@@ -13,6 +13,7 @@
 #include "Network/NetworkUnit.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
+#include "Scene/GameScene/Startup/PatchCacheCheck.h"
 #include "Scene/GameScene/Startup/PatchInstallJournal.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -91,6 +92,19 @@ PatchManager::~PatchManager() { JoinWorker(); }
 
 void PatchManager::JoinWorker() {
     if (worker_.joinable()) worker_.join();
+}
+
+void PatchManager::StopWorker() {
+    stopRequested_ = true;
+    JoinWorker();
+    stopRequested_ = false;
+}
+
+bool PatchManager::Stopped() {
+    if (!stopRequested_) return false;
+    LogPrintf("Patch installation stopped by quitting; it runs again at the next start\n");
+    running_ = false;
+    return true;
 }
 
 void PatchManager::SetPercentObserver(std::function<void(int32_t)> observer) {
@@ -222,12 +236,14 @@ void PatchManager::InstallPatches() {
     stagedNames_.clear();
     entriesDone_ = 0;
     for (const PatchTask& task : tasks_) {
+        if (Stopped()) return;
         const std::string archive = tmpFolder_ + "/" + task.fileName;
         const int32_t before = static_cast<int32_t>(stagedNames_.size());
         if (ExtractZipToFolder(archive, stage, this) != 0) return Fail(-1, 3);
         RemoveFile(archive);
         entriesDone_ += static_cast<int32_t>(stagedNames_.size()) - before;
     }
+    if (Stopped()) return;
     if (ProcessFileLists() != 0) return Fail(PATCH_ERROR_EMPTY_TASK, 4);
     if (!InstallStagedFiles()) return Fail(-1, 4);
     const auto lines = static_cast<int64_t>(listLines_.size());
@@ -270,6 +286,10 @@ bool PatchManager::InstallStagedFiles() {
         if (IsListFile(name)) continue;
         if (IsDirectory(GetCachesPath(PatchPath(name)))) {
             LogPrintf("Error : a patch entry would replace a folder; the patch is refused\n");
+            return false;
+        }
+        if (PatchCacheCheck::IsDamagedFile(GetCachesPath(StagedPath(name)))) {
+            LogPrintf("Error : the patch file %s is damaged; the patch is refused\n", name.c_str());
             return false;
         }
         journal.moves.push_back(name);

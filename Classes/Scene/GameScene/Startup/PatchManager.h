@@ -87,11 +87,18 @@ public:
     void SetPercentObserver(std::function<void(int32_t)> observer);
     // Waits for the installation worker (tests, shutdown).
     void JoinWorker();
+    // Quitting: asks the worker to stop at its next step (before the next archive or before the
+    // installation moves, which then run again at the next start) and waits for it, so nothing of
+    // it runs while the program's statics are torn down.
+    void StopWorker();
+    bool StopRequested() const { return stopRequested_.load(); }
 
 private:
     using ListLine = PatchInstallJournal::ListLine;
     void EndWithoutArchives();
     void InstallPatches();
+    // True when the worker is to stop: the check ends without a result, and without a report.
+    bool Stopped();
     bool InstallStagedFiles();
     void Fail(int32_t code, int phase);
     void StorePercent(int32_t percent);
@@ -112,6 +119,7 @@ private:
     std::vector<ListLine> listLines_;
     std::atomic<bool> running_{false};
     std::atomic<bool> finishPending_{false};
+    std::atomic<bool> stopRequested_{false};
     bool pollerActive_ = false;
     int32_t shownPercent_ = 0;
     std::thread worker_;
