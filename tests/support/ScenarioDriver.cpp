@@ -227,6 +227,11 @@ bool ScenarioDriver::ReadyWidgetCentre(std::string_view name, int& x, int& y) {
     for (int frame = 0;; ++frame) {
         // Found anew each frame: the frames may replace the widget.
         const UIElement* widget = FindWidget(name);
+        if (widget == nullptr && frame > 0) {
+            // Covered while the player looked (a request's "Loading"): they wait for it to go.
+            if (!WaitUntil([&] { return FindWidget(name) != nullptr; })) return false;
+            continue;
+        }
         if (widget == nullptr) {
             ADD_FAILURE() << "the top scene \"" << SceneManager::Get().GetSceneNameFromTop(0)
                           << "\" shows no widget \"" << name << "\"";
