@@ -41,7 +41,10 @@ public:
     // Whether a point of the parent's space lies inside the rectangle.
     virtual bool Contains(UIPoint point) const { return GetRect().Contains(point); }
 
-    void SetRender(bool render) { render_ = render; }
+    void SetRender(bool render) {
+        if (render && !render_) OnBecameVisible();
+        render_ = render;
+    }
     bool IsRender() const { return render_; }
     void SetColor(UIColor color) { color_ = color; }
     void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { color_ = {r, g, b, a}; }
@@ -82,6 +85,8 @@ public:
 protected:
     // Called once whenever the last running animation event has ended.
     virtual void OnAnimationsFinished() {}
+    // Called when a hidden drawable is made visible again.
+    virtual void OnBecameVisible() {}
 
 private:
     void DropFinishedAnimations();

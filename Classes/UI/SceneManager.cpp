@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "App/Clock.h"
 #include "App/EngineHooks.h"
 #include "App/Log.h"
 #include "App/PropertyTree.h"
@@ -112,6 +113,9 @@ void SceneManager::Shutdown() {
     pendingUnloads_.clear();
     touches_.clear();
     pressedScenes_.clear();
+    pressesAfterReady_.clear();
+    UIElement::ForgetAllPresses();
+    noticedTop_ = nullptr;
     scenes_.clear();
     resumeRequest_ = nullptr;
     rankStarSource_ = nullptr;
@@ -154,6 +158,7 @@ void SceneManager::CloseScene(std::string_view name, bool atOnce) {
     if (!IsRegistered(name, "close")) return;
     if (atOnce) {
         RunClose(std::string(name));
+        NoteTopScene();
         return;
     }
     commands_.push_back({CommandKind::Close, std::string(name)});
@@ -191,6 +196,27 @@ void SceneManager::RunCommands(const std::vector<Command>& commands) {
             case CommandKind::Replace: RunReplace(command.name); break;
         }
     }
+    NoteTopScene();
+}
+
+void SceneManager::NoteTopScene() {
+    Scene* top = GetTopScene();
+    if (top == noticedTop_) return;
+    noticedTop_ = top;
+    if (top != nullptr) top->MarkShownNow();
+}
+
+void SceneManager::EndAllTouches() {
+    touches_.clear();
+    previousTouches_.clear();
+    pressedScenes_.clear();
+    pressesAfterReady_.clear();
+    UIElement::ForgetAllPresses();
+}
+
+bool SceneManager::IsPressAfterReady(int32_t touchId) const {
+    const auto found = pressesAfterReady_.find(touchId);
+    return found != pressesAfterReady_.end() && found->second;
 }
 
 void SceneManager::RunOpen(const std::string& name) {
@@ -244,6 +270,8 @@ bool SceneManager::DispatchTouch(int32_t phase, int32_t id, const SceneTouch& to
     Scene* top = GetTopScene();
     if (phase == kTouchPress) {
         pressedScenes_[id] = top;
+        pressesAfterReady_[id] = top != nullptr && top->IsReadyForTouch(GetTimeMs());
+        UIElement::ForgetPresses(id);
     } else if (phase == kTouchRelease) {
         const auto found = pressedScenes_.find(id);
         Scene* pressed = found != pressedScenes_.end() ? found->second : nullptr;
@@ -291,6 +319,8 @@ void SceneManager::ProcessTouchInput() {
                 touches_.erase(id);
                 if (event.phase == TouchPhase::Cancelled) touch.travel = kClickTravelLimit + 1;
                 DispatchTouch(kTouchRelease, id, touch);
+                pressesAfterReady_.erase(id);
+                UIElement::ForgetPresses(id);
                 break;
         }
         // Whatever this touch put on top (a popup, "Loading", the next screen) is in place before

@@ -89,11 +89,11 @@ public:
     // step. The frame input hook runs it before the commands.
     void ProcessTouchInput();
     // Forgets every held touch, so none goes on into a scene that is being left.
-    void EndAllTouches() {
-        touches_.clear();
-        previousTouches_.clear();
-        pressedScenes_.clear();
-    }
+    void EndAllTouches();
+    // Whether the held touch went down on a scene that had been on top for one double-tap
+    // interval: a scene acting on a release of its own (not of a widget) taps only then, as widgets
+    // click only then. False for a touch the manager did not see go down.
+    bool IsPressAfterReady(int32_t touchId) const;
     // The held touches of this frame and of the frame before, by touch id in ascending order (the
     // field's pan follows a finger from one frame to the next; its pinch orders the two fingers).
     const std::map<int32_t, SceneTouch>& Touches() const { return touches_; }
@@ -186,6 +186,8 @@ private:
     void RunCommands(const std::vector<Command>& commands);
     // Carries out the commands one touch event queued (see ProcessTouchInput).
     void ApplyTouchCommands();
+    // A scene that comes on top is shown anew: its widgets wait one double-tap interval for clicks.
+    void NoteTopScene();
     void ShowBox(PopupRequest request);
 
     bool initialised_ = false;
@@ -199,6 +201,8 @@ private:
     std::map<int32_t, SceneTouch> touches_;  // held touches by id
     std::map<int32_t, SceneTouch> previousTouches_;
     std::map<int32_t, Scene*> pressedScenes_;  // the scene each held touch began on
+    std::map<int32_t, bool> pressesAfterReady_;  // whether that scene was ready for touches then
+    const Scene* noticedTop_ = nullptr;          // the top scene as NoteTopScene last saw it
     std::function<void()> resumeRequest_;
     RankStarSource rankStarSource_;
 };

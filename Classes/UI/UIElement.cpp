@@ -1,12 +1,71 @@
 #include "UI/UIElement.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "App/Clock.h"
 #include "UI/Scene.h"
 #include "UI/UIPanel.h"
 
-UIElement::UIElement(std::string_view name) : name_(name) {}
-UIElement::~UIElement() = default;
+namespace {
+// A press a widget took while ready for touches, and when.
+struct Press {
+    const UIElement* widget;
+    int64_t atMs;
+};
+
+// The presses of each held touch, by touch id. Left to the end of the process: widgets owned by
+// static objects may go after any static map would.
+std::map<int32_t, std::vector<Press>>& Presses() {
+    static auto* presses = new std::map<int32_t, std::vector<Press>>();
+    return *presses;
+}
+
+int64_t g_lastShownMs = 0;
+
+void Forget(const UIElement* widget) {
+    for (auto& [id, presses] : Presses()) std::erase_if(presses, [&](const Press& p) { return p.widget == widget; });
+}
+
+// Takes the widget's press of the touch: true when it took one and neither it nor a panel above it
+// has been shown again since.
+bool TakePress(int32_t touchId, const UIElement* widget) {
+    const auto found = Presses().find(touchId);
+    if (found == Presses().end()) return false;
+    std::vector<Press>& presses = found->second;
+    const auto press = std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.widget == widget; });
+    if (press == presses.end()) return false;
+    const int64_t atMs = press->atMs;
+    presses.erase(press);
+    return widget->IsReadyForTouch(atMs);
+}
+}  // namespace
+
+UIElement::UIElement(std::string_view name) : name_(name), shownSinceMs_(GetTimeMs()) {
+    g_lastShownMs = shownSinceMs_;
+}
+
+UIElement::~UIElement() { Forget(this); }
+
+void UIElement::MarkShownNow() {
+    shownSinceMs_ = GetTimeMs();
+    g_lastShownMs = shownSinceMs_;
+}
+
+bool UIElement::IsReadyForTouch(int64_t nowMs) const {
+    for (const UIElement* widget = this; widget != nullptr; widget = widget->parent_) {
+        if (nowMs - widget->shownSinceMs_ < kDoubleTapIntervalMs) return false;
+    }
+    return true;
+}
+
+int64_t UIElement::LastShownMs() { return g_lastShownMs; }
+
+void UIElement::ForgetPresses(int32_t touchId) { Presses().erase(touchId); }
+
+void UIElement::ForgetAllPresses() { Presses().clear(); }
 
 Drawable* UIElement::GetParentDrawable() const { return parent_; }
 
@@ -35,11 +94,19 @@ int32_t UIElement::ReportToParent(int32_t event) {
     return parent_ != nullptr ? parent_->MsgProc(name_, event, this) : 0;
 }
 
-int32_t UIElement::OnTouch(int32_t /*touchId*/, UIPoint point, int32_t phase, int32_t travel) {
+int32_t UIElement::OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel) {
     if (!AcceptsTouches() || !Contains(point)) return 0;
     if (phase == kTouchRelease) {
-        if (travel <= kClickTravelLimit) ReportToParent(kEventClick);
+        // A release alone is no click: the same touch must have pressed this widget, after the
+        // widget had been on screen long enough to be seen.
+        if (TakePress(touchId, this) && travel <= kClickTravelLimit) ReportToParent(kEventClick);
         return 1;
+    }
+    const int64_t now = GetTimeMs();
+    if (phase == kTouchPress && IsReadyForTouch(now)) {
+        std::vector<Press>& presses = Presses()[touchId];
+        std::erase_if(presses, [&](const Press& p) { return p.widget == this; });
+        presses.push_back({this, now});
     }
     return ReportToParent(phase == kTouchPress ? kEventPress : kEventMove);
 }

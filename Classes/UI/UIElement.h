@@ -17,6 +17,10 @@ enum UIEvent { kEventPress = 0, kEventMove = 1, kEventClick = 2 };
 
 // A release counts as a click only when the touch travelled no more than this many points.
 constexpr int32_t kClickTravelLimit = 30;
+// Nobody reacts to something new on the screen faster than this: a widget takes a click only from
+// a press made at least this long after it, every panel above it and its scene were shown (a quick
+// double tap's second tap must not press what its first tap opened under the finger).
+constexpr int64_t kDoubleTapIntervalMs = 300;
 
 class UIElement : public Drawable {
 public:
@@ -61,8 +65,22 @@ public:
     virtual void Hide() { SetRender(false); }
 
     // Offers a touch at a point of the parent's space. Bit 0 of the result says the touch was taken.
-    // `travel` is how far the touch has moved since it went down.
+    // `travel` is how far the touch has moved since it went down. A release clicks only a widget
+    // that took the same touch's press when it was ready for touches.
     virtual int32_t OnTouch(int32_t touchId, UIPoint point, int32_t phase, int32_t travel);
+
+    // When the widget was last shown: made, made visible, or (a scene) put on top of the stack.
+    int64_t GetShownSinceMs() const { return shownSinceMs_; }
+    // Counts the widget as shown from now on; a press it took before no longer makes a click.
+    void MarkShownNow();
+    // Whether the widget and every panel above it had been shown for one double-tap interval at
+    // that moment of the clock.
+    bool IsReadyForTouch(int64_t nowMs) const;
+    // The latest moment any widget was shown.
+    static int64_t LastShownMs();
+    // Forgets the presses of one touch, or of every touch (the touch has ended).
+    static void ForgetPresses(int32_t touchId);
+    static void ForgetAllPresses();
 
 protected:
     // Reports an event of this widget, by its name, to the parent's MsgProc; 0 without a parent.
@@ -70,6 +88,7 @@ protected:
     // Whether the widget may take a touch at all (shown and touchable).
     bool AcceptsTouches() const { return IsRender() && touchable_; }
     void OnAnimationsFinished() override;
+    void OnBecameVisible() override { MarkShownNow(); }
 
 private:
     std::string name_;
@@ -79,4 +98,5 @@ private:
     int32_t buttonType_ = 0;
     bool touchable_ = true;
     UIPanel* parent_ = nullptr;
+    int64_t shownSinceMs_;
 };

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "App/EngineHooks.h"
 #include "App/TouchInput.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "UITestSupport.h"
 
@@ -17,6 +20,15 @@ protected:
         SceneManager::Get().Init();
     }
     SceneManager& manager() { return SceneManager::Get(); }
+    // The field scene builds two buttons side by side, each `width` wide, at the top left.
+    RecordingScene* FieldWithTwoButtons(const char* left, const char* right, int32_t width) {
+        RecordingScene* field = Recording("Field");
+        field->build = [=](RecordingScene& s) {
+            AddButton(s, left, 0, 0, width, width);
+            AddButton(s, right, width, 0, width, width);
+        };
+        return field;
+    }
     std::vector<std::string> Stack() {
         std::vector<std::string> names;
         for (size_t i = manager().StackSize(); i-- > 0;) names.push_back(manager().GetSceneNameFromTop(static_cast<int32_t>(i)));
@@ -172,13 +184,10 @@ TEST_F(SceneManagerTest, ATouchCoveredByANewSceneEndsWithoutAClickAndFreesItsScr
 }
 
 TEST_F(SceneManagerTest, TouchDiffGivesPressMoveAndReleaseAtTheLastPosition) {
-    RecordingScene* field = Recording("Field");
-    field->build = [](RecordingScene& s) {
-        AddButton(s, "left", 0, 0, 50, 50);
-        AddButton(s, "right", 50, 0, 50, 50);
-    };
+    RecordingScene* field = FieldWithTwoButtons("left", "right", 50);
     manager().OpenScene("Field");
     Frame();
+    AdvanceMs(kDoubleTapIntervalMs);  // the player sees the screen first
     Frame({{1, {10, 10}}, {2, {60, 10}}});
     Frame({{1, {12, 10}}, {2, {60, 10}}});
     Frame({{2, {61, 10}}});
@@ -284,6 +293,7 @@ TEST_F(SceneManagerTest, ShellTouchQueueKeepsQuickTapsAndCancelsWithoutAClick) {
     Recording("Field")->build = [](RecordingScene& s) { AddButton(s, "btn", 0, 0, 100, 100); };
     manager().OpenScene("Field");
     Frame();
+    AdvanceMs(kDoubleTapIntervalMs);  // the player sees the screen first
     TouchInput& input = TouchInput::Main();
     input.Clear();
     input.Begin(1, 10, 10, 0);
@@ -314,8 +324,9 @@ TEST_F(SceneManagerTest, WhatAClickPutsOnTopTakesTheNextTouchOfTheSameFrame) {
         Names shop;
     };
     const Case cases[] = {
-        {"a click that opens a scene", true, false, {"btn_Field:0", "btn_Field:2"}, {"btn_Shop:0", "btn_Shop:2"}},
-        {"a click that closes its scene", false, false, {"btn_Field:0", "btn_Field:2"}, {"btn_Shop:0", "btn_Shop:2"}},
+        // The second touch reaches the new top scene, which was shown too late for a click.
+        {"a click that opens a scene", true, false, {"btn_Field:0", "btn_Field:2"}, {"btn_Shop:0"}},
+        {"a click that closes its scene", false, false, {"btn_Field:0"}, {"btn_Shop:0", "btn_Shop:2"}},
         {"two fingers on the scene a click covers", true, true, {"btn_Field:0", "btn_Field:0", "btn_Field:2"}, {}},
     };
     for (const Case& c : cases) {
@@ -328,6 +339,7 @@ TEST_F(SceneManagerTest, WhatAClickPutsOnTopTakesTheNextTouchOfTheSameFrame) {
         manager().ReplaceScene("Field");
         if (!c.opens) manager().OpenScene("Shop");
         Frame();
+        AdvanceMs(kDoubleTapIntervalMs);
         field->events.clear();
         shop->events.clear();
         field->onMessage = [&](const std::string&, int32_t event) {
@@ -361,6 +373,61 @@ TEST_F(SceneManagerTest, WhatAClickPutsOnTopTakesTheNextTouchOfTheSameFrame) {
     }
 }
 
+// A click is a press and a release on the same widget, the press made once the widget, the panels
+// above it and its scene had been shown for one double-tap interval. Each case sets the field
+// scene up, does something, and presses at one point and releases at another.
+TEST_F(SceneManagerTest, AClickIsAPressAndAReleaseOnAWidgetAlreadyShownForADoubleTapInterval) {
+    struct Case {
+        const char* name;
+        int64_t shownBeforePress;               // ms between the last showing and the press
+        std::function<void(RecordingScene&)> showing;  // what is shown then; null: the scene opens
+        int32_t pressX;
+        int32_t releaseX;
+        bool hideAndShowWhileHeld;  // btn_a hidden and shown again between press and release
+        Names clicks;
+    };
+    auto showA = [](RecordingScene& s) {
+        s.GetChild("btn_a")->SetRender(false);
+        s.GetChild("btn_a")->SetRender(true);
+    };
+    auto coverAndUncover = [this](RecordingScene&) {
+        manager().OpenScene("Shop");
+        Frame();
+        manager().CloseScene("Shop");
+        Frame();
+    };
+    const Case cases[] = {
+        {"seen for the interval", kDoubleTapIntervalMs, nullptr, 10, 10, false, {"btn_a:2"}},
+        {"the scene just opened", kDoubleTapIntervalMs - 16, nullptr, 10, 10, false, {}},
+        {"the widget just made visible", kDoubleTapIntervalMs - 16, showA, 10, 10, false, {}},
+        {"the widget made visible long enough ago", kDoubleTapIntervalMs, showA, 10, 10, false, {"btn_a:2"}},
+        {"the scene just back on top", kDoubleTapIntervalMs - 16, coverAndUncover, 10, 10, false, {}},
+        {"pressed on one widget, released on its neighbour", kDoubleTapIntervalMs, nullptr, 110, 90, false, {}},
+        {"shown again while held", kDoubleTapIntervalMs, nullptr, 10, 10, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingScene* field = FieldWithTwoButtons("btn_a", "btn_b", 100);
+        manager().ReplaceScene("Field");
+        Frame();
+        if (c.showing) {
+            AdvanceMs(kDoubleTapIntervalMs);
+            c.showing(*field);
+        }
+        AdvanceMs(c.shownBeforePress);
+        field->events.clear();
+        Frame({{1, UIPoint{c.pressX, 10}}});
+        if (c.hideAndShowWhileHeld) showA(*field);
+        Frame({{1, UIPoint{c.releaseX, 10}}});
+        Frame({});
+        Names clicks;
+        for (const std::string& event : field->events) {
+            if (event.ends_with(":2")) clicks.push_back(event);
+        }
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
 TEST_F(SceneManagerTest, WhatAnOpeningQueuesInTurnStillWaitsForTheFramesCommandStep) {
     RecordingScene* field = Recording("Field");
     field->build = [](RecordingScene& s) { AddButton(s, "btn", 0, 0, 100, 100); };
@@ -368,6 +435,7 @@ TEST_F(SceneManagerTest, WhatAnOpeningQueuesInTurnStillWaitsForTheFramesCommandS
     Recording("Shop")->build = [](RecordingScene&) { SceneManager::Get().OpenScene("Info"); };
     manager().OpenScene("Field");
     Frame();
+    AdvanceMs(kDoubleTapIntervalMs);  // the player sees the screen first
     field->onMessage = [&](const std::string&, int32_t event) {
         if (event == 2) manager().OpenScene("Shop");
     };

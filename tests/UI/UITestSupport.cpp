@@ -4,6 +4,7 @@
 #include <map>
 
 #include "App/Clock.h"
+#include "UI/UIElement.h"
 #include "App/EngineHooks.h"
 #include "App/TouchInput.h"
 #include "Graphics/Camera.h"
@@ -68,6 +69,8 @@ void UITest::Frame(std::map<int64_t, UIPoint> held) {
 }
 
 void UITest::Tap(int32_t x, int32_t y, int32_t travel) {
+    // A person sees what is shown before tapping it: nothing takes a click sooner.
+    AdvanceMs(kDoubleTapIntervalMs);
     Frame({{1, UIPoint{x, y}}});
     if (travel != 0) Frame({{1, UIPoint{x + travel, y}}});
     Frame({});

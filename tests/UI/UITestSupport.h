@@ -23,8 +23,9 @@ protected:
     // ones, then the lifted ones at their last point), and the scene manager's frame input hook
     // takes them and runs the queued commands.
     void Frame(std::map<int64_t, UIPoint> held = {});
-    // A press at the point and its release, over two frames (a click); with a travel the touch
-    // first moves that far to the right in a frame of its own (no click beyond 30 points).
+    // A press at the point and its release, over two frames (a click), one double-tap interval
+    // after the frame before; with a travel the touch first moves that far to the right in a frame
+    // of its own (no click beyond 30 points).
     void Tap(int32_t x, int32_t y, int32_t travel = 0);
     void AdvanceMs(int64_t ms) { now_ += ms; }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "App/Clock.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/ScrollBarIndicator.h"
@@ -9,6 +10,7 @@
 #include "UI/UIItemBox.h"
 #include "UI/UIScrollablePanel.h"
 #include "UI/UIStatic.h"
+#include "UI/UIElement.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -38,6 +40,19 @@ std::unique_ptr<UIPanel> Box(const std::string& name, int32_t x, int32_t y, int3
     panel->SetSize(w, h);
     return panel;
 }
+
+// The clock these tests move: widgets made take clicks once it has passed one double-tap interval.
+class MovedClock {
+public:
+    MovedClock() { SetTimeSource([this] { return now_; }); }
+    ~MovedClock() { SetTimeSource({}); }
+    MovedClock(const MovedClock&) = delete;
+    MovedClock& operator=(const MovedClock&) = delete;
+    void PassTheDoubleTapInterval() { now_ += kDoubleTapIntervalMs; }
+
+private:
+    int64_t now_ = 1000000;
+};
 
 Names ChildNames(const UIElement& panel) {
     std::vector<UIElement*> children;
@@ -126,6 +141,7 @@ TEST(WidgetTree, PositionsSizesAndTexts) {
 }
 
 TEST(WidgetTree, TouchesGoLastChildFirstAndSkipHiddenOrUntouchableWidgets) {
+    MovedClock clock;
     RecordingPanel root("root");
     root.AddChild(Box("under", 0, 0, 100, 100));
     root.AddChild(Box("over", 0, 0, 50, 50));
@@ -136,9 +152,12 @@ TEST(WidgetTree, TouchesGoLastChildFirstAndSkipHiddenOrUntouchableWidgets) {
         const char* expected;  // event reported, "" for none
     } cases[] = {
         {{10, 10}, 0, 0, "over:0"},   {{10, 10}, 1, 10, "over:1"}, {{10, 10}, 2, 30, "over:2"},
-        {{10, 10}, 2, 31, ""},        {{70, 70}, 2, 0, "under:2"}, {{150, 10}, 0, 0, ""},
+        {{10, 10}, 2, 31, ""},        {{70, 70}, 0, 0, "under:0"}, {{70, 70}, 2, 0, "under:2"},
+        {{70, 70}, 2, 0, ""},  // a release that no press began is no click
+        {{150, 10}, 0, 0, ""},
     };
     root.SetSize(200, 200);
+    clock.PassTheDoubleTapInterval();
     for (const auto& c : cases) {
         root.events.clear();
         root.OnTouch(1, c.point, c.phase, c.travel);
@@ -156,10 +175,12 @@ TEST(WidgetTree, TouchesGoLastChildFirstAndSkipHiddenOrUntouchableWidgets) {
 }
 
 TEST(WidgetTree, PressNotTakenFallsThroughToTheWidgetBelow) {
+    MovedClock clock;
     RecordingPanel root("root");
     root.result = 0;
     root.AddChild(Box("under", 0, 0, 100, 100));
     root.AddChild(Box("over", 0, 0, 50, 50));
+    clock.PassTheDoubleTapInterval();
     EXPECT_EQ(root.OnTouch(1, {10, 10}, 0, 0) & 1, 0);
     EXPECT_EQ(root.events, (Names{"over:0", "under:0"}));
     root.events.clear();
@@ -287,12 +308,14 @@ TEST_F(ScrollBarTest, ThumbFollowsTheVerticalOffsetWithinItsTrack) {
 }
 
 TEST(WidgetTree, ButtonPanelsLookPressedOnlyWhileHeldInside) {
+    MovedClock clock;
     RecordingPanel root("root");
     auto button = Box("btn", 0, 0, 50, 50);
     UIPanel* raw = button.get();
     raw->SetButton(true);
     raw->SetSound("Sound_UI_005");
     root.AddChild(std::move(button));
+    clock.PassTheDoubleTapInterval();
     struct Step {
         UIPoint point;
         int32_t phase;

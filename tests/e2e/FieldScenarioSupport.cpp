@@ -289,6 +289,22 @@ bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
     return game.Tap(button) && game.WaitUntil([tab] { return ShopTabBuilt(tab); }, 60);
 }
 
+bool DragShopItemOnScreen(ScenarioDriver& game, int32_t shopId) {
+    if (!game.Drag(900, 300, 300, 300)) return false;
+    const std::string name = "BuyButton_ShopCatalog_" + std::to_string(shopId);
+    int32_t lastX = -1;
+    return game.WaitUntil(
+        [&] {
+            const UIElement* buy = game.FindWidget(name);
+            if (buy == nullptr) return false;
+            const int32_t x = buy->GetAbsolutePosition().x;
+            const bool settled = x == lastX && x + buy->GetSize().width < 950;
+            lastX = x;
+            return settled;
+        },
+        240);
+}
+
 bool BackToField(ScenarioDriver& game) {
     for (int step = 0; step < 30; ++step) {
         if (!game.WaitUntil(Idle, 600)) return false;
@@ -306,7 +322,8 @@ bool BackToField(ScenarioDriver& game) {
                                    "OKButton_Popup", "CloseButton_MatingResult", "CloseButton_MatingRequest", "ExitButton_MoneyTreeList", "confirm_btn", "btn_exit",
                                    // A question's "later", the wall, the gift box, the friend screen, the museum.
                                    "Button_Popup_1", "CloseButton_MessageWall", "CloseButton_KakaoFriend",
-                                   "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList"}) {
+                                   "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList",
+                                   "CancelButton_ShopDragonSelect"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);

@@ -90,6 +90,8 @@ bool ShopTabBuilt(int32_t tab);
 bool Idle();
 // The shop from the HUD, on the tab given (the shop opens again on the tab it was left on).
 bool OpenShopTab(ScenarioDriver& game, int32_t tab);
+// The open shop tab's list dragged towards its far end until the item's buy button rests on screen.
+bool DragShopItemOnScreen(ScenarioDriver& game, int32_t shopId);
 // Answers what an action left on top (its OK message, the shop, a list) until the field is on top
 // again and takes touches.
 bool BackToField(ScenarioDriver& game);

@@ -1,5 +1,7 @@
 // The table's breeding rows on the sample login: the mating request and the paid end of the pair's
-// rest, a hatchling set down, then the hatchery's paid hatch, its expansion and an egg dropped.
+// rest, a hatchling set down, then in the hatchery: an egg's drop tapped with the paid unlock under
+// its question's "yes" tapped at once (the question stays unanswered), the paid unlock tapped where
+// it lies under its own question's "yes", its expansion and an egg dropped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,6 +66,18 @@ bool OpenRestingPair(ScenarioDriver& game) {
 bool AskedOnceAnsweredTwice(ScenarioDriver& game, const char* button, DoubleTap form) {
     if (!TapWidgetTwice(game, button, form) || !game.WaitForScene("Popup", 60)) return false;
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+    return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
+}
+
+// The hatchery's unlock tapped twice where it lies under its question's "yes" (its left edge): the
+// question is asked once and not answered by the second tap; its yes twice then answers once.
+bool UnlockAskedUnderTheYes(ScenarioDriver& game, DoubleTap form) {
+    UIPoint edge;
+    if (!PartUnderTheYes(game, "UnlockButton_MatingResult", edge) || !game.TapTwice(edge.x, edge.y, form) ||
+        !game.WaitForScene("Popup", 60))
+        return false;
+    EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+    EXPECT_EQ(CountRequests(game, "lair/unlock"), 0) << "the question was not answered unread";
     return game.StepFrames(10) && TapWidgetTwice(game, "Button_Popup_0", form);
 }
 
@@ -151,13 +165,25 @@ std::vector<Row> BreedingRows() {
                                Own().GetDragonCount() == *dragons + 1;
                     },
                     [] { return static_cast<int64_t>(Own().lairCount); }, 1});
+    // The drop tapped, and at once the unlock's edge beside it, which lies under the drop's question's
+    // "yes": the egg stays, the question waits to be read.
+    rows.push_back({"DropButton_MatingResult, then at once UnlockButton_MatingResult's edge (under the yes)",
+                    "MatingResult", "lair/drop", OpenHatchery,
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        const UIElement* drop = game.FindWidget("DropButton_MatingResult");
+                        UIPoint edge;
+                        if (drop == nullptr || !PartUnderTheYes(game, "UnlockButton_MatingResult", edge)) return false;
+                        const UIPoint at = drop->GetAbsolutePosition();
+                        const UIPoint middle{at.x + drop->GetSize().width / 2, at.y + drop->GetSize().height / 2};
+                        return game.TapTwoPoints(middle, edge, form);
+                    },
+                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == "Popup"; },
+                    [] { return static_cast<int64_t>(Own().lairs.size()); }, 0, nullptr, false, nullptr, {}, 0});
     rows.push_back({"UnlockButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/unlock",
                     [](ScenarioDriver& game) {
                         return OpenHatchery(game) && game.FindWidget("UnlockButton_MatingResult") != nullptr;
                     },
-                    [](ScenarioDriver& game, DoubleTap form) {
-                        return AskedOnceAnsweredTwice(game, "UnlockButton_MatingResult", form);
-                    },
+                    UnlockAskedUnderTheYes,
                     [] { return HatcheryShownAgain() && SceneManager::Get().GetScenePopup()->PendingCount() == 0; },
                     Cash, 0, "unlock_price"});
     rows.push_back({"ExpandButton_MatingResult, then Button_Popup_0", "MatingResult", "lair/upgrade",

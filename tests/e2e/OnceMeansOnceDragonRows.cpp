@@ -198,6 +198,34 @@ std::vector<Row> DragonRows() {
          [] { return DragonSetDown() && Own().GetDragonData(kStoredDragon) != nullptr; },
          [played] { return StoredDragons(played, "DRAGON_IN_INVENTORY") - StoredDragons(played, "DRAGON"); },
          2});
+    // The research button double-tapped at its left edge: the first tap opens the research list,
+    // whose slot of research 2 (paid at once) opens under that edge; the second must not start it.
+    const auto edge = std::make_shared<UIPoint>();
+    rows.push_back(
+        {"ResearchPanel_MainField's left edge (Slot_Research_2 opening under the finger)", "MainField (dragon's bar)",
+         "research/start",
+         // Last, as it leaves the list open: the dragon is back from the research finished above.
+         [edge](ScenarioDriver& game) {
+             if (!TapDragon(game, kIdleDragon) ||
+                 !game.WaitUntil([&] { return Shown(game, "ResearchPanel_MainField"); }, 30))
+                 return false;
+             const UIElement* button = game.FindWidget("ResearchPanel_MainField");
+             const UIPoint at = button->GetAbsolutePosition();
+             *edge = {at.x + 5, at.y + button->GetSize().height / 4};
+             return true;
+         },
+         [edge](ScenarioDriver& game, DoubleTap form) {
+             if (!game.TapTwice(edge->x, edge->y, form) || !game.StepFrames(30)) return false;
+             // The slot came to lie under the finger: the case is met, not avoided.
+             const UIElement* slot = game.FindWidget(kResearchSlot);
+             if (slot == nullptr) return false;
+             const UIPoint at = slot->GetAbsolutePosition();
+             EXPECT_TRUE((UIRect{at.x, at.y, slot->GetSize().width, slot->GetSize().height}.Contains(*edge)))
+                 << "the research slot lies under the button's edge";
+             return true;
+         },
+         [] { return Idle() && GetSceneMainField()->IsSubPanelShown(EUGResearchList) && !OnResearch(); }, Gold, 0,
+         nullptr, false, nullptr, {}, 0});
     return rows;
 }
 

@@ -1,6 +1,8 @@
-// The table's rows of the town field on the sample login: the ready gold mine harvested, a locked
-// land opened, a gold mine upgraded from its balloon, the mine's running timer ended with cash, and the field's picture
-// shared once it was left idle (one share, one reward).
+// The table's rows of the town field on the sample login: the ready gold mine harvested, a producing
+// gold mine double-tapped (its balloon's upgrade opens under the finger and is not bought), a
+// locked land opened, a gold mine upgraded from its balloon, the mine's running timer ended with
+// cash (both paid buttons asking under the question's "yes"), and the field's picture shared once
+// it was left idle (one share, one reward).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,10 @@
 #include <vector>
 
 #include "App/Clock.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/FieldObjectData.h"
@@ -43,6 +49,78 @@ int64_t RewardsDropped() { return TownRewardManager::Get().RunningIndex(); }
 constexpr const char* kOneRewardShare =
     R"({"S": 0, "E": {"WEIXIN": [{"REWARD": {"OBJECT_KIND": 5, "REF_ID": 1, "CNT": 5}}]}})";
 
+// The screen rectangle of the named button of the panel hung on the object; false when not shown.
+bool ObjectButtonRect(const RanchOnTileObjectInstance& object, const char* panelName, const char* button,
+                      UIRect& rect) {
+    const UIElement* panel = object.GetChildElement(panelName);
+    const UIElement* target = panel ? SceneManager::FindChildByName(panel, button, true) : nullptr;
+    if (target == nullptr || !target->IsRender()) return false;
+    const UIPoint anchor = object.GetBalloonAnchor();
+    const UIPoint at = target->GetAbsolutePosition();
+    rect = {anchor.x + at.x, anchor.y + at.y, target->GetSize().width, target->GetSize().height};
+    return true;
+}
+
+// The producing mine's balloon opened once to see where its upgrade button lies, then closed: a
+// point of that button that also picks the mine, where a double tap on the mine meets the button
+// its first tap opens.
+bool FindMinePointUnderUpgrade(ScenarioDriver& game, UIPoint& at) {
+    if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUpgrade_UtilityUI")) return false;
+    SceneMainField& field = *GetSceneMainField();
+    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kWaitingMine);
+    UIRect button;
+    if (mine == nullptr || !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", button)) return false;
+    field.CloseObjectMenu();
+    if (!game.WaitUntil([mine] { return mine->GetChildElement("ObjectBalloon") == nullptr; }, 60)) return false;
+    const bool found = PointPickingObject(button, mine->id, at);
+    EXPECT_TRUE(found) << "the upgrade button opens over the mine";
+    return found;
+}
+
+// The locked land tapped where its balloon's unlock button comes to lie under the question's
+// "yes", as a player meets it: the land shown once to see where the button lies from the tap, its
+// balloon put away, the field scrolled and the land tapped again at the point that puts the
+// button there.
+bool ShowLandUnlockUnderTheYes(ScenarioDriver& game) {
+    if (!ShowLandUnlock(game, kSouthForestCellX, kSouthForestCellY)) return false;
+    const UIPoint world = GridToScreen(GridCell{kSouthForestCellX, kSouthForestCellY});
+    const FloatPoint tapped = GetFieldCamera().WorldToScreen(IntPoint{world.x, world.y + 18});
+    const UIElement* button = game.FindWidget("TileUnlockButton_MainField");
+    if (button == nullptr) return false;
+    const UIPoint corner = button->GetAbsolutePosition();
+    const UIPoint middle{corner.x + button->GetSize().width / 2, corner.y + button->GetSize().height / 2};
+    const UIPoint yes{kQuestionYes.x + kQuestionYes.width / 2, kQuestionYes.y + kQuestionYes.height / 2};
+    const UIPoint from{static_cast<int32_t>(tapped.x), static_cast<int32_t>(tapped.y)};
+    const UIPoint to{from.x + yes.x - middle.x, from.y + yes.y - middle.y};
+    SceneMainField& field = *GetSceneMainField();
+    if (field.RemoveChild(SceneMainField::kUnlockTilePanelName)) field.selectedTileGroup = -1;
+    if (!ScrollFieldPointTo(game, from, to) || !game.TapAt(to.x, to.y) ||
+        !game.WaitUntil([&] { return game.FindWidget("TileUnlockButton_MainField") != nullptr; }, 30))
+        return false;
+    const UIElement* shown = game.FindWidget("TileUnlockButton_MainField");
+    const UIPoint at = shown->GetAbsolutePosition();
+    const bool under = UIRect{at.x, at.y, shown->GetSize().width, shown->GetSize().height}.Contains(yes);
+    EXPECT_TRUE(under) << "the unlock button lies under the question's yes";
+    return under;
+}
+
+// The producing mine's balloon shown with its paid finish moved under the question's "yes".
+bool ShowCashFinishUnderTheYes(ScenarioDriver& game) {
+    if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI")) return false;
+    const RanchOnTileObjectInstance* mine = GetSceneMainField()->objects.FindObjectByRecordNo(kWaitingMine);
+    int x = 0;
+    int y = 0;
+    if (mine == nullptr || !ObjectPanelButtonPoint(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", x, y))
+        return false;
+    const UIPoint yes{kQuestionYes.x + kQuestionYes.width / 2, kQuestionYes.y + kQuestionYes.height / 2};
+    UIRect button;
+    if (!ScrollFieldPointTo(game, {x, y}, yes) ||
+        !ObjectButtonRect(*mine, "ObjectBalloon", "HarvestUnlock_UtilityUI", button))
+        return false;
+    EXPECT_TRUE(button.Contains(yes)) << "the paid finish lies under the question's yes";
+    return button.Contains(yes) && game.StepFrames(10);
+}
+
 std::vector<Row> FieldRows() {
     std::vector<Row> rows;
     // First, while the login's gold is the town's: the field sends its harvests in one batch a
@@ -61,12 +139,26 @@ std::vector<Row> FieldRows() {
                         return mine != nullptr && TapPointOn(*mine, at) && game.TapTwice(at.x, at.y, form);
                     },
                     [goldBefore] { return FieldIdle() && Gold() != *goldBefore; }, Gold, -kReadyMineGold});
-    rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0", "MainField (locked land)", "tile_group/unlock",
-                    // The land high on the screen: its button then lies clear of the question's
-                    // buttons, which a second tap would otherwise answer.
-                    [](ScenarioDriver& game) {
-                        return ShowLandUnlock(game, kSouthForestCellX, kSouthForestCellY, 150);
+    // The gold mine double-tapped while it produces: the first tap opens its balloon, whose upgrade
+    // (paid at once) opens under the finger; the second tap must not buy it unseen.
+    const auto onMine = std::make_shared<UIPoint>();
+    rows.push_back({"the producing gold mine (its balloon's HarvestUpgrade_UtilityUI opening under the finger)",
+                    "MainField", "field/upgrade",
+                    [onMine](ScenarioDriver& game) { return FindMinePointUnderUpgrade(game, *onMine); },
+                    [onMine](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onMine->x, onMine->y, form); },
+                    [] {
+                        const RanchOnTileObjectInstance* mine =
+                            GetSceneMainField()->objects.FindObjectByRecordNo(kWaitingMine);
+                        int x = 0;
+                        int y = 0;
+                        return FieldIdle() && mine != nullptr &&
+                               ObjectPanelButtonPoint(*mine, "ObjectBalloon", "HarvestUpgrade_UtilityUI", x, y);
                     },
+                    Gold, 0, nullptr, false, nullptr, {}, 0});
+    rows.push_back({"TileUnlockButton_MainField, then Button_Popup_0", "MainField (locked land)", "tile_group/unlock",
+                    // The land where its button lies under the question's "yes": the double tap on
+                    // the button asks, and its second tap must not answer the question unread.
+                    ShowLandUnlockUnderTheYes,
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "TileUnlockButton_MainField", form) &&
                                YesTwiceToOneQuestion(game, form);
@@ -97,8 +189,9 @@ std::vector<Row> FieldRows() {
                         game.Server()->QueueReply(
                             "field", "harvest_unlock",
                             R"({"S": 0, "D": {"T": [5, 120, 3000, 45, 20, 100, -1, 1, 0], "FOBJECT_NO": 5, "COST_CASH": 5}})");
-                        if (!ShowBalloonButton(game, kWaitingMine, "ObjectBalloon", "HarvestUnlock_UtilityUI"))
-                            return false;
+                        // The paid finish under the question's "yes": the double tap on it asks,
+                        // and its second tap must not answer the question unread.
+                        if (!ShowCashFinishUnderTheYes(game)) return false;
                         *startedAt = Mine()->lastHarvestMs;
                         return true;
                     },

@@ -53,10 +53,11 @@ std::vector<Row> MessageWallRows() {
                     },
                     // The wall sends in the frame after Done, from its update, and what covers it
                     // opens after that frame's touches: Done tapped again in that frame reaches
-                    // the wall with the message out.
+                    // the wall with the message out. A slower double tap finds it covered by then.
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "DoneButton_MessageWall", form) &&
-                               TapWidgetTwice(game, "DoneButton_MessageWall", form);
+                               (game.FindWidget("DoneButton_MessageWall") == nullptr ||
+                                TapWidgetTwice(game, "DoneButton_MessageWall", form));
                     },
                     [] { return WallOnTop() && MessagesPosted() > 0; }, [] { return -MessagesPosted(); }, 1,
                     nullptr, true});

@@ -1,6 +1,6 @@
 // Every paid or once-only button, reached from the town field as a player reaches it, tapped twice
 // in each of the ways two taps reach the game within one frame (a double tap read by a slow frame,
-// a two-finger tap): exactly one request reaches the server, the player is charged once, and one
+// a two-finger tap) and as a person's quick double tap (3 and 8 frames apart): exactly one request reaches the server, the player is charged once, and one
 // answer is shown. Where the button can be reached again while its first request is still out (a
 // slow reply), the row taps again then too. One test per group of rows and tap form.
 #include <gtest/gtest.h>
@@ -46,13 +46,15 @@ TEST_P(OnceMeansOnceScenario, EveryPaidButtonActsOnce) {
 }
 
 std::string Name(const ::testing::TestParamInfo<std::tuple<size_t, DoubleTap>>& info) {
-    const char* form = std::get<1>(info.param) == DoubleTap::OneFrame ? "DoubleTapInOneFrame" : "TwoFingerTap";
-    return std::string(Groups()[std::get<0>(info.param)]().name) + "_" + form;
+    return std::string(Groups()[std::get<0>(info.param)]().name) + "_" +
+           ScenarioDriver::DoubleTapName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OnceMeansOnceScenario,
                          ::testing::Combine(::testing::Range<size_t>(0, Groups().size()),
-                                            ::testing::Values(DoubleTap::OneFrame, DoubleTap::TwoFingers)),
+                                            ::testing::Values(DoubleTap::OneFrame, DoubleTap::TwoFingers,
+                                                              DoubleTap::ThreeFramesApart,
+                                                              DoubleTap::EightFramesApart)),
                          Name);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
+#include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/ScenePopup.h"
@@ -40,6 +41,23 @@ std::vector<Row> Rows() {
                         return TapWidgetTwice(game, "Button_Popup_0", form);
                     },
                     Idle, Cash, 5});
+    // A dragon item's "yes" twice: the first opens the dragon choice, whose buy button lies under
+    // the yes; the second must not buy the item for a dragon the player never saw.
+    rows.push_back({"Button_Popup_0 of BuyButton_ShopCatalog_2016 (ShopDragonSelect's buy opening under it)",
+                    "ShopCatalog", "shop/buynuse",
+                    [](ScenarioDriver& game) {
+                        return OpenShopTab(game, 5) && DragShopItemOnScreen(game, 2016) && game.Tap("BuyButton_ShopCatalog_2016") &&
+                               game.WaitForScene("Popup", 60);
+                    },
+                    [](ScenarioDriver& game, DoubleTap form) {
+                        EXPECT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), 1u) << "one question";
+                        return TapWidgetTwice(game, "Button_Popup_0", form);
+                    },
+                    [] {
+                        return Idle() &&
+                               SceneManager::Get().GetSceneNameFromTop(0) == SceneShopDragonSelect::kName;
+                    },
+                    Cash, 0, nullptr, false, nullptr, {}, 0});
     rows.push_back({"ConfirmButton_EditScene (building 2004)", "MainField (placement)", "shop/buynplace",
                     [](ScenarioDriver& game) {
                         if (!OpenShopTab(game, 1) || !game.Tap("BuyButton_ShopCatalog_2004")) return false;

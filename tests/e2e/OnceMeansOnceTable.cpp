@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -65,6 +67,50 @@ bool SentThePriceShown(ScenarioDriver& game, const char* action, const char* key
     return true;
 }
 
+bool ScrollFieldPointTo(ScenarioDriver& game, UIPoint from, UIPoint to) {
+    Camera& camera = GetFieldCamera();
+    // The camera's zoom scales a screen shift: the shift is taken in the field's own points.
+    const IntPoint a = camera.ScreenToWorld({from.x, from.y});
+    const IntPoint b = camera.ScreenToWorld({to.x, to.y});
+    const IntPoint centre = camera.GetPosition();
+    return camera.SetPosition({centre.x + a.x - b.x, centre.y + a.y - b.y}, true) && game.StepFrames(2);
+}
+
+bool PartUnderTheYes(ScenarioDriver& game, const char* name, UIPoint& at) {
+    const UIElement* widget = game.FindWidget(name);
+    if (widget == nullptr) return false;
+    const UIPoint corner = widget->GetAbsolutePosition();
+    const int32_t left = std::max(corner.x, kQuestionYes.x);
+    const int32_t top = std::max(corner.y, kQuestionYes.y);
+    const int32_t right = std::min(corner.x + widget->GetSize().width, kQuestionYes.x + kQuestionYes.width);
+    const int32_t bottom = std::min(corner.y + widget->GetSize().height, kQuestionYes.y + kQuestionYes.height);
+    EXPECT_TRUE(left < right && top < bottom) << name << " lies partly under the question's yes";
+    at = {(left + right) / 2, (top + bottom) / 2};
+    return left < right && top < bottom;
+}
+
+bool FieldPicksAt(uint32_t objectId, UIPoint at) {
+    const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
+    return GetSceneMainField()->objects.PickObjectAt({world.x, world.y}) == objectId;
+}
+
+bool PointPickingObject(const UIRect& rect, uint32_t objectId, UIPoint& at) {
+    const UIPoint middle{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    if (FieldPicksAt(objectId, middle)) {
+        at = middle;
+        return true;
+    }
+    for (int32_t y = rect.y + 4; y < rect.y + rect.height - 4; y += 8) {
+        for (int32_t x = rect.x + 4; x < rect.x + rect.width - 4; x += 8) {
+            if (FieldPicksAt(objectId, {x, y})) {
+                at = {x, y};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     SCOPED_TRACE(std::string(row.button) + " on " + row.screen);
     const auto sent = [&] { return row.sent ? row.sent() : CountRequests(game, row.request); };
@@ -94,7 +140,7 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + row.request;
     std::replace(shot.begin(), shot.end(), '/', '_');
     EXPECT_FALSE(game.SaveShot(shot).empty());
-    EXPECT_EQ(sent() - before, 1) << "two taps, one request";
+    EXPECT_EQ(sent() - before, row.sends) << (row.sends == 1 ? "two taps, one request" : "nothing unseen pressed");
     if (row.chargedKey != nullptr) {
         const std::optional<int64_t> paid = SentNumber(game.Server()->Log(), row.request, row.chargedKey);
         ASSERT_TRUE(paid.has_value());
@@ -113,7 +159,7 @@ void RunRow(ScenarioDriver& game, const Row& row, DoubleTap form) {
     ASSERT_TRUE(BackToField(game));
     // Nothing went out afterwards either (a second question answered late, a queued request).
     ASSERT_TRUE(game.StepFrames(20));
-    EXPECT_EQ(sent() - before, 1) << "nothing more after the answer";
+    EXPECT_EQ(sent() - before, row.sends) << "nothing more after the answer";
 }
 
 void RunGroup(const RowGroup& group, DoubleTap form) {

@@ -1,14 +1,16 @@
 #pragma once
 // The table of every paid or once-only button, reached from the town field as a player reaches it
 // and tapped twice in each of the ways two taps reach the game within one frame (a double tap read
-// by a slow frame, a two-finger tap): exactly one request reaches the server, the player is charged
-// once, and one answer is shown. Rows come in groups that share one start-up (the login their
+// by a slow frame, a two-finger tap) and as a person's quick double tap (3 and 8 frames apart):
+// exactly one request reaches the server, the player is charged once, and one answer is shown; and
+// where the first tap opens a paid button under the finger, the second pays for nothing unseen. Rows come in groups that share one start-up (the login their
 // buttons need); each group leaves the game on the field between its rows.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "UI/UIGeometry.h"
 #include "support/ScenarioDriver.h"
 
 class TownObject;
@@ -41,6 +43,10 @@ struct Row {
     // Counts what the action sent where it reaches no game server (a store purchase); the server's
     // log of `request` otherwise.
     std::function<int()> sent = {};
+    // How many requests the two taps send: 0 where the first tap opens a paid button under the
+    // finger (a balloon, a list, a question) that the second must not press unseen; `answered`
+    // then says that what the first tap opened is on screen, and the balance stays.
+    int sends = 1;
 };
 
 // Rows that share a start-up: from launch to the town field ready for touches, with whatever the
@@ -64,6 +70,19 @@ bool YesTwiceToOneQuestion(ScenarioDriver& game, DoubleTap form);
 // Waits for the action's request to reach the server and checks that it carried, under the key,
 // the price the player was shown when tapping.
 bool SentThePriceShown(ScenarioDriver& game, const char* action, const char* key, int64_t shown);
+// Where a question's "yes" (the left button of a two-button box) lies on the screen.
+constexpr UIRect kQuestionYes{290, 392, 150, 56};
+// The middle of the part of the named shown widget that lies under the question's "yes"; false
+// when no part does.
+bool PartUnderTheYes(ScenarioDriver& game, const char* name, UIPoint& at);
+// The camera moved so that the screen point `from` comes to lie at `to`; false when the field's
+// bounds keep it from getting there.
+bool ScrollFieldPointTo(ScenarioDriver& game, UIPoint from, UIPoint to);
+// Whether the field would take a tap at the screen point as a tap on that object.
+bool FieldPicksAt(uint32_t objectId, UIPoint at);
+// A point of the screen rectangle where a tap on the field picks the object, the middle first;
+// false when none does.
+bool PointPickingObject(const UIRect& rect, uint32_t objectId, UIPoint& at);
 // Whether the player counts the account among the friends.
 bool IsFriend(int32_t account);
 // Reaches the row's button, taps it twice in the form given and checks one request, one charge and

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/DragonData.h"
@@ -15,6 +16,7 @@
 #include "State/ItemCount.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
 #include "e2e/OnceMeansOnceTable.h"
@@ -35,8 +37,47 @@ int64_t DragonBallsHeld() {
     return held;
 }
 
+// The first dragon the arena's list offers to enter, on the list now on top; -1 when none.
+int32_t FirstEntrant(ScenarioDriver& game) {
+    for (const auto& [number, data] : Own().dragons) {
+        if (game.FindWidget(EnterButton(number)) != nullptr) return number;
+    }
+    return -1;
+}
+
+// The arena's list opened once to see where its first enter button lies, closed, and the field
+// scrolled so that a point of the arena lies under that button: a point where a double tap on the
+// arena meets the button its first tap opens.
+bool FindArenaPointUnderEntry(ScenarioDriver& game, UIPoint& at) {
+    if (!TapArena(game) || !game.WaitForScene(SceneTournamentList::kName, 30) || !game.StepFrames(3)) return false;
+    const int32_t first = FirstEntrant(game);
+    const UIElement* enter = first != -1 ? game.FindWidget(EnterButton(first)) : nullptr;
+    if (enter == nullptr) return false;
+    const UIPoint corner = enter->GetAbsolutePosition();
+    const UIRect button{corner.x, corner.y, enter->GetSize().width, enter->GetSize().height};
+    const UIPoint middle{button.x + button.width / 2, button.y + button.height / 2};
+    UIPoint arena;
+    if (!game.Tap("btn_exit") || !game.WaitForScene(SceneMainField::kSceneName, 60) || !ArenaPoint(arena) ||
+        !ScrollFieldPointTo(game, arena, middle))
+        return false;
+    const bool found = PointPickingObject(button, GetSceneMainField()->tournamentBuildingId, at);
+    EXPECT_TRUE(found) << "the enter button opens over the arena";
+    return found;
+}
+
 std::vector<Row> TournamentEntryRows() {
     std::vector<Row> rows;
+    // The arena double-tapped: its first tap opens the list, whose first enter button (paid at
+    // once) opens under the finger; the second must not enter a dragon the player never chose.
+    const auto onArena = std::make_shared<UIPoint>();
+    rows.push_back({"the arena (btn_enter_tournament_<first dragon> opening under the finger)", "MainField",
+                    "tournament/start",
+                    [onArena](ScenarioDriver& game) { return FindArenaPointUnderEntry(game, *onArena); },
+                    [onArena](ScenarioDriver& game, DoubleTap form) {
+                        return game.TapTwice(onArena->x, onArena->y, form);
+                    },
+                    [] { return TournamentOnTop(SceneTournamentList::kName); }, Gold, 0, nullptr, false, nullptr,
+                    {}, 0});
     auto dragon = std::make_shared<int32_t>(-1);
     rows.push_back({"btn_enter_tournament_<dragon>", "Tournament (the arena's list)", "tournament/start",
                     [dragon](ScenarioDriver& game) {

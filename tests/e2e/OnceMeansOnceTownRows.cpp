@@ -15,6 +15,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIGeometry.h"
 #include "e2e/FieldScenarioSupport.h"
@@ -161,13 +162,50 @@ std::vector<Row> FriendHelpRows() {
     return rows;
 }
 
+// The friend's town on the field: visited unless it is shown already.
+bool OnTheFriendsField(ScenarioDriver& game) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* shown = state.GetCurrentTown();
+    if (state.visiting && shown != nullptr && shown->accountNo == kFriend) return true;
+    return VisitFriend(game, kFriend);
+}
+
+// The friend's money-tree list opened once to see where its first slot lies, closed, and the
+// field scrolled so that a point of the tree lies under that slot: where a double tap on the tree
+// meets the slot its first tap opens.
+bool FindTreePointUnderSlot(ScenarioDriver& game, UIPoint& at) {
+    if (!OnTheFriendsField(game) || !TapFieldRecord(game, kFriendMoneyTreeNo) ||
+        !game.WaitForScene(SceneMoneyTreeList::kName, 60) || !game.StepFrames(5))
+        return false;
+    const UIElement* slot = game.FindWidget("Slot_MoneyTreeList_0");
+    if (slot == nullptr) return false;
+    const UIPoint corner = slot->GetAbsolutePosition();
+    const UIRect rect{corner.x, corner.y, slot->GetSize().width, slot->GetSize().height};
+    const RanchOnTileObjectInstance* tree = GetSceneMainField()->objects.FindObjectByRecordNo(kFriendMoneyTreeNo);
+    UIPoint onTree;
+    if (tree == nullptr || !game.Tap("ExitButton_MoneyTreeList") || !game.WaitForScene("MainField", 60) ||
+        !TapPointOn(*tree, onTree) || !ScrollFieldPointTo(game, onTree, {rect.x + rect.width / 2, rect.y + rect.height / 2}))
+        return false;
+    const bool found = PointPickingObject(rect, tree->id, at);
+    EXPECT_TRUE(found) << "the list's first slot opens over the tree";
+    return found;
+}
+
 std::vector<Row> MoneyTreeRows() {
     std::vector<Row> rows;
+    // The friend's bare tree double-tapped: the first tap opens the list, whose first slot (paid at
+    // once) opens under the finger; the second must not hang rubies the player never chose.
+    const auto onTree = std::make_shared<UIPoint>();
+    rows.push_back({"the friend's bare money tree (Slot_MoneyTreeList_0 opening under the finger)", "friend's field",
+                    "moneytree/hang", [onTree](ScenarioDriver& game) { return FindTreePointUnderSlot(game, *onTree); },
+                    [onTree](ScenarioDriver& game, DoubleTap form) { return game.TapTwice(onTree->x, onTree->y, form); },
+                    [] { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == SceneMoneyTreeList::kName; },
+                    Cash, 0, nullptr, false, nullptr, {}, 0});
     // The friend's stored tree is bare: the first amount is hung, paid once in rubies, and the tree
     // then names the player.
     rows.push_back({"Slot_MoneyTreeList_0", "MoneyTreeList (a friend's tree)", "moneytree/hang",
                     [](ScenarioDriver& game) {
-                        return VisitFriend(game, kFriend) && TapFieldRecord(game, kFriendMoneyTreeNo) &&
+                        return OnTheFriendsField(game) && TapFieldRecord(game, kFriendMoneyTreeNo) &&
                                game.WaitForScene(SceneMoneyTreeList::kName, 60) && game.StepFrames(5);
                     },
                     [](ScenarioDriver& game, DoubleTap form) {

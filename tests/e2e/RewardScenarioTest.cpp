@@ -223,16 +223,7 @@ TEST(RewardScenario, BoxesAndADragonItemGoThroughTheirScreens) {
                       R"({"S":0,"D":{"T":[5,120,5000,50,20,100,-1,1,0],"USE_EFFECT":{"EFFECT_TYPE_STRING":)"
                       R"("force_hatchling","DATA":{"DRAGON_NO":12}}}})");
     // The item stands past the right edge: the list is dragged to it.
-    ASSERT_TRUE(game.Drag(900, 300, 300, 300));
-    int32_t lastX = -1;
-    ASSERT_TRUE(game.WaitUntil([&] {
-        const UIElement* buy = game.FindWidget("BuyButton_ShopCatalog_2016");
-        if (buy == nullptr) return false;
-        const int32_t x = buy->GetAbsolutePosition().x;
-        const bool settled = x == lastX && x + buy->GetSize().width < 950;
-        lastX = x;
-        return settled;
-    }, 240)) << "the list comes to rest with the item on screen";
+    ASSERT_TRUE(DragShopItemOnScreen(game, 2016)) << "the list comes to rest with the item on screen";
     ASSERT_TRUE(game.Tap("BuyButton_ShopCatalog_2016"));
     ASSERT_TRUE(game.WaitForScene("Popup"));
     EXPECT_EQ(SceneManager::Get().GetScenePopup()->Current()->buttons[0].command, "PurchaseConfirm_2016");

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "App/AppShell.h"
+#include "App/Clock.h"
 #include "App/EngineHooks.h"
 #include "App/FileUtil.h"
 #include "App/FrameLoop.h"
@@ -164,6 +165,13 @@ bool ScenarioDriver::StepFrames(int frames) {
     return true;
 }
 
+bool ScenarioDriver::StepLoneFrames(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (!StepFrames(1)) return false;
+    }
+    return true;
+}
+
 bool ScenarioDriver::FireUntilAFrameIsDrawn() {
     const int64_t target = FrameLoop::Main().FramesDrawn() + 1;
     for (int firing = 0; firing < kFiringsPerFrame; ++firing) {
@@ -213,21 +221,58 @@ UIElement* ScenarioDriver::FindWidget(std::string_view name) const {
     return widget != nullptr && IsOnScreen(widget) ? widget : nullptr;
 }
 
-bool ScenarioDriver::Tap(std::string_view name) {
-    const UIElement* widget = FindWidget(name);
-    if (widget == nullptr) {
-        ADD_FAILURE() << "the top scene \"" << SceneManager::Get().GetSceneNameFromTop(0)
-                      << "\" shows no widget \"" << name << "\"";
-        return false;
+bool ScenarioDriver::ReadyWidgetCentre(std::string_view name, int& x, int& y) {
+    // A widget made again on every frame would never be ready: give up after a few intervals.
+    constexpr int kMostFrames = 4 * static_cast<int>(kDoubleTapIntervalMs / 16);
+    for (int frame = 0;; ++frame) {
+        // Found anew each frame: the frames may replace the widget.
+        const UIElement* widget = FindWidget(name);
+        if (widget == nullptr && frame > 0) {
+            // Covered while the player looked (a request's "Loading"): they wait for it to go.
+            if (!WaitUntil([&] { return FindWidget(name) != nullptr; })) return false;
+            continue;
+        }
+        if (widget == nullptr) {
+            ADD_FAILURE() << "the top scene \"" << SceneManager::Get().GetSceneNameFromTop(0)
+                          << "\" shows no widget \"" << name << "\"";
+            return false;
+        }
+        if (widget->IsReadyForTouch(GetTimeMs())) {
+            const UIPoint corner = widget->GetAbsolutePosition();
+            const UISize size = widget->GetSize();
+            const FloatPoint centre =
+                GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
+            x = static_cast<int>(std::lround(centre.x));
+            y = static_cast<int>(std::lround(centre.y));
+            return true;
+        }
+        if (frame == kMostFrames) {
+            ADD_FAILURE() << "the widget \"" << name << "\" was never shown long enough to be tapped";
+            return false;
+        }
+        if (!StepFrames(1)) return false;
     }
-    const UIPoint corner = widget->GetAbsolutePosition();
-    const UISize size = widget->GetSize();
-    const FloatPoint centre =
-        GetUICamera().WorldToScreen(IntPoint{corner.x + size.width / 2, corner.y + size.height / 2});
-    return TapAt(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)));
 }
 
-bool ScenarioDriver::TapAt(int x, int y) {
+bool ScenarioDriver::Tap(std::string_view name) {
+    int x = 0;
+    int y = 0;
+    return ReadyWidgetCentre(name, x, y) && TapNow(x, y);
+}
+
+bool ScenarioDriver::WaitUntilSettled() {
+    if (!started_) return false;
+    const int64_t start = GetTimeMs();
+    // Single frames: the player looks, without waiting for a reply that is out.
+    while (GetTimeMs() < std::min(UIElement::LastShownMs(), start) + kDoubleTapIntervalMs) {
+        if (!StepFrames(1)) return false;
+    }
+    return true;
+}
+
+bool ScenarioDriver::TapAt(int x, int y) { return WaitUntilSettled() && TapNow(x, y); }
+
+bool ScenarioDriver::TapNow(int x, int y) {
     if (!started_) return false;
     PushMouseButton(true, x, y);
     if (!StepFrames(1)) return false;
@@ -236,7 +281,7 @@ bool ScenarioDriver::TapAt(int x, int y) {
 }
 
 bool ScenarioDriver::TapInOneFrame(int x, int y, int times) {
-    if (!started_) return false;
+    if (!WaitUntilSettled()) return false;
     for (int i = 0; i < times; ++i) {
         PushMouseButton(true, x, y);
         PushMouseButton(false, x, y);
@@ -245,23 +290,51 @@ bool ScenarioDriver::TapInOneFrame(int x, int y, int times) {
 }
 
 bool ScenarioDriver::TwoFingerTap(int x, int y) {
-    if (!started_) return false;
     // The second finger a few pixels beside the first, well inside any button a finger can hit.
     constexpr int kFingerGap = 4;
-    PushFinger(true, 1, x, y);
-    PushFinger(true, 2, x + kFingerGap, y);
+    return WaitUntilSettled() && TwoFingersNow({x, y}, {x + kFingerGap, y});
+}
+
+bool ScenarioDriver::TwoFingersNow(UIPoint first, UIPoint second) {
+    if (!started_) return false;
+    PushFinger(true, 1, first.x, first.y);
+    PushFinger(true, 2, second.x, second.y);
     if (!StepFrames(1)) return false;
-    PushFinger(false, 1, x, y);
-    PushFinger(false, 2, x + kFingerGap, y);
+    PushFinger(false, 1, first.x, first.y);
+    PushFinger(false, 2, second.x, second.y);
     return StepFrames(1);
 }
 
 bool ScenarioDriver::TapTwice(int x, int y, DoubleTap form) {
+    if (form == DoubleTap::TwoFingers) return TwoFingerTap(x, y);
+    return TapTwoPoints({x, y}, {x, y}, form);
+}
+
+bool ScenarioDriver::TapTwoPoints(UIPoint first, UIPoint second, DoubleTap form) {
+    // The first tap waits to see what it taps; the second follows without looking.
+    if (!WaitUntilSettled()) return false;
     switch (form) {
-        case DoubleTap::OneFrame: return TapInOneFrame(x, y, 2);
-        case DoubleTap::TwoFingers: return TwoFingerTap(x, y);
+        case DoubleTap::OneFrame:
+            PushMouseButton(true, first.x, first.y);
+            PushMouseButton(false, first.x, first.y);
+            PushMouseButton(true, second.x, second.y);
+            PushMouseButton(false, second.x, second.y);
+            return StepFrames(1);
+        case DoubleTap::TwoFingers: return TwoFingersNow(first, second);
+        case DoubleTap::ThreeFramesApart: return TapNow(first.x, first.y) && StepLoneFrames(3) && TapNow(second.x, second.y);
+        case DoubleTap::EightFramesApart: return TapNow(first.x, first.y) && StepLoneFrames(8) && TapNow(second.x, second.y);
     }
     return false;
+}
+
+const char* ScenarioDriver::DoubleTapName(DoubleTap form) {
+    switch (form) {
+        case DoubleTap::OneFrame: return "DoubleTapInOneFrame";
+        case DoubleTap::TwoFingers: return "TwoFingerTap";
+        case DoubleTap::ThreeFramesApart: return "DoubleTapThreeFramesApart";
+        case DoubleTap::EightFramesApart: return "DoubleTapEightFramesApart";
+    }
+    return "";
 }
 
 bool ScenarioDriver::TypeText(std::string_view utf8) {

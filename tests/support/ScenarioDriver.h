@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UI/UIGeometry.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
 
@@ -80,8 +81,13 @@ public:
 
     // The shown widget of that exact name in the top scene, or null.
     UIElement* FindWidget(std::string_view name) const;
+    // Every tap below first lets the player see what is on screen, as a person does: it waits (in
+    // frames) until the widget tapped, or at a point everything shown, has been on screen for one
+    // double-tap interval; a widget takes no click before that.
+    //
     // Presses the left mouse button on the centre of the widget's screen rectangle, draws a frame,
-    // releases it there and draws another. False when the top scene has no such shown widget.
+    // releases it there and draws another. False when the top scene has no such shown widget, or it
+    // never stays shown long enough to be tapped.
     bool Tap(std::string_view widget);
     // The same at a screen point (engine pixels).
     bool TapAt(int x, int y);
@@ -90,10 +96,19 @@ public:
     bool TapInOneFrame(int x, int y, int times = 2);
     // A two-finger tap on the point: both fingers down in one frame, both up in the next.
     bool TwoFingerTap(int x, int y);
-    // How a test taps a button twice: the one-frame double tap or the two-finger tap, both of which
-    // reach the game within one frame, as a slow frame delivers a player's double tap.
-    enum class DoubleTap { OneFrame, TwoFingers };
+    // How a test taps a button twice: the one-frame double tap and the two-finger tap, both of which
+    // reach the game within one frame, as a slow frame delivers a player's double tap; and a
+    // person's quick double tap, the second tap 3 or 8 frames after the first (about 80 and 160 ms),
+    // both quicker than anyone reads what the first tap opened.
+    enum class DoubleTap { OneFrame, TwoFingers, ThreeFramesApart, EightFramesApart };
     bool TapTwice(int x, int y, DoubleTap form = DoubleTap::OneFrame);
+    // The same two taps, the second at another point (a button, then the one beside it).
+    bool TapTwoPoints(UIPoint first, UIPoint second, DoubleTap form);
+    // The form's name as tests name their cases ("TwoFingerTap").
+    static const char* DoubleTapName(DoubleTap form);
+    // Steps frames until everything shown has been on screen for one double-tap interval, or that
+    // interval has passed (a widget shown again and again does not hold the player back).
+    bool WaitUntilSettled();
     // Presses at one screen point, moves to the other in `steps` frames and releases there.
     bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
     // Types the text as the keyboard does: SDL_TEXTINPUT events through the shell to the hidden
@@ -118,6 +133,14 @@ private:
     static void WriteShotScreens(const std::string& folder, const std::string& shotPath);
     // Fires the timer until one more frame is drawn.
     bool FireUntilAFrameIsDrawn();
+    // Single frames, one after another, holding for no reply (a player's taps do not wait for one).
+    bool StepLoneFrames(int frames);
+    // Both fingers down in one frame, both up in the next, without waiting first.
+    bool TwoFingersNow(UIPoint first, UIPoint second);
+    // A press and release at the point over two frames, at once.
+    bool TapNow(int x, int y);
+    // The widget's screen centre, once it is ready for touches; false when it is not shown.
+    bool ReadyWidgetCentre(std::string_view name, int& x, int& y);
     void PushWindowEvent(uint8_t event);
     void PushMouseButton(bool down, int x, int y);
     void PushMouseMotion(int x, int y);

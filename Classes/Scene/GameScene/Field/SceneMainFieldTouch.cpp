@@ -65,8 +65,10 @@ void SceneMainField::OnTouchPress(int32_t touchId, UIPoint screen, int32_t trave
     }
     if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
     dragging = false;
-    if (!InEditModes(fieldMode)) return;
+    // The balloons and panels hung on objects see the press too: a release clicks only what the
+    // same touch pressed.
     uint32_t touched = objects.TouchObjectChildren(touchId, hud, kTouchPress);
+    if (!InEditModes(fieldMode)) return;
     if (touched == kNoObjectId) touched = objects.PickObjectAt(field);
     if (touched != kNoObjectId && touched == selectedObjectId && objects.IsObjectInGrid(touched)) {
         pressOnSelected = true;
@@ -188,6 +190,9 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
     }
     pressOnSelected = false;
     const uint32_t tapped = ChooseTappedObject(touchId, ToField(screen), hud);
+    // The field itself taps (an object, a land, a menu closed) only for a press made once the
+    // field had been on top long enough to be seen, as its widgets click only then.
+    if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
     if (tapped != kNoObjectId && tapped == selectedObjectId) {
         const RanchOnTileObjectInstance* selected = objects.GetObjectById(tapped);
         if (selected != nullptr) {

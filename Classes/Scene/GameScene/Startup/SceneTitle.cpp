@@ -148,6 +148,9 @@ void SceneTitle::UpdateTapMessage() {
     if (!panel) return;
     panel->SetRender(true);
     if (UIElement* image = panel->GetChild("img_message")) {
+        // The blinking prompt is the panel's picture: shown anew every blink, it would never have
+        // been seen long enough to take a tap, so the panel under it takes the tap.
+        image->SetTouchable(false);
         image->SetRender(GetTimeMs() % kBlinkPeriodMs >= kBlinkPeriodMs / 2);
     }
 }
