@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Network/ProtocolId.h"
@@ -29,6 +30,10 @@ std::string Receipt(const std::string& transaction, const std::string& product) 
 class BillingServer : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each request is signed a second after the one before, as a player's taps are: the server
+        // answers the same signed request again with the reply it kept, not as a new order.
+        clockMs_ = GetTimeMs();
+        SetTimeSource([this] { return clockMs_; });
         ASSERT_TRUE(server_.Running());
         server_.ConfigureClient();
         RegisterAuthReplyHandlers();
@@ -43,8 +48,11 @@ protected:
         ASSERT_TRUE(PumpNetworkIdle());
     }
 
+    void TearDown() override { SetTimeSource({}); }
+
     // Sends one request through the builder and returns its reply's JSON.
     std::string Ask(const std::function<int()>& send) {
+        clockMs_ += 1000;
         replies_.clear();
         EXPECT_EQ(send(), 1);
         EXPECT_TRUE(PumpNetworkUntil([this] { return !replies_.empty(); }));
@@ -66,6 +74,7 @@ protected:
     NetworkRecorder recorder_;
     TestServer server_;
     std::vector<std::string> replies_;
+    int64_t clockMs_ = 0;
 };
 
 TEST_F(BillingServer, ReceiptsAreCheckedAndEachOrderIsCreditedOnce) {
@@ -91,7 +100,7 @@ TEST_F(BillingServer, ReceiptsAreCheckedAndEachOrderIsCreditedOnce) {
          [] { return RequestBillingEventOrder(2, Receipt("E2", "town.event.1"), "E2"); }, -1, 180},
         {"gift to a friend",
          [] {
-             return RequestBillingPresent(10002, "hi", Receipt("G1", "town.gift.60"), "town.gift.60", "G1");
+             return RequestBillingPresent(20002, "hi", Receipt("G1", "town.gift.60"), "town.gift.60", "G1");
          },
          0, 180},
         {"gift to oneself",

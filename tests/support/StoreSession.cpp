@@ -1,8 +1,13 @@
 #include "support/StoreSession.h"
 
+#include <gtest/gtest.h>
+
 #include <stdlib.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "App/StringUtil.h"
 #include "Network/ByteCodecs.h"
@@ -26,9 +31,18 @@ const PropertyTree* NumberedIn(const PropertyTree& data, const char* list, int n
 
 std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
                                                  const std::string& body) const {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    int64_t last = lastSigned_.load();
+    while (!lastSigned_.compare_exchange_weak(last, std::max(now, last + 1))) {
+    }
+    return SendSignedAt(std::max(now, last + 1), category, action, body);
+}
+
+std::unique_ptr<PropertyTree> StoreSession::SendSignedAt(int64_t time, const std::string& category,
+                                                         const std::string& action, const std::string& body) const {
     const int32_t signer = loginKey.empty() ? 0 : account;
-    std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
+    std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(time) + "&k=" + loginKey +
+                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, time, kStoreSalt);
     if (!loginKey.empty()) text += "&a=" + std::to_string(account);
     if (!body.empty()) text += "&j=" + UrlEscape(body);
     AesKey key{};
@@ -77,6 +91,21 @@ int Held(const PropertyTree& data, int kind, int id) {
         if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
     }
     return 0;
+}
+
+void KillDuringWork(const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
+                    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work) {
+    TestServer server(false, dataFolder);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) workers.emplace_back([&, t] { work(session, t, stop); });
+    std::this_thread::sleep_for(killAfter);
+    server.Kill();
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
 }
 
 StoreDataFolder::StoreDataFolder() {

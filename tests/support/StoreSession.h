@@ -2,7 +2,10 @@
 // The local test server spoken to as the client speaks, without the game: a signed session of one
 // account (the sample key and salt), its login and the members of a login's data the store tests
 // read; and a data folder of its own for a server whose store a test restarts.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,14 +19,24 @@ inline constexpr int32_t kSampleMember = 10001;
 // One signed session of an account, as the client signs and encodes its requests.
 struct StoreSession {
     explicit StoreSession(const TestServer& on) : server(on) {}
+    StoreSession(const StoreSession& other)
+        : server(other.server), account(other.account), loginKey(other.loginKey), lastSigned_(other.lastSigned_.load()) {}
 
     const TestServer& server;
     int32_t account = 0;
     std::string loginKey;
 
-    // The decoded reply; an empty tree when none came.
+    // The decoded reply; an empty tree when none came. Each request is signed with a time of its
+    // own (the clock's second, or one past the last request's), as requests a second apart are: the
+    // server answers an exact replay with the reply it kept, without acting again.
     std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
                                        const std::string& body) const;
+    // The request signed with the time given: the same time, action and body again is an exact replay.
+    std::unique_ptr<PropertyTree> SendSignedAt(int64_t time, const std::string& category, const std::string& action,
+                                               const std::string& body) const;
+
+private:
+    mutable std::atomic<int64_t> lastSigned_{0};
 };
 
 // Logs the member in; the session and the login's data ("D"), or null when refused.
@@ -40,6 +53,12 @@ const PropertyTree* Dragon(const PropertyTree& data, int number);
 int Gold(const PropertyTree& data);
 // How many items of the kind and id a login's inventory holds.
 int Held(const PropertyTree& data, int kind, int id);
+
+// One round of a kill campaign: a server on the data folder, the sample member logged in, `work`
+// run on `threads` threads (each given its index and the stop flag) until the server is killed
+// `killAfter` into the round. Work that sees no reply was cut off by the kill.
+void KillDuringWork(const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
+                    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work);
 
 // A new empty folder under the temporary folder, removed with everything in it when this goes.
 struct StoreDataFolder {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AccountLedger.h"
+#include "AnsweredRequests.h"
 #include "BillingDesk.h"
 #include "FaultPlan.h"
 #include "GameDesk.h"
@@ -27,6 +28,9 @@ struct ServerSettings {
     std::string key;   // the 16-byte AES key shared with the client
     std::string salt;  // the signature salt shared with the client
     std::string root;  // the data folder: replies/, static/, accounts.json
+    // How long a login key may go unused before it expires (and how long an answered action's
+    // reply is kept for an exact replay).
+    int64_t sessionIdleSeconds = 24 * 60 * 60;
 };
 
 class GameServer {
@@ -63,11 +67,14 @@ private:
     // The account whose signature the request must carry: the login key's, or "0" without a key;
     // nothing for a key the server never issued.
     std::optional<std::string> Signer(const Fields& fields) const;
+    // Marks the request's session as used now.
+    void TouchSession(const Fields& fields);
     bool SignatureMatches(const Fields& fields) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
-    // The reply to one action of the account, inside its transaction.
+    // The reply to one action of the account, inside its transaction; `queued` tells whether it
+    // was a test's one-shot reply rather than the action's.
     std::string ActionReply(int account, const std::string& category, const std::string& action,
-                            const std::string& body, bool login);
+                            const std::string& body, bool login, bool& queued);
     // The login reply of that text with a new session's key and the account's status put in; a
     // text from the fixture (not queued) gets the town of the account the member number plays.
     std::string LoginReply(const std::string& text, const std::string& body, bool queued);
@@ -96,8 +103,15 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    struct Session {
+        int account = 0;
+        int64_t lastUsed = 0;  // seconds
+    };
+    bool Expired(const Session& session, int64_t now) const;
+
+    AnsweredRequests answered_;
     mutable std::mutex mutex_;
-    std::map<std::string, int> sessions_;  // login key -> account number
+    std::map<std::string, Session> sessions_;  // login key -> its session
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions
     std::string httpBase_, httpsBase_;
 };
