@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Network/ProtocolId.h"
@@ -30,10 +29,6 @@ std::string Receipt(const std::string& transaction, const std::string& product) 
 class BillingServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Each request is signed a second after the one before, as a player's taps are: the server
-        // answers the same signed request again with the reply it kept, not as a new order.
-        clockMs_ = GetTimeMs();
-        SetTimeSource([this] { return clockMs_; });
         ASSERT_TRUE(server_.Running());
         server_.ConfigureClient();
         RegisterAuthReplyHandlers();
@@ -48,11 +43,8 @@ protected:
         ASSERT_TRUE(PumpNetworkIdle());
     }
 
-    void TearDown() override { SetTimeSource({}); }
-
     // Sends one request through the builder and returns its reply's JSON.
     std::string Ask(const std::function<int()>& send) {
-        clockMs_ += 1000;
         replies_.clear();
         EXPECT_EQ(send(), 1);
         EXPECT_TRUE(PumpNetworkUntil([this] { return !replies_.empty(); }));
@@ -74,7 +66,6 @@ protected:
     NetworkRecorder recorder_;
     TestServer server_;
     std::vector<std::string> replies_;
-    int64_t clockMs_ = 0;
 };
 
 TEST_F(BillingServer, ReceiptsAreCheckedAndEachOrderIsCreditedOnce) {

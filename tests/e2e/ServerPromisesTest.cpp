@@ -2,8 +2,7 @@
 // an order is credited once across kills and restarts, a gift for nobody keeps its receipt, an
 // action the store cannot take (another process's lock, a full disk) is refused whole and can be
 // sent again, an account is answered only once stored, one server runs per data folder, a store
-// that cannot be trusted is named and left as it is, an exact replay gets the reply it got, and
-// login keys expire.
+// that cannot be trusted is named and left as it is, and login keys expire.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -365,27 +364,6 @@ TEST(ServerPromises, AStoreThatCannotBeTrustedIsNamedAndLeftAsItIs) {
         EXPECT_NE(said.find("to start over"), std::string::npos) << said;
         EXPECT_EQ(ReadWholeFile(file), bytes) << "left as it was";
     }
-}
-
-// The same signed request sent again (a retry whose reply was lost) gets the reply it got and is
-// not run again; the same action in a request of its own is.
-TEST(ServerPromises, AnExactReplayGetsTheReplyItGotAndActsOnce) {
-    TestServer server;
-    StoreSession session{server};
-    const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
-    ASSERT_NE(before, nullptr);
-    const std::string bag = R"({"s":2009,"a1":"","a2":""})";
-    const int64_t signedAt = static_cast<int64_t>(std::time(nullptr));
-    const std::unique_ptr<PropertyTree> first = session.SendSignedAt(signedAt, "shop", "buynuse", bag);
-    ASSERT_EQ(first->GetInt("S"), 0) << first->ToJson();
-    const std::unique_ptr<PropertyTree> replayed = session.SendSignedAt(signedAt, "shop", "buynuse", bag);
-    EXPECT_EQ(replayed->ToJson(), first->ToJson());
-    const std::unique_ptr<PropertyTree> once = LogIn(session, kSampleMember);
-    EXPECT_EQ(Cash(*once), Cash(*before) - 10) << "charged once";
-    // A request signed at another time, or in another session, is a request of its own.
-    EXPECT_EQ(session.SendSignedAt(signedAt + 1, "shop", "buynuse", bag)->GetInt("S"), 0);
-    EXPECT_EQ(session.SendSignedAt(signedAt, "shop", "buynuse", bag)->GetInt("S"), 0);
-    EXPECT_EQ(Cash(*LogIn(session, kSampleMember)), Cash(*before) - 30);
 }
 
 TEST(ServerPromises, ALoginKeyUnusedForLongerThanASessionMayIdleExpires) {

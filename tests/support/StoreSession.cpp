@@ -4,8 +4,6 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -31,18 +29,9 @@ const PropertyTree* NumberedIn(const PropertyTree& data, const char* list, int n
 
 std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
                                                  const std::string& body) const {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    int64_t last = lastSigned_.load();
-    while (!lastSigned_.compare_exchange_weak(last, std::max(now, last + 1))) {
-    }
-    return SendSignedAt(std::max(now, last + 1), category, action, body);
-}
-
-std::unique_ptr<PropertyTree> StoreSession::SendSignedAt(int64_t time, const std::string& category,
-                                                         const std::string& action, const std::string& body) const {
     const int32_t signer = loginKey.empty() ? 0 : account;
-    std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(time) + "&k=" + loginKey +
-                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, time, kStoreSalt);
+    std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
+                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
     if (!loginKey.empty()) text += "&a=" + std::to_string(account);
     if (!body.empty()) text += "&j=" + UrlEscape(body);
     AesKey key{};

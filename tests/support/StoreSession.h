@@ -19,24 +19,14 @@ inline constexpr int32_t kSampleMember = 10001;
 // One signed session of an account, as the client signs and encodes its requests.
 struct StoreSession {
     explicit StoreSession(const TestServer& on) : server(on) {}
-    StoreSession(const StoreSession& other)
-        : server(other.server), account(other.account), loginKey(other.loginKey), lastSigned_(other.lastSigned_.load()) {}
 
     const TestServer& server;
     int32_t account = 0;
     std::string loginKey;
 
-    // The decoded reply; an empty tree when none came. Each request is signed with a time of its
-    // own (the clock's second, or one past the last request's), as requests a second apart are: the
-    // server answers an exact replay with the reply it kept, without acting again.
+    // The decoded reply; an empty tree when none came.
     std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
                                        const std::string& body) const;
-    // The request signed with the time given: the same time, action and body again is an exact replay.
-    std::unique_ptr<PropertyTree> SendSignedAt(int64_t time, const std::string& category, const std::string& action,
-                                               const std::string& body) const;
-
-private:
-    mutable std::atomic<int64_t> lastSigned_{0};
 };
 
 // Logs the member in; the session and the login's data ("D"), or null when refused.

@@ -53,8 +53,7 @@ GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faul
       store_(store),
       town_(town),
       log_(log),
-      faults_(faults),
-      answered_(store) {}
+      faults_(faults) {}
 
 void GameServer::SetBaseAddresses(std::string http, std::string https) {
     std::lock_guard lock(mutex_);
@@ -259,28 +258,19 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // store as it was and is answered as failed. Without the store's lock nothing of it runs.
     StoreTransaction transaction(store_, category + "/" + action);
     if (transaction.Failed()) return StatusReply(kGeneralError);
-    // An exact replay of an action of the session that was answered gets that reply again.
-    const bool replayable = !login && category != "auth" && fields.count("k") > 0 && !fields.at("k").empty();
-    const std::string requestKey = replayable ? AnsweredRequests::KeyOf(fields) : std::string();
-    if (replayable) {
-        if (std::optional<std::string> kept = answered_.Find(requestKey)) return *kept;
-    }
-    bool queued = false;
-    std::string reply = ActionReply(account, category, action, body, login, queued);
+    std::string reply = ActionReply(account, category, action, body, login);
     if (transaction.Failed()) return StatusReply(kGeneralError);
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
-    if (replayable && !queued) answered_.Keep(requestKey, account, reply, SessionClock(), settings_.sessionIdleSeconds);
     if (!transaction.Commit()) return StatusReply(kGeneralError);
     return reply;
 }
 
 std::string GameServer::ActionReply(int account, const std::string& category, const std::string& action,
-                                    const std::string& body, bool login, bool& queued) {
+                                    const std::string& body, bool login) {
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.
         if (std::optional<std::string> text = queue_->Take(ReplyQueue::GameKey(category, action))) {
-            queued = true;
             for (GameDesk* desk : desks_) {
                 if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, body, *text);
             }

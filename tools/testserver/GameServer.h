@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "AccountLedger.h"
-#include "AnsweredRequests.h"
 #include "BillingDesk.h"
 #include "FaultPlan.h"
 #include "GameDesk.h"
@@ -28,8 +27,7 @@ struct ServerSettings {
     std::string key;   // the 16-byte AES key shared with the client
     std::string salt;  // the signature salt shared with the client
     std::string root;  // the data folder: replies/, static/, accounts.json
-    // How long a login key may go unused before it expires (and how long an answered action's
-    // reply is kept for an exact replay).
+    // How long a login key may go unused before it expires.
     int64_t sessionIdleSeconds = 24 * 60 * 60;
 };
 
@@ -71,10 +69,9 @@ private:
     void TouchSession(const Fields& fields);
     bool SignatureMatches(const Fields& fields) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
-    // The reply to one action of the account, inside its transaction; `queued` tells whether it
-    // was a test's one-shot reply rather than the action's.
+    // The reply to one action of the account, inside its transaction.
     std::string ActionReply(int account, const std::string& category, const std::string& action,
-                            const std::string& body, bool login, bool& queued);
+                            const std::string& body, bool login);
     // The login reply of that text with a new session's key and the account's status put in; a
     // text from the fixture (not queued) gets the town of the account the member number plays.
     std::string LoginReply(const std::string& text, const std::string& body, bool queued);
@@ -109,7 +106,6 @@ private:
     };
     bool Expired(const Session& session, int64_t now) const;
 
-    AnsweredRequests answered_;
     mutable std::mutex mutex_;
     std::map<std::string, Session> sessions_;  // login key -> its session
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

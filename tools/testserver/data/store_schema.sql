@@ -291,10 +291,8 @@ UPDATE dragon SET extra = json_set(extra, '$.PRICE_PARTS', 0)
 -- version 6
 -- What decides money and identity, kept here and nowhere else: every billing order credited (its
 -- id is the store receipt's transaction, so a receipt credits once, across restarts), the members
--- the account server made (a member number is given once) and the login ids that play each, and
--- the replies of the actions answered in a session, so an exact replay of a request gets the reply
--- it got then and is not run a second time. The header's application id marks the file as a store
--- of this server.
+-- the account server made (a member number is given once) and the login ids that play each. The
+-- header's application id marks the file as a store of this server.
 CREATE TABLE billing_order (
     order_id TEXT PRIMARY KEY,
     buyer_no INTEGER NOT NULL,
@@ -316,11 +314,4 @@ INSERT INTO member_login (login_id, member_no) SELECT login_id, member_no FROM i
 DROP TABLE identity;
 ALTER TABLE member_login RENAME TO identity;
 CREATE INDEX identity_by_member ON identity (member_no);
-CREATE TABLE answered_request (
-    request_key TEXT PRIMARY KEY,
-    account_no INTEGER NOT NULL,
-    reply TEXT NOT NULL,
-    answered INTEGER NOT NULL
-);
-CREATE INDEX answered_request_by_time ON answered_request (answered);
 PRAGMA application_id = 1146384247;
