@@ -19,7 +19,17 @@ if [ -x "$server" ]; then
   "$server" --port 0 --port-file "$port_file" --root tools/testserver/data --data "$server_data" &
   server_pid=$!
   trap 'kill $server_pid 2>/dev/null || true; rm -f "$port_file"' EXIT
-  for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+  # The port file is written once the server listens; a server that refused to start (another
+  # one on the same data folder, a store it cannot trust) has said why on the error output.
+  for _ in $(seq 100); do
+    [ -s "$port_file" ] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$port_file" ]; then
+    echo "run.sh: the local test server did not start (its reason is above), so the game was not started" >&2
+    exit 1
+  fi
   args+=(--server "http://127.0.0.1:$(cat "$port_file")/")
 fi
 build/dragontown --assets assets "${args[@]}" "$@"

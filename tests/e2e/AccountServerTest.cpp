@@ -5,38 +5,16 @@
 #include <filesystem>
 
 #include "App/PropertyTree.h"
-#include "Network/ByteCodecs.h"
-#include "Network/NetworkUnit.h"
-#include "Network/ServerMessageHandler.h"
+#include "support/AccountExchange.h"
 #include "support/TestServer.h"
-
-namespace {
-const std::string kKey = "dragontown-key16";  // the sample configuration's key
-
-// One account-server exchange: "<endpoint>?p=1&g=1&c=" + Base64(AES(gzip(body))), reply decoded.
-std::string Exchange(const TestServer& server, const std::string& endpoint, const std::string& body) {
-    AesKey key{};
-    ParseAesKey(kKey, key);
-    const Bytes packed = gzipDeflate(ToBytes(body)).value_or(Bytes{});
-    const Bytes cipher = AesEcb(key.data(), packed.data(), packed.size(), true);
-    const std::string url = server.HttpBase() + endpoint + "?p=1&g=1&c=" + Base64FromBytes(cipher.data(), cipher.size());
-    const std::string reply = HttpGetText(url);
-    return ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key));
-}
-
-int Status(const std::string& reply) {
-    PropertyTree tree;
-    return tree.Parse(reply) ? tree.GetInt("s") : 999;
-}
-}  // namespace
 
 TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
     TestServer server;
     ASSERT_TRUE(server.Running());
-    EXPECT_EQ(Status(Exchange(server, "auth/login", R"({"u":"device-7","t":"r","code":"","v":"6.1"})")), -100);
+    EXPECT_EQ(AccountStatus(AccountExchange(server, "auth/login", R"({"u":"device-7","t":"r","code":"","v":"6.1"})")), -100);
 
-    const std::string created = Exchange(server, "auth/create", R"({"u":"device-7","t":"r","n":"Drake"})");
-    ASSERT_EQ(Status(created), 0);
+    const std::string created = AccountExchange(server, "auth/create", R"({"u":"device-7","t":"r","n":"Drake"})");
+    ASSERT_EQ(AccountStatus(created), 0);
     PropertyTree tree;
     ASSERT_TRUE(tree.Parse(created));
     const int memberNo = tree.GetObject("c")->GetInt("oid");
@@ -54,9 +32,9 @@ TEST(AccountServer, CreatesLogsInBindsAndResolvesPlayers) {
         {"auth/bind", R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-1","r":"device-7"})", 0},
         {"auth/exist", R"({"u":"gc-1"})", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(Status(Exchange(server, c.endpoint, c.body)), c.status) << c.endpoint << c.body;
+    for (const Case& c : cases) EXPECT_EQ(AccountStatus(AccountExchange(server, c.endpoint, c.body)), c.status) << c.endpoint << c.body;
 
-    ASSERT_TRUE(tree.Parse(Exchange(server, "user/findUserByUids", R"({"uids":["gc-1","nobody"]})")));
+    ASSERT_TRUE(tree.Parse(AccountExchange(server, "user/findUserByUids", R"({"uids":["gc-1","nobody"]})")));
     const PropertyTree* content = tree.GetObject("c");
     ASSERT_NE(content, nullptr);
     ASSERT_EQ(content->GetArraySize("uids"), 1);
@@ -74,23 +52,23 @@ TEST(AccountServer, MadeAndBoundAccountsOutliveARestart) {
         TestServer server(false, folder);
         ASSERT_TRUE(server.Running());
         PropertyTree created;
-        ASSERT_TRUE(created.Parse(Exchange(server, "auth/create", R"({"u":"device-9","t":"r","n":"Wren"})")));
+        ASSERT_TRUE(created.Parse(AccountExchange(server, "auth/create", R"({"u":"device-9","t":"r","n":"Wren"})")));
         ASSERT_EQ(created.GetInt("s"), 0);
         memberNo = created.GetObject("c")->GetInt("oid");
-        ASSERT_EQ(Status(Exchange(server, "auth/bind",
+        ASSERT_EQ(AccountStatus(AccountExchange(server, "auth/bind",
                                   R"({"oid":")" + std::to_string(memberNo) + R"(","u":"gc-9","r":"device-9"})")),
                   0);
     }
     TestServer server(false, folder);
     ASSERT_TRUE(server.Running());
     PropertyTree login;
-    ASSERT_TRUE(login.Parse(Exchange(server, "auth/login", R"({"u":"device-9","t":"r","code":"","v":"6.1"})")));
+    ASSERT_TRUE(login.Parse(AccountExchange(server, "auth/login", R"({"u":"device-9","t":"r","code":"","v":"6.1"})")));
     EXPECT_EQ(login.GetInt("s"), 0);
     EXPECT_EQ(login.GetObject("c")->GetInt("oid"), memberNo);
     EXPECT_EQ(login.GetObject("c")->GetString("n"), "Wren");
-    EXPECT_EQ(Status(Exchange(server, "auth/exist", R"({"u":"gc-9"})")), 0) << "the binding is kept too";
+    EXPECT_EQ(AccountStatus(AccountExchange(server, "auth/exist", R"({"u":"gc-9"})")), 0) << "the binding is kept too";
     PropertyTree next;
-    ASSERT_TRUE(next.Parse(Exchange(server, "auth/create", R"({"u":"device-10","t":"r","n":"Lark"})")));
+    ASSERT_TRUE(next.Parse(AccountExchange(server, "auth/create", R"({"u":"device-10","t":"r","n":"Lark"})")));
     EXPECT_GT(next.GetObject("c")->GetInt("oid"), memberNo) << "a new member number";
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

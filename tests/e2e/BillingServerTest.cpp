@@ -91,7 +91,7 @@ TEST_F(BillingServer, ReceiptsAreCheckedAndEachOrderIsCreditedOnce) {
          [] { return RequestBillingEventOrder(2, Receipt("E2", "town.event.1"), "E2"); }, -1, 180},
         {"gift to a friend",
          [] {
-             return RequestBillingPresent(10002, "hi", Receipt("G1", "town.gift.60"), "town.gift.60", "G1");
+             return RequestBillingPresent(20002, "hi", Receipt("G1", "town.gift.60"), "town.gift.60", "G1");
          },
          0, 180},
         {"gift to oneself",

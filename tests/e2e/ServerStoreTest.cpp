@@ -362,31 +362,21 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     // buildings), so each one the server answers is a write the kill can cut.
     UnlockTileGroups(data.path, kSampleMember, {100, 101, 102, 103, 104, 200, 201, 202, 203, 204});
     std::set<int> answered;
+    std::mutex mutex;
     for (int round = 0; round < 3; ++round) {
-        TestServer server(false, data.path);
-        ASSERT_TRUE(server.Running());
-        StoreSession session{server};
-        ASSERT_NE(LogIn(session, kSampleMember), nullptr);
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> buyers;
-        std::mutex mutex;
-        for (int t = 0; t < 3; ++t) {
-            buyers.emplace_back([&, row = 10 + round * 3 + t] {
-                for (int i = 0; i < 40 && !stop; ++i) {
-                    const std::unique_ptr<PropertyTree> reply =
-                        session.Send("shop", "buynplace", Placement(kGrassRow, i, row));
-                    // A request the kill cut off has no reply at all.
-                    const PropertyTree* data = reply->HasKey("D") ? reply->GetObject("D") : nullptr;
-                    if (data == nullptr || reply->GetInt("S") != 0) continue;
-                    std::lock_guard lock(mutex);
-                    answered.insert(data->GetObject("FOBJECT_INFO")->GetInt("NO"));
-                }
-            });
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)));
-        server.Kill();
-        stop = true;
-        for (std::thread& buyer : buyers) buyer.join();
+        const auto buy = [&, round](const StoreSession& session, int thread, const std::atomic<bool>& stop) {
+            const int row = 10 + round * 3 + thread;
+            for (int i = 0; i < 40 && !stop; ++i) {
+                const std::unique_ptr<PropertyTree> reply =
+                    session.Send("shop", "buynplace", Placement(kGrassRow, i, row));
+                // A request the kill cut off has no reply at all.
+                const PropertyTree* data = reply->HasKey("D") ? reply->GetObject("D") : nullptr;
+                if (data == nullptr || reply->GetInt("S") != 0) continue;
+                std::lock_guard lock(mutex);
+                answered.insert(data->GetObject("FOBJECT_INFO")->GetInt("NO"));
+            }
+        };
+        KillDuringWork(data.path, 3, std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)), buy);
     }
     TestServer server(false, data.path);
     ASSERT_TRUE(server.Running());
@@ -486,8 +476,10 @@ TEST(ServerStore, ANewerStoreIsRefusedAndAnOlderOneMigrated) {
 TEST(ServerStore, EveryDragonServedHoldsItsPartsPrice) {
     const SchemaCopy copy;
     const StoreDataFolder data;
-    // The store as the version before wrote it, with the prices its rows lacked taken away again.
-    copy.KeepBelow(NewestVersion(copy.current));
+    // The store as the version before the prices were kept wrote it (version 5 brought them), with
+    // the prices its rows lacked taken away again.
+    constexpr int kPricesKept = 5;
+    copy.KeepBelow(kPricesKept);
     RunServerBriefly(copy.root.path, data.path, "/dev/null");
     const std::unique_ptr<PropertyTree> seed = std::make_unique<PropertyTree>();
     ASSERT_TRUE(seed->Parse(ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"))));

@@ -1,8 +1,11 @@
 #include "support/StoreSession.h"
 
+#include <gtest/gtest.h>
+
 #include <stdlib.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "App/StringUtil.h"
 #include "Network/ByteCodecs.h"
@@ -77,6 +80,21 @@ int Held(const PropertyTree& data, int kind, int id) {
         if (item->GetInt("KIND") == kind && item->GetInt("ID") == id) return item->GetInt("COUNT");
     }
     return 0;
+}
+
+void KillDuringWork(const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
+                    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work) {
+    TestServer server(false, dataFolder);
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) workers.emplace_back([&, t] { work(session, t, stop); });
+    std::this_thread::sleep_for(killAfter);
+    server.Kill();
+    stop = true;
+    for (std::thread& worker : workers) worker.join();
 }
 
 StoreDataFolder::StoreDataFolder() {

@@ -2,7 +2,10 @@
 // The local test server spoken to as the client speaks, without the game: a signed session of one
 // account (the sample key and salt), its login and the members of a login's data the store tests
 // read; and a data folder of its own for a server whose store a test restarts.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +43,12 @@ const PropertyTree* Dragon(const PropertyTree& data, int number);
 int Gold(const PropertyTree& data);
 // How many items of the kind and id a login's inventory holds.
 int Held(const PropertyTree& data, int kind, int id);
+
+// One round of a kill campaign: a server on the data folder, the sample member logged in, `work`
+// run on `threads` threads (each given its index and the stop flag) until the server is killed
+// `killAfter` into the round. Work that sees no reply was cut off by the kill.
+void KillDuringWork(const std::string& dataFolder, int threads, std::chrono::milliseconds killAfter,
+                    const std::function<void(const StoreSession&, int thread, const std::atomic<bool>& stop)>& work);
 
 // A new empty folder under the temporary folder, removed with everything in it when this goes.
 struct StoreDataFolder {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,13 +35,14 @@ namespace {
 
 // A freshly forked server writes its port within a millisecond or so: a longer pause between
 // looks would be most of the wait for every server a test starts.
-int ReadPort(const std::string& file, int timeoutMs) {
+// `ended` tells whether the server has ended (refusing to start), so nobody waits for its port.
+int ReadPort(const std::string& file, int timeoutMs, const std::function<bool()>& ended = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         std::ifstream in(file);
         int port = 0;
         if (in >> port && port > 0) return port;
-        if (std::chrono::steady_clock::now() > deadline) return 0;
+        if (std::chrono::steady_clock::now() > deadline || (ended && ended())) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -70,13 +72,19 @@ std::string DescribeEnd(int status) {
     return {};
 }
 
-pid_t Spawn(std::vector<std::string> args) {
+// The server's error output goes to `errors`, for the test to read.
+pid_t Spawn(std::vector<std::string> args, const std::string& errors) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = -1;
-    if (posix_spawn(&pid, ForkingTestServer::Binary().c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    const int spawned =
+        posix_spawn(&pid, ForkingTestServer::Binary().c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
 }
 }  // namespace
 
@@ -124,7 +132,8 @@ std::string EscapeQueryValue(const std::string& value) {
 }
 }  // namespace
 
-TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t clockOffsetSeconds) {
+TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t clockOffsetSeconds,
+                       const std::string& rootFolder) {
     std::string pattern = (fs::temp_directory_path() / "dt-server-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
     const std::string portFile = folder_ + "/port", tlsPortFile = folder_ + "/tls-port";
@@ -142,11 +151,18 @@ TestServer::TestServer(bool withTls, const std::string& dataFolder, int64_t cloc
         pid_ = child.pid;
         forkConnection_ = child.connection;
     } else {
-        options.insert(options.begin(), {ForkingTestServer::Binary(), "--root", ForkingTestServer::DataRoot(), "--data", dataFolder});
-        pid_ = Spawn(std::move(options));
+        const std::string root = rootFolder.empty() ? ForkingTestServer::DataRoot() : rootFolder;
+        options.insert(options.begin(), {ForkingTestServer::Binary(), "--root", root, "--data", dataFolder});
+        pid_ = Spawn(std::move(options), folder_ + "/server.err");
     }
     if (pid_ <= 0) return;
-    port_ = ReadPort(portFile, 10000);
+    port_ = ReadPort(portFile, 10000, [this] {
+        // A spawned server that refused to start has ended: it is not running, and nothing is left to stop.
+        int status = 0;
+        if (forkConnection_ >= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        Release();
+        return true;
+    });
     if (withTls) tlsPort_ = ReadPort(tlsPortFile, 10000);
 }
 
@@ -155,6 +171,8 @@ TestServer::~TestServer() {
         const std::string failure = Stop();
         if (!failure.empty()) ADD_FAILURE() << failure;
     }
+    // What the server said stays in the test's output.
+    if (const std::string errors = ErrorOutput(); !errors.empty()) std::fprintf(stderr, "%s", errors.c_str());
     std::error_code ec;
     fs::remove_all(folder_, ec);
 }
@@ -201,6 +219,11 @@ std::optional<int> TestServer::WaitForEnd(int timeoutMs) const {
 void TestServer::Release() {
     pid_ = -1;
     if (forkConnection_ >= 0) close(std::exchange(forkConnection_, -1));
+}
+
+std::string TestServer::ErrorOutput() const {
+    std::ifstream in(folder_ + "/server.err");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string TestServer::HttpBase() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }

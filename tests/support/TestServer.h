@@ -33,7 +33,11 @@ public:
     // `dataFolder`: where the server keeps its store, so a server started later on the same folder
     // finds the accounts as they were; "" keeps the store in memory for this server alone.
     // `clockOffsetSeconds`: how far the server's clock runs ahead of the system's from its start.
-    explicit TestServer(bool withTls = false, const std::string& dataFolder = "", int64_t clockOffsetSeconds = 0);
+    // `rootFolder`: the server's data (schema, fixtures, configuration) in place of the sample's,
+    // for a server with a data folder. A server that refuses to start is not Running; what it said
+    // is in ErrorOutput.
+    explicit TestServer(bool withTls = false, const std::string& dataFolder = "", int64_t clockOffsetSeconds = 0,
+                        const std::string& rootFolder = "");
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -46,6 +50,8 @@ public:
     void Kill();
     // The server's process, for a test that ends it some other way.
     int Pid() const { return pid_; }
+    // What a server with a data folder wrote to its error output so far (the store's messages).
+    std::string ErrorOutput() const;
     std::string HttpBase() const;
     std::string HttpsBase() const;
     const std::string& CaFile() const { return certFile_; }

@@ -1,6 +1,7 @@
 #include "AccountServer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "ServerJson.h"
@@ -31,37 +32,47 @@ int NicknameStatus(const std::string& name) {
 AccountServer::AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log,
                              FaultPlan& faults, GameStore& store)
     : codec_(key), store_(store), log_(log), faults_(faults) {
-    StoreTransaction transaction(store_);
+    StoreTransaction transaction(store_, "account/seed");
     Json list = ParseJson(ReadFile(accountsFile));
     const cJSON* item = nullptr;
     cJSON_ArrayForEach(item, list.get()) {
         const cJSON* number = cJSON_GetObjectItemCaseSensitive(item, "oid");
         if (!cJSON_IsNumber(number)) continue;
-        store_.Query("INSERT OR IGNORE INTO identity (login_id, member_no, nickname) VALUES (?1, ?2, ?3)")
+        store_.Query("INSERT OR IGNORE INTO member (member_no, nickname) VALUES (?1, ?2)")
+            .Bind(1, number->valueint)
+            .Bind(2, JsonText(item, "n"))
+            .Run();
+        store_.Query("INSERT OR IGNORE INTO identity (login_id, member_no) VALUES (?1, ?2)")
             .Bind(1, JsonText(item, "u"))
             .Bind(2, number->valueint)
-            .Bind(3, JsonText(item, "n"))
             .Run();
-    }
-    StoreStatement read = store_.Query("SELECT login_id, member_no, nickname FROM identity");
-    while (read.Step()) {
-        const int memberNo = static_cast<int>(read.Int(1));
-        accounts_[read.Text(0)] = {memberNo, read.Text(2)};
-        nextMemberNo_ = std::max(nextMemberNo_, memberNo + 1);
     }
     transaction.Commit();
 }
 
-void AccountServer::Remember(const std::string& id, const Account& account) {
-    StoreTransaction transaction(store_);
-    store_.Query("INSERT INTO identity (login_id, member_no, nickname) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (login_id) DO UPDATE SET member_no = excluded.member_no, nickname = excluded.nickname")
+std::optional<AccountServer::Account> AccountServer::Find(const std::string& id) {
+    StoreStatement read = store_.Query(
+        "SELECT m.member_no, m.nickname FROM identity i JOIN member m ON m.member_no = i.member_no "
+        "WHERE i.login_id = ?1");
+    if (!read.Bind(1, id).Step()) return std::nullopt;
+    return Account{static_cast<int>(read.Int(0)), read.Text(1)};
+}
+
+void AccountServer::Remember(const std::string& id, int memberNo) {
+    store_.Query("INSERT INTO identity (login_id, member_no) VALUES (?1, ?2) "
+                 "ON CONFLICT (login_id) DO UPDATE SET member_no = excluded.member_no")
         .Bind(1, id)
-        .Bind(2, account.memberNo)
-        .Bind(3, account.nickname)
+        .Bind(2, memberNo)
         .Run();
-    transaction.Commit();
-    accounts_[id] = account;
+}
+
+int64_t AccountServer::NextMemberNo() {
+    // A game account may play a member number the account server never filed (a login names it):
+    // such a number is taken too, so a new player never lands in another player's town.
+    StoreStatement read = store_.Query(
+        "SELECT max(20001, coalesce((SELECT max(member_no) FROM member), 0) + 1, "
+        "coalesce((SELECT max(member_no) FROM account), 0) + 1)");
+    return read.Step() ? read.Int(0) : 0;
 }
 
 std::string AccountServer::AccountReply(int status, const Account* account) {
@@ -76,37 +87,39 @@ std::string AccountServer::AccountReply(int status, const Account* account) {
 }
 
 std::string AccountServer::Exist(const cJSON* body) {
-    auto it = accounts_.find(JsonText(body, "u"));
-    return it == accounts_.end() ? AccountReply(kFailed, nullptr) : AccountReply(kOk, &it->second);
+    const std::optional<Account> account = Find(JsonText(body, "u"));
+    return account ? AccountReply(kOk, &*account) : AccountReply(kFailed, nullptr);
 }
 
 std::string AccountServer::Login(const cJSON* body) {
-    auto it = accounts_.find(JsonText(body, "u"));
-    return it == accounts_.end() ? AccountReply(kNoAccount, nullptr) : AccountReply(kOk, &it->second);
+    const std::optional<Account> account = Find(JsonText(body, "u"));
+    return account ? AccountReply(kOk, &*account) : AccountReply(kNoAccount, nullptr);
 }
 
 std::string AccountServer::Create(const cJSON* body) {
     const std::string id = JsonText(body, "u"), nickname = JsonText(body, "n");
     if (id.empty()) return AccountReply(kFailed, nullptr);
     if (const int status = NicknameStatus(nickname); status != kOk) return AccountReply(status, nullptr);
-    for (const auto& [known, account] : accounts_) {
-        if (account.nickname == nickname) return AccountReply(kNicknameTaken, nullptr);
+    {
+        StoreStatement taken = store_.Query("SELECT 1 FROM member WHERE nickname = ?1");
+        if (taken.Bind(1, nickname).Step()) return AccountReply(kNicknameTaken, nullptr);
     }
-    const Account account{nextMemberNo_++, nickname};
-    Remember(id, account);
+    const Account account{static_cast<int>(NextMemberNo()), nickname};
+    if (account.memberNo <= 0) return AccountReply(kFailed, nullptr);
+    store_.Query("INSERT INTO member (member_no, nickname) VALUES (?1, ?2)")
+        .Bind(1, account.memberNo)
+        .Bind(2, nickname)
+        .Run();
+    Remember(id, account.memberNo);
     return AccountReply(kOk, &account);
 }
 
 std::string AccountServer::Bind(const cJSON* body) {
-    const std::string memberText = JsonText(body, "oid");
-    for (const auto& [known, account] : accounts_) {
-        if (std::to_string(account.memberNo) == memberText) {
-            const Account copy = account;
-            Remember(JsonText(body, "u"), copy);
-            return AccountReply(kOk, nullptr);
-        }
-    }
-    return AccountReply(kFailed, nullptr);
+    const int64_t memberNo = std::atoll(JsonText(body, "oid").c_str());
+    StoreStatement known = store_.Query("SELECT 1 FROM member WHERE member_no = ?1");
+    if (memberNo <= 0 || !known.Bind(1, memberNo).Step()) return AccountReply(kFailed, nullptr);
+    Remember(JsonText(body, "u"), static_cast<int>(memberNo));
+    return AccountReply(kOk, nullptr);
 }
 
 std::string AccountServer::FindUsers(const cJSON* body) {
@@ -116,10 +129,10 @@ std::string AccountServer::FindUsers(const cJSON* body) {
     const cJSON* uid = nullptr;
     cJSON_ArrayForEach(uid, cJSON_GetObjectItemCaseSensitive(body, "uids")) {
         if (!cJSON_IsString(uid)) continue;
-        auto it = accounts_.find(uid->valuestring);
-        if (it == accounts_.end()) continue;
+        const std::optional<Account> account = Find(uid->valuestring);
+        if (!account) continue;
         cJSON* row = cJSON_CreateObject();
-        cJSON_AddNumberToObject(row, "MemberNo", it->second.memberNo);
+        cJSON_AddNumberToObject(row, "MemberNo", account->memberNo);
         cJSON_AddStringToObject(row, "UID", uid->valuestring);
         cJSON_AddItemToArray(found, row);
     }
@@ -140,13 +153,16 @@ void AccountServer::Handle(const HttpRequest& request, HttpResponse& response) {
     }
     std::string reply;
     {
-        std::lock_guard lock(mutex_);
+        // One transaction per request: what it answers is stored before the reply leaves, and a
+        // request the store fails (a full disk, a lock held elsewhere) is answered as failed.
         const std::string& path = request.path;
+        StoreTransaction transaction(store_, "account" + path);
         if (path == "/auth/exist") reply = Exist(body.get());
         else if (path == "/auth/login") reply = Login(body.get());
         else if (path == "/auth/create") reply = Create(body.get());
         else if (path == "/auth/bind") reply = Bind(body.get());
         else reply = FindUsers(body.get());
+        if (!transaction.Commit()) reply = AccountReply(kFailed, nullptr);
     }
     Send(reply, response);
 }

@@ -2,8 +2,8 @@
 // The publisher's account server stand-in: existence check, login, creation with a nickname,
 // binding of a game-service player and friend resolution. Requests carry one encrypted payload
 // ("&c=" Base64 of gzip + AES-128-ECB JSON); replies use the game server's reply encoding.
-#include <map>
-#include <mutex>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FaultPlan.h"
@@ -17,8 +17,9 @@ struct cJSON;
 namespace server {
 class AccountServer {
 public:
-    // The accounts of the file seed the store's identities; those the store holds (made or bound
-    // in earlier runs) are known too, and what is made or bound here is stored at once.
+    // The accounts of the file seed the store's members; every request reads and writes the
+    // members and their login ids in the store, inside one transaction, so a member number is
+    // given once whatever else uses the store, and an account is answered only once stored.
     AccountServer(const std::string& key, const std::string& accountsFile, RequestLog& log, FaultPlan& faults,
                   GameStore& store);
 
@@ -40,16 +41,17 @@ private:
     std::string Bind(const cJSON* body);
     std::string FindUsers(const cJSON* body);
     static std::string AccountReply(int status, const Account* account);
-    // Files the login id of the account in the store and in memory.
-    void Remember(const std::string& id, const Account& account);
+    // The member a login id (or game-service id) plays, from the store.
+    std::optional<Account> Find(const std::string& id);
+    // Files the login id as one of the member's.
+    void Remember(const std::string& id, int memberNo);
+    // The next member number: past every one the members and the game's accounts use.
+    int64_t NextMemberNo();
     void Send(const std::string& reply, HttpResponse& response);
 
     ServerCodec codec_;
     GameStore& store_;
     RequestLog& log_;
     FaultPlan& faults_;
-    std::mutex mutex_;
-    std::map<std::string, Account> accounts_;  // login id or game-service id -> account
-    int nextMemberNo_ = 20001;
 };
 }  // namespace server

@@ -1,6 +1,9 @@
 #include "BillingDesk.h"
 
+#include <ctime>
+
 #include "ServerCodec.h"
+#include "StoreTransaction.h"
 
 namespace server {
 namespace {
@@ -21,7 +24,8 @@ std::map<std::string, int> ProductTable(const cJSON* root, const char* key) {
 }
 }  // namespace
 
-BillingDesk::BillingDesk(const std::string& root, AccountLedger& ledger) : ledger_(ledger) {
+BillingDesk::BillingDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
+    : ledger_(ledger), store_(store), town_(town) {
     Json billing = ParseJson(ReadFile(root + "/billing.json"));
     products_ = ProductTable(billing.get(), "products");
     gifts_ = ProductTable(billing.get(), "gifts");
@@ -45,17 +49,26 @@ std::string BillingDesk::Refuse(int status) {
     return "{\"S\":" + std::to_string(status) + "}";
 }
 
-std::string BillingDesk::Settle(int buyer, const std::string& orderId, const Credit& credit) {
+std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std::string& productId,
+                                const Credit& credit) {
+    // Checked and set in the action's transaction: the row goes with the credit, or neither stays.
     bool already = false;
     {
-        std::lock_guard lock(mutex_);
-        already = credited_.count(orderId) > 0;
-        if (!already) {
-            credited_[orderId] = 1;
-            cash_[credit.account] += credit.cash;
-        }
+        StoreStatement read = store_.Query("SELECT 1 FROM billing_order WHERE order_id = ?1");
+        already = read.Bind(1, orderId).Step();
     }
-    if (!already) ledger_.Spend(credit.account, AccountLedger::kCashCurrency, -credit.cash);
+    if (!already) {
+        store_.Query("INSERT INTO billing_order (order_id, buyer_no, account_no, product_id, cash, credited) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+            .Bind(1, orderId)
+            .Bind(2, buyer)
+            .Bind(3, credit.account)
+            .Bind(4, productId)
+            .Bind(5, credit.cash)
+            .Bind(6, static_cast<int64_t>(std::time(nullptr)))
+            .Run();
+        ledger_.Spend(credit.account, AccountLedger::kCashCurrency, -credit.cash);
+    }
     // An order credited before is answered -12 with the buyer's status, as a credit whose reply
     // was lost would be seen.
     Json reply(cJSON_CreateObject());
@@ -74,7 +87,7 @@ std::string BillingDesk::OrderReply(int account, const cJSON* body) {
     if (product == products_.end() || claim.orderId != orderId || claim.productId != productId ||
         orderId.empty())
         return Refuse(kStatusRefused);
-    return Settle(account, orderId, {account, product->second});
+    return Settle(account, orderId, productId, {account, product->second});
 }
 
 std::string BillingDesk::EventOrderReply(int account, const cJSON* body) {
@@ -84,7 +97,7 @@ std::string BillingDesk::EventOrderReply(int account, const cJSON* body) {
     if (event == events_.end() || claim.orderId != orderId || claim.productId != event->second.first ||
         orderId.empty())
         return Refuse(kStatusRefused);
-    return Settle(account, orderId, {account, event->second.second});
+    return Settle(account, orderId, event->second.first, {account, event->second.second});
 }
 
 std::string BillingDesk::PresentReply(int account, const cJSON* body) {
@@ -93,10 +106,11 @@ std::string BillingDesk::PresentReply(int account, const cJSON* body) {
     const std::string productId = JsonText(body, "i");
     const int recipient = NumberOf(body, "a", -1);
     const auto gift = gifts_.find(productId);
+    // A gift for nobody is refused before anything is written, so its receipt stays usable.
     if (gift == gifts_.end() || claim.productId != productId || claim.orderId.empty() || recipient <= 0 ||
-        recipient == account)
+        recipient == account || !town_.Exists(recipient))
         return Refuse(kStatusRefused);
-    return Settle(account, claim.orderId, {recipient, gift->second});
+    return Settle(account, claim.orderId, productId, {recipient, gift->second});
 }
 
 std::string BillingDesk::Reply(int account, const std::string& action, const std::string& body) {
@@ -108,14 +122,20 @@ std::string BillingDesk::Reply(int account, const std::string& action, const std
     return Refuse(kStatusRefused);
 }
 
-std::string BillingDesk::StateJson() const {
-    std::lock_guard lock(mutex_);
+std::string BillingDesk::StateJson() {
     Json root(cJSON_CreateObject());
     cJSON* orders = cJSON_AddObjectToObject(root.get(), "orders");
-    for (const auto& [id, times] : credited_) cJSON_AddNumberToObject(orders, id.c_str(), times);
     cJSON* cash = cJSON_AddObjectToObject(root.get(), "cash");
-    for (const auto& [account, amount] : cash_)
-        cJSON_AddNumberToObject(cash, std::to_string(account).c_str(), amount);
+    {
+        StoreTransaction transaction(store_, "control/billing");
+        StoreStatement credited = store_.Query("SELECT order_id FROM billing_order ORDER BY order_id");
+        while (credited.Step()) cJSON_AddNumberToObject(orders, credited.Text(0).c_str(), 1);
+        StoreStatement sums =
+            store_.Query("SELECT account_no, sum(cash) FROM billing_order GROUP BY account_no ORDER BY account_no");
+        while (sums.Step())
+            cJSON_AddNumberToObject(cash, std::to_string(sums.Int(0)).c_str(), static_cast<double>(sums.Int(1)));
+    }
+    std::lock_guard lock(mutex_);
     cJSON_AddNumberToObject(root.get(), "refused", refused_);
     return PrintJson(root.get());
 }

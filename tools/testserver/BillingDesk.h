@@ -1,7 +1,9 @@
 #pragma once
-// The game server's billing: checks each order's store receipt against the product it claims,
-// credits each order at most once into the account's cash in the store, and keeps what it credited
-// for the tests to read. Products and event offers come from the data folder's billing.json.
+// The game server's billing: checks each order's store receipt against the product it claims and
+// credits each order at most once into the account's cash. Which orders were credited is kept in
+// the store and checked and set inside the action's transaction, so an order is credited once
+// across restarts, killed processes and refused commits. Products and event offers come from the
+// data folder's billing.json.
 #include <map>
 #include <mutex>
 #include <string>
@@ -9,18 +11,23 @@
 #include <vector>
 
 #include "AccountLedger.h"
+#include "GameStore.h"
 #include "ServerJson.h"
+#include "TownStore.h"
 
 namespace server {
 class BillingDesk {
 public:
-    // root: the data folder (billing.json); the ledger receives the credits.
-    BillingDesk(const std::string& root, AccountLedger& ledger);
+    // root: the data folder (billing.json); the ledger receives the credits, the store keeps the
+    // credited orders.
+    BillingDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town);
 
-    // The reply to billing/<action> ("order", "event_order", "present") from the account.
+    // The reply to billing/<action> ("order", "event_order", "present") from the account, inside
+    // the action's transaction.
     std::string Reply(int account, const std::string& action, const std::string& body);
-    // {"orders": {order id: times credited}, "cash": {account: cash credited}, "refused": count}.
-    std::string StateJson() const;
+    // {"orders": {order id: times credited}, "cash": {account: cash credited}, "refused": count},
+    // the orders and cash as the store holds them.
+    std::string StateJson();
 
 private:
     struct Claim {
@@ -34,7 +41,7 @@ private:
 
     // The receipt's transaction and product; empty when it is no receipt of the store.
     static Claim ReadReceipt(const std::string& base64);
-    std::string Settle(int buyer, const std::string& orderId, const Credit& credit);
+    std::string Settle(int buyer, const std::string& orderId, const std::string& productId, const Credit& credit);
     std::string Refuse(int status);
     std::string OrderReply(int account, const cJSON* body);
     std::string EventOrderReply(int account, const cJSON* body);
@@ -44,10 +51,10 @@ private:
     std::map<std::string, int> gifts_;                   // gift product id -> cash for the recipient
     std::map<int, std::pair<std::string, int>> events_;  // event id -> product, cash
     AccountLedger& ledger_;
+    GameStore& store_;
+    TownStore& town_;
 
-    mutable std::mutex mutex_;
-    std::map<std::string, int> credited_;  // order id -> times credited (never above 1)
-    std::map<int, int> cash_;              // account -> cash credited
-    int refused_ = 0;
+    std::mutex mutex_;
+    int refused_ = 0;  // requests refused, for the tests (decides nothing)
 };
 }  // namespace server

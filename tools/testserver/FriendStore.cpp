@@ -10,7 +10,9 @@ constexpr const char* kPlayerMembers[] = {"ACCOUNT_NO", "TOWN_LEVEL", "TANDREL_I
 }  // namespace
 
 void FriendStore::SeedFriends(int64_t account) {
-    if (town_.Value(account, kFriendsSeededMark, 0) != 0) return;
+    // A session of no town (signed as nobody, or a test's login of no account) has nothing to seed,
+    // and no row to mark it on.
+    if (!town_.Exists(account) || town_.Value(account, kFriendsSeededMark, 0) != 0) return;
     town_.SetValue(account, kFriendsSeededMark, 1);
     const Json login = ReadLoginFixture(root_);
     const Json listed = ParseJson(ReadFile(root_ + "/replies/friend_list.json"));

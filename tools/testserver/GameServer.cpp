@@ -24,6 +24,9 @@ std::string NewLoginKey(std::mt19937& random) {
     return key;
 }
 
+// The clock sessions are used and expire by, in seconds.
+int64_t SessionClock() { return NowSeconds(); }
+
 std::string StatusReply(int status) { return "{\"S\":" + std::to_string(status) + "}"; }
 
 // Category and action name a reply file of the data folder: only plain names may, never a path
@@ -46,7 +49,12 @@ std::string FaultStatusReply(const Fault& fault) {
 
 GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults, GameStore& store,
                        TownStore& town)
-    : settings_(std::move(settings)), codec_(settings_.key), store_(store), town_(town), log_(log), faults_(faults) {}
+    : settings_(std::move(settings)),
+      codec_(settings_.key),
+      store_(store),
+      town_(town),
+      log_(log),
+      faults_(faults) {}
 
 void GameServer::SetBaseAddresses(std::string http, std::string https) {
     std::lock_guard lock(mutex_);
@@ -85,13 +93,25 @@ GameServer::Fields GameServer::SplitQuery(const std::string& text) {
     return fields;
 }
 
+bool GameServer::Expired(const Session& session, int64_t now) const {
+    return now - session.lastUsed > settings_.sessionIdleSeconds;
+}
+
 std::optional<std::string> GameServer::Signer(const Fields& fields) const {
     const auto key = fields.find("k");
     if (key == fields.end() || key->second.empty()) return "0";
     std::lock_guard lock(mutex_);
     const auto session = sessions_.find(key->second);
-    if (session == sessions_.end()) return std::nullopt;
-    return std::to_string(session->second);
+    if (session == sessions_.end() || Expired(session->second, SessionClock())) return std::nullopt;
+    return std::to_string(session->second.account);
+}
+
+void GameServer::TouchSession(const Fields& fields) {
+    const auto key = fields.find("k");
+    if (key == fields.end() || key->second.empty()) return;
+    std::lock_guard lock(mutex_);
+    const auto session = sessions_.find(key->second);
+    if (session != sessions_.end()) session->second.lastUsed = SessionClock();
 }
 
 bool GameServer::SignatureMatches(const Fields& fields) const {
@@ -208,11 +228,14 @@ void GameServer::PutStatusOf(int account, cJSON* data) const {
 std::string GameServer::OpenSession(int account) {
     // Logins arrive on several connection threads at once: the generator is shared state too.
     std::lock_guard lock(mutex_);
+    const int64_t now = SessionClock();
+    // Keys unused for longer than a session may idle are dropped, so the table holds only live ones.
+    std::erase_if(sessions_, [&](const auto& entry) { return Expired(entry.second, now); });
     std::string key;
     do {
         key = NewLoginKey(random_);
     } while (sessions_.count(key) > 0);
-    sessions_[key] = account;
+    sessions_[key] = {account, now};
     return key;
 }
 
@@ -228,12 +251,17 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const int account = std::atoi(Signer(fields)->c_str());
     const auto bodyField = fields.find("j");
     const std::string body = bodyField == fields.end() ? "" : bodyField->second;
+    TouchSession(fields);
     // The whole action is one transaction: what it answers is stored before the reply leaves, and
-    // a refused or failed action (a status other than 0) leaves the store as it was.
-    StoreTransaction transaction(store_);
+    // a refused or failed action (a status other than 0, or any statement of it failing) leaves the
+    // store as it was and is answered as failed. Without the store's lock nothing of it runs.
+    StoreTransaction transaction(store_, category + "/" + action);
+    if (transaction.Failed()) return StatusReply(kGeneralError);
     std::string reply = ActionReply(account, category, action, body, login);
+    if (transaction.Failed()) return StatusReply(kGeneralError);
     const Json parsed = ParseJson(reply);
-    if (JsonInt(parsed.get(), "S", 0) == 0 && !transaction.Commit()) return StatusReply(kGeneralError);
+    if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
+    if (!transaction.Commit()) return StatusReply(kGeneralError);
     return reply;
 }
 
@@ -241,11 +269,11 @@ std::string GameServer::ActionReply(int account, const std::string& category, co
                                     const std::string& body, bool login) {
     if (queue_) {
         // A queued login still opens a session, so the requests after it are signed and answered.
-        if (std::optional<std::string> queued = queue_->Take(ReplyQueue::GameKey(category, action))) {
+        if (std::optional<std::string> text = queue_->Take(ReplyQueue::GameKey(category, action))) {
             for (GameDesk* desk : desks_) {
-                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, body, *queued);
+                if (desk->Handles(category, action)) desk->NoteQueuedReply(account, category, action, body, *text);
             }
-            return login ? LoginReply(*queued, body, true) : *queued;
+            return login ? LoginReply(*text, body, true) : *text;
         }
     }
     if (login) return LoginReply(FixtureReply("auth", "login"), body, false);

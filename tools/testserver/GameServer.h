@@ -27,6 +27,8 @@ struct ServerSettings {
     std::string key;   // the 16-byte AES key shared with the client
     std::string salt;  // the signature salt shared with the client
     std::string root;  // the data folder: replies/, static/, accounts.json
+    // How long a login key may go unused before it expires.
+    int64_t sessionIdleSeconds = 24 * 60 * 60;
 };
 
 class GameServer {
@@ -63,6 +65,8 @@ private:
     // The account whose signature the request must carry: the login key's, or "0" without a key;
     // nothing for a key the server never issued.
     std::optional<std::string> Signer(const Fields& fields) const;
+    // Marks the request's session as used now.
+    void TouchSession(const Fields& fields);
     bool SignatureMatches(const Fields& fields) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
     // The reply to one action of the account, inside its transaction.
@@ -96,8 +100,14 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    struct Session {
+        int account = 0;
+        int64_t lastUsed = 0;  // seconds
+    };
+    bool Expired(const Session& session, int64_t now) const;
+
     mutable std::mutex mutex_;
-    std::map<std::string, int> sessions_;  // login key -> account number
+    std::map<std::string, Session> sessions_;  // login key -> its session
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions
     std::string httpBase_, httpsBase_;
 };

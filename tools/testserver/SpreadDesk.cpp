@@ -259,7 +259,8 @@ void SpreadDesk::NoteLogin(int account, const cJSON* reply) {
         const cJSON* cooltime = cJSON_GetObjectItemCaseSensitive(object, "SPREAD_LAB_COOLTIME");
         const int labNo = JsonInt(object, "NO");
         if (!cJSON_IsNumber(cooltime) || labNo <= 0 || CooldownEnd(account, labNo)) continue;
-        store_.Query("INSERT INTO field_object (account_no, object_no, master_id, pos_x, pos_y, dir, extra) "
+        // A number the town already uses keeps its object: the login's laboratory is only filed anew.
+        store_.Query("INSERT OR IGNORE INTO field_object (account_no, object_no, master_id, pos_x, pos_y, dir, extra) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .Bind(1, account)
             .Bind(2, labNo)

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "GameStore.h"
+
 namespace server {
 StoreStatement::~StoreStatement() {
     if (statement_ == nullptr) return;
@@ -9,16 +11,23 @@ StoreStatement::~StoreStatement() {
     sqlite3_clear_bindings(statement_);
 }
 
+void StoreStatement::Fail(int code) {
+    const bool first = !failed_;
+    failed_ = true;
+    if (first && store_ != nullptr && statement_ != nullptr) store_->NoteFailure(code, sqlite3_sql(statement_));
+}
+
 StoreStatement& StoreStatement::Bind(int index, int64_t value) {
-    if (statement_ != nullptr && sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) failed_ = true;
+    if (statement_ == nullptr) return *this;
+    if (const int code = sqlite3_bind_int64(statement_, index, value); code != SQLITE_OK) Fail(code);
     return *this;
 }
 
 StoreStatement& StoreStatement::Bind(int index, const std::string& value) {
-    if (statement_ != nullptr &&
-        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
-        failed_ = true;
+    if (statement_ == nullptr) return *this;
+    const int code =
+        sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK) Fail(code);
     return *this;
 }
 
@@ -29,7 +38,7 @@ bool StoreStatement::Step() {
     }
     const int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;
-    if (result != SQLITE_DONE) failed_ = true;
+    if (result != SQLITE_DONE) Fail(result);
     return false;
 }
 

@@ -7,26 +7,21 @@ namespace {
 thread_local int t_depth = 0;
 }  // namespace
 
-StoreTransaction::StoreTransaction(GameStore& store) : store_(store), lock_(store.Mutex()) {
+StoreTransaction::StoreTransaction(GameStore& store, const std::string& action)
+    : store_(store), lock_(store.Mutex()) {
     outer_ = t_depth++ == 0;
-    if (!outer_) return;
-    store_.ClearPrepareFailed();
-    store_.Execute("BEGIN IMMEDIATE");
+    if (outer_) store_.Begin(action);
 }
 
 StoreTransaction::~StoreTransaction() {
-    if (outer_ && !done_) store_.Execute("ROLLBACK");
+    if (outer_ && !done_) store_.Rollback();
     --t_depth;
 }
 
 bool StoreTransaction::Commit() {
     if (done_) return false;
     done_ = true;
-    if (!outer_) return true;
-    if (store_.PrepareFailed()) {
-        store_.Execute("ROLLBACK");
-        return false;
-    }
-    return store_.Execute("COMMIT");
+    if (!outer_) return !store_.Failed();
+    return store_.Commit();
 }
 }  // namespace server

@@ -31,6 +31,7 @@
 #include "BillingDesk.h"
 #include "CollectionDesk.h"
 #include "DailyBonusDesk.h"
+#include "DataFolderLock.h"
 #include "DragonDesk.h"
 #include "FaultPlan.h"
 #include "FieldDesk.h"
@@ -113,7 +114,7 @@ struct TestControls {
     TestControls(const std::string& root, server::GameStore& store, server::TownStore& town)
         : levels(root),
           ledger(town, levels),
-          billing(root, ledger),
+          billing(root, ledger, store, town),
           shop(root, ledger, town),
           dragons(ledger, town),
           lairs(root, ledger, town),
@@ -297,6 +298,9 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     settings.key = server::JsonText(config.get(), "server_aes_key");
     settings.salt = server::JsonText(config.get(), "signature_salt");
     settings.root = options.root;
+    // A test's copy of the data folder may let sessions expire sooner.
+    const int64_t idle = server::JsonInt64(config.get(), "session_idle_seconds", settings.sessionIdleSeconds);
+    if (idle > 0) settings.sessionIdleSeconds = idle;
     if (settings.key.size() != 16) {
         std::fprintf(stderr, "testserver: %s needs a 16-character server_aes_key\n", path.c_str());
         return false;
@@ -306,11 +310,17 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
 // Opens the store of the data folder (or one in memory) and makes the sample account from the login
 // fixture when the store has none yet.
 // `now`: the time the seeded cool-downs are counted from.
-bool OpenStore(const Options& options, server::GameStore& store, server::TownStore& town, int64_t now) {
+bool OpenStore(const Options& options, server::DataFolderLock& folderLock, server::GameStore& store,
+               server::TownStore& town, int64_t now) {
     std::string location = server::GameStore::kInMemory;
     if (!options.data.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.data, error);
+        // The folder is this server's before anything of the store is read.
+        if (const std::string problem = folderLock.Take(options.data); !problem.empty()) {
+            std::fprintf(stderr, "testserver: %s\n", problem.c_str());
+            return false;
+        }
         location = options.data + "/" + server::GameStore::kFileName;
     }
     const std::string schema = server::ReadFile(options.root + "/store_schema.sql");
@@ -318,7 +328,7 @@ bool OpenStore(const Options& options, server::GameStore& store, server::TownSto
         std::fprintf(stderr, "testserver: %s\n", problem.c_str());
         return false;
     }
-    server::StoreTransaction transaction(store);
+    server::StoreTransaction transaction(store, "start-up");
     const server::Json login = server::ReadLoginFixture(options.root);
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(login.get(), "D");
     const int64_t written = static_cast<int64_t>(cJSON_GetNumberValue(cJSON_GetObjectItemCaseSensitive(login.get(), "T")));
@@ -346,7 +356,11 @@ bool OpenStore(const Options& options, server::GameStore& store, server::TownSto
         town.SeedFriends(cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(listed.get(), "D"), key),
                          names, friendTown, written, now);
     }
-    return transaction.Commit();
+    if (!transaction.Commit()) {
+        std::fprintf(stderr, "testserver: cannot write the sample towns into the store %s\n", location.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Binds the listeners (the TLS one with a certificate) and serves until a stop signal.
@@ -450,10 +464,11 @@ int main(int argc, char** argv) {
     if (options.forkServer < 0) server::AdvanceClock(options.clockOffset);
     server::ServerSettings settings;
     if (!LoadSettings(options, settings)) return 1;
+    server::DataFolderLock folderLock;
     server::GameStore store;
     server::TownStore town(store);
     const int64_t seededAt = server::NowSeconds();
-    if (!OpenStore(options, store, town, seededAt)) return 1;
+    if (!OpenStore(options, folderLock, store, town, seededAt)) return 1;
     server::RequestLog log;
     server::FaultPlan faults;
     server::GameServer game(settings, log, faults, store, town);

@@ -287,3 +287,31 @@ CREATE INDEX friend_by_account ON friend (account_no);
 -- mating charge read it as 0 while the client read a missing price as -1.
 UPDATE dragon SET extra = json_set(extra, '$.PRICE_PARTS', 0)
     WHERE CASE WHEN json_valid(extra) THEN json_type(extra, '$.PRICE_PARTS') IS NULL ELSE 0 END;
+
+-- version 6
+-- What decides money and identity, kept here and nowhere else: every billing order credited (its
+-- id is the store receipt's transaction, so a receipt credits once, across restarts), the members
+-- the account server made (a member number is given once) and the login ids that play each. The
+-- header's application id marks the file as a store of this server.
+CREATE TABLE billing_order (
+    order_id TEXT PRIMARY KEY,
+    buyer_no INTEGER NOT NULL,
+    account_no INTEGER NOT NULL REFERENCES account(account_no),
+    product_id TEXT NOT NULL,
+    cash INTEGER NOT NULL,
+    credited INTEGER NOT NULL
+);
+CREATE TABLE member (
+    member_no INTEGER PRIMARY KEY,
+    nickname TEXT NOT NULL
+);
+INSERT OR IGNORE INTO member (member_no, nickname) SELECT member_no, nickname FROM identity ORDER BY rowid;
+CREATE TABLE member_login (
+    login_id TEXT PRIMARY KEY,
+    member_no INTEGER NOT NULL REFERENCES member(member_no)
+);
+INSERT INTO member_login (login_id, member_no) SELECT login_id, member_no FROM identity;
+DROP TABLE identity;
+ALTER TABLE member_login RENAME TO identity;
+CREATE INDEX identity_by_member ON identity (member_no);
+PRAGMA application_id = 1146384247;
