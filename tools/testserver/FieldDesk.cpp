@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ActionScope.h"
 #include "FieldOccupancy.h"
 #include "QuestCounter.h"
 #include "ServerJson.h"
@@ -328,6 +329,6 @@ void FieldDesk::NoteLogin(int account, const cJSON* reply) {
         forced[JsonInt(entry, "RESEARCH_ID")] = JsonInt64(entry, "RESEARCH_TIME", 0);
     }
     std::lock_guard lock(mutex_);
-    forcedResearchSeconds_[account] = std::move(forced);
+    forcedResearchSeconds_.Put(account, ActionScope::Session(), std::move(forced));
 }
 }  // namespace server

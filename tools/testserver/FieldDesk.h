@@ -35,6 +35,7 @@
 #include "FieldWorkStore.h"
 #include "GameDesk.h"
 #include "MatingReceiptStore.h"
+#include "SessionShelf.h"
 #include "TownStore.h"
 
 namespace server {
@@ -100,6 +101,6 @@ private:
     // its objects that may still be helped.
     int64_t visitHelpsLeft_ = 0;
     int64_t visitHelpedObjectsLeft_ = 0;
-    std::map<int, std::map<int, int64_t>> forcedResearchSeconds_;  // account -> research -> seconds
+    SessionShelf<std::map<int, int64_t>> forcedResearchSeconds_;  // per login: research -> seconds
 };
 }  // namespace server

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "ActionScope.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
 
@@ -14,6 +15,7 @@ namespace server {
 namespace {
 constexpr int kLoginExpired = -9993;
 constexpr int kGeneralError = -1;
+constexpr size_t kMaxNicknameBytes = 64;  // the client's nickname field
 
 // Login keys travel unescaped in the query, so they are made of letters and digits only.
 std::string NewLoginKey(std::mt19937& random) {
@@ -119,9 +121,13 @@ int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, i
     if (memberNo <= 0) return TownStore::kSampleAccount;
     if (const std::optional<int64_t> known = town_.AccountOfMember(memberNo)) return *known;
     const int64_t account = town_.NewAccountNo();
+    // A nickname the client's field could not have sent (empty, or beyond its bytes) is not kept:
+    // the new town takes the sample's name instead.
     std::string nickname = JsonText(request.get(), "n");
-    if (nickname.empty()) nickname = JsonText(sample, "NICKNAME");
-    town_.Seed(account, memberNo, nickname, sample, written, static_cast<int64_t>(std::time(nullptr)));
+    if (nickname.empty() || nickname.size() > kMaxNicknameBytes) nickname = JsonText(sample, "NICKNAME");
+    Json town(cJSON_Duplicate(sample, 1));
+    for (GameDesk* desk : desks_) desk->PrepareNewTown(town.get());
+    town_.Seed(account, memberNo, nickname, town.get(), written, static_cast<int64_t>(std::time(nullptr)));
     return account;
 }
 
@@ -154,6 +160,7 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         for (GameDesk* desk : desks_) desk->PutLoginReply(static_cast<int>(accountNo), reply.get());
     }
     const std::string key = OpenSession(static_cast<int>(accountNo));
+    ActionScope::Adopt(key);
     for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());
     PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
@@ -230,11 +237,15 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const auto bodyField = fields.find("j");
     const std::string body = bodyField == fields.end() ? "" : bodyField->second;
     // The whole action is one transaction: what it answers is stored before the reply leaves, and
-    // a refused or failed action (a status other than 0) leaves the store as it was.
+    // a refused or failed action (a status other than 0) leaves the store as it was, and the
+    // desks' memory too (ActionScope). The action belongs to the session that signed it.
+    ActionScope scope(fields.count("k") ? fields.at("k") : "");
     StoreTransaction transaction(store_);
     std::string reply = ActionReply(account, category, action, body, login);
     const Json parsed = ParseJson(reply);
-    if (JsonInt(parsed.get(), "S", 0) == 0 && !transaction.Commit()) return StatusReply(kGeneralError);
+    if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
+    if (!transaction.Commit()) return StatusReply(kGeneralError);
+    scope.Keep();
     return reply;
 }
 

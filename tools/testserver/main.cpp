@@ -31,6 +31,7 @@
 #include "CollectionDesk.h"
 #include "DailyBonusDesk.h"
 #include "DragonDesk.h"
+#include "EventPresentDesk.h"
 #include "FaultPlan.h"
 #include "FieldDesk.h"
 #include "ForkServer.h"
@@ -112,7 +113,7 @@ struct TestControls {
           ledger(town, levels),
           billing(root, ledger),
           shop(root, ledger, town),
-          dragons(ledger, town),
+          dragons(root, ledger, town),
           lairs(root, ledger, town),
           inventory(root, ledger, town),
           friends(root, ledger, store, town),
@@ -120,6 +121,7 @@ struct TestControls {
           gifts(root, ledger, store, town),
           spread(root, store, town, ledger),
           dailyBonus(ledger, store, town),
+          eventPresents(root, ledger, store, town),
           fieldBook(root),
           field(root, fieldBook, ledger, town, store),
           moneyTrees(fieldBook, ledger, town, store),
@@ -143,6 +145,7 @@ struct TestControls {
     server::GiftDesk gifts;
     server::SpreadDesk spread;
     server::DailyBonusDesk dailyBonus;
+    server::EventPresentDesk eventPresents;
     const server::FieldMasterBook fieldBook;
     server::FieldDesk field;
     server::MoneyTreeDesk moneyTrees;
@@ -463,6 +466,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
     game.AddDesk(&controls.dailyBonus);
+    game.AddDesk(&controls.eventPresents);
     game.AddDesk(&controls.field);
     game.AddDesk(&controls.moneyTrees);
     game.AddDesk(&controls.townEdit);
