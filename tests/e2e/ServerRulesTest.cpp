@@ -2,8 +2,10 @@
 // beyond the naming field's bounds is refused and never stored; a bought dragon past the town's
 // slots is refused with the slots' status; what a login announced to one session (a forced
 // research time) stays that session's when the account logs in again elsewhere; the welcome gift is
-// paid once, with the login that shows it; a share pays what its reply floats, once a day.
+// paid once, with the login that shows it; a share pays what its reply floats, once a day; the
+// helps and matings of the day are whole again on the next server day.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <ctime>
 #include <memory>
@@ -168,5 +170,46 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->GetArraySize("EVENT_PRESENTS"), 0) << "not again after a restart";
     EXPECT_EQ(login->GetInt("T", kGold), goldAfterGift);
+}
+// Sets the sample account's counts of the day in a stopped server's store, and the day they count.
+void SetDailyCounts(const std::string& folder, int helps, int matings, int64_t day) {
+    sqlite3* store = nullptr;
+    ASSERT_EQ(sqlite3_open((folder + "/town.sqlite").c_str(), &store), SQLITE_OK);
+    const std::string sql =
+        "INSERT INTO account_value (account_no, name, value) VALUES (10001, 'ARBEIT_POINT', " +
+        std::to_string(helps) + "), (10001, 'REMAIN_MATING_CNT', " + std::to_string(matings) +
+        "), (10001, 'DAY_OF_DAILY_COUNTS', " + std::to_string(day) +
+        ") ON CONFLICT (account_no, name) DO UPDATE SET value = excluded.value";
+    EXPECT_EQ(sqlite3_exec(store, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(store);
+    sqlite3_close(store);
+}
+
+// The helps a player may still give and the matings its town may still receive are the day's: used
+// up today they stay used; from the server's next midnight on they are the town's full allowance.
+TEST(ServerRules, TheDaysHelpsAndMatingsAreWholeAgainOnTheNextServerDay) {
+    const StoreDataFolder data;
+    int helps = 0, matings = 0;
+    {
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        helps = login->GetInt("ARBEIT_POINT");
+        matings = login->GetInt("REMAIN_MATING_CNT");
+        ASSERT_GT(helps, 0);
+        ASSERT_GT(matings, 0);
+    }
+    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
+    for (const int64_t day : {today, today - 1}) {
+        SetDailyCounts(data.path, 0, 0, day);
+        TestServer server(false, data.path);
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->GetInt("ARBEIT_POINT"), day == today ? 0 : helps) << "counted on day " << day;
+        EXPECT_EQ(login->GetInt("REMAIN_MATING_CNT"), day == today ? 0 : matings) << "counted on day " << day;
+    }
 }
 }  // namespace

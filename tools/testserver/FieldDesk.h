@@ -31,6 +31,7 @@
 
 #include "AccountLedger.h"
 #include "BuffBook.h"
+#include "DailyCounters.h"
 #include "FieldMasterBook.h"
 #include "FieldWorkStore.h"
 #include "GameDesk.h"
@@ -96,6 +97,7 @@ private:
     MatingReceiptStore receipts_;
     const FieldMasterBook& book_;
     BuffBook buffs_;
+    const DailyCounters dailyCounts_;
     std::mutex mutex_;
     // What the visit's fixture shows a town that never received a help: the helps it may receive and
     // its objects that may still be helped.

@@ -47,7 +47,13 @@ std::string FaultStatusReply(const Fault& fault) {
 
 GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faults, GameStore& store,
                        TownStore& town)
-    : settings_(std::move(settings)), codec_(settings_.key), store_(store), town_(town), log_(log), faults_(faults) {}
+    : settings_(std::move(settings)),
+      codec_(settings_.key),
+      store_(store),
+      town_(town),
+      log_(log),
+      faults_(faults),
+      dailyCounts_(settings_.root) {}
 
 void GameServer::SetBaseAddresses(std::string http, std::string https) {
     std::lock_guard lock(mutex_);
@@ -155,6 +161,7 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         MoveCooldowns(data, written, now);
     } else {
         accountNo = LoginAccount(body, data, written);
+        dailyCounts_.Renew(town_, accountNo);
         town_.PutTown(accountNo, data);
         for (GameDesk* desk : desks_) desk->PutLogin(static_cast<int>(accountNo), data);
         for (GameDesk* desk : desks_) desk->PutLoginReply(static_cast<int>(accountNo), reply.get());
@@ -241,6 +248,7 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // desks' memory too (ActionScope). The action belongs to the session that signed it.
     ActionScope scope(fields.count("k") ? fields.at("k") : "");
     StoreTransaction transaction(store_);
+    dailyCounts_.Renew(town_, account);
     std::string reply = ActionReply(account, category, action, body, login);
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;

@@ -13,6 +13,7 @@
 
 #include "AccountLedger.h"
 #include "BillingDesk.h"
+#include "DailyCounters.h"
 #include "FaultPlan.h"
 #include "GameDesk.h"
 #include "HttpListener.h"
@@ -96,6 +97,7 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;
     std::map<std::string, int> sessions_;  // login key -> account number
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

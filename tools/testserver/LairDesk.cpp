@@ -123,6 +123,7 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
       town_(town),
       hatchery_(town.Store()),
       occupancy_(root),
+      dailyCounts_(root),
       sampleHatchery_(ReadFile(root + "/replies/lair_list.json")) {
     const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
     for (size_t i = 0; i < steps.Rows(); ++i) {
@@ -277,6 +278,7 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     const Json own(town_.HoldsDragon(account, ownNo, false) ? town_.DragonRecord(account, ownNo) : nullptr);
     if (!own || JsonInt64(own.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kOwnCannotMate);
     if (JsonInt64(partner.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kPartnerCannotMate);
+    dailyCounts_.Renew(town_, partnerAccount);
     const int64_t matingsLeft = town_.Value(partnerAccount, "REMAIN_MATING_CNT", visitMatings_);
     if (matingsLeft <= 0) return StatusOnlyReply(kNoMatingsLeft);
     const int free = Capacity(account) - hatchery_.CountEggs(account);
