@@ -3,7 +3,8 @@
 // slots is refused with the slots' status; what a login announced to one session (a forced
 // research time) stays that session's when the account logs in again elsewhere; the welcome gift is
 // paid once, with the login that shows it; a share pays what its reply floats, once a day; the
-// helps and matings of the day are whole again on the next server day.
+// helps and matings of the day are whole again on the next server day; the sample town's timers
+// run on the game's scale.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -211,5 +212,30 @@ TEST(ServerRules, TheDaysHelpsAndMatingsAreWholeAgainOnTheNextServerDay) {
         EXPECT_EQ(login->GetInt("ARBEIT_POINT"), day == today ? 0 : helps) << "counted on day " << day;
         EXPECT_EQ(login->GetInt("REMAIN_MATING_CNT"), day == today ? 0 : matings) << "counted on day " << day;
     }
+}
+// A new player's sample town runs on the game's scale: its busy gold mine is ready within its ten
+// minutes and the tournament its best dragon entered ends within the hour, each kept as first
+// served (a later login shows the same ends).
+TEST(ServerRules, TheSampleTownsTimersRunOnTheGamesScale) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const std::unique_ptr<PropertyTree> first = LogIn(session, 42002);
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_NE(first, nullptr);
+    const PropertyTree* mine = FieldObject(*first, 5);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_GE(mine->GetInt64("LAST_HARVEST"), before);
+    EXPECT_LE(mine->GetInt64("LAST_HARVEST"), after + 1) << "its 600-second production started as the town was made";
+    const PropertyTree* tournament = first->GetObject("TOURNAMENT");
+    ASSERT_NE(tournament, nullptr);
+    const int64_t end = tournament->GetInt64("END_DATE");
+    EXPECT_GE(end, before + 3600);
+    EXPECT_LE(end, after + 3600);
+    const std::unique_ptr<PropertyTree> again = LogIn(session, 42002);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetObject("TOURNAMENT")->GetInt64("END_DATE"), end);
+    EXPECT_EQ(FieldObject(*again, 5)->GetInt64("LAST_HARVEST"), mine->GetInt64("LAST_HARVEST"));
 }
 }  // namespace

@@ -183,18 +183,21 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
 void GameServer::MoveCooldowns(cJSON* data, int64_t written, int64_t now) {
     static constexpr std::pair<const char*, const char*> kCooldownEnds[] = {
         {"FOBJECT", "SPREAD_LAB_COOLTIME"},
+        {"FOBJECT", "LAST_HARVEST"},
         {"DRAGON", "COOLTIME_MATING"},
+    };
+    const auto move = [written, now](cJSON* row, const char* field) {
+        const cJSON* end = cJSON_GetObjectItemCaseSensitive(row, field);
+        if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) return;
+        const double moved = end->valuedouble + static_cast<double>(now - written);
+        cJSON_DeleteItemFromObjectCaseSensitive(row, field);
+        PutNumber(row, field, moved);
     };
     for (const auto& [list, field] : kCooldownEnds) {
         cJSON* row = nullptr;
-        cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(data, list)) {
-            const cJSON* end = cJSON_GetObjectItemCaseSensitive(row, field);
-            if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) continue;
-            const double moved = end->valuedouble + static_cast<double>(now - written);
-            cJSON_DeleteItemFromObjectCaseSensitive(row, field);
-            PutNumber(row, field, moved);
-        }
+        cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(data, list)) move(row, field);
     }
+    move(cJSON_GetObjectItemCaseSensitive(data, "TOURNAMENT"), "END_DATE");
 }
 
 // What may have changed while the client was in the background, read from the store as the login
