@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "ActionScope.h"
 #include "App/PropertyTree.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
@@ -237,5 +238,24 @@ TEST(ServerRules, TheSampleTownsTimersRunOnTheGamesScale) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetObject("TOURNAMENT")->GetInt64("END_DATE"), end);
     EXPECT_EQ(FieldObject(*again, 5)->GetInt64("LAST_HARVEST"), mine->GetInt64("LAST_HARVEST"));
+}
+// What a desk changes in memory during an action (a forced research time used up) happens only
+// when the action is kept: a refused or rolled-back action changes nothing there either.
+TEST(ServerRules, AChangeOfMemoryRunsOnlyWhenItsActionIsKept) {
+    int runs = 0;
+    {
+        server::ActionScope rolledBack("session-a");
+        server::ActionScope::OnKept([&runs] { ++runs; });
+        EXPECT_EQ(server::ActionScope::Session(), "session-a");
+    }
+    EXPECT_EQ(runs, 0) << "an action that was not kept";
+    {
+        server::ActionScope kept("session-b");
+        server::ActionScope::OnKept([&runs] { ++runs; });
+        EXPECT_EQ(runs, 0) << "not before the commit";
+        kept.Keep();
+        EXPECT_EQ(runs, 1);
+    }
+    EXPECT_EQ(server::ActionScope::Session(), "") << "outside an action";
 }
 }  // namespace

@@ -322,6 +322,8 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
         {"shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0)" + dragon, 0, kDragonSpot, 0, 0},
         // Right beside it: a bought dragon takes its 1 x 2 spot, no more.
         {"shop", "buynplace_dragon", R"({"s":2022,"x":1,"y":0)" + dragon, 0, kDragonSpot, 1, 0},
+        // And a gold mine right beside that dragon, on the cells the field shows free.
+        {"shop", "buynplace", Placement(kGoldMineRow, 2, 0), 0, kGoldMine, 2, 0},
         {"inven", "place", R"({"i":1002,"x":9,"y":4,"d":0})", -5, 0, 0, 0},    // onto the laboratory
         {"inven", "place", R"({"i":1002,"x":13,"y":0,"d":0})", -5, 0, 0, 0},   // onto the mine just bought
         {"inven", "place", R"({"i":1002,"x":20,"y":0,"d":0})", -5, 0, 0, 0},   // locked land
