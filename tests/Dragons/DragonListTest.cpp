@@ -64,8 +64,10 @@ TEST_F(DragonScreensTest, TheDaysMatingLimitComesFromTheSlotTableOr500) {
         int32_t remaining;
         const char* shown;
     };
-    // master_dragon_slot: 3 → 5, 5 → 8, 8 → 12.
-    const Case cases[] = {{3, 2, "3/5"}, {5, 0, "8/8"}, {4, 1, "499/500"}, {3, 9, "0/5"}, {7, 600, "0/500"}};
+    // master_dragon_slot: 3 → 5, 5 → 8, 8 → 12, and every count the sample town can have, 10 → 15 to
+    // 20 → 30; the sample starts with 10 slots and its 15 matings of the day untouched.
+    const Case cases[] = {{3, 2, "3/5"},   {5, 0, "8/8"},    {4, 1, "499/500"}, {3, 9, "0/5"},
+                          {7, 600, "0/500"}, {10, 15, "0/15"}, {11, 2, "15/17"},  {20, 30, "0/30"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(SceneDragonList::MatingCountText(c.remaining, SceneDragonList::DailyMatingLimit(c.slots)), c.shown);

@@ -348,6 +348,7 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         {"shop", "buynplace", place, R"({"S":0})", nullptr, true},
         {"shop", "buynplace", place, R"({"S":0,"D":{"T":[5,120,1,50,20,100,-1,1,0]}})", nullptr, true},
         {"shop", "buynplace_dragon", dragon, R"({"S":-1})", "ServerMessageHandlerShop.0003", false},
+        {"shop", "buynplace_dragon", dragon, R"({"S":-2})", "ServerMessageHandlerDragon.0000", false},
         {"shop", "buynplace_dragon", dragon, R"({"S":-4})", "ServerMessageHandlerShop.0004", false},
         {"shop", "buynplace_dragon", dragon, R"({"S":-9})", "ServerMessageHandlerShop.0005", true},
         {"shop", "buynplace_dragon", dragon,

@@ -116,7 +116,7 @@ std::string LoginWithOpenTournament() {
 }
 
 std::string LoginWithFinishedTournament() {
-    return SampleLoginWith("\"END_DATE\": 2000000000, \"DRAGON_NO\": 11", "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
+    return SampleLoginWith("\"END_DATE\": 1700003600, \"DRAGON_NO\": 11", "\"END_DATE\": 1000000000, \"DRAGON_NO\": 11");
 }
 
 bool ArenaPoint(UIPoint& at) {

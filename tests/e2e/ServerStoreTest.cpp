@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kGoldMineRow = 2004, kGrassRow = 2025;
-constexpr int kGoldMine = 1002, kGrass = 1005, kLair = 1001;
+constexpr int kGoldMine = 1002, kGrass = 1005, kDragonSpot = 100;
 
 // Objects of the class the town holds, standing or stored: what the client prices a building by.
 int Owned(const PropertyTree& data, int objectClass) {
@@ -106,13 +106,13 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
     const PropertyTree* dragon = Dragon(*login, dragonNo);
     ASSERT_NE(dragon, nullptr);
     EXPECT_EQ(dragon->GetString("NAME"), "翠");
-    bool onItsLair = false;
+    bool onItsSpot = false;
     for (int i = 0, size = login->GetArraySize("FOBJECT"); i < size; ++i) {
         const PropertyTree* object = login->GetObject("FOBJECT", i);
-        onItsLair |= object->GetInt("DRAGON_NO") == dragonNo && object->GetInt("MASTER_FOBJECT_ID") == kLair &&
+        onItsSpot |= object->GetInt("DRAGON_NO") == dragonNo && object->GetInt("MASTER_FOBJECT_ID") == kDragonSpot &&
                      object->GetInt("POS_X") == 0 && object->GetInt("POS_Y") == 0;
     }
-    EXPECT_TRUE(onItsLair) << "the dragon stands where it was placed";
+    EXPECT_TRUE(onItsSpot) << "the dragon stands where it was placed, on the 1 x 2 spot the field previewed";
     for (const int number : {firstMine, secondMine}) {
         const PropertyTree* mine = FieldObject(*login, number);
         ASSERT_NE(mine, nullptr);
@@ -145,7 +145,7 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
             << refusal.category << "/" << refusal.action << " " << refusal.body;
     }
     // A name that reads like SQL is stored as it is.
-    const std::string name = "x'); DROP TABLE dragon; --";
+    const std::string name = "x');DROP TABLE--";
     EXPECT_EQ(session.Send("dragon", "editname", R"({"n":11,"m":")" + name + R"("})")->GetInt("S"), 0);
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
     ASSERT_NE(after, nullptr);
@@ -158,7 +158,8 @@ TEST(ServerStore, ARefusedRequestChangesNothingAndRequestTextIsOnlyData) {
 }
 
 // The replies' text is written by the server itself: a stored name comes back as it was sent,
-// whatever characters it holds.
+// whatever characters it holds; one the naming field could not send (a control character, an empty
+// name) is refused and the name stays.
 TEST(ServerStore, ANameComesBackAsItWasSentWhateverItsCharacters) {
     TestServer server;
     ASSERT_TRUE(server.Running());
@@ -166,18 +167,19 @@ TEST(ServerStore, ANameComesBackAsItWasSentWhateverItsCharacters) {
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);
     const struct {
         const char* sent;  // the name as the request's JSON text writes it
-        const char* name;
+        const char* name;  // what the dragon is called after it
+        int status;
     } kNames[] = {
-        {R"(引号\"与\\反斜杠)", "引号\"与\\反斜杠"},
-        {R"(tab\tline\nfeed\r)", "tab\tline\nfeed\r"},
-        {R"(\b\f\u0001\u001f)", "\b\f\x01\x1f"},
-        {R"(/ and \/)", "/ and /"},
-        {"", ""},
+        {R"(引号\"与\\反斜杠)", "引号\"与\\反斜杠", 0},
+        {R"(tab\tline\nfeed\r)", "引号\"与\\反斜杠", -9},
+        {R"(\b\f\u0001\u001f)", "引号\"与\\反斜杠", -9},
+        {R"(/ and \/)", "/ and /", 0},
+        {"", "/ and /", -9},
     };
     for (const auto& name : kNames) {
         SCOPED_TRACE(name.sent);
         ASSERT_EQ(session.Send("dragon", "editname", std::string(R"({"n":11,"m":")") + name.sent + R"("})")->GetInt("S"),
-                  0);
+                  name.status);
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
         ASSERT_NE(Dragon(*login, 11), nullptr);
@@ -287,9 +289,11 @@ bool StandsAt(const PropertyTree& data, int objectClass, int x, int y) {
     return false;
 }
 
-// Every action that sets something down on the field refuses cells another object takes (at its
-// anchor or under its footprint only) and cells on land the town has not unlocked, and takes no
-// gold, makes no record and uses no item then; on free unlocked cells it is set down. The sample
+// Every action that sets something down on the field refuses what the client's field would not
+// offer, with the status its reply handler words: cells another object takes, a building's centre
+// or its footprint under anything but another building's edge, land the town has not unlocked,
+// numbers off the grid (never wrapped onto it), a direction other than 0 or 1; it then takes no
+// gold, makes no record and uses no item. On a spot the field offers it is set down. The sample
 // town has unlocked the lands 0 and 1 (x 0 to 17, y 0 to 8) only.
 TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothing) {
     struct Case {
@@ -302,22 +306,36 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
     };
     const std::string dragon = R"(,"d":0,"n":"Fern"})";
     const Case cases[] = {
-        {"shop", "buynplace", Placement(kGoldMineRow, 6, 6), -9, 0, 0, 0},     // onto a gold mine
-        {"shop", "buynplace", Placement(kGoldMineRow, 10, 0), -9, 0, 0, 0},    // its side on a money tree
-        {"shop", "buynplace", Placement(kGoldMineRow, 17, 0), -9, 0, 0, 0},    // its side on locked land
-        {"shop", "buynplace", Placement(kGoldMineRow, 2, 9), -9, 0, 0, 0},     // locked land
+        {"shop", "buynplace", Placement(kGoldMineRow, 6, 6), -2, 0, 0, 0},     // onto a gold mine
+        {"shop", "buynplace", Placement(kGoldMineRow, 17, 0), -2, 0, 0, 0},    // its side on locked land
+        {"shop", "buynplace", Placement(kGoldMineRow, 2, 9), -2, 0, 0, 0},     // locked land
+        {"shop", "buynplace", R"({"s":2004,"x":4294967308,"y":0,"d":1})", -2, 0, 0, 0},  // x 2^32 + 12
+        {"shop", "buynplace", R"({"s":2004,"x":12.5,"y":0,"d":1})", -2, 0, 0, 0},        // half a cell
+        {"shop", "buynplace", R"({"s":2004,"x":12,"y":0,"d":7})", -2, 0, 0, 0},          // no such direction
+        {"shop", "buynplace", R"({"s":2004,"x":12,"y":0,"d":-1})", -2, 0, 0, 0},
+        // Its side over the money tree's edge, missing the tree's centre: the field allows it.
+        {"shop", "buynplace", Placement(kGoldMineRow, 10, 0), 0, kGoldMine, 10, 0},
         {"shop", "buynplace", Placement(kGoldMineRow, 12, 0), 0, kGoldMine, 12, 0},
-        {"shop", "buynplace_dragon", R"({"s":2022,"x":3,"y":3)" + dragon, -9, 0, 0, 0},  // onto a lair
-        {"shop", "buynplace_dragon", R"({"s":2022,"x":8,"y":8)" + dragon, -9, 0, 0, 0},  // its tail locked
-        {"shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0)" + dragon, 0, kLair, 0, 0},
-        {"inven", "place", R"({"i":1002,"x":9,"y":4,"d":0})", -9, 0, 0, 0},    // onto the laboratory
-        {"inven", "place", R"({"i":1002,"x":13,"y":0,"d":0})", -9, 0, 0, 0},   // onto the mine just bought
-        {"inven", "place", R"({"i":1002,"x":20,"y":0,"d":0})", -9, 0, 0, 0},   // locked land
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":3,"y":3)" + dragon, -2, 0, 0, 0},  // onto a lair
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":8,"y":8)" + dragon, -2, 0, 0, 0},  // its tail locked
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0,"d":5,"n":"Fern"})", -2, 0, 0, 0},
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":0,"y":0)" + dragon, 0, kDragonSpot, 0, 0},
+        // Right beside it: a bought dragon takes its 1 x 2 spot, no more.
+        {"shop", "buynplace_dragon", R"({"s":2022,"x":1,"y":0)" + dragon, 0, kDragonSpot, 1, 0},
+        // And a gold mine right beside that dragon, on the cells the field shows free.
+        {"shop", "buynplace", Placement(kGoldMineRow, 2, 0), 0, kGoldMine, 2, 0},
+        {"inven", "place", R"({"i":1002,"x":9,"y":4,"d":0})", -5, 0, 0, 0},    // onto the laboratory
+        {"inven", "place", R"({"i":1002,"x":13,"y":0,"d":0})", -5, 0, 0, 0},   // onto the mine just bought
+        {"inven", "place", R"({"i":1002,"x":20,"y":0,"d":0})", -5, 0, 0, 0},   // locked land
+        {"inven", "place", R"({"i":1002,"x":-4294967282,"y":0,"d":0})", -5, 0, 0, 0},  // x -2^32 + 14
         {"inven", "place", R"({"i":1002,"x":14,"y":0,"d":0})", 0, kGoldMine, 14, 0},
     };
     TestServer server;
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    // A bag of gold (10 rubies) first, so that every purchase the field allows is paid for.
+    ASSERT_EQ(session.Send("shop", "buynuse", R"({"s":2009,"a1":"","a2":""})")->GetInt("S"), 0);
     std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
     ASSERT_NE(before, nullptr);
     for (const Case& c : cases) {
@@ -329,7 +347,8 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
         const int added = c.status == 0 ? 1 : 0;
         const bool bought = std::string(c.category) == "shop";
         EXPECT_EQ(after->GetArraySize("FOBJECT"), before->GetArraySize("FOBJECT") + added) << label;
-        EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON") + (c.objectClass == kLair)) << label;
+        EXPECT_EQ(after->GetArraySize("DRAGON"), before->GetArraySize("DRAGON") + (c.objectClass == kDragonSpot))
+            << label;
         EXPECT_EQ(Held(*after, 1, kGoldMine), Held(*before, 1, kGoldMine) - (bought ? 0 : added)) << label;
         if (c.status == 0) {
             EXPECT_TRUE(StandsAt(*after, c.objectClass, c.x, c.y)) << label;

@@ -5,7 +5,9 @@
 // bought; the confirmations of the building and the item are tapped twice and pay once.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
@@ -21,6 +23,7 @@
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/StoreSession.h"
 #include "support/TownNumbers.h"
 #include "support/TestServer.h"
 
@@ -155,6 +158,38 @@ TEST(ShopCatalogScenario, ASecondBuildingWhoseReplyRepeatsAHeldNumberIsRefusedAn
     EXPECT_EQ(standing->record, first);
     EXPECT_EQ(field.objects.FindObjectByRecordNo(held), standing);
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.HeldNumberRefused").empty());
+}
+
+// The town changed on the server after the field was shown: another session of the account set
+// grass on the very cell the new mine waits on. The server refuses the mine with the status the
+// field words as "no room here", charges nothing, and the player reads why.
+TEST(ShopCatalogScenario, AMineOnACellTakenMeanwhileIsRefusedAndThePlayerReadsWhy) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    ASSERT_TRUE(OrderMineFromTheShop(game));
+    const SceneMainField& field = *GetSceneMainField();
+    const std::vector<ServerLogEntry> log = game.Server()->Log();
+    const ServerLogEntry* login = LastRequest(log, "auth/login");
+    ASSERT_NE(login, nullptr);
+    PropertyTree asked;
+    ASSERT_TRUE(asked.Parse(login->Field("j")));
+    StoreSession other{*game.Server()};
+    ASSERT_NE(LogIn(other, asked.GetInt("m")), nullptr);
+    const std::string grass = R"({"s":2025,"x":)" + std::to_string(field.pending.targetX) + R"(,"y":)" +
+                              std::to_string(field.pending.targetY) + R"(,"d":0})";
+    const std::unique_ptr<PropertyTree> placed = other.Send("shop", "buynplace", grass);
+    ASSERT_EQ(placed->GetInt("S"), 0) << placed->ToJson();
+    const int goldOnServer = Gold(*placed->GetObject("D"));
+    ASSERT_TRUE(TapPlacementConfirmTwice(game));
+    ASSERT_TRUE(game.WaitForScene(ScenePopup::kName, 120));
+    const ScenePopup* popup = SceneManager::Get().GetScenePopup();
+    ASSERT_NE(popup->Current(), nullptr);
+    EXPECT_EQ(popup->Current()->message, "这里放不下这座建筑。");
+    EXPECT_FALSE(SceneManager::Get().IsSceneShown("CommonAlert")) << "no bare error number";
+    const std::unique_ptr<PropertyTree> after = LogIn(other, asked.GetInt("m"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(Gold(*after), goldOnServer) << "the refused mine charged nothing";
+    EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.MineRefusedNoRoom").empty());
 }
 
 TEST(ShopCatalogScenario, AnItemAndRubiesAreBoughtOnceEachThenTheShopIsLeft) {

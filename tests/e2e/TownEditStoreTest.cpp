@@ -114,6 +114,16 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         {"field", "move_batch", R"({"l":"9,1,1,0|999,2,2,0"})", -4},       // one object the town lacks
         {"field", "move_batch", R"({"l":"9,1,x,0"})", -4},                 // a damaged move
         {"field", "edit_batch", R"({"il":"10|999","ml":"9,1,1,0"})", -4},  // a stored object it lacks
+        {"field", "move_batch", R"({"l":"3,-50,9999,7"})", -4},            // off the grid, no such direction
+        {"field", "move_batch", R"({"l":"3,6,6,0"})", -4},                 // the mailbox onto a gold mine
+        {"field", "move_batch", R"({"l":"9,4294967304,1,0"})", -4},        // x 2^32 + 8, not 8
+        {"field", "move_batch", R"({"l":"9,1,1,7"})", -4},                 // a direction the field has not
+        {"field", "move_batch", R"({"l":"9,1,1,-1"})", -4},
+        {"field", "move_batch", R"({"l":"9,8,3,0"})", -4},                 // onto the fence
+        {"field", "move_batch", R"({"l":"9,1,1,0|3,1,1,0"})", -4},         // two onto one cell
+        {"field", "move_batch", R"({"l":"9,2,9,0"})", -4},                 // onto locked land
+        {"field", "move_batch", R"({"l":"16,1,1,0"})", -4},                // the rock does not move
+        {"field", "edit_batch", R"({"il":"","ml":"9,8,3,0"})", -4},        // an edit's moves alike
     };
     for (const auto& refusal : kRefusals) {
         EXPECT_EQ(session.Send(refusal.category, refusal.action, refusal.body)->GetInt("S"), refusal.status)
@@ -129,5 +139,26 @@ TEST(TownEditStore, ASaleOrAnEditTheStoredTownDoesNotAllowIsRefusedAndChangesNot
         << "a refused batch moves nothing";
     EXPECT_EQ(Held(*after, 1, kFenceClass), Held(*before, 1, kFenceClass)) << "nor stores anything";
     EXPECT_NE(FieldObject(*after, kBusyMine), nullptr) << "the producing mine stands";
+}
+// A move is judged against the town the whole batch leaves: a stored fence frees its cell for the
+// flower bed moved there in the same edit, and two objects may trade places.
+TEST(TownEditStore, AMoveTakesTheRoomTheSameEditFrees) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
+    const std::unique_ptr<PropertyTree> edited =
+        session.Send("field", "edit_batch", R"({"il":")" + std::to_string(kFence) + R"(","ml":"9,8,3,0"})");
+    ASSERT_EQ(edited->GetInt("S"), 0) << edited->ToJson();
+    // The flower bed (now at 8,3) and the path piece at 8,4 trade places.
+    const std::unique_ptr<PropertyTree> swapped = session.Send("field", "move_batch", R"({"l":"9,8,4,0|11,8,3,0"})");
+    ASSERT_EQ(swapped->GetInt("S"), 0) << swapped->ToJson();
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(FieldObject(*after, kFlowerBed), nullptr);
+    EXPECT_EQ(FieldObject(*after, kFlowerBed)->GetInt("POS_Y"), 4);
+    ASSERT_NE(FieldObject(*after, 11), nullptr);
+    EXPECT_EQ(FieldObject(*after, 11)->GetInt("POS_Y"), 3);
+    EXPECT_EQ(FieldObject(*after, kFence), nullptr) << "the fence went to storage";
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "BillingDesk.h"
 
 #include <ctime>
+#include "ServerClock.h"
 
 #include "ServerCodec.h"
 #include "StoreTransaction.h"
@@ -65,7 +66,7 @@ std::string BillingDesk::Settle(int buyer, const std::string& orderId, const std
             .Bind(3, credit.account)
             .Bind(4, productId)
             .Bind(5, credit.cash)
-            .Bind(6, static_cast<int64_t>(std::time(nullptr)))
+            .Bind(6, NowSeconds())
             .Run();
         ledger_.Spend(credit.account, AccountLedger::kCashCurrency, -credit.cash);
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ActionScope.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -43,17 +44,17 @@ void BuffBook::NoteLogin(int account, const cJSON* reply) {
         }
     }
     std::lock_guard lock(mutex_);
-    effects_[account] = std::move(kept);
+    effects_.Put(account, ActionScope::Session(), std::move(kept));
 }
 
 int BuffBook::Value(int account, const std::string& effect) const {
     std::lock_guard lock(mutex_);
-    const auto found = effects_.find(account);
-    if (found == effects_.end()) return 0;
+    const std::vector<Effect>* found = effects_.Find(account, ActionScope::Session());
+    if (found == nullptr) return 0;
     const int64_t now = NowSeconds();
     const int minute = LocalMinuteNow();
     int best = 0;
-    for (const Effect& buff : found->second) {
+    for (const Effect& buff : *found) {
         if (buff.type != effect || now > buff.endDate || minute < buff.startMinute || minute > buff.endMinute)
             continue;
         best = std::max(best, buff.value);

@@ -1,21 +1,23 @@
 #pragma once
-// The buffs each account's last login announced ("E"."BUFF"): what the client raises or lowers a
-// price or a reward by, so the server charges and grants the same amounts. A buff is in force
+// The buffs each login session of an account was announced ("E"."BUFF"): what the client of that
+// session raises or lowers a price or a reward by, so the server charges and grants the same
+// amounts. The session is the running action's (ActionScope). A buff is in force
 // until its end date, between its daily start and end times (local clock, both ends included).
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "SessionShelf.h"
 
 struct cJSON;
 
 namespace server {
 class BuffBook {
 public:
-    // Keeps the buffs of the login reply as the account's, replacing those of its earlier login.
+    // Keeps the buffs of the login reply as the login session's; other sessions keep theirs.
     void NoteLogin(int account, const cJSON* reply);
-    // The strongest value of the effect among the account's buffs in force now; 0 without one.
+    // The strongest value of the effect among the session's buffs in force now; 0 without one.
     int Value(int account, const std::string& effect) const;
     // The amount raised by the effect's percentage, as the client raises a reward.
     int64_t Raised(int account, int64_t amount, const std::string& effect) const;
@@ -30,6 +32,6 @@ private:
     };
 
     mutable std::mutex mutex_;
-    std::map<int, std::vector<Effect>> effects_;
+    SessionShelf<std::vector<Effect>> effects_;
 };
 }  // namespace server

@@ -3,14 +3,14 @@
 
 #include <ctime>
 
+#include "ServerDay.h"
 #include "ServerJson.h"
 
 namespace server {
 namespace {
 constexpr int kBonusRefused = -1;
-constexpr int64_t kBonusDaySeconds = 86400;
 
-int64_t Today() { return NowSeconds() / kBonusDaySeconds; }
+int64_t Today() { return ServerDay::Today(); }
 
 std::string DaysKey(int eventId) { return "DAILY_BONUS_DAYS_" + std::to_string(eventId); }
 std::string TakenKey(int eventId) { return "DAILY_BONUS_TAKEN_ON_" + std::to_string(eventId); }

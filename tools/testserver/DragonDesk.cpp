@@ -1,5 +1,6 @@
 #include "DragonDesk.h"
 
+#include "DragonName.h"
 #include "ServerJson.h"
 
 namespace server {
@@ -7,6 +8,8 @@ namespace {
 constexpr int kInventorySlotRubies = 10;  // the sample constants' DRAGON_INVENTORY_EXPAND_RUBY
 constexpr int kInventorySlotsMax = 30;    // and DRAGON_INVENTORY_MAX
 constexpr int kDragonRefused = -1;        // no rubies for the slot, no such ball or dragon
+constexpr int kTakeOutNoRoom = -9;               // get_dragoninven: no room for a dragon where it was asked
+constexpr int kDragonNameRefused = -9;          // editname: a name that cannot be used
 
 }  // namespace
 
@@ -31,8 +34,11 @@ std::string DragonDesk::TakeOutStored(int account, const cJSON* request) {
     // The town takes no more dragons than its slots (MAX_DRAGON).
     if (edits_.CountDragons(account, false) >= town_.Value(account, "MAX_DRAGON"))
         return StatusOnlyReply(kDragonRefused);
-    if (!town_.HoldsDragon(account, dragonNo, true) || !town_.SetDragonColumn(account, dragonNo, "stored", 0, true))
-        return StatusOnlyReply(kDragonRefused);
+    if (!town_.HoldsDragon(account, dragonNo, true)) return StatusOnlyReply(kDragonRefused);
+    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt64(request, "x", -1), JsonInt64(request, "y", -1),
+                               JsonInt64(request, "d", -1)))
+        return StatusOnlyReply(kTakeOutNoRoom);
+    if (!town_.SetDragonColumn(account, dragonNo, "stored", 0, true)) return StatusOnlyReply(kDragonRefused);
     const int64_t spot = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo, JsonInt(request, "x"),
                                               JsonInt(request, "y"), JsonInt(request, "d"));
     if (spot < 0) return StatusOnlyReply(kDragonRefused);
@@ -66,8 +72,10 @@ std::string DragonDesk::Reply(int account, const std::string& /*category*/, cons
         if (!town_.HoldsDragon(account, dragonNo, true) || !town_.RemoveDragon(account, dragonNo))
             return StatusOnlyReply(kDragonRefused);
     } else if (action == "editname") {
-        if (!town_.RenameDragon(account, dragonNo, JsonText(request.get(), "m")))
-            return StatusOnlyReply(kDragonRefused);
+        // A name the naming field would not take is answered as one that cannot be used.
+        const std::string name = JsonText(request.get(), "m");
+        if (!DragonName::Fits(name)) return StatusOnlyReply(kDragonNameRefused);
+        if (!town_.RenameDragon(account, dragonNo, name)) return StatusOnlyReply(kDragonRefused);
     } else {  // add_dragoninven
         if (town_.Value(account, "DRAGON_INVENTORY_COUNT") >= kInventorySlotsMax ||
             !ledger_.Holds(account, AccountLedger::kCashCurrency, kInventorySlotRubies))

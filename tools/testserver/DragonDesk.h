@@ -2,13 +2,15 @@
 // The game server's dragon requests, applied to the account's dragons in the store:
 // dragon/editname renames one of its dragons, dragon/master makes the chosen dragon the master,
 // dragon/get_dragoninven takes a stored dragon out and sets it where it was asked (while the town
-// has a free dragon slot), dragon/add_dragoninven spends the slot's rubies for one more storage
-// slot (up to the most there may be), dragon/change_ball gives a dragon one of the account's
-// balls, and dragon/sell_dragoninven removes a stored dragon.
+// has a free dragon slot; -9 where a dragon may not stand, FieldOccupancy, as lair/place answers),
+// dragon/add_dragoninven spends the slot's rubies for one more storage slot (up to the most there
+// may be), dragon/change_ball gives a dragon one of the account's balls, and
+// dragon/sell_dragoninven removes a stored dragon.
 // A request for a dragon, ball or ruby the account does not hold is refused (-1).
 #include <string>
 
 #include "AccountLedger.h"
+#include "FieldOccupancy.h"
 #include "GameDesk.h"
 #include "TownEditStore.h"
 #include "TownStore.h"
@@ -16,7 +18,8 @@
 namespace server {
 class DragonDesk : public GameDesk {
 public:
-    DragonDesk(AccountLedger& ledger, TownStore& town) : ledger_(ledger), town_(town), edits_(town.Store()) {}
+    DragonDesk(const std::string& root, AccountLedger& ledger, TownStore& town)
+        : ledger_(ledger), town_(town), edits_(town.Store()), occupancy_(root) {}
 
     bool Handles(const std::string& category, const std::string& action) const override;
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
@@ -30,5 +33,6 @@ private:
     AccountLedger& ledger_;
     TownStore& town_;
     TownEditStore edits_;
+    const FieldOccupancy occupancy_;
 };
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ActionScope.h"
 #include "FieldOccupancy.h"
 #include "QuestCounter.h"
 #include "ServerJson.h"
@@ -52,7 +53,7 @@ bool ReadBatchList(const cJSON* request, const char* key, std::vector<BatchEntry
 
 FieldDesk::FieldDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
                      TownStore& town, GameStore& store)
-    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book) {
+    : ledger_(ledger), town_(town), work_(store), receipts_(town), book_(book), dailyCounts_(root) {
     const Json visit = ParseJson(ReadFile(root + "/replies/friend_visit.json"));
     const cJSON* shown = cJSON_GetObjectItemCaseSensitive(visit.get(), "D");
     visitHelpsLeft_ = JsonInt64(shown, kHelpsLeft, 0);
@@ -140,6 +141,7 @@ bool FieldDesk::CollectBuilding(int account, int64_t objectNo, int64_t when, cJS
 bool FieldDesk::Help(int account, int64_t host, int64_t objectNo, int64_t when) {
     std::optional<FieldWorkStore::Object> object = work_.FindObject(host, objectNo);
     const FieldMasterBook::Arbeit* arbeit = object ? book_.ArbeitOf(object->masterId) : nullptr;
+    dailyCounts_.Renew(town_, host);
     const int64_t points = town_.Value(account, kHelpPoints);
     const int64_t helpsLeft = town_.Value(host, kHelpsLeft, visitHelpsLeft_);
     if (arbeit == nullptr || points < 1 || helpsLeft < 1 ||
@@ -329,6 +331,6 @@ void FieldDesk::NoteLogin(int account, const cJSON* reply) {
         forced[JsonInt(entry, "RESEARCH_ID")] = JsonInt64(entry, "RESEARCH_TIME", 0);
     }
     std::lock_guard lock(mutex_);
-    forcedResearchSeconds_[account] = std::move(forced);
+    forcedResearchSeconds_.Put(account, ActionScope::Session(), std::move(forced));
 }
 }  // namespace server

@@ -4,17 +4,25 @@
 //   charged and it ends after its time (the login's forced time for its next start, when given).
 // - research/unlock {dn, c}: ends a running research for one cash per started unit of the time
 //   left (RESEARCH_UNLOCK_WEIGHT_MINUTE minutes) and pays its rewards, as collecting it would.
+#include "ActionScope.h"
 #include "FieldDesk.h"
 #include "ServerJson.h"
 
 namespace server {
 int64_t FieldDesk::ResearchSeconds(int account, int researchId, const FieldMasterBook::Research& research) {
-    std::lock_guard lock(mutex_);
-    std::map<int, int64_t>& forced = forcedResearchSeconds_[account];
-    const auto found = forced.find(researchId);
-    if (found == forced.end()) return research.seconds;
-    const int64_t seconds = found->second;
-    forced.erase(found);
+    const std::string session = ActionScope::Session();
+    int64_t seconds = research.seconds;
+    {
+        std::lock_guard lock(mutex_);
+        const std::map<int, int64_t>* forced = forcedResearchSeconds_.Find(account, session);
+        if (forced == nullptr || forced->count(researchId) == 0) return seconds;
+        seconds = forced->at(researchId);
+    }
+    // The forced time is used up with the start that used it: only when that start is kept.
+    ActionScope::OnKept([this, account, session, researchId] {
+        std::lock_guard lock(mutex_);
+        if (std::map<int, int64_t>* times = forcedResearchSeconds_.Find(account, session)) times->erase(researchId);
+    });
     return seconds;
 }
 

@@ -30,7 +30,8 @@ FriendDesk::FriendDesk(const std::string& root, AccountLedger& ledger, GameStore
       town_(town),
       friends_(store, town, root),
       gifts_(store, town, root),
-      rewards_(store, town, ledger) {
+      rewards_(store, town, ledger),
+      dailyCounts_(root) {
     const CsvTable presents = CsvTable::Read(root + "/master_kakao_present.csv");
     for (size_t row = 0; row < presents.Rows(); ++row) {
         const Reward reward{static_cast<int>(presents.Int(row, "object_kind")),
@@ -85,6 +86,7 @@ std::string FriendDesk::Visit(const std::string& body, const std::string& fixtur
     Json reply = ParseJson(fixture);
     cJSON* data = cJSON_GetObjectItemCaseSensitive(reply.get(), "D");
     if (visited <= 0 || data == nullptr || !town_.Exists(visited)) return fixture;
+    dailyCounts_.Renew(town_, visited);
     town_.PutVisitedTown(visited, data);
     // The matings the town has left today, once one of them was used here.
     if (const int64_t matings = town_.Value(visited, "REMAIN_MATING_CNT", -1); matings >= 0)

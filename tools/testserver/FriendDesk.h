@@ -22,6 +22,7 @@
 
 #include "AccountLedger.h"
 #include "FriendStore.h"
+#include "DailyCounters.h"
 #include "GameDesk.h"
 #include "GiftStore.h"
 #include "RewardGrant.h"
@@ -61,6 +62,7 @@ private:
     FriendStore friends_;
     GiftStore gifts_;
     RewardGrant rewards_;
+    const DailyCounters dailyCounts_;
     std::vector<Reward> received_;  // what the friend gets, one friend gift each
     std::vector<Reward> sent_;      // what the sender gets
 };

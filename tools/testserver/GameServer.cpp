@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "ActionScope.h"
 #include "ServerJson.h"
 #include "StoreTransaction.h"
 
@@ -15,6 +16,7 @@ namespace server {
 namespace {
 constexpr int kLoginExpired = -9993;
 constexpr int kGeneralError = -1;
+constexpr size_t kMaxNicknameBytes = 64;  // the client's nickname field
 
 // Login keys travel unescaped in the query, so they are made of letters and digits only.
 std::string NewLoginKey(std::mt19937& random) {
@@ -54,7 +56,8 @@ GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faul
       store_(store),
       town_(town),
       log_(log),
-      faults_(faults) {}
+      faults_(faults),
+      dailyCounts_(settings_.root) {}
 
 void GameServer::SetBaseAddresses(std::string http, std::string https) {
     std::lock_guard lock(mutex_);
@@ -140,9 +143,13 @@ int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, i
     if (memberNo <= 0) return TownStore::kSampleAccount;
     if (const std::optional<int64_t> known = town_.AccountOfMember(memberNo)) return *known;
     const int64_t account = town_.NewAccountNo();
+    // A nickname the client's field could not have sent (empty, or beyond its bytes) is not kept:
+    // the new town takes the sample's name instead.
     std::string nickname = JsonText(request.get(), "n");
-    if (nickname.empty()) nickname = JsonText(sample, "NICKNAME");
-    town_.Seed(account, memberNo, nickname, sample, written, NowSeconds());
+    if (nickname.empty() || nickname.size() > kMaxNicknameBytes) nickname = JsonText(sample, "NICKNAME");
+    Json town(cJSON_Duplicate(sample, 1));
+    for (GameDesk* desk : desks_) desk->PrepareNewTown(town.get());
+    town_.Seed(account, memberNo, nickname, town.get(), written, NowSeconds());
     return account;
 }
 
@@ -170,11 +177,13 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
         MoveCooldowns(data, written, now);
     } else {
         accountNo = LoginAccount(body, data, written);
+        dailyCounts_.Renew(town_, accountNo);
         town_.PutTown(accountNo, data);
         for (GameDesk* desk : desks_) desk->PutLogin(static_cast<int>(accountNo), data);
         for (GameDesk* desk : desks_) desk->PutLoginReply(static_cast<int>(accountNo), reply.get());
     }
     const std::string key = OpenSession(static_cast<int>(accountNo));
+    ActionScope::Adopt(key);
     for (GameDesk* desk : desks_) desk->NoteLogin(static_cast<int>(accountNo), reply.get());
     PutStatusOf(static_cast<int>(accountNo), data);
     cJSON_DeleteItemFromObjectCaseSensitive(data, "LOGIN_KEY");
@@ -190,18 +199,21 @@ std::string GameServer::LoginReply(const std::string& text, const std::string& b
 void GameServer::MoveCooldowns(cJSON* data, int64_t written, int64_t now) {
     static constexpr std::pair<const char*, const char*> kCooldownEnds[] = {
         {"FOBJECT", "SPREAD_LAB_COOLTIME"},
+        {"FOBJECT", "LAST_HARVEST"},
         {"DRAGON", "COOLTIME_MATING"},
+    };
+    const auto move = [written, now](cJSON* row, const char* field) {
+        const cJSON* end = cJSON_GetObjectItemCaseSensitive(row, field);
+        if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) return;
+        const double moved = end->valuedouble + static_cast<double>(now - written);
+        cJSON_DeleteItemFromObjectCaseSensitive(row, field);
+        PutNumber(row, field, moved);
     };
     for (const auto& [list, field] : kCooldownEnds) {
         cJSON* row = nullptr;
-        cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(data, list)) {
-            const cJSON* end = cJSON_GetObjectItemCaseSensitive(row, field);
-            if (!cJSON_IsNumber(end) || end->valuedouble <= static_cast<double>(written)) continue;
-            const double moved = end->valuedouble + static_cast<double>(now - written);
-            cJSON_DeleteItemFromObjectCaseSensitive(row, field);
-            PutNumber(row, field, moved);
-        }
+        cJSON_ArrayForEach(row, cJSON_GetObjectItemCaseSensitive(data, list)) move(row, field);
     }
+    move(cJSON_GetObjectItemCaseSensitive(data, "TOURNAMENT"), "END_DATE");
 }
 
 // What may have changed while the client was in the background, read from the store as the login
@@ -254,14 +266,18 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     TouchSession(fields);
     // The whole action is one transaction: what it answers is stored before the reply leaves, and
     // a refused or failed action (a status other than 0, or any statement of it failing) leaves the
-    // store as it was and is answered as failed. Without the store's lock nothing of it runs.
+    // store as it was, and the desks' memory too (ActionScope), and is answered as failed. Without
+    // the store's lock nothing of it runs. The action belongs to the session that signed it.
+    ActionScope scope(fields.count("k") ? fields.at("k") : "");
     StoreTransaction transaction(store_, category + "/" + action);
     if (transaction.Failed()) return StatusReply(kGeneralError);
+    dailyCounts_.Renew(town_, account);
     std::string reply = ActionReply(account, category, action, body, login);
     if (transaction.Failed()) return StatusReply(kGeneralError);
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
     if (!transaction.Commit()) return StatusReply(kGeneralError);
+    scope.Keep();
     return reply;
 }
 

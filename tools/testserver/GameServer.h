@@ -13,6 +13,7 @@
 
 #include "AccountLedger.h"
 #include "BillingDesk.h"
+#include "DailyCounters.h"
 #include "FaultPlan.h"
 #include "GameDesk.h"
 #include "HttpListener.h"
@@ -106,6 +107,7 @@ private:
     };
     bool Expired(const Session& session, int64_t now) const;
 
+    const DailyCounters dailyCounts_;  // renewed before each action of the account that signed it
     mutable std::mutex mutex_;
     std::map<std::string, Session> sessions_;  // login key -> its session
     std::mt19937 random_{std::random_device{}()};  // login keys; guarded by mutex_ like the sessions

@@ -9,6 +9,7 @@
 namespace server {
 namespace {
 constexpr int kInventoryRefused = -1;
+constexpr int kStoredNoRoom = -5;  // inven/place: the building does not fit where it was asked
 
 }  // namespace
 
@@ -32,9 +33,9 @@ std::string InventoryDesk::Use(int account, const cJSON* request) {
 
 std::string InventoryDesk::Place(int account, const cJSON* request) {
     const int objectId = JsonInt(request, "i");
-    if (!occupancy_.ObjectFits(town_.Store(), account, objectId, JsonInt(request, "x"), JsonInt(request, "y"),
-                               JsonInt(request, "d")))
-        return StatusOnlyReply(FieldOccupancy::kNoRoom);
+    if (!occupancy_.Fits(town_.Store(), account, objectId, JsonInt64(request, "x", -1), JsonInt64(request, "y", -1),
+                         JsonInt64(request, "d", -1)))
+        return StatusOnlyReply(kStoredNoRoom);
     if (!town_.AddInventory(account, RewardGrant::kFieldObjectKind, objectId, -1))
         return StatusOnlyReply(kInventoryRefused);
     const int64_t now = NowSeconds();

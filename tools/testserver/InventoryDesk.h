@@ -3,7 +3,8 @@
 // inven/use {"i","a1","a2"} takes one usable item out and applies its own effect, inven/place
 // {"i","x","y","d"} takes one stored building out and sets it on the field with a new number.
 // An item the inventory does not hold is refused (-1), a building that does not fit where it is
-// asked (a taken cell, locked land, off the grid) is refused (-9); either changes nothing.
+// asked (FieldOccupancy: a taken cell, locked land, off the grid, a direction other than 0 or 1) is
+// refused (-5, "no room here" to the client); either changes nothing.
 #include <string>
 
 #include "AccountLedger.h"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "DragonName.h"
 #include "RewardGrant.h"
 #include "ServerJson.h"
 
@@ -28,7 +29,7 @@ bool ItemEffects::ApplyToDragon(int account, const std::string& type, const cJSO
     cJSON_AddNumberToObject(effectData, "DRAGON_NO", static_cast<double>(dragonNo));
     if (type == "force_hatchling") return town_.MarkDragon(account, dragonNo, "CASH_ITEM_FORCE_HATCHLING", 1);
     const std::string name = JsonText(request, "a2");
-    if (!town_.RenameDragon(account, dragonNo, name)) return false;
+    if (!DragonName::Fits(name) || !town_.RenameDragon(account, dragonNo, name)) return false;
     cJSON_AddStringToObject(effectData, "DRAGON_NAME", name.c_str());
     return true;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "DragonName.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
 #include "StoreStatement.h"
@@ -15,6 +16,7 @@ namespace server {
 namespace {
 constexpr int kRefused = -1;  // no such egg or dragon, not ready, a price that is not the one
 constexpr int kShort = -9;    // lair/unlock and upgrade: the price is not held
+constexpr int kHatchlingNoRoom = -9;   // lair/place: no room for a dragon where it was asked
 // mating/request's refusals, as the client words them.
 constexpr int kOwnCannotMate = -1;
 constexpr int kPartnerCannotMate = -2;
@@ -120,6 +122,7 @@ LairDesk::LairDesk(const std::string& root, AccountLedger& ledger, TownStore& to
       town_(town),
       hatchery_(town.Store()),
       occupancy_(root),
+      dailyCounts_(root),
       sampleHatchery_(ReadFile(root + "/replies/lair_list.json")) {
     const CsvTable steps = CsvTable::Read(root + "/master_lair_expand.csv");
     for (size_t i = 0; i < steps.Rows(); ++i) {
@@ -222,10 +225,10 @@ std::string LairDesk::Place(int account, const cJSON* request) {
     const std::optional<HatcheryStore::Egg> egg = hatchery_.FindEgg(account, lairNo);
     const std::string name = JsonText(request, "m");
     const int64_t now = NowSeconds();
-    if (!egg || egg->completeTime > now || name.empty()) return StatusOnlyReply(kRefused);
-    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt(request, "x"), JsonInt(request, "y"),
-                               JsonInt(request, "d")))
-        return StatusOnlyReply(FieldOccupancy::kNoRoom);
+    if (!egg || egg->completeTime > now || !DragonName::Fits(name)) return StatusOnlyReply(kRefused);
+    if (!occupancy_.DragonFits(town_.Store(), account, JsonInt64(request, "x", -1), JsonInt64(request, "y", -1),
+                               JsonInt64(request, "d", -1)))
+        return StatusOnlyReply(kHatchlingNoRoom);
     const int64_t dragonNo =
         town_.AddDragon(account, name, egg->race, kHatchlingBall, egg->level, HatchlingExtra(*egg, now));
     if (dragonNo < 0 || !hatchery_.RemoveEgg(account, lairNo)) return StatusOnlyReply(kRefused);
@@ -274,6 +277,7 @@ std::string LairDesk::Mate(int account, const cJSON* request) {
     const Json own(town_.HoldsDragon(account, ownNo, false) ? town_.DragonRecord(account, ownNo) : nullptr);
     if (!own || JsonInt64(own.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kOwnCannotMate);
     if (JsonInt64(partner.get(), "COOLTIME_MATING", 0) > now) return StatusOnlyReply(kPartnerCannotMate);
+    dailyCounts_.Renew(town_, partnerAccount);
     const int64_t matingsLeft = town_.Value(partnerAccount, "REMAIN_MATING_CNT", visitMatings_);
     if (matingsLeft <= 0) return StatusOnlyReply(kNoMatingsLeft);
     const int free = Capacity(account) - hatchery_.CountEggs(account);

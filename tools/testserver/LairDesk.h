@@ -26,6 +26,7 @@
 #include "GameDesk.h"
 #include "HatcheryStore.h"
 #include "BuffBook.h"
+#include "DailyCounters.h"
 #include "FieldOccupancy.h"
 #include "TownStore.h"
 
@@ -58,6 +59,7 @@ private:
     HatcheryStore hatchery_;
     FieldOccupancy occupancy_;
     BuffBook buffs_;
+    const DailyCounters dailyCounts_;
     std::string sampleHatchery_;                      // the lair list fixture's text
     std::map<int, std::pair<int, int>> expandSteps_;  // step -> currency type, amount
     std::map<int, int> expandLairs_;                  // step -> lairs it adds

@@ -1,6 +1,7 @@
 #include "ServerJson.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,14 +137,18 @@ std::string JsonText(const cJSON* object, const char* key, const std::string& fa
 }
 
 int JsonInt(const cJSON* object, const char* key, int fallback) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
-    return cJSON_IsNumber(item) ? item->valueint : fallback;
+    const int64_t value = JsonInt64(object, key, INT64_MIN);
+    if (value == INT64_MIN || value < INT_MIN || value > INT_MAX) return fallback;
+    return static_cast<int>(value);
 }
 
 int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback) {
     const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, key);
     constexpr double kLimit = 9.0e18;  // within int64_t's range, whatever the rounding
     if (!cJSON_IsNumber(item) || !(item->valuedouble > -kLimit && item->valuedouble < kLimit)) return fallback;
+    // A fraction is no count, cell or number of the game's: refused like a number out of range,
+    // never cut to the integer below.
+    if (std::trunc(item->valuedouble) != item->valuedouble) return fallback;
     return static_cast<int64_t>(item->valuedouble);
 }
 

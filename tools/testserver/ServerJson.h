@@ -20,10 +20,11 @@ std::string ReadFile(const std::string& path);
 std::string PrintJson(const cJSON* node);
 // The text member, or fallback.
 std::string JsonText(const cJSON* object, const char* key, const std::string& fallback = "");
-// The number member as an int, or fallback.
+// The number member as an int, or fallback: also for a fraction and for a number beyond an int's
+// range, which are refused, never cut or wrapped.
 int JsonInt(const cJSON* object, const char* key, int fallback = -1);
-// The number member as a 64-bit integer (a time, an amount), or fallback; also for a number beyond
-// that range.
+// The number member as a 64-bit integer (a time, an amount), or fallback; also for a fraction and
+// for a number beyond that range.
 int64_t JsonInt64(const cJSON* object, const char* key, int64_t fallback);
 // Sets the number under the key of the object, replacing what was there; nothing for a null object.
 void PutNumber(cJSON* object, const char* key, double value);

@@ -5,20 +5,23 @@
 #include <iomanip>
 #include <sstream>
 
+#include "DragonName.h"
 #include "QuestCounter.h"
 #include "RewardGrant.h"
 #include "ServerCsv.h"
 #include "ServerJson.h"
+#include "TownEditStore.h"
 
 namespace server {
 namespace {
 constexpr int kRefusedRow = -1;     // no such row, not on sale, or sold out
 constexpr int kPlaceShort = -4;     // buynplace and buynplace_dragon: price not held
+constexpr int kPlaceNoRoom = -2;         // buynplace and buynplace_dragon: the spot is taken, locked or off the grid
+constexpr int kDragonSlotsFull = -9;      // buynplace_dragon: the town's dragons fill its slots (MAX_DRAGON)
 constexpr int kUseShort = -9;       // buynuse: price not held
 constexpr int kResaleRefused = -1;  // inven/sell: unknown object, bad count or a wrong amount
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kDragonKind = 0;
-constexpr int kLairObject = 1001;    // the lair a bought dragon stands on
 constexpr int kShopDragonBall = 7001;  // shop rows name no ball: the sample's first
 constexpr int kShopDragonCostumes = 10;
 
@@ -142,10 +145,9 @@ int64_t ShopDesk::Price(int account, const Row& row) const {
 }
 
 bool ShopDesk::Fits(int account, const std::string& action, const Row& row, const cJSON* request) const {
-    const int x = static_cast<int>(JsonInt64(request, "x", -1)), y = static_cast<int>(JsonInt64(request, "y", -1)),
-              dir = static_cast<int>(JsonInt64(request, "d", -1));
+    const int64_t x = JsonInt64(request, "x", -1), y = JsonInt64(request, "y", -1), dir = JsonInt64(request, "d", -1);
     if (action == "buynplace_dragon") return occupancy_.DragonFits(town_.Store(), account, x, y, dir);
-    return action != "buynplace" || occupancy_.ObjectFits(town_.Store(), account, row.objectId, x, y, dir);
+    return action != "buynplace" || occupancy_.Fits(town_.Store(), account, row.objectId, x, y, dir);
 }
 
 bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
@@ -189,15 +191,17 @@ bool ShopDesk::DeliverDragon(int account, const Row& row, const cJSON* request, 
     }
     cJSON_AddNumberToObject(extra.get(), "BIRTHDAY", static_cast<double>(now));
     cJSON_AddNumberToObject(extra.get(), "COOLTIME_MATING", 0);
-    const int64_t dragonNo =
-        town_.AddDragon(account, JsonText(request, "n"), race, kShopDragonBall, level, PrintJson(extra.get()));
+    const std::string name = JsonText(request, "n");
+    if (!DragonName::Fits(name)) return false;
+    const int64_t dragonNo = town_.AddDragon(account, name, race, kShopDragonBall, level, PrintJson(extra.get()));
     if (dragonNo < 0) return false;
-    const int64_t lairNo = town_.AddFieldObject(
-        account, kLairObject, dragonNo, static_cast<int>(JsonInt64(request, "x", -1)),
-        static_cast<int>(JsonInt64(request, "y", -1)), static_cast<int>(JsonInt64(request, "d", -1)));
-    if (lairNo < 0) return false;
+    // The dragon stands on a spot of its own, the 1 x 2 cells the field previewed and the
+    // occupancy checked, as a hatched or a stored dragon does.
+    const int64_t spotNo = town_.AddFieldObject(account, TownStore::kDragonSpotObject, dragonNo,
+                                                JsonInt(request, "x"), JsonInt(request, "y"), JsonInt(request, "d"));
+    if (spotNo < 0) return false;
     cJSON_AddItemToObject(data, "DRAGON_INFO", town_.DragonRecord(account, dragonNo));
-    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, lairNo));
+    cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, spotNo));
     return true;
 }
 
@@ -217,10 +221,9 @@ bool ShopDesk::Deliver(int account, const std::string& action, const Row& row, c
     if (action == "buynplace_dragon") return DeliverDragon(account, row, request, data);
     if (action == "buynuse") return DeliverItem(account, row, request, data);
     const int64_t now = NowSeconds();
-    const int64_t objectNo = town_.AddFieldObject(
-        account, row.objectId, -1, static_cast<int>(JsonInt64(request, "x", -1)),
-        static_cast<int>(JsonInt64(request, "y", -1)), static_cast<int>(JsonInt64(request, "d", -1)),
-        "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
+    const int64_t objectNo =
+        town_.AddFieldObject(account, row.objectId, -1, JsonInt(request, "x"), JsonInt(request, "y"),
+                             JsonInt(request, "d"), "{\"LAST_HARVEST\":" + std::to_string(now) + "}");
     if (objectNo < 0) return false;
     QuestCounter(town_.Store()).Count(account, "HaveItem", row.objectId);
     cJSON_AddItemToObject(data, "FOBJECT_INFO", town_.FieldObjectRecord(account, objectNo));
@@ -245,16 +248,16 @@ std::string ShopDesk::LimitList(int account) const {
 
 std::string ShopDesk::ResaleReply(int account, const std::string& body) {
     Json request = ParseJson(body);
-    const int64_t kind = JsonInt64(request.get(), "k", -1);
-    const int64_t item = JsonInt64(request.get(), "i", -1);
+    const int kind = JsonInt(request.get(), "k");
+    const int item = JsonInt(request.get(), "i");
     const int64_t count = JsonInt64(request.get(), "c", -1);
     const int64_t amount = JsonInt64(request.get(), "a", -1);
-    const auto price = resalePrices_.find(static_cast<int>(item));
+    const auto price = resalePrices_.find(item);
     // The client's total is only a claim: the desk pays its own price times the count, for objects
     // the inventory holds.
     if (kind != RewardGrant::kFieldObjectKind || price == resalePrices_.end() || count < 1 ||
         amount != price->second * count ||
-        !town_.AddInventory(account, RewardGrant::kFieldObjectKind, static_cast<int>(item), -count))
+        !town_.AddInventory(account, RewardGrant::kFieldObjectKind, item, -count))
         return StatusOnlyReply(kResaleRefused);
     ledger_.Spend(account, AccountLedger::kGoldCurrency, -amount);
     Json reply(cJSON_CreateObject());
@@ -267,14 +270,17 @@ std::string ShopDesk::ResaleReply(int account, const std::string& body) {
 
 std::string ShopDesk::BuyReply(int account, const std::string& action, const std::string& body) {
     Json request = ParseJson(body);
-    const int shopId = static_cast<int>(JsonInt64(request.get(), "s", -1));
+    const int shopId = JsonInt(request.get(), "s");
     const int64_t now = NowSeconds();
     if (action == "limit_list") return LimitList(account);
     const auto found = rows_.find(shopId);
     const Row* row = found == rows_.end() ? nullptr : &found->second;
     if (const int refusal = Refusal(action, row, account, shopId, now); refusal != 0)
         return StatusOnlyReply(refusal);
-    if (!Fits(account, action, *row, request.get())) return StatusOnlyReply(FieldOccupancy::kNoRoom);
+    if (action == "buynplace_dragon" &&
+        TownEditStore(town_.Store()).CountDragons(account, false) >= town_.Value(account, "MAX_DRAGON"))
+        return StatusOnlyReply(kDragonSlotsFull);
+    if (!Fits(account, action, *row, request.get())) return StatusOnlyReply(kPlaceNoRoom);
     const int64_t price = Price(account, *row);
     ledger_.Spend(account, row->currencyType, price);
     town_.AddPurchase(account, shopId, row->currencyType, price, now);

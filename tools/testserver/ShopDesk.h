@@ -5,9 +5,11 @@
 // the account must hold its price (which grows with the objects of its class the town holds,
 // standing or stored, and for gold dragon slots comes from their price table), and what an item
 // used at once grants must not take a currency past its cap. A purchase is charged, recorded and
-// delivered to the store: the building or the dragon and its lair with new numbers, the item's
-// effect, the currency or the slot. A building or dragon that does not fit where it is asked (a
-// taken cell, locked land, off the grid) is refused (-9) before anything is charged. shop/limit_list answers with the account's purchases of
+// delivered to the store: the building, or the dragon and the spot it stands on, with new numbers,
+// the item's effect, the currency or the slot. A dragon beyond the town's slots is refused (-9),
+// and a building or dragon that does not fit where it is asked (FieldOccupancy: a taken cell,
+// locked land, off the grid, a direction other than 0 or 1) is refused (-2), before anything is
+// charged. shop/limit_list answers with the account's purchases of
 // limited rows. inven/sell is paid from the field objects' resale prices (master_field_object.csv):
 // the request's amount "a" must be that price times the count "c" of the stored objects.
 #include <cstdint>

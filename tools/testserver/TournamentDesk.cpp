@@ -17,6 +17,7 @@ TournamentDesk::TournamentDesk(const std::string& root, GameStore& store, TownSt
     const Json login = ReadLoginFixture(root);
     const cJSON* sample = cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(login.get(), "D"), "TOURNAMENT");
     if (cJSON_IsObject(sample)) sampleRecord_ = PrintJson(sample);
+    sampleWritten_ = JsonInt64(login.get(), "T", 0);
     prizes_ = ReadFile(root + "/replies/tournament_finish.json");
 }
 
@@ -124,6 +125,23 @@ void TournamentDesk::NoteQueuedReply(int account, const std::string& /*category*
             ledger_.Spend(account, AccountLedger::kGoldCurrency, fee);
     }
     Keep(account, record);
+}
+
+void TournamentDesk::PutLogin(int account, cJSON* data) {
+    if (!cJSON_IsObject(cJSON_GetObjectItemCaseSensitive(data, "TOURNAMENT"))) return;
+    Json record = Record(account);
+    if (!record) return;
+    StoreStatement kept = store_.Query("SELECT 1 FROM tournament WHERE account_no = ?1");
+    if (!kept.Bind(1, account).Step()) {
+        // The sample's tournament runs as long after the town is first served as it did after the
+        // sample's stamp.
+        const int64_t end = JsonInt64(record.get(), "END_DATE", -1);
+        const int64_t now = NowSeconds();
+        if (end > sampleWritten_ && sampleWritten_ > 0)
+            PutNumber(record.get(), "END_DATE", static_cast<double>(end + now - sampleWritten_));
+    }
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "TOURNAMENT");
+    cJSON_AddItemToObject(data, "TOURNAMENT", record.release());
 }
 
 void TournamentDesk::NoteLogin(int account, const cJSON* reply) {

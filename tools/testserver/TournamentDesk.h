@@ -33,6 +33,9 @@ public:
                          const std::string& reply) override;
     // The record a login served (the store's, or the one a test queued) is the account's.
     void NoteLogin(int account, const cJSON* reply) override;
+    // The account's tournament as kept; the sample's, its end moved with the town's making, when
+    // none is kept yet.
+    void PutLogin(int account, cJSON* data) override;
 
 private:
     // The account's record; the sample's when the store holds none yet.
@@ -46,6 +49,7 @@ private:
     AccountLedger& ledger_;
     RewardGrant grant_;
     std::string sampleRecord_;  // the sample login's TOURNAMENT
+    int64_t sampleWritten_ = 0;  // the sample login's stamp ("T"), which its END_DATE is written against
     std::string prizes_;        // the sample finish: its REWARDS, E.TREASURE and NEW_TOURNAMENT
 };
 }  // namespace server

@@ -43,7 +43,7 @@ bool ParseNumber(const std::string& text, long long& value) {
 
 TownEditDesk::TownEditDesk(const std::string& root, const FieldMasterBook& book, AccountLedger& ledger,
                            TownStore& town)
-    : book_(book), ledger_(ledger), town_(town), edits_(town.Store()) {
+    : book_(book), ledger_(ledger), town_(town), edits_(town.Store()), occupancy_(root) {
     const CsvTable table = CsvTable::Read(root + "/master_field_object.csv");
     for (size_t i = 0; i < table.Rows(); ++i) {
         classes_[static_cast<int>(table.Int(i, "master_fobject_id"))] = {
@@ -115,7 +115,7 @@ std::string TownEditDesk::Sell(int account, int objectNo) {
     return PrintJson(reply.get());
 }
 
-bool TownEditDesk::Move(int account, const std::string& moves) {
+bool TownEditDesk::Move(int account, const std::string& moves, std::vector<int64_t>& moved) {
     for (const std::string& move : Pieces(moves, '|')) {
         const std::vector<std::string> parts = Pieces(move, ',');
         long long numbers[4] = {};
@@ -123,9 +123,27 @@ bool TownEditDesk::Move(int account, const std::string& moves) {
         for (size_t i = 0; i < 4; ++i) {
             if (!ParseNumber(parts[i], numbers[i])) return false;
         }
+        const Json object(town_.FieldObjectRecord(account, numbers[0]));
+        if (!object || !occupancy_.Movable(static_cast<int>(JsonInt64(object.get(), "MASTER_FOBJECT_ID", 0))))
+            return false;
+        // Off the grid or facing no direction the field knows: refused before any number is narrowed.
+        if (!FieldOccupancy::IsDirection(numbers[3]) || numbers[1] < 0 || numbers[2] < 0 ||
+            numbers[1] >= FieldOccupancy::kGridCells || numbers[2] >= FieldOccupancy::kGridCells)
+            return false;
         if (!edits_.MoveFieldObject(account, numbers[0], static_cast<int>(numbers[1]),
                                     static_cast<int>(numbers[2]), static_cast<int>(numbers[3])))
             return false;
+        moved.push_back(numbers[0]);
+    }
+    return true;
+}
+
+// The client moves and stores its objects one after another, each into the room the others leave
+// at the end: every moved object still on the field is judged against the town the batch leaves.
+bool TownEditDesk::StandFree(int account, const std::vector<int64_t>& moved) {
+    for (const int64_t objectNo : moved) {
+        const Json object(town_.FieldObjectRecord(account, objectNo));
+        if (object && !occupancy_.StandsFree(town_.Store(), account, objectNo)) return false;
     }
     return true;
 }
@@ -174,12 +192,17 @@ std::string TownEditDesk::Reply(int account, const std::string& category, const 
                                 const std::string& body, const std::string& /*fixture*/) {
     const Json request = ParseJson(body);
     if (category == "shop") return Sell(account, JsonInt(request.get(), "n"));
-    if (action == "move_batch")
-        return Move(account, JsonText(request.get(), "l")) ? StatusOnlyReply(0) : StatusOnlyReply(kOutOfStep);
+    std::vector<int64_t> moved;
+    if (action == "move_batch") {
+        return Move(account, JsonText(request.get(), "l"), moved) && StandFree(account, moved)
+                   ? StatusOnlyReply(0)
+                   : StatusOnlyReply(kOutOfStep);
+    }
     int64_t newMaster = -1;
-    if (!Move(account, JsonText(request.get(), "ml"))) return StatusOnlyReply(kOutOfStep);
+    if (!Move(account, JsonText(request.get(), "ml"), moved)) return StatusOnlyReply(kOutOfStep);
     if (const int status = Store(account, JsonText(request.get(), "il"), newMaster); status != 0)
         return StatusOnlyReply(status);
+    if (!StandFree(account, moved)) return StatusOnlyReply(kOutOfStep);
     Json reply(cJSON_CreateObject());
     cJSON_AddNumberToObject(reply.get(), "S", 0);
     cJSON* data = cJSON_AddObjectToObject(reply.get(), "D");

@@ -5,15 +5,19 @@
 //   of a "/not_sellable/" class and a building whose production still runs); any other object pays its class's resale price
 //   (master_field_object.csv: sell_currency_type, sell_currency_amount).
 // - field/move_batch {"l"} and field/edit_batch {"ml", "il"}: the moves ("no,x,y,d|...") set the
-//   objects' cells; the stored objects ("no|...") leave the field for the item inventory, and a
+//   objects' cells, each of which must then stand where the field would let it (FieldOccupancy:
+//   on the grid, on unlocked land, in its own room, facing 0 or 1; "/not_move/" objects stay);
+//   the stored objects ("no|...") leave the field for the item inventory, and a
 //   dragon's spot takes its dragon into the dragon inventory (while it has room and another
 //   dragon stays in the town; a stored master hands the title to the first dragon left).
 // A request naming an object the account does not hold changes nothing.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "AccountLedger.h"
+#include "FieldOccupancy.h"
 #include "FieldMasterBook.h"
 #include "GameDesk.h"
 #include "TownEditStore.h"
@@ -38,8 +42,11 @@ private:
     std::string Sell(int account, int objectNo);
     // The refusal of selling the object; 0 when it may go.
     int SaleRefusal(int account, const cJSON* object, int64_t dragonNo);
-    // Applies the moves of a "no,x,y,d|..." text; false when one names no object of the account.
-    bool Move(int account, const std::string& moves);
+    // Applies the moves of a "no,x,y,d|..." text, noting the moved objects; false when one names no
+    // object of the account, one that may not move, a cell off the grid or a direction but 0 or 1.
+    bool Move(int account, const std::string& moves, std::vector<int64_t>& moved);
+    // Whether each moved object still on the field stands where it may; false names a refusal.
+    bool StandFree(int account, const std::vector<int64_t>& moved);
     // Takes the objects of a "no|..." text off the field; a status other than 0 when one cannot go.
     int Store(int account, const std::string& stored, int64_t& newMaster);
     int StoreOne(int account, int64_t objectNo, int64_t& newMaster);
@@ -49,6 +56,7 @@ private:
     AccountLedger& ledger_;
     TownStore& town_;
     TownEditStore edits_;
+    const FieldOccupancy occupancy_;
     std::map<int, ObjectClass> classes_;  // master_fobject_id -> its row
     int maxStoredObjects_ = 99;           // MAX_ITEM_CNT_FIELD_OBJECT
 };

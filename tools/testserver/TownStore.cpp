@@ -13,19 +13,23 @@ constexpr const char* kAccountValues[] = {"MAX_DRAGON",           "DRAGON_SLOT_T
                                           "LAIR_EXPAND_STEP",     "MESSAGE_WALL_LAST_NO"};
 constexpr size_t kLevelSlot = 0;
 // The members of a seeded record that end a cool-down, stored in its "extra" text.
-constexpr const char* kFieldObjectCooldown = "SPREAD_LAB_COOLTIME";
+// (A production's start, "LAST_HARVEST", moves alike: one the sample starts after its stamp is
+// still running when the town is made.)
+constexpr std::initializer_list<const char*> kFieldObjectCooldowns = {"SPREAD_LAB_COOLTIME", "LAST_HARVEST"};
 constexpr const char* kDragonCooldown = "COOLTIME_MATING";
 
 // The record's members other than the columns', as JSON text; a cool-down end written against the
 // fixture's stamp moves with the time it is stored at, keeping its length (ends at or before the
 // stamp mean ready and stay).
-std::string Extra(const cJSON* record, std::initializer_list<const char*> columns, const char* cooldown,
-                  int64_t written, int64_t now) {
+std::string Extra(const cJSON* record, std::initializer_list<const char*> columns,
+                  std::initializer_list<const char*> cooldowns, int64_t written, int64_t now) {
     Json copy(cJSON_Duplicate(record, 1));
     for (const char* column : columns) cJSON_DeleteItemFromObjectCaseSensitive(copy.get(), column);
-    const cJSON* end = cJSON_GetObjectItemCaseSensitive(copy.get(), cooldown);
-    if (cJSON_IsNumber(end) && end->valuedouble > static_cast<double>(written))
-        PutNumber(copy.get(), cooldown, end->valuedouble + static_cast<double>(now - written));
+    for (const char* cooldown : cooldowns) {
+        const cJSON* end = cJSON_GetObjectItemCaseSensitive(copy.get(), cooldown);
+        if (cJSON_IsNumber(end) && end->valuedouble > static_cast<double>(written))
+            PutNumber(copy.get(), cooldown, end->valuedouble + static_cast<double>(now - written));
+    }
     return PrintJson(copy.get());
 }
 
@@ -182,7 +186,7 @@ void TownStore::SeedFieldObjects(int64_t account, const cJSON* list, int64_t wri
             .Bind(6, JsonInt64(object, "POS_Y", 0))
             .Bind(7, JsonInt64(object, "DIR", 0));
         insert.Bind(8, Extra(object, {"NO", "MASTER_FOBJECT_ID", "DRAGON_NO", "POS_X", "POS_Y", "DIR"},
-                             kFieldObjectCooldown, written, now));
+                             kFieldObjectCooldowns, written, now));
         insert.Run();
     }
     store_.NextNumber(account, "fobject", highest + 1);
@@ -195,7 +199,7 @@ void TownStore::SeedDragons(int64_t account, const cJSON* list, bool stored, int
         const int64_t number = JsonInt64(dragon, "NO", 0);
         highest = std::max(highest, number);
         const std::string extra = PricedDragonExtra(Extra(
-            dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"}, kDragonCooldown, written, now));
+            dragon, {"NO", "NAME", "RACE", "BALL_ID", "IS_MASTER", "LEVEL", "XP"}, {kDragonCooldown}, written, now));
         StoreStatement insert = store_.Query(
             "INSERT OR IGNORE INTO dragon (account_no, dragon_no, name, race, ball_id, is_master, level, xp, stored, "
             "extra) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
@@ -239,7 +243,8 @@ void TownStore::SeedFriends(const cJSON* list, const cJSON* names, const cJSON* 
 void TownStore::MoveSeededCooldowns(int64_t seededAt, int64_t now) {
     if (now <= seededAt) return;
     for (const auto& [table, member] :
-         {std::pair{"field_object", kFieldObjectCooldown}, std::pair{"dragon", kDragonCooldown}}) {
+         {std::pair{"field_object", "SPREAD_LAB_COOLTIME"}, std::pair{"field_object", "LAST_HARVEST"},
+          std::pair{"dragon", kDragonCooldown}}) {
         const std::string path = std::string("$.") + member;
         store_.Query("UPDATE " + std::string(table) + " SET extra = json_set(extra, ?1, json_extract(extra, ?1) + ?3) "
                      "WHERE json_extract(extra, ?1) > ?2")

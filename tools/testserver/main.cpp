@@ -33,6 +33,7 @@
 #include "DailyBonusDesk.h"
 #include "DataFolderLock.h"
 #include "DragonDesk.h"
+#include "EventPresentDesk.h"
 #include "FaultPlan.h"
 #include "FieldDesk.h"
 #include "ForkServer.h"
@@ -116,7 +117,7 @@ struct TestControls {
           ledger(town, levels),
           billing(root, ledger, store, town),
           shop(root, ledger, town),
-          dragons(ledger, town),
+          dragons(root, ledger, town),
           lairs(root, ledger, town),
           inventory(root, ledger, town),
           friends(root, ledger, store, town),
@@ -124,6 +125,7 @@ struct TestControls {
           gifts(root, ledger, store, town),
           spread(root, store, town, ledger),
           dailyBonus(ledger, store, town),
+          eventPresents(root, ledger, store, town),
           fieldBook(root),
           field(root, fieldBook, ledger, town, store),
           moneyTrees(fieldBook, ledger, town, store),
@@ -147,6 +149,7 @@ struct TestControls {
     server::GiftDesk gifts;
     server::SpreadDesk spread;
     server::DailyBonusDesk dailyBonus;
+    server::EventPresentDesk eventPresents;
     const server::FieldMasterBook fieldBook;
     server::FieldDesk field;
     server::MoneyTreeDesk moneyTrees;
@@ -489,6 +492,7 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
     game.AddDesk(&controls.dailyBonus);
+    game.AddDesk(&controls.eventPresents);
     game.AddDesk(&controls.field);
     game.AddDesk(&controls.moneyTrees);
     game.AddDesk(&controls.townEdit);

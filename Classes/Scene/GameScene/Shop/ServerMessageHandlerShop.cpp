@@ -47,7 +47,10 @@ constexpr const char* kTreasureScene = "TreasurePopup";
 constexpr StatusPopup kPlacePopups[] = {{-1, "ServerMessageHandlerShop.0000"},
                                         {-2, "ServerMessageHandlerShop.0001"},
                                         {-4, "ServerMessageHandlerShop.0002"}};
+// -2: the spot is not free for a dragon (the server judges it as the field does, so only a town out
+// of step meets it); the preview stays for another spot, as for a building.
 constexpr StatusPopup kDragonPopups[] = {{-1, "ServerMessageHandlerShop.0003"},
+                                         {-2, "ServerMessageHandlerDragon.0000"},
                                          {-4, "ServerMessageHandlerShop.0004"},
                                          {-9, "ServerMessageHandlerShop.0005"}};
 constexpr StatusPopup kUsePopups[] = {{-1, "ServerMessageHandlerShop.0016"},
