@@ -376,8 +376,7 @@ TEST(ServerPromises, ALoginKeyUnusedForLongerThanASessionMayIdleExpires) {
     StoreSession session{server};
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);
     EXPECT_EQ(session.Send("auth", "resume", "")->GetInt("S"), 0);
-    const int64_t used = static_cast<int64_t>(std::time(nullptr));
-    ASSERT_TRUE(SleepUntilTheServerClockPasses(used + 1));
+    ASSERT_GE(server.AdvanceClock(2), 0);
     EXPECT_EQ(session.Send("auth", "resume", "")->GetInt("S"), -9993);
 }
 
