@@ -268,6 +268,24 @@ protected:
     }
 };
 
+// The field's own taps follow the widgets' rule: a land pressed less than one double-tap interval
+// after the field came back on top (a screen over it closed) opens nothing; pressed later, it does.
+TEST_F(LockedLands, TheFieldTapsOnlyOnceItHasBeenBackOnTopForADoubleTapInterval) {
+    WaitOutEntryGuard();
+    for (const bool waited : {false, true}) {
+        SCOPED_TRACE(waited ? "after the interval" : "at once");
+        if (Field().RemoveChild(SceneMainField::kUnlockTilePanelName)) Field().selectedTileGroup = -1;
+        Show("Loading");
+        Hide("Loading");
+        const int64_t back = now;
+        if (waited) {
+            while (now < back + kDoubleTapIntervalMs) Step();
+        }
+        TapCell({3, 11});
+        EXPECT_EQ(Balloon() != nullptr, waited);
+    }
+}
+
 TEST_F(LockedLands, ATapOnALockedLandShowsTheBalloonOfItsState) {
     WaitOutEntryGuard();
     const struct {
