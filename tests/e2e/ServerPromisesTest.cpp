@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 constexpr int kFixtureCash = 50;  // the sample's cash before any credit
 constexpr int kRubyPack = 60;     // what town.ruby.60 credits
 constexpr int kStatusAlreadyCredited = -12;
-constexpr int kFriend = 20002;    // the account of the sample's friend Mira
+constexpr int kFriend = 20002;  // the account of the sample's friend Mira
 
 std::string Receipt(const std::string& order, const std::string& product) {
     return Base64Encode(LinuxPaymentStore::MakeReceipt(order, product));
@@ -388,13 +388,18 @@ TEST(ServerPromises, AKillCampaignWhoseLostRepliesAreSentAgainCreditsEveryOrderO
     std::mt19937 random(std::random_device{}());
     std::mutex mutex;
     std::map<std::string, int> accepted;  // order -> replies of 0
+    std::vector<std::string> acceptedInOrder;
     std::set<std::string> sent, unanswered;
     int next = 0;
-    // One order: a lost reply's order is sent again, taken out of the lost ones while it is under way.
+    // One order: a lost reply's order is sent again, taken out of the lost ones while it is under
+    // way; now and then an order credited before (perhaps before a kill) is sent once more.
     const auto pick = [&] {
         std::lock_guard lock(mutex);
         std::string order = "CAMPAIGN-" + std::to_string(next);
-        if (!unanswered.empty() && next % 3 == 0) order = unanswered.extract(unanswered.begin()).value();
+        if (!unanswered.empty() && next % 3 == 0)
+            order = unanswered.extract(unanswered.begin()).value();
+        else if (!acceptedInOrder.empty() && next % 5 == 1)
+            order = acceptedInOrder[next % acceptedInOrder.size()];
         ++next;
         sent.insert(order);
         return order;
@@ -405,13 +410,14 @@ TEST(ServerPromises, AKillCampaignWhoseLostRepliesAreSentAgainCreditsEveryOrderO
         if (!reply->HasKey("S")) {
             unanswered.insert(order);
         } else if (reply->GetInt("S") == 0) {
-            ++accepted[order];
+            if (++accepted[order] == 1) acceptedInOrder.push_back(order);
         } else {
             EXPECT_EQ(reply->GetInt("S"), kStatusAlreadyCredited) << order;
         }
     };
     for (int round = 0; round < 4; ++round) {
-        KillDuringWork(data.path, 3, std::chrono::milliseconds(std::uniform_int_distribution(50, 300)(random)),
+        KillDuringWork(data.path, 3,
+                       std::chrono::milliseconds(std::uniform_int_distribution(50, 300)(random)),
                        [&](const StoreSession& session, int, const std::atomic<bool>& stop) {
                            while (!stop) send(session, pick());
                        });

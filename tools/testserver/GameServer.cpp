@@ -254,13 +254,15 @@ std::string GameServer::OpenSession(int account) {
 std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // A key the server does not know (a session from before a restart) has no signer to check:
     // the client is told to log in again, whatever it asked.
-    if (!Signer(fields)) return StatusReply(kLoginExpired);
+    // Read once: a session may expire between two readings.
+    const std::optional<std::string> signer = Signer(fields);
+    if (!signer) return StatusReply(kLoginExpired);
     if (!signatureOk) return StatusReply(kGeneralError);
     const std::string category = fields.count("m") ? fields.at("m") : "";
     const std::string action = fields.count("f") ? fields.at("f") : "";
     if (!IsFlatName(category) || !IsFlatName(action)) return StatusReply(kGeneralError);
     const bool login = category == "auth" && (action == "login" || action == "relogin");
-    const int account = std::atoi(Signer(fields)->c_str());
+    const int account = std::atoi(signer->c_str());
     const auto bodyField = fields.find("j");
     const std::string body = bodyField == fields.end() ? "" : bodyField->second;
     TouchSession(fields);

@@ -23,7 +23,7 @@ GiftStore::Gift GiftRow(const StoreStatement& row) {
 }  // namespace
 
 void GiftStore::SeedGifts(int64_t account, int64_t now) {
-    if (town_.Value(account, kGiftsSeededMark, 0) != 0) return;
+    if (!town_.Exists(account) || town_.Value(account, kGiftsSeededMark, 0) != 0) return;
     town_.SetValue(account, kGiftsSeededMark, 1);
     SeedBox(account, kPresents, "inven_present_list.json", "PRESENTS", now);
     SeedBox(account, kFriendGifts, "inven_kakao_list.json", "KAKAO_INVENTORY", now);

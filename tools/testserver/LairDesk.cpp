@@ -160,7 +160,7 @@ void LairDesk::NoteLogin(int account, const cJSON* reply) {
 }
 
 void LairDesk::SeedHatchery(int account) {
-    if (town_.Value(account, kLairSeededMark) != 0) return;
+    if (!town_.Exists(account) || town_.Value(account, kLairSeededMark) != 0) return;
     const Json sample = ParseJson(sampleHatchery_);
     hatchery_.Seed(account, cJSON_GetObjectItemCaseSensitive(sample.get(), "D"), NowSeconds());
     town_.SetValue(account, kLairSeededMark, 1);

@@ -14,7 +14,7 @@ constexpr const char* kListKey = "RECEIPTABLE_MATING_DRAGONS";
 void MatingReceiptStore::SeedOnce(int64_t account, const cJSON* data) {
     // Data without the list (a resume reply's) has nothing to seed from and leaves it to the login.
     const cJSON* list = cJSON_GetObjectItemCaseSensitive(data, kListKey);
-    if (list == nullptr || town_.Value(account, kReceiptsSeededMark) != 0) return;
+    if (list == nullptr || !town_.Exists(account) || town_.Value(account, kReceiptsSeededMark) != 0) return;
     town_.SetValue(account, kReceiptsSeededMark, 1);
     const cJSON* row = nullptr;
     cJSON_ArrayForEach(row, list) {

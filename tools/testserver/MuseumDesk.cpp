@@ -172,7 +172,7 @@ std::vector<MuseumDesk::Dragon> MuseumDesk::StandingDragons(int account) {
 }
 
 void MuseumDesk::KeepSampleProgress(int account) {
-    if (town_.Value(account, kSampleKept, 0) != 0) return;
+    if (!town_.Exists(account) || town_.Value(account, kSampleKept, 0) != 0) return;
     for (const int museumId : sampleRewarded_) {
         store_
             .Query(

@@ -17,7 +17,7 @@ int64_t HighestNo(GameStore& store, int64_t owner) {
 }  // namespace
 
 void WallStore::SeedWall(int64_t owner, int64_t now) {
-    if (town_.Value(owner, kWallSeededMark, 0) != 0) return;
+    if (!town_.Exists(owner) || town_.Value(owner, kWallSeededMark, 0) != 0) return;
     town_.SetValue(owner, kWallSeededMark, 1);
     const Json listed = ParseJson(ReadFile(root_ + "/replies/msgwall_list.json"));
     const cJSON* data = cJSON_GetObjectItemCaseSensitive(listed.get(), "D");
