@@ -1,10 +1,13 @@
 #include "Platform/AnalyticsLog.h"
 
+#include <filesystem>
+
 #include <cjson/cJSON.h>
 
 #include <set>
 
 #include "App/FileUtil.h"
+#include "App/Log.h"
 #include "App/StringUtil.h"
 #include "Network/HttpClient.h"
 
@@ -44,10 +47,16 @@ void AnalyticsLog::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
     if (path_.empty()) path_ = GetCachesPath(kFileName);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > kMaxLines * (kMaxLineBytes + 1)) {
+        LogPrintf("Error : the analytics log is larger than it can be; it is started anew\n");
+        return;
+    }
     FileDataPtr file = LoadFileAtPath(path_);
     if (!file) return;
     for (std::string_view line : SplitText(file->view(), '\n')) {
-        if (!line.empty()) lines_.emplace_back(line);
+        if (!line.empty() && line.size() <= kMaxLineBytes) lines_.emplace_back(line);
     }
 }
 

@@ -15,6 +15,10 @@ public:
 
     static AnalyticsLog& Get();
     static constexpr size_t kMaxLines = 500;
+    // No report is longer: a longer line in the file is damage and is dropped when the log is read,
+    // and a file longer than the lines it may keep is not read at all (it is started anew), so a
+    // damaged file is never carried and rewritten whole at every report.
+    static constexpr size_t kMaxLineBytes = 16 * 1024;
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr const char* kRedacted = "[redacted]";
 

@@ -88,6 +88,26 @@ TEST_F(AnalyticsTest, EventDataAndRewardsAsTheCatalogueSays) {
     EXPECT_NE(lines[3].find("立即孵化龙蛋"), std::string::npos);
 }
 
+// A damaged log (one line of megabytes, or a file larger than the lines it may keep) is not carried
+// on: the long line is dropped, the oversized file started anew, and the next report writes a
+// small file.
+TEST_F(AnalyticsTest, AnOversizedLogIsNotCarriedOn) {
+    const std::string path = folders.Caches() + "/analytics.jsonl";
+    const std::string longLine(AnalyticsLog::kMaxLineBytes + 1, 'x');
+    const std::string kept = R"({"report":"kept"})";
+    for (const std::string& file : {kept + "\n" + longLine + "\n",
+                                    kept + "\n" + std::string(AnalyticsLog::kMaxLines * (AnalyticsLog::kMaxLineBytes + 1), 'y')}) {
+        TempFolders::Write(path, file);
+        AnalyticsLog::Get().SetPath(path);
+        TrackMissionBegin("next");
+        const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
+        EXPECT_LE(ReadWholeFile(path).size(), 2 * AnalyticsLog::kMaxLineBytes) << file.size();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("next"), std::string::npos);
+        EXPECT_EQ(lines.size(), file.size() < 100000 ? 2u : 1u) << "the kept line stays only in the readable file";
+    }
+}
+
 TEST_F(AnalyticsTest, TheLogKeepsItsNewestLines) {
     for (size_t i = 0; i < AnalyticsLog::kMaxLines + 5; ++i) TrackMissionBegin("任务：" + std::to_string(i));
     const std::vector<std::string> lines = AnalyticsLog::Get().Lines();
