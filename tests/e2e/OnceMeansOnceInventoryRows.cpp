@@ -72,8 +72,8 @@ std::vector<Row> InventoryRows() {
                     [](ScenarioDriver& game) {
                         return LeaveNextPlacement(game) && OpenInventory(game) && game.Tap("btn_sell_0") &&
                                game.WaitUntil([] { return GetSceneInventory()->sellMode == 1; }, 10) &&
-                               game.Tap(InventoryCellName(kStoredMine)) && game.WaitForScene("InventoryResellPopup") &&
-                               game.StepFrames(5);
+                               game.Tap(InventoryCellName(kStoredMine)) &&
+                               game.WaitForScene("InventoryResellPopup") && game.StepFrames(5);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_ok", form); },
                     [] { return TopIs("InventoryResellCompletePopup"); },
