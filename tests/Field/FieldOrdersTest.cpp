@@ -177,6 +177,7 @@ TEST_F(FieldOrders, AResearchSlotStartsEachDragonOnceAndNeverANobody) {
     DragonData& first = *dragon->second;
     DragonData& second = *(++dragon)->second;
     first.researchId = second.researchId = -1;
+    OwnTown().tournament.reset();  // the sample's tournament holds the first dragon
     OwnTown().gold = 10000;
     ResearchTrailTable::Get().AddBuilding(kGoldMineNo, 0);
     PropertyTree trail;

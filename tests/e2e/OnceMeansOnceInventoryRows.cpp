@@ -20,6 +20,10 @@ namespace {
 constexpr int32_t kEnergyPack = 3001;
 constexpr int32_t kStoredMine = 1002;
 
+// The stored mines held as their placement began: its reply takes one, and while more are held the
+// field goes on with the next one, so the answer is told by the count, not by the field's mode.
+int64_t minesAtPlacement = 0;
+
 int64_t Held(int32_t itemId) {
     const auto found = Own().items.find(itemId);
     return found == Own().items.end() || !found->second ? 0 : found->second->count;
@@ -30,6 +34,16 @@ bool OpenInventory(ScenarioDriver& game) {
 }
 
 bool TopIs(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
+
+// The placement row leaves the field placing the next stored mine, which is not what the next row
+// is about: that placement ends as a cancel would end it.
+bool LeaveNextPlacement(ScenarioDriver& game) {
+    SceneMainField& field = *GetSceneMainField();
+    if (field.fieldMode == kFieldMoveOne) field.EndPlacement();
+    // The HUD comes back with the field's normal mode.
+    return game.WaitUntil([&] { return game.FindWidget("InventoryPanel_MainField") != nullptr; }, 120) &&
+           game.StepFrames(5);
+}
 
 std::vector<Row> InventoryRows() {
     std::vector<Row> rows;
@@ -46,19 +60,20 @@ std::vector<Row> InventoryRows() {
                             !game.WaitForScene("MainField"))
                             return false;
                         SceneMainField& field = *GetSceneMainField();
+                        minesAtPlacement = Held(kStoredMine);
                         // The field ignores touches for half a second after it opens.
                         return game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30) &&
                                game.StepFrames(40);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapPlacementConfirmTwice(game, form); },
-                    [] { return TopIs("MainField") && GetSceneMainField()->fieldMode != kFieldMoveOne; },
+                    [] { return TopIs("MainField") && Held(kStoredMine) < minesAtPlacement; },
                     [] { return Held(kStoredMine); }, 1});
     rows.push_back({"btn_ok of the stored gold mines' resale", "InventoryResellPopup", "inven/sell",
                     [](ScenarioDriver& game) {
-                        return OpenInventory(game) && game.Tap("btn_sell_0") &&
+                        return LeaveNextPlacement(game) && OpenInventory(game) && game.Tap("btn_sell_0") &&
                                game.WaitUntil([] { return GetSceneInventory()->sellMode == 1; }, 10) &&
-                               game.Tap(InventoryCellName(kStoredMine)) && game.WaitForScene("InventoryResellPopup") &&
-                               game.StepFrames(5);
+                               game.Tap(InventoryCellName(kStoredMine)) &&
+                               game.WaitForScene("InventoryResellPopup") && game.StepFrames(5);
                     },
                     [](ScenarioDriver& game, DoubleTap form) { return TapWidgetTwice(game, "btn_ok", form); },
                     [] { return TopIs("InventoryResellCompletePopup"); },
