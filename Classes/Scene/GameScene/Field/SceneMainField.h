@@ -266,6 +266,7 @@ public:
     bool pressOnSelected = false;
     bool cameraResetPending = true;
     int64_t entryTimeMs = 0;
+    // The last accepted release, moved on while another scene is over the field; -1 when cleared.
     int64_t lastTouchTimeMs = -1;
     int32_t selectedTileGroup = -1;
     std::vector<uint32_t> leafObjects;
