@@ -23,6 +23,7 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
+#include "Network/HttpClient.h"
 #include "Network/NetworkUnit.h"
 #include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
@@ -271,6 +272,9 @@ void GameAppDelegate::Shutdown() {
     // Requests of this launch still queued or unanswered are not the next launch's: their replies
     // would reach screens of another session.
     NetworkUnit::Get().Clear();
+    // Nor are their transfers: a reply or failure still on its way would meet the next launch's
+    // packets, which start again from the same numbers.
+    HttpClient::Get().ForgetTransfers();
     RanchZeus::ResetTileSize();
 }
 

@@ -147,18 +147,57 @@ const Motion* MotionSprite::GetMotion(std::string_view name) const {
     return found != motions_.end() ? &found->second : nullptr;
 }
 
+namespace {
+// Where a piece is drawn: scale, rotation and mirroring all compose about its centre, which lies at
+// (centreX, centreY) from the foot point before the frame's own scale.
+struct PiecePlace {
+    float halfWidth;
+    float halfHeight;
+    float centreX;
+    float centreY;
+    float degrees;
+    bool mirrored;  // whether the piece's picture is drawn mirrored
+};
+
+PiecePlace PlaceOf(const FramePiece& piece, bool mirrored) {
+    const float halfWidth = piece.piece.GetWidth() * 0.5f;
+    const float halfHeight = piece.piece.GetHeight() * 0.5f;
+    const float centreX = piece.x + halfWidth * std::abs(piece.scaleX);
+    return {halfWidth,
+            halfHeight,
+            mirrored ? -centreX : centreX,
+            piece.y + halfHeight * std::abs(piece.scaleY),
+            mirrored ? -piece.angle : piece.angle,
+            piece.mirrored != mirrored};
+}
+}  // namespace
+
 void DrawMotionFrame(const MotionFrame& frame, int x, int y, float scale, bool mirrored) {
     for (const FramePiece& piece : frame.pieces) {
-        const float halfWidth = piece.piece.GetWidth() * 0.5f;
-        const float halfHeight = piece.piece.GetHeight() * 0.5f;
-        // Scale, rotation and mirroring all compose about the piece's centre.
-        float centreX = piece.x + halfWidth * std::abs(piece.scaleX);
-        const float centreY = piece.y + halfHeight * std::abs(piece.scaleY);
-        if (mirrored) {
-            centreX = -centreX;
-        }
-        piece.piece.DrawTransformed(x + centreX * scale, y + centreY * scale, halfWidth, halfHeight,
-                                    piece.scaleX * scale, piece.scaleY * scale,
-                                    mirrored ? -piece.angle : piece.angle, piece.mirrored != mirrored);
+        const PiecePlace place = PlaceOf(piece, mirrored);
+        piece.piece.DrawTransformed(x + place.centreX * scale, y + place.centreY * scale, place.halfWidth,
+                                    place.halfHeight, piece.scaleX * scale, piece.scaleY * scale, place.degrees,
+                                    place.mirrored);
     }
+}
+
+bool MotionFrameCovers(const MotionFrame& frame, float x, float y, float scale, bool mirrored) {
+    // The inverse of DrawMotionFrame: the point is taken back through each piece's rotation and
+    // scale about its centre into the piece's own pixels.
+    for (const FramePiece& piece : frame.pieces) {
+        const PiecePlace place = PlaceOf(piece, mirrored);
+        const float scaleX = piece.scaleX * scale;
+        const float scaleY = piece.scaleY * scale;
+        if (scaleX == 0.0f || scaleY == 0.0f) continue;
+        const float radians = place.degrees * static_cast<float>(M_PI) / 180.0f;
+        const float dx = x - place.centreX * scale;
+        const float dy = y - place.centreY * scale;
+        const float turnedX = dx * std::cos(radians) + dy * std::sin(radians);
+        const float turnedY = -dx * std::sin(radians) + dy * std::cos(radians);
+        if (piece.piece.CoversPixel(turnedX / scaleX + place.halfWidth, turnedY / scaleY + place.halfHeight,
+                                    place.mirrored)) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -89,3 +89,6 @@ using MotionSpritePtr = std::shared_ptr<const MotionSprite>;
 // Queues one frame with its foot point at (x, y), scaled about the foot point and mirrored
 // horizontally when asked.
 void DrawMotionFrame(const MotionFrame& frame, int x, int y, float scale = 1.0f, bool mirrored = false);
+// Whether DrawMotionFrame with the same scale and mirroring shows a pixel of some piece (alpha
+// above 0) at (x, y), a point relative to the foot point: what a tap on the drawn frame hits.
+bool MotionFrameCovers(const MotionFrame& frame, float x, float y, float scale = 1.0f, bool mirrored = false);

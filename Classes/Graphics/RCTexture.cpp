@@ -1,6 +1,7 @@
 #include "Graphics/RCTexture.h"
 
 #include <cmath>
+#include <span>
 
 IntPoint ApplyAnchor(IntPoint point, IntPoint size, int mode) {
     switch (mode) {
@@ -20,6 +21,21 @@ RC_TEXTURE::RC_TEXTURE(GlTexturePtr texture, const TexRect& rect, int width, int
 
 const RC_TEXTURE* RC_TEXTURE::GetPiece(uint16_t u, uint16_t v) const {
     return u == 0 && v == 0 ? this : nullptr;
+}
+
+bool RC_TEXTURE::CoversPixel(float x, float y, bool mirrored) const {
+    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(width_) && y < static_cast<float>(height_))) return false;
+    const std::span<const uint8_t> alpha = texture_ ? texture_->AlphaMask() : std::span<const uint8_t>{};
+    if (alpha.empty()) return true;
+    const float fx = x / static_cast<float>(width_);
+    const float fy = y / static_cast<float>(height_);
+    const float u = rect_.left + (rect_.right - rect_.left) * (mirrored ? 1.0f - fx : fx);
+    const float v = rect_.top + (rect_.bottom - rect_.top) * fy;
+    const int px = static_cast<int>(std::floor(u * static_cast<float>(texture_->Width())));
+    const int py = static_cast<int>(std::floor(v * static_cast<float>(texture_->Height())));
+    if (px < 0 || py < 0 || px >= texture_->Width() || py >= texture_->Height()) return false;
+    return alpha[static_cast<size_t>(py) * static_cast<size_t>(texture_->Width()) + static_cast<size_t>(px)] >=
+           kCoveringAlpha;
 }
 
 void RC_TEXTURE::Release() {

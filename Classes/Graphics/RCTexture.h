@@ -72,6 +72,13 @@ public:
                          float degrees, bool mirrored) const;
     // Queues the piece with arbitrary corners (top-left, top-right, bottom-right, bottom-left).
     void DrawCorners(const QuadCorners& corners, bool mirrored = false) const;
+    // The least alpha of a pixel that hides what lies under it: a fainter one (a shadow, a glow)
+    // lets the picture below show through.
+    static constexpr uint8_t kCoveringAlpha = 128;
+    // Whether the piece covers (x, y), in its own unscaled pixels from its top-left corner
+    // (mirrored: counted from the right edge): alpha of at least kCoveringAlpha there. A piece whose
+    // pixels are not in memory counts as solid inside its rectangle, so it stays tappable as drawn.
+    bool CoversPixel(float x, float y, bool mirrored = false) const;
 
 protected:
     GlTexturePtr texture_;

@@ -84,6 +84,15 @@ void SpriteLayers::Draw(std::string_view motion, int frame, int x, int y, float 
     }
 }
 
+bool SpriteLayers::Covers(std::string_view motion, int frame, int x, int y, float scale, bool mirrored) const {
+    for (const Motion* layer : MotionsOf(motion)) {
+        const MotionFrame* shown = FrameOf(layer, frame);
+        if (shown != nullptr && MotionFrameCovers(*shown, static_cast<float>(x), static_cast<float>(y), scale, mirrored))
+            return true;
+    }
+    return false;
+}
+
 SpriteRect SpriteLayers::GetFrameBounds(std::string_view motion, int frame) const {
     const LayerMotions& motions = MotionsOf(motion);
     if (frame == memoBoundsFrame_) return memoBounds_;

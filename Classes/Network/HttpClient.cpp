@@ -20,9 +20,18 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-// Lets a transfer end early when the client shuts down, instead of running to its timeout.
-int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+// What a running transfer checks to end early.
+struct TransferWatch {
+    const std::atomic<bool>* stopping;
+    const std::atomic<uint64_t>* generation;
+    uint64_t own;  // the generation of the transfer's request
+};
+
+// Lets a transfer end early when the client shuts down or forgets it, instead of running to its
+// timeout.
+int AbortWhenStopping(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* watch = static_cast<const TransferWatch*>(data);
+    return watch->stopping->load() || watch->generation->load() != watch->own ? 1 : 0;
 }
 
 struct CurlGlobal {
@@ -60,7 +69,7 @@ void HttpClient::SetCaFile(const std::string& path) {
 void HttpClient::Get(const std::string& url, int timeoutSeconds, Callback callback) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({url, timeoutSeconds, std::move(callback), {}, 0, {}, {}});
+        jobs_.push_back({generation_, url, timeoutSeconds, std::move(callback), {}, 0, {}, {}});
     }
     wake_.notify_all();
 }
@@ -69,7 +78,7 @@ void HttpClient::Download(const std::string& url, const std::string& path, LowSp
                           int64_t maxBytes, ProgressCallback progress, Callback callback) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({url, 0, std::move(callback), path, maxBytes, std::move(progress), lowSpeed});
+        jobs_.push_back({generation_, url, 0, std::move(callback), path, maxBytes, std::move(progress), lowSpeed});
     }
     wake_.notify_all();
 }
@@ -91,14 +100,14 @@ size_t HttpClient::WriteToFile(char* data, size_t size, size_t count, void* user
     // A note per 16 KiB keeps the main thread's queue short on large archives.
     if (sink->job->progress && sink->written - sink->reported >= 16 * 1024) {
         sink->reported = sink->written;
-        sink->client->QueueProgress(sink->job->progress, sink->written);
+        sink->client->QueueProgress(*sink->job, sink->written);
     }
     return bytes;
 }
 
-void HttpClient::QueueProgress(const ProgressCallback& progress, int64_t received) {
+void HttpClient::QueueProgress(const Job& job, int64_t received) {
     std::lock_guard lock(mutex_);
-    done_.push_back({{}, {}, [progress, received] { progress(received); }});
+    done_.push_back({job.generation, {}, {}, [progress = job.progress, received] { progress(received); }});
 }
 
 int HttpClient::DeliverResults() {
@@ -107,13 +116,29 @@ int HttpClient::DeliverResults() {
         std::lock_guard lock(mutex_);
         finished.swap(done_);
     }
+    int ran = 0;
     for (Done& done : finished) {
+        // Made before the last ForgetTransfers: dropped, its callback let go on this thread.
+        if (done.generation != generation_) continue;
+        ++ran;
         if (done.progress)
             done.progress();
         else if (done.callback)
             done.callback(done.result);
     }
-    return static_cast<int>(finished.size());
+    return ran;
+}
+
+void HttpClient::ForgetTransfers() {
+    std::deque<Job> queued;
+    std::vector<Done> finished;
+    {
+        std::lock_guard lock(mutex_);
+        ++generation_;
+        queued.swap(jobs_);
+        finished.swap(done_);
+    }
+    // Their callbacks go here, on the main thread, outside the lock.
 }
 
 bool HttpClient::Busy() const {
@@ -139,7 +164,7 @@ void HttpClient::WorkerLoop() {
         HttpResult result = Perform(curl.get(), job);
         lock.lock();
         --running_;
-        done_.push_back({std::move(result), std::move(job.callback), {}});
+        done_.push_back({job.generation, std::move(result), std::move(job.callback), {}});
         wake_.notify_all();
     }
 }
@@ -189,7 +214,8 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
     if (!caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &abortTransfers_);
+    TransferWatch watch{&abortTransfers_, &generation_, job.generation};
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
     const CURLcode code = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
@@ -205,7 +231,7 @@ HttpResult HttpClient::Perform(void* handle, const Job& job) {
         result.errorText = "cannot write the download file";
     } else {
         if (file && job.progress && sink.written != sink.reported) {
-            QueueProgress(job.progress, sink.written);
+            QueueProgress(job, sink.written);
         }
         result.ok = true;
         return result;

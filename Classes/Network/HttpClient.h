@@ -49,12 +49,16 @@ public:
     bool Busy() const;
     // Blocks until a finished request waits for DeliverResults, or the time is up (tools, tests).
     bool WaitForResults(int timeoutMs) const;
+    // Forgets every request made so far: queued ones never start, a running one is cut short, and
+    // no callback of any of them runs. Main thread (a launch ends: its replies are nobody's now).
+    void ForgetTransfers();
 
     // Largest accepted response body; a larger body fails the request.
     static constexpr size_t kMaxBodySize = 64u * 1024u * 1024u;
 
 private:
     struct Job {
+        uint64_t generation = 0;  // the ForgetTransfers count when the request was made
         std::string url;
         int timeoutSeconds;  // whole transfer, for requests kept in memory
         Callback callback;
@@ -64,13 +68,14 @@ private:
         LowSpeedLimit lowSpeed;  // downloads
     };
     struct Done {
+        uint64_t generation = 0;
         HttpResult result;
         Callback callback;
         std::function<void()> progress;  // set for a progress note instead of an outcome
     };
     struct FileSink;
     static size_t WriteToFile(char* data, size_t size, size_t count, void* user);
-    void QueueProgress(const ProgressCallback& progress, int64_t received);
+    void QueueProgress(const Job& job, int64_t received);
 
     void WorkerLoop();
     // One request on the worker's handle, which keeps its connections open for the next one.
@@ -83,6 +88,7 @@ private:
     int running_ = 0;
     bool stopping_ = false;
     mutable std::atomic<bool> abortTransfers_{false};
+    std::atomic<uint64_t> generation_{0};
     std::string caFile_;
     std::thread worker_;
 };

@@ -3,6 +3,7 @@
 #include "App/Log.h"
 #include "UI/SceneCommonAlert.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 
 NetworkServices& NetworkServices::Get() {
     static NetworkServices services;
@@ -54,6 +55,10 @@ void ReportAnalytics(const std::string& name, const AnalyticsParams& params) {
 
 void PlatformLogout() {
     if (S().platformLogout) S().platformLogout();
+}
+
+void DropQuestions() {
+    if (ScenePopup* popup = SceneManager::Get().GetScenePopup()) popup->DropQuestions();
 }
 
 // Before the patch machinery reports its versions, both read 0.

@@ -44,6 +44,8 @@ void ShowOkPopup(const std::string& message, const std::string& button, const st
 void ShowCommonAlert(const std::string& text);
 void ReportAnalytics(const std::string& name, const AnalyticsParams& params);
 void PlatformLogout();
+// The session is over: its questions go, shown or waiting, before anything tells the player so.
+void DropQuestions();
 uint64_t CurrentVersions();
 }  // namespace Net
 

@@ -35,6 +35,8 @@ void ReactToServerStatus(int32_t status, PropertyTree& reply) {
     } else if (status == QuitMaintenance) {
         TitlePopup(8, "QuitApplication");
     } else if (status == LoginExpired) {
+        // A question of the expired session must not stay in front of this notice, nor send.
+        Net::DropQuestions();
         TitlePopup(6, "SessionExpireRelogin");
     } else if (status == PlatformLogoutA || status == PlatformLogoutB) {
         Net::PlatformLogout();

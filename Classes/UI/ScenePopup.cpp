@@ -50,6 +50,25 @@ void ScenePopup::Enqueue(PopupRequest request) {
     if (pending_.size() == 1) SceneManager::Get().OpenScene(kName);
 }
 
+void ScenePopup::DropQuestions() {
+    const auto asks = [](const PopupRequest& request) {
+        return std::any_of(request.buttons.begin(), request.buttons.end(),
+                           [](const PopupButton& button) { return !button.command.empty(); });
+    };
+    if (pending_.empty()) return;
+    const bool shownAsks = IsShown() && !answered_ && asks(pending_.front());
+    if (shownAsks) {
+        answered_ = true;
+        pending_.pop_front();
+        SceneManager::Get().CloseScene(kName);
+    }
+    const size_t before = pending_.size();
+    std::erase_if(pending_, asks);
+    if (shownAsks || before != pending_.size())
+        LogPrintf("Popup: questions of an ended session dropped\n");
+    if (shownAsks && !pending_.empty()) SceneManager::Get().OpenScene(kName);
+}
+
 void ScenePopup::OnInit() {
     answered_ = false;
     if (pending_.empty()) {

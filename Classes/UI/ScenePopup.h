@@ -14,6 +14,9 @@ public:
     ScenePopup();
 
     void Enqueue(PopupRequest request);
+    // The session that asked is over: every question (a box whose button answers a scene) goes,
+    // shown or waiting, so none can send a request of that session; notices stay.
+    void DropQuestions();
     size_t PendingCount() const { return pending_.size(); }
     // The request on show (or about to be); null when none waits.
     const PopupRequest* Current() const { return pending_.empty() ? nullptr : &pending_.front(); }

@@ -109,6 +109,13 @@ void Sprite::ReportEnd() {
 
 void Sprite::Draw(UIPoint offset) { DrawAt(offset.x + GetPosition().x, offset.y + GetPosition().y, 1.0f); }
 
+bool Sprite::Contains(UIPoint point) const {
+    if (!IsRender() || motion_.frameCount <= 0) return false;
+    const UIPoint foot = GetAbsolutePosition();
+    return layers_.Covers(motion_.name, static_cast<int>(frame_), point.x - foot.x, point.y - foot.y, 1.0f,
+                          IsFlipX());
+}
+
 void Sprite::DrawAt(int32_t x, int32_t y, float scale) {
     if (!IsRender() || motion_.frameCount <= 0) return;
     ScopedDrawColor tint(UIDrawing::ToRgba(GetColor()));

@@ -64,6 +64,8 @@ public:
     void Draw(UIPoint offset) override;
     // Draws with the foot point at (x, y), scaled.
     void DrawAt(int32_t x, int32_t y, float scale);
+    // Exact: true where the shown frame, drawn at the sprite's place, has a pixel (not its box).
+    bool Contains(UIPoint point) const override;
 
 private:
     void RestartClock();

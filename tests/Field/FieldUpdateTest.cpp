@@ -107,6 +107,18 @@ TEST_F(FieldUpdate, NoScreenshotModeUnderAnotherSceneOrInAFriendsTown) {
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
 }
 
+// Time under another screen is not idle: the wait starts again when the field is alone once more.
+TEST_F(FieldUpdate, IdleTimeStartsAnewWhenTheFieldIsTheOneSceneAgain) {
+    Touch();
+    Open("ShopCatalog");
+    StepFor(12000);
+    SceneManager::Get().CloseScene("ShopCatalog", true);
+    StepFor(9984);
+    EXPECT_EQ(Field().fieldMode, kFieldNormal) << "the HUD stays for the whole wait";
+    StepFor(32);
+    EXPECT_EQ(Field().fieldMode, kFieldScreenshot);
+}
+
 TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForTheFirstBuilding) {
     GameStateManager::Get().questProgress[20006] = {0, 0};
     PendingPlacement order;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Graphics/Camera.h"
+#include "Graphics/MotionSprite.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/RCTexture.h"
@@ -256,6 +257,45 @@ TEST_F(DrawingTest, ReleasedTextureQueuesNothingAndReloads) {
     red->Draw(0, 0);
     const RgbaImage frame = GlTestContext::ReadFrame();
     EXPECT_EQ(GlTestContext::PixelAt(frame, 4, 4), kRed);
+}
+
+// A tap hits a sprite's frame where a pixel of it is drawn: the hit test agrees with the picture
+// for plain, scaled, turned and mirrored pieces, with the whole frame mirrored or not, and the
+// transparent part of a piece inside the frame's box is no hit.
+TEST_F(DrawingTest, AMotionFrameIsHitWhereItsPixelsAreDrawn) {
+    RgbaImage half = SolidImage(24, 16, kRed);
+    for (int y = 0; y < 16; ++y) std::fill_n(half.Row(y) + 12 * 4, 12 * 4, uint8_t{0});  // right half clear
+    WritePng(folders_.Bundle(), "half.png", half);
+    const RC_TEXTURE* piece = TextureManager::LoadImageTexture("half.png");
+    ASSERT_NE(piece, nullptr);
+    MotionFrame shown;
+    shown.pieces = {{*piece, -60, -50}, {*piece, -10, -60, 2.0f, 1.5f}, {*piece, -50, 0, 1.0f, 1.0f, 90.0f},
+                    {*piece, 20, 10, 1.0f, 1.0f, 0.0f, true}, {*piece, 10, 40, 1.5f, 1.0f, 30.0f, true}};
+    constexpr int kFootX = 160, kFootY = 120;
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
+        GlTestContext::ClearFrame(kBlack);
+        GetUICamera().ApplyProjection();
+        DrawMotionFrame(shown, kFootX, kFootY, 1.0f, mirrored);
+        FlushQuadBatch();
+        const RgbaImage frame = GlTestContext::ReadFrame();
+        int drawn = 0, disagree = 0;
+        for (int y = 40; y < 200; ++y) {
+            for (int x = 60; x < 260; ++x) {
+                const bool red = GlTestContext::PixelAt(frame, x, y) != kBlack;
+                const bool hit = MotionFrameCovers(shown, x + 0.5f - kFootX, y + 0.5f - kFootY, 1.0f, mirrored);
+                drawn += red ? 1 : 0;
+                disagree += red != hit ? 1 : 0;
+            }
+        }
+        ASSERT_GT(drawn, 1000);
+        // Only pixels on an edge may fall either way.
+        EXPECT_LT(disagree, drawn / 20) << drawn << " drawn";
+        // The clear half of the plain piece lies inside the frame's box but shows nothing.
+        const float clearX = mirrored ? 60.0f - 18.0f : -60.0f + 18.0f;
+        EXPECT_FALSE(MotionFrameCovers(shown, clearX, -42.0f, 1.0f, mirrored));
+        EXPECT_TRUE(MotionFrameCovers(shown, mirrored ? 60.0f - 6.0f : -60.0f + 6.0f, -42.0f, 1.0f, mirrored));
+    }
 }
 
 }  // namespace

@@ -148,6 +148,41 @@ TEST_F(PopupTest, ReplacingTheStackDropsTheShownMessageOnly) {
     EXPECT_EQ(TextOf("txt_message"), "Two");
 }
 
+// A session that ends takes its questions along, the one on show and those waiting; its notices
+// and what comes after stay, and a tap where the question's yes was answers nothing of it.
+TEST_F(PopupTest, DroppingQuestionsKeepsTheNoticesInTheirOrder) {
+    manager().ShowPopup("Unlock for 3,000?", "Yes", "Field", "Unlock_100", "", "No", "Field", "Keep", "");
+    manager().ShowOkPopup("Saved", "OK", "", "");
+    manager().ShowPopup("Hang 20?", "Yes", "Field", "Hang_0", "", "No", "", "", "");
+    Frame();
+    ASSERT_EQ(TextOf("txt_message"), "Unlock for 3,000?");
+
+    popup().DropQuestions();
+    manager().ShowOkPopup("Session expired", "OK", "Field", "Relogin");
+    Frame();
+    Frame();
+    ASSERT_EQ(manager().GetSceneNameFromTop(0), "Popup");
+    EXPECT_EQ(TextOf("txt_message"), "Saved");
+    ASSERT_EQ(popup().PendingCount(), 2u);
+    EXPECT_EQ(popup().Pending().back().message, "Session expired");
+    Click(kLeft);
+    Click(kSingle);
+    Frame();
+    EXPECT_EQ(TextOf("txt_message"), "Session expired");
+    Click(kLeft);
+    Click(kSingle);
+    Frame();
+    EXPECT_EQ(Recording("Field")->commands, (Names{"Relogin"})) << "nothing of the dropped questions answers";
+    EXPECT_FALSE(manager().IsOnStack("Popup"));
+
+    manager().ShowPopup("Buy?", "Yes", "Field", "Buy_7", "", "No", "", "", "");
+    popup().DropQuestions();  // asked, not yet on show
+    Frame();
+    Frame();
+    EXPECT_EQ(popup().PendingCount(), 0u);
+    EXPECT_FALSE(manager().IsOnStack("Popup"));
+}
+
 TEST_F(PopupTest, MissingLayoutNeverLeavesABlockingPopup) {
     manager().ShowTransferOkPopup("No layout for this one", "OK", "Field", "X");
     Frame();

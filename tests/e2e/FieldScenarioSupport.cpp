@@ -182,6 +182,30 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
     return false;
 }
 
+bool LockedLandPointInView(UIPoint& at) {
+    const SceneMainField* field = GetSceneMainField();
+    if (field == nullptr) return false;
+    // Clear of the HUD's bars; every point within 20 pixels shows the same land and no object.
+    for (int32_t y = 180; y <= 440; y += 10) {
+        for (int32_t x = 160; x <= 800; x += 10) {
+            bool clear = true;
+            int32_t land = -1;
+            for (const UIPoint d : {UIPoint{0, 0}, UIPoint{-20, 0}, UIPoint{20, 0}, UIPoint{0, -20}, UIPoint{0, 20}}) {
+                const IntPoint onField = GetFieldCamera().ScreenToWorld({x + d.x, y + d.y});
+                const UIPoint world{onField.x, onField.y};
+                const int32_t key = field->LockedTileGroupAt(world);
+                clear = clear && key != -1 && (land == -1 || key == land) &&
+                        field->objects.PickObjectAt(world) == kNoObjectId;
+                land = key;
+            }
+            if (!clear) continue;
+            at = {x, y};
+            return true;
+        }
+    }
+    return false;
+}
+
 const ServerLogEntry* LastRequest(const std::vector<ServerLogEntry>& log, const std::string& action) {
     for (auto it = log.rbegin(); it != log.rend(); ++it) {
         if (it->Action() == action) return &*it;
@@ -323,7 +347,8 @@ bool BackToField(ScenarioDriver& game) {
                                    // A question's "later", the wall, the gift box, the friend screen, the museum.
                                    "Button_Popup_1", "CloseButton_MessageWall", "CloseButton_KakaoFriend",
                                    "ExitButton_MuseumList", "CloseButton_RubyGiftMessage", "CloseButton_RubyGiftList",
-                                   "CancelButton_ShopDragonSelect"}) {
+                                   "CancelButton_ShopDragonSelect",
+                                   "CloseButton_MoneyTreeBoard"}) {
             if (tapped) break;
             if (game.FindWidget(button) != nullptr) {
                 tapped = game.Tap(button);

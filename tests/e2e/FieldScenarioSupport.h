@@ -50,6 +50,9 @@ bool ReachTownEdit(ScenarioDriver& game);
 // around it);
 // false when the field would pick another object, or answer a locked land, there.
 bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at);
+// A screen point well inside the window where the field shows a locked land of the own town with
+// nothing of the town drawn on it (nor near it); false when none is in view.
+bool LockedLandPointInView(UIPoint& at);
 // Taps the named button of the edit panel hung on the object, where the field draws it, `times`
 // times at the same point (a second tap comes while the first one's request is out); false when
 // the panel or a shown button of that name is missing.

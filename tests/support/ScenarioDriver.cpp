@@ -452,19 +452,25 @@ std::string ScenarioDriver::SaveShot(const std::string& name) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = folder + "/" + (name.empty() ? CurrentTestName() : name) + ".png";
-    // The presented frame is gone after the swap: the stack draws once more into the back buffer.
-    QuadBatch::Get().SetRasterizing(true);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (const auto& draw = EngineHooks::Get().drawScenes) draw();
-    FinishFrameDrawing();
-    const RgbaImage frame = ReadFramebufferPixels(ScreenWidth(), ScreenHeight());
-    QuadBatch::Get().SetRasterizing(false);
+    const RgbaImage frame = DrawnFrame();
     if (frame.Empty() || !SaveImagePng(frame, path)) {
         ADD_FAILURE() << "could not write " << path;
         return {};
     }
     WriteShotScreens(folder, path);
     return path;
+}
+
+RgbaImage ScenarioDriver::DrawnFrame() {
+    if (!started_) return {};
+    // The presented frame is gone after the swap: the stack draws once more into the back buffer.
+    QuadBatch::Get().SetRasterizing(true);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (const auto& draw = EngineHooks::Get().drawScenes) draw();
+    FinishFrameDrawing();
+    RgbaImage frame = ReadFramebufferPixels(ScreenWidth(), ScreenHeight());
+    QuadBatch::Get().SetRasterizing(false);
+    return frame;
 }
 
 void ScenarioDriver::WriteShotScreens(const std::string& folder, const std::string& shotPath) {

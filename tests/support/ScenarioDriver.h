@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Graphics/RgbaImage.h"
 #include "UI/UIGeometry.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -128,6 +129,8 @@ public:
     // "<Suite>.<Test>" of the running test when empty. Returns the file's path, "" on failure.
     // Beside it, "<name>.scene" names the top screen, and "registered-screens.txt" the screens.
     std::string SaveShot(const std::string& name = {});
+    // The scene stack drawn once more, as SaveShot takes it, without writing it (empty on failure).
+    RgbaImage DrawnFrame();
 
 private:
     static void WriteShotScreens(const std::string& folder, const std::string& shotPath);

@@ -1,5 +1,6 @@
 #include "Scene/GameScene/FeatureAccountHooks.h"
 
+#include "Network/NetworkServices.h"
 #include "Platform/PlatformLoginParts.h"
 #include "Scene/GameScene/Field/FieldAccountHooks.h"
 #include "Scene/GameScene/Friends/FriendsAccountHooks.h"
@@ -7,6 +8,7 @@
 #include "Scene/GameScene/Quest/QuestAccountHooks.h"
 #include "Scene/GameScene/Shop/ShopAccountHooks.h"
 #include "Scene/GameScene/Startup/TitleAccountHooks.h"
+#include "State/AccountReset.h"
 
 void RegisterFeatureAccountHooks() {
     // A second start-up in the process (tests) keeps the hooks of the first.
@@ -20,4 +22,6 @@ void RegisterFeatureAccountHooks() {
     RegisterQuestAccountHooks();
     RegisterGiftsAccountHooks();
     RegisterFriendsAccountHooks();
+    // A question the old account was asked would send a request of a session that has ended.
+    AddAccountStateForgetter(Net::DropQuestions);
 }

@@ -266,6 +266,7 @@ public:
     bool pressOnSelected = false;
     bool cameraResetPending = true;
     int64_t entryTimeMs = 0;
+    // The last accepted release, moved on while another scene is over the field; -1 when cleared.
     int64_t lastTouchTimeMs = -1;
     int32_t selectedTileGroup = -1;
     std::vector<uint32_t> leafObjects;
@@ -419,8 +420,13 @@ public:
     // when the tap goes on to the object under it.
     bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
     // The locked tile group of the own town under the field point, which a tap there answers
-    // before any object; -1 for open land, no group, or a friend's town.
+    // unless an object of the open town is drawn there; -1 for open land, no group, or a friend's town.
     int32_t LockedTileGroupAt(UIPoint field) const;
+    // The same for the grid cell.
+    int32_t LockedTileGroupOfCell(GridCell cell) const;
+    // Whether a tap at the field point goes to the tapped object before the land there: the object
+    // stands on open land and is drawn at the point (its picture, or its balloon took the touch).
+    bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field) const;
     // Requests of the building and dragon menus. Each sends nothing while the same request is
     // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
     // transfer unlocks are of the own building whose number their question names (the tap on the

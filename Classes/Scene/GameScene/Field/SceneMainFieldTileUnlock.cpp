@@ -49,14 +49,22 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
 
 }  // namespace
 
-int32_t SceneMainField::LockedTileGroupAt(UIPoint field) const {
+int32_t SceneMainField::LockedTileGroupAt(UIPoint field) const { return LockedTileGroupOfCell(ScreenToGrid(field)); }
+
+int32_t SceneMainField::LockedTileGroupOfCell(GridCell cell) const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* shown = state.GetCurrentTown();
-    const GridCell cell = ScreenToGrid(field);
     const int32_t key = cell.x < 0 || cell.y < 0 ? -1 : TileGroupIdOfCell(cell.x, cell.y);
     const TileGroupMasterRecord* row = key == -1 ? nullptr : FindMasterRow(&DataManager::tileGroups, key);
     if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0) return -1;
     return key;
+}
+
+bool SceneMainField::TapsObjectBeforeLand(uint32_t tapped, UIPoint field) const {
+    const RanchOnTileObjectInstance* object = objects.GetObjectById(tapped);
+    if (object == nullptr || LockedTileGroupOfCell(object->cell) != -1) return false;
+    // A finger only near a picture, on nothing drawn, is on the land.
+    return releaseHitChild || object->HitTestImage(field, false) || object->HitTestImage(field, true);
 }
 
 bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {

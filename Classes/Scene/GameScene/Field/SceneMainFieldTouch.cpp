@@ -209,7 +209,10 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
     }
     if (fieldMode == kFieldMoveOne || dragging) return;
     CloseWhatTheTapLeaves(tapped);
-    if (TapLockedTileGroup(ToField(screen), hud, tapped)) return;
+    // What is drawn under the finger takes the tap: an object of the open town before the locked
+    // land its picture covers. The land's own sign stands on the land and still asks about it.
+    const UIPoint field = ToField(screen);
+    if (!TapsObjectBeforeLand(tapped, field) && TapLockedTileGroup(field, hud, tapped)) return;
     TapObject(tapped);
 }
 

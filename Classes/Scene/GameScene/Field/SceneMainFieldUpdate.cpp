@@ -47,6 +47,9 @@ void StartPendingPlacement(SceneMainField& field) {
 }
 
 void UpdateScreenshotMode(SceneMainField& field) {
+    // Idle time counts only while the field is the one scene shown: time spent in another screen
+    // is not idle, so whoever closes it sees the HUD for the whole wait again.
+    if (field.lastTouchTimeMs != -1 && SceneManager::Get().StackSize() != 1) field.lastTouchTimeMs = GetTimeMs();
     if (field.fieldMode == kFieldNormal && field.IsIdleForScreenshot()) {
         field.SetEditMode(kFieldScreenshot);
     } else if (field.fieldMode == kFieldScreenshot && field.lastTouchTimeMs != -1 &&

@@ -80,9 +80,7 @@ bool SpritedObject::HitTestImage(UIPoint world, bool land) const {
     const Sprite* sprite = land ? landSprite_ : sprite_;
     if (sprite == nullptr) return RanchOnTileObjectInstance::HitTestImage(world, land);
     if (!land && IsUnpickable()) return false;
-    const Box box = FrameBox(*sprite);
-    return sprite->IsRender() && box.x0 <= world.x && world.x < box.x1 && box.y0 <= world.y &&
-           world.y < box.y1;
+    return sprite->Contains(world);
 }
 
 RanchOnTileObjectInstance::Box SpritedObject::GetTouchRect() const {

@@ -17,7 +17,8 @@ public:
     UISize GetImageSize() const override;
     Box GetImageRect() const override;
     void UpdateImageFromCell() override;
-    // A sprite has no alpha mask: its frame box is its exact shape.
+    // Exact: a pixel the sprite's shown frame draws there, so an object standing inside another's
+    // frame box is found where it shows.
     bool HitTestImage(UIPoint world, bool land) const override;
     // A tap near the sprite: the set's touch area grown by 14 on every side, or, while the field
     // moves or edits this object, by 94 beside, 134 above and 49 below, so it is easy to grab.

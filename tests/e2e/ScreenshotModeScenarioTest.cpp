@@ -1,0 +1,39 @@
+// The field's screenshot view comes only after ten seconds in which the field alone was on show
+// and untouched: time spent in another screen is not idle, so a player back from one keeps the HUD.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "App/Clock.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Inventory/SceneInventory.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+
+TEST(ScreenshotModeScenario, AScreenClosedAfterALongStayLeavesTheHudForTheWholeWait) {
+    ScenarioDriver game;
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    const SceneMainField& field = *GetSceneMainField();
+    ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));
+    const int64_t opened = GetTimeMs();
+    ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= opened + 12000; }, 1000));
+    ASSERT_TRUE(game.Tap("btn_exit"));
+    ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
+    const int64_t back = GetTimeMs();
+
+    ASSERT_TRUE(game.StepFrames(2));
+    EXPECT_EQ(field.fieldMode, kFieldNormal) << "12 s in the bag are not idle time on the field";
+    EXPECT_TRUE(field.IsSubPanelShown(EUGMain)) << "the HUD stays";
+    EXPECT_FALSE(field.IsSubPanelShown(EUGScreenShot));
+    EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.BackFromTheBag").empty());
+    ASSERT_TRUE(game.WaitUntil([&] { return GetTimeMs() >= back + 9500; }, 1000));
+    EXPECT_EQ(field.fieldMode, kFieldNormal);
+
+    // Left untouched on the field for ten seconds, the screenshot view comes as it always did.
+    ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldScreenshot; }, 60));
+    EXPECT_GE(GetTimeMs(), back + 10000);
+    EXPECT_TRUE(field.IsSubPanelShown(EUGScreenShot)) << "the share buttons take the HUD's place";
+    EXPECT_FALSE(field.IsSubPanelShown(EUGMain));
+    EXPECT_FALSE(game.SaveShot("ScreenshotModeScenario.ScreenshotView").empty());
+}
