@@ -226,6 +226,7 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
     const size_t items = State().GetMyTown()->items.size();
     const size_t collection = State().GetMyTown()->collectionItems.size();
+    const int maxDragon = State().GetMyTown()->maxDragon, matings = State().GetMyTown()->remainMatingCount;
     for (const char* key : {"INVEN", "COLLECTION_ITEMS"}) {
         for (const char* value : {R"({"ID":5,"KIND":1,"COUNT":1,"COLLECTION_ITEM_ID":5,"CNT":1})", "7", R"("x")"}) {
             PropertyTree reply;
@@ -262,8 +263,8 @@ TEST_F(AuthRepliesTest, ListsSentAsObjectsOrCountersOutOfRangeMakeTheLoginDamage
             ASSERT_TRUE(reply.Parse(R"({"S":0,"T":1,"D":{"NO":10001,"T":[1,0,0,0,0,0,0,0,0],")" + std::string(key) +
                                     "\":" + value + "}}"));
             EXPECT_EQ(HandleAuthLogin(handler_, reply, 0), -1) << key << " " << value;
-            EXPECT_EQ(State().GetMyTown()->maxDragon, 10) << key << " " << value;
-            EXPECT_EQ(State().GetMyTown()->remainMatingCount, 3) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->maxDragon, maxDragon) << key << " " << value;
+            EXPECT_EQ(State().GetMyTown()->remainMatingCount, matings) << key << " " << value;
         }
     }
 }
