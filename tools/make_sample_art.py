@@ -663,8 +663,8 @@ def battle_strip_pictures():
              ("enemy_bg_locked", (50, 50, 50, 255), (150, 150, 150, 255), (95, 95, 95, 255)),
              ("research_unit", (110, 80, 45, 255), (235, 205, 150, 255), (250, 238, 212, 255))]
     pictures = [(nine_frame(40, 8, 4, outline, rim, fill), "ui\\" + name) for name, outline, rim, fill in kinds]
-    pictures += [(nine_frame(40, 8, 4, (120, 95, 40, 255), (235, 205, 120, 255), (0, 0, 0, 0)), "ui\\enemy_frame_normal"),
-                 (nine_frame(40, 8, 4, (150, 140, 40, 255), (250, 240, 140, 255), (0, 0, 0, 0)), "ui\\enemy_frame_event")]
+    pictures += [(open_frame(40, 8, 4, (120, 95, 40, 255), (235, 205, 120, 255)), "ui\\enemy_frame_normal"),
+                 (open_frame(40, 8, 4, (150, 140, 40, 255), (250, 240, 140, 255)), "ui\\enemy_frame_event")]
     icon = Canvas(32, 32)
     heart(icon, 0.5, RED)
     pictures.append((icon, "ui\\icon_heart"))
@@ -3459,6 +3459,18 @@ def battle_scene_background(scale, sky_top, sky_bottom, far, near, cave):
                 colour = mix(colour, shade(far, 0.7), (roof - v) / per_px + 0.5)
             c.pixels[y * w + x] = colour
     return c
+
+
+def open_frame(size, radius, rim_width, outline, rim):
+    """A frame whose middle is see-through: laid over a card's picture (the enemy cards' frames), so
+    only the rim may be painted. nine_frame fills its middle, which hid the enemy under the frame."""
+    framed = nine_frame(size, radius, rim_width, outline, rim, (0, 0, 0, 0))
+    inner = rounded_box(rim_width, rim_width, size - rim_width, size - rim_width, max(2, radius - rim_width))
+    for y in range(size):
+        for x in range(size):
+            if inner[0](x + 0.5, y + 0.5):
+                framed.pixels[y * size + x] = [0, 0, 0, 0]
+    return framed
 
 
 if __name__ == "__main__":
