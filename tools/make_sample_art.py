@@ -180,27 +180,8 @@ def shade(colour, factor):
     return tuple(int(round(c * factor)) for c in colour[:3]) + (colour[3],)
 
 
-# Seven-segment digits: segments a b c d e f g.
-SEGMENTS = {
-    "0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg",
-    "5": "acdfg", "6": "acdefg", "7": "abc", "8": "abcdefg", "9": "abcdfg",
-}
-
-
-def digit_glyph(ch, w, h, colour, outline=(40, 20, 10, 255)):
-    c = Canvas(w, h)
-    t = max(3, w // 6)
-    m = h // 2 - t // 2
-    boxes = {
-        "a": (t, 1, w - 2 * t, t), "d": (t, h - t - 1, w - 2 * t, t), "g": (t, m, w - 2 * t, t),
-        "f": (1, 1, t, m), "b": (w - t - 1, 1, t, m), "e": (1, m, t, h - m - 1), "c": (w - t - 1, m, t, h - m - 1),
-    }
-    for seg in SEGMENTS[ch]:
-        x, y, bw, bh = boxes[seg]
-        c.rect(x - 1, y - 1, bw + 2, bh + 2, outline)
-    for seg in SEGMENTS[ch]:
-        c.rect(*boxes[seg], colour)
-    return c
+# The graphic number fonts' digits, drawn from the CJK font (font_digit_glyph).
+SEGMENTS = "0123456789"
 
 
 def symbol_glyph(ch, w, h, colour):
@@ -320,13 +301,13 @@ def build_ui_sheet(out):
         for index, ch in enumerate("0123456789" + symbols):
             image = glyph_image_name(prefix, ch, index)
             if ch in SEGMENTS:
-                place(digit_glyph(ch, w, h, colour), image)
+                place(font_glyph(ch, w, h, colour), image)
             elif ch == "+":
-                plus_signs.append((symbol_glyph(ch, w, h, colour), image))
+                plus_signs.append((font_glyph(ch, w, h, colour), image))
             elif ch == "-":
-                minus_signs.append((symbol_glyph(ch, w, h, colour), image))
+                minus_signs.append((font_glyph(ch, w, h, colour), image))
             else:
-                place(symbol_glyph(ch, w, h, colour), image)
+                place(font_glyph(ch, w, h, colour), image)
             glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
         for ch, kind in MARKER_ICONS:
             if ch in symbols:
@@ -682,8 +663,8 @@ def battle_strip_pictures():
              ("enemy_bg_locked", (50, 50, 50, 255), (150, 150, 150, 255), (95, 95, 95, 255)),
              ("research_unit", (110, 80, 45, 255), (235, 205, 150, 255), (250, 238, 212, 255))]
     pictures = [(nine_frame(40, 8, 4, outline, rim, fill), "ui\\" + name) for name, outline, rim, fill in kinds]
-    pictures += [(nine_frame(40, 8, 4, (120, 95, 40, 255), (235, 205, 120, 255), (0, 0, 0, 0)), "ui\\enemy_frame_normal"),
-                 (nine_frame(40, 8, 4, (150, 140, 40, 255), (250, 240, 140, 255), (0, 0, 0, 0)), "ui\\enemy_frame_event")]
+    pictures += [(open_frame(40, 8, 4, (120, 95, 40, 255), (235, 205, 120, 255)), "ui\\enemy_frame_normal"),
+                 (open_frame(40, 8, 4, (150, 140, 40, 255), (250, 240, 140, 255)), "ui\\enemy_frame_event")]
     icon = Canvas(32, 32)
     heart(icon, 0.5, RED)
     pictures.append((icon, "ui\\icon_heart"))
@@ -897,24 +878,6 @@ def talk_portrait(person, body):
     return c
 
 
-def battle_background(sky_top, sky_bottom, far, near, cave):
-    w, h = 256, 160
-    c = Canvas(w, h)
-    c.paint(rounded_box(0, 0, w, h, 0), vertical(sky_top, sky_bottom, 0, h * 0.7))
-    ridge = [(0, h)] + [(x, h * 0.55 + 10 * math.sin(x / 23.0) + 6 * math.sin(x / 9.0)) for x in range(0, w + 1, 8)]
-    c.paint(polygon(ridge + [(w, h)]), far)
-    if cave:
-        for x in range(6, w, 22):
-            length = 22 + (x * 37) % 30
-            c.paint(polygon([(x, 0), (x + 14, 0), (x + 7, length)]), shade(far, 0.8))
-    else:
-        for x in range(-10, w + 10, 26):
-            top = h * 0.38 + (x * 13) % 20
-            c.paint(polygon([(x, h * 0.8), (x + 13, top), (x + 26, h * 0.8)]), shade(near, 0.8))
-    c.paint(rounded_box(0, h * 0.8, w, h, 0), vertical(near, shade(near, 0.6), h * 0.8, h))
-    return c
-
-
 PEOPLE = {
     # skin, hair, hat, beard
     "chief": ((245, 205, 170, 255), (225, 225, 230, 255), (150, 60, 60, 255), (240, 240, 245, 255)),
@@ -971,10 +934,10 @@ def picture_sets():
         ("shop", [("item_%d.png" % sid, tile_icon(look[0], look[1], *look[2:])) for sid, look in sorted(shop.items())]),
         ("item", [(name + ".png", tile_icon(look[0], look[1], *look[2:])) for name, look in usable.items()]),
         ("2_collection", collection_book_pictures()),
-        ("battle", [("bg_forest.png", battle_background((120, 180, 240, 255), (210, 235, 250, 255),
-                                                        (90, 150, 110, 255), (60, 130, 60, 255), False)),
-                    ("bg_cave.png", battle_background((40, 30, 30, 255), (90, 70, 60, 255), (70, 55, 45, 255),
-                                                      (100, 80, 60, 255), True))]),
+        ("battle", [("bg_forest.png", battle_scene_background(1.0, (120, 180, 240, 255), (210, 235, 250, 255),
+                                                              (90, 150, 110, 255), (60, 130, 60, 255), False)),
+                    ("bg_cave.png", battle_scene_background(1.5, (40, 30, 30, 255), (90, 70, 60, 255),
+                                                            (70, 55, 45, 255), (100, 80, 60, 255), True))]),
     ]
 
 
@@ -1014,7 +977,8 @@ def texture_list_xml(texture, places):
 
 def build_picture_sets(out):
     for folder, pictures in picture_sets():
-        sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], 512)
+        width = max([512] + [picture.width for _, picture in pictures])  # the battle backdrops are wider
+        sheet, places = pack([(picture, "%s\\%s" % (folder, name)) for name, picture in pictures], width)
         write(out, folder + "_sheet.png", sheet.png())
         write(out, folder + ".xml", texture_list_xml(folder + "_sheet.png", places))
 
@@ -1156,9 +1120,13 @@ BATTLE_BACKGROUNDS = [
 ]
 
 
+# The scales the battle draws the numbered backdrops at.
+BATTLE_BACKGROUND_SCALES = (1.0, 1.4, 2.0, 1.5)
+
+
 def build_battle_backgrounds(out):
     for k, look in enumerate(BATTLE_BACKGROUNDS):
-        write(out, "n_bg_%d.png" % k, battle_background(*look).png())
+        write(out, "n_bg_%d.png" % k, battle_scene_background(BATTLE_BACKGROUND_SCALES[k], *look).png())
 
 
 def build_battle_panels(out):
@@ -1193,18 +1161,6 @@ def build_battle_panels(out):
     build_quest_panel_art(out)
 
 
-def banner(w, h, colour, text_marks):
-    """A slanted banner with light bars standing for letters (the fight title, the result titles)."""
-    c = Canvas(w, h)
-    outlined(c, polygon([(12, 8), (w - 2, 8), (w - 12, h - 8), (2, h - 8)]), colour, 2.0,
-             vertical(shade(colour, 1.3), shade(colour, 0.7), 8, h - 8))
-    step = (w - 40) / max(1, text_marks)
-    for i in range(text_marks):
-        x = 22 + i * step
-        c.paint(rounded_box(x, h * 0.3, x + step * 0.6, h * 0.7, 4), (255, 250, 230, 255))
-    return c
-
-
 def battle_play_pictures():
     """The battle's drops, damage star, start items, fight title, result titles and reward bubble."""
     def drop(draw, *args):
@@ -1228,10 +1184,10 @@ def battle_play_pictures():
         ("drop_item_energy.png", drop(bolt, (250, 230, 70, 255))),
         ("drop_item_bag.png", drop(gift, GREEN, GOLD)),
         ("damage_critical.png", critical),
-        ("fight_0.png", banner(268, 140, RED, 3)),
-        ("fight_1.png", banner(268, 140, BLUE, 3)),
-        ("result_win.png", banner(390, 140, GOLD, 4)),
-        ("result_lose.png", banner(390, 140, (120, 120, 140, 255), 4)),
+        ("fight_0.png", word_banner(268, 140, RED, "战斗")),
+        ("fight_1.png", word_banner(268, 140, BLUE, "开始")),
+        ("result_win.png", word_banner(390, 140, GOLD, "胜利")),
+        ("result_lose.png", word_banner(390, 140, (120, 120, 140, 255), "失败")),
         ("bubble.png", bubble),
     ] + items
 
@@ -2464,10 +2420,7 @@ def build_treasure_box(out):
         chest(shut, 1.5, wood, band)
         pieces.append((shut, "effect_treasurebox\\shut_%s" % look))
         for i in range(4):
-            open_box = Canvas(96, 112)
-            open_box.blit(shut, 0, 16)
-            glow = (255, 250, 200, 60 + 45 * i)
-            open_box.paint(ellipse(48, 30 - 2 * i, 20 + 6 * i, 14 + 3 * i), glow)
+            open_box = open_chest_picture(wood, band, (255, 250, 200, 255), i)
             pieces.append((open_box, "effect_treasurebox\\open_%s_%d" % (look, i)))
         shut_name = "effect_treasurebox\\shut_%s" % look
         fall = [[(shut_name, -48, -96 - 260 + f * 52)] for f in range(6)]
@@ -3147,9 +3100,7 @@ def adventure_box_motions():
     pieces = [(island, "effect_treasurebox\\islet"), (shut, "effect_treasurebox\\islet_shut")]
     for look, glow in (("open", (255, 250, 200)), ("poison", (170, 80, 200))):
         for i in range(4):
-            c = Canvas(96, 112)
-            c.blit(shut, 0, 16)
-            c.paint(ellipse(48, 30 - 2 * i, 20 + 6 * i, 14 + 3 * i), glow + (70 + 45 * i,))
+            c = open_chest_picture(WOOD, (200, 200, 210, 255), glow + (255,), i)
             pieces.append((c, "effect_treasurebox\\islet_%s_%d" % (look, i)))
     ground = ("effect_treasurebox\\islet", -48, -20)
 
@@ -3363,6 +3314,164 @@ def build_monster_viewer_sprites(out):
             bob = [steps[i // 3 % 2] for i in range(6)]
             write(out, base + ".xml", sprite_xml(base + ".png", places, None,
                                                  [("stand_00", steps), ("stand_01", bob)] + combat_motions(steps[0])))
+
+
+# Words and digits drawn from the bundle's CJK font, so that banners carry their word and numbers
+# read as numbers. The font is read once, when the first text is drawn.
+_TEXT_FONT = []
+
+
+def text_font():
+    if not _TEXT_FONT:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import ttf_glyphs
+        _TEXT_FONT.append((ttf_glyphs, ttf_glyphs.Font()))
+    return _TEXT_FONT[0]
+
+
+def draw_text(c, text, box, size, fill, outline=None, outline_width=0.0, fit=True):
+    """Draws the text centred in box (x, y, w, h) at `size` pixels, shrunk to fit the box when `fit`,
+    with an outline of `outline_width` pixels round the letters. `fill` is an RGBA tuple or a colour
+    function of (x, y)."""
+    ttf, font = text_font()
+    x, y, w, h = box
+    polys, _ = ttf.text_outlines(font, text, size)
+    x0, y0, x1, y1 = ttf.bounds(polys)
+    room_w, room_h = w - 2 * outline_width, h - 2 * outline_width
+    if fit and (x1 - x0 > room_w or y1 - y0 > room_h):
+        size *= min(room_w / max(1.0, x1 - x0), room_h / max(1.0, y1 - y0))
+        polys, _ = ttf.text_outlines(font, text, size)
+        x0, y0, x1, y1 = ttf.bounds(polys)
+    dx = x + (w - (x1 - x0)) / 2.0 - x0
+    dy = y + (h - (y1 - y0)) / 2.0 - y0
+    cover = ttf.coverage(polys, c.width, c.height, dx, dy)
+    paint_at = fill if callable(fill) else (lambda _x, _y: fill)
+    if outline is not None and outline_width > 0:
+        ring = ttf.dilated(cover, outline_width)
+        for yy in range(c.height):
+            for xx in range(c.width):
+                if ring[yy][xx] > 0.0:
+                    c.blend(xx, yy, outline, ring[yy][xx])
+    for yy in range(c.height):
+        for xx in range(c.width):
+            if cover[yy][xx] > 0.0:
+                c.blend(xx, yy, paint_at(xx + 0.5, yy + 0.5), min(1.0, cover[yy][xx]))
+
+
+def font_digit_glyph(ch, w, h, colour, outline=(40, 20, 10, 255)):
+    """A digit of a graphic number font: the font's own digit, bold-outlined, lighter at the top."""
+    c = Canvas(w, h)
+    draw_text(c, ch, (0, 0, w, h), h * 1.25, vertical(shade(colour, 1.35), shade(colour, 0.85), 0, h), outline,
+              max(1.5, w / 10.0))
+    return c
+
+
+# The currency and value symbols of the graphic number fonts, drawn as the icon they stand for.
+FONT_SYMBOL_ICONS = {"!": "coin", "@": "ruby", "#": "energy", "$": "star", "r": "ruby", "g": "coin"}
+
+
+def font_glyph(ch, w, h, colour):
+    """One glyph of a graphic number font: a digit, a currency icon or a sign."""
+    if ch in SEGMENTS:
+        return font_digit_glyph(ch, w, h, colour)
+    if ch in FONT_SYMBOL_ICONS:
+        return marker_icon(FONT_SYMBOL_ICONS[ch], w, h)
+    if ch in "+-,":
+        c = Canvas(w, h)
+        draw_text(c, ch, (0, 0, w, h), h * (0.9 if ch != "," else 1.25), colour, (40, 20, 10, 255),
+                  max(1.5, w / 10.0), fit=ch != ",")
+        return c
+    return symbol_glyph(ch, w, h, colour)
+
+
+def word_banner(w, h, colour, word):
+    """A slanted banner carrying its word in light letters with a dark rim (fight and result titles)."""
+    c = Canvas(w, h)
+    outlined(c, polygon([(12, 8), (w - 2, 8), (w - 12, h - 8), (2, h - 8)]), colour, 2.0,
+             vertical(shade(colour, 1.3), shade(colour, 0.7), 8, h - 8))
+    draw_text(c, word, (24, 16, w - 48, h - 32), h * 0.62, vertical((255, 255, 245, 255), (255, 226, 150, 255),
+                                                                    h * 0.2, h * 0.8),
+              shade(colour, 0.35), 3.0)
+    return c
+
+
+def open_chest_picture(wood, band, glow, step):
+    """A chest standing open (96 x 112): its lid tipped back behind the box, the light rising from
+    inside it, brighter with each step 0..3; nothing covers the lid."""
+    c = Canvas(96, 112)
+    k = 1.5
+    shine = glow[:3]
+    for i in range(3):
+        r = (18 + 6 * step) * (1.0 - 0.25 * i)
+        c.paint(ellipse(48, 40, r * 1.2, r), shine + (int((28 + 14 * step) * (1 + i) / 2),))
+    # the lid, tipped back on its hinge: its inside faces the viewer, wider at the far edge
+    outlined(c, polygon([(12, 20), (84, 20), (80, 58), (16, 58)]), shade(wood, 1.25), k)
+    c.paint(polygon([(18, 26), (78, 26), (75, 54), (21, 54)]), shade(wood, 0.7))
+    c.paint(rounded_box(12, 20, 84, 25, 0), band)
+    # the open box: its dark inside, then the front
+    outlined(c, rounded_box(11 * k, 16 + 27 * k, 53 * k, 16 + 53 * k, 3 * k), wood, k)
+    c.paint(rounded_box(13 * k, 16 + 27 * k, 51 * k, 16 + 31 * k, 1.5 * k), shade(wood, 0.45))
+    c.paint(rounded_box(11 * k, 16 + 32 * k, 53 * k, 16 + 35 * k, 0), band)
+    outlined(c, rounded_box(28 * k, 16 + 31 * k, 36 * k, 16 + 40 * k, 1.5 * k), band, k)
+    for i in range(1 + step):
+        a = -math.pi / 2 + (i - step / 2.0) * 0.45
+        c.paint(capsule(48, 44, 48 + math.cos(a) * (26 + 4 * step), 44 + math.sin(a) * (26 + 4 * step), 3),
+                shine + (150,))
+    return c
+
+
+# The battle's backdrop is laid as tiles from the top-left corner of a 1020 x 700 view at the
+# picture's scale: a picture as large as the view at that scale is one tile, so nothing repeats.
+BATTLE_VIEW = (1024, 720)
+
+
+def battle_scene_background(scale, sky_top, sky_bottom, far, near, cave):
+    """A whole battle backdrop for drawing at `scale`: sky (or cave roof), far hills, a line of trees
+    (or rocks), and the arena's floor where the fighters stand, three quarters down the view."""
+    w, h = int(math.ceil(BATTLE_VIEW[0] / scale)) + 2, int(math.ceil(BATTLE_VIEW[1] / scale)) + 2
+    c = Canvas(w, h)
+    ground_top, ground = 0.64, shade(near, 1.15)
+    floor = shade(ground, 1.25)
+
+    def mix(a, b, t):
+        t = max(0.0, min(1.0, t))
+        return [int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3)] + [255]
+    per_px = 1.0 / h
+    for x in range(w):
+        u = x / float(w)
+        far_top = 0.40 + 0.05 * math.sin(2 * math.pi * 2 * u + 1.0) + 0.025 * math.sin(2 * math.pi * 5 * u)
+        tooth = abs((u * 26.0) % 1.0 - 0.5) * 2.0  # 0 at a tree's tip, 1 between two trees
+        near_top = 0.55 + 0.02 * math.sin(2 * math.pi * 3 * u + 2.0) - (0.0 if cave else 0.09 * (1.0 - tooth))
+        if cave:
+            near_top += 0.03 * tooth
+        roof = 0.06 + 0.10 * (1.0 - abs((u * 17.0) % 1.0 - 0.5) * 2.0) ** 2 if cave else -1.0
+        for y in range(h):
+            v = y / float(h)
+            colour = mix(sky_top, sky_bottom, v / 0.55)
+            colour = mix(colour, shade(far, 1.1), (v - far_top) / per_px + 0.5)
+            colour = mix(colour, shade(near, 0.8), (v - near_top) / per_px + 0.5)
+            if v >= ground_top - per_px:
+                colour = mix(colour, mix(ground, shade(ground, 0.7), (v - ground_top) / (1.0 - ground_top)),
+                             (v - ground_top) / per_px + 0.5)
+                ring = ((u - 0.5) / 0.46) ** 2 + ((v - 0.79) / 0.12) ** 2
+                colour = mix(colour, floor, (1.0 - ring) * 40.0)
+            if cave:
+                colour = mix(colour, shade(far, 0.7), (roof - v) / per_px + 0.5)
+            c.pixels[y * w + x] = colour
+    return c
+
+
+def open_frame(size, radius, rim_width, outline, rim):
+    """A frame whose middle is see-through: laid over a card's picture (the enemy cards' frames), so
+    only the rim may be painted. nine_frame fills its middle, which hid the enemy under the frame."""
+    framed = nine_frame(size, radius, rim_width, outline, rim, (0, 0, 0, 0))
+    inner = rounded_box(rim_width, rim_width, size - rim_width, size - rim_width, max(2, radius - rim_width))
+    for y in range(size):
+        for x in range(size):
+            if inner[0](x + 0.5, y + 0.5):
+                framed.pixels[y * size + x] = [0, 0, 0, 0]
+    return framed
+
 
 if __name__ == "__main__":
     main()

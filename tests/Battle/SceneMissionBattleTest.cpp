@@ -198,16 +198,18 @@ TEST_F(MissionBattleTest, TheNumberedBackgroundIsTiledWithNamedTiles) {
     SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);  // the context leaves its own size
     InitScreenMetrics();
     Store().battleEnemies[kEnemyId].bg_image.clear();
-    Open(0);  // background 0: 256 x 160 at 100 %, steps of 254 x 158
+    Open(0);  // background 0: as large as the view at 100 %, so one tile covers it
     EXPECT_EQ(static_cast<UIPanelImage*>(Find("img_bg"))->GetImageName(), "2_battle\\n_bg_0.png");
-    EXPECT_EQ(Find("img_bg")->GetSize().width, 256);
-    EXPECT_EQ(battle->tileCount, 25);
-    ASSERT_NE(Find("bg_tile_44"), nullptr);
-    EXPECT_EQ(Find("bg_tile_44")->GetTag(), "bg_tile_44");
-    EXPECT_EQ(Find("bg_tile_44")->GetPosition().x, 4 * 254);
-    EXPECT_EQ(Find("bg_tile_44")->GetPosition().y, 4 * 158);
-    EXPECT_EQ(Find("bg_tile_45"), nullptr);
-    EXPECT_EQ(Find("bg_tile_50"), nullptr);
+    EXPECT_GE(Find("img_bg")->GetSize().width, 1020 + 2);
+    EXPECT_GE(Find("img_bg")->GetSize().height, 700 + 2);
+    EXPECT_EQ(battle->tileCount, 1) << "the backdrop is drawn once, not stacked down the screen";
+    ASSERT_NE(Find("bg_tile_00"), nullptr);
+    EXPECT_EQ(Find("bg_tile_00")->GetTag(), "bg_tile_00");
+    EXPECT_EQ(Find("bg_tile_00")->GetPosition().x, 0);
+    EXPECT_EQ(Find("bg_tile_00")->GetPosition().y, 0);
+    EXPECT_EQ(Find("bg_tile_00")->GetSize().width, Find("img_bg")->GetSize().width);
+    EXPECT_EQ(Find("bg_tile_01"), nullptr);
+    EXPECT_EQ(Find("bg_tile_10"), nullptr);
 }
 
 TEST_F(MissionBattleTest, AHundredPixelPictureMakesElevenByEightTiles) {

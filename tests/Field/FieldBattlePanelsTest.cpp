@@ -132,7 +132,7 @@ TEST_F(BattlePanelsTest, ResearchStripOpensAndLocksUnitsByTownLevelInOneSequence
     EXPECT_EQ(TextOf(first, "time"), "1");
     EXPECT_EQ(TextOf(first, "time_unit"), GetText("SceneMainField.0004"));
     EXPECT_EQ(TextOf(third, "time"), "45");
-    EXPECT_EQ(TextOf(locked, "txt_minlevel"), "-  5");
+    EXPECT_EQ(TextOf(locked, "txt_minlevel"), "需要等级 Lv.5");
     EXPECT_EQ(strip->GetContentBounds().width, 3 * w + w / 3);
 }
 
@@ -157,7 +157,9 @@ TEST_F(BattlePanelsTest, ResearchStripKeepsItsScrollAcrossRebuildsAndEmptyTableE
 
 TEST_F(BattlePanelsTest, EnemyStripLaysOutUnitsLocksByLevelAndShowsKindsAndMedals) {
     DragonData& dragon = Fighter(31, 5);
-    AddEnemy(101, 5).is_bose = 1;  // level equal to the minimum: open
+    MissionBattleEnemyMasterRecord& bossRow = AddEnemy(101, 5);  // level equal to the minimum: open
+    bossRow.is_bose = 1;
+    bossRow.name = "哥布林首领";
     AddEnemy(102, 6);              // locked
     AddEnemy(103, 1).is_bose = 2;  // event
     AddEnemy(104, 1);              // normal, no battle record: no medal
@@ -187,9 +189,12 @@ TEST_F(BattlePanelsTest, EnemyStripLaysOutUnitsLocksByLevelAndShowsKindsAndMedal
     EXPECT_FALSE(Rendered(boss, "img_bg_normal"));
     EXPECT_FALSE(Rendered(boss, "img_frame_event"));
     EXPECT_FALSE(Rendered(boss, "txt_enemy_id"));
-    EXPECT_EQ(TextOf(boss, "txt_level"), "+ 7");
+    EXPECT_EQ(TextOf(boss, "txt_level"), "Lv.7");
     EXPECT_EQ(TextOf(boss, "txt_currency"), "! 3");
-    EXPECT_EQ(TextOf(Unit(strip, "slot_enemylist_1"), "txt_minlevel"), "^ 6");
+    // The card names its enemy, and the energy cost's icon is the font's marker alone.
+    EXPECT_EQ(TextOf(boss, "txt_enemy_name"), "哥布林首领");
+    EXPECT_EQ(SceneManager::FindChildByName(boss, "icon_energy", true), nullptr);
+    EXPECT_EQ(TextOf(Unit(strip, "slot_enemylist_1"), "txt_minlevel"), "需要等级 Lv.6");
     UIElement* event = Unit(strip, "slot_enemylist_2");
     EXPECT_TRUE(Rendered(event, "img_bg_event"));
     EXPECT_FALSE(Rendered(event, "txt_level"));

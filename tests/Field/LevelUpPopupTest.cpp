@@ -51,7 +51,7 @@ TEST_F(LevelUpPopup, BonusesFlyWhateverTheirCountAndOnlyCashIsReported) {
         TownRewardManager::Get().ClearRewards();
         AnalyticsLog::Get().Clear();
         Open(c.level);
-        EXPECT_EQ(SceneManager::FindChildByName(&Popup(), "level", true)->GetText(), "+ " + std::to_string(c.level));
+        EXPECT_EQ(SceneManager::FindChildByName(&Popup(), "level", true)->GetText(), "Lv." + std::to_string(c.level));
         Popup().MsgProc("OKButton_LevelUp", 2, nullptr);
         Popup().MsgProc("OKButton_LevelUp", 2, nullptr);
         const std::vector<TownRewardManager::Drop>& flying = TownRewardManager::Get().QueuedRewards();

@@ -490,7 +490,7 @@ TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
         ASSERT_NE(box, nullptr);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(box->IsRender(), !gone);
-        EXPECT_EQ(name->GetText(), gone ? "" : "LV.5 Jade");
+        EXPECT_EQ(name->GetText(), gone ? "" : "Lv.5 Jade");
         EXPECT_EQ(SceneManager::FindChildByName(popup, "title", true)->GetText(), GetText("SpreadCompletePopup.0000"));
         popup->MsgProc("OKButton_Popup", kEventClick, nullptr);
         SceneManager::Get().ProcessCommands();

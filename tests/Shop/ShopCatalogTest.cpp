@@ -100,7 +100,7 @@ TEST_F(ShopCatalogTest, LockedRowsCarryTheirOverlayAndStoreRowsNever) {
                                       [](UIElement* c) { return c->GetName() == "DisableUnit_ShopCatalog"; });
     ASSERT_NE(overlay, children.end());
     EXPECT_EQ((*overlay)->GetPosition(), locked->GetPosition());
-    EXPECT_EQ(Child(*overlay, "req_level")->GetText(), "-  30");
+    EXPECT_EQ(Child(*overlay, "req_level")->GetText(), "Lv.30");
     shop->SelectTab(6);
     EXPECT_NE(Unit(6, 2012), nullptr) << "a store product is never locked";
     EXPECT_EQ(Child(Unit(6, 2012), "cash_given")->GetText(), "%+60");

@@ -118,6 +118,23 @@ bool UpgradeButtonCentre(const RanchOnTileObjectInstance& building, UIPoint& at)
     return true;
 }
 
+// The balloon's instant-finish button: its ruby price is drawn inside its own box, which ends
+// before the "完成" label, and the label inside the button, so a five-digit price and its label
+// read apart.
+void ExpectFinishPriceClearsItsLabel(const UIElement& balloon) {
+    const UIElement* button = SceneManager::FindChildByName(&balloon, "HarvestUnlock_UtilityUI", true);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsRender()) << "the mine is still working: it offers to finish now";
+    const UIElement* price = SceneManager::FindChildByName(button, "txt_amount", true);
+    const UIElement* label = SceneManager::FindChildByName(button, "unlock_text", true);
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(price->GetText().empty());
+    EXPECT_LE(price->GetTextWidth(), price->GetSize().width) << price->GetText();
+    EXPECT_LE(price->GetPosition().x + price->GetSize().width, label->GetPosition().x);
+    EXPECT_LE(label->GetPosition().x + label->GetTextWidth(), button->GetSize().width) << label->GetText();
+}
+
 // Quick taps on a building's upgrade button pay for one upgrade: every tap after the first finds
 // the first request unanswered.
 TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
@@ -137,6 +154,7 @@ TEST(FieldHudScenario, RepeatedTapsOnUpgradeSendOneRequest) {
     ASSERT_TRUE(game.WaitUntil([&] { return UpgradeButtonCentre(*mine, button); }, 30));
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("FieldHudScenario.UpgradeBalloon").empty());
+    ExpectFinishPriceClearsItsLabel(*mine->GetChildElement("ObjectBalloon"));
 
     ASSERT_TRUE(UpgradeButtonCentre(*mine, button));
     // A server that takes its time, as a real one does: the player double-taps the button (both

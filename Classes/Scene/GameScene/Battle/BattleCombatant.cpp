@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/FileUtil.h"
+#include "App/LevelText.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "State/DragonData.h"
@@ -120,7 +121,7 @@ void BattleCombatant::BindToWidgets(UIPanel* panel, UISpriteBox* box, bool right
         }
         if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_name", true)) text->SetText(name);
         if (UIElement* text = SceneManager::FindChildByName(hpPanel, "txt_dragon_level", true))
-            text->SetText("+ " + std::to_string(level));
+            text->SetText(LevelText(level));
     }
     if (spriteBox != nullptr) {
         spriteBox->SetPosition(0, 0);

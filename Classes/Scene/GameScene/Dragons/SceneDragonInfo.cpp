@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
@@ -96,7 +97,7 @@ void SceneDragonInfo::BuildWidgets() {
     if (dragon == nullptr) return;
     UIElement* background = GetChild("Background_DragonInfo");
     if (UIElement* name = ChildNamed(background, "dragon_name")) name->SetText(dragon->name);
-    if (UIElement* level = ChildNamed(background, "dragon_level")) level->SetText("Lv." + std::to_string(dragon->level));
+    if (UIElement* level = ChildNamed(background, "dragon_level")) level->SetText(LevelText(dragon->level));
     if (auto* holder = dynamic_cast<UIPanel*>(GetChild("StarParent_DragonInfo"))) {
         std::unique_ptr<UIElement> stars = manager.CreateUIElement("UtilityUI3", "RankedStarsPanel");
         auto* row = dynamic_cast<UIPanel*>(stars.get());

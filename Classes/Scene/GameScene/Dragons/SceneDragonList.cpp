@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Log.h"
 #include "App/Sound/SoundManager.h"
@@ -143,7 +144,7 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     }
     ShowOrHideIfPresent(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
     if (UIElement* name = unit->GetChild("unit_name")) {
-        name->SetText("Lv." + std::to_string(dragon.level) + " " + dragon.name);
+        name->SetText(LevelText(dragon.level) + " " + dragon.name);
     }
     // Only the holder that is shown gets its star row: the hidden one would never be drawn, and
     // the rows are most of a unit's building time.

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "App/LevelText.h"
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
@@ -144,7 +145,7 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
 }
 
 void SceneMainField::FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const {
-    const std::string level = "Lv. " + std::to_string(dragon.level);
+    const std::string level = LevelText(dragon.level);
     if (GameStateManager::Get().visiting) {
         PutMenuText(menu, "dragon_name", level + " " + dragon.name);
     } else {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "App/LevelText.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -33,10 +34,10 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
     if (!balloon) return nullptr;
     PutBalloonText(*balloon, "tile_name", row.tile_name);
     PutBalloonText(*balloon, "unlock_price", FormatNumberWithCommas(row.currency_amount, kNumberPlain));
-    const std::string level = std::to_string(row.prev_town_level);
-    if (result != 1 && row.cash_unlock_amount < 1) PutBalloonText(*balloon, "require_level", "-  " + level);
+    if (result != 1 && row.cash_unlock_amount < 1)
+        PutBalloonText(*balloon, "require_level", RequiredLevelText(row.prev_town_level));
     if (result != 1 && row.cash_unlock_amount >= 1) {
-        PutBalloonText(*balloon, "tile_level", "LV." + level);
+        PutBalloonText(*balloon, "tile_level", LevelText(row.prev_town_level));
         if (UIElement* button =
                 SceneManager::FindChildByName(balloon.get(), "CashTileUnlockButton_MainField", true)) {
             // A cost shows as a negative number.

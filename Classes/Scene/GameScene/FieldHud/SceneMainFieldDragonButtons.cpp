@@ -7,6 +7,7 @@
 #include <string>
 
 #include "App/Clock.h"
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
@@ -18,11 +19,11 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TimerFinishPrice.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -169,7 +170,7 @@ void SceneMainField::RefreshFeedReadouts(const DragonData& dragon, const TownObj
         if (auto* gauge = dynamic_cast<UIGauge*>(FindBelow(balloon, "dragonexp_gauge")))
             gauge->SetAmount(1, fill);
         if (UIElement* level = FindBelow(balloon, "dragon_level"))
-            level->SetText("Lv. " + std::to_string(dragon.level));
+            level->SetText(LevelText(dragon.level));
     }
     if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
     UIElement* count = FindBelow(feedButton, "heart_count");

@@ -2,12 +2,13 @@
 // and duration, locked ones with the town level they need.
 #include <string>
 
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -37,7 +38,7 @@ std::unique_ptr<UIElement> LockedUnit(int32_t id, const ResearchMasterRecord& ro
     std::unique_ptr<UIElement> unit =
         SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList_Disable");
     if (unit == nullptr) return nullptr;
-    field_hud::SetChildTextOf(*unit, "txt_minlevel", "-  " + std::to_string(row.require_town_level));
+    field_hud::SetChildTextOf(*unit, "txt_minlevel", RequiredLevelText(row.require_town_level));
     unit->SetName("Slot_Disabled_Research_" + std::to_string(id));
     unit->SetTag("Slot_ResearchList_Disabled");
     return unit;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "App/Clock.h"
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Graphics/TextureManager.h"
@@ -104,7 +105,7 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
         ShowChildIfPresent(unit.get(), "icon_secret", false);
     }
     SetChildText(*unit, "text", text);
-    SetChildText(*unit, "town_level", std::to_string(entry.townLevel));
+    SetChildText(*unit, "town_level", LevelText(entry.townLevel));
     SetChildText(*unit, "town_name", entry.nickname);
     if (auto* picture = dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image"))) {
         const char* file = DefaultPictureOf(entry.accountNo);

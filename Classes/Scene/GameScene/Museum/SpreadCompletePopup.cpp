@@ -1,5 +1,6 @@
 #include "Scene/GameScene/Museum/SpreadCompletePopup.h"
 
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -26,7 +27,7 @@ void Fill(SceneCustomPopup& popup) {
         popup.SetWidgetText("dragon_name", "");
         return;
     }
-    popup.SetWidgetText("dragon_name", "LV." + std::to_string(base->level) + " " + base->name);
+    popup.SetWidgetText("dragon_name", LevelText(base->level) + " " + base->name);
     if (box == nullptr) return;
     Sprite& sprite = box->GetSprite();
     const std::string set = base->GetSpriteSet();

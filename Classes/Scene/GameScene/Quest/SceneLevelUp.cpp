@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "App/Clock.h"
+#include "App/LevelText.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Platform/Analytics.h"
@@ -61,7 +62,7 @@ void SceneLevelUp::Build() {
     auto setText = [this](std::string_view name, int32_t value) {
         if (UIElement* text = SceneManager::FindChildByName(this, name, true)) text->SetText("+ " + std::to_string(value));
     };
-    setText("level", level);
+    if (UIElement* text = SceneManager::FindChildByName(this, "level", true)) text->SetText(LevelText(level));
     setText("reward_cash", cash);
     rewards.Add(kBonusKind, kBonusCashId, cash);
     setText("reward_gold", gold);

@@ -5,6 +5,7 @@
 #include "App/Clock.h"
 #include "App/DateUtil.h"
 #include "App/DeviceInfo.h"
+#include "App/LevelText.h"
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
@@ -223,7 +224,7 @@ std::unique_ptr<UIElement> FillPriceAndLock(UIPanel& unit, const ShopMasterRecor
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (town != nullptr && town->level < row.required_town_level) {
         lock = SceneManager::Get().CreateUIElement(kGroup, lockTemplate);
-        if (lock) SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true), "-  " + std::to_string(row.required_town_level));
+        if (lock) SetTextOf(SceneManager::FindChildByName(lock.get(), "req_level", true), LevelText(row.required_town_level));
     }
     ShowPrice(unit, row);
     return lock;
