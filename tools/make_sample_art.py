@@ -6,6 +6,7 @@ master tables name (shop, item, npc ...), and the battle's monster sprites. Only
 library is used (zlib for PNG). Run from anywhere:
     python3 tools/make_sample_art.py [output folder]
 """
+import ctypes
 import math
 import os
 import struct
@@ -361,6 +362,8 @@ def build_ui_sheet(out):
     for picture, name in adventure_minimap_dots():
         place(picture, "ui\\" + name)
     for name, picture in marker_pictures.items():
+        place(picture, name)
+    for picture, name in finished_marks():
         place(picture, name)
 
     write(out, "ui_sheet.png", sheet.png())
@@ -1945,14 +1948,6 @@ def shop_background():
     return c
 
 
-def shop_badge(text_colour, fill):
-    c = Canvas(60, 30)
-    c.paint(rounded_box(1, 1, 59, 29, 8), shade(fill, 0.7))
-    c.paint(rounded_box(3, 3, 57, 27, 6), fill)
-    c.paint(rounded_box(8, 12, 52, 18, 3), text_colour)
-    return c
-
-
 def buff_icon(colour, draw):
     c = Canvas(47, 47)
     c.paint(ellipse(23.5, 23.5, 22, 22), shade(colour, 0.6))
@@ -1965,10 +1960,10 @@ def build_shop_pictures(out):
     background = shop_background()
     write(out, "shop_24.png", background.png())
     badges = [(background, "2_shop\\shop_24.png"),
-              (shop_badge((255, 255, 255, 255), (220, 90, 40, 255)), "2_shop\\shop_event.png"),
-              (shop_badge((255, 255, 255, 255), (60, 170, 80, 255)), "2_shop\\shop_new.png"),
-              (shop_badge((255, 255, 255, 255), (220, 50, 90, 255)), "2_shop\\shop_sale.png"),
-              (shop_badge((255, 250, 200, 255), (240, 150, 30, 255)), "2_shop\\shop_hot.png")]
+              (word_badge("活动", (220, 90, 40, 255)), "2_shop\\shop_event.png"),
+              (word_badge("新品", (60, 170, 80, 255)), "2_shop\\shop_new.png"),
+              (word_badge("特价", (220, 50, 90, 255)), "2_shop\\shop_sale.png"),
+              (word_badge("热卖", (240, 150, 30, 255), (255, 250, 200, 255)), "2_shop\\shop_hot.png")]
     sheet, places = pack(badges, 256)
     write(out, "2_shop_sheet.png", sheet.png())
     write(out, "2_shop.xml", texture_list_xml("2_shop_sheet.png", places))
@@ -2009,16 +2004,6 @@ def museum_part_icons():
     return icons
 
 
-def museum_background():
-    c = Canvas(64, 64, (196, 214, 226, 255))
-    for y in range(64):
-        for x in range(64):
-            if (x // 32 + y // 32) % 2 == 0:
-                c.set(x, y, (184, 204, 220, 255))
-    c.paint(rounded_box(28, 28, 36, 36, 2), (214, 228, 238, 255))
-    return c
-
-
 def laboratory_background():
     """The laboratory's wall tile: dark violet stone blocks with a faint glowing rune in the middle,
     drawn seamless so the screen can tile it."""
@@ -2035,7 +2020,7 @@ def laboratory_background():
 
 
 def build_museum_pictures(out):
-    write(out, "mu_24.png", museum_background().png())
+    write(out, "mu_24.png", museum_wallpaper().png())
     write(out, "spread_30.png", laboratory_background().png())
 
 
@@ -3363,6 +3348,184 @@ def build_monster_viewer_sprites(out):
             bob = [steps[i // 3 % 2] for i in range(6)]
             write(out, base + ".xml", sprite_xml(base + ".png", places, None,
                                                  [("stand_00", steps), ("stand_01", bob)] + combat_motions(steps[0])))
+
+
+# Words and marks drawn with the bundle's own CJK font (the same file the game's system-font texts
+# use), through SDL2_ttf, which the game links anyway: badges carry their word, "new" marks say 新,
+# grade stars are stars.
+SYSTEM_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+
+
+class _TtfSurface(ctypes.Structure):
+    _fields_ = [("flags", ctypes.c_uint32), ("format", ctypes.c_void_p), ("w", ctypes.c_int), ("h", ctypes.c_int),
+                ("pitch", ctypes.c_int), ("pixels", ctypes.c_void_p)]
+
+
+class _TtfColour(ctypes.Structure):
+    _fields_ = [("r", ctypes.c_uint8), ("g", ctypes.c_uint8), ("b", ctypes.c_uint8), ("a", ctypes.c_uint8)]
+
+
+_TTF = {}
+
+
+def _ttf_library():
+    if "lib" not in _TTF:
+        lib = ctypes.CDLL("libSDL2_ttf-2.0.so.0")
+        lib.TTF_OpenFont.restype = ctypes.c_void_p
+        lib.TTF_OpenFont.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        lib.TTF_SetFontStyle.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.TTF_SetFontOutline.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.TTF_RenderUTF8_Blended.restype = ctypes.POINTER(_TtfSurface)
+        lib.TTF_RenderUTF8_Blended.argtypes = [ctypes.c_void_p, ctypes.c_char_p, _TtfColour]
+        sdl = ctypes.CDLL("libSDL2-2.0.so.0")
+        sdl.SDL_FreeSurface.argtypes = [ctypes.POINTER(_TtfSurface)]
+        if lib.TTF_Init() != 0:
+            raise RuntimeError("SDL2_ttf does not start")
+        _TTF["lib"], _TTF["sdl"] = lib, sdl
+    return _TTF["lib"], _TTF["sdl"]
+
+
+def _text_surface(text, size, colour, outline):
+    lib, sdl = _ttf_library()
+    font = lib.TTF_OpenFont(SYSTEM_FONT.encode(), size)
+    if not font:
+        raise RuntimeError("cannot open " + SYSTEM_FONT)
+    lib.TTF_SetFontStyle(font, 1)  # bold: the marks are small
+    lib.TTF_SetFontOutline(font, outline)
+    surface = lib.TTF_RenderUTF8_Blended(font, text.encode("utf-8"), _TtfColour(*colour))
+    s = surface.contents
+    words = ctypes.cast(s.pixels, ctypes.POINTER(ctypes.c_uint32))
+    # ARGB8888, one 32-bit word a pixel
+    rows = [[words[y * (s.pitch // 4) + x] for x in range(s.w)] for y in range(s.h)]
+    sdl.SDL_FreeSurface(surface)
+    lib.TTF_CloseFont(ctypes.c_void_p(font))
+    return rows
+
+
+def text_picture(text, size, colour, edge=None):
+    """The text in the bundle's font, bold, tightly cropped; with `edge`, a 1-px outline of that colour
+    around it so it reads on any background."""
+    body = _text_surface(text, size, colour, 0)
+    rows = body
+    pad = 0
+    if edge is not None:
+        rows = _text_surface(text, size, edge, 1)
+        pad = 1
+    h, w = len(rows), len(rows[0])
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            v = rows[y][x]
+            if v >> 24:
+                c.blend(x, y, ((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24))
+    if edge is not None:
+        for y in range(len(body)):
+            for x in range(len(body[0])):
+                v = body[y][x]
+                if v >> 24:
+                    c.blend(x + pad, y + pad, ((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24))
+    return cropped(c)
+
+
+def cropped(c):
+    inked = [(x, y) for y in range(c.height) for x in range(c.width) if c.pixels[y * c.width + x][3] > 0]
+    if not inked:
+        return c
+    x0, x1 = min(p[0] for p in inked), max(p[0] for p in inked)
+    y0, y1 = min(p[1] for p in inked), max(p[1] for p in inked)
+    out = Canvas(x1 - x0 + 1, y1 - y0 + 1)
+    for y in range(out.height):
+        for x in range(out.width):
+            out.pixels[y * out.width + x] = list(c.pixels[(y + y0) * c.width + x + x0])
+    return out
+
+
+def centred(canvas, picture, cx, cy):
+    x0 = int(round(cx - picture.width / 2.0))
+    y0 = int(round(cy - picture.height / 2.0))
+    for y in range(picture.height):
+        for x in range(picture.width):
+            p = picture.pixels[y * picture.width + x]
+            if p[3]:
+                canvas.blend(x0 + x, y0 + y, p)
+
+
+def word_badge(word, fill, text_colour=(255, 255, 255, 255)):
+    """The shop's offer badge: a pill with its word, 60 x 30 like the badges before it."""
+    c = Canvas(60, 30)
+    c.paint(rounded_box(1, 1, 59, 29, 8), shade(fill, 0.7))
+    c.paint(rounded_box(3, 3, 57, 27, 6), fill)
+    c.paint(rounded_box(5, 4, 55, 13, 5), shade(fill, 1.25))
+    centred(c, text_picture(word, 17, text_colour, shade(fill, 0.5)), 30, 15)
+    return c
+
+
+def new_mark(size=24):
+    """The "new" mark of items, rewards, tabs and wall entries: a red seal with 新."""
+    c = Canvas(size, size)
+    k = size / 24.0
+    c.paint(ellipse(12 * k, 12 * k, 11.5 * k, 11.5 * k), (150, 20, 20, 255))
+    c.paint(ellipse(12 * k, 12 * k, 10 * k, 10 * k), (235, 50, 45, 255))
+    c.paint(ellipse(12 * k, 8 * k, 7 * k, 4 * k), (250, 120, 110, 255))
+    centred(c, text_picture("新", int(14 * k), (255, 255, 255, 255)), 12 * k, 12.5 * k)
+    return c
+
+
+def grade_star(half=False):
+    """A grade star, 32 x 32 (tinted dark by the templates for an unreached star); the half star is
+    its left half only (16 x 32), drawn over a dark star."""
+    c = Canvas(32, 32)
+    star(c, 1.0, 16, 17, 15.5, (150, 90, 10, 255))
+    star(c, 1.0, 16, 17, 13, (250, 200, 50, 255))
+    star(c, 1.0, 14.5, 14, 5, (255, 240, 170, 255))
+    if not half:
+        return c
+    out = Canvas(16, 32)
+    for y in range(32):
+        for x in range(16):
+            out.pixels[y * 16 + x] = list(c.pixels[y * 32 + x])
+    return out
+
+
+def toggle_pill(on):
+    """The option screen's switch, 120 x 40: green with the knob right when on, grey with it left when
+    off; the template writes 开 or 关 beside the knob."""
+    c = Canvas(120, 40)
+    fill = (80, 170, 80, 255) if on else (110, 112, 120, 255)
+    c.paint(rounded_box(0, 0, 120, 40, 19), shade(fill, 0.6))
+    c.paint(rounded_box(2, 2, 118, 38, 17), fill)
+    knob_x = 98 if on else 22
+    c.paint(ellipse(knob_x, 20, 15, 15), (245, 245, 240, 255))
+    return c
+
+
+def secret_mark():
+    """A private wall message's mark: a small padlock, 20 x 20."""
+    c = Canvas(20, 20)
+    c.paint(minus(rounded_box(5, 1, 15, 12, 5), rounded_box(7.5, 3.5, 12.5, 12, 2.5)), (90, 60, 130, 255))
+    c.paint(rounded_box(3, 8, 17, 19, 2), (90, 60, 130, 255))
+    c.paint(rounded_box(4.5, 9.5, 15.5, 17.5, 1.5), (190, 150, 230, 255))
+    c.paint(ellipse(10, 13, 1.8, 1.8), (90, 60, 130, 255))
+    c.paint(rounded_box(9.3, 13, 10.7, 16, 0.5), (90, 60, 130, 255))
+    return c
+
+
+def museum_wallpaper():
+    """The museum's wall, tiled behind its halls: warm panelled wallpaper with a faint lozenge in
+    each panel, seamless at 64 x 64, so it never reads as a transparency grid."""
+    c = Canvas(64, 64, (122, 86, 62, 255))
+    for x0 in (0, 32):
+        c.paint(rounded_box(x0 + 2, 2, x0 + 30, 62, 3), vertical((146, 106, 76, 255), (132, 94, 68, 255), 0, 64))
+        c.paint(polygon([(x0 + 16, 22), (x0 + 23, 32), (x0 + 16, 42), (x0 + 9, 32)]), (160, 120, 86, 255))
+    return c
+
+
+def finished_marks():
+    """Pictures of the UI sheet's last rows, after every earlier picture."""
+    return [(grade_star(), "ui\\icon_star"), (grade_star(half=True), "ui\\icon_star_half"),
+            (new_mark(), "ui\\mark_new"), (secret_mark(), "ui\\mark_secret"),
+            (toggle_pill(True), "ui\\toggle_on"), (toggle_pill(False), "ui\\toggle_off")]
+
 
 if __name__ == "__main__":
     main()
