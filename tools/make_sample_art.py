@@ -565,9 +565,9 @@ def gradient(w, h, top, bottom):
 
 def build_startup_images(out):
     write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
-    write(out, "bg_title_02.png", title_logo().png())
+    write(out, "bg_title_02.png", worded_title_logo().png())
     write(out, "black.png", Canvas(8, 8, (0, 0, 0, 255)).png())
-    write(out, "touchscreen.png", tap_message().png())
+    write(out, "touchscreen.png", worded_tap_message().png())
     loading = Canvas(64, 64)
     loading.ring(32, 32, 30, 6, (255, 255, 255, 255))
     write(out, "loadingres.png", loading.png())
@@ -1239,21 +1239,6 @@ def battle_play_pictures():
     ] + items
 
 
-def title_logo():
-    """The title's emblem: a gold plaque holding a dragon egg."""
-    logo = Canvas(320, 140)
-    logo.rect(0, 20, 320, 100, (90, 50, 20, 230))
-    logo.rect(4, 24, 312, 92, (200, 150, 50, 255))
-    logo.rect(10, 30, 300, 80, (120, 70, 30, 255))
-    for yy in range(8, 132):
-        half = int(34 * math.sqrt(max(0.0, 1 - ((yy - 76) / 62.0) ** 2)) * (1.0 - (76 - yy) / 250.0))
-        for xx in range(160 - half, 160 + half):
-            spot = (xx // 9 + yy // 11) % 3 == 0
-            logo.set(xx, yy, (90, 170, 110, 255) if spot else (150, 220, 150, 255))
-    logo.ring(160, 76, 66, 4, (250, 220, 120, 255))
-    return logo
-
-
 # A 5 x 7 pixel font for the few words the sample art spells.
 PIXEL_FONT = {
     "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
@@ -1278,18 +1263,6 @@ def pixel_text(canvas, x, y, text, scale, colour):
                 if bit == "1":
                     canvas.rect(x + col * scale, y + row * scale, scale, scale, colour)
         x += 6 * scale
-
-
-def tap_message():
-    """The title's "touch to start" prompt."""
-    c = Canvas(256, 32)
-    c.rect(0, 0, 256, 32, (20, 30, 60, 170))
-    text = "TOUCH TO START"
-    scale = 3
-    width = len(text) * 6 * scale - scale
-    pixel_text(c, (256 - width) // 2 + 2, 7, text, scale, (20, 20, 40, 255))
-    pixel_text(c, (256 - width) // 2, 5, text, scale, (255, 240, 160, 255))
-    return c
 
 
 def stage_image(kind):
@@ -3517,6 +3490,32 @@ def museum_wallpaper():
     for x0 in (0, 32):
         c.paint(rounded_box(x0 + 2, 2, x0 + 30, 62, 3), vertical((146, 106, 76, 255), (132, 94, 68, 255), 0, 64))
         c.paint(polygon([(x0 + 16, 22), (x0 + 23, 32), (x0 + 16, 42), (x0 + 9, 32)]), (160, 120, 86, 255))
+    return c
+
+
+def worded_title_logo():
+    """The title's logo, 320 x 140: the game's name 龙之小镇 in gold on a framed green banner, a
+    spotted dragon egg at its left."""
+    c = Canvas(320, 140)
+    c.paint(rounded_box(6, 34, 314, 116, 20), (110, 60, 20, 255))
+    c.paint(rounded_box(10, 38, 310, 112, 17), (245, 200, 70, 255))
+    c.paint(rounded_box(15, 43, 305, 107, 13), vertical((70, 150, 80, 255), (35, 95, 50, 255), 43, 107))
+    shell = ellipse(52, 72, 30, 38)
+    c.paint(grown(shell, 3), (110, 60, 20, 255))
+    c.paint(shell, vertical((250, 245, 225, 255), (215, 205, 170, 255), 34, 110))
+    for sx, sy, r in ((42, 58, 6), (62, 80, 8), (44, 92, 5), (64, 52, 4)):
+        c.paint(intersect(ellipse(sx, sy, r, r * 0.8), shell), (90, 170, 110, 255))
+    c.paint(ellipse(44, 50, 6, 10), (255, 255, 250, 160))
+    name = text_picture("龙之小镇", 44, (255, 226, 110, 255), (90, 45, 10, 255))
+    centred(c, name, 190, 75)
+    return c
+
+
+def worded_tap_message():
+    """The title's prompt, 256 x 32: 点击开始 on a dark band."""
+    c = Canvas(256, 32)
+    c.paint(rounded_box(0, 0, 256, 32, 14), (20, 30, 60, 170))
+    centred(c, text_picture("点击屏幕开始游戏", 20, (255, 240, 160, 255), (20, 20, 40, 255)), 128, 16)
     return c
 
 
