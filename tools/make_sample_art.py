@@ -1239,32 +1239,6 @@ def battle_play_pictures():
     ] + items
 
 
-# A 5 x 7 pixel font for the few words the sample art spells.
-PIXEL_FONT = {
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
-    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    " ": ["00000"] * 7,
-}
-
-
-def pixel_text(canvas, x, y, text, scale, colour):
-    for ch in text:
-        for row, bits in enumerate(PIXEL_FONT[ch]):
-            for col, bit in enumerate(bits):
-                if bit == "1":
-                    canvas.rect(x + col * scale, y + row * scale, scale, scale, colour)
-        x += 6 * scale
-
-
 def stage_image(kind):
     """One stage pictogram of the patch progress panel, 48 x 32, white on a dark pill."""
     c = Canvas(48, 32)
@@ -1339,12 +1313,7 @@ def build_prologue_images(out):
         if step in (1, 4):
             motions.append(("stand_01", [[("%s\\1" % name, -220, -450)], [("%s\\0" % name, -220, -450)]]))
         write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
-    skip = Canvas(120, 40, (60, 40, 20, 200))
-    pixel_text(skip, 12, 8, "SKIP", 4, (255, 240, 200, 255))
-    write(out, "opening_skip.png", skip.png())
-    write(out, "opening_skip_Export.xml",
-          sprite_xml("opening_skip.png", [("opening_skip\\0", 0, 0, 120, 40)], None,
-                     [("skip_00", [[("opening_skip\\0", -60, -45)]])]))
+    write_skip_sprite(out)
     for name, colours in (("quintarro.png", ((30, 20, 60), (90, 60, 140))),
                           ("vesk studio.png", ((20, 60, 40), (60, 140, 90)))):
         logo = gradient(480, 320, colours[0], colours[1])
@@ -3517,6 +3486,19 @@ def worded_tap_message():
     c.paint(rounded_box(0, 0, 256, 32, 14), (20, 30, 60, 170))
     centred(c, text_picture("点击屏幕开始游戏", 20, (255, 240, 160, 255), (20, 20, 40, 255)), 128, 16)
     return c
+
+
+def write_skip_sprite(out):
+    """The prologue's skip mark: 跳过 with a forward arrow on a dark pill, 88 x 32, standing clear
+    below and right of the caption's line."""
+    skip = Canvas(88, 32)
+    skip.paint(rounded_box(0, 0, 88, 32, 15), (60, 40, 20, 200))
+    centred(skip, text_picture("跳过", 18, (255, 240, 200, 255)), 36, 16)
+    skip.paint(polygon([(64, 9), (76, 16), (64, 23)]), (255, 240, 200, 255))
+    write(out, "opening_skip.png", skip.png())
+    write(out, "opening_skip_Export.xml",
+          sprite_xml("opening_skip.png", [("opening_skip\\0", 0, 0, 88, 32)], None,
+                     [("skip_00", [[("opening_skip\\0", -24, -36)]])]))
 
 
 def finished_marks():
