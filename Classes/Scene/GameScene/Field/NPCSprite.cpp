@@ -4,6 +4,7 @@
 
 #include "App/Clock.h"
 #include "App/GameRandom.h"
+#include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -27,6 +28,7 @@ GridCell Step(GridCell cell, int32_t direction, int32_t count) {
 constexpr int32_t kPause = 4;
 constexpr const char* kTell = "NPCTell";
 constexpr int32_t kBalloonPadding = 30;
+constexpr int32_t kScreenMargin = 6;
 constexpr int32_t kTileGroupCells = 9;
 constexpr int kStartTries = 100;
 
@@ -72,6 +74,21 @@ void NPCSprite::Say(const std::string& line) {
     const int32_t width = text->GetTextWidth();
     back->SetPosition((-kBalloonPadding - width) / 2, back->GetPosition().y);
     back->SetWidth(width + kBalloonPadding);
+    KeepOnScreen(*balloon, *back);
+}
+
+void NPCSprite::KeepOnScreen(UIElement& tell, const UIElement& back) const {
+    // The walker halts while it talks: a line said at the screen's edge is moved in once, so that
+    // it is read whole.
+    const int32_t left = GetBalloonAnchor().x + back.GetPosition().x;
+    const int32_t right = left + back.GetSize().width;
+    int32_t shift = 0;
+    if (left < kScreenMargin) {
+        shift = kScreenMargin - left;
+    } else if (right > ScreenWidth() - kScreenMargin) {
+        shift = ScreenWidth() - kScreenMargin - right;
+    }
+    tell.SetPosition(shift, tell.GetPosition().y);
 }
 
 void NPCSprite::HaltFor(int64_t ms) {
