@@ -51,6 +51,9 @@ void NPCSprite::UpdateBalloons() {
     if (stepStartMs_ == -1 || now > stepEndMs_) StartStep(now);
     if (stepStartMs_ != -1) PlaceOnPath(now);
     UpdateChildVisibility();
+    if (UIElement* tell = GetChildElement(kTell)) {
+        if (const UIElement* back = tell->GetChild("balloon")) KeepOnScreen(*tell, *back);
+    }
 }
 
 bool NPCSprite::MayTalk() const {
@@ -74,12 +77,11 @@ void NPCSprite::Say(const std::string& line) {
     const int32_t width = text->GetTextWidth();
     back->SetPosition((-kBalloonPadding - width) / 2, back->GetPosition().y);
     back->SetWidth(width + kBalloonPadding);
-    KeepOnScreen(*balloon, *back);
 }
 
 void NPCSprite::KeepOnScreen(UIElement& tell, const UIElement& back) const {
-    // The walker halts while it talks: a line said at the screen's edge is moved in once, so that
-    // it is read whole.
+    // A line said at the screen's edge is moved in, so that it is read whole; at every update, as
+    // the view may scroll while the walker talks.
     const int32_t left = GetBalloonAnchor().x + back.GetPosition().x;
     const int32_t right = left + back.GetSize().width;
     int32_t shift = 0;
