@@ -28,6 +28,7 @@
 #include "UI/UIPanel.h"
 #include "UI/UIScrollablePanel.h"
 #include "support/GlTestContext.h"
+#include "support/ShotScreens.h"
 
 namespace {
 
@@ -303,7 +304,9 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     const RgbaImage frame = GlTestContext::ReadFrame();
     const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(SaveImagePng(frame, (folder / "FieldQuestPanel.StripAndQuestInformation.png").string()));
+    const std::string shot = (folder / "FieldQuestPanel.StripAndQuestInformation.png").string();
+    ASSERT_TRUE(SaveImagePng(frame, shot));
+    WriteShotScreen(shot, SceneManager::Get().GetSceneNameFromTop(0));
     // The complete button is hidden (one condition unmet); the cash finish panel is drawn in the
     // game's one button look, as the OK button beside it.
     const UIPoint cash = QuestInfo("CashFinishPanel_QuestList")->GetPosition();
