@@ -343,6 +343,8 @@ def build_ui_sheet(out):
         place(picture, "ui\\" + name)
     for name, picture in marker_pictures.items():
         place(picture, name)
+    for picture, name in finished_marks():
+        place(picture, name)
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -543,9 +545,9 @@ def gradient(w, h, top, bottom):
 
 def build_startup_images(out):
     write(out, "bg_title.png", gradient(960, 640, (40, 80, 160), (150, 200, 120)).png())
-    write(out, "bg_title_02.png", title_logo().png())
+    write(out, "bg_title_02.png", worded_title_logo().png())
     write(out, "black.png", Canvas(8, 8, (0, 0, 0, 255)).png())
-    write(out, "touchscreen.png", tap_message().png())
+    write(out, "touchscreen.png", worded_tap_message().png())
     loading = Canvas(64, 64)
     loading.ring(32, 32, 30, 6, (255, 255, 255, 255))
     write(out, "loadingres.png", loading.png())
@@ -1192,59 +1194,6 @@ def battle_play_pictures():
     ] + items
 
 
-def title_logo():
-    """The title's emblem: a gold plaque holding a dragon egg."""
-    logo = Canvas(320, 140)
-    logo.rect(0, 20, 320, 100, (90, 50, 20, 230))
-    logo.rect(4, 24, 312, 92, (200, 150, 50, 255))
-    logo.rect(10, 30, 300, 80, (120, 70, 30, 255))
-    for yy in range(8, 132):
-        half = int(34 * math.sqrt(max(0.0, 1 - ((yy - 76) / 62.0) ** 2)) * (1.0 - (76 - yy) / 250.0))
-        for xx in range(160 - half, 160 + half):
-            spot = (xx // 9 + yy // 11) % 3 == 0
-            logo.set(xx, yy, (90, 170, 110, 255) if spot else (150, 220, 150, 255))
-    logo.ring(160, 76, 66, 4, (250, 220, 120, 255))
-    return logo
-
-
-# A 5 x 7 pixel font for the few words the sample art spells.
-PIXEL_FONT = {
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
-    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    " ": ["00000"] * 7,
-}
-
-
-def pixel_text(canvas, x, y, text, scale, colour):
-    for ch in text:
-        for row, bits in enumerate(PIXEL_FONT[ch]):
-            for col, bit in enumerate(bits):
-                if bit == "1":
-                    canvas.rect(x + col * scale, y + row * scale, scale, scale, colour)
-        x += 6 * scale
-
-
-def tap_message():
-    """The title's "touch to start" prompt."""
-    c = Canvas(256, 32)
-    c.rect(0, 0, 256, 32, (20, 30, 60, 170))
-    text = "TOUCH TO START"
-    scale = 3
-    width = len(text) * 6 * scale - scale
-    pixel_text(c, (256 - width) // 2 + 2, 7, text, scale, (20, 20, 40, 255))
-    pixel_text(c, (256 - width) // 2, 5, text, scale, (255, 240, 160, 255))
-    return c
-
-
 def stage_image(kind):
     """One stage pictogram of the patch progress panel, 48 x 32, white on a dark pill."""
     c = Canvas(48, 32)
@@ -1319,12 +1268,7 @@ def build_prologue_images(out):
         if step in (1, 4):
             motions.append(("stand_01", [[("%s\\1" % name, -220, -450)], [("%s\\0" % name, -220, -450)]]))
         write(out, name + "_Export.xml", sprite_xml(name + ".png", images, None, motions))
-    skip = Canvas(120, 40, (60, 40, 20, 200))
-    pixel_text(skip, 12, 8, "SKIP", 4, (255, 240, 200, 255))
-    write(out, "opening_skip.png", skip.png())
-    write(out, "opening_skip_Export.xml",
-          sprite_xml("opening_skip.png", [("opening_skip\\0", 0, 0, 120, 40)], None,
-                     [("skip_00", [[("opening_skip\\0", -60, -45)]])]))
+    write_skip_sprite(out)
     for name, colours in (("quintarro.png", ((30, 20, 60), (90, 60, 140))),
                           ("vesk studio.png", ((20, 60, 40), (60, 140, 90)))):
         logo = gradient(480, 320, colours[0], colours[1])
@@ -1645,13 +1589,6 @@ def overlay(dst, src, x, y):
                 dst.blend(x + xx, y + yy, p)
 
 
-def mirrored(src):
-    c = Canvas(src.width, src.height)
-    for y in range(src.height):
-        c.pixels[y * src.width:(y + 1) * src.width] = [list(p) for p in reversed(src.pixels[y * src.width:(y + 1) * src.width])]
-    return c
-
-
 def scaled_down(src, factor):
     """The picture shrunk by an integer factor, averaging each block (premultiplied by alpha)."""
     w, h = src.width // factor, src.height // factor
@@ -1901,14 +1838,6 @@ def shop_background():
     return c
 
 
-def shop_badge(text_colour, fill):
-    c = Canvas(60, 30)
-    c.paint(rounded_box(1, 1, 59, 29, 8), shade(fill, 0.7))
-    c.paint(rounded_box(3, 3, 57, 27, 6), fill)
-    c.paint(rounded_box(8, 12, 52, 18, 3), text_colour)
-    return c
-
-
 def buff_icon(colour, draw):
     c = Canvas(47, 47)
     c.paint(ellipse(23.5, 23.5, 22, 22), shade(colour, 0.6))
@@ -1921,10 +1850,10 @@ def build_shop_pictures(out):
     background = shop_background()
     write(out, "shop_24.png", background.png())
     badges = [(background, "2_shop\\shop_24.png"),
-              (shop_badge((255, 255, 255, 255), (220, 90, 40, 255)), "2_shop\\shop_event.png"),
-              (shop_badge((255, 255, 255, 255), (60, 170, 80, 255)), "2_shop\\shop_new.png"),
-              (shop_badge((255, 255, 255, 255), (220, 50, 90, 255)), "2_shop\\shop_sale.png"),
-              (shop_badge((255, 250, 200, 255), (240, 150, 30, 255)), "2_shop\\shop_hot.png")]
+              (word_badge("活动", (220, 90, 40, 255)), "2_shop\\shop_event.png"),
+              (word_badge("新品", (60, 170, 80, 255)), "2_shop\\shop_new.png"),
+              (word_badge("特价", (220, 50, 90, 255)), "2_shop\\shop_sale.png"),
+              (word_badge("热卖", (240, 150, 30, 255), (255, 250, 200, 255)), "2_shop\\shop_hot.png")]
     sheet, places = pack(badges, 256)
     write(out, "2_shop_sheet.png", sheet.png())
     write(out, "2_shop.xml", texture_list_xml("2_shop_sheet.png", places))
@@ -1965,16 +1894,6 @@ def museum_part_icons():
     return icons
 
 
-def museum_background():
-    c = Canvas(64, 64, (196, 214, 226, 255))
-    for y in range(64):
-        for x in range(64):
-            if (x // 32 + y // 32) % 2 == 0:
-                c.set(x, y, (184, 204, 220, 255))
-    c.paint(rounded_box(28, 28, 36, 36, 2), (214, 228, 238, 255))
-    return c
-
-
 def laboratory_background():
     """The laboratory's wall tile: dark violet stone blocks with a faint glowing rune in the middle,
     drawn seamless so the screen can tile it."""
@@ -1991,7 +1910,7 @@ def laboratory_background():
 
 
 def build_museum_pictures(out):
-    write(out, "mu_24.png", museum_background().png())
+    write(out, "mu_24.png", museum_wallpaper().png())
     write(out, "spread_30.png", laboratory_background().png())
 
 
@@ -3471,6 +3390,158 @@ def open_frame(size, radius, rim_width, outline, rim):
             if inner[0](x + 0.5, y + 0.5):
                 framed.pixels[y * size + x] = [0, 0, 0, 0]
     return framed
+# Words and marks (badges, "new" seals, the title's name) are drawn with the same font outlines as
+# the banners and digits above, so every word of the sample art comes from one renderer.
+def text_picture(text, size, colour, edge=None):
+    """The text in the bundle's font, tightly cropped; with `edge`, a 1-px outline of that colour
+    around it so it reads on any background."""
+    ttf, font = text_font()
+    polys, _ = ttf.text_outlines(font, text, size)
+    x0, y0, x1, y1 = ttf.bounds(polys)
+    pad = 3
+    w, h = int(math.ceil(x1 - x0)) + 2 * pad, int(math.ceil(y1 - y0)) + 2 * pad
+    c = Canvas(w, h)
+    draw_text(c, text, (0, 0, w, h), size, colour, edge, 1.0 if edge is not None else 0.0, fit=False)
+    return cropped(c)
+
+
+def cropped(c):
+    inked = [(x, y) for y in range(c.height) for x in range(c.width) if c.pixels[y * c.width + x][3] > 0]
+    if not inked:
+        return c
+    x0, x1 = min(p[0] for p in inked), max(p[0] for p in inked)
+    y0, y1 = min(p[1] for p in inked), max(p[1] for p in inked)
+    out = Canvas(x1 - x0 + 1, y1 - y0 + 1)
+    for y in range(out.height):
+        for x in range(out.width):
+            out.pixels[y * out.width + x] = list(c.pixels[(y + y0) * c.width + x + x0])
+    return out
+
+
+def centred(canvas, picture, cx, cy):
+    x0 = int(round(cx - picture.width / 2.0))
+    y0 = int(round(cy - picture.height / 2.0))
+    for y in range(picture.height):
+        for x in range(picture.width):
+            p = picture.pixels[y * picture.width + x]
+            if p[3]:
+                canvas.blend(x0 + x, y0 + y, p)
+
+
+def word_badge(word, fill, text_colour=(255, 255, 255, 255)):
+    """The shop's offer badge: a pill with its word, 60 x 30 like the badges before it."""
+    c = Canvas(60, 30)
+    c.paint(rounded_box(1, 1, 59, 29, 8), shade(fill, 0.7))
+    c.paint(rounded_box(3, 3, 57, 27, 6), fill)
+    c.paint(rounded_box(5, 4, 55, 13, 5), shade(fill, 1.25))
+    centred(c, text_picture(word, 17, text_colour, shade(fill, 0.5)), 30, 15)
+    return c
+
+
+def new_mark(size=24):
+    """The "new" mark of items, rewards, tabs and wall entries: a red seal with 新."""
+    c = Canvas(size, size)
+    k = size / 24.0
+    c.paint(ellipse(12 * k, 12 * k, 11.5 * k, 11.5 * k), (150, 20, 20, 255))
+    c.paint(ellipse(12 * k, 12 * k, 10 * k, 10 * k), (235, 50, 45, 255))
+    c.paint(ellipse(12 * k, 8 * k, 7 * k, 4 * k), (250, 120, 110, 255))
+    centred(c, text_picture("新", int(14 * k), (255, 255, 255, 255)), 12 * k, 12.5 * k)
+    return c
+
+
+def grade_star(half=False):
+    """A grade star, 32 x 32 (tinted dark by the templates for an unreached star); the half star is
+    its left half only (16 x 32), drawn over a dark star."""
+    c = Canvas(32, 32)
+    star(c, 1.0, 16, 17, 15.5, (150, 90, 10, 255))
+    star(c, 1.0, 16, 17, 13, (250, 200, 50, 255))
+    star(c, 1.0, 14.5, 14, 5, (255, 240, 170, 255))
+    if not half:
+        return c
+    out = Canvas(16, 32)
+    for y in range(32):
+        for x in range(16):
+            out.pixels[y * 16 + x] = list(c.pixels[y * 32 + x])
+    return out
+
+
+def toggle_pill(on):
+    """The option screen's switch, 120 x 40: green with the knob right when on, grey with it left when
+    off; the template writes 开 or 关 beside the knob."""
+    c = Canvas(120, 40)
+    fill = (80, 170, 80, 255) if on else (110, 112, 120, 255)
+    c.paint(rounded_box(0, 0, 120, 40, 19), shade(fill, 0.6))
+    c.paint(rounded_box(2, 2, 118, 38, 17), fill)
+    knob_x = 98 if on else 22
+    c.paint(ellipse(knob_x, 20, 15, 15), (245, 245, 240, 255))
+    return c
+
+
+def secret_mark():
+    """A private wall message's mark: a small padlock, 20 x 20."""
+    c = Canvas(20, 20)
+    c.paint(minus(rounded_box(5, 1, 15, 12, 5), rounded_box(7.5, 3.5, 12.5, 12, 2.5)), (90, 60, 130, 255))
+    c.paint(rounded_box(3, 8, 17, 19, 2), (90, 60, 130, 255))
+    c.paint(rounded_box(4.5, 9.5, 15.5, 17.5, 1.5), (190, 150, 230, 255))
+    c.paint(ellipse(10, 13, 1.8, 1.8), (90, 60, 130, 255))
+    c.paint(rounded_box(9.3, 13, 10.7, 16, 0.5), (90, 60, 130, 255))
+    return c
+
+
+def museum_wallpaper():
+    """The museum's wall, tiled behind its halls: warm panelled wallpaper with a faint lozenge in
+    each panel, seamless at 64 x 64, so it never reads as a transparency grid."""
+    c = Canvas(64, 64, (122, 86, 62, 255))
+    for x0 in (0, 32):
+        c.paint(rounded_box(x0 + 2, 2, x0 + 30, 62, 3), vertical((146, 106, 76, 255), (132, 94, 68, 255), 0, 64))
+        c.paint(polygon([(x0 + 16, 22), (x0 + 23, 32), (x0 + 16, 42), (x0 + 9, 32)]), (160, 120, 86, 255))
+    return c
+
+
+def worded_title_logo():
+    """The title's logo, 320 x 140: the game's name 龙之小镇 in gold on a framed green banner, a
+    spotted dragon egg at its left."""
+    c = Canvas(320, 140)
+    c.paint(rounded_box(6, 34, 314, 116, 20), (110, 60, 20, 255))
+    c.paint(rounded_box(10, 38, 310, 112, 17), (245, 200, 70, 255))
+    c.paint(rounded_box(15, 43, 305, 107, 13), vertical((70, 150, 80, 255), (35, 95, 50, 255), 43, 107))
+    shell = ellipse(52, 72, 30, 38)
+    c.paint(grown(shell, 3), (110, 60, 20, 255))
+    c.paint(shell, vertical((250, 245, 225, 255), (215, 205, 170, 255), 34, 110))
+    for sx, sy, r in ((42, 58, 6), (62, 80, 8), (44, 92, 5), (64, 52, 4)):
+        c.paint(intersect(ellipse(sx, sy, r, r * 0.8), shell), (90, 170, 110, 255))
+    c.paint(ellipse(44, 50, 6, 10), (255, 255, 250, 160))
+    name = text_picture("龙之小镇", 44, (255, 226, 110, 255), (90, 45, 10, 255))
+    centred(c, name, 190, 75)
+    return c
+
+
+def worded_tap_message():
+    """The title's prompt, 256 x 32: 点击开始 on a dark band."""
+    c = Canvas(256, 32)
+    c.paint(rounded_box(0, 0, 256, 32, 14), (20, 30, 60, 170))
+    centred(c, text_picture("点击屏幕开始游戏", 20, (255, 240, 160, 255), (20, 20, 40, 255)), 128, 16)
+    return c
+
+
+def write_skip_sprite(out):
+    """The prologue's skip mark: 跳过 with a forward arrow on a dark pill, 88 x 32, standing clear
+    below and right of the caption's line."""
+    skip = Canvas(88, 32)
+    skip.paint(rounded_box(0, 0, 88, 32, 15), (60, 40, 20, 200))
+    centred(skip, text_picture("跳过", 18, (255, 240, 200, 255)), 36, 16)
+    skip.paint(polygon([(64, 9), (76, 16), (64, 23)]), (255, 240, 200, 255))
+    write(out, "opening_skip.png", skip.png())
+    write(out, "opening_skip_Export.xml",
+          sprite_xml("opening_skip.png", [("opening_skip\\0", 0, 0, 88, 32)], None,
+                     [("skip_00", [[("opening_skip\\0", -24, -36)]])]))
+
+
+def finished_marks():
+    """Pictures of the UI sheet's last rows, after every earlier picture."""
+    return [(grade_star(), "ui\\icon_star"), (grade_star(half=True), "ui\\icon_star_half"),
+            (new_mark(), "ui\\mark_new"), (secret_mark(), "ui\\mark_secret"),
+            (toggle_pill(True), "ui\\toggle_on"), (toggle_pill(False), "ui\\toggle_off")]
 
 
 if __name__ == "__main__":

@@ -497,7 +497,7 @@ void SceneManager::SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t pric
         LogPrintf("Error : no dragon grade for parts grade %d and price %d\n", partsGrade, price);
         return;
     }
-    // Five star slots; each shows exactly one of its full, half and black star widgets.
+    // Five star slots: a full star, or a black star with, for a half, the half star drawn over it.
     constexpr int32_t kSlots = 5;
     char full[32];
     char half[32];
@@ -514,6 +514,6 @@ void SceneManager::SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t pric
         }
         if (UIElement* w = FindChildByName(panel, full, true)) w->SetRender(halves >= 2);
         if (UIElement* w = FindChildByName(panel, half, true)) w->SetRender(halves == 1);
-        if (UIElement* w = FindChildByName(panel, black, true)) w->SetRender(halves <= 0);
+        if (UIElement* w = FindChildByName(panel, black, true)) w->SetRender(halves <= 1);
     }
 }

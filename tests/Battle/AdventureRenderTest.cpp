@@ -106,6 +106,8 @@ TEST_F(AdventureRenderTest, TheMapAndRetryTemplatesHoldTheButtonsTheirScreensAns
             ASSERT_NE(button, nullptr) << name;
             EXPECT_TRUE(button->IsRender()) << name;
         }
+        // Nothing opens these screens yet: their layout is all there is to see of them.
+        GlTestContext::DrawWidgetTree(screen, std::string("AdventureRenderTest.") + c.group, 0xFF000000u, c.group);
     }
 }
 

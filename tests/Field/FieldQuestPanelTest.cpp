@@ -28,6 +28,7 @@
 #include "UI/UIPanel.h"
 #include "UI/UIScrollablePanel.h"
 #include "support/GlTestContext.h"
+#include "support/ShotScreens.h"
 
 namespace {
 
@@ -303,10 +304,16 @@ TEST_F(FieldQuestPanel, StripAndQuestInformationAsThePlayerSeesThem) {
     const RgbaImage frame = GlTestContext::ReadFrame();
     const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(SaveImagePng(frame, (folder / "FieldQuestPanel.StripAndQuestInformation.png").string()));
-    // The complete button is hidden (one condition unmet); the cash finish panel is red.
+    const std::string shot = (folder / "FieldQuestPanel.StripAndQuestInformation.png").string();
+    ASSERT_TRUE(SaveImagePng(frame, shot));
+    WriteShotScreen(shot, SceneManager::Get().GetSceneNameFromTop(0));
+    // The complete button is hidden (one condition unmet); the cash finish panel is drawn in the
+    // game's one button look, as the OK button beside it.
     const UIPoint cash = QuestInfo("CashFinishPanel_QuestList")->GetPosition();
-    EXPECT_EQ(GlTestContext::PixelAt(frame, cash.x + 4, cash.y + 4), 0xFF503CC8u);
+    const UIElement* ok = QuestInfo("OKButton_QuestList");
+    ASSERT_TRUE(ok->IsRender());
+    EXPECT_EQ(GlTestContext::PixelAt(frame, cash.x + 4, cash.y + 20),
+              GlTestContext::PixelAt(frame, ok->GetPosition().x + 4, ok->GetPosition().y + 20));
     UIItemBox::SetIconFactory({});
     // The field's tile map holds pieces of the texture manager: it lets go of them first, as the
     // game's shutdown does.

@@ -7,6 +7,7 @@
 #include "App/Clock.h"
 #include "App/GameRandom.h"
 #include "Field/FieldTestSupport.h"
+#include "Graphics/Camera.h"
 #include "Graphics/QuadBatch.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Graphics/SpriteResourceManager.h"
@@ -204,6 +205,34 @@ TEST_F(NpcWalkTest, TapHaltsTheWalkWithALineThenItResumes) {
     now_ += 100;
     npc->UpdateBalloons();
     EXPECT_NE(Foot(*npc), halfway) << "the walk goes on from where it stopped";
+}
+
+TEST_F(NpcWalkTest, ALineSaidAtTheScreensEdgeIsMovedInWhole) {
+    SeedGameRandom(5);
+    NPCSprite* npc = StartAtCorridorEnd();
+    now_ += 1500;  // halfway along its walk
+    npc->UpdateBalloons();
+    Camera& camera = GetFieldCamera();
+    camera.SetBounds({});
+    for (const int32_t edge : {2, Camera::ScreenWidth() - 2}) {
+        SCOPED_TRACE(edge);
+        // The view moved so that the walker's head stands at the edge.
+        const IntPoint centre = camera.GetPosition();
+        const int32_t off = static_cast<int32_t>((npc->GetBalloonAnchor().x - edge) * camera.GetZoom());
+        camera.SetPosition({centre.x + off, centre.y}, true);
+        npc->OnTapped();
+        npc->UpdateBalloons();
+        const UIElement* tell = Child(npc, "NPCTell");
+        ASSERT_NE(tell, nullptr);
+        const UIElement* back = tell->GetChild("balloon");
+        const int32_t left = npc->GetBalloonAnchor().x + tell->GetPosition().x + back->GetPosition().x;
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + back->GetSize().width, Camera::ScreenWidth());
+        EXPECT_NE(tell->GetPosition().x, 0) << "moved in from the edge";
+        now_ += 4000;  // past the longest halt: the line ends
+        npc->UpdateBalloons();
+        npc->UpdateBalloons();
+    }
 }
 
 TEST_F(NpcWalkTest, LevelUpLineNamesTheDragonEveryTime) {

@@ -160,4 +160,17 @@ TEST_F(MoneyTreeBoardScreen, FailedOrDamagedRepliesKeepNoRowsAndAlertTheDispatch
     }
 }
 
+TEST_F(MoneyTreeBoardScreen, AnEmptyBoardSaysNobodyHasHungRubiesYet) {
+    auto noneLine = [this] { return SceneManager::FindChildByName(&Board(), "txt_empty", true); };
+    ASSERT_EQ(OpenWith(HistoryPage(0, 0, 0)), std::vector<int32_t>{1});
+    ASSERT_NE(noneLine(), nullptr);
+    EXPECT_TRUE(noneLine()->IsRender());
+    EXPECT_EQ(noneLine()->GetText(), "还没有人在摇钱树上挂过红宝石");
+    Hide(SceneMoneyTreeBoard::kName);
+    Board().ForgetRows();
+    ASSERT_EQ(OpenWith(HistoryPage(0, 2, 2)), std::vector<int32_t>{1});
+    ASSERT_NE(noneLine(), nullptr);
+    EXPECT_FALSE(noneLine()->IsRender()) << "rows to show";
+}
+
 }  // namespace money_tree_board_test

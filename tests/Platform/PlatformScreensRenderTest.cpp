@@ -65,15 +65,9 @@ protected:
     RgbaImage DrawAndSave() {
         SceneManager::Get().ProcessCommands();
         SceneManager::Get().Update();
-        GlTestContext::ClearFrame(kBackground);
-        SceneManager::Get().DrawStack();
-        QuadBatch::Get().Flush();
-        const RgbaImage frame = GlTestContext::ReadFrame();
-        const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
-        std::filesystem::create_directories(folder);
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        EXPECT_TRUE(SaveImagePng(frame, (folder / (name + ".png")).string()));
-        return frame;
+        // Saved and filed under the screen on top, for the screens page.
+        return GlTestContext::DrawSceneStack(::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                             kBackground);
     }
 
     // How many pixels of the rectangle differ from the colour.

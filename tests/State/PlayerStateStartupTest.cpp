@@ -116,15 +116,15 @@ TEST_F(PlayerStateStartupTest, RankStarsFollowTheDragonGradeTable) {
     };
     const struct {
         int32_t price;
-        const char* row;  // per slot: the rank of a full star, h(alf) or b(lack)
-    } cases[] = {{50, "hbbbb"}, {100, "hbbbb"}, {101, "2bbbb"}, {250, "3hbbb"}, {301, "bbbbb"}};
+        const char* row;  // per slot: the rank of a full star, h(alf) over b(lack), or b(lack)
+    } cases[] = {{50, "hbbbbb"}, {100, "hbbbbb"}, {101, "2bbbb"}, {250, "3hbbbb"}, {301, "bbbbb"}};
     for (const auto& c : cases) {
         SceneManager::Get().SetRankStars(&stars, 2, c.price);
         EXPECT_EQ(row(), c.row) << "price " << c.price;
     }
     SceneManager::Get().SetRankStars(&stars, 2, 250);
     SceneManager::Get().SetRankStars(&stars, 1, 100);  // no rows of parts grade 1: nothing changes
-    EXPECT_EQ(row(), "3hbbb");
+    EXPECT_EQ(row(), "3hbbbb");
 }
 
 }  // namespace

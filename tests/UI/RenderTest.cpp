@@ -27,6 +27,7 @@
 #include "UITestSupport.h"
 #include "support/GlTestContext.h"
 #include "support/GoldenImage.h"
+#include "support/ShotScreens.h"
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -262,6 +263,7 @@ protected:
         std::filesystem::create_directories(folder);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         EXPECT_TRUE(SaveImagePng(frame, folder + "/" + name + ".png"));
+        WriteShotScreen(folder + "/" + name + ".png", SceneManager::Get().GetSceneNameFromTop(0));
     }
 };
 }  // namespace

@@ -476,7 +476,7 @@ TEST_F(SceneManagerTest, RankStarsShowFullHalfAndBlackStarsFromTheGradeSource) {
         const std::string s = std::to_string(slot);
         EXPECT_EQ(shown("Rank2_Star" + s), slot <= 2) << slot;
         EXPECT_EQ(shown("BlackStarHalf" + s), slot == 3) << slot;
-        EXPECT_EQ(shown("BlackStar" + s), slot >= 4) << slot;
+        EXPECT_EQ(shown("BlackStar" + s), slot >= 3) << slot << ": the half star is drawn over a black one";
         EXPECT_FALSE(shown("Rank3_Star" + s)) << "other ranks' stars are hidden";
     }
     manager().SetRankStars(nullptr, 1, 100);

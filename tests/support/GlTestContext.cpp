@@ -17,8 +17,10 @@
 #include "Graphics/RCGraphicsHelper.h"
 #include "Graphics/SystemFontText.h"
 #include "UI/AnimationLibrary.h"
+#include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "support/ShotScreens.h"
 #include "support/TempFolders.h"
 
 namespace {
@@ -105,20 +107,26 @@ bool GlRequiredByEnvironment() {
 RgbaImage GlTestContext::DrawSceneStack(const std::string& shotName, uint32_t rgba) {
     ClearFrame(rgba);
     SceneManager::Get().DrawStack();
-    return SaveShot(shotName);
+    return SaveShot(shotName, SceneManager::Get().GetSceneNameFromTop(0));
 }
 
-RgbaImage GlTestContext::DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba) {
+RgbaImage GlTestContext::DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba,
+                                        const std::string& screen) {
     ClearFrame(rgba);
     root.Draw({0, 0});
-    return SaveShot(shotName);
+    // A scene drawn on its own (one that nothing opens yet) is still that screen's shot.
+    const auto* scene = dynamic_cast<const Scene*>(&root);
+    if (!screen.empty() || scene == nullptr) return SaveShot(shotName, screen);
+    return SaveShot(shotName, scene->GetName());
 }
 
-RgbaImage GlTestContext::SaveShot(const std::string& shotName) {
+RgbaImage GlTestContext::SaveShot(const std::string& shotName, const std::string& screen) {
     QuadBatch::Get().Flush();
     RgbaImage frame = ReadFrame();
     const std::filesystem::path folder = std::filesystem::path(BuildPath("test-shots"));
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(SaveImagePng(frame, (folder / (shotName + ".png")).string())) << shotName;
+    const std::string path = (folder / (shotName + ".png")).string();
+    EXPECT_TRUE(SaveImagePng(frame, path)) << shotName;
+    WriteShotScreen(path, screen);
     return frame;
 }

@@ -27,8 +27,10 @@ public:
     // Clears the frame to the colour, draws the scene stack, reads the frame back and saves it as
     // build/test-shots/<shotName>.png (a failed save fails the test).
     static RgbaImage DrawSceneStack(const std::string& shotName, uint32_t rgba = 0xFF000000u);
-    // The same for one widget tree that is not on the stack (a scene no screen opens yet).
-    static RgbaImage DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba = 0xFF000000u);
+    // The same for one widget tree that is not on the stack (a scene no screen opens yet), filed
+    // under `screen`, or under the root's name when the root is a scene.
+    static RgbaImage DrawWidgetTree(UIElement& root, const std::string& shotName, uint32_t rgba = 0xFF000000u,
+                                    const std::string& screen = {});
     // Drops every texture, font and sprite the graphics singletons hold.
     static void ResetGraphics();
     // After REQUIRE_GL_CONTEXT(width, height): the screen a screen test draws on, as start-up has
@@ -40,7 +42,8 @@ public:
     static void ReleaseScreen();
 
 private:
-    static RgbaImage SaveShot(const std::string& shotName);
+    // Saves the frame and files it under the screen it shows (none for an empty name).
+    static RgbaImage SaveShot(const std::string& shotName, const std::string& screen);
 };
 
 // Whether a test that needs GL fails rather than skips without it: in CI (CI set and not "false"

@@ -17,6 +17,8 @@ public:
     // Registers a probe under the name (before the engine starts); the scene manager's typed getter
     // finds it afterwards: SceneManager::Get().GetScene<ProbeScene>(name).
     static void Register(const std::string& name, Build build);
+    // Whether a test registered the name as a probe (no screen of the game).
+    static bool IsProbe(std::string_view name);
 
     std::vector<std::string> messages;
 

@@ -1,4 +1,5 @@
 #include "support/ScenarioDriver.h"
+#include "support/ShotScreens.h"
 #include "support/TempFolders.h"
 
 #include <GLES/gl.h>
@@ -474,11 +475,7 @@ RgbaImage ScenarioDriver::DrawnFrame() {
 }
 
 void ScenarioDriver::WriteShotScreens(const std::string& folder, const std::string& shotPath) {
-    // scripts/screens.sh files each shot under the screen on top when it was taken, and lists
-    // the registered screens that no shot shows.
-    const std::string shotStem = shotPath.substr(0, shotPath.size() - std::string_view(".png").size());
-    WriteFileAtomically(shotStem + ".scene", SceneManager::Get().GetSceneNameFromTop(0) + "\n");
-    std::string registered;
-    for (const std::string& name : RegisteredSceneNames()) registered += name + "\n";
-    WriteFileAtomically(folder + "/registered-screens.txt", registered);
+    // Each shot is filed under the screen on top when it was taken.
+    WriteShotScreen(shotPath, SceneManager::Get().GetSceneNameFromTop(0));
+    WriteRegisteredScreens(folder);
 }

@@ -4,6 +4,7 @@
 
 #include "App/Clock.h"
 #include "App/GameRandom.h"
+#include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -27,6 +28,7 @@ GridCell Step(GridCell cell, int32_t direction, int32_t count) {
 constexpr int32_t kPause = 4;
 constexpr const char* kTell = "NPCTell";
 constexpr int32_t kBalloonPadding = 30;
+constexpr int32_t kScreenMargin = 6;
 constexpr int32_t kTileGroupCells = 9;
 constexpr int kStartTries = 100;
 
@@ -49,6 +51,9 @@ void NPCSprite::UpdateBalloons() {
     if (stepStartMs_ == -1 || now > stepEndMs_) StartStep(now);
     if (stepStartMs_ != -1) PlaceOnPath(now);
     UpdateChildVisibility();
+    if (UIElement* tell = GetChildElement(kTell)) {
+        if (const UIElement* back = tell->GetChild("balloon")) KeepOnScreen(*tell, *back);
+    }
 }
 
 bool NPCSprite::MayTalk() const {
@@ -72,6 +77,20 @@ void NPCSprite::Say(const std::string& line) {
     const int32_t width = text->GetTextWidth();
     back->SetPosition((-kBalloonPadding - width) / 2, back->GetPosition().y);
     back->SetWidth(width + kBalloonPadding);
+}
+
+void NPCSprite::KeepOnScreen(UIElement& tell, const UIElement& back) const {
+    // A line said at the screen's edge is moved in, so that it is read whole; at every update, as
+    // the view may scroll while the walker talks.
+    const int32_t left = GetBalloonAnchor().x + back.GetPosition().x;
+    const int32_t right = left + back.GetSize().width;
+    int32_t shift = 0;
+    if (left < kScreenMargin) {
+        shift = kScreenMargin - left;
+    } else if (right > ScreenWidth() - kScreenMargin) {
+        shift = ScreenWidth() - kScreenMargin - right;
+    }
+    tell.SetPosition(shift, tell.GetPosition().y);
 }
 
 void NPCSprite::HaltFor(int64_t ms) {

@@ -41,6 +41,8 @@ private:
     bool MayTalk() const;
     // Shows the line in a new "NPCTell" balloon sized to it.
     void Say(const std::string& line);
+    // Moves the line's balloon sideways so that its back lies inside the screen.
+    void KeepOnScreen(UIElement& tell, const UIElement& back) const;
     // Holds the walk where it is for the time; the step resumes after it.
     void HaltFor(int64_t ms);
 

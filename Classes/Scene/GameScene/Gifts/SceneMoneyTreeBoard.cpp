@@ -100,6 +100,8 @@ void SceneMoneyTreeBoard::BuildEntryUnits() {
     }
     listPanel->Load();
     listPanel->SetRender(true);
+    // An empty board says so, rather than looking unfinished.
+    if (UIElement* none = SceneManager::FindChildByName(this, "txt_empty", true)) none->SetRender(entries.empty());
     builtCount = static_cast<int32_t>(entries.size());
     isRequesting = false;
 }

@@ -22,7 +22,7 @@ struct CreditRow {
     const char* literal;  // a line after the texts, or null
 };
 
-// The sound studio and the three closing names are placeholders, not real credits.
+// The sound studio and the three closing names are the sample bundle's own, not real credits.
 constexpr CreditRow kCreditRows[] = {
     {"<Vesk Studio>\n\n[Producer]", 0, 0, nullptr},
     {"[Technical Director]", 1, 1, nullptr},
@@ -36,7 +36,7 @@ constexpr CreditRow kCreditRows[] = {
     {"[Server Programmer]", 10, 11, nullptr},
     {"[Artist]", 12, 15, nullptr},
     {"[QA Administrator]", 16, 16, nullptr},
-    {"\n<Sound & BGM>", -1, -1, "Sample Sound Studio\nsound.studio.example\n"},
+    {"\n<Sound & BGM>", -1, -1, "青鸟音效工作室\nsound.studio.example\n"},
     {"\n\n<Tandrel>\n\n[Global Service Dev.]", 17, 28, nullptr},
     {"[UXD LAB]", 29, 34, nullptr},
     {"[Service Business Dept.]", 35, 40, nullptr},
@@ -45,7 +45,7 @@ constexpr CreditRow kCreditRows[] = {
     {"<Special Thanks to...>", 44, 48, nullptr},
     {"<Thanks to...>", 49, 68, nullptr},
 };
-constexpr const char* kClosingThanks[] = {"Sample Person A", "Sample Person B", "Sample Person C"};
+constexpr const char* kClosingThanks[] = {"林小雨", "陈大海", "所有玩家"};
 }  // namespace credit_screen
 
 SceneCredit::SceneCredit() : Scene(kName) {}

@@ -14,7 +14,7 @@ namespace shop_units {
 // price makes room for the harvest caption. Missing widgets are skipped.
 void FillDragonBuffRow(UIPanel& unit, const std::set<int32_t>& positions, bool ruby);
 
-// The harvest period as "每" + n + unit word, whole hours, minutes or seconds.
+// The harvest period as "每" + n + unit word, whole hours, minutes or seconds; empty without a period.
 std::string HarvestTimeText(int32_t seconds);
 
 }  // namespace shop_units

@@ -1,0 +1,74 @@
+// The texts of the screens a player meets on arrival and opens from the town's HUD, read from each
+// screen's widget tree once it has been drawn: no text wider than its box, none reaching past the
+// screen, no two drawn over each other. The screens are reached as a player reaches them, through
+// the production touch path from the sample login's title; each frame goes to build/test-shots/.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/ScreenMetrics.h"
+#include "UI/Scene.h"
+#include "UI/SceneManager.h"
+#include "e2e/FieldScenarioSupport.h"
+#include "support/ScenarioDriver.h"
+#include "support/TextLayoutCheck.h"
+
+namespace {
+
+// The top screen drawn and saved, then its texts checked; a fault names the screen.
+void ExpectCleanTexts(ScenarioDriver& game, const std::string& shot) {
+    ASSERT_TRUE(game.StepFrames(3));
+    ASSERT_FALSE(game.SaveShot(shot).empty());
+    const Scene* top = SceneManager::Get().GetTopScene();
+    ASSERT_NE(top, nullptr);
+    const std::vector<ShownText> texts = ShownTexts(*top);
+    EXPECT_FALSE(texts.empty()) << top->GetName() << " shows no text: the check would see nothing";
+    for (const std::string& fault : TextLayoutFaults(*top, ScreenWidth(), ScreenHeight()))
+        ADD_FAILURE() << top->GetName() << ": " << fault;
+}
+
+struct HudScreen {
+    const char* button;  // the HUD button that opens it
+    const char* scene;
+    const char* close;   // the button that closes it again
+};
+
+TEST(ScreenTextLayoutScenario, TheHudsScreensShowTheirTextsInsideTheirBoxesWithoutOverlap) {
+    ScenarioDriver game;
+    ASSERT_TRUE(EnterField(game));
+    // The welcome gift's reward text comes up on the way in, after the calendar.
+    ASSERT_TRUE(CloseArrivalScreensUntil(game, "EventRewardNoIcon"));
+    ExpectCleanTexts(game, "ScreenTextLayoutScenario.EventRewardNoIcon");
+    AnswerArrivalGreetings(game);
+    ASSERT_TRUE(game.StepFrames(40));  // the field ignores touches for half a second
+    AnswerArrivalGreetings(game);
+    ASSERT_TRUE(ArrivalGreetingsDone());
+    const HudScreen screens[] = {
+        {"OptionPanel_MainField", "Option", "CloseButton_Option"},
+        {"DragonListPanel_MainField", "DragonList", "ExitButton_DragonList"},
+        {"InventoryPanel_MainField", "Inventory", "btn_exit"},
+        {"MuseumPanel_MainField", "Museum", "ExitButton_MuseumList"},
+        {"ShopPanel_MainField", "ShopCatalog", "ExitButton_ShopCatalog"},
+    };
+    for (const HudScreen& screen : screens) {
+        SCOPED_TRACE(screen.scene);
+        ASSERT_TRUE(game.Tap(screen.button));
+        ASSERT_TRUE(game.WaitForScene(screen.scene));
+        ExpectCleanTexts(game, std::string("ScreenTextLayoutScenario.") + screen.scene);
+        if (std::string(screen.scene) == "Option") {
+            ASSERT_TRUE(game.Tap("ToggleMusicPanel_Option"));  // the switch's off word
+            ExpectCleanTexts(game, "ScreenTextLayoutScenario.OptionMusicOff");
+            ASSERT_TRUE(game.Tap("ToggleMusicPanel_Option"));
+            ASSERT_TRUE(game.Tap("CreditButton_Option"));
+            ASSERT_TRUE(game.WaitForScene("Credit"));
+            ExpectCleanTexts(game, "ScreenTextLayoutScenario.Credit");
+            ASSERT_TRUE(game.Tap("ConfirmPanel_Credit"));
+            ASSERT_TRUE(game.WaitForScene("Option"));
+        }
+        ASSERT_TRUE(game.Tap(screen.close));
+        ASSERT_TRUE(BackToField(game));
+    }
+}
+
+}  // namespace
