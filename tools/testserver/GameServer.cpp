@@ -131,9 +131,7 @@ int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, i
     // the new town takes the sample's name instead.
     std::string nickname = JsonText(request.get(), "n");
     if (nickname.empty() || nickname.size() > kMaxNicknameBytes) nickname = JsonText(sample, "NICKNAME");
-    Json town(cJSON_Duplicate(sample, 1));
-    for (GameDesk* desk : desks_) desk->PrepareNewTown(town.get());
-    town_.Seed(account, memberNo, nickname, town.get(), written, static_cast<int64_t>(std::time(nullptr)));
+    town_.Seed(account, memberNo, nickname, sample, written, static_cast<int64_t>(std::time(nullptr)));
     return account;
 }
 
