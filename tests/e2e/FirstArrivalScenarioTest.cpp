@@ -1,6 +1,7 @@
 // A new player's first arrival in the town, from the title: the account's own login (the test
-// server's stock one) brings what a new account gets, the daily calendar's first day and the welcome
-// gift, and nothing else comes up between the title and the field.
+// server's stock one) brings what a new account gets, the daily calendar's first day and the gift box
+// marked for the welcome gift that waits in it, and nothing else comes up between the title and the
+// field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
+#include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 
@@ -25,7 +27,7 @@ std::vector<std::string> PopupsSeen(const std::vector<std::string>& topScreens) 
     return popups;
 }
 
-TEST(FirstArrivalScenario, ANewPlayerMeetsTheCalendarAndTheWelcomeGiftThenTheField) {
+TEST(FirstArrivalScenario, ANewPlayerMeetsTheCalendarThenTheFieldWithTheGiftBoxMarked) {
     ScenarioDriver game;
     ASSERT_TRUE(EnterField(game));
     const TownObject* town = GameStateManager::Get().GetMyTown();
@@ -42,9 +44,12 @@ TEST(FirstArrivalScenario, ANewPlayerMeetsTheCalendarAndTheWelcomeGiftThenTheFie
     ASSERT_TRUE(ArrivalGreetingsDone());
 
     const std::vector<std::string> popups = PopupsSeen(topScreens);
-    EXPECT_LE(popups.size(), 2u);
-    EXPECT_EQ(popups, (std::vector<std::string>{"DailyEventPopup", "EventRewardNoIcon"}));
-    EXPECT_EQ(rewardNames, (std::vector<std::string>{"[ 欢迎礼 ]"}));
+    EXPECT_EQ(popups, (std::vector<std::string>{"DailyEventPopup"}));
+    EXPECT_TRUE(rewardNames.empty()) << "the welcome gift waits in the gift box, not in a reward text";
+    const UIElement* giftButton = game.FindWidget("GiftboxPanel_MainField");
+    ASSERT_NE(giftButton, nullptr);
+    EXPECT_TRUE(giftButton->IsRender());
+    EXPECT_TRUE(GetSceneMainField()->newGiftFlag);
     // No level-up, offer or parts grade came with the login; the calendar was only put off.
     EXPECT_EQ(town->level, level);
     EXPECT_FALSE(GetSceneMainField()->spotDiscountPending);

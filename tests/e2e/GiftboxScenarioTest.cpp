@@ -1,14 +1,18 @@
 // The gift box as a player meets it: the sample login with presents switched on, the HUD's gift
 // button tapped through the production touch path, a present taken through its confirmation (OK
-// tapped twice, taken once), the friend gifts' tab and a friend gift taken with one tap.
+// tapped twice, taken once), the friend gifts' tab and a friend gift taken with one tap; and a new
+// player's welcome gift, which the stock login announces with the box's mark and the box holds.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "App/StringUtil.h"
+#include "Platform/TandrelManager.h"
 #include "Graphics/RgbaImage.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -36,6 +40,34 @@ int32_t LastNumberSent(ScenarioDriver& game, const std::string& action) {
 }
 
 bool Idle() { return !SceneManager::Get().IsSceneShown("Loading"); }
+
+// The number of the box's present that the welcome event gave, or -1 while no loaded page holds it.
+int32_t WelcomePresentNo(const SceneGiftbox& box) {
+    for (const GiftboxEntry& present : box.presents) {
+        if (present.message == "欢迎礼" && present.kind == 5 && present.refId == 0) return present.no;
+    }
+    return -1;
+}
+
+// Drags the present list up, as a player pulls for more, until the welcome present is loaded and
+// its take button lies inside the list; its number, or -1.
+int32_t ScrollToWelcomePresent(ScenarioDriver& game, SceneGiftbox& box) {
+    for (int pull = 0; pull < 12; ++pull) {
+        const UIScrollablePanel* panel = box.presentPanel;
+        if (panel == nullptr) return -1;
+        const UIPoint at = panel->GetAbsolutePosition();
+        const int32_t top = at.y, bottom = at.y + panel->GetSize().height;
+        const int32_t no = WelcomePresentNo(box);
+        const UIElement* take = no < 0 ? nullptr : game.FindWidget(("AcceptGift_" + std::to_string(no)).c_str());
+        if (take != nullptr) {
+            const int32_t y = take->GetAbsolutePosition().y;
+            if (y >= top && y + take->GetSize().height <= bottom) return no;
+        }
+        const int x = at.x + panel->GetSize().width / 2;
+        if (!game.Drag(x, bottom - 10, x, top + 10) || !game.StepFrames(10) || !game.WaitUntil(Idle)) return -1;
+    }
+    return -1;
+}
 
 TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithOneTap) {
     ScenarioDriver game;
@@ -108,6 +140,70 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
 
     ASSERT_TRUE(game.Tap("btn_exit"));
     ASSERT_TRUE(game.WaitForScene("MainField"));
+}
+
+// A new player (the stock login of a new town) finds the gift box on the field with its new-gift
+// mark; the box holds the welcome gift, which OK tapped twice in one frame takes once: the gold
+// reaches the town, the HUD and the server's store, and the server refuses it a second time.
+TEST(GiftboxScenario, ANewPlayersWelcomeGiftWaitsInTheBoxAndIsTakenOnce) {
+    ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    ASSERT_TRUE(ReachFieldReadyForTouches(game));
+    TownObject& own = *GameStateManager::Get().GetMyTown();
+    const UIElement* giftButton = game.FindWidget("GiftboxPanel_MainField");
+    ASSERT_NE(giftButton, nullptr);
+    EXPECT_TRUE(giftButton->IsRender()) << "the login says the box is there";
+    EXPECT_TRUE(GetSceneMainField()->newGiftFlag) << "the login's new-gift mark";
+    EXPECT_FALSE(game.SaveShot("GiftboxScenario.WelcomeMark").empty());
+    const int32_t gold = own.gold;
+    const int32_t cash = own.cash;
+
+    ASSERT_TRUE(game.Tap("GiftboxPanel_MainField"));
+    ASSERT_TRUE(game.WaitForScene(SceneGiftbox::kName));
+    SceneGiftbox& box = SceneGiftbox::Get();
+    ASSERT_TRUE(game.WaitUntil([&] { return box.presentsLoaded && Idle(); }));
+    const int32_t no = ScrollToWelcomePresent(game, box);
+    ASSERT_GT(no, 0) << "the box holds the welcome gift";
+    EXPECT_FALSE(game.SaveShot("GiftboxScenario.WelcomeInBox").empty());
+
+    const std::string take = "AcceptGift_" + std::to_string(no);
+    ASSERT_TRUE(game.Tap(take.c_str()));
+    ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));
+    ASSERT_TRUE(TapWidgetTwice(game, "btn_ok"));
+    const auto taken = [&] {
+        for (const GiftboxEntry& present : box.presents) {
+            if (present.no == no) return present.accepted;
+        }
+        return false;
+    };
+    ASSERT_TRUE(game.WaitUntil([&] { return taken() && Idle(); }));
+    ASSERT_TRUE(game.StepFrames(10));
+    EXPECT_EQ(CountRequests(game, "inven/present_accept"), 1) << "two taps, one present";
+    EXPECT_EQ(LastNumberSent(game, "inven/present_accept"), no);
+    EXPECT_EQ(own.gold, gold + 1000);
+    EXPECT_EQ(own.cash, cash);
+    const UIElement* unit =
+        box.presentPanel != nullptr ? box.presentPanel->GetChild("Unit_Giftbox_" + std::to_string(no)) : nullptr;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->GetChild("AcceptGift")->IsRender());
+    EXPECT_TRUE(unit->GetChild("DeleteGift")->IsRender());
+    EXPECT_FALSE(game.SaveShot("GiftboxScenario.WelcomeTaken").empty());
+
+    ASSERT_TRUE(game.Tap("btn_exit"));
+    ASSERT_TRUE(game.WaitForScene("MainField"));
+    ASSERT_TRUE(game.StepFrames(2));
+    ASSERT_NE(game.FindWidget("money"), nullptr);
+    EXPECT_EQ(game.FindWidget("money")->GetText(), FormatNumberWithCommas(gold + 1000, kNumberPlain));
+
+    // The server keeps it: the gold in the account, the present taken, and no second credit.
+    StoreSession player{*game.Server()};
+    const std::unique_ptr<PropertyTree> login = LogIn(player, TandrelManager::Get().memberNo);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(Gold(*login), own.gold);
+    EXPECT_EQ(login->GetInt("T", 3), own.cash);
+    const std::string body = "{\"n\":" + std::to_string(no) + "}";
+    EXPECT_EQ(player.Send("inven", "present_accept", body)->GetInt("S"), -2) << "taken once";
+    EXPECT_EQ(Gold(*LogIn(player, TandrelManager::Get().memberNo)), own.gold);
 }
 
 }  // namespace giftbox_scenario

@@ -20,6 +20,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
 #include "support/TownNumbers.h"
 #include "support/TestServer.h"
 
@@ -42,6 +43,10 @@ int32_t Held(int32_t itemId) {
 
 TEST(InventoryScenario, AnEnergyPackIsUsedOnceAndAStoredBuildingIsResoldAtUnitTimesCount) {
     ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    // The sample login as it stands keeps the present inventory off (the server's own login turns it on).
+    game.Server()->QueueReply("auth", "login",
+                              ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json")));
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
     ASSERT_TRUE(game.Tap("InventoryPanel_MainField"));
     ASSERT_TRUE(game.WaitForScene(SceneInventory::kName));

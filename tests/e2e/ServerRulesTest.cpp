@@ -1,8 +1,8 @@
 // The test server's rules for what a request may ask, spoken to as the client speaks: a dragon name
 // beyond the naming field's bounds is refused and never stored; a bought dragon past the town's
 // slots is refused with the slots' status; what a login announced to one session (a forced
-// research time) stays that session's when the account logs in again elsewhere; the welcome gift is
-// paid once, with the login that shows it; a share pays what its reply floats, once a day; the
+// research time) stays that session's when the account logs in again elsewhere; the welcome gift
+// waits in the gift box the login announces and is paid once, when taken there; a share pays what its reply floats, once a day; the
 // helps and matings of the day are whole again on the next server day; the sample town's timers
 // run on the game's scale.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ActionScope.h"
 #include "App/PropertyTree.h"
@@ -118,31 +119,69 @@ TEST(ServerRules, AForcedResearchTimeStaysWithTheSessionItsLoginAnnouncedItTo) {
     EXPECT_LE(end, startedAt + 60 + 30) << "the first session's own forced time, not the second's 5000 s";
 }
 
-// The welcome gift of the sample's login is paid with the first login that shows it, and only
-// that login carries it, across a restart too; a share pays the gold and rubies its reply floats,
-// once a server day.
+// The box's presents of the welcome event (the sample login's event present), read from every page.
+std::vector<std::unique_ptr<PropertyTree>> WelcomePresents(const StoreSession& session) {
+    std::vector<std::unique_ptr<PropertyTree>> found;
+    int cursor = 0;
+    for (int guard = 0; guard < 20; ++guard) {
+        const std::unique_ptr<PropertyTree> page =
+            session.Send("inven", "present_list", R"({"n":)" + std::to_string(cursor) + "}");
+        const PropertyTree* data = page->GetObject("D");
+        const int rows = data != nullptr ? data->GetArraySize("PRESENTS") : 0;
+        if (rows == 0) break;
+        for (int i = 0; i < rows; ++i) {
+            const PropertyTree* row = data->GetObject("PRESENTS", i);
+            cursor = row->GetInt("NO");
+            if (row->GetString("MESSAGE") != "欢迎礼") continue;
+            auto kept = std::make_unique<PropertyTree>();
+            if (kept->Parse(row->ToJson())) found.push_back(std::move(kept));
+        }
+    }
+    return found;
+}
+
+// The welcome gift of the sample's login waits in the gift box: the first login says the box is
+// there and has a new present, and puts the gift in it; taking it pays it once, and no later login
+// gives it again, across a restart too; a share pays the gold and rubies its reply floats, once a
+// server day.
 TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
     const StoreDataFolder data;
     int goldAfterGift = 0;
+    int welcomeNo = 0;
     {
         TestServer server(false, data.path);
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> first = LogIn(session, 42001);
         ASSERT_NE(first, nullptr);
-        ASSERT_EQ(first->GetArraySize("EVENT_PRESENTS"), 1);
-        const PropertyTree* gift = first->GetObject("EVENT_PRESENTS", 0)->GetObject("REWARD");
-        ASSERT_EQ(gift->GetInt("OBJECT_KIND"), 5);
-        ASSERT_EQ(gift->GetInt("REF_ID"), 0);
-        // A new town is made without the gift, which its first login pays: it then holds the
-        // sample's 5000 gold, the welcomed town's.
-        EXPECT_EQ(gift->GetInt("CNT"), 1000);
+        EXPECT_EQ(first->GetInt("INCLUDE_PRESENT_INVENTORY"), 1) << "the gift box is there";
+        EXPECT_EQ(first->GetString("IS_NEW_PRESENT"), "Y");
+        EXPECT_EQ(first->GetArraySize("EVENT_PRESENTS"), 0) << "given through the box, not the login";
+        // A new town holds the sample's 5000 gold; the gift is paid on top only when taken.
         EXPECT_EQ(first->GetInt("T", kGold), 5000);
-        goldAfterGift = first->GetInt("T", kGold);
+        std::vector<std::unique_ptr<PropertyTree>> welcome = WelcomePresents(session);
+        ASSERT_EQ(welcome.size(), 1u);
+        const PropertyTree* reward = welcome[0]->GetObject("REWARD_DATA");
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->GetInt("OBJECT_KIND"), 5);
+        EXPECT_EQ(reward->GetInt("REF_ID"), 0);
+        EXPECT_EQ(reward->GetInt("CNT"), 1000);
+        EXPECT_EQ(welcome[0]->GetString("IS_ACCEPT"), "N");
+        welcomeNo = welcome[0]->GetInt("NO");
+
         const std::unique_ptr<PropertyTree> second = LogIn(session, 42001);
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(second->GetArraySize("EVENT_PRESENTS"), 0) << "shown once";
-        EXPECT_EQ(second->GetInt("T", kGold), goldAfterGift);
+        EXPECT_EQ(WelcomePresents(session).size(), 1u) << "given once";
+        EXPECT_EQ(second->GetInt("T", kGold), 5000) << "nothing paid before it is taken";
+
+        const std::string body = R"({"n":)" + std::to_string(welcomeNo) + "}";
+        const std::unique_ptr<PropertyTree> taken = session.Send("inven", "present_accept", body);
+        ASSERT_EQ(taken->GetInt("S"), 0) << taken->ToJson();
+        EXPECT_EQ(taken->GetObject("D")->GetInt("T", kGold), 6000);
+        EXPECT_EQ(session.Send("inven", "present_accept", body)->GetInt("S"), -2) << "taken once";
+        const std::unique_ptr<PropertyTree> afterTaking = LogIn(session, 42001);
+        EXPECT_EQ(afterTaking->GetInt("T", kGold), 6000);
+        goldAfterGift = afterTaking->GetInt("T", kGold);
 
         const std::unique_ptr<PropertyTree> share = session.Send("event", "share_to_weixin", "{}");
         ASSERT_EQ(share->GetInt("S"), 0) << share->ToJson();
@@ -150,9 +189,9 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
         const PropertyTree* shown = share->GetObject("E");
         ASSERT_NE(shown, nullptr);
         for (int i = 0, size = shown->GetArraySize("WEIXIN"); i < size; ++i) {
-            const PropertyTree* reward = shown->GetObject("WEIXIN", i)->GetObject("REWARD");
-            if (reward->GetInt("OBJECT_KIND") != 5) continue;
-            (reward->GetInt("REF_ID") == 0 ? floatedGold : floatedCash) += reward->GetInt("CNT");
+            const PropertyTree* shareReward = shown->GetObject("WEIXIN", i)->GetObject("REWARD");
+            if (shareReward->GetInt("OBJECT_KIND") != 5) continue;
+            (shareReward->GetInt("REF_ID") == 0 ? floatedGold : floatedCash) += shareReward->GetInt("CNT");
         }
         EXPECT_EQ(floatedGold, 200);
         EXPECT_EQ(floatedCash, 5);
@@ -162,7 +201,7 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
         EXPECT_EQ(again->GetObject("E")->GetArraySize("WEIXIN"), 0) << "nothing floats that is not paid";
         const std::unique_ptr<PropertyTree> paid = LogIn(session, 42001);
         EXPECT_EQ(paid->GetInt("T", kGold), goldAfterGift + 200);
-        EXPECT_EQ(paid->GetInt("T", kCash), second->GetInt("T", kCash) + 5);
+        EXPECT_EQ(paid->GetInt("T", kCash), afterTaking->GetInt("T", kCash) + 5);
         goldAfterGift += 200;
     }
     TestServer restarted(false, data.path);
@@ -170,9 +209,26 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, 42001);
     ASSERT_NE(login, nullptr);
-    EXPECT_EQ(login->GetArraySize("EVENT_PRESENTS"), 0) << "not again after a restart";
+    const std::vector<std::unique_ptr<PropertyTree>> welcome = WelcomePresents(session);
+    ASSERT_EQ(welcome.size(), 1u) << "not given again after a restart";
+    EXPECT_EQ(welcome[0]->GetInt("NO"), welcomeNo);
+    EXPECT_EQ(welcome[0]->GetString("IS_ACCEPT"), "Y");
+    EXPECT_EQ(session.Send("inven", "present_accept", R"({"n":)" + std::to_string(welcomeNo) + "}")->GetInt("S"), -2);
     EXPECT_EQ(login->GetInt("T", kGold), goldAfterGift);
 }
+
+// The sample account stands for a player welcomed long ago: its box gets no welcome gift.
+TEST(ServerRules, TheSampleAccountIsGivenNoWelcomeGift) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->GetInt("INCLUDE_PRESENT_INVENTORY"), 1);
+    EXPECT_EQ(login->GetArraySize("EVENT_PRESENTS"), 0);
+    EXPECT_TRUE(WelcomePresents(session).empty());
+}
+
 // Sets the sample account's counts of the day in a stopped server's store, and the day they count.
 void SetDailyCounts(const std::string& folder, int helps, int matings, int64_t day) {
     sqlite3* store = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The sample login reply with presents switched on (INCLUDE_PRESENT_INVENTORY 1; friend gifts are
-// on in the fixture already), for tests that queue it before a login: the sample town itself
-// keeps the gift box off.
+// on in the fixture already), for tests that queue it before a login: the fixture itself
+// keeps the gift box off (the server's own logins turn it on).
 #include <string>
 
 #include "support/TempFolders.h"

@@ -1,6 +1,5 @@
 #include "EventPresentDesk.h"
 
-#include <algorithm>
 #include <ctime>
 #include "ServerClock.h"
 
@@ -22,7 +21,7 @@ bool PaysOut(int kind) {
 }  // namespace
 
 EventPresentDesk::EventPresentDesk(const std::string& root, AccountLedger& ledger, GameStore& store, TownStore& town)
-    : ledger_(ledger), town_(town), rewards_(store, town, ledger) {
+    : ledger_(ledger), town_(town), gifts_(store, town, root), rewards_(store, town, ledger) {
     const Json fixture = ParseJson(ReadFile(root + "/replies/event_share_to_weixin.json"));
     const cJSON* list =
         cJSON_GetObjectItemCaseSensitive(cJSON_GetObjectItemCaseSensitive(fixture.get(), "E"), "WEIXIN");
@@ -49,40 +48,36 @@ std::string EventPresentDesk::Reply(int account, const std::string& /*category*/
 }
 
 void EventPresentDesk::PutLogin(int account, cJSON* data) {
-    cJSON* presents = cJSON_GetObjectItemCaseSensitive(data, "EVENT_PRESENTS");
-    if (!cJSON_IsArray(presents)) return;
+    if (!cJSON_IsArray(cJSON_GetObjectItemCaseSensitive(data, "EVENT_PRESENTS"))) return;
+    const Json presents(cJSON_DetachItemFromObjectCaseSensitive(data, "EVENT_PRESENTS"));
     // The sample account stands for a player who took the welcome long ago (its gold is the
-    // sample's as it stands): its logins carry no present.
-    if (account == TownStore::kSampleAccount) {
-        cJSON_DeleteItemFromObjectCaseSensitive(data, "EVENT_PRESENTS");
-        return;
-    }
+    // sample's as it stands): it is given no present.
+    if (account == TownStore::kSampleAccount) return;
     const int64_t now = NowSeconds();
-    for (int i = cJSON_GetArraySize(presents) - 1; i >= 0; --i) {
-        const cJSON* present = cJSON_GetArrayItem(presents, i);
+    // The box's own presents first, so that the event's present is numbered after them, the newest.
+    gifts_.SeedGifts(account, now);
+    const cJSON* present = nullptr;
+    cJSON_ArrayForEach(present, presents.get()) {
         const std::string key = PresentKey(JsonInt(present, "EVENT_PRESENT_TASK_ID"));
-        const cJSON* reward = cJSON_GetObjectItemCaseSensitive(present, "REWARD");
-        const int kind = JsonInt(reward, "OBJECT_KIND");
-        // Taken before, or a present the store cannot pay: the login does not show it.
-        if (town_.Value(account, key, -1) >= 0 ||
-            (PaysOut(kind) && !rewards_.Grant(account, kind, JsonInt(reward, "REF_ID"), JsonInt64(reward, "CNT", -1)))) {
-            cJSON_DeleteItemFromArray(presents, i);
-            continue;
-        }
+        // Given before, or a present the box cannot pay: nothing new waits in the box.
+        if (town_.Value(account, key, -1) >= 0 || !PutInGiftBox(account, present, now)) continue;
         town_.SetValue(account, key, now);
     }
 }
-void EventPresentDesk::PrepareNewTown(cJSON* sample) {
-    cJSON* status = cJSON_GetObjectItemCaseSensitive(sample, "T");
-    const cJSON* present = nullptr;
-    cJSON_ArrayForEach(present, cJSON_GetObjectItemCaseSensitive(sample, "EVENT_PRESENTS")) {
-        const cJSON* reward = cJSON_GetObjectItemCaseSensitive(present, "REWARD");
-        if (JsonInt(reward, "OBJECT_KIND") != RewardGrant::kCurrencyKind) continue;
-        const int slot = AccountLedger::kFirstCurrencyIndex + JsonInt(reward, "REF_ID");
-        cJSON* held = cJSON_GetArrayItem(status, slot);
-        const int64_t amount = JsonInt64(reward, "CNT", 0);
-        if (slot < AccountLedger::kFirstCurrencyIndex || !cJSON_IsNumber(held) || amount <= 0) continue;
-        cJSON_SetNumberValue(held, std::max(0.0, held->valuedouble - static_cast<double>(amount)));
-    }
+
+bool EventPresentDesk::PutInGiftBox(int account, const cJSON* present, int64_t now) {
+    const cJSON* reward = cJSON_GetObjectItemCaseSensitive(present, "REWARD");
+    GiftStore::Gift gift;
+    gift.kind = JsonInt(reward, "OBJECT_KIND");
+    gift.itemId = JsonInt(reward, "REF_ID");
+    gift.count = JsonInt64(reward, "CNT", -1);
+    gift.sent = now;
+    if (!PaysOut(gift.kind) || gift.count <= 0) return false;
+    Json extra(cJSON_CreateObject());
+    cJSON_AddStringToObject(extra.get(), "MESSAGE", JsonText(present, "NAME").c_str());
+    cJSON_AddNumberToObject(extra.get(), "REWARD_TYPE", GiftStore::kItemReward);
+    gift.extra = PrintJson(extra.get());
+    return gifts_.AddGift(account, GiftStore::kPresents, gift) > 0;
 }
+
 }  // namespace server

@@ -1,10 +1,12 @@
 #pragma once
 // The game server's event gifts the sample town announces, paid from the store as shown:
-// - the login's event presents ("EVENT_PRESENTS", the welcome gift): a new town is made without the
-//   currencies they bring (the sample's status is a welcomed town's), and an event task's present
-//   is credited to the account with the first login that shows it, which alone carries it; later
-//   logins carry no present of that task (its taking is kept in the store, so across a restart too).
-//   The sample account, a player welcomed long ago, is shown none;
+// - the login's event presents ("EVENT_PRESENTS", the welcome gift) go into the gift box: the login
+//   itself carries none (the box is on, and a client with the box does not read them). A new town
+//   holds the sample's status; an event task's present is put in the account's box by its first
+//   login, which announces it with the box's new-gift mark, and is credited on top when the player
+//   takes it there, once. A task's present is given
+//   once (kept in the store, so across a restart too). The sample account, a player welcomed long
+//   ago, is given none;
 // - event/share_to_weixin: a share pays the data folder's share rewards (the reply's "E"."WEIXIN",
 //   whose kinds other than 98 and 99 the client floats and adds) once a server day; a further
 //   share that day answers S 0 with an empty list, so nothing floats that is not paid.
@@ -12,6 +14,7 @@
 
 #include "AccountLedger.h"
 #include "GameDesk.h"
+#include "GiftStore.h"
 #include "RewardGrant.h"
 #include "ServerJson.h"
 #include "TownStore.h"
@@ -27,11 +30,14 @@ public:
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
-    void PrepareNewTown(cJSON* sample) override;
 
 private:
+    // Puts the event present into the account's gift box; false when it is not a reward the box can pay.
+    bool PutInGiftBox(int account, const cJSON* present, int64_t now);
+
     AccountLedger& ledger_;
     TownStore& town_;
+    GiftStore gifts_;
     RewardGrant rewards_;
     Json shareRewards_;  // the fixture's "E"."WEIXIN"
 };

@@ -25,9 +25,6 @@ public:
     // a test queued), before NoteLogin; and into the data of a resume reply, which holds only the
     // town's members that may change meanwhile (no fixture members to rewrite).
     virtual void PutLogin(int /*account*/, cJSON* /*data*/) {}
-    // A new account's town is about to be made from this copy of the sample login's data: what the
-    // desk pays at its first login (the welcome gift) is taken out of it here.
-    virtual void PrepareNewTown(cJSON* /*sample*/) {}
     // The same for the members of such a login's reply beside its data (the museum progress "M").
     virtual void PutLoginReply(int /*account*/, cJSON* /*reply*/) {}
 };

@@ -147,9 +147,7 @@ int64_t GameServer::LoginAccount(const std::string& body, const cJSON* sample, i
     // the new town takes the sample's name instead.
     std::string nickname = JsonText(request.get(), "n");
     if (nickname.empty() || nickname.size() > kMaxNicknameBytes) nickname = JsonText(sample, "NICKNAME");
-    Json town(cJSON_Duplicate(sample, 1));
-    for (GameDesk* desk : desks_) desk->PrepareNewTown(town.get());
-    town_.Seed(account, memberNo, nickname, town.get(), written, NowSeconds());
+    town_.Seed(account, memberNo, nickname, sample, written, NowSeconds());
     return account;
 }
 

@@ -131,6 +131,13 @@ void GiftDesk::PutLogin(int account, cJSON* data) {
     cJSON_AddStringToObject(data, "IS_NEW_PRESENT", gifts_.HoldsUntakenPresent(account) ? "Y" : "N");
 }
 
+void GiftDesk::PutLoginReply(int /*account*/, cJSON* reply) {
+    cJSON* data = cJSON_GetObjectItemCaseSensitive(reply, "D");
+    if (!cJSON_IsObject(data)) return;
+    cJSON_DeleteItemFromObjectCaseSensitive(data, "INCLUDE_PRESENT_INVENTORY");
+    cJSON_AddNumberToObject(data, "INCLUDE_PRESENT_INVENTORY", 1);
+}
+
 std::string GiftDesk::Reply(int account, const std::string& category, const std::string& action,
                             const std::string& body, const std::string& /*fixture*/) {
     if (category == "msgwall") return WallReply(account, action, body);

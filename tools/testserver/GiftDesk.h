@@ -12,7 +12,9 @@
 // msgwall/send_msg posts to the wall of "a" with the writer's level, names and master dragon as the
 // store holds them; msgwall/delete removes a message from the deleter's own wall only (-1 for
 // another's wall or a message it does not hold); msgwall/today_msg sets the own wall's greeting.
-// A login or resume the store serves says "IS_NEW_PRESENT" "Y" while a present waits untaken, else "N".
+// A login or resume the store serves says "IS_NEW_PRESENT" "Y" while a present waits untaken, else "N";
+// a login says the gift box is there ("INCLUDE_PRESENT_INVENTORY" 1): the presents the server gives
+// (the event presents, the welcome gift among them) wait in it to be taken.
 #include <string>
 
 #include "AccountLedger.h"
@@ -36,6 +38,7 @@ public:
     std::string Reply(int account, const std::string& category, const std::string& action, const std::string& body,
                       const std::string& fixture) override;
     void PutLogin(int account, cJSON* data) override;
+    void PutLoginReply(int account, cJSON* reply) override;
 
 private:
     std::string Page(int account, GiftStore::Box box, const char* key, int64_t cursor);

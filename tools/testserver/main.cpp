@@ -489,10 +489,11 @@ int main(int argc, char** argv) {
     game.AddDesk(&controls.collections);
     game.AddDesk(&controls.tournaments);
     game.AddDesk(&controls.mission);
+    // The event presents go into the gift box before it says whether a new one waits.
+    game.AddDesk(&controls.eventPresents);
     game.AddDesk(&controls.gifts);
     game.AddDesk(&controls.spread);
     game.AddDesk(&controls.dailyBonus);
-    game.AddDesk(&controls.eventPresents);
     game.AddDesk(&controls.field);
     game.AddDesk(&controls.moneyTrees);
     game.AddDesk(&controls.townEdit);
