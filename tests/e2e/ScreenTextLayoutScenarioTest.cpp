@@ -12,6 +12,8 @@
 #include "UI/SceneManager.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
+#include "support/TempFolders.h"
+#include "support/TestServer.h"
 #include "support/TextLayoutCheck.h"
 
 namespace {
@@ -36,8 +38,12 @@ struct HudScreen {
 
 TEST(ScreenTextLayoutScenario, TheHudsScreensShowTheirTextsInsideTheirBoxesWithoutOverlap) {
     ScenarioDriver game;
+    ASSERT_NE(game.Server(), nullptr);
+    // The stock login announces its welcome gift as an event (the server's own logins put it in the
+    // gift box instead): its reward text comes up on the way in, after the calendar.
+    game.Server()->QueueReply("auth", "login",
+                              ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json")));
     ASSERT_TRUE(EnterField(game));
-    // The welcome gift's reward text comes up on the way in, after the calendar.
     ASSERT_TRUE(CloseArrivalScreensUntil(game, "EventRewardNoIcon"));
     ExpectCleanTexts(game, "ScreenTextLayoutScenario.EventRewardNoIcon");
     AnswerArrivalGreetings(game);
