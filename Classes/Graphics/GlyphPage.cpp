@@ -65,6 +65,13 @@ bool GlyphPage::Grow() {
     return true;
 }
 
+void GlyphPage::Empty() {
+    pixels_ = Transparent(side_);
+    shelves_.clear();
+    texture_.reset();  // quads queued with the old boxes are drawn before it goes
+    ++generation_;
+}
+
 void GlyphPage::CopyIntoPage(const RgbaImage& image, int x, int y) {
     for (int row = 0; row < image.height; ++row) {
         std::memcpy(pixels_.Row(y + row) + static_cast<size_t>(x) * 4, image.Row(row),
@@ -76,6 +83,10 @@ bool GlyphPage::Place(const RgbaImage& image, int& x, int& y) {
     if (image.Empty()) return false;
     bool placed = Reserve(image.width + kPadding, image.height + kPadding, x, y);
     while (!placed && Grow()) placed = Reserve(image.width + kPadding, image.height + kPadding, x, y);
+    if (!placed && !shelves_.empty()) {
+        Empty();
+        placed = Reserve(image.width + kPadding, image.height + kPadding, x, y);
+    }
     if (!placed) return false;
     CopyIntoPage(image, x, y);
     if (texture_) {

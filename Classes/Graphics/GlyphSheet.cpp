@@ -42,8 +42,13 @@ int GlyphSheet::GlId() const { return page_ ? page_->GlId() : -1; }
 
 int GlyphSheet::Side() const { return page_ ? page_->Side() : 0; }
 
+bool GlyphSheet::IsOnPage(const SheetGlyph& glyph) const {
+    return page_ != nullptr && glyph.generation == page_->Generation();
+}
+
 const SheetGlyph* GlyphSheet::GetGlyph(uint32_t codepoint) {
-    if (const auto found = glyphs_.find(codepoint); found != glyphs_.end()) return &found->second;
+    const auto found = glyphs_.find(codepoint);
+    if (found != glyphs_.end() && IsOnPage(found->second)) return &found->second;
     if (font_ == nullptr || failed_.contains(codepoint)) return nullptr;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     const RgbaImage image = TTF_GlyphMetrics32(font_, codepoint, &minX, &maxX, &minY, &maxY, &advance) == 0
@@ -55,7 +60,10 @@ const SheetGlyph* GlyphSheet::GetGlyph(uint32_t codepoint) {
         return nullptr;
     }
     // A glyph that reaches left of its pen is rendered with the pen moved right by that much.
-    const SheetGlyph glyph{x, y, image.width, image.height, std::min(0, minX), advance, minX};
+    const SheetGlyph glyph{x,    y,    image.width, image.height, std::min(0, minX), advance,
+                           minX, codepoint, page_->Generation()};
+    // A glyph placed again keeps its node: laid-out texts point at it.
+    if (found != glyphs_.end()) return &(found->second = glyph);
     return &glyphs_.emplace(codepoint, glyph).first->second;
 }
 

@@ -24,6 +24,8 @@ struct SheetGlyph {
     int penOffset = 0;
     int advance = 0;
     int bearingX = 0;  // left edge of the inked pixels relative to the pen
+    uint32_t codepoint = 0;
+    unsigned generation = 0;  // of the page when the box was placed
 };
 
 class GlyphSheet {
@@ -31,9 +33,12 @@ public:
     // The font stays owned by the caller and must outlive the sheet; the page is shared.
     GlyphSheet(_TTF_Font* font, std::shared_ptr<GlyphPage> page);
 
-    // The glyph of the character, rendered onto the page on first use; null when the font cannot
-    // render it or the page is full at its largest side.
+    // The glyph of the character, rendered onto the page on first use and again when the page was
+    // emptied since; null when the font cannot render it. The pointer stays the glyph's for the
+    // sheet's life: placing it again changes its box, not its address.
     const SheetGlyph* GetGlyph(uint32_t codepoint);
+    // False when the page was emptied since the glyph was placed: GetGlyph places it again.
+    bool IsOnPage(const SheetGlyph& glyph) const;
     // Texture coordinates of a glyph's box on the page as it is now.
     TexRect RectOf(const SheetGlyph& glyph) const;
     int GlId() const;

@@ -150,6 +150,8 @@ void TextLayout::Draw(int x, int y, uint32_t rgba) const {
     const uint32_t previous = GetDrawColor();
     SetDrawColor(MultiplyColours(previous, rgba));
     for (const GlyphQuad& quad : quads) {
+        // A glyph whose page was emptied since is placed again; the texture is asked for after.
+        if (!sheet->IsOnPage(*quad.glyph) && sheet->GetGlyph(quad.glyph->codepoint) == nullptr) continue;
         DrawTextureQuad(sheet->GlId(), x + quad.x, y + quad.y, quad.glyph->width, quad.glyph->height,
                         sheet->RectOf(*quad.glyph));
     }

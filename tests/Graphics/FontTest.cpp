@@ -352,4 +352,29 @@ TEST_F(FontTest, TheGlyphSheetGrowsAndKeepsEveryGlyphInPlace) {
     EXPECT_EQ(DrawnFromSheet("龙", 120, 0xFFFFFFFFu).pixels, before.pixels);
 }
 
+// A run meets more characters than one page holds (chat, names of other players): a full page is
+// emptied and packed again, so a new character is never blank, and a text drawn after the emptying
+// places its glyphs again and looks as it did.
+TEST_F(FontTest, AFullGlyphPageIsEmptiedAndEveryTextStillDraws) {
+    const auto sheet = SystemFontText::GetSheet(120);
+    ASSERT_NE(sheet, nullptr);
+    const RgbaImage firstBefore = DrawnFromSheet("一", 120, 0xFFFFFFFFu);
+    const auto hasInk = [](const RgbaImage& frame) {
+        const RgbaImage blank = [] {
+            GlTestContext::ClearFrame(MakeRgba(30, 60, 90, 255));
+            return GlTestContext::ReadFrame();
+        }();
+        return frame.pixels != blank.pixels;
+    };
+    ASSERT_TRUE(hasInk(firstBefore));
+    // Glyphs of about 120 texels: a 2048 page holds fewer than 300 of them.
+    for (char32_t c = U'一' + 1; c < U'一' + 700; ++c) {
+        const SheetGlyph* glyph = sheet->GetGlyph(c);
+        ASSERT_NE(glyph, nullptr) << static_cast<uint32_t>(c);
+    }
+    EXPECT_EQ(sheet->Side(), GlyphPage::kMaxSide);
+    EXPECT_TRUE(hasInk(DrawnFromSheet("龙", 120, 0xFFFFFFFFu)));
+    EXPECT_EQ(DrawnFromSheet("一", 120, 0xFFFFFFFFu).pixels, firstBefore.pixels);
+}
+
 }  // namespace
