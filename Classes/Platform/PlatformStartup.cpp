@@ -53,6 +53,7 @@ void StartPlatform() {
     platform.SetPaymentStore(
         std::make_unique<LinuxPaymentStore>(GetDocumentsPath(kStoreTransactionsFile), BillingProducts()));
     platform.SetSocialShare(std::make_unique<LinuxSocialShare>());
+    EngineHooks::Get().onResume.push_back([] { TandrelPlatformIOS::sharedInstance().ShareReturned(); });
     TandrelManager::Get().Init();
     RegisterBillingReplyHandlers();
     RegisterShareReplyHandler();

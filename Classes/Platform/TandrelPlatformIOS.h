@@ -122,7 +122,11 @@ public:
     void SetSocialShare(std::unique_ptr<SocialShare> share);
     SocialShare* Share() const { return share_.get(); }
     // Captures the frame, makes the 1/5 thumbnail and sends it; true when the picture was made.
+    // Nothing is sent while a sent share has not been answered (a double tap opens one share).
     bool postWXShare(int target, const std::string& shareId);
+    // The game is back from the messaging application: a share it never answered no longer holds
+    // the next one back.
+    void ShareReturned() { shareOpen_ = false; }
     void sendContent(const RgbaImage& thumbnail, const std::string& shareId, int target);
     bool handleUrl(const std::string& url);
     void onReq(int type) override;
@@ -188,6 +192,7 @@ private:
 
     std::unique_ptr<SocialShare> share_;
     int scene_ = 0;  // share target: 0 chat, 1 timeline, 2 favourites
+    bool shareOpen_ = false;  // a share was sent and its answer has not come
 
     mutable std::mutex mutex_;
     std::unique_ptr<Keychain> keychain_;

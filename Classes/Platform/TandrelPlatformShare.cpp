@@ -49,10 +49,15 @@ std::string DescriptionOf(const std::string& shareId) {
 
 void TandrelPlatformIOS::SetSocialShare(std::unique_ptr<SocialShare> share) {
     share_ = std::move(share);
+    shareOpen_ = false;
     if (share_) share_->Register(AppConfig::Get().GetString("wechat_app_id"), "dragontown");
 }
 
 bool TandrelPlatformIOS::postWXShare(int target, const std::string& shareId) {
+    if (shareOpen_) {
+        ShowShareButtons();
+        return false;
+    }
     const RgbaImage thumbnail = ShrinkImageOpaque(CaptureFrame(), kThumbnailFactor);
     if (share_ && share_->IsInstalled()) {
         sendContent(thumbnail, shareId, target);
@@ -75,6 +80,7 @@ void TandrelPlatformIOS::sendContent(const RgbaImage& thumbnail, const std::stri
     message.thumbnail = thumbnail;
     message.target = scene_;
     const bool accepted = share_->Send(message);
+    shareOpen_ = accepted;
     if (shareId == kShareDragonBorn && !accepted) LogPrintf("失败了\n");
 }
 
@@ -96,6 +102,7 @@ void TandrelPlatformIOS::onReq(int type) {
 
 void TandrelPlatformIOS::onResp(int type, int errCode) {
     if (type != kShareRespSendMessage) return;
+    shareOpen_ = false;
     LogPrintf("返回应用1\n");
     if (errCode == 0) RequestEventShareToWeixin(0);
 }

@@ -129,6 +129,8 @@ TEST_F(ShareTest, TargetsTitlesAndShareIds) {
     ASSERT_EQ(share_->sent.size(), 1u);
     EXPECT_EQ(share_->sent[0].title, "《Zorblin》最轻松好玩的养成游戏，快一起来吧！");
     EXPECT_EQ(share_->sent[0].description, "萌萌哒的小龙诞生了！快去祝贺他吧！快来下载游戏一起玩吧！");
+    share_->InjectResponse(kShareRespSendMessage, -2);  // answered: the next share may go
+    platform.DeliverShareEvents();
     platform.postWXShare(5, "幼龙诞生");
     EXPECT_EQ(platform.ShareTarget(), 1) << "target 5 keeps the previous target";
     EXPECT_EQ(share_->sent.back().title, "《Zorblin》最轻松好玩的养成游戏，快一起来吧！");
@@ -136,6 +138,33 @@ TEST_F(ShareTest, TargetsTitlesAndShareIds) {
     platform.postWXShare(0, "unknown");
     EXPECT_EQ(share_->sent.size(), 2u) << "another share id sends nothing";
     EXPECT_TRUE(ShareButtonsShown());
+}
+
+// A double tap opens one share: a share sent and not yet answered holds the next back, and the
+// buttons come back all the same. The answer, or the game coming back from the messaging
+// application without one, lets the next share go.
+TEST_F(ShareTest, ASecondShareWaitsUntilTheFirstIsAnsweredOrTheGameIsBack) {
+    REQUIRE_GL_CONTEXT();
+    StartFieldOverPattern();
+    TandrelPlatformIOS& platform = TandrelPlatformIOS::sharedInstance();
+    TandrelManager::Get().PostWXShare(0, "家园快照");
+    SetShareButtons(false);
+    EXPECT_FALSE(TandrelManager::Get().PostWXShare(1, "家园快照"));
+    EXPECT_EQ(share_->sent.size(), 1u) << "one share open";
+    EXPECT_TRUE(ShareButtonsShown());
+    platform.DeliverShareEvents();  // nothing answered yet
+    TandrelManager::Get().PostWXShare(1, "家园快照");
+    EXPECT_EQ(share_->sent.size(), 1u);
+
+    share_->InjectResponse(kShareRespSendMessage, 0);
+    platform.DeliverShareEvents();
+    TandrelManager::Get().PostWXShare(1, "家园快照");
+    ASSERT_EQ(share_->sent.size(), 2u) << "answered";
+    EXPECT_EQ(share_->sent[1].target, 1);
+
+    platform.ShareReturned();  // never answered, but the player is back
+    TandrelManager::Get().PostWXShare(0, "家园快照");
+    EXPECT_EQ(share_->sent.size(), 3u) << "back without an answer";
 }
 
 TEST_F(ShareTest, WithoutTheMessagingApplicationAPopupShowsAndTheButtonsComeBack) {

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "App/Clock.h"
+#include "App/FileUtil.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Platform/LinuxSocialShare.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -44,6 +47,14 @@ constexpr int kIdleFrames = 10000 / 16 + 20;
 
 // The reward objects the field has made so far: each reward of a reply drops one.
 int64_t RewardsDropped() { return TownRewardManager::Get().RunningIndex(); }
+
+// The shares this system's messaging service recorded, one line each.
+int SharesOpened() {
+    std::ifstream log(GetCachesPath(LinuxSocialShare::kLogFile));
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) lines += line.empty() ? 0 : 1;
+    return lines;
+}
 
 // A share that paid one reward (cash), so each handled reply drops exactly one object.
 constexpr const char* kOneRewardShare =
@@ -207,10 +218,14 @@ std::vector<Row> FieldRows() {
                     },
                     {}});
     const auto droppedBefore = std::make_shared<int64_t>(0);
+    const auto askedBefore = std::make_shared<int>(0);
+    const auto driver = std::make_shared<ScenarioDriver*>(nullptr);
     rows.push_back({"ShareToWXF", "MainField (left idle: its picture)", "event/share_to_weixin",
-                    [droppedBefore](ScenarioDriver& game) {
+                    [droppedBefore, askedBefore, driver](ScenarioDriver& game) {
                         game.Server()->QueueReply("event", "share_to_weixin", kOneRewardShare);
                         *droppedBefore = RewardsDropped();
+                        *askedBefore = CountRequests(game, "event/share_to_weixin");
+                        *driver = &game;
                         // A touch starts the idle time; then the player leaves the field alone.
                         const auto offered = [&game] { return game.FindWidget("ShareToWXF") != nullptr; };
                         return game.Drag(480, 300, 470, 300, 4) && game.StepFrames(kIdleFrames) &&
@@ -219,9 +234,14 @@ std::vector<Row> FieldRows() {
                     [](ScenarioDriver& game, DoubleTap form) {
                         return TapWidgetTwice(game, "ShareToWXF", form);
                     },
-                    [droppedBefore] { return Idle() && RewardsDropped() > *droppedBefore; },
+                    [droppedBefore, askedBefore, driver] {
+                        return Idle() && RewardsDropped() > *droppedBefore &&
+                               CountRequests(**driver, "event/share_to_weixin") == *askedBefore + 1;
+                    },
                     // The reward drops onto the field: one object per reward of one reply.
-                    RewardsDropped, -1});
+                    RewardsDropped, -1, nullptr, false, nullptr,
+                    // The second tap opens no share (the reward is asked for once, see `answered`).
+                    SharesOpened});
     return rows;
 }
 }  // namespace
