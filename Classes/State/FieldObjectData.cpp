@@ -6,6 +6,7 @@
 #include "State/MasterRows.h"
 #include "State/OBJECT_KIND.h"
 #include "State/ReplyReading.h"
+#include "State/TownObject.h"
 #include "State/TownScreenCalls.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
@@ -19,7 +20,17 @@ constexpr int kCurrencyCount = 5;
 
 }  // namespace
 
-void FieldObjectData::Load(const PropertyTree& row) {
+bool FieldObjectData::HasPositionOnField(const PropertyTree& row) {
+    // A row that names no position (a partial update) moves nothing it is checked for.
+    const auto onField = [&row](const char* key) {
+        const int64_t cell = row.GetInt64(key);
+        return !row.HasKey(key) || (cell >= 0 && cell < TownObject::kFieldCells);
+    };
+    return onField("POS_X") && onField("POS_Y");
+}
+
+bool FieldObjectData::Load(const PropertyTree& row) {
+    if (!HasPositionOnField(row)) return false;
     number = row.GetInt("NO");
     masterObjectId = row.GetInt("MASTER_FOBJECT_ID");
     fromServerRow = true;
@@ -42,6 +53,7 @@ void FieldObjectData::Load(const PropertyTree& row) {
         labCooldownEndSec = -1;
     }
     workerPicture.clear();
+    return true;
 }
 
 int64_t FieldObjectData::LabCooldownFrom(double seconds) {

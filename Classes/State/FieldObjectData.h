@@ -50,8 +50,11 @@ public:
     int32_t eventRewardId = -1;
     int32_t eventRewardCount = -1;
 
-    // Overwrites the fields the row and the class's master rows give.
-    void Load(const PropertyTree& row);
+    // Overwrites the fields the row and the class's master rows give. False, and nothing changed,
+    // when the row's position lies off the town's grid: the record is damaged.
+    bool Load(const PropertyTree& row);
+    // Whether the row's POS_X and POS_Y, where given, name a cell of the town's grid.
+    static bool HasPositionOnField(const PropertyTree& row);
     void SetEventReward(int32_t id, int64_t endSec, int32_t kind, int32_t rewardId, int32_t count);
     // Drops and applies a pending event reward that is still valid, then forgets it.
     void ClaimEventReward();

@@ -84,13 +84,14 @@ void GameStateManager::LoadFieldObjects(const PropertyTree& tree, int32_t accoun
             continue;
         }
         std::unique_ptr<FieldObjectData>& object = town->fieldObjects[number];
-        if (object) {
-            object->Load(*row);
+        const bool added = object == nullptr;
+        if (added) object = std::make_unique<FieldObjectData>();
+        if (!object->Load(*row)) {
+            LogPrintf("Error : field object row %d lies off the town's grid\n", i);
+            if (added) town->fieldObjects.erase(number);
             continue;
         }
-        object = std::make_unique<FieldObjectData>();
-        object->Load(*row);
-        if (object->HasMasterTag("/research/")) trail.AddBuilding(object->number, TownSlot());
+        if (added && object->HasMasterTag("/research/")) trail.AddBuilding(object->number, TownSlot());
     }
 }
 

@@ -82,8 +82,8 @@ void ApplyResumeData(const PropertyTree& reply, const PropertyTree& data, TownOb
     state.LoadDragons(data, state.ownAccountNo, false);
     for (int32_t i = 0, size = data.GetArraySize("FOBJECT_FOR_ARBEIT"); i < size; ++i) {
         const PropertyTree* row = data.GetObject("FOBJECT_FOR_ARBEIT", i);
-        if (FieldObjectData* object = row ? own.GetFieldObjectData(ReadServerObjectNumber(*row)) : nullptr)
-            object->Load(*row);
+        FieldObjectData* object = row ? own.GetFieldObjectData(ReadServerObjectNumber(*row)) : nullptr;
+        if (object && !object->Load(*row)) LogPrintf("Error : working object row %d lies off the town's grid\n", i);
     }
     LoadMatingReceipts(data, own);
     const PropertyTree* e = reply.GetObject("E");

@@ -148,7 +148,7 @@ FieldObjectData* TownObject::GetFieldObjectData(int32_t objectNo) const { return
 
 int32_t TownObject::ReadNewFieldObjectNumber(const PropertyTree& row) const {
     const int32_t number = ReadServerObjectNumber(row);
-    return fieldObjects.contains(number) ? -1 : number;
+    return fieldObjects.contains(number) || !FieldObjectData::HasPositionOnField(row) ? -1 : number;
 }
 
 int32_t TownObject::ReadNewDragonNumber(const PropertyTree& row) const {

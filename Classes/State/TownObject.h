@@ -144,7 +144,7 @@ public:
     int32_t GetTournamentState() const;
 
     // The number (under "NO") of a record a reply files anew in this town: 1 and above and not held
-    // yet, else -1, a damaged reply. Filing over a held number would free the record that a standing
+    // yet, on a row whose position lies on the grid, else -1, a damaged reply. Filing over a held number would free the record that a standing
     // building still points to.
     int32_t ReadNewFieldObjectNumber(const PropertyTree& row) const;
     // As ReadNewFieldObjectNumber for a dragon the reply adds, held neither in the town nor stored.

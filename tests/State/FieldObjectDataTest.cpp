@@ -29,7 +29,7 @@ protected:
 
     FieldObjectData Load(const std::string& row) {
         FieldObjectData object;
-        object.Load(*Json(row));
+        EXPECT_TRUE(object.Load(*Json(row))) << row;
         return object;
     }
 };
@@ -110,9 +110,48 @@ TEST_F(FieldObjectDataTest, EventRewardClaim) {
     // Loading a row without an event keeps the id and end but drops the reward.
     FieldObjectData object;
     object.SetEventReward(3, nowSec + 10, 6, 51, 1);
-    object.Load(*Json(R"({"NO":4,"MASTER_FOBJECT_ID":99})"));
+    ASSERT_TRUE(object.Load(*Json(R"({"NO":4,"MASTER_FOBJECT_ID":99})")));
     EXPECT_EQ(object.eventId, 3);
     EXPECT_EQ(object.eventRewardKind, -1);
+}
+
+// A position off the town's grid (far off, near the ends of the 32-bit range, not a number) makes
+// the row damaged: a new object is not made, a known one keeps what it had.
+TEST_F(FieldObjectDataTest, RowsWithAPositionOffTheGridAreRefused) {
+    const struct {
+        const char* x;
+        const char* y;
+        bool read;
+    } cases[] = {
+        {"0", "0", true},
+        {"43", "43", true},
+        {"12", "30", true},
+        {"44", "0", false},
+        {"0", "44", false},
+        {"-1", "5", false},
+        {"5", "-1", false},
+        {"2147483647", "0", false},
+        {"0", "2147483647", false},
+        {"-2147483648", "3", false},
+        {"2147483648", "3", false},
+        {"238609294", "238609294", false},
+        {"1e300", "3", false},
+        {"\"x\"", "3", false},
+    };
+    TownObject& town = AddTown(6001);
+    for (const auto& c : cases) {
+        const std::string row = std::string(R"({"NO":7,"MASTER_FOBJECT_ID":99,"POS_X":)") + c.x + R"(,"POS_Y":)" + c.y + "}";
+        FieldObjectData object;
+        ASSERT_TRUE(object.Load(*Json(R"({"NO":7,"MASTER_FOBJECT_ID":99,"POS_X":3,"POS_Y":4})")));
+        EXPECT_EQ(object.Load(*Json(row)), c.read) << row;
+        EXPECT_EQ(object.posX, c.read ? std::stoi(c.x) : 3) << row;
+        EXPECT_EQ(object.posY, c.read ? std::stoi(c.y) : 4) << row;
+
+        // Through the town's loader: a new object at that place is not made.
+        const auto reply = Json(R"({"FOBJECT":[)" + row + "]}");
+        State().LoadFieldObjects(*reply, town.accountNo, true);
+        EXPECT_EQ(town.fieldObjects.count(7), c.read ? 1u : 0u) << row;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App/GameRandom.h"
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
@@ -111,6 +112,10 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
     for (int32_t i = 0; i < count; ++i) {
         const PropertyTree* row = data.GetObject("FOBJECT_LIST", i);
         if (row == nullptr || row->GetInt("NO") <= 0) continue;
+        if (!FieldObjectData::HasPositionOnField(*row)) {
+            LogPrintf("Error : field object row %d lies off the town's grid\n", i);
+            continue;
+        }
         const int32_t number = row->GetInt("NO");
         if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(number)) {
             standing->record = nullptr;
@@ -134,7 +139,10 @@ void SceneMainField::ApplyTileGroupUnlock(int32_t groupId, const PropertyTree& d
 
 void SceneMainField::ReplaceUpgradedObject(bool success, const PropertyTree& row) {
     TownObject* own = GameStateManager::Get().GetMyTown();
-    FieldObjectData* record = success && own ? own->GetFieldObjectData(row.GetInt("NO")) : nullptr;
+    // A row off the grid is damaged: the record stays as it was.
+    FieldObjectData* record = success && own && FieldObjectData::HasPositionOnField(row)
+                                  ? own->GetFieldObjectData(row.GetInt("NO"))
+                                  : nullptr;
     if (record != nullptr) {
         if (RanchOnTileObjectInstance* standing = objects.FindObjectByRecordNo(record->number)) {
             standing->record = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "App/LocalizedTextTable.h"
+#include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
@@ -36,7 +37,7 @@ int HandleMoneyTreeHang(ServerMessageHandler&, PropertyTree& reply) {
     const PropertyTree* info = data->GetObject("FOBJECT_INFO");
     TownObject* shown = GameStateManager::Get().GetCurrentTown();
     FieldObjectData* tree = info != nullptr && shown != nullptr ? shown->GetFieldObjectData(info->GetInt("NO")) : nullptr;
-    if (tree != nullptr) tree->Load(*info);
+    if (tree != nullptr && !tree->Load(*info)) LogPrintf("Error : the money tree's row lies off the town's grid\n");
     ApplyOwnStatus(*data);
     Net::CloseScene(SceneMoneyTreeList::kName);
     Net::CloseScene("Loading");
