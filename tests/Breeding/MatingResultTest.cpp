@@ -350,6 +350,9 @@ TEST_F(MatingResultTest, TheShareButtonsShareTheHatchingToChatAndTimeline) {
         EXPECT_EQ(share.sent.back().target, c.target);
         EXPECT_EQ(share.sent.back().title, c.title);
         EXPECT_EQ(share.sent.back().description, "萌萌哒的小龙诞生了！快去祝贺他吧！快来下载游戏一起玩吧！");
+        // The player cancels in the messaging application: the next share may go.
+        share.InjectResponse(kShareRespSendMessage, -2);
+        TandrelPlatformIOS::sharedInstance().DeliverShareEvents();
     }
     // Without the messaging application nothing is sent; the player is told instead.
     share.installed = false;
