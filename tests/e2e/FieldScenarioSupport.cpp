@@ -302,6 +302,8 @@ bool Idle() {
     return !scenes.IsOnStack("Loading") && !scenes.HasPendingCommands();
 }
 
+bool TopIs(std::string_view scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
+
 bool OpenShopTab(ScenarioDriver& game, int32_t tab) {
     if (!game.Tap("ShopPanel_MainField") || !game.WaitForScene("ShopCatalog")) return false;
     if (!game.WaitUntil([] { return SceneShopCatalog::Get().GetTabPanel(SceneShopCatalog::Get().startTab) != nullptr; },

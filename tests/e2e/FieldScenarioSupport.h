@@ -91,6 +91,8 @@ std::unique_ptr<PropertyTree> StoredOwnTown(ScenarioDriver& game);
 // Whether the shop is shown with the tab built; nothing is loading and no scene command waits.
 bool ShopTabBuilt(int32_t tab);
 bool Idle();
+// Idle, with the scene on top.
+bool TopIs(std::string_view scene);
 // The shop from the HUD, on the tab given (the shop opens again on the tab it was left on).
 bool OpenShopTab(ScenarioDriver& game, int32_t tab);
 // The open shop tab's list dragged towards its far end until the item's buy button rests on screen.

@@ -54,8 +54,6 @@ int64_t HeldBalls() {
     return found != Own().dragonBalls.end() && found->second ? found->second->count : 0;
 }
 
-bool TopIs(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
-
 // The shop's dragon tab, the dragon's buy button and its naming screen.
 bool OpenShopDragonNaming(ScenarioDriver& game) {
     return OpenShopTab(game, 0) && game.Tap("BuyButton_ShopCatalog_" + std::to_string(kShopDragon)) &&

@@ -33,8 +33,6 @@ bool OpenInventory(ScenarioDriver& game) {
     return game.Tap("InventoryPanel_MainField") && game.WaitForScene(SceneInventory::kName) && game.StepFrames(5);
 }
 
-bool TopIs(const char* scene) { return Idle() && SceneManager::Get().GetSceneNameFromTop(0) == scene; }
-
 // The placement row leaves the field placing the next stored mine, which is not what the next row
 // is about: that placement ends as a cancel would end it.
 bool LeaveNextPlacement(ScenarioDriver& game) {
