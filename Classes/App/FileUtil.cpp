@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Larger files are never game resources; refusing them keeps a damaged download from exhausting memory.
-constexpr std::uintmax_t kMaxFileSize = 512u * 1024u * 1024u;
-
 bool IsInside(const std::string& path, const std::string& folder) {
     if (folder.empty()) return false;
     std::error_code ec;
@@ -30,10 +28,11 @@ bool IsInside(const std::string& path, const std::string& folder) {
     return rootEnd == root.end() && target != root;
 }
 
-FileDataPtr LoadFromFolder(const std::string& folder, std::string_view name) {
+FileDataPtr LoadFromFolder(const std::string& folder, std::string_view name,
+                           std::uintmax_t maxBytes = kMaxReadBytes) {
     const std::string path = JoinInFolder(folder, name);
     if (path.empty() || !IsReadableFile(path)) return nullptr;
-    return LoadFileAtPath(path);
+    return LoadFileAtPath(path, maxBytes);
 }
 }  // namespace
 
@@ -88,17 +87,26 @@ FileDataPtr LoadResourceFile(std::string_view name) {
 FileDataPtr LoadFileFromBundle(std::string_view name) {
     return LoadFromFolder(ResourceFolders::Get().Bundle(), name);
 }
-FileDataPtr LoadFileFromCaches(std::string_view name) {
-    return LoadFromFolder(ResourceFolders::Get().Caches(), name);
+FileDataPtr LoadFileFromCaches(std::string_view name, std::uintmax_t maxBytes) {
+    return LoadFromFolder(ResourceFolders::Get().Caches(), name, maxBytes);
 }
-FileDataPtr LoadFileFromDocuments(std::string_view name) {
-    return LoadFromFolder(ResourceFolders::Get().Documents(), name);
+FileDataPtr LoadFileFromDocuments(std::string_view name, std::uintmax_t maxBytes) {
+    return LoadFromFolder(ResourceFolders::Get().Documents(), name, maxBytes);
 }
 
-FileDataPtr LoadFileAtPath(const std::string& path) {
+bool IsFileLargerThan(const std::string& path, std::uintmax_t maxBytes) {
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return !ec && size > maxBytes;
+}
+
+FileDataPtr LoadFileAtPath(const std::string& path, std::uintmax_t maxBytes) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > kMaxFileSize) return nullptr;
+    // Larger files are never game resources; refusing them keeps a damaged download from
+    // exhausting memory.
+    if (ec || size > std::min(maxBytes, kMaxReadBytes)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     auto file = std::make_unique<FileData>();

@@ -2,6 +2,7 @@
 // File helpers over the three resource folders. Every name that may come from data (tables, XML,
 // replies, patch lists) goes through the checked path functions here: a name with "..", an absolute
 // path, a NUL byte or no text at all is refused, so it can never reach outside its folder.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,20 @@ std::string JoinInFolder(const std::string& folder, std::string_view name);
 // the name is refused or no folder has a readable file of that name.
 FileDataPtr LoadResourceFile(std::string_view name);
 FileDataPtr LoadFileFromBundle(std::string_view name);
-FileDataPtr LoadFileFromCaches(std::string_view name);
-FileDataPtr LoadFileFromDocuments(std::string_view name);
 
-// Reads a file by its full path (the caller built the path); null when missing or unreadable.
-FileDataPtr LoadFileAtPath(const std::string& path);
+// The read cap: no file larger than this is ever read whole, whatever it holds. A reader whose
+// format is smaller (a version file, the settings, a cache the game writes) passes its own bound,
+// so an over-large copy costs one size query instead of a whole read.
+inline constexpr std::uintmax_t kMaxReadBytes = 512u * 1024u * 1024u;
+
+FileDataPtr LoadFileFromCaches(std::string_view name, std::uintmax_t maxBytes = kMaxReadBytes);
+FileDataPtr LoadFileFromDocuments(std::string_view name, std::uintmax_t maxBytes = kMaxReadBytes);
+
+// Reads a file by its full path (the caller built the path); null when missing, unreadable or
+// larger than maxBytes.
+FileDataPtr LoadFileAtPath(const std::string& path, std::uintmax_t maxBytes = kMaxReadBytes);
+// Whether the path names a regular file larger than maxBytes (nothing is read).
+bool IsFileLargerThan(const std::string& path, std::uintmax_t maxBytes);
 
 // Full paths of names inside each folder; "" when refused or the folder is unset.
 std::string GetCachesPath(std::string_view name);

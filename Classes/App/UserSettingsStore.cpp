@@ -1,5 +1,8 @@
 #include "App/UserSettingsStore.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "App/FileUtil.h"
 #include "App/Log.h"
 #include "App/StringUtil.h"
@@ -67,7 +70,8 @@ void UserSettingsStore::Load(int32_t userId) {
     if (!enabled_) return;
     values_.clear();
     userId_ = userId;
-    FileDataPtr file = LoadFileFromDocuments(FileNameOf(userId));
+    if (SetAsideIfOverLarge(userId)) return;
+    FileDataPtr file = LoadFileFromDocuments(FileNameOf(userId), kMaxFileBytes);
     if (!file) return;
     int32_t damaged = 0;
     values_ = ParseRecords(file->view(), &damaged);
@@ -78,6 +82,18 @@ void UserSettingsStore::Load(int32_t userId) {
               values_.size(), DamagedCopyNameOf(userId).c_str());
     if (!WriteTextToDocuments(DamagedCopyNameOf(userId), std::string(file->view())))
         LogPrintf("Error : could not keep %s\n", DamagedCopyNameOf(userId).c_str());
+}
+
+bool UserSettingsStore::SetAsideIfOverLarge(int32_t userId) const {
+    const std::string path = GetDocumentsPath(FileNameOf(userId));
+    if (!IsFileLargerThan(path, kMaxFileBytes)) return false;
+    // Far more than the game ever writes: damaged as a whole. It is moved aside unread (reading and
+    // copying it would cost the start-up minutes and gigabytes), so the next save cannot overwrite it.
+    std::error_code ec;
+    std::filesystem::rename(path, GetDocumentsPath(DamagedCopyNameOf(userId)), ec);
+    LogPrintf("Error : settings file larger than %ju bytes, read as damaged; %s%s\n", kMaxFileBytes,
+              ec ? "could not keep it as " : "it is kept as ", DamagedCopyNameOf(userId).c_str());
+    return true;
 }
 
 void UserSettingsStore::Unload() {

@@ -3,7 +3,8 @@
 // "usrs_" + user id + ".cfg". The file holds records "key:value|" with no escaping, so keys and
 // values containing ":" or "|" are refused. Options and marks are stored as "y" / "n". Every change
 // rewrites the whole file atomically; a damaged file is read record by record, skipping the damaged
-// ones, and its text is kept aside once.
+// ones, and its text is kept aside once. A file far larger than the game writes (kMaxFileBytes) is
+// damaged as a whole: it is moved aside unread and the user starts with no settings.
 // Main thread only.
 #include <cstdint>
 #include <map>
@@ -48,12 +49,17 @@ public:
     static std::string Serialise(const std::map<std::string, std::string, std::less<>>& values);
     static std::map<std::string, std::string, std::less<>> ParseRecords(std::string_view text,
                                                                           int32_t* damaged = nullptr);
+    // The largest settings file read: a few hundred short records are what the game writes, so
+    // this is generous; a larger file is damaged.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
     // Where Load keeps a damaged file's text before any save rewrites it: "usrs_<id>.cfg.damaged".
     static std::string DamagedCopyNameOf(int32_t userId);
     static bool IsStorable(std::string_view text);
 
 private:
     bool Save() const;
+    // Moves an over-large file of the user aside to the damaged copy's name; true when it was one.
+    bool SetAsideIfOverLarge(int32_t userId) const;
 
     bool enabled_ = true;
     std::optional<int32_t> userId_;

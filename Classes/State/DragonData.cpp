@@ -1,5 +1,6 @@
 #include "State/DragonData.h"
 
+#include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "State/MasterRows.h"
 #include "State/ReplyReading.h"
@@ -99,4 +100,9 @@ const char* MatingBuffIcon(int32_t costumeSlot) {
         default:
             return "";
     }
+}
+
+std::string DragonData::ShownName() const {
+    if (!name.empty()) return name;
+    return GetText(race == 1 ? "DragonData.0001" : "DragonData.0000");
 }

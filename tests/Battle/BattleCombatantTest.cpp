@@ -73,7 +73,22 @@ TEST_F(BattleCombatantTest, ALevelTwelveDragonStandsByWith2400HitPoints) {
     EXPECT_EQ(fighter.hp, 2400);
     EXPECT_EQ(fighter.hpStep, 120);
     EXPECT_EQ(fighter.number, kDragonNo);
-    EXPECT_EQ(fighter.name, "Ember");
+    EXPECT_EQ(fighter.name, "赤焰");
+}
+
+// A dragon not named yet fights under the word for its race, so the HP panel is never nameless.
+TEST_F(BattleCombatantTest, AnUnnamedDragonFightsUnderItsRace) {
+    DragonData& dragon = *town->dragons[kDragonNo];
+    const struct {
+        const char* name;
+        int32_t race;
+        const char* shown;
+    } cases[] = {{"", 0, "西方龙"}, {"", 1, "东方龙"}, {"", 7, "西方龙"}, {"小不点", 1, "小不点"}};
+    for (const auto& c : cases) {
+        dragon.name = c.name;
+        dragon.race = c.race;
+        EXPECT_EQ(BattleCombatant(dragon).name, c.shown) << c.race;
+    }
 }
 
 TEST_F(BattleCombatantTest, TheRightSideGaugeKeepsItsRightEnd) {

@@ -40,7 +40,7 @@ void BattleSceneTest::SetUp() {
     town->gold = 1000;
     auto dragon = std::make_unique<DragonData>();
     dragon->number = kDragonNo;
-    dragon->name = "Ember";
+    dragon->name = "赤焰";
     dragon->level = 12;
     town->dragons[kDragonNo] = std::move(dragon);
     battle = &SceneMissionBattle::Get();

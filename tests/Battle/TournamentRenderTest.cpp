@@ -43,7 +43,7 @@ protected:
         DragonData& ember = *town->dragons[kDragonNo];
         ember.isMaster = true;
         ember.ballId = 7001;
-        AddDragon(9, "Gale", 1, 6, 7003).researchId = 2;
+        AddDragon(9, "疾风", 1, 6, 7003).researchId = 2;
         DragonData& hatchling = AddDragon(12, "Pip", 0, 1, 7002);
         hatchling.forcedHatchling = true;
     }

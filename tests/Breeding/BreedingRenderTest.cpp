@@ -35,13 +35,13 @@ protected:
 
 TEST_F(BreedingRenderTest, MatingRequest) {
     DragonData& ember = AddDragon(*town, 11, 12345);
-    ember.name = "Ember";
+    ember.name = "赤焰";
     ember.costume[1] = 2;
     ember.costume[7] = 1;
     ember.matingBuffs = {{1, 2}, {7, 1}};
     ember.matingCooldownEndMs = kNowMs + 3725400;
     DragonData& gale = AddDragon(*town, 12, 6789);
-    gale.name = "Gale";
+    gale.name = "疾风";
     gale.race = 1;
     OpenRequest(12);
     SceneManager::Get().Update();
@@ -50,7 +50,7 @@ TEST_F(BreedingRenderTest, MatingRequest) {
 }
 
 TEST_F(BreedingRenderTest, MatingResult) {
-    AddDragon(*town, 11).name = "Ember";
+    AddDragon(*town, 11).name = "赤焰";
     LairData lair;
     lair.lairNo = 301;
     lair.completeTimeMs = kNowMs + 3661000;
@@ -65,8 +65,8 @@ TEST_F(BreedingRenderTest, MatingResult) {
     mating.ownDragonNo = 11;
     mating.partnerAccount = 20002;
     mating.partnerDragonNo = 88;
-    mating.partnerNickname = "Brook's town";
-    mating.partnerDragonName = "Brook";
+    mating.partnerNickname = "溪流的小镇";
+    mating.partnerDragonName = "溪流";
     mating.partnerDragonRace = 1;
     town->matings[301] = mating;
     hatchery->listAsked = true;

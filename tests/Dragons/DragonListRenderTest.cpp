@@ -37,12 +37,12 @@ TEST_F(DragonListRenderTest, TownTab) {
     town->maxDragon = 5;
     town->remainMatingCount = 2;
     DragonData& ember = AddDragon(*town, 11);
-    ember.name = "Ember";
+    ember.name = "赤焰";
     ember.isMaster = true;
     ember.costume[0] = 1;
     ember.costume[1] = 2;
     DragonData& gale = AddDragon(*town, 12);
-    gale.name = "Gale";
+    gale.name = "疾风";
     gale.race = 1;
     gale.ballId = 7002;
     DragonData& pip = AddDragon(*town, 13);

@@ -135,7 +135,7 @@ TEST_F(DragonNaming, EachModeShowsItsTitleAndPrefill) {
     const Case cases[] = {
         {[this] { Naming().SetHatchMode(); }, 0, "Ava2", 0},
         {[this] { Naming().SetShopDragonMode(2001); }, 2, "红龙", 0},
-        {[this] { Naming().SetRenameItemMode(5001, 12); }, 3, "Gale", 0},
+        {[this] { Naming().SetRenameItemMode(5001, 12); }, 3, "疾风", 0},
         {[this] { Naming().SetRenameFirstDragonMode(); }, 4, "", 34},
         {[this] { Naming().SetGreetingMode(); }, 5, "", 0},
     };
@@ -272,7 +272,7 @@ TEST_F(DragonNaming, TheFirstDragonTakesItsNameOnlyWhenTheServerAcceptsIt) {
     EXPECT_EQ(LastRequest(body), "dragon/editname");
     EXPECT_EQ(body.GetInt("n"), 11);
     EXPECT_EQ(body.GetString("m"), "Nova");
-    EXPECT_EQ(OwnTown().GetDragonData(11)->name, "Ember") << "not before the reply";
+    EXPECT_EQ(OwnTown().GetDragonData(11)->name, "赤焰") << "not before the reply";
     // The reply's handler takes the rename that was asked for.
     const DragonRename asked = TakeDragonRename();
     EXPECT_EQ(asked.dragonNo, 11);

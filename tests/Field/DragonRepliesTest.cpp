@@ -174,7 +174,7 @@ TEST_F(DragonReplies, RetiringAStoredDragonRemovesTheOneTheRequestNamedEvenWithT
     popup->kind = "DragonRetireFromDragonInven";
     popup->argument = "14";
     Show(SceneCustomPopup::kName);
-    EXPECT_NE(SceneManager::FindChildByName(popup, "msg", true)->GetText().find("Moss"), std::string::npos);
+    EXPECT_NE(SceneManager::FindChildByName(popup, "msg", true)->GetText().find("青苔"), std::string::npos);
     popup->MsgProc("OKButton_Popup", kEventClick, nullptr);
     popup->MsgProc("OKButton_Popup", kEventClick, nullptr);  // the second tap while the first is out
     // The popup is gone by the time the reply comes (another screen closed it).

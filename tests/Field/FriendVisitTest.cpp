@@ -84,7 +84,7 @@ TEST_F(FriendVisitTest, TheFriendsTownIsShownWithItsResearchersTilesAndCooldowns
     EXPECT_EQ(State().visitedAccountNo, kVisitedFriend);
     TownObject* town = State().GetCurrentTown();
     ASSERT_EQ(town, State().GetTown(kVisitedFriend));
-    EXPECT_EQ(town->nickname, "Lumi") << "only the member named like the town names it";
+    EXPECT_EQ(town->nickname, "露米") << "only the member named like the town names it";
     EXPECT_EQ(town->level, 2) << "the friend's own level, as the friend list shows it";
     EXPECT_EQ(town->remainMatingCount, 2);
     EXPECT_EQ(town->arbeitRemainCount, 3);

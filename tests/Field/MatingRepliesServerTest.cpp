@@ -244,7 +244,7 @@ TEST_F(MatingServerReplies, TheUnlockPaysThePriceTheServerWorksOutAndEndsBothCoo
 
 TEST_F(MatingServerReplies, AFriendsPartnerCoolsDownInTheVisitedTown) {
     TownObject& friendTown = VisitFriend(20002);
-    // Sol, a dragon of the friend's town as the server keeps it (no parts worn).
+    // 金阳, a dragon of the friend's town as the server keeps it (no parts worn).
     constexpr int32_t kFriendsDragon = 71;
     auto partner = std::make_unique<DragonData>();
     partner->number = kFriendsDragon;
@@ -272,7 +272,7 @@ std::string CoolingLoginReply(int64_t cooldownEndSeconds) {
     const size_t priced = text.find(price);
     if (priced == std::string::npos) return "";
     text.replace(priced, price.size(), R"("PRICE_PARTS": 12345)");
-    const std::string partner = R"("NAME": "Gale",)";
+    const std::string partner = R"("NAME": "疾风",)";
     const size_t named = text.find(partner);
     if (named == std::string::npos) return "";
     text.insert(named + partner.size(), R"( "PRICE_PARTS": 6789,)");
@@ -307,7 +307,7 @@ TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPric
     ASSERT_NE(own, nullptr);
     const UIElement* name = SceneManager::FindChildByName(own, "dragon_name", true);
     ASSERT_NE(name, nullptr);
-    ASSERT_NE(name->GetText().find("Ember"), std::string::npos) << name->GetText();
+    ASSERT_NE(name->GetText().find("赤焰"), std::string::npos) << name->GetText();
     const UIElement* timer = SceneManager::FindChildByName(own, "remain_time", true);
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->IsRender());
@@ -319,7 +319,7 @@ TEST_F(MatingServerReplies, ALoginWithACoolingDragonAndBuffsShowsTimerUnlockPric
     ASSERT_NE(unlock, nullptr);
     EXPECT_TRUE(unlock->IsRender());
     EXPECT_EQ(SceneManager::FindChildByName(unlock, "unlock_price", true)->GetText(), std::to_string(price));
-    // Ember wears parts 2 and 9 in slots 1 and 7, not part 4 in slot 4.
+    // 赤焰 wears parts 2 and 9 in slots 1 and 7, not part 4 in slot 4.
     for (const auto& [unit, shown] : {std::pair{"Buff1Unit_MatingRequest", true},
                                        std::pair{"Buff2Unit_MatingRequest", true},
                                        std::pair{"Buff3Unit_MatingRequest", false}}) {

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kReadyEntry = 101;  // asks for Ember's body once the set-up widens it
+constexpr int32_t kReadyEntry = 101;  // asks for 赤焰's body once the set-up widens it
 constexpr const char* kReason = "龙博物馆获得";
 
 class MuseumReplies : public MuseumServerTest {
@@ -37,7 +37,7 @@ protected:
         MuseumServerTest::SetUp();
         if (HasFatalFailure()) return;
         RegisterMuseumReplyHandlers();
-        // The sample entry asks for an eye no sample dragon has; with the body alone Ember fits.
+        // The sample entry asks for an eye no sample dragon has; with the body alone 赤焰 fits.
         store.museums.at(kReadyEntry).costume_requirements = {{0, {1, 2}}};
         RewardItemList::Get().Clear();
         AnalyticsLog::Get().Clear();

@@ -158,7 +158,7 @@ TEST_F(MuseumScreens, BestPartCountOfTheEntrysKind) {
     OnlyChapters();
     AddChapter(1, 1, 0, 1);
     MuseumMasterRecord& entry = store.museums.begin()->second;
-    entry.costume_requirements = {{0, {1}}, {1, {2}}, {2, {77}}};  // Ember: body 1, head 2
+    entry.costume_requirements = {{0, {1}}, {1, {2}}, {2, {77}}};  // 赤焰: body 1, head 2
     Open(SceneMuseum::kName);
     const UIElement* unit = Museum().m_pScrollPanel->GetChild("Unit_MuseumList_0");
     const UIElement* best = SceneManager::FindChildByName(unit, "txt_bg_clear", true);
@@ -200,9 +200,9 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
     AddChapter(1, 1, 0, 1);
     const int32_t museumId = store.museums.begin()->first;
     MuseumMasterRecord& entry = store.museums.at(museumId);
-    entry.dragon_race = 1;  // eastern grown: Gale (12) is of its kind, Ember (11) and Jade (15) not
+    entry.dragon_race = 1;  // eastern grown: 疾风 (12) is of its kind, 赤焰 (11) and 翠玉 (15) not
     entry.costume_requirements = {{7, {0}}, {9, {0}}};
-    // Rates: Gale 100; Ember and Jade (western, grown) 75; dragon 13 (eastern hatchling) 75.
+    // Rates: 疾风 100; 赤焰 and 翠玉 (western, grown) 75; dragon 13 (eastern hatchling) 75.
     const std::vector<int32_t> order = SceneMuseumInfo::OrderDragons(museumId);
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order.front(), 12);
@@ -218,7 +218,7 @@ TEST_F(MuseumScreens, DetailOrderWrapAndRows) {
     EXPECT_EQ(Info().m_itMyDragon, order.size() - 1);
     Click(Info(), "MyRightButton_MuseumInfo");
     EXPECT_EQ(Info().m_itMyDragon, 0u);
-    EXPECT_FALSE(Info().GetChild("pnl_disable")->IsRender()) << "Gale is of the entry's kind";
+    EXPECT_FALSE(Info().GetChild("pnl_disable")->IsRender()) << "疾风 is of the entry's kind";
     Click(Info(), "MyRightButton_MuseumInfo");
     EXPECT_TRUE(Info().GetChild("pnl_disable")->IsRender());
     // A relogin that removed the shown dragon leaves the panel empty rather than reading a freed one.

@@ -40,7 +40,7 @@ namespace {
 
 constexpr int32_t kLabNo = 40;
 constexpr int32_t kLabClass = 1008;
-// The sample town: Jade 15 (western, no parts), Ember 11 (western, body 1, head 2, breath 1 from its
+// The sample town: 翠玉 15 (western, no parts), 赤焰 11 (western, body 1, head 2, breath 1 from its
 // ball, in objects 1 and 18).
 constexpr int32_t kJade = 15;
 constexpr int32_t kEmber = 11;
@@ -90,9 +90,9 @@ protected:
         const UIElement* widget = SceneManager::FindChildByName(&scene, name, true);
         return widget != nullptr && widget->IsRender();
     }
-    // Jade receives Ember's body: the resource cursor walks from the hatchling 13 over 12 to 11.
+    // 翠玉 receives 赤焰's body: the resource cursor walks from the hatchling 13 over 12 to 11.
     void ChooseJadeTakesEmbersBody() {
-        OwnTown().tournament->enteredDragonNo = 0;  // the sample enters Ember
+        OwnTown().tournament->enteredDragonNo = 0;  // the sample enters 赤焰
         OpenLab();
         Click(Lab(), "ResourceDragon_RightButton");
         Click(Lab(), "ResourceDragon_RightButton");
@@ -135,7 +135,7 @@ protected:
         return R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0])" + data + "}}";
     }
     static std::string EmberBodyOnJade() {
-        return R"(,"DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5,"COSTUME01":1})";
+        return R"(,"DRAGON_INFO":{"NO":15,"NAME":"翠玉","RACE":0,"LEVEL":5,"COSTUME01":1})";
     }
 };
 
@@ -160,7 +160,7 @@ TEST_F(PartsTransfer, TheChoiceWalksTheTownsDragonsHighestFirst) {
     EXPECT_FALSE(Shown(Lab(), "SelectPart_00"));
     EXPECT_EQ(TextOf("txt_message"), GetText("ScenePartsTransfer.0000"));
     EXPECT_EQ(TextOf("required_gold"), "?");
-    // Ember is entered in the sample's tournament: the pair is locked with its own hint.
+    // 赤焰 is entered in the sample's tournament: the pair is locked with its own hint.
     Lab().resourceCursor = 3;
     Lab().RefreshResourceDragonPanel(true);
     EXPECT_EQ(Lab().resourceDragonNo, kEmber);
@@ -177,7 +177,7 @@ TEST_F(PartsTransfer, AChosenPartShowsItsPriceAndUnlocksTheTransfer) {
     EXPECT_EQ(TextOf("required_energy"), "2");
     EXPECT_EQ(TextOf("required_cash"), "0");
     EXPECT_NE(TextOf("success_ratio").find('%'), std::string::npos);
-    // Jade has no head and Ember's is 2: selectable; the tail both lack is not.
+    // 翠玉 has no head and 赤焰's is 2: selectable; the tail both lack is not.
     EXPECT_TRUE(Shown(Lab(), "SelectPart_01"));
     EXPECT_FALSE(Shown(Lab(), "SelectPart_06"));
     Click(Lab(), "ForbiddenSelectPart_06");
@@ -340,7 +340,7 @@ TEST_F(PartsTransfer, RepliesWithoutAnOutcomeCloseBothScreens) {
         {"first try without D", "spread", R"({"S":0})", false},
         {"retry without DRAGON_INFO", "retry", Reply(R"(,"RESULT":1)"), false},
         {"first try refused", "spread", R"({"S":-2})", false},
-        // The reply's changes still apply; only its outcome is missing (last: it consumes Ember).
+        // The reply's changes still apply; only its outcome is missing (last: it consumes 赤焰).
         {"first try without RESULT", "spread", Reply(EmberBodyOnJade()), true},
     };
     for (const auto& c : cases) {
@@ -490,7 +490,7 @@ TEST_F(PartsTransfer, TheResultPopupShowsNoVanishedBaseDragon) {
         ASSERT_NE(box, nullptr);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(box->IsRender(), !gone);
-        EXPECT_EQ(name->GetText(), gone ? "" : "Lv.5 Jade");
+        EXPECT_EQ(name->GetText(), gone ? "" : "Lv.5 翠玉");
         EXPECT_EQ(SceneManager::FindChildByName(popup, "title", true)->GetText(), GetText("SpreadCompletePopup.0000"));
         popup->MsgProc("OKButton_Popup", kEventClick, nullptr);
         SceneManager::Get().ProcessCommands();
@@ -560,7 +560,7 @@ TEST_F(PartsTransferEffectArt, ASuccessRedressesTheBaseOnTheFieldAndStandsItUp) 
     SendQueued();
     EXPECT_EQ(body->GetCurrentMotion().name, "stand_00");
     EXPECT_EQ(body->GetFrame(), 0.0f);
-    EXPECT_EQ(body->GetLayers().GetLayerCostume(0), 1) << "Ember's body on Jade";
+    EXPECT_EQ(body->GetLayers().GetLayerCostume(0), 1) << "赤焰's body on 翠玉";
     EXPECT_EQ(body->GetLayers().GetSetName(), "western_dragon");
 }
 
@@ -643,7 +643,7 @@ TEST_F(PartsTransferDesk, ARetryIsChargedOnlyAtThePriceAndPartsTheServerWorksOut
 }
 
 TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceOnceAndConsumesTheResource) {
-    // Ember's body is in the first band: 1,000 gold and 2 energy, no heart, no rubies.
+    // 赤焰's body is in the first band: 1,000 gold and 2 energy, no heart, no rubies.
     const struct {
         int32_t gold, energy, cash, hearts;
     } before{OwnTown().gold, OwnTown().energy, OwnTown().cash, OwnTown().hearts};
@@ -652,7 +652,7 @@ TEST_F(PartsTransferDesk, AFirstTryIsChargedItsBandsPriceOnceAndConsumesTheResou
     ASSERT_TRUE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));
     EXPECT_EQ(OwnTown().gold, before.gold - 1000);
     EXPECT_EQ(OwnTown().energy, before.energy - 2);
-    // Asked again: Ember is gone and the laboratory cools down, so nothing more is taken.
+    // Asked again: 赤焰 is gone and the laboratory cools down, so nothing more is taken.
     Lab().labObjectNo = kLabNo;
     Lab().resourceDragonNo = -1;
     EXPECT_FALSE(Accepted(RequestSpreadSpread(kLabNo, kJade, kEmber, 0)));

@@ -176,7 +176,7 @@ TEST_F(LottoBoxGroupItemsTest, HarvestTimesReadInTheLargestWholeUnit) {
         const char* text;
     };
     for (const Case& c : std::vector<Case>{{59, "每59秒"}, {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"},
-                                           {5400, "每1小时"}, {7200, "每2小时"}}) {
+                                           {5400, "每1小时"}, {7200, "每2小时"}, {0, "最多"}}) {
         Store().harvests[4242].cooltime = c.cooltime;
         Store().harvests[4242].max_gold = 150;
         EXPECT_TRUE(list().ShowHarvestInfo(unit, 4242));

@@ -135,7 +135,7 @@ TEST_F(RewardRenderTest, ShopDragonSelectGolden) {
         auto& dragon = town->dragons[number];
         dragon = std::make_unique<DragonData>();
         dragon->number = number;
-        dragon->name = number == 11 ? "Ember" : "Gale";
+        dragon->name = number == 11 ? "赤焰" : "疾风";
         dragon->race = number == 11 ? 0 : 1;
         dragon->level = 8;
     }

@@ -114,7 +114,7 @@ TEST_F(ShopCatalogTest, HarvestTimesInWholeHoursMinutesOrSeconds) {
         const char* text;
     };
     const Case cases[] = {{59, "每59秒"}, {60, "每1分钟"}, {3599, "每59分钟"}, {3600, "每1小时"}, {5400, "每1小时"},
-                          {0, ""}};  // no harvest cycle: no "每0秒"
+                          {0, "最多"}};  // no harvest cycle: the cap, not "每0秒"
     OpenBuilt(1);
     for (const Case& c : cases) {
         Store().harvests.at(1002).cooltime = c.cooltime;

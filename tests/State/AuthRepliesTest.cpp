@@ -93,7 +93,7 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(own.GetDragonData(13)->costume[4], 3);
     EXPECT_EQ(own.GetMasterDragonNo(), 11);
     EXPECT_EQ(own.GetDragonData(11)->receiptHearts, 15);
-    EXPECT_EQ(own.GetInventoryDragonData(14)->name, "Moss");
+    EXPECT_EQ(own.GetInventoryDragonData(14)->name, "青苔");
     // The dragon at research leaves a placeholder at its lair, and the two point at each other.
     const DragonData& away = *own.GetDragonData(12);
     EXPECT_EQ(away.researchId, 2);
@@ -111,7 +111,7 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(State().questProgress.at(4002), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(State().questProgress.at(4003), (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(State().GetTown(1)->nickname, "敏特");
-    EXPECT_EQ(State().GetTown(20002)->GetDragonData(51)->name, "Dune");
+    EXPECT_EQ(State().GetTown(20002)->GetDragonData(51)->name, "沙丘");
     EXPECT_EQ(State().visitorTowns.size(), 2u);
     EXPECT_EQ(State().profiles.at(30003).profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
     EXPECT_TRUE(State().friendListLoaded);

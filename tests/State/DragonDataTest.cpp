@@ -28,11 +28,11 @@ TEST_F(DragonDataTest, HatchlingRule) {
 }
 
 TEST_F(DragonDataTest, RowFields) {
-    const DragonData dragon = LoadDragon(R"({"NO":31,"NAME":"Ember","RACE":0,"BALL_ID":105,"IS_MASTER":1,
+    const DragonData dragon = LoadDragon(R"({"NO":31,"NAME":"赤焰","RACE":0,"BALL_ID":105,"IS_MASTER":1,
         "LEVEL":9,"XP":40,"COSTUME06":17,"PRICE_PARTS":300,"BIRTHDAY":1700000000,
         "CASH_ITEM_NO_MATING_RECEIPT":1})");
     EXPECT_EQ(dragon.number, 31);
-    EXPECT_EQ(dragon.name, "Ember");
+    EXPECT_EQ(dragon.name, "赤焰");
     EXPECT_TRUE(dragon.isMaster);
     EXPECT_EQ(dragon.costume[4], 0);
     EXPECT_EQ(dragon.costume[5], 17);

@@ -37,7 +37,7 @@ TEST_F(TownListsTest, LairListSkipsNonObjectsAndAppendsWithoutClear) {
 TEST_F(TownListsTest, MatingRequestIsFiledUnderEachLair) {
     TownObject town;
     town.LoadMatingList(*Json(R"({"MATING_LIST":[{"REQUEST_NO":9,"LAIR_NO":5,"LAIR2_NO":6,"LAIR4_NO":8,
-        "TO_ACCOUNT_NO":77,"TO_DRAGON_NO":4,"TO_DRAGON_INFO":{"NAME":"Gale","RACE":1,"LEVEL":2},
+        "TO_ACCOUNT_NO":77,"TO_DRAGON_NO":4,"TO_DRAGON_INFO":{"NAME":"疾风","RACE":1,"LEVEL":2},
         "MY_DRAGON_INFO":{"NAME":"Ash","LEVEL":5}},{"REQUEST_NO":10,"LAIR_NO":3,"TO_DRAGON_NO":4}],
         "TOWN":{"77":{"NickName":"Lee"}}})"), true);
     ASSERT_EQ(town.matings.size(), 3u);

@@ -57,9 +57,9 @@ bool LoggedBody(ScenarioDriver& game, const std::string& action, PropertyTree& b
 std::string LoginWithThePlayersNamesTaken() {
     std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
     const std::pair<std::string, std::string> renames[] = {
-        {R"("NAME": "Gale")", R"("NAME": "Ava1")"},
+        {R"("NAME": "疾风")", R"("NAME": "Ava1")"},
         {R"("NO": 13, "NAME": "")", R"("NO": 13, "NAME": "Ava2")"},
-        {R"("NAME": "Moss")", R"("NAME": "Ava3")"},
+        {R"("NAME": "青苔")", R"("NAME": "Ava3")"},
     };
     for (const auto& rename : renames) {
         const size_t at = reply.find(rename.first);

@@ -229,7 +229,7 @@ TEST(FieldSceneScenario, EnteringAgainKeepsOneResearchPlaceholderPerBuilding) {
     ASSERT_TRUE(game.Started());
     // The arrival's level-up and message would open over the field entered again.
     ASSERT_TRUE(ReachFieldReadyForTouches(game));
-    // Gale is away at a research: the login made the record that keeps her spot, and entering
+    // 疾风 is away at a research: the login made the record that keeps her spot, and entering
     // stood one placeholder object for it. Every dragon row of the town has its sprite.
     const size_t dragonRows = static_cast<size_t>(CountRecordsOfClass(OwnTown(), kDragonClass));
     ASSERT_GT(dragonRows, 0u);

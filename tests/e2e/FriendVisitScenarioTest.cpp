@@ -59,7 +59,7 @@ TEST(FriendVisitScenario, AFriendsSlotShowsTheFriendsTownAfterTheVisitWait) {
     const TownObject* shown = state.GetCurrentTown();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->accountNo, kScenarioFriend);
-    EXPECT_EQ(shown->nickname, "Lumi");
+    EXPECT_EQ(shown->nickname, "露米");
     EXPECT_TRUE(field->IsFriendFieldMode());
     EXPECT_EQ(ResearchKeepers(*shown), 2);
     EXPECT_EQ(ResearchTrailTable::Get().GetDragonCount(104, 1), 2);

@@ -71,7 +71,7 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         const std::unique_ptr<PropertyTree> sample = session.Send("lair", "list", R"({"p":1,"c":"all"})");
         ASSERT_EQ(Lairs(*sample), (std::vector<int>{kWaitingEgg, kReadyEgg})) << sample->ToJson();
 
-        // The master (parts price 300) with Jade: a hundredth of the prices less the login's 20 %
+        // The master (parts price 300) with 翠玉: a hundredth of the prices less the login's 20 %
         // mating buff in gold, one energy; the one free lair of three takes one egg.
         const std::string body = MatingBody(kMaster, session.account, kJade, CostumeText(*login, kJade));
         const std::unique_ptr<PropertyTree> mated = session.Send("mating", "request", body);
@@ -90,14 +90,14 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         const PropertyTree* egg = LairRow(*listed, laid);
         EXPECT_EQ(egg->GetInt("RACE"), 0) << "the master's race";
         EXPECT_EQ(egg->GetInt("COSTUME01"), 1) << "the master's odd parts";
-        EXPECT_EQ(egg->GetInt("COSTUME02"), 2) << "a part Jade lacks comes from the master";
+        EXPECT_EQ(egg->GetInt("COSTUME02"), 2) << "a part 翠玉 lacks comes from the master";
         EXPECT_NEAR(static_cast<double>(egg->GetInt("COMPLETE_TIME")), static_cast<double>(Now() + 600), 5.0);
         const PropertyTree* mating = listed->GetObject("D")->GetObject("MATING_LIST", 1);
         ASSERT_NE(mating, nullptr);
         EXPECT_EQ(mating->GetInt("LAIR_NO"), laid);
         EXPECT_EQ(mating->GetInt("DRAGON_NO"), kMaster);
         EXPECT_EQ(mating->GetInt("TO_DRAGON_NO"), kJade);
-        EXPECT_EQ(mating->GetObject("MY_DRAGON_INFO")->GetString("NAME"), "Ember");
+        EXPECT_EQ(mating->GetObject("MY_DRAGON_INFO")->GetString("NAME"), "赤焰");
 
         // The waiting egg hatches at once for a ruby per started three minutes: ten; once.
         EXPECT_EQ(session.Send("lair", "unlock", R"({"n":301,"c":9})")->GetInt("S"), -1)
@@ -255,7 +255,7 @@ TEST(HatcheryStore, AMatingTheStoredStateDoesNotAllowIsRefusedAndChangesNothing)
         << "no rest to end";
     EXPECT_EQ(session.Send("lair", "unlock", R"({"n":302,"c":1})")->GetInt("S"), -1) << "ready already";
     EXPECT_EQ(session.Send("lair", "drop", R"({"n":999})")->GetInt("S"), -1);
-    // Jade with a friend's dragon fills the hatchery's last lair (three at step 1); the master with
+    // 翠玉 with a friend's dragon fills the hatchery's last lair (three at step 1); the master with
     // another of the friend's dragons then finds no room.
     const std::unique_ptr<PropertyTree> friendTown = session.Send("friend", "visit", R"({"a":20002})");
     ASSERT_EQ(friendTown->GetInt("S"), 0);

@@ -64,7 +64,7 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_TRUE(ShotMatches(game, "MuseumScenario.MuseumInfo", "museum/museum_info_101.png"));
     EXPECT_EQ(SceneMuseumInfo::Get().m_iMuseumId, kEntry);
-    EXPECT_EQ(SceneMuseumInfo::Get().m_lstMyDragons.front(), 11) << "Ember fits the body";
+    EXPECT_EQ(SceneMuseumInfo::Get().m_lstMyDragons.front(), 11) << "赤焰 fits the body";
     ASSERT_TRUE(game.Tap("MyRightButton_MuseumInfo"));
     ASSERT_TRUE(game.Tap("CloseButton_MuseumInfo"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName));

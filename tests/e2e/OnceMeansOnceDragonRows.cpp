@@ -36,8 +36,8 @@ namespace {
 constexpr int32_t kBallDragon = 12;
 constexpr int32_t kBall = 7001;
 constexpr int32_t kShopDragon = 2002;
-// At home on the sample login, where a tap finds it (Ember, 11, is away at the sample's
-// tournament; Jade, 15, stands behind a gold mine).
+// At home on the sample login, where a tap finds it (赤焰, 11, is away at the sample's
+// tournament; 翠玉, 15, stands behind a gold mine).
 constexpr int32_t kIdleDragon = 13;
 // Back from its research at the login, on the laboratory's front trail point: collected first,
 // it leaves that point to the research started next (the other point lies behind a house, where

@@ -32,7 +32,7 @@ bool StartWithReadyLab(ScenarioDriver& game) {
     return ReachFieldReadyForTouches(game);
 }
 
-// The laboratory tapped on the field, Ember's body chosen to move onto Jade.
+// The laboratory tapped on the field, 赤焰's body chosen to move onto 翠玉.
 bool ChooseTransfer(ScenarioDriver& game) {
     if (!TapFieldRecord(game, kReadyLabNo) || !game.WaitForScene(ScenePartsTransfer::kName, 60) ||
         !game.StepFrames(3))
@@ -98,7 +98,7 @@ std::vector<Row> RetryRows() {
                         game.Server()->QueueReply(
                             "spread", "spread",
                             R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0],)"
-                            R"("DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5},"RESULT":0}})");
+                            R"("DRAGON_INFO":{"NO":15,"NAME":"翠玉","RACE":0,"LEVEL":5},"RESULT":0}})");
                         if (!ChooseTransfer(game) || !game.Tap("ConfirmTransfer") ||
                             !game.WaitForScene(ScenePartsTransferConfirm::kName, 60) || !game.StepFrames(3))
                             return false;

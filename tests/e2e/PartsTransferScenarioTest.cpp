@@ -33,7 +33,7 @@ namespace transfer_scenario {
     return MatchesGoldenImage(DecodeImage(ReadWholeFile(shot), shot), golden);
 }
 
-// The field reached with the queued ready laboratory, the building tapped, Jade as base and Ember's
+// The field reached with the queued ready laboratory, the building tapped, 翠玉 as base and 赤焰's
 // body chosen, the transfer confirmed (tapped twice): the confirmation on top.
 void ReachConfirmation(ScenarioDriver& game, bool shots) {
     const std::string login = SampleLoginWithReadyLab();
@@ -56,7 +56,7 @@ void ReachConfirmation(ScenarioDriver& game, bool shots) {
         EXPECT_TRUE(ShotMatches(game, "PartsTransferScenario.Laboratory", "transfer/parts_transfer_open.png"));
     }
 
-    // Jade keeps the base; the resource walks from the hatchling over Gale to Ember; her body.
+    // 翠玉 keeps the base; the resource walks from the hatchling over 疾风 to 赤焰; her body.
     ASSERT_TRUE(game.Tap("ResourceDragon_RightButton"));
     ASSERT_TRUE(game.Tap("ResourceDragon_RightButton"));
     ASSERT_EQ(transfer.resourceDragonNo, 11);
@@ -122,7 +122,7 @@ TEST(PartsTransferScenario, TheLaboratoryTappedOnTheFieldMovesAPartWithOneReques
     EXPECT_EQ(own.GetDragonData(11), nullptr);
     EXPECT_GE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, sentAt + 600);
     EXPECT_LE(own.GetFieldObjectData(kReadyLabNo)->labCooldownEndSec, static_cast<int64_t>(std::time(nullptr)) + 600);
-    EXPECT_EQ(own.GetDragonData(15)->name, "Jade") << "the whole base record, as the server keeps it";
+    EXPECT_EQ(own.GetDragonData(15)->name, "翠玉") << "the whole base record, as the server keeps it";
     EXPECT_EQ(own.gold, goldBefore - 1000) << "the band's price the screen showed, charged once";
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(ScenePartsTransfer::kName));
     EXPECT_EQ(SceneManager::Get().GetScene<SceneCustomPopup>(SceneCustomPopup::kName)->argument, "1");
@@ -141,7 +141,7 @@ TEST(PartsTransferScenario, AFailedFirstTryFlashesIntoTheRetryOffer) {
     if (HasFatalFailure()) return;
     game.Server()->QueueReply("spread", "spread",
                               R"({"S":0,"D":{"T":[5,120,4000,50,18,100,-1,1,0],)"
-                              R"("DRAGON_INFO":{"NO":15,"NAME":"Jade","RACE":0,"LEVEL":5},"RESULT":0}})");
+                              R"("DRAGON_INFO":{"NO":15,"NAME":"翠玉","RACE":0,"LEVEL":5},"RESULT":0}})");
     const size_t sounds = SoundRecordMark();
     ASSERT_TRUE(game.Tap("ProceedButton_SpreadConfirm"));
     ASSERT_TRUE(game.WaitForScene("Popup", 60));

@@ -165,7 +165,7 @@ void VisitElin(ScenarioDriver& game) {
     const TownObject* shown = state.GetCurrentTown();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->accountNo, kElin);
-    EXPECT_EQ(shown->nickname, "Elin") << "the friend tapped, not another";
+    EXPECT_EQ(shown->nickname, "艾琳") << "the friend tapped, not another";
     EXPECT_EQ(shown->level, 15);
     EXPECT_FALSE(game.SaveShot("RestartScenario.ElinsTown").empty());
 }

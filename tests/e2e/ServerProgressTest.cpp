@@ -302,7 +302,7 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
         EXPECT_NE(session.Send("spread", "unlock", R"({"f":30,"c":1})")->GetInt("S"), 0) << "ready: nothing to buy";
         EXPECT_NE(session.Send("spread", "spread", R"({"f":30,"b":15,"m":99,"p":0})")->GetInt("S"), 0)
             << "no such dragon";
-        // Ember's body (part 0, value 1) onto Jade: the first band, 1,000 gold and 2 energy, 600 s.
+        // 赤焰's body (part 0, value 1) onto 翠玉: the first band, 1,000 gold and 2 energy, 600 s.
         sentAt = static_cast<int64_t>(std::time(nullptr));
         const std::unique_ptr<PropertyTree> moved = session.Send("spread", "spread", spread);
         ASSERT_EQ(moved->GetInt("S"), 0);
@@ -310,7 +310,7 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
         ASSERT_NE(paid, nullptr);
         EXPECT_EQ(SlotOf(*paid, kGoldSlotNo), SlotOf(*before, kGoldSlotNo) - 1000);
         ASSERT_NE(paid->GetObject("DRAGON_INFO"), nullptr);
-        EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetString("NAME"), "Jade") << "the stored base";
+        EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetString("NAME"), "翠玉") << "the stored base";
         EXPECT_EQ(paid->GetObject("DRAGON_INFO")->GetInt("COSTUME01"), 1);
         EXPECT_NE(session.Send("spread", "spread", spread)->GetInt("S"), 0) << "the resource is gone";
         EXPECT_NE(session.Send("spread", "retry", R"({"f":30,"b":15,"m":"1,2,0,0,0,0,0,0,0,1","p":0,"c":5})")
@@ -341,7 +341,7 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
         ASSERT_NE(before, nullptr);
-        // A first try a test answers as failed: Ember's wing (part 1, value 2) is consumed with her.
+        // A first try a test answers as failed: 赤焰's wing (part 1, value 2) is consumed with her.
         server.QueueReply("spread", "spread", R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
         ASSERT_EQ(session.Send("spread", "spread", R"({"f":30,"b":15,"m":11,"p":1})")->GetInt("S"), 0);
     }

@@ -45,7 +45,7 @@ TEST(ServerRules, ADragonNameIsHeldToTheNamingFieldsBounds) {
         {"ab\\u0001", -9},                               // a control character
         {"ab\\ud800", -9},                               // a lone surrogate: not UTF-8
     };
-    std::string kept = "Ember";
+    std::string kept = "赤焰";
     for (const auto& c : cases) {
         const std::unique_ptr<PropertyTree> reply = session.Send("dragon", "editname", Rename(kEmber, c.name));
         EXPECT_EQ(reply->GetInt("S"), c.status) << c.name.substr(0, 40);

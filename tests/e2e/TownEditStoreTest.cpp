@@ -36,7 +36,7 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
         StoreSession session{server};
         login = LogIn(session, kSampleMember);
         ASSERT_NE(login, nullptr);
-        // Jade retires with its spot, for nothing; the second OK finds no spot to sell.
+        // 翠玉 retires with its spot, for nothing; the second OK finds no spot to sell.
         const std::unique_ptr<PropertyTree> retired = session.Send("shop", "sell", Sale(kJadeSpot));
         ASSERT_EQ(retired->GetInt("S"), 0) << retired->ToJson();
         EXPECT_EQ(retired->GetObject("D")->GetInt("FOBJECT_NO"), kJadeSpot);

@@ -6,6 +6,6 @@
 // The laboratory's number in the ready-laboratory login.
 constexpr int32_t kReadyLabNo = 40;
 // The sample login with a ready laboratory (object kReadyLabNo, class 1008) on a free spot and no
-// dragon entered in the tournament (the sample enters Ember, whose body the laboratory tests move);
+// dragon entered in the tournament (the sample enters 赤焰, whose body the laboratory tests move);
 // "" when the sample no longer has the places this changes.
 std::string SampleLoginWithReadyLab();

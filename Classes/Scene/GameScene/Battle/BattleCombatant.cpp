@@ -58,7 +58,7 @@ int PlayBattleSound(std::string_view name) {
 }
 
 BattleCombatant::BattleCombatant(const DragonData& dragon)
-    : name(dragon.name),
+    : name(dragon.ShownName()),
       number(dragon.number),
       level(dragon.level),
       isHatchling(dragon.IsHatchling()),

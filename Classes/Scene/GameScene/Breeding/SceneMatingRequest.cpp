@@ -55,7 +55,7 @@ void ShowDragonHeader(UIElement* panel, const DragonData& dragon, int32_t starsX
     if (UIPanel* stars = StarsOf(panel, starsX, starsY))
         SceneManager::Get().SetRankStars(stars, dragon.partsGrade, dragon.partsPrice);
     if (UIElement* name = ChildNamed(panel, "dragon_name"))
-        name->SetText(LevelText(dragon.level) + " " + dragon.name);
+        name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
     dragon_screens::ShowDragonSprite(ChildNamed(panel, "dragon_sprite"), dragon, dragon.costume,
                                      dragon.IsHatchling(), kRequestStandMotion);
 }

@@ -222,7 +222,7 @@ void SceneMatingResult::ShowOwnParent(int32_t lairNo) {
         hatchling = mating->ownDragonHatchling;
         parts = mating->ownCostume;
     } else if (const DragonData* dragon = mating ? own->GetDragonData(mating->ownDragonNo) : nullptr) {
-        name = dragon->name;
+        name = dragon->ShownName();
         race = dragon->race;
         hatchling = dragon->IsHatchling();
         parts = dragon->costume;

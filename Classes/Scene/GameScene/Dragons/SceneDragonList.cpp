@@ -144,7 +144,7 @@ std::unique_ptr<UIElement> SceneDragonList::MakeDragonUnit(const DragonData& dra
     }
     ShowOrHideIfPresent(unit->GetChild("icon_force_hatchling"), !friendTown && dragon.forcedHatchling);
     if (UIElement* name = unit->GetChild("unit_name")) {
-        name->SetText(LevelText(dragon.level) + " " + dragon.name);
+        name->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
     }
     // Only the holder that is shown gets its star row: the hidden one would never be drawn, and
     // the rows are most of a unit's building time.

@@ -147,9 +147,9 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
 void SceneMainField::FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const {
     const std::string level = LevelText(dragon.level);
     if (GameStateManager::Get().visiting) {
-        PutMenuText(menu, "dragon_name", level + " " + dragon.name);
+        PutMenuText(menu, "dragon_name", level + " " + dragon.ShownName());
     } else {
-        PutMenuText(menu, "dragon_name", dragon.name);
+        PutMenuText(menu, "dragon_name", dragon.ShownName());
         if (dragon.researchId == -1) PutMenuText(menu, "dragon_level", level);
     }
     PutMenuText(menu, "dragon_id", "");

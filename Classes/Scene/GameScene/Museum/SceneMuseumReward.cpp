@@ -64,7 +64,7 @@ void SceneMuseumReward::ShowDragon() {
     const DragonData& dragon = *found->second;
     const UIElement* panel = GetChild("pnl_tournament_reward");
     if (UIElement* text = FindIn(panel, "txt_tournament_reward"))
-        text->SetText(LevelText(dragon.level) + " " + dragon.name);
+        text->SetText(LevelText(dragon.level) + " " + dragon.ShownName());
     if (auto* box = dynamic_cast<UISpriteBox*>(FindIn(panel, "ani_dragon"))) {
         Sprite& sprite = box->GetSprite();
         const std::string set = GetDragonSpriteSet(dragon.race, dragon.IsHatchling());

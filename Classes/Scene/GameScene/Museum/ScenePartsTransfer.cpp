@@ -147,7 +147,7 @@ void ScenePartsTransfer::RefreshDragonPanel(bool base, bool clearPart) {
     if (panel == nullptr || dragon == nullptr) return;
     UIElement* info = FindPath(panel, {side + "Info"});
     if (UIElement* name = FindPath(info, {"name"}))
-        name->SetText(LevelText(dragon->level) + " " + dragon->name);
+        name->SetText(LevelText(dragon->level) + " " + dragon->ShownName());
     if (auto* box = dynamic_cast<UISpriteBox*>(FindPath(panel, {side + "_Sprite"}))) {
         Sprite& sprite = box->GetSprite();
         const std::string set = dragon->GetSpriteSet();

@@ -14,7 +14,8 @@ namespace shop_units {
 // price makes room for the harvest caption. Missing widgets are skipped.
 void FillDragonBuffRow(UIPanel& unit, const std::set<int32_t>& positions, bool ruby);
 
-// The harvest period as "每" + n + unit word, whole hours, minutes or seconds; empty without a period.
+// The harvest period as "每" + n + unit word, whole hours, minutes or seconds; "最多" (the amount is
+// the cap it fills up to) for a building that produces all the time.
 std::string HarvestTimeText(int32_t seconds);
 
 }  // namespace shop_units

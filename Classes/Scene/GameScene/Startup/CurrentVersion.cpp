@@ -44,12 +44,16 @@ DataVersions ParseVersionsText(const std::string& text) {
     return versions;
 }
 
-uint64_t ReadBundleVersions() { return ReadFile(LoadFileFromBundle(kCurrentVersionFileName)).Pack(); }
+uint64_t ReadBundleVersions() {
+    const std::string path = GetBundlePath(kCurrentVersionFileName);
+    return path.empty() ? 0 : ReadVersionsFileAt(path);
+}
 
 uint64_t ReadCachesVersions() { return ReadVersionsFileAt(GetCachesPath(kCurrentVersionFileName)); }
 
 uint64_t ReadVersionsFileAt(const std::string& path) {
-    return path.empty() ? 0 : ReadFile(LoadFileAtPath(path)).Pack();
+    // A copy larger than any two version lines is damaged: it reads as no version, unread.
+    return path.empty() ? 0 : ReadFile(LoadFileAtPath(path, kMaxVersionFileBytes)).Pack();
 }
 
 void WriteCurrentVersion(int32_t csv, int32_t patch) {

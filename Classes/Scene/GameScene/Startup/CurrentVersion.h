@@ -15,6 +15,8 @@ struct DataVersions {
 };
 
 inline constexpr const char* kCurrentVersionFileName = "current_version.cfg";
+// The largest copy read: two "Key:number" lines take about fifty bytes, so this is generous.
+inline constexpr std::uintmax_t kMaxVersionFileBytes = 4096;
 
 // Parses a copy's text: "Key:value" lines up to the first empty line; unknown keys are ignored.
 DataVersions ParseVersionsText(const std::string& text);

@@ -53,7 +53,9 @@ NoticeManager::NoticeManager() { Load(); }
 
 void NoticeManager::Load() {
     list_.clear();
-    FileDataPtr file = LoadFileFromCaches(kFileName);
+    // A missing, empty, unreadable or over-large cache is started over: the next login lists the
+    // notices again.
+    FileDataPtr file = LoadFileFromCaches(kFileName, kMaxFileBytes);
     if (!file || file->size <= 0) {
         WriteTextToCaches(kFileName, "");
         return;

@@ -16,6 +16,9 @@ class NoticeManager {
 public:
     static constexpr const char* kFileName = "notices.dat";
     static constexpr int64_t kMaxImageBytes = 4 * 1024 * 1024;
+    // The largest cache file read: a list of at most a hundred notices, each a line with its
+    // address and text, is far smaller; a larger file is damaged and emptied unread.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
     // The notice day turns at 07:00 local time, for closing and for choosing alike.
     static constexpr int64_t kDayStartSeconds = 7 * 3600;
     static constexpr LowSpeedLimit kImageLowSpeed{512, 30};
