@@ -58,7 +58,7 @@ std::string LoginWithThePlayersNamesTaken() {
     std::string reply = ReadWholeFile(SourcePath("tools/testserver/data/replies/auth_login.json"));
     const std::pair<std::string, std::string> renames[] = {
         {R"("NAME": "疾风")", R"("NAME": "Ava1")"},
-        {R"("NO": 13, "NAME": "")", R"("NO": 13, "NAME": "Ava2")"},
+        {R"("NO": 13, "NAME": "小不点")", R"("NO": 13, "NAME": "Ava2")"},
         {R"("NAME": "青苔")", R"("NAME": "Ava3")"},
     };
     for (const auto& rename : renames) {
