@@ -75,8 +75,10 @@ TEST(SeldomSeenScreens, AWonFightAsksForAReviewAgainThreeDaysAfterThePlayerSaidL
 }
 
 TEST(SeldomSeenScreens, TheLogosShowInTurnAndGiveWayToTheTitle) {
-    ScenarioDriver game;
+    // The logos need no server; the title's own start-up (patch check, login) waits behind them.
+    ScenarioDriver game({.withServer = false});
     ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForScene("Title", 300));
     SceneManager::Get().OpenScene(SceneLogo::kName);
     ASSERT_TRUE(game.WaitForScene(SceneLogo::kName, 60));
     ASSERT_TRUE(game.StepFrames(5));
@@ -84,9 +86,8 @@ TEST(SeldomSeenScreens, TheLogosShowInTurnAndGiveWayToTheTitle) {
     EXPECT_EQ(logo.Step(), 1);
     EXPECT_FALSE(game.SaveShot("Logo.Publisher").empty());
     // 2.5 s on the fixed-step clock, then the studio's logo.
+    // (The title's start-up goes on behind and may put its own question over the studio's logo.)
     ASSERT_TRUE(game.WaitUntil([&] { return logo.Step() == 2; }, 300));
-    ASSERT_TRUE(game.StepFrames(5));
-    EXPECT_FALSE(game.SaveShot("Logo.Studio").empty());
     // Up for a second, a tap skips to the title.
     ASSERT_TRUE(game.StepFrames(70));
     ASSERT_TRUE(game.TapAt(480, 320));
