@@ -1,5 +1,6 @@
 // The field's deferred events: which one plays, which wait while the player visits, the bound on
 // the queue, the level-up de-duplication and what the played events leave behind.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,47 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     const UIElement* figure = panel->GetChild("EffTownGoldUse");
     ASSERT_NE(figure, nullptr);
     EXPECT_EQ(figure->GetChild("text")->GetText(), "-120");
+}
+
+// Figures that rise together stack one row apart, and each is gone once its fade has played.
+TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
+    RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
+    ASSERT_NE(building, nullptr);
+    for (const char* amount : {"241", "5"}) Field().AddFieldEvent({"reward", {"5", "0", amount, "17"}});
+    Field().AddFieldEvent({"reward", {"5", "0", "241", "-1"}});
+    Field().AddFieldEvent({"reward", {"5", "1", "5", "-1"}});
+    for (int i = 0; i < 4; ++i) Field().ProcessFieldEvents();
+
+    std::vector<UIElement*> figures;
+    std::vector<int32_t> objectRows;
+    for (const auto& [name, child] : building->Children()) {
+        if (name.rfind("EffTown", 0) != 0) continue;
+        objectRows.push_back(child->GetPosition().y);
+        figures.push_back(child.get());
+    }
+    std::sort(objectRows.begin(), objectRows.end());
+    EXPECT_EQ(objectRows, (std::vector<int32_t>{-65 - 28, -65}));
+
+    const UIElement* hud = Field().FindHudWidget("ResourcePanel_MainField");
+    ASSERT_NE(hud, nullptr);
+    std::vector<UIElement*> hudChildren;
+    hud->GetChildren(hudChildren);
+    std::vector<int32_t> hudRows;
+    for (UIElement* child : hudChildren) {
+        if (child->GetName().rfind("EffTown", 0) != 0) continue;
+        hudRows.push_back(child->GetPosition().y);
+        child->Load();  // as a shown HUD loads what it is given
+        figures.push_back(child);
+    }
+    std::sort(hudRows.begin(), hudRows.end());
+    EXPECT_EQ(hudRows, (std::vector<int32_t>{-40 - 28, -40}));
+
+    // The fade takes 1.5 s, 94 steps of 16 ms: a few steps more and every figure has had its life.
+    ASSERT_EQ(figures.size(), 4u);
+    for (UIElement* figure : figures) {
+        for (int step = 0; step < 100; ++step) figure->Update();
+        EXPECT_TRUE(figure->IsLifeOver()) << figure->GetName();
+    }
 }
 
 TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {

@@ -171,8 +171,8 @@ TEST_F(InventoryScreens, AnEnergyPackAsksFirstAndIsUsedOnceForTwoTaps) {
     SceneManager::Get().ProcessCommands();
     ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneInventoryPopup::kName));
     auto* ask = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
-    EXPECT_EQ(ask->GetMessage(), FormatText(GetText("SceneInventory.0004"), ""))
-        << "no overflow line for an energy pack";
+    // The item and what it does come before the question; an energy pack has no overflow line.
+    EXPECT_EQ(ask->GetMessage(), "能量包：使用后能量增加30点。" + FormatText(GetText("SceneInventory.0004"), ""));
     Click(*ask, "btn_yes");
     Click(*ask, "btn_yes");  // a second tap before the close is carried out
     SceneManager::Get().ProcessCommands();
@@ -182,6 +182,31 @@ TEST_F(InventoryScreens, AnEnergyPackAsksFirstAndIsUsedOnceForTwoTaps) {
     for (const ServerLogEntry& entry : log) uses += entry.Action() == "inven/use" ? 1 : 0;
     EXPECT_EQ(uses, 1);
     Hide("Loading");
+}
+
+TEST_F(InventoryScreens, TheUseQuestionNamesTheItemAndWhatItBrings) {
+    struct Case {
+        int32_t item;
+        const char* told;
+    };
+    const Case cases[] = {
+        {3006, "龙位券：使用后龙的栏位增加1个。"},
+        {3008, "一袋金币：使用后获得10000金币。"},
+        {3010, "体力礼包：使用后获得：能量(40)。"},
+    };
+    StoreItems(9);
+    OwnTown().AddInventoryItemData(3010, 6, 0);
+    for (const Case& c : cases) {
+        Open();
+        TapItem(c.item);
+        SceneManager::Get().ProcessCommands();
+        ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneInventoryPopup::kName)) << c.item;
+        auto* ask = SceneManager::Get().GetScene<SceneInventoryPopup>(SceneInventoryPopup::kName);
+        EXPECT_EQ(ask->GetMessage().rfind(c.told, 0), 0u) << ask->GetMessage();
+        EXPECT_NE(ask->GetMessage().find(FormatText(GetText("SceneInventory.0004"), "")), std::string::npos);
+        Hide(SceneInventoryPopup::kName);
+        Hide(SceneInventory::kName);
+    }
 }
 
 TEST_F(InventoryScreens, TheResalePopupKeepsItsCountWithinTheHeldPiecesAndSendsUnitTimesCount) {

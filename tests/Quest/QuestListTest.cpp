@@ -52,9 +52,38 @@ TEST_F(QuestSceneTest, PageShowsConditionsProgressAndTheCashPrice) {
         if (c.price != nullptr) {
             EXPECT_EQ(Widget(*list, "CashFinishPanel_QuestList", "unlock_cost")->GetText(), c.price);
         }
-        // The information group's own widgets are not on the page.
+        // The information group's own buttons are not on the page.
         EXPECT_EQ(Widget(*list, "CompleteButton_QuestList"), nullptr);
-        EXPECT_EQ(Widget(*list, "Reward1Panel_QuestList"), nullptr);
+        EXPECT_EQ(Widget(*list, "OKButton_QuestList"), nullptr);
+        SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
+        SceneManager::Get().ProcessCommands();
+    }
+}
+
+// The right half tells what the quest is about and what it pays: one reward stands between the
+// two slots, two take one slot each.
+TEST_F(QuestSceneTest, PageShowsTheDescriptionAndTheRewards) {
+    for (const bool twoRewards : {false, true}) {
+        SCOPED_TRACE(twoRewards ? "gold and rubies" : "gold only");
+        QuestMasterRecord& quest = AddQuest(7001, "", "5", "", 7);
+        quest.quest_desc = "帮镇长收获金矿";
+        quest.reward_gold = 300;
+        quest.reward_cash = twoRewards ? 4 : 0;
+        State().questProgress = {{7001, {1, 0}}};
+        list->Reset();
+        Open(SceneQuestList::kSceneName);
+        EXPECT_EQ(Widget(*list, "Background_QuestList", "quest_desc")->GetText(), "帮镇长收获金矿");
+        UIElement* first = Widget(*list, "Reward1Panel_QuestList");
+        UIElement* second = Widget(*list, "Reward2Panel_QuestList");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(first->IsRender());
+        EXPECT_EQ(Widget(*list, "Reward1Panel_QuestList", "txt_currency")->GetText(), "300");
+        EXPECT_EQ(second->IsRender(), twoRewards);
+        if (twoRewards) {
+            EXPECT_EQ(Widget(*list, "Reward2Panel_QuestList", "txt_currency")->GetText(), "4");
+            EXPECT_LT(first->GetPosition().x + first->GetSize().width / 2, second->GetPosition().x);
+        }
         SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
         SceneManager::Get().ProcessCommands();
     }

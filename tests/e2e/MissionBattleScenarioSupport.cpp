@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -57,4 +59,21 @@ std::string OneTurnStart(int dragonFull, int enemyFull) {
            R"(,"WIN":"DRAGON","TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":)" + hp + R"(,"DRAGON_HP":)" +
            std::to_string(dragonFull) +
            R"(,"ENEMY_ATTACK":0,"ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":99,"REF_ID":0,"CNT":0}}}}})";
+}
+
+bool BackOnTheField(ScenarioDriver& game) {
+    SceneManager& scenes = SceneManager::Get();
+    const auto back = [&scenes] {
+        return scenes.IsOnStack("MainField") && !scenes.IsOnStack(SceneMissionBattle::kSceneName);
+    };
+    const auto resultOnTop = [&scenes] {
+        return scenes.GetSceneNameFromTop(0) == SceneMissionBattleResult::kSceneName;
+    };
+    if (!game.WaitUntil([&] { return back() || resultOnTop(); }, 3000)) return false;
+    for (int tap = 0; tap < 300 && resultOnTop(); ++tap) {
+        const UIElement* ok = game.FindWidget("btn_ok");
+        const bool tapped = ok != nullptr && ok->IsRender() ? game.Tap("btn_ok") : game.TapAt(100, 100);
+        if (!tapped || !game.StepFrames(2)) return false;
+    }
+    return game.WaitUntil(back, 600);
 }

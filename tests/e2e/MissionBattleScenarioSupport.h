@@ -15,3 +15,8 @@ bool ChooseFirstEnemy(ScenarioDriver& game);
 bool OpenStartItems(ScenarioDriver& game);
 // A start reply of one turn in which the dragon's hit ends the enemy, with both full hit points.
 std::string OneTurnStart(int dragonFull, int enemyFull);
+// Plays on until the town field is back with the battle gone, taking the result screen's way out
+// when it comes (a touch to open the boxes, then OK). The fight is waited for as every wait is, with
+// the replies in flight answered before the next frame, so how many frames it takes does not depend
+// on how busy the machine is.
+bool BackOnTheField(ScenarioDriver& game);

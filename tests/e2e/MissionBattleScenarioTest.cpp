@@ -226,31 +226,6 @@ TEST(MissionBattleScenario, ARecordedFightReplaysToTheSameResultScreenEveryRun) 
     EXPECT_TRUE(MatchesGoldenImage(first.frame, "battle/replay_result.png"));
 }
 
-namespace {
-
-// Plays on until the town field is back with the battle gone, taking the result screen's way out
-// when it comes (a touch to open the boxes, then OK). The fight is waited for as every wait is, with
-// the replies in flight answered before the next frame, so how many frames it takes does not depend
-// on how busy the machine is.
-bool BackOnTheField(ScenarioDriver& game) {
-    SceneManager& scenes = SceneManager::Get();
-    const auto back = [&scenes] {
-        return scenes.IsOnStack("MainField") && !scenes.IsOnStack(SceneMissionBattle::kSceneName);
-    };
-    const auto resultOnTop = [&scenes] {
-        return scenes.GetSceneNameFromTop(0) == SceneMissionBattleResult::kSceneName;
-    };
-    if (!game.WaitUntil([&] { return back() || resultOnTop(); }, 3000)) return false;
-    for (int tap = 0; tap < 300 && resultOnTop(); ++tap) {
-        const UIElement* ok = game.FindWidget("btn_ok");
-        const bool tapped = ok != nullptr && ok->IsRender() ? game.Tap("btn_ok") : game.TapAt(100, 100);
-        if (!tapped || !game.StepFrames(2)) return false;
-    }
-    return game.WaitUntil(back, 600);
-}
-
-}  // namespace
-
 // The refusals and damaged replies that end the battle at once are the playback scenarios'; these
 // scripts play to their end and leave by the result screen.
 TEST(MissionBattleScenario, AScriptWithoutTurnsOrOfFiveHitPointsStillEndsOnTheField) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/IntegerClamp.h"
@@ -84,6 +85,29 @@ const RewardLook* FindRewardLook(int32_t kind, int32_t id) {
     if (kind == 11) return &kTownXp;
     if (kind == 5 && id >= 0 && id < static_cast<int32_t>(std::size(kCurrencies))) return &kCurrencies[id];
     return nullptr;
+}
+
+// A figure's row: a new figure starts above the ones still rising in the same place, so no two
+// cover each other; past the last row it starts over at the bottom.
+constexpr int32_t kFigureRowHeight = 28;
+constexpr int32_t kFigureRows = 4;
+
+bool IsRisingFigure(const UIElement& widget) {
+    return widget.GetName().rfind("Eff", 0) == 0 && !widget.IsLifeOver() && !widget.IsMarkedForRemoval();
+}
+
+int32_t FigureLift(int32_t risingFigures) { return risingFigures % kFigureRows * kFigureRowHeight; }
+
+int32_t RisingFiguresOn(const RanchOnTileObjectInstance& object) {
+    return static_cast<int32_t>(std::count_if(object.Children().begin(), object.Children().end(),
+                                              [](const auto& child) { return IsRisingFigure(*child.second); }));
+}
+
+int32_t RisingFiguresIn(const UIPanel& panel) {
+    std::vector<UIElement*> children;
+    panel.GetChildren(children);
+    return static_cast<int32_t>(
+        std::count_if(children.begin(), children.end(), [](const UIElement* child) { return IsRisingFigure(*child); }));
 }
 
 bool ReviewIsDue() {
@@ -292,12 +316,16 @@ void SceneMainField::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, 
         if (std::string_view(look->gain) != "EffTownHeartReward")
             widget->SetName(std::string(look->gain) + std::to_string(std::rand() % 10000));
         UIElement* added = widget.get();
+        const int32_t lift = look->lift + FigureLift(RisingFiguresOn(*object));
         if (!object->AddChildElement(widget)) return;
         const UIPoint at = added->GetAbsolutePosition();
-        added->SetPosition(at.x, at.y - look->lift);
+        added->SetPosition(at.x, at.y - lift);
         return;
     }
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     auto* panel = look->hudPanel && bar ? dynamic_cast<UIPanel*>(bar->GetChild(look->hudPanel)) : nullptr;
-    if (panel != nullptr) panel->AddChild(std::move(widget));
+    if (panel == nullptr) return;
+    const UIPoint at = widget->GetPosition();
+    widget->SetPosition(at.x, at.y - FigureLift(RisingFiguresIn(*panel)));
+    panel->AddChild(std::move(widget));
 }

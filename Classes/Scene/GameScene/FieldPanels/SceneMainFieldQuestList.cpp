@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/Quest/QuestRewardBoxes.h"
 #include "Scene/GameScene/Quest/QuestRewardTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
@@ -36,8 +37,6 @@ constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_
 constexpr const char* kConditionPictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
 constexpr const char* kIconKinds[] = {"Mission",  "MissionWinEnemy", "HaveItemInMap", "MissionResultWinCnt",
                                       "HaveItem", "Harvest"};
-// Pieces of the reward panels' own art that the item boxes replace.
-constexpr const char* kRewardPanelLeftovers[] = {"reward_image", "money_count", "item_back", "item_count"};
 constexpr int32_t kPictureSide = 90;
 constexpr UIPoint kPictureCentre{54, 58};
 constexpr UIPoint kAnimatedPicturePlace{54, 98};
@@ -163,8 +162,8 @@ UIPanel* SceneMainField::QuestInfoGroup() {
         auto* panel = dynamic_cast<UIPanel*>(group->GetChild(kRewardPanels[slot]));
         if (panel == nullptr) continue;
         questRewardPanelX[slot] = panel->GetPosition().x;
-        for (const char* leftover : kRewardPanelLeftovers) panel->RemoveChild(leftover);
     }
+    DropQuestRewardLeftovers(*group);
     return group;
 }
 
@@ -237,38 +236,7 @@ void SceneMainField::MarkSelectedQuestUnit() {
 }
 
 void SceneMainField::PlaceQuestRewards(UIPanel& group, const QuestMasterRecord& quest) {
-    SceneManager& scenes = SceneManager::Get();
-    std::array<UIPanel*, 2> slots{};
-    for (size_t slot = 0; slot < slots.size(); ++slot) {
-        auto* panel = dynamic_cast<UIPanel*>(group.GetChild(kRewardPanels[slot]));
-        if (panel == nullptr) continue;
-        panel->RemoveChild("pnl_item");
-        std::unique_ptr<UIElement> created = scenes.CreateUIElement("UtilityUI3", "pnl_item");
-        auto* box = dynamic_cast<UIPanel*>(created.get());
-        if (box != nullptr) {
-            box->RemoveChild("NewImage_item");
-            box->SetButton(false);
-            box->SetName("pnl_item");
-            box->SetTag("pnl_item");
-            box->SetPosition(0, 0);
-            panel->AddChild(std::move(created));
-        }
-        panel->SetRender(false);
-        slots[slot] = panel;
-    }
-    const std::vector<QuestRewardEntry> rewards = QuestRewardsOf(quest);
-    // A single reward sits in the middle of the two slots.
-    const int32_t shift = rewards.size() == 1 && slots[0] ? slots[0]->GetSize().width / 2 : 0;
-    for (size_t slot = 0; slot < slots.size() && slot < rewards.size(); ++slot) {
-        UIPanel* panel = slots[slot];
-        if (panel == nullptr) continue;
-        const QuestRewardEntry& reward = rewards[slot];
-        RewardItemList::Get().SetItemBoxImage(dynamic_cast<UIPanel*>(panel->GetChild("pnl_item")),
-                                              reward.kind, reward.id, reward.count, false, true, true,
-                                              nullptr, -1, -1, 1.0f);
-        panel->SetRender(true);
-        panel->SetPosition(questRewardPanelX[slot] + shift, panel->GetPosition().y);
-    }
+    PlaceQuestRewardBoxes(group, quest, questRewardPanelX);
 }
 
 void SceneMainField::ShowQuestButtons(UIPanel& group, const QuestMasterRecord& quest, int32_t total,

@@ -12,6 +12,7 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/QuestRewardBoxes.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -25,8 +26,8 @@ namespace {
 constexpr const char* kQuestListOpenSound = "Sound_UI_005";
 constexpr const char* kPageConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
 // The information group's own widgets, which the page does not show.
-constexpr const char* kInformationOnly[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList",
-                                            "CompleteButton_QuestList", "OKButton_QuestList"};
+constexpr const char* kInformationOnly[] = {"CompleteButton_QuestList", "OKButton_QuestList"};
+constexpr const char* kRewardSlots[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 constexpr int32_t kQuestListCashCurrency = 1;
 
 const std::map<int32_t, std::vector<int32_t>>& PagedQuests() { return GameStateManager::Get().questProgress; }
@@ -71,9 +72,12 @@ void SceneQuestList::OnInit() {
 void SceneQuestList::BuildUI() {
     SceneManager::Get().BuildUITemplate(kSceneName, this);
     for (const char* name : kInformationOnly) RemoveChild(name);
-    UIElement* background = GetChild("Background_QuestList");
-    for (const char* name : {"reward_back_image", "reward_label"})
-        ShowIfPresent(FindOnPage(background, name), false);
+    // The reward slots stand where the template puts them; the page is built anew at each opening.
+    for (size_t slot = 0; slot < rewardSlotX_.size(); ++slot) {
+        const UIElement* panel = GetChild(kRewardSlots[slot]);
+        rewardSlotX_[slot] = panel != nullptr ? panel->GetPosition().x : 0;
+    }
+    DropQuestRewardLeftovers(*this);
     // The reset works only in a developer's run; nobody else sees it.
     ShowIfPresent(GetChild("ClearQuestButton_QuestList"), DeveloperSwitch::IsOn());
     BuildQuestPage();
@@ -86,8 +90,11 @@ void SceneQuestList::BuildQuestPage() {
     const QuestMasterRecord* quest = FindMasterRow(&DataManager::quests, shownQuestId);
     if (quest == nullptr) return;
     const std::vector<int32_t> counts = found->second;
-    if (UIElement* title = FindOnPage(GetChild("Background_QuestList"), "quest_title"))
-        title->SetText(quest->quest_title);
+    UIElement* background = GetChild("Background_QuestList");
+    if (UIElement* title = FindOnPage(background, "quest_title")) title->SetText(quest->quest_title);
+    // The right half tells what the quest is about and what it pays, as the field's quest panel does.
+    if (UIElement* description = FindOnPage(background, "quest_desc")) description->SetText(quest->quest_desc);
+    PlaceQuestRewardBoxes(*this, *quest, rewardSlotX_);
     FillCondition(kPageConditionPanels[0], 0, "1. " + quest->condition_title[0], quest->condition_param1[0],
                   PageProgress(counts, 0));
     const bool twoConditions = !quest->condition_type[1].empty();

@@ -1,8 +1,10 @@
 #pragma once
 // The quest list ("QuestList"): one open quest per page with its conditions, the progress on each
-// and the cash price of finishing it at once; the player pages through the open quests in id order,
-// finishes the shown one with cash or leaves. It shares the template group "QuestList" with the
-// town field's quest information group and shows the page widgets only it has.
+// and the cash price of finishing it at once, beside what the quest is about and what it pays; the
+// player pages through the open quests in id order, finishes the shown one with cash or leaves. It
+// shares the template group "QuestList" with the town field's quest information group and shows the
+// page widgets only it has.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +37,9 @@ public:
     int32_t shownQuestId = -1;
 
 private:
+    // Where the template puts the two reward slots, kept before a single reward moves its slot.
+    std::array<int32_t, 2> rewardSlotX_{};
+
     void FillCondition(const char* panel, int32_t index, const std::string& title,
                        const std::string& required, int32_t done);
 };
