@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/FeatureAccountHooks.h"
+#include "Scene/GameScene/FeatureRegistrations.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetDataManager(&Store());
     GameStateManager::Get().LoadGameConstants();
     RegisterAuthReplyHandlers();
-    RegisterFeatureAccountHooks();
+    RegisterFeatures({.screens = false});
     return 0;
 }
 

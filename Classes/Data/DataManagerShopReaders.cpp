@@ -4,6 +4,7 @@
 #include "App/StringUtil.h"
 #include "Data/CsvTableColumns.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 
 namespace {
 
@@ -57,14 +58,16 @@ void DecodeBoxDragon(std::string_view stats, TreasureBoxRewardGroupMasterRecord&
 
 int32_t RewardKindOfWord(std::string_view word) {
     static const std::pair<const char*, int32_t> kKinds[] = {
-        {"GOLD", 5},   {"HEART", 5},       {"CASH", 5},
-        {"ENERGY", 5}, {"FOBJECT", 1},     {"COLLECTION_ITEM", 4},
-        {"BALL2", 3},  {"USABLE_ITEM", 6}, {"DRAGON", 13},
+        {"GOLD", OBJECT_KIND_CURRENCY},        {"HEART", OBJECT_KIND_CURRENCY},
+        {"CASH", OBJECT_KIND_CURRENCY},        {"ENERGY", OBJECT_KIND_CURRENCY},
+        {"FOBJECT", OBJECT_KIND_FIELD_OBJECT}, {"COLLECTION_ITEM", OBJECT_KIND_COLLECTION_ITEM},
+        {"BALL2", OBJECT_KIND_DRAGON_BALL},    {"USABLE_ITEM", OBJECT_KIND_USABLE_ITEM},
+        {"DRAGON", OBJECT_KIND_DRAGON},
     };
     for (const auto& [text, kind] : kKinds) {
         if (word.find(text) != std::string_view::npos) return kind;
     }
-    return 99;
+    return OBJECT_KIND_NOT_TAKEN;
 }
 
 template <class Record>
@@ -87,7 +90,8 @@ bool DataManager::LoadShop() {
     CsvSpareNodes<R> spare(shopItems);
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
                            row.rec.stats.assign(field);
-                           if (row.rec.object_kind == 0) DecodeShopDragon(field, row.rec.dragon);
+                           if (row.rec.object_kind == ShopMasterRecord::kDragonOffer)
+                               DecodeShopDragon(field, row.rec.dragon);
                        }};
     CsvColumn<R> matingBuff{"mating_buff", [](CsvRow<R>& row, std::string_view field) {
                                 ReadMatingBuffs(field, row.rec.mating_buff);
@@ -252,14 +256,14 @@ bool DataManager::LoadTreasureBoxRewardGroup() {
                       [](CsvRow<R>& row, std::string_view field) { row.rec.kind = RewardKindOfWord(field); }};
     CsvColumn<R> stats{"stats", [](CsvRow<R>& row, std::string_view field) {
                            row.rec.stats.assign(field);
-                           if (row.rec.kind == 13) DecodeBoxDragon(field, row.rec);
+                           if (row.rec.kind == OBJECT_KIND_DRAGON) DecodeBoxDragon(field, row.rec);
                        }};
     ReadCsvTable<R>("master_treasure_box_reward_group_client.csv", QuoteRule::NextQuote,
                     {KeyAlone<R>("box_type"),
                      AfterKey<R>({IntColumn("treasure_box_reward_group_id", &R::treasure_box_reward_group_id),
                                   kind, stats, IntColumn("reward_ref_id", &R::reward_ref_id)})},
                     kCsvKeyNotRead, [this](CsvRow<R>& row, int32_t) {
-                        if (row.key != kCsvKeyNotRead && row.rec.kind != 99)
+                        if (row.key != kCsvKeyNotRead && row.rec.kind != OBJECT_KIND_NOT_TAKEN)
                             treasureBoxRewardGroups[row.key].push_back(std::move(row.rec));
                     });
     return true;

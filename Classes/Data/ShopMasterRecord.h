@@ -9,6 +9,9 @@
 // One offer of the in-game shop ("master_shop.csv", costume locks from
 // "master_shop_required_costume.csv").
 struct ShopMasterRecord {
+    // object_kind of a dragon offer; the other values an offer holds are OBJECT_KIND codes.
+    static constexpr int32_t kDragonOffer = 0;
+
     int32_t shop_id = 0;
     int32_t object_kind = 0;
     int32_t object_id = 0;

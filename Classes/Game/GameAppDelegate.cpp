@@ -7,6 +7,7 @@
 #include "App/AppConfig.h"
 #include "App/AppShell.h"
 #include "App/Clock.h"
+#include "App/DeveloperSwitch.h"
 #include "App/EngineHooks.h"
 #include "App/FileUtil.h"
 #include "App/FrameLoop.h"
@@ -21,83 +22,26 @@
 #include "Data/DataManager.h"
 #include "Game/DataManagerServicesWiring.h"
 #include "Graphics/GraphicsPreload.h"
+#include "Network/HttpClient.h"
 #include "Network/NetworkServices.h"
 #include "Network/NetworkStartup.h"
-#include "Network/HttpClient.h"
 #include "Network/NetworkUnit.h"
 #include "Platform/LocalNotifications.h"
 #include "Platform/PlatformStartup.h"
 #include "Platform/PushManager.h"
-#include "Platform/TandrelManager.h"
-#include "Platform/TandrelViewController.h"
-#include "Scene/GameScene/FeatureAccountHooks.h"
-#include "Scene/GameScene/Platform/PlatformScenes.h"
-#include "Scene/GameScene/Field/FieldObjectIcon.h"
+#include "Scene/GameScene/FeatureRegistrations.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
-#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-#include "Scene/GameScene/Breeding/SceneMatingResult.h"
-#include "Scene/GameScene/Breeding/ServerMessageHandlerMating.h"
-#include "Scene/GameScene/Dragons/DragonScenes.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Field/ServerMessageHandlerField.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Inventory/SceneInventory.h"
-#include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
-#include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "State/ResearchTrailTable.h"
-#include "Scene/GameScene/Quest/SceneLevelUp.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "Scene/GameScene/Quest/SceneQuestList.h"
-#include "Scene/GameScene/Quest/SceneQuestReward.h"
-#include "Scene/GameScene/Quest/ServerMessageHandlerQuest.h"
-#include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
-#include "Scene/GameScene/Adventure/SceneAdventureMain.h"
-#include "Scene/GameScene/Adventure/SceneAdventureMap.h"
-#include "Scene/GameScene/Adventure/SceneAdventureRetryPopup.h"
-#include "Scene/GameScene/Adventure/ServerMessageHandlerAdventure.h"
-#include "Scene/GameScene/Tournament/SceneTournamentList.h"
-#include "Scene/GameScene/Tournament/SceneTournamentReward.h"
-#include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
-#include "Scene/GameScene/Museum/SceneMuseum.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "Scene/GameScene/Museum/ServerMessageHandlerTransfer.h"
-#include "Scene/GameScene/Museum/ServerMessageHandlerMuseum.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
-#include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
-#include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
-#include "Scene/GameScene/Battle/ServerMessageHandlerBattle.h"
-#include "Scene/GameScene/Shop/RewardScenes.h"
-#include "Scene/GameScene/Shop/SceneShopCatalog.h"
-#include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
-#include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
-#include "Scene/GameScene/Gifts/SceneGiftbox.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
-#include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
-#include "Scene/GameScene/Friends/SceneFriendSearch.h"
-#include "Scene/GameScene/Gifts/SceneMessageWall.h"
-#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
-#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
-#include "Scene/GameScene/Gifts/SceneRubyGiftList.h"
-#include "Scene/GameScene/Gifts/SceneRubyGiftMessage.h"
-#include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
-#include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
-#include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
-#include "Scene/GameScene/Startup/CurrentVersion.h"
-#include "App/DeveloperSwitch.h"
 #include "Scene/GameScene/Option/SceneOption.h"
-#include "Scene/GameScene/Option/DeveloperScenes.h"
-#include "Scene/GameScene/Option/ServerMessageHandlerDev.h"
+#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Shop/SceneShopCatalog.h"
+#include "Scene/GameScene/Startup/CurrentVersion.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
-#include "Scene/GameScene/Startup/StartupScenes.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/PlayerStateStartup.h"
+#include "State/ResearchTrailTable.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -130,11 +74,9 @@ void StartEngine(unsigned int randomSeed) {
     NoticeManager::Create();  // loads notices.dat, then fetches the missing images
     CreateDataManager();
     StartPlatform();
-    RegisterPlatformScenes();
     LocalizedTextTable::Get().Reload();
     UITemplateStore::Get().Load();
     AnimationLibrary::Get().Load();
-    RegisterFieldObjectIcons();
     PreloadStartupImages();
     // Per-user settings: until a login the title's options act on the settings of no account;
     // the login loads the user's file.
@@ -145,71 +87,9 @@ void StartEngine(unsigned int randomSeed) {
     // The reminders are scheduled before the scenes pause, and cancelled on the way back.
     EngineHooks::Get().onSuspend.push_back([] { PushManager::Get().OnSuspend(); });
     EngineHooks::Get().onResume.push_back([] { PushManager::Get().OnResume(); });
-    TutorialManager::Get().SetObjectArrowHider([] { SceneMainField::Get().RemoveObjectArrows(); });
-    ProfileImageManager::Get().Init();
     StartNetwork();
     StartPlayerState();
-    RegisterFeatureAccountHooks();
-    RegisterStartupScenes();
-    SceneMainField::Register();
-    SceneLevelUp::Register();
-    SceneQuestReward::Register();
-    SceneShopCatalog::Register();
-    SceneInventory::Register();
-    RegisterDragonScenes();
-    SceneDragonNewName::Register();
-    SceneMissionBattle::Register();
-    SceneMissionBattleSetItem::Register();
-    SceneMissionBattleResult::Register();
-    SceneQuestList::Register();
-    SceneNPCTalk::Register();
-    SceneMuseum::Register();
-    ScenePartsTransfer::Register();
-    SceneTournamentList::Register();
-    SceneTournamentReward::Register();
-    // The adventure's screens are registered, though nothing opens them yet.
-    SceneAdventureMap::Register();
-    SceneAdventureMain::Register();
-    SceneAdventureRetryPopup::Register();
-    SceneMatingRequest::Register();
-    SceneMatingResult::Register();
-    SceneGiftbox::Register();
-    SceneMoneyTreeList::Register();
-    RegisterRewardScenes();
-    SceneOption::Register();
-    RegisterDeveloperScenes();  // only with the developer switch on
-    SceneMoneyTreeBoard::Register();
-    SceneRubyGiftList::Register();
-    SceneRubyGiftMessage::Register();
-    SceneKakaoGiftPopup::Register();
-    // Nothing opens the friend search screen in the game: the friend screen's search tab serves.
-    SceneFriendSearch::Register();
-    SceneMessageWall::Register();
-    SceneKakaoFriend::Register();
-    // A share's rewards drop from the middle of the screen like a reward popup's.
-    TandrelManager::Get().dropFieldReward = [](int32_t kind, int32_t id, int32_t count, int32_t flag, int32_t x,
-                                               int32_t y) {
-        TownRewardManager::Get().QueueReward({x, y}, kind, id, count, flag);
-    };
-    RegisterFieldReplyHandlers();
-    RegisterLairReplyHandlers();
-    RegisterInventoryReplyHandlers();
-    RegisterMuseumReplyHandlers();
-    RegisterTransferReplyHandlers();
-    RegisterShopReplyHandlers();
-    RegisterDragonReplyHandlers();
-    RegisterBattleReplyHandlers();
-    RegisterResearchReplyHandlers();
-    RegisterFriendReplyHandlers();
-    TandrelViewController::SetFriendsLoadedSteps(ScreenStepsAfterFriendsLoaded());
-    RegisterQuestReplyHandlers();
-    RegisterTournamentReplyHandlers();
-    RegisterAdventureReplyHandlers();
-    RegisterMatingReplyHandlers();
-    RegisterGiftboxReplyHandlers();
-    RegisterMoneyTreeReplyHandlers();
-    RegisterMessageWallReplyHandlers();
-    RegisterDevReplyHandlers();  // only with the developer switch on
+    RegisterFeatures();
     SceneManager::Get().Init();
     // The town-reward layer is made by the town field on its first drawn frame.
     FrameLoop::Main().Start(GetTimeMs());

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr const char* kSource = "PushManager";
-constexpr int kTournamentRunning = 2;
 
 // A reminder's body is shown as the text stands: it carries no placeholder.
 void Schedule(int actionIndex, int bodyIndex, int64_t delaySeconds) {
@@ -80,7 +79,7 @@ void PushManager::ScheduleEnergyReminder(TownObject& town) {
 }
 
 void PushManager::ScheduleTournamentReminder(const TownObject& town) {
-    if (!town.tournament || town.GetTournamentState() != kTournamentRunning) return;
+    if (!town.tournament || town.GetTournamentState() != TownObject::kTournamentRunning) return;
     const int64_t delay = town.tournament->endDate - GetServerTimeMs() / 1000;
     Schedule(9, 10, delay > 0 ? delay : 0);
 }

@@ -3,6 +3,7 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
@@ -11,19 +12,15 @@
 
 namespace {
 constexpr int32_t kStatusStandardPopup = -404;
-// Kinds the share reward lists that the client does not grant.
-constexpr int32_t kSkippedKindA = 98;
-constexpr int32_t kSkippedKindB = 99;
 // A share grants a handful of rewards; a longer list is a damaged reply.
 constexpr int32_t kMaxShareRewards = 32;
-constexpr int32_t kCashRefId = 1;
 
 void GrantReward(int32_t kind, int32_t refId, int32_t count) {
     TandrelManager& platform = TandrelManager::Get();
     // The landscape screen's centre.
     if (platform.dropFieldReward)
         platform.dropFieldReward(kind, refId, count, 1, ScreenWidth() / 2, ScreenHeight() / 2);
-    if (refId == kCashRefId && count >= 1) TrackReward("微信分享获得礼品", count);
+    if (refId == CURRENCY_CASH && count >= 1) TrackReward("微信分享获得礼品", count);
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->ApplyRewardByKind(kind, refId, count, -1);
 }
 }  // namespace
@@ -41,7 +38,7 @@ int HandleEventShareToWeixin(ServerMessageHandler&, PropertyTree& reply) {
         const PropertyTree* reward = entry ? entry->GetObject("REWARD") : nullptr;
         if (!reward) continue;
         const int32_t kind = reward->GetInt("OBJECT_KIND");
-        if (kind == kSkippedKindA || kind == kSkippedKindB) continue;
+        if (kind == OBJECT_KIND_NO_REWARD || kind == OBJECT_KIND_NOT_TAKEN) continue;
         GrantReward(kind, reward->GetInt("REF_ID"), reward->GetInt("CNT"));
     }
     return 0;

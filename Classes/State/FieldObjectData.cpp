@@ -1,24 +1,17 @@
 #include "State/FieldObjectData.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/OBJECT_KIND.h"
 #include "State/ReplyReading.h"
 #include "State/TownObject.h"
 #include "State/TownScreenCalls.h"
 #include "Utility/FeatureManager/FeatureManager.h"
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-constexpr int kCurrencyCount = 5;
-
-
-}  // namespace
 
 bool FieldObjectData::HasPositionOnField(const PropertyTree& row) {
     // A row that names no position (a partial update) moves nothing it is checked for.
@@ -64,22 +57,23 @@ int64_t FieldObjectData::LabCooldownFrom(double seconds) {
 void FieldObjectData::LoadHarvest(const PropertyTree& row) {
     const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, masterObjectId);
     if (!harvest) {
-        harvestState = -1;
+        harvestState = kHarvestNone;
         return;
     }
-    const int32_t rates[kCurrencyCount] = {harvest->gold_per_sec, harvest->cash_per_sec, harvest->energy_per_sec,
-                                           harvest->heart_per_sec, harvest->town_xp_per_sec};
-    const int32_t caps[kCurrencyCount] = {harvest->max_gold, harvest->max_cash, harvest->max_energy,
-                                          harvest->max_heart, harvest->max_town_xp};
+    const int32_t rates[HARVEST_SLOT_COUNT] = {harvest->gold_per_sec, harvest->cash_per_sec,
+                                               harvest->energy_per_sec, harvest->heart_per_sec,
+                                               harvest->town_xp_per_sec};
+    const int32_t caps[HARVEST_SLOT_COUNT] = {harvest->max_gold, harvest->max_cash, harvest->max_energy,
+                                              harvest->max_heart, harvest->max_town_xp};
     if (harvest->cooltime != 0) {
-        harvestState = 2;
+        harvestState = kHarvestOnCooldown;
         harvestCooldownSec = harvest->cooltime;
-        for (int i = 0; i < kCurrencyCount; ++i) {
+        for (int i = 0; i < HARVEST_SLOT_COUNT; ++i) {
             if (caps[i] >= 1) harvestCaps[i] = caps[i];
         }
     } else {
-        harvestState = 1;
-        for (int i = 0; i < kCurrencyCount; ++i) {
+        harvestState = kHarvestContinuous;
+        for (int i = 0; i < HARVEST_SLOT_COUNT; ++i) {
             if (rates[i] < 1) continue;
             harvestCaps[i] = caps[i];
             hourlyProduction = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(rates[i]) * 3600, INT32_MAX));
@@ -146,7 +140,7 @@ bool FieldObjectData::HasMasterTag(std::string_view tag) const {
 }
 
 bool FieldObjectData::IsHarvestReady() const {
-    if (harvestState != 2) return false;
+    if (harvestState != kHarvestOnCooldown) return false;
     return (GetServerTimeMs() - lastHarvestMs) / 1000 >= harvestCooldownSec;
 }
 

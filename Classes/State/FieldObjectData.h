@@ -26,8 +26,10 @@ public:
     int32_t direction = 0;
     bool isTileGroupObject = false;
     bool insideUnlockedArea = true;
-    int32_t harvestState = -1;  // -1 produces nothing, 1 continuously, 2 once per cool-down
-    std::map<int32_t, int32_t> harvestCaps;  // currency index 0 gold … 4 town XP → cap
+    // How an object produces: its harvest master row's cool-down decides.
+    enum HarvestState : int32_t { kHarvestNone = -1, kHarvestContinuous = 1, kHarvestOnCooldown = 2 };
+    int32_t harvestState = kHarvestNone;
+    std::map<int32_t, int32_t> harvestCaps;  // CURRENCY_TYPE 0 gold … HARVEST_TOWN_XP → cap
     int32_t hourlyProduction = 0;
     int32_t harvestCooldownSec = 0;
     int32_t harvestEnergyCost = 0;

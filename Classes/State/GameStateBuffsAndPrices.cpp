@@ -1,10 +1,10 @@
 // Timed buffs in force and shop prices that grow with what the player owns.
+#include <ctime>
+
 #include "App/Clock.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/OBJECT_KIND.h"
-
-#include <ctime>
 
 namespace {
 

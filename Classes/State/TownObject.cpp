@@ -182,10 +182,10 @@ bool TownObject::IsInUnlockedTileGroup(int32_t x, int32_t y) const {
 
 // A town that never read a tournament entry has none, which answers like an empty entry.
 int32_t TownObject::GetTournamentState() const {
-    if (!tournament || tournament->buildingNo == -1) return 0;
-    if (tournament->enteredDragonNo == 0) return 1;
+    if (!tournament || tournament->buildingNo == -1) return kTournamentNone;
+    if (tournament->enteredDragonNo == 0) return kTournamentNotEntered;
     const int64_t nowSec = GetServerTimeMs() / 1000;
-    return tournament->endDate >= nowSec ? 2 : 3;
+    return tournament->endDate >= nowSec ? kTournamentRunning : kTournamentEnded;
 }
 
 int32_t TownObject::AddClientFieldObject(std::unique_ptr<FieldObjectData> object) {

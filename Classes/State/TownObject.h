@@ -140,7 +140,12 @@ public:
     int32_t GetDragonCount() const;
     int32_t GetMasterDragonNo() const;
     bool IsInUnlockedTileGroup(int32_t x, int32_t y) const;
-    // 0 no entry, 1 no dragon entered, 2 running, 3 ended.
+    enum TournamentState : int32_t {
+        kTournamentNone = 0,        // no entry
+        kTournamentNotEntered = 1,  // no dragon entered
+        kTournamentRunning = 2,
+        kTournamentEnded = 3,
+    };
     int32_t GetTournamentState() const;
 
     // The number (under "NO") of a record a reply files anew in this town: 1 and above and not held

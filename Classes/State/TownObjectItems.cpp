@@ -1,12 +1,12 @@
 // Item, dragon-ball and collection counts of a town, and the reward entry points.
+#include <algorithm>
+
 #include "App/Log.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
-#include "State/OBJECT_KIND.h"
 #include "State/TownObject.h"
 #include "State/TownScreenCalls.h"
-
-#include <algorithm>
 
 namespace {
 

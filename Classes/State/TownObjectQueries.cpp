@@ -109,7 +109,9 @@ int32_t TownObject::ListFieldObjectsByTag(const std::string& tag, std::vector<in
     out.clear();
     const bool harvestable = tag == "/harvestable/";
     for (const auto& [number, object] : fieldObjects) {
-        if (object->HasMasterTag(tag) || (harvestable && object->harvestState != -1)) out.push_back(number);
+        if (object->HasMasterTag(tag) ||
+            (harvestable && object->harvestState != FieldObjectData::kHarvestNone))
+            out.push_back(number);
     }
     return static_cast<int32_t>(out.size());
 }

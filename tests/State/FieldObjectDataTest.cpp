@@ -1,11 +1,10 @@
 #include "App/Clock.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
-
-#include "State/OBJECT_KIND.h"
 
 namespace {
 

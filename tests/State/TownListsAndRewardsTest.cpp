@@ -1,11 +1,10 @@
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
+#include "State/SharedReplyParts.h"
 #include "State/TownObject.h"
 #include "StateTestSupport.h"
-
-#include "State/OBJECT_KIND.h"
-#include "State/SharedReplyParts.h"
-#include "State/ResearchTrailTable.h"
 
 namespace {
 

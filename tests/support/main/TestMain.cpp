@@ -5,14 +5,14 @@
 
 #include <cstdlib>
 
-#include "Scene/GameScene/FeatureAccountHooks.h"
+#include "Scene/GameScene/FeatureRegistrations.h"
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     // The programs forget an account as the game does: with the screens' hooks registered.
-    RegisterFeatureAccountHooks();
+    RegisterFeatures({.screens = false});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Adventure/SceneAdventureRetryPopup.h"
 #include "State/DragonData.h"
@@ -349,10 +350,10 @@ void SceneAdventureMain::OnPoisonedClick(const std::string& name) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     const int32_t currency = record.detoxCurrency();
     if (own != nullptr && currency >= 0 && currency <= 3) {
-        const int32_t have = currency == 0   ? own->gold
-                             : currency == 1 ? own->cash
-                             : currency == 2 ? own->GetCurrentEnergy()
-                                             : own->hearts;
+        const int32_t have = currency == CURRENCY_GOLD     ? own->gold
+                             : currency == CURRENCY_CASH   ? own->cash
+                             : currency == CURRENCY_ENERGY ? own->GetCurrentEnergy()
+                                                           : own->hearts;
         static constexpr const char* kShortKeys[] = {"SceneAdventureMain.0006", "SceneAdventureMain.0007",
                                                      "SceneAdventureMain.0008", "SceneAdventureMain.0009"};
         if (have < record.detoxPrice()) {

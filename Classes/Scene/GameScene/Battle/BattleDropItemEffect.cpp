@@ -9,9 +9,10 @@
 #include "App/Log.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/TextureManager.h"
-#include "UI/AnimationLibrary.h"
 #include "Scene/GameScene/Battle/BattlePixels.h"
+#include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIPanel.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kDropCurrencyKind = 5;
-constexpr int32_t kDropTownXpKind = 11;
 constexpr const char* kDropArrowName = TutorialManager::kArrowName;
 
 struct DropCollectedLook {
@@ -83,7 +82,7 @@ UIElement* BattleDropItemEffect::Child(const char* name) const {
 }
 
 void BattleDropItemEffect::SetChangeImage(UIPanelImage* image, int32_t kind, int32_t refId) {
-    if (kind != kDropCurrencyKind || refId < 0 || refId > 2) {
+    if (kind != OBJECT_KIND_CURRENCY || refId < 0 || refId > 2) {
         LogPrintf("error - %s - %d\n", "SetChangeImage", 376);
         return;
     }
@@ -96,12 +95,12 @@ void BattleDropItemEffect::SetChangeImage(UIPanelImage* image, int32_t kind, int
 
 std::string BattleDropItemEffect::CollectedText(int32_t kind, int32_t refId, int32_t count, std::string& font) {
     std::string text = "+" + std::to_string(count) + " ";
-    if (kind == kDropCurrencyKind) {
+    if (kind == OBJECT_KIND_CURRENCY) {
         if (refId >= 0 && refId <= 3) {
             text += kDropCurrencyLooks[refId].glyph;
             font = kDropCurrencyLooks[refId].font;
         }
-    } else if (kind == kDropTownXpKind) {
+    } else if (kind == OBJECT_KIND_TOWN_XP) {
         text += "$";
         font = "NEWFONT_RED_36";
     } else {

@@ -8,6 +8,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "App/StringUtil.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/BattlePictureSets.h"
 #include "Scene/GameScene/Battle/BattlePixels.h"
@@ -28,7 +29,6 @@ constexpr int64_t kResultWinTitleMs = 200;
 constexpr int64_t kResultLossTitleMs = 100;
 constexpr int64_t kResultFirstDropMs = 500;
 constexpr int64_t kResultNextDropMs = 300;
-constexpr int32_t kResultCurrencyKind = 5;
 constexpr const char* kResultFlashMotion = "button_00";
 
 int64_t ResultStepLength(ResultStep step, bool win) {
@@ -185,7 +185,8 @@ void SceneMissionBattleResult::BuildItemBoxes() {
         }
         if (UIElement* amount = added->GetChild("pnl_amount")) {
             if (UIElement* text = amount->GetChild("txt_amount")) {
-                text->SetText(rewards[i].kind == kResultCurrencyKind ? "+" + std::to_string(rewards[i].count) : "+1");
+                text->SetText(rewards[i].kind == OBJECT_KIND_CURRENCY ? "+" + std::to_string(rewards[i].count)
+                                                                      : "+1");
             }
         }
         const UIPoint base = bubble != nullptr ? bubble->GetAbsolutePosition() : UIPoint{};
@@ -205,7 +206,7 @@ void SceneMissionBattleResult::SetChangeItemBoxImage(UIElement* bubble, int32_t 
     const std::vector<RewardItem>& rewards = Rewards();
     if (panel == nullptr || index < 0 || index >= static_cast<int32_t>(rewards.size())) return;
     const RewardItem& item = rewards[index];
-    if (item.kind == kResultCurrencyKind && (item.id < 0 || item.id > 3)) {
+    if (item.kind == OBJECT_KIND_CURRENCY && (item.id < 0 || item.id > 3)) {
         LogPrintf("Error : %s - %d\n", "SetChangeItemBoxImage", 625);
         return;
     }

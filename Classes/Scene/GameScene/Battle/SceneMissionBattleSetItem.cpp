@@ -9,6 +9,7 @@
 #include "App/Log.h"
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/BattlePictureSets.h"
@@ -93,10 +94,10 @@ int32_t SceneMissionBattleSetItem::ShortageOf(const MissionBattleStartItemMaster
     const int32_t tryCosts[] = {enemy.try_gold, enemy.try_cash, enemy.try_energy, enemy.try_heart};
     for (int32_t currency = 0; currency < 4; ++currency) {
         if (prices[currency] < 1) continue;
-        const int64_t held = currency == 0 ? town.gold
-                             : currency == 1 ? town.cash
-                             : currency == 2 ? town.GetCurrentEnergy()
-                                             : town.hearts;
+        const int64_t held = currency == CURRENCY_GOLD     ? town.gold
+                             : currency == CURRENCY_CASH   ? town.cash
+                             : currency == CURRENCY_ENERGY ? town.GetCurrentEnergy()
+                                                           : town.hearts;
         // Each item is tested alone at its tick, against what the fight itself will cost.
         return held - tryCosts[currency] >= prices[currency] ? -1 : currency;
     }

@@ -5,6 +5,7 @@
 
 #include "App/Log.h"
 #include "App/PropertyTree.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr const char* kBattleLoading = "Loading";
 // Reward lists longer than this are damaged replies: a battle pays a handful of entries.
 constexpr size_t kMaxBattleRewardEntries = 100;
-constexpr int32_t kSkippedRewardKindA = 98;
-constexpr int32_t kSkippedRewardKindB = 99;
-constexpr int32_t kBattleTownXpKind = 11;
-constexpr int32_t kBattleDragonXpKind = 12;
 
 struct BattleReward {
     int32_t kind = -1;
@@ -66,7 +63,7 @@ bool ReadBattleTreasures(const PropertyTree* extra, std::vector<BattleReward>& o
     return true;
 }
 
-bool IsPaidRewardKind(int32_t kind) { return kind != kSkippedRewardKindA && kind != kSkippedRewardKindB; }
+bool IsPaidRewardKind(int32_t kind) { return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN; }
 
 // A failed battle reply: both fighters go, and the town field comes back.
 int FailBattleReply(int status) {
@@ -147,7 +144,7 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
         if (!IsPaidRewardKind(reward.kind)) continue;
         drops.AddRewardForDragon(dragonNo, reward.kind, reward.ref, reward.count, 1);
         TrackBattleCashReward(reward, kBattleRewardReason);
-        if (reward.kind != kBattleTownXpKind && reward.kind != kBattleDragonXpKind)
+        if (reward.kind != OBJECT_KIND_TOWN_XP && reward.kind != OBJECT_KIND_DRAGON_XP)
             battle.AppendRewardItem(reward.kind, reward.ref, reward.count);
         town->ApplyRewardByKind(reward.kind, reward.ref, reward.count, building);
     }
@@ -161,7 +158,8 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
         }
     }
     const int32_t townXp = data.GetInt("REWARD_TOWN_XP");
-    if (townXp > 0) drops.AddRewardForDragon(dragonNo, kBattleTownXpKind, -1, townXp, building != 0 ? 1 : 0);
+    if (townXp > 0)
+        drops.AddRewardForDragon(dragonNo, OBJECT_KIND_TOWN_XP, -1, townXp, building != 0 ? 1 : 0);
     town->ApplyStatusArray(data);
     if (DragonData* record = town->GetDragonData(dragonNo)) {
         record->level = read.dragonInfo->GetInt("LEVEL");

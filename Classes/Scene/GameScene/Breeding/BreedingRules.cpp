@@ -6,6 +6,7 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 
@@ -13,7 +14,6 @@ namespace breeding {
 
 namespace {
 constexpr int kPartnerCostumeParts = 10;
-constexpr int32_t kCashCurrencyType = 1;
 }  // namespace
 
 int32_t SecondsLeft(int64_t endMs, int64_t nowMs) {
@@ -52,9 +52,7 @@ bool LairUpgradeEnabled() {
     return value && *value > 0;
 }
 
-const char* CurrencyWord(int32_t currencyType) {
-    return currencyType == kCashCurrencyType ? "红宝石" : "金币";
-}
+const char* CurrencyWord(int32_t currencyType) { return currencyType == CURRENCY_CASH ? "红宝石" : "金币"; }
 
 std::string ExpansionOffer(const std::string& format, int32_t townStep, const LairExpandMasterRecord& next) {
     const int32_t capacity = HatcheryCapacity(townStep);

@@ -5,6 +5,7 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Data/LairExpandMasterRecord.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
@@ -154,7 +155,7 @@ void SceneMatingRequest::ExpandHatchery() {
     const TownObject* own = ActionsOwnTown();
     const LairExpandMasterRecord* next = own ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
     if (next == nullptr) return;
-    if (next->currency_type == 1) {
+    if (next->currency_type == CURRENCY_CASH) {
         if (own->cash < next->currency_amount) {
             AskTwoButtons(16, 17, "GotoShopRuby");
             return;

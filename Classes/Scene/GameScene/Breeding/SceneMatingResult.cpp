@@ -10,6 +10,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Data/LairExpandMasterRecord.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
@@ -143,8 +144,8 @@ void SceneMatingResult::ShowExpansionButton() {
     ShowOrHideIfPresent(complete, next == nullptr && own != nullptr && breeding::LairUpgradeEnabled());
     if (next == nullptr) return;
     PutResultText(ChildNamed(expand, "lair_expand_title"), FormatText(ResultText(0), next->plus_num));
-    ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_cash"), next->currency_type == 1);
-    ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_money"), next->currency_type != 1);
+    ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_cash"), next->currency_type == CURRENCY_CASH);
+    ShowOrHideIfPresent(ChildNamed(expand, "expand_currency_money"), next->currency_type != CURRENCY_CASH);
     PutResultText(ChildNamed(expand, "expand_price"), FormatNumberWithCommas(next->currency_amount, -1));
 }
 
@@ -389,9 +390,9 @@ void SceneMatingResult::AskToExpand() {
     const TownObject* own = ResultOwnTown();
     const LairExpandMasterRecord* next = own ? breeding::NextLairExpansion(own->lairExpandStep) : nullptr;
     if (next == nullptr) return;
-    if (next->currency_type == 1 && own->cash < next->currency_amount) {
+    if (next->currency_type == CURRENCY_CASH && own->cash < next->currency_amount) {
         AskTwoButtons(ResultText(9), 10, "GotoShopRuby");
-    } else if (next->currency_type != 1 && own->gold < next->currency_amount) {
+    } else if (next->currency_type != CURRENCY_CASH && own->gold < next->currency_amount) {
         AskTwoButtons(ResultText(11), 12, "GotoShopGold");
     } else {
         askedExpandStep = own->lairExpandStep;

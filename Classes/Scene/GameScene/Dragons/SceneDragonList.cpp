@@ -388,7 +388,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
         return;
     }
     PendingPlacement order;
-    order.kind = 4;
+    order.kind = PendingPlacement::kFromDragonList;
     order.shopId = 0;
     order.masterObjectId = FieldObjectData::kDragonMasterObjectId;
     order.extraValue = 0;

@@ -185,7 +185,7 @@ void SceneDragonNewName::HandHatchedDragonToField() {
     if (own != nullptr && own->lairs.count(lairNo) > 0) lair = &own->lairs.at(lairNo);
     if (lair != nullptr) {
         PendingPlacement order;
-        order.kind = 1;
+        order.kind = PendingPlacement::kHatchedDragon;
         order.shopId = -1;
         order.masterObjectId = FieldObjectData::kDragonMasterObjectId;
         order.extraValue = -1;
@@ -211,7 +211,7 @@ void SceneDragonNewName::HandBoughtDragonToField() {
     const ShopMasterRecord* row = FindMasterRow(&DataManager::shopItems, itemId);
     if (row != nullptr) {
         PendingPlacement order;
-        order.kind = 2;
+        order.kind = PendingPlacement::kBoughtDragon;
         order.shopId = itemId;
         order.masterObjectId = FieldObjectData::kDragonMasterObjectId;
         order.extraValue = 1;

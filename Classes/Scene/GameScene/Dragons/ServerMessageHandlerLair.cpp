@@ -9,6 +9,7 @@
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -32,7 +33,6 @@ constexpr int32_t kLairPlaceRefused = -9;
 constexpr int32_t kHatchTownXp = 5;
 // A placement's town XP past this is a damaged reply (it is added to the town's XP as it stands).
 constexpr int32_t kMaxPlacementTownXp = 1000000;
-constexpr int32_t kCashCurrency = 1;
 // The expansion message's buffer held 256 bytes with its terminator.
 constexpr size_t kLairMessageLimit = 255;
 constexpr const char* kHatcheryScene = "MatingResult";
@@ -87,7 +87,7 @@ FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& obj
     record->posY = cell.y;
     record->direction = field.pending.flipped;
     record->lastHarvestMs = GetServerTimeMs();
-    record->harvestState = -1;
+    record->harvestState = FieldObjectData::kHarvestNone;
     FieldObjectData* filed = record.get();
     own.fieldObjects[number] = std::move(record);
     return filed;
@@ -228,7 +228,8 @@ int HandleLairUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     if (newStep < 0) return kDamagedReply;
     if (data->HasKey("COST_TYPE") && data->HasKey("COST_AMOUNT")) {
         const int32_t amount = data->GetInt("COST_AMOUNT");
-        if (data->GetInt("COST_TYPE") == kCashCurrency && amount >= 1) TrackVirtualPurchase("孵化场扩建升级", 1, amount);
+        if (data->GetInt("COST_TYPE") == CURRENCY_CASH && amount >= 1)
+            TrackVirtualPurchase("孵化场扩建升级", 1, amount);
     }
     own->ApplyStatusArray(*data);
     const int32_t oldStep = own->lairExpandStep;

@@ -5,9 +5,15 @@
 #include <string>
 
 struct PendingPlacement {
-    // -1 nothing; 0 building bought, 1 dragon hatched in a lair, 2 dragon bought, 3 object from the
-    // inventory, 4 dragon from the dragon list.
-    int32_t kind = -1;
+    enum Kind : int32_t {
+        kNothing = -1,
+        kBoughtBuilding = 0,
+        kHatchedDragon = 1,  // hatched in a lair
+        kBoughtDragon = 2,
+        kFromInventory = 3,
+        kFromDragonList = 4,
+    };
+    int32_t kind = kNothing;
     int32_t shopId = -1;
     int32_t masterObjectId = -1;
     uint32_t previewObjectId = 0xFFFFFFFFu;

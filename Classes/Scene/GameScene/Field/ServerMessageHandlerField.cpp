@@ -6,6 +6,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -27,7 +28,6 @@
 #include "UI/SceneManager.h"
 
 namespace {
-constexpr int32_t kTownXpCurrency = 4;
 
 // A reply without "S" counts as status -1.
 int32_t StatusOf(const PropertyTree& reply) { return reply.GetInt("S"); }
@@ -63,7 +63,9 @@ void MarkMasterDragon(TownObject& own, int32_t dragonNo) {
 
 void DropSaleProceeds(const FieldObjectData& record) {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record.masterObjectId);
-    if (row == nullptr || (row->sell_currency_type != 0 && row->sell_currency_type != 1)) return;
+    if (row == nullptr ||
+        (row->sell_currency_type != CURRENCY_GOLD && row->sell_currency_type != CURRENCY_CASH))
+        return;
     TownRewardManager::Get().AddRewardForObject(record.number, RewardItemList::kCurrency, row->sell_currency_type,
                                                 row->sell_currency_amount, 1);
     // The drop is made now, while the sold object still stands where it rises from.
@@ -146,24 +148,24 @@ void DropHarvestYield(TownObject& own, const FieldObjectData& record) {
     for (const auto& [currency, amount] : record.harvestCaps) {
         if (amount <= 0) continue;
         switch (currency) {
-            case 0:
+            case CURRENCY_GOLD:
                 break;
-            case 1:
+            case CURRENCY_CASH:
                 own.cash += amount;
                 break;
-            case 2:
+            case CURRENCY_ENERGY:
                 own.SetEnergy(own.GetCurrentEnergy() + amount, false);
                 break;
-            case 3:
+            case CURRENCY_HEART:
                 own.hearts += amount;
                 break;
-            case kTownXpCurrency:
+            case HARVEST_TOWN_XP:
                 own.townXp += amount;
                 break;
             default:
                 continue;
         }
-        const bool townXp = currency == kTownXpCurrency;
+        const bool townXp = currency == HARVEST_TOWN_XP;
         TownRewardManager::Get().AddRewardForObject(record.number, townXp ? RewardItemList::kTownXp : RewardItemList::kCurrency,
                                                     townXp ? -1 : currency, amount, 1);
     }
@@ -192,7 +194,7 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
         const PropertyTree* reward = treasure ? treasure->GetObject("REWARD") : nullptr;
         if (reward == nullptr) continue;
         const int32_t kind = reward->GetInt("OBJECT_KIND");
-        if (kind == 98 || kind == 99) continue;
+        if (kind == OBJECT_KIND_NO_REWARD || kind == OBJECT_KIND_NOT_TAKEN) continue;
         if (FieldObjectData* record = own.GetFieldObjectData(treasure->GetInt("FIELD_OBJECT_NO"))) {
             record->SetEventReward(treasure->GetInt("EVENT_ID"), treasure->GetInt64("END_DATE"), kind,
                                    reward->GetInt("REF_ID"), reward->GetInt("CNT"));
@@ -327,7 +329,7 @@ int HandleFieldUpgrade(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, info ? info->GetInt("NO") : -1);
-    if (currency == 1 && amount > 0) TrackVirtualPurchase("道具升级", 1, amount);
+    if (currency == CURRENCY_CASH && amount > 0) TrackVirtualPurchase("道具升级", 1, amount);
     ShowTutorial(SceneMainField::kSceneName);
     return status;
 }

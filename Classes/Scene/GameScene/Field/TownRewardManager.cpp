@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "App/Log.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kDragonXpKind = 12;
 constexpr int32_t kIndexLimit = 99999;
 constexpr const char* kObjectPrefix = "TownRewardObject_";
 
@@ -72,7 +72,7 @@ TownRewardManager::~TownRewardManager() = default;
 
 void TownRewardManager::AddRewardForObject(int32_t objectNo, int32_t kind, int32_t id, int32_t count,
                                            int32_t flag, UIPoint at) {
-    if (kind == kDragonXpKind) return;
+    if (kind == OBJECT_KIND_DRAGON_XP) return;
     for (Drop& drop : drops_) {
         if (!Merges(drop, objectNo, kind, id)) continue;
         drop.count = SaturatedSum(drop.count, count);
@@ -89,7 +89,7 @@ void TownRewardManager::AddRewardForDragon(int32_t dragonNo, int32_t kind, int32
 }
 
 void TownRewardManager::QueueReward(UIPoint at, int32_t kind, int32_t id, int32_t count, int32_t flag) {
-    if (kind == kDragonXpKind) return;
+    if (kind == OBJECT_KIND_DRAGON_XP) return;
     queued_.push_back({-1, kind, id, count, flag, at});
 }
 

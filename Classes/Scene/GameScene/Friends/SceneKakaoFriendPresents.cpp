@@ -7,6 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
@@ -27,9 +28,6 @@ constexpr const char* kTreasureBoxEffect = "open_treasure_box";
 constexpr size_t kWarningTextLimit = 2047;
 // Rewards one event may carry; a larger count is a damaged event and shows nothing.
 constexpr int32_t kMaxEventRewards = 16;
-constexpr int32_t kFieldObjectKind = 1;
-constexpr int32_t kCollectionKind = 4;
-constexpr int32_t kUsableItemKind = 6;
 
 void ShowPresentOk(int index) {
     SceneManager::Get().ShowOkPopup(::GetText("SceneKakaoFriend", index), ::GetText("SceneManager.0002"), "", "");
@@ -73,10 +71,13 @@ bool IsTreasureBox(int32_t itemId) {
 int32_t HoldingCap(int32_t kind, int32_t itemId) {
     const GameConstants& constants = GameStateManager::Get().constants;
     switch (kind) {
-        case kFieldObjectKind: return constants.MAX_ITEM_CNT_FIELD_OBJECT;
-        case kCollectionKind: return constants.MAX_ITEM_CNT_COLLECTION;
-        case kUsableItemKind: return IsTreasureBox(itemId) ? constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE
-                                                           : constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
+        case OBJECT_KIND_FIELD_OBJECT:
+            return constants.MAX_ITEM_CNT_FIELD_OBJECT;
+        case OBJECT_KIND_COLLECTION_ITEM:
+            return constants.MAX_ITEM_CNT_COLLECTION;
+        case OBJECT_KIND_USABLE_ITEM:
+            return IsTreasureBox(itemId) ? constants.MAX_ITEM_CNT_USABLE_ITEM_TREASURE
+                                         : constants.MAX_ITEM_CNT_USABLE_ITEM_NORMAL;
         default: return 0;
     }
 }
@@ -84,7 +85,7 @@ int32_t HoldingCap(int32_t kind, int32_t itemId) {
 std::string ItemName(int32_t kind, int32_t itemId) {
     const DataManager* data = GetDataManager();
     if (data == nullptr) return {};
-    if (kind == kUsableItemKind) {
+    if (kind == OBJECT_KIND_USABLE_ITEM) {
         const auto item = data->usableItems.find(itemId);
         return item != data->usableItems.end() ? item->second.name : std::string();
     }

@@ -9,9 +9,10 @@
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
-#include "App/TextFormat.h"
 #include "App/PropertyTree.h"
+#include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -24,8 +25,8 @@
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/SharedReplyParts.h"
-#include "State/TownObject.h"
 #include "State/TandrelInfo.h"
+#include "State/TownObject.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -72,9 +73,6 @@ void ApplyOwnStatus(const PropertyTree* data) {
 constexpr int32_t kMaxPresentRewards = 16;
 // Cool-down ends are server seconds; anything outside this range is a damaged value.
 constexpr double kMaxServerSeconds = 4102444800.0;  // 2100-01-01
-// Invitation rewards of these kinds are not shown.
-constexpr int32_t kHiddenRewardKindA = 98;
-constexpr int32_t kHiddenRewardKindB = 99;
 // The popup text of an invitation failure, cut like the buffer it was made for.
 constexpr size_t kInviteFailureTextBytes = 299;
 
@@ -92,7 +90,7 @@ std::string RewardFields(const PropertyTree& reward) {
 
 bool IsShownReward(const PropertyTree& reward) {
     const int32_t kind = reward.GetInt("OBJECT_KIND");
-    return kind != kHiddenRewardKindA && kind != kHiddenRewardKindB;
+    return kind != OBJECT_KIND_NO_REWARD && kind != OBJECT_KIND_NOT_TAKEN;
 }
 
 // One more visit of a known friend: "<added ms>_<visits>", or "-1_1" when no record was kept.

@@ -5,6 +5,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Gifts/GiftListScreen.h"
 #include "State/GameStateManager.h"
@@ -82,6 +83,6 @@ void SceneMoneyTreeList::HangMoney(int32_t slot) {
     if (shown == nullptr) return;
     const int32_t amount = kAmounts[static_cast<size_t>(slot)];
     // "Loading" waits only for a request that went out.
-    if (RequestMoneyTreeHang(shown->accountNo, treeObjectNo, kCashCurrency, amount, HangMessage(amount)) != 0)
+    if (RequestMoneyTreeHang(shown->accountNo, treeObjectNo, CURRENCY_CASH, amount, HangMessage(amount)) != 0)
         SceneManager::Get().OpenScene("Loading");
 }

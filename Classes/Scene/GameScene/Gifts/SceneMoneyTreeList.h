@@ -15,8 +15,6 @@ public:
     static constexpr const char* kName = "MoneyTreeList";
     static constexpr const char* kSlotPrefix = "Slot_MoneyTreeList_";
     static constexpr std::array<int32_t, 5> kAmounts = {20, 40, 60, 100, 200};
-    // Hung money is cash.
-    static constexpr int32_t kCashCurrency = 1;
     // Slots start this far from the row's left end.
     static constexpr int32_t kRowIndent = 12;
 

@@ -142,7 +142,7 @@ bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, itemId);
     if (row == nullptr) return false;
     PendingPlacement order;
-    order.kind = 3;
+    order.kind = PendingPlacement::kFromInventory;
     order.shopId = 0;
     order.masterObjectId = itemId;
     order.extraValue = 0;

@@ -4,6 +4,7 @@
 
 #include "Data/MuseumMasterRecord.h"
 #include "Data/MuseumRewardSlot.h"
+#include "Data/OBJECT_KIND.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -13,13 +14,11 @@
 
 namespace museum_look {
 namespace {
-constexpr int32_t kCurrency = 5;
-constexpr int32_t kTownXp = 11;
 constexpr int kCloudPart = 4;
 
 const char* Prefix(const MuseumRewardSlot& slot) {
-    if (slot.type == kTownXp) return "t ";
-    if (slot.type != kCurrency) return "";
+    if (slot.type == OBJECT_KIND_TOWN_XP) return "t ";
+    if (slot.type != OBJECT_KIND_CURRENCY) return "";
     switch (slot.id) {
         case 0: return "g ";
         case 1: return "c ";

@@ -8,6 +8,7 @@
 #include "App/Sound/SoundManager.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -16,8 +17,8 @@
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"
-#include "UI/ScrollBarIndicator.h"
 #include "UI/SceneManager.h"
+#include "UI/ScrollBarIndicator.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -25,10 +26,6 @@ namespace collection_book {
 // Required counts come from the master data; they are taken one by one, so they are bounded.
 constexpr int32_t kBookMaxRequired = 9999;
 constexpr int32_t kEventType = 1;
-constexpr int32_t kKindFieldObject = 1;
-constexpr int32_t kKindDragonBall = 3;
-constexpr int32_t kKindCollectionItem = 4;
-constexpr int32_t kKindCurrency = 5;
 constexpr const char* kCurrencyIcons[] = {"2_icon\\item_07.png", "2_icon\\item_06.png", "2_icon\\item_05.png",
                                           "2_icon\\item_03.png"};
 constexpr const char* kShortBackground = "2_collection\\button2.png";
@@ -64,11 +61,11 @@ bool IsItemReward(const std::string& word) {
 
 bool UseRequired(TownObject& own, int32_t kind, int32_t id) {
     switch (kind) {
-        case kKindFieldObject:
+        case OBJECT_KIND_FIELD_OBJECT:
             return own.UseInventoryItemData(id);
-        case kKindDragonBall:
+        case OBJECT_KIND_DRAGON_BALL:
             return own.UseDragonBallData(id);
-        case kKindCollectionItem:
+        case OBJECT_KIND_COLLECTION_ITEM:
             return own.UseCollectionData(id);
         default:
             return true;
@@ -211,7 +208,7 @@ void SceneCollection::FillRequiredItem(UIElement& unit, int32_t slot, int32_t ki
         if (image != nullptr) {
             const UISize box = image->GetSize();
             SetImageByName(image, icon);
-            const UISize fitted = FitIconSize(box, image->GetSize(), kind == kKindFieldObject);
+            const UISize fitted = FitIconSize(box, image->GetSize(), kind == OBJECT_KIND_FIELD_OBJECT);
             image->SetSize(fitted.width, fitted.height);
         }
     }
@@ -240,19 +237,19 @@ void SceneCollection::FillRequiredItem(UIElement& unit, int32_t slot, int32_t ki
 std::string SceneCollection::RequiredItemIcon(int32_t kind, int32_t refId) {
     using namespace collection_book;
     switch (kind) {
-        case kKindFieldObject: {
+        case OBJECT_KIND_FIELD_OBJECT: {
             const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, refId);
             return row != nullptr && !row->image.empty() ? row->image + ".png" : std::string();
         }
-        case kKindDragonBall: {
+        case OBJECT_KIND_DRAGON_BALL: {
             const DragonBallMasterRecord* row = FindMasterRow(&DataManager::dragonBalls, refId);
             return row != nullptr ? row->image : std::string();
         }
-        case kKindCollectionItem: {
+        case OBJECT_KIND_COLLECTION_ITEM: {
             const CollectionItemMasterRecord* row = FindMasterRow(&DataManager::collectionItems, refId);
             return row != nullptr ? row->image : std::string();
         }
-        case kKindCurrency:
+        case OBJECT_KIND_CURRENCY:
             return refId >= 0 && refId < 4 ? kCurrencyIcons[refId] : std::string();
         default:
             return {};
@@ -264,13 +261,13 @@ int64_t SceneCollection::HeldCount(int32_t kind, int32_t refId) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return -1;
     switch (kind) {
-        case kKindFieldObject:
+        case OBJECT_KIND_FIELD_OBJECT:
             return ItemsHeld(*own, refId);
-        case kKindDragonBall:
+        case OBJECT_KIND_DRAGON_BALL:
             return CountIn(own->dragonBalls, refId);
-        case kKindCollectionItem:
+        case OBJECT_KIND_COLLECTION_ITEM:
             return CountIn(own->collectionItems, refId);
-        case kKindCurrency:
+        case OBJECT_KIND_CURRENCY:
             switch (refId) {
                 case 0:
                     return own->gold;

@@ -5,6 +5,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -23,7 +24,6 @@ namespace museum_replies {
 constexpr const char* kLoading = "Loading";
 constexpr const char* kRewardReason = "龙博物馆获得";
 constexpr const char* kSpendItem = "龙图册加速完成";
-constexpr int32_t kCashId = 1;
 
 struct RewardElement {
     int32_t kind;
@@ -47,7 +47,7 @@ bool IsBoundedRewardList(const PropertyTree& data) {
 }
 
 void Report(const RewardElement& reward) {
-    if (reward.id != kCashId) return;
+    if (reward.id != CURRENCY_CASH) return;
     if (reward.count >= 1) {
         TrackReward(kRewardReason, reward.count);
     } else if (reward.count < 0) {

@@ -6,6 +6,7 @@
 #include "App/LevelText.h"
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -18,9 +19,6 @@
 #include "UI/UISpriteBox.h"
 
 namespace {
-constexpr int32_t kBonusKind = 5;
-constexpr int32_t kBonusCashId = 1;
-constexpr int32_t kBonusGoldId = 0;
 constexpr int32_t kBonusFlyFlag = 1;
 
 Sprite* SpriteOf(const UIPanel& scene, std::string_view name) {
@@ -64,9 +62,9 @@ void SceneLevelUp::Build() {
     };
     if (UIElement* text = SceneManager::FindChildByName(this, "level", true)) text->SetText(LevelText(level));
     setText("reward_cash", cash);
-    rewards.Add(kBonusKind, kBonusCashId, cash);
+    rewards.Add(OBJECT_KIND_CURRENCY, CURRENCY_CASH, cash);
     setText("reward_gold", gold);
-    rewards.Add(kBonusKind, kBonusGoldId, gold);
+    rewards.Add(OBJECT_KIND_CURRENCY, CURRENCY_GOLD, gold);
     if (Sprite* shine = SpriteOf(*this, "effect_shine")) {
         shine->SetRender(false);
         shine->SetLoop(false);
@@ -108,7 +106,8 @@ void SceneLevelUp::QueueReward(int32_t index, const char* from, UIPoint lift) co
 int32_t SceneLevelUp::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
     if (event != 2 || name != "OKButton_LevelUp" || closeTimeMs != -1) return 1;
     QueueReward(0, "img_reward_cash", {58, 58});
-    if (const RewardItem* cash = RewardItemList::Get().Get(0); cash && cash->id == kBonusCashId && cash->count >= 1)
+    if (const RewardItem* cash = RewardItemList::Get().Get(0);
+        cash && cash->id == CURRENCY_CASH && cash->count >= 1)
         TrackReward("升级奖励", cash->count);
     QueueReward(1, "img_reward_gold", {35, 37});
     closeTimeMs = GetTimeMs();

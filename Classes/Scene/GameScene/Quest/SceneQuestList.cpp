@@ -10,6 +10,7 @@
 #include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/QuestRewardBoxes.h"
@@ -28,7 +29,6 @@ constexpr const char* kPageConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Pa
 // The information group's own widgets, which the page does not show.
 constexpr const char* kInformationOnly[] = {"CompleteButton_QuestList", "OKButton_QuestList"};
 constexpr const char* kRewardSlots[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
-constexpr int32_t kQuestListCashCurrency = 1;
 
 const std::map<int32_t, std::vector<int32_t>>& PagedQuests() { return GameStateManager::Get().questProgress; }
 
@@ -149,8 +149,7 @@ void SceneQuestList::FinishWithCash() {
     // The unlock reply names no quest: it finishes the field's kept quest, which is this one now.
     if (SceneMainField* field = GetSceneMainField()) field->openQuestId = shownQuestId;
     // "Loading" covers the list until the reply, so a second tap cannot pay a second time.
-    if (RequestQuestUnlock(shownQuestId, kQuestListCashCurrency, price) == 1)
-        SceneManager::Get().OpenScene("Loading");
+    if (RequestQuestUnlock(shownQuestId, CURRENCY_CASH, price) == 1) SceneManager::Get().OpenScene("Loading");
 }
 
 void SceneQuestList::Page(int32_t direction) {

@@ -7,6 +7,7 @@
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
@@ -25,8 +26,6 @@ namespace {
 
 // A quest pays a handful of items; lists past this many are not believed.
 constexpr int32_t kMaxRewardIds = 64;
-constexpr int32_t kRewardFieldObjectKind = 1;
-constexpr int32_t kUnlockCashCurrency = 1;
 
 // An element of an id list: a text holding the number. Anything else (not a text, no number)
 // names no id.
@@ -45,7 +44,7 @@ void AddQuestRewardItems(TownObject& own, const PropertyTree& reward) {
         // An object the master data does not know could never be placed.
         if (ReadRewardId(reward, "REWARD_FOBJECT_IDS", i, id) &&
             FindMasterRow(&DataManager::fieldObjects, id) != nullptr)
-            own.AddInventoryItemData(id, kRewardFieldObjectKind, 1);
+            own.AddInventoryItemData(id, OBJECT_KIND_FIELD_OBJECT, 1);
     }
     for (int32_t i = 0, size = reward.GetArraySize("REWARD_COLLECTION_ITEM_IDS"); i < size; ++i) {
         if (ReadRewardId(reward, "REWARD_COLLECTION_ITEM_IDS", i, id)) own.AddCollectionData(id);
@@ -57,7 +56,7 @@ void AddQuestRewardItems(TownObject& own, const PropertyTree& reward) {
 }
 
 void ReportCashFinish(const PropertyTree& data, int32_t questId) {
-    if (data.GetInt("UNLOCK_CURRENCY_TYPE") != kUnlockCashCurrency) return;
+    if (data.GetInt("UNLOCK_CURRENCY_TYPE") != CURRENCY_CASH) return;
     const int32_t amount = data.GetInt("UNLOCK_CURRENCY_AMOUNT");
     if (amount < 1) return;
     TrackVirtualPurchase(FormatText("跳过任务：%d", questId), 1, static_cast<double>(amount));

@@ -9,6 +9,7 @@
 #include "App/IntegerClamp.h"
 #include "App/PropertyTree.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -19,22 +20,17 @@
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/Drawable.h"
 
 namespace {
 // A research reply pays a handful of extras; a longer list is a damaged reply.
 constexpr int32_t kMaxResearchExtras = 64;
-constexpr int32_t kKindCurrency = 5;
-constexpr int32_t kKindTownXp = 11;
-constexpr int32_t kGoldId = 0;
-constexpr int32_t kCashId = 1;
-constexpr int32_t kHeartId = 3;
 constexpr int32_t kDropFlag = 1;
 constexpr const char* kPushedRewardReason = "龙的生产行为产生";
 constexpr const char* kUnlockRewardReason = "龙的生产行为附赠";
@@ -57,7 +53,7 @@ bool ReadTreasure(const PropertyTree& reply, std::vector<TreasureReward>& reward
         const PropertyTree* reward = element != nullptr ? element->GetObject("REWARD") : nullptr;
         if (reward == nullptr) continue;
         const TreasureReward read{reward->GetInt("OBJECT_KIND"), reward->GetInt("REF_ID"), reward->GetInt("CNT")};
-        if (read.kind == 98 || read.kind == 99) continue;
+        if (read.kind == OBJECT_KIND_NO_REWARD || read.kind == OBJECT_KIND_NOT_TAKEN) continue;
         rewards.push_back(read);
     }
     return true;
@@ -65,7 +61,7 @@ bool ReadTreasure(const PropertyTree& reply, std::vector<TreasureReward>& reward
 
 // Only the reference id and the count decide the report, whatever the kind.
 void ReportCashReward(const TreasureReward& reward, const char* reason) {
-    if (reward.id == kCashId && reward.count >= 1) TrackReward(reason, reward.count);
+    if (reward.id == CURRENCY_CASH && reward.count >= 1) TrackReward(reason, reward.count);
 }
 
 void RefreshTown(TownObject& own, const PropertyTree& data) {
@@ -87,9 +83,10 @@ void DropResearchRewards(const DragonData& dragon, const FieldObjectData& home) 
         int32_t kind;
         int32_t id;
     };
-    const Drop drops[] = {{research->reward_gold, "research_acquire_gold_rate_up", kKindCurrency, kGoldId},
-                          {research->reward_heart, "research_acquire_heart_rate_up", kKindCurrency, kHeartId},
-                          {research->reward_town_xp, "research_acquire_town_xp_rate_up", kKindTownXp, -1}};
+    const Drop drops[] = {
+        {research->reward_gold, "research_acquire_gold_rate_up", OBJECT_KIND_CURRENCY, CURRENCY_GOLD},
+        {research->reward_heart, "research_acquire_heart_rate_up", OBJECT_KIND_CURRENCY, CURRENCY_HEART},
+        {research->reward_town_xp, "research_acquire_town_xp_rate_up", OBJECT_KIND_TOWN_XP, -1}};
     TownRewardManager& rewards = TownRewardManager::Get();
     for (const Drop& drop : drops) {
         if (drop.amount < 1) continue;

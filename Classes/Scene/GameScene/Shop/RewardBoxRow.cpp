@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/ScreenMetrics.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
@@ -11,7 +12,6 @@
 namespace reward_box_row {
 constexpr int32_t kRowBelowPanel = 210;
 constexpr int32_t kGap = 2;
-constexpr int32_t kDragonKind = 13;
 }  // namespace reward_box_row
 
 int32_t RewardBoxRow::FirstBoxX(int32_t screenWidth, int32_t n, int32_t w) {
@@ -44,7 +44,7 @@ RewardBoxRow::Kinds RewardBoxRow::Build(Scene& scene, const UIElement* panel) {
         box->SetPosition(x, y);
         rewards.SetRewardItemBoxImage(box, *item);
         scene.AddChild(std::move(made));
-        (item->kind == kDragonKind ? kinds.dragon : kinds.other) = true;
+        (item->kind == OBJECT_KIND_DRAGON ? kinds.dragon : kinds.other) = true;
         x += step;
     }
     return kinds;

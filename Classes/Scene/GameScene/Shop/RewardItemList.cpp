@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "App/Log.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "State/DragonData.h"
@@ -32,10 +33,10 @@ struct KindWord {
     int32_t id;  // -1: the given id is stored
 };
 constexpr KindWord kKindWords[] = {
-    {"GOLD", RewardItemList::kCurrency, 0},
-    {"CASH", RewardItemList::kCurrency, 1},
-    {"ENERGY", RewardItemList::kCurrency, 2},
-    {"HEART", RewardItemList::kCurrency, 3},
+    {"GOLD", RewardItemList::kCurrency, CURRENCY_GOLD},
+    {"CASH", RewardItemList::kCurrency, CURRENCY_CASH},
+    {"ENERGY", RewardItemList::kCurrency, CURRENCY_ENERGY},
+    {"HEART", RewardItemList::kCurrency, CURRENCY_HEART},
     {"TOWN_XP", RewardItemList::kTownXp, -1},
     {"NPC", RewardItemList::kNpc, -1},
     {"BALL1", RewardItemList::kDragonBall, -1},
@@ -100,7 +101,7 @@ void FillBadge(UIPanel& box, int32_t kind, int32_t count, bool hideCount) {
         ShowChildIfPresent(&box, "txt_count", false);
         return;
     }
-    if (kind == 0 || kind == 98 || kind == 99) {
+    if (kind == 0 || kind == OBJECT_KIND_NO_REWARD || kind == OBJECT_KIND_NOT_TAKEN) {
         LogPrintf("Error : %s - %d\n", "SetItemBoxImage", 602);
         return;
     }
@@ -364,8 +365,8 @@ void RewardItemList::SetItemBoxImage(UIPanel* box, int32_t kind, int32_t id, int
             FillDragon(*box, costume, race, level);
             break;
         case 0:
-        case 98:
-        case 99:
+        case OBJECT_KIND_NO_REWARD:
+        case OBJECT_KIND_NOT_TAKEN:
             LogPrintf("Error : %s - %d\n", "SetItemBoxImage", 540);
             break;
         default:

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Shop/RewardItem.h"
 #include "UI/Drawable.h"
 
@@ -23,17 +24,17 @@ class UISpriteBox;
 
 class RewardItemList {
 public:
-    // Reward kinds (OBJECT_KIND) the boxes know.
+    // The reward kinds the boxes know, under the names the list's callers use.
     enum Kind : int32_t {
-        kFieldObject = 1,
-        kNpc = 2,
-        kDragonBall = 3,
-        kCollectionItem = 4,
-        kCurrency = 5,
-        kUsableItem = 6,
-        kTownXp = 11,
-        kDragonXp = 12,
-        kDragon = 13,
+        kFieldObject = OBJECT_KIND_FIELD_OBJECT,
+        kNpc = OBJECT_KIND_NPC,
+        kDragonBall = OBJECT_KIND_DRAGON_BALL,
+        kCollectionItem = OBJECT_KIND_COLLECTION_ITEM,
+        kCurrency = OBJECT_KIND_CURRENCY,
+        kUsableItem = OBJECT_KIND_USABLE_ITEM,
+        kTownXp = OBJECT_KIND_TOWN_XP,
+        kDragonXp = OBJECT_KIND_DRAGON_XP,
+        kDragon = OBJECT_KIND_DRAGON,
     };
     using Costume = std::array<int32_t, RewardItem::kCostumeParts>;
 

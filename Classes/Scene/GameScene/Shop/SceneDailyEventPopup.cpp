@@ -6,6 +6,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "UI/KeptScene.h"
@@ -17,15 +18,14 @@ constexpr const char* kBackPanel = "pnl_bg";
 constexpr const char* kCommand = "GetDailyBonus";
 constexpr const char* kBlinkOn = "2_title\\daily_05.png";
 constexpr const char* kBlinkOff = "2_title\\daily_06.png";
-constexpr int32_t kCurrencyKind = 5;
-constexpr int32_t kGoldId = 0;
-constexpr int32_t kCashId = 1;
 
 UIElement* Find(const UIElement* parent, const std::string& name) {
     return parent != nullptr ? SceneManager::FindChildByName(parent, name, true) : nullptr;
 }
 
-bool IsCurrencyAmount(const DailyEventData::DayReward& day) { return day.kind == kCurrencyKind && day.count >= 1; }
+bool IsCurrencyAmount(const DailyEventData::DayReward& day) {
+    return day.kind == OBJECT_KIND_CURRENCY && day.count >= 1;
+}
 
 void PutPicture(UIElement* widget, const char* name) {
     auto* image = dynamic_cast<UIPanelImage*>(widget);
@@ -54,8 +54,8 @@ std::string SceneDailyEventPopup::CurrencyText(const DailyEventData::DayReward& 
     using namespace daily_event_popup;
     if (!IsCurrencyAmount(day)) return {};
     const std::string count = std::to_string(day.count);
-    if (day.id == daily_event_popup::kCashId) return "r " + count;
-    if (day.id == daily_event_popup::kGoldId) return "g " + count;
+    if (day.id == CURRENCY_CASH) return "r " + count;
+    if (day.id == CURRENCY_GOLD) return "g " + count;
     return count;
 }
 

@@ -7,6 +7,7 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
@@ -153,8 +154,8 @@ void SceneLottoBoxGroupItems::FillBackPanel(UIElement* backPanel) {
     if (shopId != -1) {
         const ShopMasterRecord* row = FindMasterRow(&DataManager::shopItems, shopId);
         const int32_t currency = row != nullptr ? row->currency_type : -1;
-        ShowOrHideIfPresent(ChildNamed(confirm, "gold"), currency == 0);
-        ShowOrHideIfPresent(ChildNamed(confirm, "cash"), currency == 1);
+        ShowOrHideIfPresent(ChildNamed(confirm, "gold"), currency == CURRENCY_GOLD);
+        ShowOrHideIfPresent(ChildNamed(confirm, "cash"), currency == CURRENCY_CASH);
         const int64_t price = row != nullptr ? row->currency_amount : 0;
         ListShowText(amount, FormatTextLimited(kTextBytes, ListText(0), FormatNumberWithCommas(price, kNumberPlain)));
         ListShowText(ChildNamed(backPanel, "txt_message"),
@@ -335,7 +336,8 @@ void SceneLottoBoxGroupItems::FillDragon(UIPanel& unit, const TreasureBoxRewardG
         dragon_screens::ShowDragonLook(box, look.race, look.hatchling, parts, "stand_00");
     }
     const ShopMasterRecord* shopRow = FindMasterRow(&DataManager::shopItems, shopId);
-    shop_units::FillDragonBuffRow(unit, entry.mating_buffs, shopRow != nullptr && shopRow->currency_type == 1);
+    shop_units::FillDragonBuffRow(unit, entry.mating_buffs,
+                                  shopRow != nullptr && shopRow->currency_type == CURRENCY_CASH);
     HideHarvest(unit);
 }
 

@@ -7,6 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
@@ -101,8 +102,10 @@ void SceneShopCatalog::ToggleInfo(int32_t shopId) {
             if (price) price->SetText(billing != data->billingItems.end() ? billing->second.ios_price_name : "");
         } else if (price != nullptr) {
             price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(shopId), kNumberPlain));
-            ShowOrHideIfPresent(info->GetChild("price_icon_gold"), row->second.currency_type != 1);
-            ShowOrHideIfPresent(info->GetChild("price_icon_cash"), row->second.currency_type == 1);
+            ShowOrHideIfPresent(info->GetChild("price_icon_gold"),
+                                row->second.currency_type != CURRENCY_CASH);
+            ShowOrHideIfPresent(info->GetChild("price_icon_cash"),
+                                row->second.currency_type == CURRENCY_CASH);
         }
         const std::string id = std::to_string(shopId);
         UIElement* buy = info->GetChild("BuyButton_ShopCatalog");
@@ -136,7 +139,7 @@ void SceneShopCatalog::BuyTap(int32_t shopId) {
         return;
     }
     pendingShopId = shopId;
-    if (row->second.object_kind == 0) {
+    if (row->second.object_kind == ShopMasterRecord::kDragonOffer) {
         BuyDragonTap(shopId, row->second);
         return;
     }
@@ -165,10 +168,10 @@ void SceneShopCatalog::BuyDragonTap(int32_t shopId, const ShopMasterRecord& row)
     const int32_t currency = row.currency_type;
     if (currency < 0 || currency > 3) return;
     const int64_t price = GameStateManager::Get().GetShopItemPrice(shopId);
-    const int64_t held = currency == 0 ? town->gold
-                         : currency == 1 ? town->cash
-                         : currency == 2 ? town->GetCurrentEnergy()
-                                         : town->hearts;
+    const int64_t held = currency == CURRENCY_GOLD     ? town->gold
+                         : currency == CURRENCY_CASH   ? town->cash
+                         : currency == CURRENCY_ENERGY ? town->GetCurrentEnergy()
+                                                       : town->hearts;
     if (held == -1) return;
     if (held >= price) {
         OpenShopDragonNaming(shopId);

@@ -7,6 +7,7 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -74,7 +75,7 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
     if (held == -1) return;
     // A price of -1 means "no price known" (a gold slot past the price table): never affordable.
     if (price >= 0 && held >= price) {
-        if (row.object_kind != 6) {
+        if (row.object_kind != OBJECT_KIND_USABLE_ITEM) {
             BuyItem(shopId);
             return;
         }
@@ -107,7 +108,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
             return;
         }
         int32_t boxItem = -1;
-        if (row.object_kind == 6) {
+        if (row.object_kind == OBJECT_KIND_USABLE_ITEM) {
             const auto item = data->usableItems.find(row.object_id);
             std::string names;
             const bool energyPack = item != data->usableItems.end() && item->second.effect_type_string == "energy_pack";
@@ -136,7 +137,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
     }
     const auto object = data->fieldObjects.find(row.object_id);
     const bool known = object != data->fieldObjects.end();
-    if (row.object_kind == 1 && known && object->second.is_limit_building) {
+    if (row.object_kind == OBJECT_KIND_FIELD_OBJECT && known && object->second.is_limit_building) {
         const auto level = data->townLevels.find(town->level);
         const int32_t available = level != data->townLevels.end() ? level->second.available_fobject_cnt : 0;
         if (town->CountShopBuildings() >= available) {
@@ -149,7 +150,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
         return;
     }
     PendingPlacement order;
-    order.kind = 0;
+    order.kind = PendingPlacement::kBoughtBuilding;
     order.shopId = shopId;
     order.masterObjectId = row.object_id;
     order.extraValue = startTab;

@@ -9,6 +9,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -140,7 +141,7 @@ void FillPicture(UIPanel& unit, const ShopMasterRecord& row) {
         if (UIPanelImage* image = ImageOf(picture); image && texture) {
             CentreImage(image, texture, unit, row.offset_x, row.offset_y);
         }
-    } else if (row.object_kind == 6) {
+    } else if (row.object_kind == OBJECT_KIND_USABLE_ITEM) {
         FillUsableItemPicture(unit, row);
     } else {
         ShowOrHideIfPresent(picture, false);
@@ -164,7 +165,7 @@ void FillDragonPicture(UIPanel& unit, const ShopMasterRecord& row) {
         box->GetSprite().SetMotion("stand_00");
         MoveBy(box, 0, row.offset_y);
     }
-    shop_units::FillDragonBuffRow(unit, row.mating_buff, row.currency_type == 1);
+    shop_units::FillDragonBuffRow(unit, row.mating_buff, row.currency_type == CURRENCY_CASH);
 }
 
 void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
@@ -174,7 +175,8 @@ void FillHarvest(UIPanel& unit, const ShopMasterRecord& row) {
     UIElement* time = unit.GetChild("harvest_time");
     UIElement* amount = unit.GetChild("harvest_amount");
     const auto& harvests = GetDataManager()->harvests;
-    const auto harvest = row.object_kind != 6 ? harvests.find(row.object_id) : harvests.end();
+    const auto harvest =
+        row.object_kind != OBJECT_KIND_USABLE_ITEM ? harvests.find(row.object_id) : harvests.end();
     if (harvest == harvests.end() || (harvest->second.max_gold < 1 && harvest->second.max_cash < 1)) {
         for (UIElement* widget : {time, icon, ruby, amount}) ShowOrHideIfPresent(widget, false);
         return;
@@ -192,8 +194,8 @@ void ShowPrice(UIPanel& unit, const ShopMasterRecord& row) {
     UIElement* price = unit.GetChild("unit_price");
     if (price == nullptr) return;
     price->SetText(FormatNumberWithCommas(GameStateManager::Get().GetShopItemPrice(row.shop_id), kNumberPlain));
-    ShowOrHideIfPresent(unit.GetChild("price_icon_cash"), row.currency_type == 1);
-    ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), row.currency_type != 1);
+    ShowOrHideIfPresent(unit.GetChild("price_icon_cash"), row.currency_type == CURRENCY_CASH);
+    ShowOrHideIfPresent(unit.GetChild("price_icon_gold"), row.currency_type != CURRENCY_CASH);
 }
 
 // Price, store-product amount and the lock overlay; returns the overlay when the row is locked.
@@ -283,7 +285,7 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
         ShowOrHideIfPresent(unit->GetChild("cash_given"), false);
         ShowOrHideIfPresent(unit->GetChild("gold_given"), false);
     }
-    if (row.object_kind == 0) {
+    if (row.object_kind == ShopMasterRecord::kDragonOffer) {
         FillDragonPicture(*unit, row);
     } else {
         FillPicture(*unit, row);
@@ -303,7 +305,7 @@ std::unique_ptr<UIElement> SceneShopCatalog::MakeUnit(int32_t tab, const ShopMas
         if (UIElement* info = unit->GetChild("InfoButton_ShopCatalog")) {
             info->SetTag("InfoButton_ShopCatalog");
             info->SetName("InfoButton_ShopCatalog_" + id);
-            ShowOrHideIfPresent(info, row.object_kind != 0);
+            ShowOrHideIfPresent(info, row.object_kind != ShopMasterRecord::kDragonOffer);
         }
     }
     FillBadge(*unit, row);

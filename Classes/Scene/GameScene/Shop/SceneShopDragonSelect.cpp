@@ -3,6 +3,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
@@ -113,8 +114,8 @@ void SceneShopDragonSelect::BuildUI() {
                 SelectShowText(ChildNamed(button, "item_name"), row->script);
                 SelectShowText(ChildNamed(button, "price"), price);
             }
-            ShowOrHideIfPresent(ChildNamed(buy, "icon_cash"), row->currency_type == 1);
-            ShowOrHideIfPresent(ChildNamed(buy, "icon_gold"), row->currency_type == 0);
+            ShowOrHideIfPresent(ChildNamed(buy, "icon_cash"), row->currency_type == CURRENCY_CASH);
+            ShowOrHideIfPresent(ChildNamed(buy, "icon_gold"), row->currency_type == CURRENCY_GOLD);
         }
         ShowOrHideIfPresent(use, false);
     } else {

@@ -9,6 +9,7 @@
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
@@ -19,7 +20,6 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -30,13 +30,13 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 
 namespace {
-constexpr int32_t kCash = 1;
 // The completion message's buffer held 128 bytes with its terminator.
 constexpr size_t kMessageLimit = 127;
 constexpr int32_t kGoldSlotTab = 5;
@@ -76,7 +76,7 @@ std::string ItemName(int32_t shopId) {
 }
 
 void ReportCashPurchase(int32_t currency, int32_t amount, const std::string& name) {
-    if (currency == kCash && amount >= 1) TrackVirtualPurchase(name, 1, amount);
+    if (currency == CURRENCY_CASH && amount >= 1) TrackVirtualPurchase(name, 1, amount);
 }
 
 void RefreshShownField() {
@@ -243,7 +243,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, lairNo);
-    if (currency == kCash) {
+    if (currency == CURRENCY_CASH) {
         const std::string name = ItemName(data->GetInt("SHOP_ID"));
         std::printf("买了一只：%s", name.c_str());
         ReportCashPurchase(currency, amount, name);

@@ -4,6 +4,7 @@
 #include "App/Log.h"
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
@@ -38,7 +39,7 @@ void LoadDailyBonus(const PropertyTree& event) {
     data.eventType = event.GetInt("EVENT_TYPE");
     data.eventId = event.GetInt("EVENT_ID");
     data.endDate = event.GetInt("END_DATE");
-    for (int32_t day = 0; day < kCalendarDays; ++day) calendar.AddDayReward(99, -1, -1);
+    for (int32_t day = 0; day < kCalendarDays; ++day) calendar.AddDayReward(OBJECT_KIND_NOT_TAKEN, -1, -1);
     for (int32_t i = 0, size = details->GetArraySize("DAYS"); i < size; ++i) {
         const PropertyTree* day = details->GetObject("DAYS", i);
         const PropertyTree* reward = day ? day->GetObject("REWARD") : nullptr;

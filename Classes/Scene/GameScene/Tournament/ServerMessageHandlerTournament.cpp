@@ -1,6 +1,7 @@
 #include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
 
 #include "App/PropertyTree.h"
+#include "Data/OBJECT_KIND.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
@@ -9,7 +10,6 @@
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/GameStateManager.h"
-#include "State/OBJECT_KIND.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 

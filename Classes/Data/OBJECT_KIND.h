@@ -1,5 +1,7 @@
 #pragma once
-// Reward kind codes shared by rewards, event rewards, shop rows and item lists.
+// Reward kind and currency codes shared by master data, replies, rewards, shop rows and item lists.
+// They are wire and master-data values: never renumber them. Plain enums over int32_t, because the
+// records and replies hold them as int32_t and compare with them directly.
 #include <cstdint>
 
 enum OBJECT_KIND : int32_t {
@@ -22,3 +24,8 @@ enum CURRENCY_TYPE : int32_t {
     CURRENCY_ENERGY = 2,
     CURRENCY_HEART = 3,
 };
+
+// A harvest, a help and a harvest's caps pay the four currencies by their CURRENCY_TYPE and town XP
+// after them.
+constexpr int32_t HARVEST_TOWN_XP = 4;
+constexpr int32_t HARVEST_SLOT_COUNT = 5;

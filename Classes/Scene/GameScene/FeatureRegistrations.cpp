@@ -1,0 +1,45 @@
+#include "Scene/GameScene/FeatureRegistrations.h"
+
+#include <utility>
+
+#include "Network/NetworkServices.h"
+#include "Scene/GameScene/Adventure/AdventureRegistration.h"
+#include "Scene/GameScene/Battle/BattleRegistration.h"
+#include "Scene/GameScene/Breeding/BreedingRegistration.h"
+#include "Scene/GameScene/Dragons/DragonsRegistration.h"
+#include "Scene/GameScene/Field/FieldRegistration.h"
+#include "Scene/GameScene/Friends/FriendsRegistration.h"
+#include "Scene/GameScene/Gifts/GiftsRegistration.h"
+#include "Scene/GameScene/Inventory/InventoryRegistration.h"
+#include "Scene/GameScene/Museum/MuseumRegistration.h"
+#include "Scene/GameScene/Option/OptionRegistration.h"
+#include "Scene/GameScene/Platform/PlatformRegistration.h"
+#include "Scene/GameScene/Quest/QuestRegistration.h"
+#include "Scene/GameScene/Shop/ShopRegistration.h"
+#include "Scene/GameScene/Startup/StartupRegistration.h"
+#include "Scene/GameScene/Tournament/TournamentRegistration.h"
+#include "State/AccountReset.h"
+
+namespace {
+constexpr FeatureRegistration kFeatureFolders[] = {
+    {"Platform", RegisterPlatformFeature},   {"Startup", RegisterStartupFeature},
+    {"Field", RegisterFieldFeature},         {"Shop", RegisterShopFeature},
+    {"Quest", RegisterQuestFeature},         {"Gifts", RegisterGiftsFeature},
+    {"Friends", RegisterFriendsFeature},     {"Inventory", RegisterInventoryFeature},
+    {"Dragons", RegisterDragonsFeature},     {"Battle", RegisterBattleFeature},
+    {"Museum", RegisterMuseumFeature},       {"Tournament", RegisterTournamentFeature},
+    {"Adventure", RegisterAdventureFeature}, {"Breeding", RegisterBreedingFeature},
+    {"Option", RegisterOptionFeature},
+};
+}  // namespace
+
+std::span<const FeatureRegistration> FeatureRegistrationList() { return kFeatureFolders; }
+
+void RegisterFeatures(FeatureParts parts) {
+    // A second start-up in the process (tests) keeps the account hooks of the first.
+    static bool hooksRegistered = false;
+    if (parts.accountHooks) parts.accountHooks = !std::exchange(hooksRegistered, true);
+    for (const FeatureRegistration& feature : FeatureRegistrationList()) feature.registerFeature(parts);
+    // A question the old account was asked would send a request of a session that has ended.
+    if (parts.accountHooks) AddAccountStateForgetter(Net::DropQuestions);
+}

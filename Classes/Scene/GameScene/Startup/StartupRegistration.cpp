@@ -1,0 +1,10 @@
+#include "Scene/GameScene/Startup/StartupRegistration.h"
+
+#include "Scene/GameScene/Startup/StartupScenes.h"
+#include "Scene/GameScene/Startup/TitleAccountHooks.h"
+
+void RegisterStartupFeature(FeatureParts parts) {
+    if (parts.accountHooks) RegisterTitleAccountHooks();
+    if (!parts.screens) return;
+    RegisterStartupScenes();
+}

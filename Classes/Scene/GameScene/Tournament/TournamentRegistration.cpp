@@ -1,0 +1,12 @@
+#include "Scene/GameScene/Tournament/TournamentRegistration.h"
+
+#include "Scene/GameScene/Tournament/SceneTournamentList.h"
+#include "Scene/GameScene/Tournament/SceneTournamentReward.h"
+#include "Scene/GameScene/Tournament/ServerMessageHandlerTournament.h"
+
+void RegisterTournamentFeature(FeatureParts parts) {
+    if (!parts.screens) return;
+    SceneTournamentList::Register();
+    SceneTournamentReward::Register();
+    RegisterTournamentReplyHandlers();
+}

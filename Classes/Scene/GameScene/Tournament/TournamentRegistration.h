@@ -1,0 +1,5 @@
+#pragma once
+// The tournament's screens and replies.
+#include "Scene/GameScene/FeatureParts.h"
+
+void RegisterTournamentFeature(FeatureParts parts);
