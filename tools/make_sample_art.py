@@ -227,6 +227,12 @@ FONTS = [
 ]
 
 
+# The price fonts of the widgets that show a cost as minus the price: their "-" is the cost mark,
+# drawn as the icon of the currency paid, so "-30" reads as a price of 30, never as a negative one.
+PRICE_FONTS = [("NEWFONT_PRICE_RUBY_36", "ruby"), ("NEWFONT_PRICE_HEART_36", "heart")]
+PRICE_DIGIT_COLOUR = (255, 236, 170, 255)
+
+
 # The one-character markers the game's texts put before a number, each drawn as its icon in every
 # graphic font: "^" and "g" gold, "%", "r" and "c" rubies, "e" (and "!" outside the orange font,
 # where "!" is the gold of the flying counts) energy, "m" hearts, "t" town experience. One picture
@@ -345,6 +351,18 @@ def build_ui_sheet(out):
         place(picture, name)
     for picture, name in finished_marks():
         place(picture, name)
+    # The price fonts, last of all: their digits are shared, each font's "-" is its currency.
+    price_digits = {}
+    for name, currency in PRICE_FONTS:
+        glyphs = []
+        for index, ch in enumerate("0123456789,"):
+            image = "2_font\\price36_%02d.png" % index
+            if image not in price_digits:
+                price_digits[image] = font_glyph(ch, 24, 36, PRICE_DIGIT_COLOUR)
+                place(price_digits[image], image)
+            glyphs.append('    <glyph CHAR="%s" IMAGE="%s"/>' % (ch, image))
+        glyphs.append('    <glyph CHAR="-" IMAGE="%s"/>' % marker_image_name(currency, 24, 36))
+        fonts_xml.append('  <font NAME="%s" SPACING="-1">\n%s\n  </font>' % (name, "\n".join(glyphs)))
 
     write(out, "ui_sheet.png", sheet.png())
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<atlases>", '  <textures FILE="ui_sheet.png">']
@@ -1227,25 +1245,81 @@ def build_patch_screen_images(out):
 
 
 def story_picture(step, frame):
-    """One 440 x 300 picture of the opening story: a sky, hills and a dragon egg that hatches."""
-    skies = [(250, 200, 150), (160, 200, 240), (90, 90, 150), (240, 170, 120), (150, 210, 250)]
+    """One 440 x 300 picture of the opening story, framed: a sky with clouds over two rows of hills, a
+    nest on the near hill, and the dragon egg in it that rocks, cracks (step 3 on) and hatches."""
+    skies = [(250, 200, 150), (160, 200, 240), (60, 70, 130), (240, 170, 120), (150, 210, 250)]
     c = gradient(440, 300, skies[step - 1], (250, 240, 220))
+    night = step == 3
+    if night:
+        c.paint(ellipse(350, 60, 22, 22), (250, 245, 210, 255))
+        c.paint(ellipse(340, 54, 20, 20), skies[2] + (255,))
+        for sx, sy in ((60, 40), (130, 80), (210, 30), (290, 90), (400, 120), (30, 130)):
+            c.paint(ellipse(sx, sy, 1.6, 1.6), (255, 255, 230, 255))
+    else:
+        c.paint(ellipse(360, 64, 30, 30), (255, 244, 190, 200))
+        c.paint(ellipse(360, 64, 22, 22), (255, 250, 220, 255))
+        for cx, cy, seed in ((90, 60, 1), (250, 40, 2)):
+            cloud = cloud_picture(120, 44, seed + step)
+            overlay(c, cloud, cx - 60, cy - 22)
+    far, near = ((70, 90, 120), (50, 90, 60)) if night else ((120, 170, 110), (90, 150, 80))
     for x in range(440):
-        hill = int(220 + 25 * math.sin(x / 50.0 + step))
-        c.rect(x, hill, 1, 300 - hill, (90, 150, 80, 255))
-    c.ring(220, 150, 140, 4, (120, 80, 40, 255))
-    cx, cy = 220, 190 - 4 * (frame % 2)
-    if step < 4 or frame == 0:  # the egg, rocking
-        for yy in range(-45, 46):
-            half = int(32 * math.sqrt(max(0.0, 1 - (yy / 45.0) ** 2)))
-            c.rect(cx - half + (frame % 2) * 2, cy + yy, 2 * half, 1, (240, 235, 210, 255))
-        for i in range(step):
-            c.disc(cx - 15 + 10 * i, cy - 10 + 8 * (i % 2), 5, (120, 180, 120, 255))
-    else:  # the hatchling
-        c.disc(cx, cy, 30, (120, 190, 120, 255))
-        c.disc(cx + 25, cy - 30, 16, (120, 190, 120, 255))
-        c.disc(cx + 30, cy - 34, 4, (20, 20, 20, 255))
-        c.rect(cx - 60, cy - 20, 40, 8, (100, 170, 100, 255))
+        far_top = int(170 + 18 * math.sin(x / 70.0 + step))
+        c.rect(x, far_top, 1, 300 - far_top, far + (255,))
+        near_top = int(222 + 16 * math.sin(x / 55.0 + 2 * step))
+        c.rect(x, near_top, 1, 300 - near_top, near + (255,))
+    cx, cy = 220, 222
+    # the nest: a woven bowl of twigs
+    c.paint(ellipse(cx, cy + 8, 74, 22), (110, 70, 35, 255))
+    c.paint(ellipse(cx, cy + 2, 62, 14), (70, 42, 20, 255))
+    for i in range(9):
+        a = i * 0.7
+        c.paint(capsule(cx - 70 + i * 16, cy + 10 + 4 * math.sin(a), cx - 56 + i * 16, cy + 18 - 4 * math.cos(a), 2.2),
+                (150, 100, 50, 255))
+    hatched = step == 5 or (step == 4 and frame != 0)
+    if not hatched:
+        tilt = (-0.12, 0.12)[frame % 2] if step in (1, 2, 4) else 0.0
+        shell = ellipse(cx, cy - 30, 34, 44, tilt)
+        c.paint(grown(shell, 2.5), (110, 70, 35, 255))
+        c.paint(shell, vertical((252, 248, 230, 255), (220, 210, 175, 255), cy - 74, cy + 14))
+        for sx, sy, r in ((-14, -48, 7), (10, -30, 9), (-8, -6, 6), (16, -58, 5)):
+            c.paint(intersect(ellipse(cx + sx, cy + sy, r, r * 0.8), shell), (100, 175, 120, 255))
+        c.paint(ellipse(cx - 12, cy - 56, 6, 11), (255, 255, 250, 170))
+        if step >= 3:  # a crack across the shell
+            crack = [(cx - 26, cy - 36), (cx - 14, cy - 28), (cx - 6, cy - 40), (cx + 6, cy - 26), (cx + 16, cy - 38),
+                     (cx + 27, cy - 30)]
+            for (x0, y0), (x1, y1) in zip(crack, crack[1:]):
+                c.paint(capsule(x0, y0, x1, y1, 1.6), (80, 50, 25, 255))
+    else:
+        body_colour = (120, 190, 140, 255)
+        for sx in (-30, 30):  # the broken halves of the shell
+            c.paint(polygon([(cx + sx - 16, cy - 2), (cx + sx + 16, cy - 2), (cx + sx + 12, cy - 20), (cx + sx + 4, cy - 12),
+                             (cx + sx - 4, cy - 22), (cx + sx - 12, cy - 12)]), (245, 240, 220, 255))
+        body = ellipse(cx, cy - 22, 30, 22)
+        outlined(c, body, body_colour, 1.6, vertical(shade(body_colour, 1.2), body_colour, cy - 44, cy))
+        c.paint(ellipse(cx, cy - 14, 17, 10), (236, 230, 190, 255))
+        c.paint(polygon([(cx - 26, cy - 30), (cx - 50, cy - 48), (cx - 44, cy - 22)]), shade(body_colour, 0.8))
+        head = ellipse(cx + 18, cy - 58, 22, 19)
+        outlined(c, head, shade(body_colour, 1.1), 1.6)
+        for hx in (-8, 10):
+            c.paint(polygon([(cx + 18 + hx - 4, cy - 72), (cx + 18 + hx, cy - 90), (cx + 18 + hx + 5, cy - 73)]),
+                    (250, 230, 180, 255))
+        blink = step == 4 and frame == 1
+        for ex in (8, 28):
+            if blink:
+                c.paint(capsule(cx + ex - 4, cy - 60, cx + ex + 4, cy - 60, 1.4), (30, 30, 30, 255))
+            else:
+                c.paint(ellipse(cx + ex, cy - 60, 4, 5), (30, 30, 30, 255))
+                c.paint(ellipse(cx + ex + 1.5, cy - 62, 1.5, 1.5), (255, 255, 255, 255))
+        c.paint(capsule(cx + 12, cy - 48, cx + 24, cy - 48, 1.3), (70, 110, 80, 255))
+    # the picture's frame
+    frame_shape = minus(rounded_box(0, 0, 440, 300, 14), rounded_box(6, 6, 434, 294, 10))
+    c.paint(frame_shape, (120, 80, 40, 255))
+    c.paint(minus(rounded_box(2, 2, 438, 298, 13), rounded_box(4, 4, 436, 296, 11)), (240, 200, 120, 255))
+    outer = rounded_box(0, 0, 440, 300, 14)[0]
+    for y in list(range(14)) + list(range(286, 300)):
+        for x in list(range(14)) + list(range(426, 440)):
+            if not outer(x + 0.5, y + 0.5):
+                c.pixels[y * 440 + x] = [0, 0, 0, 0]
     return c
 
 
@@ -2606,8 +2680,8 @@ def build_breath_parts(out):
 # and breaths drawn above. A part's costume 0 is "none": an empty picture, so that a dragon without
 # that part still finds its file. Parts 10 to 13 have no look in the sample.
 PART_COSTUMES = {
-    "dragon": {0: [2, 50], 1: [1, 39], 2: [1, 2, 3, 16], 3: [1, 2, 4, 7], 6: [1, 2, 5, 18], 7: [1, 2, 6],
-               8: [1, 2, 7], 9: [8]},
+    "dragon": {0: [2, 50, 9], 1: [1, 39, 9], 2: [1, 2, 3, 16, 9], 3: [1, 2, 4, 7, 9], 6: [1, 2, 5, 18, 9],
+               7: [1, 2, 6, 9], 8: [1, 2, 7, 9], 9: [8, 9]},
     "hatchling": {0: [1, 2], 1: [1, 2], 2: [1, 3, 16], 3: [1, 3, 7], 4: [1], 5: [1, 3], 6: [1, 3, 18],
                   7: [1, 3], 8: [1, 3], 10: [1], 11: [1]},
 }
@@ -3009,6 +3083,53 @@ def small_island_picture(w):
     return c
 
 
+# The adventure map's islands: their centres on the 960 x 640 chart, where the template puts each
+# map's button just below its island.
+ADVENTURE_MAP_ISLANDS = [(190, 150), (430, 110), (670, 170), (300, 370), (580, 390)]
+
+
+def adventure_map_picture():
+    """The adventure map's backdrop, 960 x 640: a sea chart with five islands joined by a dotted
+    route, shallows round each island and a compass rose."""
+    w, h = 960, 640
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            wave = 0.5 + 0.5 * math.sin(x / 23.0 + math.sin(y / 31.0) * 2.0 + y / 17.0)
+            shallow = max(0.0, 1.0 - min(math.hypot((x - ix) / 1.6, y - iy - 20) for ix, iy in ADVENTURE_MAP_ISLANDS)
+                          / 110.0)
+            r = 40 + 30 * shallow + 8 * wave
+            g = 105 + 60 * shallow + 10 * wave
+            b = 175 + 35 * shallow + 8 * wave
+            c.pixels[y * w + x] = [int(r), int(g), int(b), 255]
+    route = ADVENTURE_MAP_ISLANDS
+    for (x0, y0), (x1, y1) in zip(route, route[1:]):
+        steps = int(math.hypot(x1 - x0, y1 - y0) / 18)
+        for i in range(2, steps - 1):
+            t = i / float(steps)
+            c.paint(ellipse(x0 + (x1 - x0) * t, y0 + 20 + (y1 - y0) * t, 3.5, 3.5), (250, 240, 200, 230))
+    for n, (ix, iy) in enumerate(route):
+        island = small_island_picture(150)
+        overlay(c, island, ix - 75, iy - 30)
+        flag_x, flag_y = ix + 30, iy - 22
+        c.paint(capsule(flag_x, flag_y, flag_x, flag_y - 34, 1.5), (90, 60, 30, 255))
+        c.paint(polygon([(flag_x, flag_y - 34), (flag_x + 22, flag_y - 28), (flag_x, flag_y - 21)]),
+                (230, 70, 60, 255) if n % 2 == 0 else (250, 200, 60, 255))
+        centred(c, text_picture(str(n + 1), 22, (255, 255, 255, 255), (60, 40, 20, 255)), ix - 20, iy - 6)
+    # the compass rose, bottom left
+    cx, cy = 90, 560
+    c.paint(ellipse(cx, cy, 44, 44), (240, 230, 200, 160))
+    for a in range(8):
+        ang = a * math.pi / 4
+        long = 40 if a % 2 == 0 else 24
+        tip = (cx + math.sin(ang) * long, cy - math.cos(ang) * long)
+        left = (cx + math.sin(ang - 0.5) * 9, cy - math.cos(ang - 0.5) * 9)
+        right = (cx + math.sin(ang + 0.5) * 9, cy - math.cos(ang + 0.5) * 9)
+        c.paint(polygon([tip, left, (cx, cy), right]), (200, 60, 50, 255) if a == 0 else (90, 70, 50, 255))
+    centred(c, text_picture("北", 16, (60, 40, 20, 255)), cx, cy - 52)
+    return c
+
+
 def adventure_box_motions():
     """The adventure's chests on their small islands (layer 0 of the treasure-box set): a chest drops
     onto its island, bounces, shakes, then opens with a glow ("box_down_open") or a purple cloud
@@ -3089,6 +3210,7 @@ def build_adventure_sprites(out):
     """The adventure island scene's sprites: the treasure-box set's icon parts (layer 2, numbered as
     the board's icons), the big island the dragon stands on ("adventure_island"), the minimap cursor
     ("adventure_cursor") and the value labels' timing spark ("adventure_value_timing")."""
+    write(out, "adventure_map.png", adventure_map_picture().png())
     for part, picture in adventure_icon_pictures().items():
         base = "effect_treasurebox_02_%03d" % part
         write(out, base + ".png", picture.png())

@@ -233,7 +233,7 @@ TEST_F(DragonNaming, ShopDragonModeHandsTheRowsDragonToTheFieldAndReturnsToIt) {
     EXPECT_EQ(Field().pending.kind, 2);
     EXPECT_EQ(Field().pending.shopId, 2002);
     EXPECT_EQ(Field().pending.name, "Blue");
-    EXPECT_EQ(Field().pending.costumeParts[0], 1);
+    EXPECT_EQ(Field().pending.costumeParts[0], 2) << "the row's blue body";
     EXPECT_FALSE(Input().IsKeyboardShown());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "App/AppConfig.h"
 #include "App/ResourceFolders.h"
@@ -36,7 +37,7 @@ protected:
 
 TEST_F(FontTest, GameFontsAreBuiltFromTheSampleSheet) {
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
-    EXPECT_EQ(LoadGameFonts(), 5);
+    EXPECT_EQ(LoadGameFonts(), 7);
     for (const char* name : {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36"}) {
         const GraphicFont* font = GraphicFont::Find(name);
         ASSERT_NE(font, nullptr) << name;
@@ -71,7 +72,7 @@ TEST_F(FontTest, WidthCountsGlyphsSpacingAndSkipsUnknownCharacters) {
 // The texts put a one-character marker before an amount ("^+10000", "%150", "g 500", "! 1"); every
 // sample font draws each marker as its icon, the same icon in every font of one size.
 TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
-    ASSERT_EQ(LoadGameFonts(), 5);
+    ASSERT_EQ(LoadGameFonts(), 7);
     const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
     for (const char* name :
          {"NEWFONT_ORANGE_36", "NEWFONT_PURPLE_36", "NEWFONT_BLUE_36", "NEWFONT_RED_36", "NEWFONT_DAILY_25"}) {
@@ -86,6 +87,24 @@ TEST_F(FontTest, EverySampleFontDrawsTheMarkersAsIcons) {
         EXPECT_EQ(font->GetGlyph('^')->GetRect().left, font->GetGlyph('g')->GetRect().left) << name << ": gold";
         EXPECT_EQ(font->GetGlyph('%')->GetRect().left, font->GetGlyph('r')->GetRect().left) << name << ": rubies";
         EXPECT_EQ(font->GetGlyph('%')->GetRect().left, orange->GetGlyph('%')->GetRect().left) << name;
+    }
+}
+
+// The widgets that show a cost as minus the price draw the minus as the currency paid, the same
+// picture as that currency's marker, so "-30" reads as a price of 30 and never as a negative one.
+TEST_F(FontTest, ThePriceFontsDrawTheirMinusAsTheCurrencyPaid) {
+    ASSERT_EQ(LoadGameFonts(), 7);
+    const GraphicFont* orange = GraphicFont::Find("NEWFONT_ORANGE_36");
+    ASSERT_NE(orange, nullptr);
+    for (const auto& [name, currency] : {std::pair{"NEWFONT_PRICE_RUBY_36", '%'}, std::pair{"NEWFONT_PRICE_HEART_36", 'm'}}) {
+        const GraphicFont* font = GraphicFont::Find(name);
+        ASSERT_NE(font, nullptr) << name;
+        const RC_TEXTURE* minus = font->GetGlyph('-');
+        ASSERT_NE(minus, nullptr) << name;
+        EXPECT_EQ(minus->GetRect().left, orange->GetGlyph(currency)->GetRect().left) << name;
+        EXPECT_EQ(minus->GetRect().top, orange->GetGlyph(currency)->GetRect().top) << name;
+        EXPECT_NE(minus->GetRect().left, orange->GetGlyph('-')->GetRect().left) << name << ": not a minus sign";
+        for (const char digit : std::string("0123456789,")) EXPECT_NE(font->GetGlyph(digit), nullptr) << name << digit;
     }
 }
 

@@ -235,7 +235,7 @@ protected:
         LocalizedTextTable::Get().Reload();
         UITemplateStore::Get().Load();
         AnimationLibrary::Get().Load();
-        ASSERT_EQ(PreloadStartupImages(), 7);
+        ASSERT_EQ(PreloadStartupImages(), 8);
         RegisterRecordingScene("Field");
         SceneManager::Get().Init();
         Recording("Field")->build = [](RecordingScene& scene) {

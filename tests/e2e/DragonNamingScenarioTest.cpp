@@ -76,10 +76,10 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_NE(backdrop, nullptr) << "the shop lies dimmed under the screen";
     EXPECT_GE(backdrop->GetSize().width, 960);
     EXPECT_GT(backdrop->GetColor().a, 0);
-    EXPECT_EQ(TextInputBridge::Get().Text(TextField::DragonNewName), "蓝龙蛋") << "the row's name, prefilled";
+    EXPECT_EQ(TextInputBridge::Get().Text(TextField::DragonNewName), "小蓝龙") << "the row's name, prefilled";
     ASSERT_TRUE(game.TypeText("Pip"));
     ASSERT_TRUE(game.StepFrames(2));
-    EXPECT_EQ(game.FindWidget("txt_input_DragonNewName")->GetText(), "蓝龙蛋Pip");
+    EXPECT_EQ(game.FindWidget("txt_input_DragonNewName")->GetText(), "小蓝龙Pip");
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.ShopDragonNaming").empty());
 
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
@@ -88,7 +88,7 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
     EXPECT_EQ(field.pending.kind, 2);
     EXPECT_EQ(field.pending.shopId, 2002);
-    EXPECT_EQ(field.pending.name, "蓝龙蛋Pip");
+    EXPECT_EQ(field.pending.name, "小蓝龙Pip");
     EXPECT_EQ(CountRequests(game, "shop/buynplace_dragon"), 0) << "sent once the dragon is set down";
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.ShopDragonPlacing").empty());
@@ -99,7 +99,7 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     int32_t bought = -1;
     ASSERT_TRUE(game.WaitUntil([&] { return (bought = NewNumber(held, DragonNumbers())) > 0; }))
         << ::testing::PrintToString(Actions(game.Server()->Log()));
-    EXPECT_EQ(MyTownInGame().GetDragonData(bought)->name, "蓝龙蛋Pip");
+    EXPECT_EQ(MyTownInGame().GetDragonData(bought)->name, "小蓝龙Pip");
     ASSERT_TRUE(game.StepFrames(10));
     EXPECT_EQ(CountRequests(game, "shop/buynplace_dragon"), 1);
     const std::vector<ServerLogEntry> log = game.Server()->Log();
@@ -108,7 +108,7 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     PropertyTree body;
     ASSERT_TRUE(body.Parse(placed->Field("j")));
     EXPECT_EQ(body.GetInt("s"), 2002);
-    EXPECT_EQ(body.GetString("n"), "蓝龙蛋Pip");
+    EXPECT_EQ(body.GetString("n"), "小蓝龙Pip");
     EXPECT_EQ(MyTownInGame().gold, gold - 3000);
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.ShopDragonStands").empty());
 }

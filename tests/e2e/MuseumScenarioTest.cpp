@@ -30,6 +30,7 @@ namespace museum_scenario {
 constexpr int32_t kEntry = 101;        // the sample chapter's first entry
 constexpr int32_t kRedDragonRow = 2001;  // the shop's red dragon, which completes it
 constexpr int32_t kEntryGold = 500;      // the entry's reward
+constexpr int32_t kEntryXp = 20;         // and its town experience
 constexpr int32_t kChapterGold = 1000;   // the chapter's reward for one entry completed
 
 std::vector<const ServerLogEntry*> Requests(const std::vector<ServerLogEntry>& log, const std::string& action) {
@@ -90,8 +91,9 @@ TEST(MuseumScenario, TheMuseumOpensAnEntrysDetailAndPaysAReadyEntryOnce) {
     ASSERT_EQ(asked.size(), 1u) << "two taps, one request";
     EXPECT_EQ(asked[0]->Field("j"), R"({"m":101})");
     EXPECT_EQ(town.gold, gold + kEntryGold) << "the entry's gold, in the reply's status array";
-    ASSERT_EQ(SceneMuseumReward::Get().Rewards().size(), 1u);
+    ASSERT_EQ(SceneMuseumReward::Get().Rewards().size(), 2u) << "the entry's gold and town experience";
     EXPECT_EQ(SceneMuseumReward::Get().Rewards()[0]->count, kEntryGold);
+    EXPECT_EQ(SceneMuseumReward::Get().Rewards()[1]->count, kEntryXp);
     ASSERT_TRUE(game.Tap("btn_ok"));
     ASSERT_TRUE(game.WaitForScene(SceneMuseum::kName, 60));
     EXPECT_NE(game.FindWidget("btn_complete_0"), nullptr) << "the progress of the reply: completed";

@@ -547,7 +547,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
 
         const std::unique_ptr<PropertyTree> entry = session.Send("museum", "reward_museum", R"({"m":101})");
         ASSERT_EQ(entry->GetInt("S"), 0);
-        EXPECT_EQ(MuseumRewardsOf(*entry), "5/0/500 ") << "the entry's gold";
+        EXPECT_EQ(MuseumRewardsOf(*entry), "5/0/500 11/0/20 ") << "the entry's gold and town experience";
         EXPECT_EQ(MuseumOf(*entry), "101 | 9:1,");
         EXPECT_EQ(SlotOf(*entry->GetObject("D"), kGoldSlotNo), SlotOf(*before, kGoldSlotNo) + 500);
         EXPECT_EQ(session.Send("museum", "reward_museum", R"({"m":101})")->GetInt("S"), -2) << "rewarded once";

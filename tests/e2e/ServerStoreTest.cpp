@@ -76,7 +76,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
         dragonNo = info->GetInt("NO");
         EXPECT_EQ(info->GetString("NAME"), "绿龙");
         EXPECT_EQ(info->GetInt("RACE"), 1) << "the green row's race, not the sample's";
-        EXPECT_EQ(info->GetInt("COSTUME01"), 2) << "its parts";
+        EXPECT_EQ(info->GetInt("COSTUME01"), 9) << "its green parts";
         EXPECT_EQ(dragon->GetObject("D")->GetInt("CURRENCY_AMOUNT"), 1500);
         EXPECT_EQ(dragon->GetObject("D")->GetObject("FOBJECT_INFO")->GetInt("DRAGON_NO"), dragonNo);
 

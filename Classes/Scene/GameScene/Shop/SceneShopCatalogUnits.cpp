@@ -155,7 +155,9 @@ void FillDragonPicture(UIPanel& unit, const ShopMasterRecord& row) {
     ShowOrHideIfPresent(unit.GetChild("unit_image"), false);
     if (UISpriteBox* box = SpriteOf(unit.GetChild("unit_dragon"))) {
         if (row.dragon.hatchling) {
-            box->spriteScale = 1.2f;
+            // 1.2 times the card's own drawing scale, so a hatchling stays larger than at scale 1
+            // when the template enlarges the card's dragons.
+            box->spriteScale *= 1.2f;
             MoveBy(box, 10, 0);
         }
         const std::string set = GetDragonSpriteSet(row.dragon.race, row.dragon.hatchling);
