@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AccountLedger.h"
+#include "AnsweredRequests.h"
 #include "BillingDesk.h"
 #include "DailyCounters.h"
 #include "FaultPlan.h"
@@ -30,6 +31,12 @@ struct ServerSettings {
     std::string root;  // the data folder: replies/, static/, accounts.json
     // How long a login key may go unused before it expires.
     int64_t sessionIdleSeconds = 24 * 60 * 60;
+    // How far a signed request's time "t" may lie from the server's clock, either way. A request
+    // outside it is refused; inside it an exact replay gets the reply kept for it, which is pruned
+    // only once its time has left the window.
+    int64_t requestWindowSeconds = 24 * 60 * 60;
+    // How long an action waits for a store another process holds before it is refused.
+    int storeBusyTimeoutMs = GameStore::kBusyTimeoutMs;
 };
 
 class GameServer {
@@ -69,6 +76,11 @@ private:
     // Marks the request's session as used now.
     void TouchSession(const Fields& fields);
     bool SignatureMatches(const Fields& fields) const;
+    // What identifies a request of a session exactly, for answering its replay; nothing for a
+    // login or a request without a login key (signed as nobody, at time 0), which are never kept.
+    static std::optional<RequestTarget> TargetOf(const Fields& fields, int account,
+                                                 const std::string& action);
+    bool WithinWindow(int64_t signedAt) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
     // The reply to one action of the account, inside its transaction.
     std::string ActionReply(int account, const std::string& category, const std::string& action,
@@ -101,6 +113,7 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    AnsweredRequests answered_;
     struct Session {
         int account = 0;
         int64_t lastUsed = 0;  // seconds

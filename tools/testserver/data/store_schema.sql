@@ -315,3 +315,18 @@ DROP TABLE identity;
 ALTER TABLE member_login RENAME TO identity;
 CREATE INDEX identity_by_member ON identity (member_no);
 PRAGMA application_id = 1146384247;
+
+-- version 7
+-- The reply each kept action that changed the store got, under its signed request target (the
+-- account that signed it, the signature and the request's time), so that an exact replay of it (a
+-- retry after a lost reply) is answered as then and acts on nothing. Rows whose request time lies
+-- before the window in which the server accepts one are pruned: such a request is refused anyway.
+CREATE TABLE answered_request (
+    account_no INTEGER NOT NULL,
+    signature TEXT NOT NULL,
+    signed_at INTEGER NOT NULL,
+    action TEXT NOT NULL,
+    reply TEXT NOT NULL,
+    PRIMARY KEY (account_no, signature, signed_at)
+);
+CREATE INDEX answered_request_by_time ON answered_request (signed_at);
