@@ -1,8 +1,8 @@
 // A request the local server has acted on, sent again exactly (a client's retry after its reply was
 // lost), gets the reply it got then and acts on nothing; an action that was refused or rolled back
-// leaves no reply behind and acts when sent again; a request whose time lies outside the server's
-// window is refused, and the replies kept for such times are pruned. The client signs two identical
-// requests of one second as two requests, and a request that went out keeps its signed time.
+// leaves no reply behind and acts when sent again; kept replies are pruned after the server's replay
+// window. The client signs two identical requests of one second as two requests, and a request that
+// went out keeps its signed time.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -122,36 +122,29 @@ TEST(RequestReplay, AnActionRefusedOrRolledBackKeepsNoReplyAndActsWhenSentAgain)
     }
 }
 
-// A session's request is accepted only within the window around the server's clock (a minute
-// here); the replies kept for requests older than it are pruned, and such a request, replayed
-// later, is refused rather than acted on again.
-TEST(RequestReplay, RequestsOutsideTheWindowAreRefusedAndTheirKeptRepliesPruned) {
+// The replies are kept for the replay window (a minute here): a reply kept longer ago is pruned
+// when the next action is kept, so the table holds only the window's.
+TEST(RequestReplay, KeptRepliesOlderThanTheWindowArePruned) {
     const StoreDataFolder data;
-    const ServerRootWith root(R"("request_window_seconds": 60)");
+    const ServerRootWith root(R"("replay_window_seconds": 60)");
     TestServer server(false, data.path, 0, root.Path());
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const Purchase before = Before(session);
-    const std::string early = session.Query("shop", "buynuse", kGoldBag);
-    ASSERT_EQ(Status(session.Exchange(early)), 0);
-    const int64_t earlyTime = session.loginTime;
-    EXPECT_EQ(KeptTimes(data.path), std::vector<int64_t>{earlyTime});
+    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    EXPECT_EQ(KeptTimes(data.path), (std::vector<int64_t>{session.loginTime, session.loginTime + 1}));
+    EXPECT_EQ(session.Send("auth", "resume", "")->GetInt("S"), 0);
+    EXPECT_EQ(KeptTimes(data.path).size(), 2u) << "a request that only reads keeps nothing";
 
-    ASSERT_GE(server.AdvanceClock(120), 0);
-    EXPECT_EQ(Status(session.Exchange(early)), -1) << "too old to tell from a new request: refused";
-    ASSERT_NE(LogIn(session, kSampleMember), nullptr);
-    const int64_t now = session.loginTime;
-    for (const int64_t offset : {-90, 90}) {
-        session.loginTime = now + offset;
-        *session.sent = 0;
-        EXPECT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), -1) << offset;
-    }
-    session.loginTime = now;
-    *session.sent = 0;
-    EXPECT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
-    EXPECT_EQ(KeptTimes(data.path), std::vector<int64_t>{now}) << "the old reply pruned, the new one kept";
-    EXPECT_EQ(Cash(*LogIn(session, kSampleMember)), before.cashBefore - 2 * kBagPrice)
-        << "two purchases, no more";
+    ASSERT_GE(server.AdvanceClock(30), 0);
+    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    EXPECT_EQ(KeptTimes(data.path).size(), 3u) << "all within the window";
+    ASSERT_GE(server.AdvanceClock(45), 0);
+    ASSERT_EQ(session.Send("shop", "buynuse", kGoldBag)->GetInt("S"), 0);
+    EXPECT_EQ(KeptTimes(data.path), (std::vector<int64_t>{session.loginTime + 3, session.loginTime + 4}))
+        << "the two kept more than a minute ago pruned";
+    EXPECT_EQ(Cash(*LogIn(session, kSampleMember)), before.cashBefore - 4 * kBagPrice);
 }
 
 // The client's side: a player who buys the same item twice within one second sends two requests

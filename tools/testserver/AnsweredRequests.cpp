@@ -10,20 +10,21 @@ std::optional<std::string> AnsweredRequests::Find(const RequestTarget& target) {
     return read.Text(0);
 }
 
-void AnsweredRequests::Keep(const RequestTarget& target, const std::string& reply) {
+void AnsweredRequests::Keep(const RequestTarget& target, const std::string& reply, int64_t now) {
     store_
         .Query(
-            "INSERT INTO answered_request (account_no, signature, signed_at, action, reply) VALUES (?, ?, ?, "
-            "?, ?)")
+            "INSERT INTO answered_request (account_no, signature, signed_at, action, reply, kept_at) "
+            "VALUES (?, ?, ?, ?, ?, ?)")
         .Bind(1, target.account)
         .Bind(2, target.signature)
         .Bind(3, target.signedAt)
         .Bind(4, target.action)
         .Bind(5, reply)
+        .Bind(6, now)
         .Run();
 }
 
-void AnsweredRequests::Prune(int64_t signedBefore) {
-    store_.Query("DELETE FROM answered_request WHERE signed_at < ?").Bind(1, signedBefore).Run();
+void AnsweredRequests::Prune(int64_t keptBefore) {
+    store_.Query("DELETE FROM answered_request WHERE kept_at < ?").Bind(1, keptBefore).Run();
 }
 }  // namespace server

@@ -26,9 +26,9 @@ public:
     // The reply the request got when it ran; nothing when it never ran (or was rolled back).
     std::optional<std::string> Find(const RequestTarget& target);
     // Files the reply of the running action under its target, in the action's transaction.
-    void Keep(const RequestTarget& target, const std::string& reply);
-    // Drops the replies of requests whose time lies before `signedBefore`.
-    void Prune(int64_t signedBefore);
+    void Keep(const RequestTarget& target, const std::string& reply, int64_t now);
+    // Drops the replies kept before `keptBefore`.
+    void Prune(int64_t keptBefore);
 
 private:
     GameStore& store_;

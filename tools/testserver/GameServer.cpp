@@ -141,19 +141,14 @@ std::optional<RequestTarget> GameServer::TargetOf(const Fields& fields, int acco
     const auto signature = fields.find("e");
     const auto time = fields.find("t");
     RequestTarget target{account, signature == fields.end() ? "" : signature->second, 0, action};
-    // A time that is not a plain number has no place in the window: it is refused there.
+    // The signature covers the time's text: one that is not a plain number is filed as the least
+    // number, which no plain time meets.
     const std::string text = time == fields.end() ? "" : time->second;
     char* end = nullptr;
     errno = 0;
     target.signedAt = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0) target.signedAt = INT64_MIN;
     return target;
-}
-
-bool GameServer::WithinWindow(int64_t signedAt) const {
-    const int64_t now = NowSeconds();
-    return signedAt >= now - settings_.requestWindowSeconds &&
-           signedAt <= now + settings_.requestWindowSeconds;
 }
 
 std::string GameServer::FixtureReply(const std::string& category, const std::string& action) const {
@@ -289,11 +284,9 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const auto bodyField = fields.find("j");
     const std::string body = bodyField == fields.end() ? "" : bodyField->second;
     TouchSession(fields);
-    // A request of a session is identified by its signed target; one whose time lies outside the
-    // window could be a replay whose kept reply is gone, so it is refused.
+    // A request of a session is identified by its signed target.
     const std::optional<RequestTarget> target =
         login ? std::nullopt : TargetOf(fields, account, category + "/" + action);
-    if (target && !WithinWindow(target->signedAt)) return StatusReply(kGeneralError);
     // The whole action is one transaction: what it answers is stored before the reply leaves, and
     // a refused or failed action (a status other than 0, or any statement of it failing) leaves the
     // store as it was, and the desks' memory too (ActionScope), and is answered as failed. Without
@@ -314,8 +307,9 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     // Only an action that changed the store is kept: one that only read answers the same state
     // again when replayed, so keeping its reply would only fill the table.
     if (target && store_.TotalChanges() != changesBefore) {
-        answered_.Prune(NowSeconds() - settings_.requestWindowSeconds);
-        answered_.Keep(*target, reply);
+        const int64_t now = NowSeconds();
+        answered_.Prune(now - settings_.replayWindowSeconds);
+        answered_.Keep(*target, reply, now);
     }
     if (!transaction.Commit()) return StatusReply(kGeneralError);
     scope.Keep();

@@ -31,10 +31,9 @@ struct ServerSettings {
     std::string root;  // the data folder: replies/, static/, accounts.json
     // How long a login key may go unused before it expires.
     int64_t sessionIdleSeconds = 24 * 60 * 60;
-    // How far a signed request's time "t" may lie from the server's clock, either way. A request
-    // outside it is refused; inside it an exact replay gets the reply kept for it, which is pruned
-    // only once its time has left the window.
-    int64_t requestWindowSeconds = 24 * 60 * 60;
+    // How long the reply of a kept action answers an exact replay of its request; it is pruned
+    // after. The request's own time "t" is not judged: it is the client's clock, not the server's.
+    int64_t replayWindowSeconds = 24 * 60 * 60;
     // How long an action waits for a store another process holds before it is refused.
     int storeBusyTimeoutMs = GameStore::kBusyTimeoutMs;
 };
@@ -80,7 +79,6 @@ private:
     // login or a request without a login key (signed as nobody, at time 0), which are never kept.
     static std::optional<RequestTarget> TargetOf(const Fields& fields, int account,
                                                  const std::string& action);
-    bool WithinWindow(int64_t signedAt) const;
     std::string ReplyFor(const Fields& fields, bool signatureOk);
     // The reply to one action of the account, inside its transaction.
     std::string ActionReply(int account, const std::string& category, const std::string& action,
