@@ -131,7 +131,8 @@ std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t n
     // would refuse.
     const bool signedAsNobody = loginKey_.empty() && packet.category == "auth" && packet.action == "login";
     const int32_t uid = !signedAsNobody && account > 0 ? account : 0;
-    const int64_t t = !signedAsNobody && account >= 1 ? nowMs / 1000 : 0;
+    const int64_t signedAt = packet.signedAt >= 0 ? packet.signedAt : nowMs / 1000;
+    const int64_t t = !signedAsNobody && account >= 1 ? signedAt : 0;
     std::string query = "m=" + packet.category + "&f=" + packet.action;
     // The query writes t as a 32-bit decimal; the signature as 64-bit (equal for any current date).
     query += "&t=" + std::to_string(static_cast<int32_t>(t));
@@ -142,10 +143,22 @@ std::string NetworkUnit::BuildRequestQuery(const QueuedPacket& packet, int64_t n
     return query;
 }
 
+int64_t NetworkUnit::NewSignedTime(const QueuedPacket& packet, int64_t nowSeconds) {
+    // A time already past can no longer meet a new request's.
+    std::erase_if(lastSignedAt_, [nowSeconds](const auto& entry) { return entry.second < nowSeconds; });
+    const auto [entry, fresh] =
+        lastSignedAt_.try_emplace(packet.category + '\n' + packet.action + '\n' + packet.body, nowSeconds);
+    if (!fresh) ++entry->second;
+    return entry->second;
+}
+
 int NetworkUnit::SendPacket(const QueuedPacket& packet) {
-    const std::string query = BuildRequestQuery(packet, GetServerTimeMs());
+    QueuedPacket sent = packet;
+    const int64_t nowMs = GetServerTimeMs();
+    if (sent.signedAt < 0) sent.signedAt = NewSignedTime(sent, nowMs / 1000);
+    const std::string query = BuildRequestQuery(sent, nowMs);
     const uint64_t packetId = nextPacketId_++;
-    pending_[packetId] = packet;
+    pending_[packetId] = sent;
     auto transport = std::make_shared<SocialNetworkDelegate>();
     transport->setNProto(packet.messageId);
     transport->setQwPacketId(static_cast<int64_t>(packetId));
@@ -229,6 +242,7 @@ void NetworkUnit::Clear() {
     httpAddress_.clear();
     httpsAddress_.clear();
     timeoutSeconds_ = kTimeoutSeconds;
+    lastSignedAt_.clear();
 }
 
 int QueuePacket(int32_t messageId, std::string_view category, std::string_view action, std::string_view body,

@@ -19,6 +19,9 @@ struct QueuedPacket {
     std::string action;    // "f" on the wire
     std::string body;      // compact JSON, or "" for a request without body
     uint8_t flags = 1;     // kept with the request, never sent
+    // The time "t" it was signed with when it first went out (-1 before): a request sent again is
+    // then the same request, which the server answers as it did, not a second action.
+    int64_t signedAt = -1;
 };
 
 using AesKey = std::array<uint8_t, 16>;
@@ -57,7 +60,8 @@ public:
         bool townLoaded = false;
     };
     static void SetSignerSource(std::function<Signer()> source);
-    // The query text of one request, before the transport adds the version keys.
+    // The query text of one request, before the transport adds the version keys. A request that
+    // has gone out keeps its time; a new one is signed at `nowMs`.
     std::string BuildRequestQuery(const QueuedPacket& packet, int64_t nowMs) const;
 
     // Pending table (keys ascending). At most one entry in operation.
@@ -110,6 +114,10 @@ public:
 
 private:
     int SendPacket(const QueuedPacket& packet);
+    // The time a new request is signed with: now, or one second past the last request of the same
+    // category, action and body that went out, so two such requests in one second (a second
+    // purchase of the same item) are two requests to the server, not a replay of one.
+    int64_t NewSignedTime(const QueuedPacket& packet, int64_t nowSeconds);
     template <class Match>
     bool AnyUnanswered(const Match& match) const;
 
@@ -124,6 +132,8 @@ private:
     bool hasKey_ = false;
     std::string salt_;
     int timeoutSeconds_ = kTimeoutSeconds;
+    // The latest time given to each request text ("category\naction\nbody") that is not yet past.
+    std::map<std::string, int64_t> lastSignedAt_;
     PropertyTree liveConfig_;
 };
 

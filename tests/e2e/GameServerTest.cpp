@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -30,6 +32,12 @@ const std::string kServerKey = "dragontown-key16";
 const std::string kSalt = "sample-salt0";
 constexpr int32_t kAccount = 10001;
 
+// The server's clock: the system's, as a server started without an offset keeps it.
+int64_t SystemSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
 AesKey Key() {
     AesKey key{};
     ParseAesKey(kServerKey, key);
@@ -46,8 +54,12 @@ struct Reply {
 // to the signed text.
 Reply Send(const TestServer& server, const std::string& category, const std::string& action,
            const std::string& loginKey, int32_t signer, const std::string& extra = "") {
-    const std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                             "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, "", 0, kSalt) +
+    // A request of a session carries the time it is sent (the server refuses one far from its
+    // clock), each a second apart so no two are one request sent twice; a login's is 0.
+    static std::atomic<int64_t> sent{0};
+    const int64_t t = loginKey.empty() ? 0 : SystemSeconds() + sent++;
+    const std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(t) + "&k=" + loginKey +
+                             "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, "", t, kSalt) +
                              extra;
     const std::string body =
         HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, Key()));

@@ -27,6 +27,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
+#include "e2e/ForeignLock.h"
 #include "support/AccountExchange.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
@@ -70,25 +71,6 @@ struct Credited {
             for (const std::string& name : names) (*into)[name] = object->GetInt(name);
         }
     }
-};
-
-// Another process's write lock on the store (a shell, a backup tool), held until released.
-class ForeignLock {
-public:
-    explicit ForeignLock(const std::string& folder) {
-        EXPECT_EQ(sqlite3_open((folder + "/town.sqlite").c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~ForeignLock() { Release(); }
-    void Release() {
-        if (db_ == nullptr) return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
 };
 
 // A small disk of its own (tmpfs), mounted for the test and unmounted after; it needs root.
@@ -187,7 +169,8 @@ TEST(ServerPromises, AGiftForNoAccountIsRefusedAndItsReceiptStaysUsable) {
 // was refused is unknown until made again.
 TEST(ServerPromises, AnOrderAndAnAccountUnderAForeignLockAreRefusedWholeAndTakenWhenSentAgain) {
     const StoreDataFolder data;
-    TestServer server(false, data.path);
+    const ServerRootWith root(kBriefBusyTimeout);
+    TestServer server(false, data.path, 0, root.Path());
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);
@@ -367,11 +350,9 @@ TEST(ServerPromises, AStoreThatCannotBeTrustedIsNamedAndLeftAsItIs) {
 }
 
 TEST(ServerPromises, ALoginKeyUnusedForLongerThanASessionMayIdleExpires) {
-    const StoreDataFolder root, data;
-    fs::copy(SourcePath("tools/testserver/data"), root.path, fs::copy_options::recursive);
-    std::ofstream(root.path + "/server_config.json")
-        << R"({"server_aes_key": "dragontown-key16", "signature_salt": "sample-salt0", "session_idle_seconds": 1})";
-    TestServer server(false, data.path, 0, root.path);
+    const ServerRootWith root(R"("session_idle_seconds": 1)");
+    const StoreDataFolder data;
+    TestServer server(false, data.path, 0, root.Path());
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);

@@ -48,9 +48,12 @@ TEST(StoreProbe,
         0);
 }
 
+// The lock is held past the server's busy time-out (made brief, so the test does not wait out the
+// real one).
 TEST(StoreProbe, APurchaseUnderAForeignLockIsWholeOrNothing) {
     const StoreDataFolder data;
-    TestServer server(false, data.path);
+    const ServerRootWith root(kBriefBusyTimeout);
+    TestServer server(false, data.path, 0, root.Path());
     StoreSession s{server};
     const auto before = LogIn(s, kSampleMember);
     ASSERT_NE(before, nullptr);
@@ -58,7 +61,7 @@ TEST(StoreProbe, APurchaseUnderAForeignLockIsWholeOrNothing) {
     sqlite3_open((data.path + "/town.sqlite").c_str(), &other);
     sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     std::thread release([other] {
-        std::this_thread::sleep_for(std::chrono::seconds(12));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     });
     s.Send("shop", "buynplace", R"({"s":2025,"x":15,"y":0,"d":0})");

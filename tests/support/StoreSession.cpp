@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "App/StringUtil.h"
@@ -12,6 +13,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ServerMessageHandler.h"
 #include "Network/SocialNetworkDelegate.h"
+#include "support/TempFolders.h"
 
 namespace {
 // The sample server configuration's key and salt.
@@ -27,19 +29,31 @@ const PropertyTree* NumberedIn(const PropertyTree& data, const char* list, int n
 }
 }  // namespace
 
-std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
-                                                 const std::string& body) const {
+std::string StoreSession::Query(const std::string& category, const std::string& action,
+                                const std::string& body) const {
+    // A request without a session (a login) is signed as nobody at time 0, as the client signs it.
     const int32_t signer = loginKey.empty() ? 0 : account;
-    std::string text = "m=" + category + "&f=" + action + "&t=0&k=" + loginKey +
-                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, 0, kStoreSalt);
+    const int64_t t = loginKey.empty() ? 0 : loginTime + (*sent)++;
+    std::string text = "m=" + category + "&f=" + action + "&t=" + std::to_string(t) + "&k=" + loginKey +
+                       "&e=" + NetworkUnit::Sign(signer, loginKey, category, action, body, t, kStoreSalt);
     if (!loginKey.empty()) text += "&a=" + std::to_string(account);
     if (!body.empty()) text += "&j=" + UrlEscape(body);
     AesKey key{};
     ParseAesKey(kStoreKey, key);
-    const std::string reply = HttpGetText(server.HttpBase() + "?" + SocialNetworkDelegate::EncodeQuery(text, key));
+    return SocialNetworkDelegate::EncodeQuery(text, key);
+}
+
+std::string StoreSession::Exchange(const std::string& query) const {
+    AesKey key{};
+    ParseAesKey(kStoreKey, key);
+    const std::string reply = HttpGetText(server.HttpBase() + "?" + query);
+    return ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key));
+}
+
+std::unique_ptr<PropertyTree> StoreSession::Send(const std::string& category, const std::string& action,
+                                                 const std::string& body) const {
     auto tree = std::make_unique<PropertyTree>();
-    if (!tree->Parse(ToText(DecodeResponse(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), key))))
-        tree = std::make_unique<PropertyTree>();
+    if (!tree->Parse(Exchange(Query(category, action, body)))) tree = std::make_unique<PropertyTree>();
     return tree;
 }
 
@@ -51,6 +65,8 @@ std::unique_ptr<PropertyTree> LogInReply(StoreSession& session, int32_t member) 
     if (reply->GetInt("S") != 0 || data == nullptr) return nullptr;
     session.account = data->GetInt("NO");
     session.loginKey = data->GetString("LOGIN_KEY");
+    session.loginTime = reply->GetInt64("T");
+    *session.sent = 0;
     return reply;
 }
 
@@ -106,4 +122,12 @@ StoreDataFolder::StoreDataFolder() {
 StoreDataFolder::~StoreDataFolder() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+ServerRootWith::ServerRootWith(const std::string& settings) {
+    std::filesystem::copy(SourcePath("tools/testserver/data"), folder.path,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(folder.path + "/server_config.json")
+        << R"({"server_aes_key": ")" << kStoreKey << R"(", "signature_salt": ")" << kStoreSalt << "\", "
+        << settings << "}";
 }

@@ -23,10 +23,19 @@ struct StoreSession {
     const TestServer& server;
     int32_t account = 0;
     std::string loginKey;
+    // The server's time at the login; each request of the session is signed one second after the
+    // one before, so no two are the same request (the server answers an exact replay as then). The
+    // count is shared by the session's copies and threads.
+    int64_t loginTime = 0;
+    std::shared_ptr<std::atomic<int64_t>> sent = std::make_shared<std::atomic<int64_t>>(0);
 
     // The decoded reply; an empty tree when none came.
     std::unique_ptr<PropertyTree> Send(const std::string& category, const std::string& action,
                                        const std::string& body) const;
+    // The encoded query of a new request of the session, and the decoded reply text to a query
+    // sent as it stands ("" when none came): sent twice, it is an exact replay.
+    std::string Query(const std::string& category, const std::string& action, const std::string& body) const;
+    std::string Exchange(const std::string& query) const;
 };
 
 // Logs the member in; the session and the login's data ("D"), or null when refused.
@@ -59,3 +68,16 @@ struct StoreDataFolder {
 
     std::string path;
 };
+
+// A server root (a TestServer's rootFolder): the sample's data with the sample's key and salt and
+// these settings of server_config.json besides ("\"session_idle_seconds\": 1").
+struct ServerRootWith {
+    explicit ServerRootWith(const std::string& settings);
+
+    StoreDataFolder folder;
+    const std::string& Path() const { return folder.path; }
+};
+
+// The settings of a server that waits only briefly for a store another process holds, so a test
+// of such a lock does not wait out the real busy time-out.
+inline constexpr const char* kBriefBusyTimeout = R"("store_busy_timeout_ms": 100)";

@@ -1,7 +1,9 @@
 #include "GameServer.h"
 #include "ServerClock.h"
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <random>
@@ -57,6 +59,7 @@ GameServer::GameServer(ServerSettings settings, RequestLog& log, FaultPlan& faul
       town_(town),
       log_(log),
       faults_(faults),
+      answered_(store),
       dailyCounts_(settings_.root) {}
 
 void GameServer::SetBaseAddresses(std::string http, std::string https) {
@@ -129,6 +132,23 @@ bool GameServer::SignatureMatches(const Fields& fields) const {
     const std::string tail = "|" + get("k") + "|" + get("m") + "|" + get("f") + "|" + get("j") + "|" + get("t") +
                              "|" + settings_.salt;
     return ServerCodec::Md5Hex(*signer + tail) == get("e");
+}
+
+std::optional<RequestTarget> GameServer::TargetOf(const Fields& fields, int account,
+                                                  const std::string& action) {
+    const auto key = fields.find("k");
+    if (key == fields.end() || key->second.empty()) return std::nullopt;
+    const auto signature = fields.find("e");
+    const auto time = fields.find("t");
+    RequestTarget target{account, signature == fields.end() ? "" : signature->second, 0, action};
+    // The signature covers the time's text: one that is not a plain number is filed as the least
+    // number, which no plain time meets.
+    const std::string text = time == fields.end() ? "" : time->second;
+    char* end = nullptr;
+    errno = 0;
+    target.signedAt = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) target.signedAt = INT64_MIN;
+    return target;
 }
 
 std::string GameServer::FixtureReply(const std::string& category, const std::string& action) const {
@@ -264,6 +284,9 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     const auto bodyField = fields.find("j");
     const std::string body = bodyField == fields.end() ? "" : bodyField->second;
     TouchSession(fields);
+    // A request of a session is identified by its signed target.
+    const std::optional<RequestTarget> target =
+        login ? std::nullopt : TargetOf(fields, account, category + "/" + action);
     // The whole action is one transaction: what it answers is stored before the reply leaves, and
     // a refused or failed action (a status other than 0, or any statement of it failing) leaves the
     // store as it was, and the desks' memory too (ActionScope), and is answered as failed. Without
@@ -271,11 +294,23 @@ std::string GameServer::ReplyFor(const Fields& fields, bool signatureOk) {
     ActionScope scope(fields.count("k") ? fields.at("k") : "");
     StoreTransaction transaction(store_, category + "/" + action);
     if (transaction.Failed()) return StatusReply(kGeneralError);
+    // An exact replay of a kept action gets the reply it got then, and nothing acts again.
+    const std::optional<std::string> answered = target ? answered_.Find(*target) : std::nullopt;
+    if (transaction.Failed()) return StatusReply(kGeneralError);
+    if (answered) return *answered;
+    const int64_t changesBefore = store_.TotalChanges();
     dailyCounts_.Renew(town_, account);
     std::string reply = ActionReply(account, category, action, body, login);
     if (transaction.Failed()) return StatusReply(kGeneralError);
     const Json parsed = ParseJson(reply);
     if (JsonInt(parsed.get(), "S", 0) != 0) return reply;
+    // Only an action that changed the store is kept: one that only read answers the same state
+    // again when replayed, so keeping its reply would only fill the table.
+    if (target && store_.TotalChanges() != changesBefore) {
+        const int64_t now = NowSeconds();
+        answered_.Prune(now - settings_.replayWindowSeconds);
+        answered_.Keep(*target, reply, now);
+    }
     if (!transaction.Commit()) return StatusReply(kGeneralError);
     scope.Keep();
     return reply;

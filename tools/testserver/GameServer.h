@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AccountLedger.h"
+#include "AnsweredRequests.h"
 #include "BillingDesk.h"
 #include "DailyCounters.h"
 #include "FaultPlan.h"
@@ -30,6 +31,11 @@ struct ServerSettings {
     std::string root;  // the data folder: replies/, static/, accounts.json
     // How long a login key may go unused before it expires.
     int64_t sessionIdleSeconds = 24 * 60 * 60;
+    // How long the reply of a kept action answers an exact replay of its request; it is pruned
+    // after. The request's own time "t" is not judged: it is the client's clock, not the server's.
+    int64_t replayWindowSeconds = 24 * 60 * 60;
+    // How long an action waits for a store another process holds before it is refused.
+    int storeBusyTimeoutMs = GameStore::kBusyTimeoutMs;
 };
 
 class GameServer {
@@ -69,6 +75,10 @@ private:
     // Marks the request's session as used now.
     void TouchSession(const Fields& fields);
     bool SignatureMatches(const Fields& fields) const;
+    // What identifies a request of a session exactly, for answering its replay; nothing for a
+    // login or a request without a login key (signed as nobody, at time 0), which are never kept.
+    static std::optional<RequestTarget> TargetOf(const Fields& fields, int account,
+                                                 const std::string& action);
     std::string ReplyFor(const Fields& fields, bool signatureOk);
     // The reply to one action of the account, inside its transaction.
     std::string ActionReply(int account, const std::string& category, const std::string& action,
@@ -101,6 +111,7 @@ private:
     const AccountLedger* ledger_ = nullptr;
     const TownLevelBook* levels_ = nullptr;
     std::vector<GameDesk*> desks_;
+    AnsweredRequests answered_;
     struct Session {
         int account = 0;
         int64_t lastUsed = 0;  // seconds

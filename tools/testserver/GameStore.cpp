@@ -81,7 +81,7 @@ std::string GameStore::OpenFile(const std::string& location, bool create) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(location.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         return "cannot open the store " + location + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return {};
 }
 
@@ -266,6 +266,8 @@ void GameStore::Rollback() {
 }
 
 int GameStore::Changes() const { return db_ == nullptr ? 0 : sqlite3_changes(db_); }
+
+int64_t GameStore::TotalChanges() const { return db_ == nullptr ? 0 : sqlite3_total_changes64(db_); }
 
 int64_t GameStore::NextNumber(int64_t account, const std::string& sequence, int64_t floor) {
     std::lock_guard lock(mutex_);

@@ -24,7 +24,8 @@ public:
     static constexpr const char* kInMemory = ":memory:";
     // The store's file name inside a data folder.
     static constexpr const char* kFileName = "town.sqlite";
-    // How long an action waits for a store another process holds before it is refused.
+    // How long an action waits for a store another process holds before it is refused, unless
+    // the server's settings say otherwise.
     static constexpr int kBusyTimeoutMs = 5000;
 
     GameStore() = default;
@@ -39,6 +40,9 @@ public:
     // The version the store is at, and the newest one the schema text has.
     int Version() const { return version_; }
     static int NewestVersion(const std::string& schemaText);
+    // The busy time-out of the stores opened after this (a test that holds the store's lock from
+    // another process need not wait out the real one).
+    void SetBusyTimeoutMs(int milliseconds) { busyTimeoutMs_ = milliseconds; }
 
     // A statement from the cache (prepared once per text); invalid when the text does not prepare
     // or the running action has already failed (so nothing more of it is written).
@@ -49,6 +53,9 @@ public:
 
     // Rows the last INSERT, UPDATE or DELETE changed.
     int Changes() const;
+    // Rows every write since the store was opened changed: an action that leaves it as it was
+    // wrote nothing.
+    int64_t TotalChanges() const;
     // Held by an action for its whole run; recursive so an action's parts may take it again.
     std::recursive_mutex& Mutex() { return mutex_; }
 
@@ -88,6 +95,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string location_;
     int version_ = 0;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
     bool inAction_ = false;
     bool failed_ = false;
     std::string action_;  // the running action, named in the log

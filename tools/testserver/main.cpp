@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -304,6 +305,13 @@ bool LoadSettings(const Options& options, server::ServerSettings& settings) {
     // A test's copy of the data folder may let sessions expire sooner.
     const int64_t idle = server::JsonInt64(config.get(), "session_idle_seconds", settings.sessionIdleSeconds);
     if (idle > 0) settings.sessionIdleSeconds = idle;
+    const int64_t window =
+        server::JsonInt64(config.get(), "replay_window_seconds", settings.replayWindowSeconds);
+    if (window > 0) settings.replayWindowSeconds = window;
+    // A test that holds the store's lock from another process need not wait out the real time-out.
+    const int64_t busy =
+        server::JsonInt64(config.get(), "store_busy_timeout_ms", settings.storeBusyTimeoutMs);
+    if (busy >= 0 && busy <= INT32_MAX) settings.storeBusyTimeoutMs = static_cast<int>(busy);
     if (settings.key.size() != 16) {
         std::fprintf(stderr, "testserver: %s needs a 16-character server_aes_key\n", path.c_str());
         return false;
@@ -470,6 +478,7 @@ int main(int argc, char** argv) {
     server::DataFolderLock folderLock;
     server::GameStore store;
     server::TownStore town(store);
+    store.SetBusyTimeoutMs(settings.storeBusyTimeoutMs);
     const int64_t seededAt = server::NowSeconds();
     if (!OpenStore(options, folderLock, store, town, seededAt)) return 1;
     server::RequestLog log;

@@ -315,3 +315,19 @@ DROP TABLE identity;
 ALTER TABLE member_login RENAME TO identity;
 CREATE INDEX identity_by_member ON identity (member_no);
 PRAGMA application_id = 1146384247;
+
+-- version 7
+-- The reply each kept action that changed the store got, under its signed request target (the
+-- account that signed it, the signature and the request's time), so that an exact replay of it (a
+-- retry after a lost reply) is answered as then and acts on nothing. Rows kept longer ago than the
+-- server's replay window are pruned.
+CREATE TABLE answered_request (
+    account_no INTEGER NOT NULL,
+    signature TEXT NOT NULL,
+    signed_at INTEGER NOT NULL,
+    action TEXT NOT NULL,
+    reply TEXT NOT NULL,
+    kept_at INTEGER NOT NULL,
+    PRIMARY KEY (account_no, signature, signed_at)
+);
+CREATE INDEX answered_request_by_age ON answered_request (kept_at);

@@ -1,0 +1,30 @@
+#include "AnsweredRequests.h"
+
+namespace server {
+std::optional<std::string> AnsweredRequests::Find(const RequestTarget& target) {
+    StoreStatement read = store_.Query(
+        "SELECT reply FROM answered_request WHERE account_no = ? AND signature = ? AND signed_at = ? AND "
+        "action = ?");
+    read.Bind(1, target.account).Bind(2, target.signature).Bind(3, target.signedAt).Bind(4, target.action);
+    if (!read.Step()) return std::nullopt;
+    return read.Text(0);
+}
+
+void AnsweredRequests::Keep(const RequestTarget& target, const std::string& reply, int64_t now) {
+    store_
+        .Query(
+            "INSERT INTO answered_request (account_no, signature, signed_at, action, reply, kept_at) "
+            "VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(1, target.account)
+        .Bind(2, target.signature)
+        .Bind(3, target.signedAt)
+        .Bind(4, target.action)
+        .Bind(5, reply)
+        .Bind(6, now)
+        .Run();
+}
+
+void AnsweredRequests::Prune(int64_t keptBefore) {
+    store_.Query("DELETE FROM answered_request WHERE kept_at < ?").Bind(1, keptBefore).Run();
+}
+}  // namespace server

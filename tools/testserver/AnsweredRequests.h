@@ -1,0 +1,36 @@
+#pragma once
+// The replies of the actions already kept, by their signed request target, in the store: an exact
+// replay of a request (a client's retry after its reply was lost) is answered with the reply it got
+// then, byte for byte, and acts on nothing. A reply is kept inside the action's own transaction, so
+// an action rolled back leaves none and may be sent again.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "GameStore.h"
+
+namespace server {
+// What identifies one request exactly: the account that signed it, its signature (over the login
+// key, category, action, body and time) and its time "t".
+struct RequestTarget {
+    int64_t account = 0;
+    std::string signature;
+    int64_t signedAt = 0;
+    std::string action;  // "category/action", kept for whoever reads the store
+};
+
+class AnsweredRequests {
+public:
+    explicit AnsweredRequests(GameStore& store) : store_(store) {}
+
+    // The reply the request got when it ran; nothing when it never ran (or was rolled back).
+    std::optional<std::string> Find(const RequestTarget& target);
+    // Files the reply of the running action under its target, in the action's transaction.
+    void Keep(const RequestTarget& target, const std::string& reply, int64_t now);
+    // Drops the replies kept before `keptBefore`.
+    void Prune(int64_t keptBefore);
+
+private:
+    GameStore& store_;
+};
+}  // namespace server
