@@ -10,8 +10,13 @@ What counts as a reference up:
 - a forward declaration of a class whose header lives in a higher layer;
 - in the game's lower layers (Data, Network, State, Platform), a string naming a screen or one of
   its widgets ("MainField", "ShareButton_MainField"): those layers post or call what screens register.
+  A stored setting's key that merely looks like a widget name is no reference: it is written once, as
+  a constant whose name ends in "Setting" (kPushOptionSetting = "PushPanel_Option"), in the layer
+  that owns the setting.
 Within Scenes, the screen folders of Scene/GameScene/ include each other only along the edges listed
-in screen_folders.txt beside this script, which must themselves have no cycle.
+in screen_folders.txt beside this script, which must themselves have no cycle. The list may also
+name folders that are parts of one feature ("Field: FieldHud FieldPanels"); they count as that
+feature's folder, so their includes of each other are no edge.
 
 Usage: check_layers.py [--root DIR] [--list] [--screen-folders FILE]
 Prints the count of upward includes per layer pair and each finding as an error. Exit status 0 when
@@ -41,6 +46,7 @@ FORWARD_DECLARATION = re.compile(r'^\s*(?:class|struct)\s+([A-Za-z_]\w*)\s*;')
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 LOWER_GAME_LAYERS = ("Data", "Network", "State", "Platform")
 SCREEN_NAME = re.compile(r'(?:kSceneName|kName)\s*=\s*"([A-Za-z0-9_]+)"|Register(?:Scene)?\("([A-Za-z0-9_]+)"')
+SETTING_KEY = re.compile(r'\bk[A-Za-z0-9_]*Setting\s*=\s*"[^"]*"\s*;')
 SCREEN_FOLDERS = "Scene/GameScene/"
 
 
@@ -49,12 +55,14 @@ def layer_of(relative_path):
     return FOLDER_LAYER.get(pathlib.PurePosixPath(relative_path).parts[0])
 
 
-def screen_folder_of(relative_path):
-    """The screen folder of a path ("Field" for Scene/GameScene/Field/X.h); None outside one."""
+def screen_folder_of(relative_path, parts_of=None):
+    """The screen folder of a path ("Field" for Scene/GameScene/Field/X.h); None outside one. A folder
+    listed as a part of a feature (parts_of: part -> feature) counts as the feature's folder."""
     if not relative_path.startswith(SCREEN_FOLDERS):
         return None
     parts = pathlib.PurePosixPath(relative_path[len(SCREEN_FOLDERS):]).parts
-    return parts[0] if len(parts) > 1 else None
+    folder = parts[0] if len(parts) > 1 else None
+    return (parts_of or {}).get(folder, folder)
 
 
 def source_files(classes):
@@ -103,7 +111,7 @@ def names_a_screen(text, screens):
     return text in screens or ("_" in text and text.rsplit("_", 1)[1] in screens)
 
 
-def findings(classes):
+def findings(classes, parts_of=None):
     """(kind, file, what, from layer, to layer) for every reference up, and the screen folder edges."""
     files = list(source_files(classes))
     classes_by_layer, screens = class_layers(files), screen_names(files)
@@ -124,7 +132,7 @@ def findings(classes):
                 to_layer = layer_of(header) if header else None
                 if to_layer is not None and LAYERS.index(to_layer) > below:
                     found.append(("include", relative, header, from_layer, to_layer))
-                folders = (screen_folder_of(relative), screen_folder_of(header or ""))
+                folders = (screen_folder_of(relative, parts_of), screen_folder_of(header or "", parts_of))
                 if None not in folders and folders[0] != folders[1]:
                     edges.setdefault(folders, where)
                 continue
@@ -132,7 +140,7 @@ def findings(classes):
             to_layer = classes_by_layer.get(declared.group(1)) if declared else None
             if to_layer is not None and LAYERS.index(to_layer) > below:
                 found.append(("declaration", where, declared.group(1), from_layer, to_layer))
-            if from_layer in LOWER_GAME_LAYERS and not line.lstrip().startswith("//"):
+            if from_layer in LOWER_GAME_LAYERS and not line.lstrip().startswith("//") and not SETTING_KEY.search(line):
                 for text in STRING.findall(line):
                     if names_a_screen(text, screens):
                         found.append(("screen name", where, text, from_layer, "Scenes"))
@@ -140,15 +148,19 @@ def findings(classes):
 
 
 def allowed_screen_edges(path):
-    """The listed edges ("Field -> Common" per line, # comments) of the screen folders."""
-    edges = set()
+    """The listed edges ("Field -> Common" per line, # comments) of the screen folders, and the folders
+    that are parts of a feature ("Field: FieldHud FieldPanels") as part -> feature."""
+    edges, parts_of = set(), {}
     if path.is_file():
         for line in path.read_text(encoding="utf-8").splitlines():
             line = line.split("#", 1)[0].strip()
-            if line:
+            if "->" in line:
                 source, target = (part.strip() for part in line.split("->"))
                 edges.add((source, target))
-    return edges
+            elif ":" in line:
+                feature, parts = line.split(":", 1)
+                parts_of.update((part, feature.strip()) for part in parts.split())
+    return edges, parts_of
 
 
 def cycle_in(edges):
@@ -197,7 +209,8 @@ def main():
                         help="the allowed edges between screen folders")
     args = parser.parse_args()
 
-    found, edges = findings(args.root / "Classes")
+    allowed, parts_of = allowed_screen_edges(args.screen_folders)
+    found, edges = findings(args.root / "Classes", parts_of)
     pairs = {}
     for kind, _, _, from_layer, to_layer in found:
         if kind == "include":
@@ -212,7 +225,6 @@ def main():
             print(f"  {source} -> {target}  (first at {where})")
 
     errors = [MESSAGES[kind].format(where, what) for kind, where, what, _, _ in found]
-    allowed = allowed_screen_edges(args.screen_folders)
     for (source, target), where in sorted(edges.items()):
         if (source, target) not in allowed:
             errors.append(f"error: {where}: screen folder {source} includes {target}, an edge screen_folders.txt does not list")

@@ -5,6 +5,7 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Network/ReplyHandlerSupport.h"
+#include "Network/ScreenRoles.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
@@ -91,4 +92,5 @@ void LoadLoginEvents(const PropertyTree& data) {
 
 void RegisterShopAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::Events, [](const LoginReply& login) { LoadLoginEvents(login.data); });
+    SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
 }

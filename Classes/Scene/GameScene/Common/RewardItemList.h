@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/GameScene/Shop/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "UI/Drawable.h"
 
 class UIElement;
