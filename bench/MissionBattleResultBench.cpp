@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace {

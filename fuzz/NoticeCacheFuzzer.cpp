@@ -9,7 +9,7 @@
 
 #include "App/Clock.h"
 #include "FuzzSupport.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "support/TempFolders.h"
 
 namespace {

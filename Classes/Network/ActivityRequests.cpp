@@ -6,6 +6,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBody.h"
 #include "Network/RequestBuilders.h"
+#include "Network/ScreenRoles.h"
 
 int RequestResearchStart(int32_t dragonNo, int32_t buildingNo, int32_t researchId) {
     RequestBody body;
@@ -39,7 +40,7 @@ int RequestMissionFinish(int32_t dragonNo, int32_t missionId, int32_t enemyId, b
     if (queued == 1) {
         Net::OpenScene("Loading");
     } else {
-        Net::ReplaceScene("MainField");
+        Net::ReplaceScene(ScreenOf(ScreenRole::TownField));
     }
     return queued;
 }

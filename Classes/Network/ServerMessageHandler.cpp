@@ -8,6 +8,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerStatus.h"
+#include "Network/ScreenRoles.h"
 
 namespace {
 const std::string kLoading = "Loading";
@@ -97,7 +98,7 @@ void ServerMessageHandler::HandleRequestFailure(int64_t errorCode, uint64_t pack
     NetworkUnit::Get().RemovePending(packetId);
     const std::string message =
         FormatTextLimited(127, GetText(TextKey("ServerMessageHandler", 0)), static_cast<long long>(errorCode));
-    Net::ShowOkPopup(message, GetText(TextKey("ServerMessageHandler", 1)), "Title",
+    Net::ShowOkPopup(message, GetText(TextKey("ServerMessageHandler", 1)), ScreenOf(ScreenRole::Title),
                      "NetworkRetry;" + std::to_string(messageId));
 }
 

@@ -6,6 +6,7 @@
 #include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "Network/NetworkServices.h"
+#include "Network/ScreenRoles.h"
 
 namespace {
 constexpr size_t kPopupTextLimit = 127;
@@ -14,7 +15,7 @@ constexpr size_t kAlertTextLimit = 1023;
 std::string Text(int index) { return GetText(TextKey("ServerMessageHandler", index)); }
 
 void TitlePopup(int messageIndex, const char* command) {
-    Net::ShowOkPopup(Text(messageIndex), Text(messageIndex + 1), "Title", command);
+    Net::ShowOkPopup(Text(messageIndex), Text(messageIndex + 1), ScreenOf(ScreenRole::Title), command);
 }
 
 std::string ServerMessageText(PropertyTree& reply) {
@@ -26,7 +27,7 @@ std::string ServerMessageText(PropertyTree& reply) {
 void ReactToServerStatus(int32_t status, PropertyTree& reply) {
     using namespace ServerStatus;
     if (status == ForcedUpdate) {
-        Net::ReplaceScene("Title");
+        Net::ReplaceScene(ScreenOf(ScreenRole::Title));
         TitlePopup(2, "GotoUpdate");
     } else if (status == RelogForPatchA || status == RelogForPatchB) {
         TitlePopup(4, "ReloginForPatch");

@@ -31,7 +31,7 @@ void PushManager::OnSuspend() {
     ResetLocalNotifications();
     TownObject* town = GameStateManager::Get().GetMyTown();
     if (!town) return;
-    const std::string option = GetUserSetting("PushPanel_Option");
+    const std::string option = GetUserSetting(kPushOptionSetting);
     if (!option.empty() && option != "y") return;
     ScheduleResearchReminders(*town);
     ScheduleHatchReminders(*town);

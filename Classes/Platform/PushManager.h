@@ -22,6 +22,9 @@ public:
     void ScheduleTournamentReminder(const TownObject& town);
 
     // Seconds between two kept reminders of one kind.
+    // The per-user setting that switches the reminders off ("n"). The key is older than this class:
+    // the option screen's panel of the same name writes it, and stored settings keep it.
+    static constexpr const char* kPushOptionSetting = "PushPanel_Option";
     static constexpr int64_t kThinningSeconds = 60;
     // One energy point's regeneration time.
     static constexpr int64_t kEnergyPointSeconds = 180;

@@ -10,6 +10,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
+#include "Network/ScreenRoles.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
 #include "State/AccountNotices.h"
@@ -23,6 +24,7 @@ constexpr int32_t kStatusAlreadyDone = -12;
 struct BillingReplyRules {
     int32_t messageId;
     std::vector<const char*> closes;  // scenes closed first
+    bool closesSpotDiscount;          // and the limited offer the order came from
     const char* successKey;
     const char* errorKey;  // a format with the status as its one integer
     bool reportsCharge;
@@ -30,16 +32,18 @@ struct BillingReplyRules {
 };
 
 const BillingReplyRules kOrderRules{
-    ProtocolId::BillingOrder,           {"Loading"}, "ServerMessageHandlerBilling.0000",
-    "ServerMessageHandlerBilling.0001", true,        true};
+    ProtocolId::BillingOrder, {"Loading"}, false, "ServerMessageHandlerBilling.0000",
+    "ServerMessageHandlerBilling.0001", true, true};
 const BillingReplyRules kPresentRules{ProtocolId::BillingPresent,
                                       {"Loading", "CustomPopup"},
+                                      false,
                                       "ServerMessageHandlerBilling.0002",
                                       "ServerMessageHandlerBilling.0003",
                                       false,
                                       false};
 const BillingReplyRules kEventOrderRules{ProtocolId::BillingEventOrder,
-                                         {"Loading", "SpotDiscount"},
+                                         {"Loading"},
+                                         true,
                                          "ServerMessageHandlerBilling.0004",
                                          "ServerMessageHandlerBilling.0005",
                                          true,
@@ -77,6 +81,7 @@ void ApplySuccess(const BillingReplyRules& rules, const PropertyTree* data, cons
 
 int HandleBillingReply(const BillingReplyRules& rules, PropertyTree& reply) {
     for (const char* scene : rules.closes) Net::CloseScene(scene);
+    if (rules.closesSpotDiscount) Net::CloseScene(ScreenOf(ScreenRole::SpotDiscount));
     const int32_t status = reply.HasKey("S") ? reply.GetInt("S") : -1;
     const PropertyTree* data = reply.GetObject("D");
     const std::string replyOrder = data ? data->GetString("ORDER_ID") : std::string();

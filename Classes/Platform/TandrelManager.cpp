@@ -7,6 +7,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Network/ScreenRoles.h"
 #include "Platform/GameService.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "State/AccountNotices.h"
@@ -77,7 +78,7 @@ int TandrelManager::OnLogout() {
     NetworkUnit::Get().DropAccountRequests();
     ServerMessageHandler::Get().loginCompleted = false;
     ForgetQueuedPurchases();
-    ReplaceScene("Title");
+    ReplaceScene(ScreenOf(ScreenRole::Title));
     return 1;
 }
 

@@ -8,6 +8,7 @@
 // identity fields, the keychain and the friend lists are guarded by one mutex, and what they post
 // reaches the observers on the main thread.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,6 +125,9 @@ public:
     // Captures the frame, makes the 1/5 thumbnail and sends it; true when the picture was made.
     // Nothing is sent while a sent share has not been answered (a double tap opens one share).
     bool postWXShare(int target, const std::string& shareId);
+    // What the screen that started a share does when it ends, whatever happened (the town field
+    // shows the share buttons it hid for the capture); set by that screen's registration.
+    static void SetShareEndedCall(std::function<void()> call);
     // The game is back from the messaging application: a share it never answered no longer holds
     // the next one back.
     void ShareReturned() { shareOpen_ = false; }

@@ -9,7 +9,6 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "UI/SceneLoading.h"
 #include "UI/SceneManager.h"
-#include "UI/UIElement.h"
 
 namespace {
 constexpr int kThumbnailFactor = 5;
@@ -31,13 +30,13 @@ RgbaImage CaptureFrame() {
     return frame;
 }
 
-// The town field hides its share buttons while a share runs; they come back whatever happened.
-void ShowShareButtons() {
-    const Scene* field = SceneManager::Get().FindScene("MainField");
-    if (!field) return;
-    for (const char* name : {"ShareToWXF", "ShareToWXFC"}) {
-        if (UIElement* button = SceneManager::FindChildByName(field, name, true)) button->SetRender(true);
-    }
+std::function<void()>& ShareEndedCall() {
+    static std::function<void()> call;
+    return call;
+}
+
+void EndShare() {
+    if (const auto& call = ShareEndedCall()) call();
 }
 
 std::string DescriptionOf(const std::string& shareId) {
@@ -47,6 +46,8 @@ std::string DescriptionOf(const std::string& shareId) {
 }
 }  // namespace
 
+void TandrelPlatformIOS::SetShareEndedCall(std::function<void()> call) { ShareEndedCall() = std::move(call); }
+
 void TandrelPlatformIOS::SetSocialShare(std::unique_ptr<SocialShare> share) {
     share_ = std::move(share);
     shareOpen_ = false;
@@ -55,7 +56,7 @@ void TandrelPlatformIOS::SetSocialShare(std::unique_ptr<SocialShare> share) {
 
 bool TandrelPlatformIOS::postWXShare(int target, const std::string& shareId) {
     if (shareOpen_) {
-        ShowShareButtons();
+        EndShare();
         return false;
     }
     const RgbaImage thumbnail = ShrinkImageOpaque(CaptureFrame(), kThumbnailFactor);
@@ -64,7 +65,7 @@ bool TandrelPlatformIOS::postWXShare(int target, const std::string& shareId) {
     } else {
         Net::ShowOkPopup("您尚未安装“微信”，请安装后使用该功能！", "确定", "", "");
     }
-    ShowShareButtons();
+    EndShare();
     return !thumbnail.Empty();
 }
 

@@ -6,6 +6,7 @@
 #include "App/Log.h"
 #include "App/TextFormat.h"
 #include "Network/NetworkServices.h"
+#include "Network/ScreenRoles.h"
 #include "Platform/Analytics.h"
 #include "Platform/LoginResultCode.h"
 #include "Platform/NotificationCenter.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr size_t kQuestionBufferSize = 300;
-const std::string kTitle = "Title";
 
 // The object of a notification as text ("" when it is none).
 std::string ObjectText(const PlatformNotification& notification) {
@@ -30,14 +30,14 @@ void ReportLoginFailure(int64_t code) {
 
 // The failures after which the player can type another nickname.
 void ShowNicknameFailure(const char* message, int64_t code) {
-    Net::ShowOkPopup(message, "确定", kTitle, "ReEnterNickName");
+    Net::ShowOkPopup(message, "确定", ScreenOf(ScreenRole::Title), "ReEnterNickName");
     ReportLoginFailure(code);
 }
 
 // The failures that end the application once the player read them.
 void ShowFatalLoginFailure(const char* message, int64_t code) {
     Net::CloseScene("Loading");
-    Net::ShowOkPopup(message, "确定", kTitle, "QuitApplication");
+    Net::ShowOkPopup(message, "确定", ScreenOf(ScreenRole::Title), "QuitApplication");
     ReportLoginFailure(code);
 }
 }  // namespace
@@ -65,7 +65,7 @@ void TandrelViewController::afterLoginPlatformDid(const PlatformNotification& no
             return;
         }
         case kLoginNicknameNeeded:
-            Net::OpenScene(kLoginPopupScene);
+            Net::OpenScene(ScreenOf(ScreenRole::LoginPopup));
             // A player whose stored identity was lost to a damaged keychain is asked for a name as
             // a new player: the platform says why, so the lost town is not a silent mystery.
             if (TandrelPlatformIOS::sharedInstance().KeychainDamaged())
@@ -101,7 +101,7 @@ void TandrelViewController::switchUserAlert(const PlatformNotification& notifica
     const std::string question = SwitchQuestion(ObjectText(notification));
     if (!SwitchQuestionWriter() || !SwitchQuestionWriter()(question))
         LogPrintf("Error : no switch-user alert to ask with\n");
-    Net::OpenScene(kSwitchUserAlertScene);
+    Net::OpenScene(ScreenOf(ScreenRole::SwitchUserAlert));
 }
 
 namespace {

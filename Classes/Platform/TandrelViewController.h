@@ -33,8 +33,6 @@ public:
     // The switch question for the other account's name, cut to 299 bytes on a character boundary.
     static std::string SwitchQuestion(const std::string& name);
 
-    static constexpr const char* kSwitchUserAlertScene = "SwitchUserAlert";
-    static constexpr const char* kLoginPopupScene = "LoginPopup";
     // Shown over the nickname screen when the stored identity was lost to a damaged keychain.
     static constexpr const char* kIdentityLostText = "本机保存的账号信息已损坏，无法进入原来的小镇。请创建新的昵称。";
 };

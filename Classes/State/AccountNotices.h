@@ -14,6 +14,8 @@ enum class AccountNotice {
     Withdrawn,             // the account was given up
     LoggedOut,             // the player logged out
     CashCredited,          // a purchase's cash was credited to the own town
+    TownDragonAdded,       // a dragon came to the own town (hatched, bought, given)
+    TownDragonRemoved,     // a dragon left the own town (sold)
 };
 
 using AccountNoticeObserver = std::function<void(const std::string& text)>;

@@ -7,6 +7,7 @@
 #include "Data/DataManager.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ServerMessageHandler.h"
+#include "Network/ScreenRoles.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/LoginReplyTable.h"
@@ -107,7 +108,7 @@ void ReadLoginFeatureFlags(const LoginReply& login) {
     if (TownObject* own = state.GetMyTown()) {
         own->lairExpandStep = data.HasKey("LAIR_EXPAND_STEP") ? data.GetInt("LAIR_EXPAND_STEP") : 0;
     }
-    ShowTutorial("Title");
+    ShowTutorial(ScreenOf(ScreenRole::Title));
 }
 
 void ReadLoginPrologue(const LoginReply& login) {
@@ -122,5 +123,5 @@ void ReadLoginEnterGame(const LoginReply& login) {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if ((own && own->nickname.empty()) || login.relogin != 0)
-        ReplaceScene(state.prologuePending ? "Prologue" : "MainField");
+        ReplaceScene(ScreenOf(state.prologuePending ? ScreenRole::Prologue : ScreenRole::TownField));
 }

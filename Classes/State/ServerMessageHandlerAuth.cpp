@@ -11,6 +11,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
+#include "Network/ScreenRoles.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
@@ -195,7 +196,7 @@ int HandleAuthWithdrawal(ServerMessageHandler&, PropertyTree& reply) {
     // Nor send what it queued: a purchase or a request would go out unsigned, and its answer would
     // reach the title.
     NetworkUnit::Get().DropAccountRequests();
-    ReplaceScene("Title");
+    ReplaceScene(ScreenOf(ScreenRole::Title));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "App/PropertyTree.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Network/ScreenRoles.h"
 #include "State/GameStateManager.h"
 #include "State/ReplyReading.h"
 #include "State/SceneCalls.h"
@@ -71,7 +72,7 @@ void TownObject::ApplyPartsGrade(const StatusArray& status) {
     }
     partsGrade = status[StatusArray::kPartsGrade];
     partsGradeComplete = status[StatusArray::kPartsGradeComplete] > 0;
-    if (GetSceneNameFromTop(0) == "Title") return;
+    if (GetSceneNameFromTop(0) == ScreenOf(ScreenRole::Title)) return;
     // The stored grade belongs to one player: a town whose settings are not the current ones (the
     // login reply applies the status array before it loads the player's settings) must neither
     // read nor overwrite another player's marks.

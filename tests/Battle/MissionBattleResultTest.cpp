@@ -9,7 +9,7 @@
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
-#include "Scene/GameScene/Shop/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "State/SceneCalls.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"

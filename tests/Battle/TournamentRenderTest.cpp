@@ -8,7 +8,7 @@
 #include "Battle/BattleTestSupport.h"
 #include "Graphics/GraphicFont.h"
 #include "Graphics/SpriteResourceManager.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/DragonData.h"

@@ -16,7 +16,7 @@
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/ItemCount.h"

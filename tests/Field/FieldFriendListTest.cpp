@@ -17,7 +17,7 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/AccountReset.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
-#include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Common/FriendEntry.h"
 #include "Scene/GameScene/Friends/FriendListPaging.h"
 #include "State/StateTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"

@@ -12,7 +12,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneGiftPopup.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ServerMessageHandlerAuth.h"
 #include "State/TownObject.h"

@@ -13,7 +13,7 @@
 #include "Scene/GameScene/Gifts/ServerMessageHandlerGiftbox.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMessageWall.h"
 #include "Scene/GameScene/Gifts/ServerMessageHandlerMoneyTree.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"

@@ -8,7 +8,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "UI/PopupRequest.h"

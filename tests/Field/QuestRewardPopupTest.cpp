@@ -16,7 +16,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 

@@ -7,7 +7,7 @@
 #include "App/ResourceFolders.h"
 #include "Field/FieldTestSupport.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIItemBox.h"
 #include "UI/UIPanel.h"

@@ -10,7 +10,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"

@@ -10,7 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Shop/RewardScreensTestSupport.h"
 #include "Shop/ShopRenderSupport.h"
 #include "UI/SceneManager.h"

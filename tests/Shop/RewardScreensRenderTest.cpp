@@ -11,7 +11,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/SystemFontText.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneLottoBoxGroupItems.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"

@@ -6,7 +6,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "Network/NetworkUnit.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"

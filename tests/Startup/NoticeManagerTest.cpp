@@ -4,7 +4,7 @@
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "Network/HttpClient.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "StartupTestSupport.h"
 #include "support/TestServer.h"
 

@@ -10,7 +10,7 @@
 #include "App/FileUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Startup/CurrentVersion.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "StartupTestSupport.h"
 
 namespace fs = std::filesystem;

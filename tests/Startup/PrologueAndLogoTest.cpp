@@ -2,7 +2,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
 #include "App/Sound/SoundManager.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/SceneLogo.h"
 #include "Scene/GameScene/Startup/SceneNoticePopup.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"

@@ -11,7 +11,7 @@
 #include "Graphics/GraphicsPreload.h"
 #include "Graphics/QuadBatch.h"
 #include "Graphics/SystemFontText.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/PatchManager.h"
 #include "Scene/GameScene/Startup/SceneNoticePopup.h"
 #include "Scene/GameScene/Startup/ScenePatchDownload.h"

@@ -16,7 +16,7 @@
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Option/SceneCredit.h"
 #include "Scene/GameScene/Option/SceneOption.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ItemCount.h"
 #include "State/TownObject.h"

@@ -18,7 +18,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattleSetItem.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Shop/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -25,7 +25,7 @@
 #include "Scene/GameScene/Quest/SceneQuestList.h"
 #include "Scene/GameScene/Quest/SceneQuestReward.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/ItemCount.h"
 #include "State/TownObject.h"

@@ -17,7 +17,7 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"

@@ -1,11 +1,25 @@
 #!/usr/bin/env python3
-"""Lists every #include in Classes/ that points up the layer order, and fails on any.
+"""Lists every reference in Classes/ that points up the layer order, and fails on any.
 
 The layers, lowest first; a file may include its own layer and the ones below it, never one above:
     Engine (App, Graphics, UI, Utility) < Data < Network < State < Platform < Scenes < Game
 
-Usage: check_layers.py [--root DIR] [--list]
-Prints the count of upward includes per layer pair and each one as an error. Exit status 0 when
+What counts as a reference up:
+- an include, in quotes or angle brackets, of a header of a higher layer;
+- an include through a macro, which no check can follow (refused in every layer);
+- a forward declaration of a class whose header lives in a higher layer;
+- in the game's lower layers (Data, Network, State, Platform), a string naming a screen or one of
+  its widgets ("MainField", "ShareButton_MainField"): those layers post or call what screens register.
+  A stored setting's key that merely looks like a widget name is no reference: it is written once, as
+  a constant whose name ends in "Setting" (kPushOptionSetting = "PushPanel_Option"), in the layer
+  that owns the setting.
+Within Scenes, the screen folders of Scene/GameScene/ include each other only along the edges listed
+in screen_folders.txt beside this script, which must themselves have no cycle. The list may also
+name folders that are parts of one feature ("Field: FieldHud FieldPanels"); they count as that
+feature's folder, so their includes of each other are no edge.
+
+Usage: check_layers.py [--root DIR] [--list] [--screen-folders FILE]
+Prints the count of upward includes per layer pair and each finding as an error. Exit status 0 when
 there is none, 1 otherwise.
 """
 import argparse
@@ -26,7 +40,14 @@ FOLDER_LAYER = {
     "Scene": "Scenes",
     "Game": "Game",
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
+MACRO_INCLUDE = re.compile(r'^\s*#\s*include\s+[A-Za-z_]')
+FORWARD_DECLARATION = re.compile(r'^\s*(?:class|struct)\s+([A-Za-z_]\w*)\s*;')
+STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+LOWER_GAME_LAYERS = ("Data", "Network", "State", "Platform")
+SCREEN_NAME = re.compile(r'(?:kSceneName|kName)\s*=\s*"([A-Za-z0-9_]+)"|Register(?:Scene)?\("([A-Za-z0-9_]+)"')
+SETTING_KEY = re.compile(r'\bk[A-Za-z0-9_]*Setting\s*=\s*"[^"]*"\s*;')
+SCREEN_FOLDERS = "Scene/GameScene/"
 
 
 def layer_of(relative_path):
@@ -34,53 +55,185 @@ def layer_of(relative_path):
     return FOLDER_LAYER.get(pathlib.PurePosixPath(relative_path).parts[0])
 
 
-def upward_includes(classes):
-    """(including file, included header, from layer, to layer) for every include that points up."""
-    found = []
+def screen_folder_of(relative_path, parts_of=None):
+    """The screen folder of a path ("Field" for Scene/GameScene/Field/X.h); None outside one. A folder
+    listed as a part of a feature (parts_of: part -> feature) counts as the feature's folder."""
+    if not relative_path.startswith(SCREEN_FOLDERS):
+        return None
+    parts = pathlib.PurePosixPath(relative_path[len(SCREEN_FOLDERS):]).parts
+    folder = parts[0] if len(parts) > 1 else None
+    return (parts_of or {}).get(folder, folder)
+
+
+def source_files(classes):
+    """(file, path relative to Classes/, its lines) for every source under Classes/."""
     for source in sorted(classes.rglob("*")):
-        if source.suffix not in (".h", ".cpp") or not source.is_file():
-            continue
-        relative = source.relative_to(classes).as_posix()
+        if source.suffix in (".h", ".cpp") and source.is_file():
+            lines = source.read_text(encoding="utf-8", errors="replace").splitlines()
+            yield source, source.relative_to(classes).as_posix(), lines
+
+
+def resolve_header(classes, source, header):
+    """The included header as a path under Classes/, or None for one outside it."""
+    if (classes / header).is_file():
+        return header
+    beside = (source.parent / header).resolve()
+    if beside.is_file():
+        try:
+            return beside.relative_to(classes.resolve()).as_posix()
+        except ValueError:
+            return None
+    return None
+
+
+def class_layers(files):
+    """Class name -> layer, from the headers named after their class (one class per file)."""
+    layers = {}
+    for _, relative, _ in files:
+        if relative.endswith(".h") and layer_of(relative) is not None:
+            layers.setdefault(pathlib.PurePosixPath(relative).stem, layer_of(relative))
+    return layers
+
+
+def screen_names(files):
+    """The names screens are registered under, from the screens' own sources."""
+    names = set()
+    for _, relative, lines in files:
+        if layer_of(relative) == "Scenes":
+            for line in lines:
+                for match in SCREEN_NAME.finditer(line):
+                    names.add(match.group(1) or match.group(2))
+    return names
+
+
+def names_a_screen(text, screens):
+    """Whether a string is a screen's name or a widget name ending in one ("X_MainField")."""
+    return text in screens or ("_" in text and text.rsplit("_", 1)[1] in screens)
+
+
+def findings(classes, parts_of=None):
+    """(kind, file, what, from layer, to layer) for every reference up, and the screen folder edges."""
+    files = list(source_files(classes))
+    classes_by_layer, screens = class_layers(files), screen_names(files)
+    found, edges = [], {}
+    for source, relative, lines in files:
         from_layer = layer_of(relative)
         if from_layer is None:
             continue
-        for line in source.read_text(encoding="utf-8", errors="replace").splitlines():
-            match = INCLUDE.match(line)
-            if not match:
+        below = LAYERS.index(from_layer)
+        for number, line in enumerate(lines, 1):
+            where = f"{relative}:{number}"
+            if MACRO_INCLUDE.match(line):
+                found.append(("macro", where, line.strip(), from_layer, from_layer))
                 continue
-            header = match.group(1)
-            if not (classes / header).is_file():
-                header_beside = (source.parent / header).resolve()
-                if not header_beside.is_file():
-                    continue
-                header = header_beside.relative_to(classes.resolve()).as_posix()
-            to_layer = layer_of(header)
-            if to_layer is not None and LAYERS.index(to_layer) > LAYERS.index(from_layer):
-                found.append((relative, header, from_layer, to_layer))
-    return found
+            include = INCLUDE.match(line)
+            if include:
+                header = resolve_header(classes, source, include.group(1))
+                to_layer = layer_of(header) if header else None
+                if to_layer is not None and LAYERS.index(to_layer) > below:
+                    found.append(("include", relative, header, from_layer, to_layer))
+                folders = (screen_folder_of(relative, parts_of), screen_folder_of(header or "", parts_of))
+                if None not in folders and folders[0] != folders[1]:
+                    edges.setdefault(folders, where)
+                continue
+            declared = FORWARD_DECLARATION.match(line)
+            to_layer = classes_by_layer.get(declared.group(1)) if declared else None
+            if to_layer is not None and LAYERS.index(to_layer) > below:
+                found.append(("declaration", where, declared.group(1), from_layer, to_layer))
+            if from_layer in LOWER_GAME_LAYERS and not line.lstrip().startswith("//") and not SETTING_KEY.search(line):
+                for text in STRING.findall(line):
+                    if names_a_screen(text, screens):
+                        found.append(("screen name", where, text, from_layer, "Scenes"))
+    return found, edges
+
+
+def allowed_screen_edges(path):
+    """The listed edges ("Field -> Common" per line, # comments) of the screen folders, and the folders
+    that are parts of a feature ("Field: FieldHud FieldPanels") as part -> feature."""
+    edges, parts_of = set(), {}
+    if path.is_file():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            line = line.split("#", 1)[0].strip()
+            if "->" in line:
+                source, target = (part.strip() for part in line.split("->"))
+                edges.add((source, target))
+            elif ":" in line:
+                feature, parts = line.split(":", 1)
+                parts_of.update((part, feature.strip()) for part in parts.split())
+    return edges, parts_of
+
+
+def cycle_in(edges):
+    """One cycle of the edges as a list of folders, or None."""
+    graph = {}
+    for source, target in edges:
+        graph.setdefault(source, []).append(target)
+    state, path = {}, []
+
+    def visit(node):
+        state[node] = 1
+        path.append(node)
+        for target in sorted(graph.get(node, [])):
+            if state.get(target) == 1:
+                return path[path.index(target):] + [target]
+            if target not in state:
+                cycle = visit(target)
+                if cycle:
+                    return cycle
+        state[node] = 2
+        path.pop()
+        return None
+
+    for node in sorted(graph):
+        if node not in state:
+            cycle = visit(node)
+            if cycle:
+                return cycle
+    return None
+
+
+MESSAGES = {
+    "include": "error: {0} includes {1}, a layer above its own",
+    "macro": "error: {0} includes through a macro ({1}), which the layer check cannot follow",
+    "declaration": "error: {0} declares {1}, a class of a layer above its own",
+    "screen name": 'error: {0} names the screen or widget "{1}"; a lower layer posts or calls what screens register',
+}
 
 
 def main():
     here = pathlib.Path(__file__).resolve().parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path, default=here.parent.parent)
-    parser.add_argument("--list", action="store_true", help="print every upward include")
+    parser.add_argument("--list", action="store_true", help="print every finding and screen folder edge")
+    parser.add_argument("--screen-folders", type=pathlib.Path, default=here / "screen_folders.txt",
+                        help="the allowed edges between screen folders")
     args = parser.parse_args()
 
-    found = upward_includes(args.root / "Classes")
+    allowed, parts_of = allowed_screen_edges(args.screen_folders)
+    found, edges = findings(args.root / "Classes", parts_of)
     pairs = {}
-    for _, _, from_layer, to_layer in found:
-        pairs[(from_layer, to_layer)] = pairs.get((from_layer, to_layer), 0) + 1
-    print(f"upward includes: {len(found)}")
+    for kind, _, _, from_layer, to_layer in found:
+        if kind == "include":
+            pairs[(from_layer, to_layer)] = pairs.get((from_layer, to_layer), 0) + 1
+    print(f"upward includes: {sum(pairs.values())}")
     for (from_layer, to_layer), count in sorted(pairs.items(), key=lambda p: (LAYERS.index(p[0][0]), LAYERS.index(p[0][1]))):
         print(f"  {from_layer} -> {to_layer}: {count}")
-
+    mutual = sorted({tuple(sorted(edge)) for edge in edges if (edge[1], edge[0]) in edges})
+    print(f"screen folder edges: {len(edges)}, pairs including each other: {len(mutual)}")
     if args.list:
-        for source, header, from_layer, to_layer in found:
-            print(f"  {source} -> {header}  ({from_layer} -> {to_layer})")
-    for source, header, _, _ in found:
-        print(f"error: {source} includes {header}, a layer above its own", file=sys.stderr)
-    return 1 if found else 0
+        for (source, target), where in sorted(edges.items()):
+            print(f"  {source} -> {target}  (first at {where})")
+
+    errors = [MESSAGES[kind].format(where, what) for kind, where, what, _, _ in found]
+    for (source, target), where in sorted(edges.items()):
+        if (source, target) not in allowed:
+            errors.append(f"error: {where}: screen folder {source} includes {target}, an edge screen_folders.txt does not list")
+    cycle = cycle_in(allowed)
+    if cycle:
+        errors.append("error: screen_folders.txt lists a cycle: " + " -> ".join(cycle))
+    for error in errors:
+        print(error, file=sys.stderr)
+    return 1 if errors else 0
 
 
 if __name__ == "__main__":

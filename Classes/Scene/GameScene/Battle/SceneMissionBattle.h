@@ -16,7 +16,7 @@
 #include "Scene/GameScene/Battle/BattleDamageText.h"
 #include "Scene/GameScene/Battle/BattleDropItemEffect.h"
 #include "Scene/GameScene/Battle/MissionBattleTurn.h"
-#include "Scene/GameScene/Shop/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "UI/Scene.h"
 
 class BattleCombatant;

@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"

@@ -11,7 +11,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -15,7 +15,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Breeding/BreedingRules.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"

@@ -7,7 +7,7 @@
 #include "App/StringUtil.h"
 #include "App/TextFormat.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -5,7 +5,7 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Graphics/SpriteResourceManager.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/TownObject.h"

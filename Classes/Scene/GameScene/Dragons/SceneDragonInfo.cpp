@@ -10,7 +10,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"

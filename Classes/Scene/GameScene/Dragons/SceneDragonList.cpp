@@ -12,7 +12,7 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"

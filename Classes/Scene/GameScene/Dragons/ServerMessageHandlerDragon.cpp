@@ -11,12 +11,12 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/AccountNotices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -156,7 +156,7 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         MoveDragonIntoTown(*own, *info, dragonNo);
         FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
         field.CommitPlacedDragon(filed, true, townXp);
-        ScenePartsTransfer::Get().OnTownDragonAdded();
+        PostAccountNotice(AccountNotice::TownDragonAdded);
     } else {
         // No dragon came: the preview has nothing to stand for.
         field.EndPlacement();

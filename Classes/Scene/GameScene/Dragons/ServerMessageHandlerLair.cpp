@@ -19,7 +19,7 @@
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/AccountNotices.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -147,7 +147,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
-        ScenePartsTransfer::Get().OnTownDragonAdded();
+        PostAccountNotice(AccountNotice::TownDragonAdded);
         field.RefreshMuseumIndicator();
         return 0;
     }
@@ -170,7 +170,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     if (lairNo != -1 && own->RemoveLair(lairNo)) TakeOccupiedLair(*own);
     FieldObjectData* record = FilePlacedDragonRecord(*own, *objectRow, dragonNo);
     field.CommitPlacedDragon(record, true, townXp);
-    ScenePartsTransfer::Get().OnTownDragonAdded();
+    PostAccountNotice(AccountNotice::TownDragonAdded);
     field.RefreshMuseumIndicator();
     return 0;
 }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "App/PropertyTree.h"
+#include "Network/ScreenRoles.h"
+#include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Field/FieldShareButtons.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -78,4 +81,6 @@ void RegisterFieldAccountHooks() {
     });
     ObserveAccountNotices();
     TownScreenCalls::Install(std::make_unique<FieldTownScreenCalls>());
+    SetScreenOfRole(ScreenRole::TownField, SceneMainField::kSceneName);
+    TandrelPlatformIOS::SetShareEndedCall(ShowFieldShareButtons);
 }

@@ -7,7 +7,7 @@
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

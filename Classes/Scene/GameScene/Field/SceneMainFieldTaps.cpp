@@ -22,7 +22,7 @@
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/ResearchTrailTable.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"

@@ -15,8 +15,8 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "State/AccountNotices.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -240,7 +240,7 @@ int HandleShopSell(ServerMessageHandler&, PropertyTree& reply) {
     const bool ownPopup = ShowPopupForStatus(kSellPopups, status);
     SceneMainField::Get().RemoveSoldObject(sale.objectNo != -1, sale.objectNo);
     // The dragon has left the town by now, so the parts-transfer list no longer offers it.
-    if (sale.dragon) ScenePartsTransfer::Get().OnTownDragonRemoved();
+    if (sale.dragon) PostAccountNotice(AccountNotice::TownDragonRemoved);
     return status == 0 || ownPopup ? 0 : status;
 }
 

@@ -10,7 +10,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"

@@ -21,7 +21,7 @@
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"

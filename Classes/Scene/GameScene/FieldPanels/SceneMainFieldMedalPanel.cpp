@@ -9,7 +9,7 @@
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 #include "UI/UIPanelImage.h"

@@ -7,7 +7,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Common/FriendEntry.h"
 
 class PropertyTree;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Common/FriendEntry.h"
 #include "Scene/GameScene/Friends/FriendListPaging.h"
 #include "UI/Scene.h"
 

@@ -12,7 +12,7 @@
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"

@@ -12,7 +12,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Gifts/SceneKakaoGiftPopup.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 #include "State/TownObject.h"

@@ -10,7 +10,7 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"

@@ -19,7 +19,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/DragonData.h"

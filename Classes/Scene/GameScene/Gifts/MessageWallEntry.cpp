@@ -1,7 +1,7 @@
 #include "Scene/GameScene/Gifts/MessageWallEntry.h"
 
 #include "App/PropertyTree.h"
-#include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Common/FriendEntry.h"
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"

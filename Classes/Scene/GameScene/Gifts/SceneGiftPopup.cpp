@@ -6,7 +6,7 @@
 #include "App/ScreenMetrics.h"
 #include "App/Sound/SoundManager.h"
 #include "App/TextFormat.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "App/PropertyTree.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"

@@ -7,7 +7,7 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace giftbox_units {

@@ -8,7 +8,7 @@
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"

@@ -2,8 +2,8 @@
 
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
-#include "Scene/GameScene/Shop/RewardItem.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 SceneInventoryPopup::SceneInventoryPopup() : Scene(kName) {}

@@ -7,7 +7,7 @@
 #include "App/Sound/SoundManager.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 

@@ -8,7 +8,7 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 

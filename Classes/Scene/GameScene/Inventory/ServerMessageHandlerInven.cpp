@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/TreasureBoxRewards.h"
 #include "State/DragonData.h"

@@ -12,7 +12,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"

@@ -3,8 +3,8 @@
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
-#include "Scene/GameScene/Shop/RewardBoxRow.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardBoxRow.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 
 namespace museum_complete {

@@ -14,7 +14,7 @@
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/OwnTownDataView.h"
 #include "State/TownObject.h"

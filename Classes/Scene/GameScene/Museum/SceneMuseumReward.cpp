@@ -6,7 +6,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"

@@ -15,7 +15,7 @@
 #include "Scene/GameScene/Museum/SceneMuseum.h"
 #include "Scene/GameScene/Museum/SceneMuseumCompletePopup.h"
 #include "Scene/GameScene/Museum/SceneMuseumReward.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"

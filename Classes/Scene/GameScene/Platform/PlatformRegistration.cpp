@@ -4,7 +4,10 @@
 #include "Scene/GameScene/Platform/PlatformScenes.h"
 
 void RegisterPlatformFeature(FeatureParts parts) {
-    if (parts.accountHooks) RegisterPlatformLoginParts();
+    if (parts.accountHooks) {
+        RegisterPlatformLoginParts();
+        RegisterPlatformSceneRoles();
+    }
     if (!parts.screens) return;
     RegisterPlatformScenes();
 }

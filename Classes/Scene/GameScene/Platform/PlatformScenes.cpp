@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Network/ScreenRoles.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Platform/SceneLoginPopup.h"
 #include "Scene/GameScene/Platform/SceneSwitchUserAlert.h"
@@ -18,4 +19,9 @@ void RegisterPlatformScenes() {
         alert->message = question;
         return true;
     });
+}
+
+void RegisterPlatformSceneRoles() {
+    SetScreenOfRole(ScreenRole::LoginPopup, SceneLoginPopup::kName);
+    SetScreenOfRole(ScreenRole::SwitchUserAlert, SceneSwitchUserAlert::kName);
 }

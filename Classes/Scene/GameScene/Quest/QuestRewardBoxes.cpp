@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "Scene/GameScene/Quest/QuestRewardTable.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/QuestRewardTable.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 

@@ -10,7 +10,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/MasterRows.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/KeptScene.h"

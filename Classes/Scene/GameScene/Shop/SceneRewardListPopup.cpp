@@ -2,7 +2,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/Sound/SoundManager.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scene/GameScene/Shop/RewardBoxRow.h"
+#include "Scene/GameScene/Common/RewardBoxRow.h"
 #include "UI/Scene.h"
 
 class SceneRewardListPopup : public Scene {

@@ -7,7 +7,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Dragons/DragonScreenWidgets.h"
+#include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Shop/ShopCatalogWidgets.h"
 #include "State/DragonData.h"

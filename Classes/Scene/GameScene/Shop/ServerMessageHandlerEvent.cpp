@@ -6,7 +6,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneTreasureCompletePopup.h"
 #include "State/GameStateManager.h"

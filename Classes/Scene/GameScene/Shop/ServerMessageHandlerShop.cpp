@@ -19,8 +19,9 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "State/AccountNotices.h"
+#include "State/ResearchTrailTable.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
 #include "Scene/GameScene/Shop/ServerMessageHandlerEvent.h"
@@ -250,7 +251,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     }
     ShowTutorial(SceneMainField::kSceneName);
     CountLimitedPurchase(*data);
-    ScenePartsTransfer::Get().OnTownDragonAdded();
+    PostAccountNotice(AccountNotice::TownDragonAdded);
     field.RefreshMuseumIndicator();
     return 0;
 }

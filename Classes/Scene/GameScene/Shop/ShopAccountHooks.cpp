@@ -6,6 +6,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
+#include "Network/ScreenRoles.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
@@ -92,4 +93,5 @@ void LoadLoginEvents(const PropertyTree& data) {
 
 void RegisterShopAccountHooks() {
     RegisterLoginReplyPart(LoginReplyPart::Events, [](const LoginReply& login) { LoadLoginEvents(login.data); });
+    SetScreenOfRole(ScreenRole::SpotDiscount, SceneSpotDiscount::kName);
 }

@@ -6,7 +6,7 @@
 #include "App/UserSettingsStore.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {

@@ -4,7 +4,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanelImage.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scene/GameScene/Startup/NoticeEntry.h"
+#include "Scene/GameScene/Common/NoticeEntry.h"
 #include "UI/Scene.h"
 
 class SceneNoticePopup : public Scene {

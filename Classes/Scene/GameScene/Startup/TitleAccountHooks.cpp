@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
+#include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountNotices.h"
 #include "State/GameStateManager.h"
@@ -36,4 +38,6 @@ void RegisterTitleAccountHooks() {
     // The title logs in again by itself after the account was given up.
     ObserveAccountNotice(AccountNotice::Withdrawn, [](const std::string&) { SceneTitle::Get().autoLogin = true; });
     ObserveAccountNotice(AccountNotice::LoggedOut, [](const std::string&) { SceneTitle::Get().autoLogin = true; });
+    SetScreenOfRole(ScreenRole::Title, SceneTitle::kName);
+    SetScreenOfRole(ScreenRole::Prologue, ScenePrologue::kName);
 }

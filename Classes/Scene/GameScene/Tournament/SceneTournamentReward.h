@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Scene/GameScene/Shop/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "UI/Scene.h"
 
 class SceneTournamentReward : public Scene {

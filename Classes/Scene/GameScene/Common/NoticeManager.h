@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Network/LowSpeedLimit.h"
-#include "Scene/GameScene/Startup/NoticeEntry.h"
+#include "Scene/GameScene/Common/NoticeEntry.h"
 
 class PropertyTree;
 

@@ -11,6 +11,7 @@
 // downloads run together.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -67,6 +68,12 @@ public:
 
     // Back to a fresh run: no keys, no fetch in flight or waiting (tests, and an account change).
     void Reset();
+
+    // What the friend screen does with the pictures it asked for: shows an invitation picture once
+    // on hand, and stops waiting for a portrait that cannot come. Set by that screen's registration;
+    // a reset keeps them.
+    std::function<void(const std::string& friendKey, const std::string& fileName)> onInviteImageLoaded;
+    std::function<void(int32_t accountNo)> onImageUnavailable;
 
     bool IsFetching(const std::string& fileName) const { return fetching_.contains(fileName); }
 

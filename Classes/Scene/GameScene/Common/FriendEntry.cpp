@@ -1,9 +1,9 @@
-#include "Scene/GameScene/Friends/FriendEntry.h"
+#include "Scene/GameScene/Common/FriendEntry.h"
 
 #include <algorithm>
 
 #include "App/PropertyTree.h"
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
 

@@ -1,11 +1,11 @@
-#include "Scene/GameScene/Shop/RewardBoxRow.h"
+#include "Scene/GameScene/Common/RewardBoxRow.h"
 
 #include <memory>
 #include <string>
 
 #include "App/ScreenMetrics.h"
 #include "Data/OBJECT_KIND.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
 

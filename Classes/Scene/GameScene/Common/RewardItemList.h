@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Data/OBJECT_KIND.h"
-#include "Scene/GameScene/Shop/RewardItem.h"
+#include "Scene/GameScene/Common/RewardItem.h"
 #include "UI/Drawable.h"
 
 class UIElement;

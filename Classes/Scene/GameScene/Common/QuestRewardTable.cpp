@@ -1,11 +1,11 @@
-#include "Scene/GameScene/Quest/QuestRewardTable.h"
+#include "Scene/GameScene/Common/QuestRewardTable.h"
 
 #include <cstdlib>
 
 #include "App/StringUtil.h"
 #include "Data/OBJECT_KIND.h"
 #include "Data/QuestMasterRecord.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 
 std::vector<QuestRewardEntry> QuestRewardsOf(const QuestMasterRecord& quest) {
     // The id list's first id (the reading stops at the first comma).

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Startup/NoticeEntry.h"
+#include "Scene/GameScene/Common/NoticeEntry.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Friends/ProfileImageManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
 
 #include <algorithm>
 #include <any>
@@ -13,7 +13,6 @@
 #include "Platform/GameService.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TandrelPlatformIOS.h"
-#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/TandrelInfo.h"
 #include "UI/SceneManager.h"
 
@@ -166,7 +165,7 @@ void ProfileImageManager::RequestKakaoProfileImage(const std::string& friendKey,
     if (fileName.empty()) return;
     UpdateMaps(inviteUrls, friendKey, imageUrl, fileName);
     if (IsLoadableTexture(fileName)) {
-        SceneKakaoFriend::Get().OnInviteImageLoaded(friendKey, fileName);
+        if (onInviteImageLoaded) onInviteImageLoaded(friendKey, fileName);
         return;
     }
     DownloadProfileImage(friendKey, imageUrl, fileName);
@@ -225,7 +224,7 @@ void ProfileImageManager::OnPhotoArrived(int32_t accountNo, const std::string& p
     // No portrait follows a photo refused here, nor one whose file cannot be had once written: the
     // friend screen must not keep a batch place for it.
     if (!StorePhoto(fileName, bytes) || !RequestProfileImage(accountNo, profileUrl, tag))
-        SceneKakaoFriend::Get().OnImageUnavailable(accountNo);
+        if (onImageUnavailable) onImageUnavailable(accountNo);
 }
 
 bool ProfileImageManager::StorePhoto(const std::string& fileName, const std::string& bytes) {

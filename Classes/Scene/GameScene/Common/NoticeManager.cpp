@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Startup/NoticeManager.h"
+#include "Scene/GameScene/Common/NoticeManager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 
 #include <cmath>
 #include <string>
