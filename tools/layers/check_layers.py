@@ -14,7 +14,9 @@ What counts as a reference up:
   a constant whose name ends in "Setting" (kPushOptionSetting = "PushPanel_Option"), in the layer
   that owns the setting.
 Within Scenes, the screen folders of Scene/GameScene/ include each other only along the edges listed
-in screen_folders.txt beside this script, which must themselves have no cycle. The list may also
+in screen_folders.txt beside this script, which must themselves have no cycle. Edges listed there as
+still to remove ("~ A -> B") are reported as warnings until they are gone; a listed one that no
+longer occurs fails the check, so the list only shrinks. The list may also
 name folders that are parts of one feature ("Field: FieldHud FieldPanels"); they count as that
 feature's folder, so their includes of each other are no edge.
 
@@ -148,19 +150,21 @@ def findings(classes, parts_of=None):
 
 
 def allowed_screen_edges(path):
-    """The listed edges ("Field -> Common" per line, # comments) of the screen folders, and the folders
-    that are parts of a feature ("Field: FieldHud FieldPanels") as part -> feature."""
-    edges, parts_of = set(), {}
+    """The listed edges ("Field -> Common" per line, # comments) of the screen folders; the edges still
+    to remove ("~ Field -> Quest"), which run against the listed order and may only shrink; and the
+    folders that are parts of a feature ("Field: FieldHud FieldPanels") as part -> feature."""
+    edges, to_remove, parts_of = set(), set(), {}
     if path.is_file():
         for line in path.read_text(encoding="utf-8").splitlines():
             line = line.split("#", 1)[0].strip()
             if "->" in line:
-                source, target = (part.strip() for part in line.split("->"))
-                edges.add((source, target))
+                pending = line.startswith("~")
+                source, target = (part.strip() for part in line.lstrip("~").split("->"))
+                (to_remove if pending else edges).add((source, target))
             elif ":" in line:
                 feature, parts = line.split(":", 1)
                 parts_of.update((part, feature.strip()) for part in parts.split())
-    return edges, parts_of
+    return edges, to_remove, parts_of
 
 
 def cycle_in(edges):
@@ -209,7 +213,7 @@ def main():
                         help="the allowed edges between screen folders")
     args = parser.parse_args()
 
-    allowed, parts_of = allowed_screen_edges(args.screen_folders)
+    allowed, to_remove, parts_of = allowed_screen_edges(args.screen_folders)
     found, edges = findings(args.root / "Classes", parts_of)
     pairs = {}
     for kind, _, _, from_layer, to_layer in found:
@@ -226,8 +230,12 @@ def main():
 
     errors = [MESSAGES[kind].format(where, what) for kind, where, what, _, _ in found]
     for (source, target), where in sorted(edges.items()):
-        if (source, target) not in allowed:
+        if (source, target) in to_remove:
+            print(f"warning: {where}: screen folder {source} includes {target}, an edge still to remove")
+        elif (source, target) not in allowed:
             errors.append(f"error: {where}: screen folder {source} includes {target}, an edge screen_folders.txt does not list")
+    for source, target in sorted(to_remove - set(edges)):
+        errors.append(f"error: screen_folders.txt lists {source} -> {target} as still to remove, but nothing includes it: delete the line")
     cycle = cycle_in(allowed)
     if cycle:
         errors.append("error: screen_folders.txt lists a cycle: " + " -> ".join(cycle))
