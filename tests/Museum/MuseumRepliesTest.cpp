@@ -11,7 +11,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
-#include "Field/MuseumTestSupport.h"
+#include "Museum/MuseumTestSupport.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"

@@ -10,7 +10,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "Data/MuseumRewardSlot.h"
-#include "Field/MuseumTestSupport.h"
+#include "Museum/MuseumTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"

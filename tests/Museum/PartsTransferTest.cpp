@@ -12,7 +12,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Graphics/SpriteResourceManager.h"
-#include "Field/MuseumTestSupport.h"
+#include "Museum/MuseumTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/DragonSprite.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Field/GiftboxTestSupport.h"
+#include "Gifts/GiftboxTestSupport.h"
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "State/AccountReset.h"

@@ -9,7 +9,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
-#include "Field/MuseumTestSupport.h"
+#include "Museum/MuseumTestSupport.h"
 #include "App/PropertyTree.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"

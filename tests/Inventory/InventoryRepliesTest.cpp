@@ -8,7 +8,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "App/UserSettingsStore.h"
-#include "Field/InventoryTestSupport.h"
+#include "Inventory/InventoryTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"

@@ -7,7 +7,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
-#include "Field/InventoryTestSupport.h"
+#include "Inventory/InventoryTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"

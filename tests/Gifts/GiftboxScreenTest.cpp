@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
-#include "Field/GiftboxTestSupport.h"
+#include "Gifts/GiftboxTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Field/SceneMainField.h"

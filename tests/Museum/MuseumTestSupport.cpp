@@ -1,4 +1,4 @@
-#include "Field/MuseumTestSupport.h"
+#include "Museum/MuseumTestSupport.h"
 
 #include "App/Clock.h"
 #include "Scene/GameScene/Museum/SceneMuseum.h"

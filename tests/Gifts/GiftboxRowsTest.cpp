@@ -7,7 +7,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/UserSettingsStore.h"
-#include "Field/GiftboxTestSupport.h"
+#include "Gifts/GiftboxTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"

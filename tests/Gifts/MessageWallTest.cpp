@@ -12,7 +12,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/TextInputBridge.h"
 #include "App/UserSettingsStore.h"
-#include "Field/GiftboxTestSupport.h"
+#include "Gifts/GiftboxTestSupport.h"
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"

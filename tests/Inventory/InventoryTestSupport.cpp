@@ -1,4 +1,4 @@
-#include "Field/InventoryTestSupport.h"
+#include "Inventory/InventoryTestSupport.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Field/GiftboxTestSupport.h"
+#include "Gifts/GiftboxTestSupport.h"
 
 #include <memory>
 

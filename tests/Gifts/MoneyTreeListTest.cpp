@@ -10,7 +10,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
-#include "Field/GiftboxTestSupport.h"
+#include "Gifts/GiftboxTestSupport.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
