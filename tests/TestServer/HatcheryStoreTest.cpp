@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -58,11 +59,11 @@ const PropertyTree* LairRow(const PropertyTree& reply, int lairNo) {
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOnce) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int hatchling = 0, laid = 0;
     std::vector<int> status;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -145,7 +146,7 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         EXPECT_EQ(session.Send("lair", "drop", R"({"n":302})")->GetInt("S"), -1);
         status = StatusSlots(*placed->GetObject("D"));
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -171,10 +172,10 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
 TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) {
     // The support the request screen offers: the support cash of parts grade 1.
     constexpr int kSupportCash = 5;
-    const StoreDataFolder data;
+    RestartableStore store;
     std::vector<int> status;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -212,7 +213,7 @@ TEST(HatcheryStore, AMatingWithThePartsGradeSupportChargesItsCashOnceAndIsKept) 
             before = status;
         }
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -139,10 +140,10 @@ TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
 }
 
 TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::unique_ptr<PropertyTree> before;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
@@ -154,7 +155,7 @@ TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARes
         ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":1,"e":6002,"p":"1001"})")->GetInt("S"), 0);
         EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "another enemy";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> started = LogIn(session, kSampleMember);

@@ -15,6 +15,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -160,11 +161,11 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
     // The sample mine's help table row: the helper gets 5 XP, 20 gold and a heart; the owner 3 XP
     // and 30 gold. The sample master carries a receipt of 15 hearts and 200 gold.
     constexpr int kHelperXp = 5, kHelperGold = 20, kHelperHearts = 1, kOwnerXp = 3, kOwnerGold = 30;
-    const StoreDataFolder data;
+    RestartableStore store;
     std::vector<int> ownerStatus, helperStatus;
     int helper = 0, helpPoints = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession owner{server};
         // A resume before the store first serves the town's login leaves the sample's receipt to it.
@@ -227,7 +228,7 @@ TEST(ServerFieldStore, AVisitorsHelpAndAMatingReceiptArePaidOnceWithTheHarvestBa
                                   R"({"a":"13,0","t":0})"})
             ExpectRefusedAndNothingChanged(owner, kSampleMember, "field", "harvest_batch", again, -1);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession owner{restarted};
     const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
@@ -255,10 +256,10 @@ TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
     // The visit shows a town that never received a help 3 helps to receive and 2 objects to help.
     // The sample town has three buildings that take help: the gold mines 4 and 5 and the tree 8.
     constexpr int32_t kOtherHost = 30002;
-    const StoreDataFolder data;
+    RestartableStore store;
     int helper = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession owner{server};
         ASSERT_NE(LogIn(owner, kSampleMember), nullptr);
@@ -287,7 +288,7 @@ TEST(ServerFieldStore, ATownTakesNoMoreHelpsThanItMayReceiveAndKeepsTheCount) {
         ASSERT_EQ(elsewhere->GetInt("S"), 0) << elsewhere->ToJson();
         EXPECT_EQ(HelpsLeft(session, other.account), std::make_pair(2, 1));
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     ASSERT_NE(LogIn(session, kNewMember), nullptr);
@@ -425,11 +426,11 @@ TEST(ServerFieldStore, AnUpgradeAndALandUnlockChargeTheirRowsAndAreKept) {
 }
 
 TEST(ServerFieldStore, MoneyHungOnAnotherTownsTreeIsPaidOncePerCooldownAndListed) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int hangerCash = 0, ownerCash = 0, hanger = 0;
     const std::string hang = R"({"a":10001,"n":8,"t":1,"m":20,"s":"For your tree"})";
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession owner{server};
         const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
@@ -465,7 +466,7 @@ TEST(ServerFieldStore, MoneyHungOnAnotherTownsTreeIsPaidOncePerCooldownAndListed
         ExpectRefusedAndNothingChanged(session, kNewMember, "moneytree", "hang", hang, -1);
         ExpectRefusedAndNothingChanged(owner, kSampleMember, "moneytree", "hang", hang, -1);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     StoreSession owner{restarted};
     const std::unique_ptr<PropertyTree> ownerLogin = LogIn(owner, kSampleMember);
     ASSERT_NE(ownerLogin, nullptr);

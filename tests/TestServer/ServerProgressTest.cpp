@@ -15,6 +15,7 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceSocialLogins.h"
 #include "e2e/StoredTownSupport.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -66,10 +67,10 @@ std::string HoldingsOf(const PropertyTree& login) {
 }
 
 TEST(ServerProgress, AQuestFinishedWithRubiesCostsTheListedPriceAndPaysItsRewardsOnceAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int cashBefore = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -86,7 +87,7 @@ TEST(ServerProgress, AQuestFinishedWithRubiesCostsTheListedPriceAndPaysItsReward
         EXPECT_NE(session.Send("quest", "unlock", R"({"n":4002,"t":1,"a":20})")->GetInt("S"), 0)
             << "a finished quest is not paid for twice";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);
@@ -154,10 +155,10 @@ TEST(ServerProgress, RefusedQuestAndCollectionRequestsChangeNothing) {
 }
 
 TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::unique_ptr<PropertyTree> before;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
@@ -176,7 +177,7 @@ TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcros
         EXPECT_NE(session.Send("collection", "reward", R"({"i":9002})")->GetInt("S"), 0)
             << "an event set is completed once, though its items are still held";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
@@ -193,11 +194,11 @@ TEST(ServerProgress, ACollectionSetUsesItsItemsAndAnEventSetIsCompletedOnceAcros
 const PropertyTree* ArenaOf(const PropertyTree& data, const char* key) { return data.GetObject(key); }
 
 TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::unique_ptr<PropertyTree> before;
     int goldAfterFinish = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         const std::string login = LoginWithOpenTournament();
         ASSERT_FALSE(login.empty());
@@ -230,7 +231,7 @@ TEST(ServerProgress, ATournamentChargesItsFeeAndPaysItsPrizesOnceAcrossARestart)
         goldAfterFinish = SlotOf(*paid, kGoldSlotNo);
         EXPECT_NE(session.Send("tournament", "finish", R"({"fn":7})")->GetInt("S"), 0) << "prizes are paid once";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
@@ -282,11 +283,11 @@ int64_t LabCooldownOf(const PropertyTree& login, int labNo) {
 constexpr int kStoredSampleLab = 30;  // cooling down for an hour from the store's making
 
 TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::unique_ptr<PropertyTree> before;
     int64_t sentAt = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
@@ -318,7 +319,7 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
                   0)
             << "a success leaves nothing to retry";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
@@ -333,10 +334,10 @@ TEST(ServerProgress, ALaboratoryIsUnlockedOnceAndMovesAPartOfTheStoredDragonsAcr
 }
 
 TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::unique_ptr<PropertyTree> before;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         before = LogIn(session, kSampleMember);
@@ -345,7 +346,7 @@ TEST(ServerProgress, AFailedTransferIsRetriedOnceAtTheBandsPriceAfterARestart) {
         server.QueueReply("spread", "spread", R"({"S":0,"D":{"T":[],"DRAGON_INFO":{},"SPREAD_LAB_COOLTIME":0,"RESULT":0}})");
         ASSERT_EQ(session.Send("spread", "spread", R"({"f":30,"b":15,"m":11,"p":1})")->GetInt("S"), 0);
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> failed = LogIn(session, kSampleMember);
@@ -383,10 +384,10 @@ TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyS
     // 5 XP and 241 gold (its 20 % buff and one); a help at a money tree pays the helper 5 XP and
     // one energy, up to the 35 of level 2.
     constexpr int32_t kHelperMember = 30101, kHostMember = 30102;
-    const StoreDataFolder data;
+    RestartableStore store;
     int helper = 0, host = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         ASSERT_NE(LogIn(session, kSampleMember), nullptr);
@@ -395,11 +396,12 @@ TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyS
         ASSERT_NE(LogIn(session, kHelperMember), nullptr);
         helper = session.account;
     }
-    SetStatusSlots(data.path, kSampleMember, {{kLevelSlotNo, 2}, {kXpSlotNo, 245}});
-    SetStatusSlots(data.path, helper, {{kLevelSlotNo, 2}, {kEnergySlotNo, 34}});
+    store.Stop();
+    SetStatusSlots(store.Folder(), kSampleMember, {{kLevelSlotNo, 2}, {kXpSlotNo, 245}});
+    SetStatusSlots(store.Folder(), helper, {{kLevelSlotNo, 2}, {kEnergySlotNo, 34}});
     std::vector<int> townStatus, helperStatus;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -444,7 +446,7 @@ TEST(ServerProgress, XpPastTheLevelsNeedRaisesTheLevelWithItsBonusOnceAndEnergyS
             helperStatus = after;
         }
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -468,10 +470,10 @@ TEST(ServerProgress, EnergyAQuestRewardPaysStopsAtTheLevelsCap) {
         {30202, 48, kCap},               // stops at the cap
         {30203, 60, 60},                 // above the cap (an energy pack's) stays, none added
     };
-    const StoreDataFolder data;
+    RestartableStore store;
     std::vector<int> accounts;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         for (const auto& c : kCases) {
@@ -479,9 +481,10 @@ TEST(ServerProgress, EnergyAQuestRewardPaysStopsAtTheLevelsCap) {
             accounts.push_back(session.account);
         }
     }
+    store.Stop();
     for (size_t i = 0; i < accounts.size(); ++i)
-        SetStatusSlots(data.path, accounts[i], {{kEnergySlotNo, kCases[i].energy}});
-    TestServer server(false, data.path);
+        SetStatusSlots(store.Folder(), accounts[i], {{kEnergySlotNo, kCases[i].energy}});
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     for (const auto& c : kCases) {
@@ -529,10 +532,10 @@ std::string MuseumRewardsOf(const PropertyTree& reply) {
 }
 
 TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletesItAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int gold = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> first = LogInReply(session, kSampleMember);
@@ -562,7 +565,7 @@ TEST(ServerProgress, AMuseumEntryAndItsChapterArePaidOnceForADragonThatCompletes
         EXPECT_EQ(gold, SlotOf(*before, kGoldSlotNo) + 1500);
         EXPECT_EQ(session.Send("museum", "reward_chapter", R"({"c":1,"n":1})")->GetInt("S"), -2) << "taken once";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> after = LogInReply(session, kSampleMember);
@@ -614,9 +617,9 @@ bool FightMission(const StoreSession& session, int enemy) {
 }
 
 TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTheKeptCountsAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -633,7 +636,7 @@ TEST(ServerProgress, OtherActionsMoveTheOpenQuestsOnAndTheirRewardsArePaidFromTh
         ASSERT_TRUE(FightMission(session, 6001));
         EXPECT_EQ(QuestCountsOf(*LogIn(session, kSampleMember), 4002), "1,2") << "a count stops at its target";
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> before = LogIn(session, kSampleMember);

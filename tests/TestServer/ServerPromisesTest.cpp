@@ -28,6 +28,7 @@
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
 #include "support/AccountExchange.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -136,7 +137,7 @@ private:
 };
 
 TEST(ServerPromises, EveryOrderKindIsCreditedOnceAcrossAKilledServer) {
-    const StoreDataFolder data;
+    RestartableStore store;
     struct Case {
         const char* action;
         std::string body;
@@ -148,7 +149,7 @@ TEST(ServerPromises, EveryOrderKindIsCreditedOnceAcrossAKilledServer) {
     };
     int cash = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         ASSERT_NE(LogIn(session, kSampleMember), nullptr);
@@ -158,7 +159,7 @@ TEST(ServerPromises, EveryOrderKindIsCreditedOnceAcrossAKilledServer) {
         server.Kill();
     }
     EXPECT_EQ(cash, kFixtureCash + kRubyPack + 120);
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     ASSERT_NE(LogIn(session, kSampleMember), nullptr);

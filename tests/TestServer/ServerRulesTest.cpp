@@ -15,6 +15,7 @@
 
 #include "ActionScope.h"
 #include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -145,11 +146,11 @@ std::vector<std::unique_ptr<PropertyTree>> WelcomePresents(const StoreSession& s
 // gives it again, across a restart too; a share pays the gold and rubies its reply floats, once a
 // server day.
 TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int goldAfterGift = 0;
     int welcomeNo = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> first = LogIn(session, 42001);
@@ -204,7 +205,7 @@ TEST(ServerRules, TheWelcomeGiftAndAShareArePaidAsShownAndOnce) {
         EXPECT_EQ(paid->GetInt("T", kCash), afterTaking->GetInt("T", kCash) + 5);
         goldAfterGift += 200;
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, 42001);
@@ -245,10 +246,10 @@ void SetDailyCounts(const std::string& folder, int helps, int matings, int64_t d
 // The helps a player may still give and the matings its town may still receive are the day's: used
 // up today they stay used; from the server's next midnight on they are the town's full allowance.
 TEST(ServerRules, TheDaysHelpsAndMatingsAreWholeAgainOnTheNextServerDay) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int helps = 0, matings = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -260,8 +261,9 @@ TEST(ServerRules, TheDaysHelpsAndMatingsAreWholeAgainOnTheNextServerDay) {
     }
     const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
     for (const int64_t day : {today, today - 1}) {
-        SetDailyCounts(data.path, 0, 0, day);
-        TestServer server(false, data.path);
+        store.Stop();
+        SetDailyCounts(store.Folder(), 0, 0, day);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);

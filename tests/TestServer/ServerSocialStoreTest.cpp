@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -65,11 +66,11 @@ std::vector<int> ReplyStatus(const PropertyTree& reply) {
 }
 
 TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::vector<int> statusAfter;
     int decorationsAfter = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -124,7 +125,7 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         EXPECT_EQ(statusAfter, expected);
         decorationsAfter = Held(*again, 1, 1004);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -161,9 +162,9 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
 }
 
 TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
-    const StoreDataFolder data;
+    RestartableStore store;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession owner{server}, visitor{server};
         ASSERT_NE(LogIn(owner, kSampleMember), nullptr);
@@ -204,7 +205,7 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
         EXPECT_EQ(RowNumbered(Rows(*owners, "LIST"), "NO", 20)->GetString("MESSAGE"), "只给你看");
         ASSERT_EQ(owner.Send("msgwall", "delete", R"({"a":10001,"n":20})")->GetInt("S"), 0);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession owner{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(owner, kSampleMember);
@@ -242,10 +243,10 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
 }
 
 TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsBox) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::vector<int> status;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -313,7 +314,7 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         status = StatusSlots(*LogIn(session, kSampleMember));
         EXPECT_EQ(status[kHeartSlot], login->GetInt("T", kHeartSlot) + 50) << "five presents, ten hearts each";
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -349,12 +350,12 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
 TEST(ServerSocialStore, AFriendListStopsAtFiftyBothWaysAndTheRefusalChangesNothing) {
     constexpr int kMaxFriends = 50;
     constexpr int32_t kFirstNewMember = 700001;
-    const StoreDataFolder data;
+    RestartableStore store;
     std::vector<int32_t> players;
     std::vector<int> status;
     int32_t lastAdded = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -384,7 +385,7 @@ TEST(ServerSocialStore, AFriendListStopsAtFiftyBothWaysAndTheRefusalChangesNothi
         EXPECT_EQ(session.Send("friend", "add", Numbered("a", players[0]))->GetInt("S"), -3);
         status = StatusSlots(*full);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -399,10 +400,10 @@ TEST(ServerSocialStore, AFriendListStopsAtFiftyBothWaysAndTheRefusalChangesNothi
 }
 
 TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int gold = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -420,7 +421,7 @@ TEST(ServerSocialStore, TheDailyBonusIsTakenOnceADayAndItsDayIsKept) {
         EXPECT_EQ(session.Send("event", "receive_daily_bonus_straight", R"({"e":501,"d":1})")->GetInt("S"), -1)
             << "once a day";
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);

@@ -24,6 +24,7 @@
 #include "App/StringUtil.h"
 #include "GameStore.h"
 #include "e2e/StoredTownSupport.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TempFolders.h"
 #include "support/TestServer.h"
@@ -52,10 +53,10 @@ std::string Placement(int row, int x, int y) {
 }
 
 TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int dragonNo = 0, firstMine = 0, secondMine = 0, goldAfter = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -97,7 +98,7 @@ TEST(ServerStore, ANamedDragonAndTwoBuildingsOutliveARestartAtTheShownPrices) {
                   0);
         goldAfter = expected;
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -365,11 +366,11 @@ TEST(ServerStore, EveryPlacementOnATakenCellOrLockedLandIsRefusedAndChangesNothi
 // Purchases stream in while the server is killed at a random moment: every answered purchase is
 // in the store after the restart, and none is half applied (each charge has its building).
 TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::mt19937 random(std::random_device{}());
     int startGold = -1, startGrass = -1;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
@@ -379,7 +380,8 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
     }
     // Every purchase goes to a cell of its own on open land (rows 10 to 18, below the sample's
     // buildings), so each one the server answers is a write the kill can cut.
-    UnlockTileGroups(data.path, kSampleMember, {100, 101, 102, 103, 104, 200, 201, 202, 203, 204});
+    store.Stop();
+    UnlockTileGroups(store.Folder(), kSampleMember, {100, 101, 102, 103, 104, 200, 201, 202, 203, 204});
     std::set<int> answered;
     std::mutex mutex;
     for (int round = 0; round < 3; ++round) {
@@ -395,9 +397,10 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
                 answered.insert(data->GetObject("FOBJECT_INFO")->GetInt("NO"));
             }
         };
-        KillDuringWork(data.path, 3, std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)), buy);
+        store.Stop();
+        KillDuringWork(store.Folder(), 3, std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)), buy);
     }
-    TestServer server(false, data.path);
+    TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
     StoreSession session{server};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);

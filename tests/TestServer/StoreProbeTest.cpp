@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -18,17 +19,17 @@ const std::string kProbeOrder =
     R"({"o":"PROBE-1","i":"town.ruby.60","r":"eyJ0cmFuc2FjdGlvbl9pZCI6IlBST0JFLTEiLCJwcm9kdWN0X2lkIjoidG93bi5ydWJ5LjYwIn0="})";
 
 TEST(StoreProbe, AnOrderIsCreditedOnceAcrossARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     int cash = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         StoreSession s{server};
         ASSERT_NE(LogIn(s, kSampleMember), nullptr);
         const auto first = s.Send("billing", "order", kProbeOrder);
         ASSERT_EQ(first->GetInt("S"), 0);
         cash = first->GetObject("D")->GetInt("T", 3);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     StoreSession s{restarted};
     ASSERT_NE(LogIn(s, kSampleMember), nullptr);
     EXPECT_EQ(s.Send("billing", "order", kProbeOrder)->GetInt("S"), -12);

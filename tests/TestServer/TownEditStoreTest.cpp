@@ -9,6 +9,7 @@
 #include <string>
 
 #include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"
 
@@ -27,11 +28,11 @@ bool Stored(const PropertyTree& login, int dragonNo) {
 std::string Sale(int objectNo) { return R"({"n":)" + std::to_string(objectNo) + "}"; }
 
 TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
-    const StoreDataFolder data;
+    RestartableStore store;
     std::unique_ptr<PropertyTree> login;
     int newMaster = 0;
     {
-        TestServer server(false, data.path);
+        TestServer& server = store.Start();
         ASSERT_TRUE(server.Running());
         StoreSession session{server};
         login = LogIn(session, kSampleMember);
@@ -66,7 +67,7 @@ TEST(TownEditStore, ARetiredDragonASoldMineAndStoredObjectsOutliveARestart) {
         EXPECT_EQ(Gold(*lair->GetObject("D")), Gold(*login) + 180);
         EXPECT_EQ(session.Send("shop", "sell", Sale(kResearcherLair))->GetInt("S"), -4);
     }
-    TestServer restarted(false, data.path);
+    TestServer& restarted = store.Start();
     ASSERT_TRUE(restarted.Running());
     StoreSession session{restarted};
     const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
