@@ -398,7 +398,8 @@ TEST(ServerStore, AKilledServerKeepsEveryAnsweredPurchaseAndHalfAppliesNone) {
             }
         };
         store.Stop();
-        KillDuringWork(store.Folder(), 3, std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)), buy);
+        KillDuringWork(store.Folder(), 3,
+                       std::chrono::milliseconds(std::uniform_int_distribution(20, 250)(random)), buy);
     }
     TestServer& server = store.Start();
     ASSERT_TRUE(server.Running());
