@@ -38,8 +38,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SendQueued();
-        server.Clear();
+        AnswerEntryRequests();
         RegisterMatingReplyHandlers();
         SetServerTimeMs(now);
         AnalyticsLog::Get().Clear();

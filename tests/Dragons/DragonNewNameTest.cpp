@@ -36,8 +36,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SendQueued();
-        server.Clear();
+        AnswerEntryRequests();
         SceneManager::Get().Shutdown();
         for (const char* name : kNamingStandIns) {
             const std::string scene = name;

@@ -42,8 +42,7 @@ protected:
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
-        SendQueued();
-        server.Clear();
+        AnswerEntryRequests();
         RegisterDragonReplyHandlers();
         list = SceneDragonList::Find();
         info = SceneDragonInfo::Find();
@@ -51,15 +50,6 @@ protected:
         ASSERT_NE(info, nullptr);
     }
 
-    void Show(const char* scene) {
-        SceneManager::Get().OpenScene(scene);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_TRUE(SceneManager::Get().IsOnStack(scene));
-    }
-    void Hide(const char* scene) {
-        SceneManager::Get().CloseScene(scene, true);
-        SceneManager::Get().ProcessCommands();
-    }
     void Forget() {
         recorder.calls.clear();
         recorder.popups.clear();

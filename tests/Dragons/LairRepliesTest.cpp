@@ -44,8 +44,7 @@ protected:
     void SetUp() override {
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
-        SendQueued();
-        server.Clear();
+        AnswerEntryRequests();
         Field().objects.RebuildDrawOrder();
         RegisterLairReplyHandlers();
         SetServerTimeMs(now);

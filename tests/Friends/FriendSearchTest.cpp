@@ -52,8 +52,7 @@ protected:
         FieldShownOnServerTest::SetUp();
         if (HasFatalFailure()) return;
         PassSceneCommandsThrough();
-        SendQueued();
-        server.Clear();
+        AnswerEntryRequests();
         RegisterFriendReplyHandlers();
         Search().ClearSearchData();
         SceneKakaoFriend::Get().ClearFriendData();

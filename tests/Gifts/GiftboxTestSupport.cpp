@@ -36,8 +36,7 @@ void GiftboxServerTest::SetUp() {
     SceneMessageWall::Register();
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
-    SendQueued();
-    server.Clear();
+    AnswerEntryRequests();
     RegisterGiftboxReplyHandlers();
     RegisterMoneyTreeReplyHandlers();
     RegisterMessageWallReplyHandlers();

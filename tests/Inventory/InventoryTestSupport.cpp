@@ -27,8 +27,7 @@ void InventoryServerTest::SetUp() {
     SceneInventory::Register();
     SceneManager::Get().Init();
     Show(SceneMainField::kSceneName);
-    SendQueued();
-    server.Clear();
+    AnswerEntryRequests();
     Field().objects.RebuildDrawOrder();
     RegisterInventoryReplyHandlers();
     SetServerTimeMs(now);

@@ -293,8 +293,7 @@ TEST_F(CollectionBook, TheButtonAsksForTheRewardAndALimitAsksFirst) {
     AddSet(9002, 0, {{4, 8001, 9}});
     AddSet(9003, 0, {{4, 8001, 1}}, "CASH", 1, 100000);
     OpenBook();
-    SendQueued();
-    server.Clear();
+    AnswerEntryRequests();
     ClickSet(9002);
     EXPECT_FALSE(Called("open Loading"));
     EXPECT_TRUE(SendQueued().empty());

@@ -57,8 +57,7 @@ protected:
         SceneManager::Get().OpenScene(SceneMainField::kSceneName);
         SceneManager::Get().ProcessCommands();
         ASSERT_EQ(SceneManager::Get().GetTopScene(), &Field());
-        SendQueued();
-        server.Clear();
+        AnswerEntryRequests();
         Field().objects.RebuildDrawOrder();
         RegisterShopReplyHandlers();
         SetServerTimeMs(now);
@@ -76,15 +75,6 @@ protected:
         FieldShownOnServerTest::TearDown();
     }
 
-    void Show(const char* scene) {
-        SceneManager::Get().OpenScene(scene);
-        SceneManager::Get().ProcessCommands();
-        ASSERT_TRUE(SceneManager::Get().IsOnStack(scene));
-    }
-    void Hide(const char* scene) {
-        SceneManager::Get().CloseScene(scene, true);
-        SceneManager::Get().ProcessCommands();
-    }
     // A building of the shop row waiting on the field to be confirmed.
     void OrderBuilding(int32_t shopId, int32_t classId) {
         PendingPlacement order;
