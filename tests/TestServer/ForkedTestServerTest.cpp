@@ -24,7 +24,6 @@ constexpr int64_t kLabCooldownLeft = 3600;
 constexpr int64_t kMatingCooldownLeft = 7200;
 constexpr int kGoldBagRow = 2009;  // 10 rubies for 10,000 gold
 
-int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 }  // namespace
 
 TEST(ForkedTestServer, TwoServersOfOneProcessShareNothing) {
@@ -58,12 +57,12 @@ TEST(ForkedTestServer, AServerForkedLaterShowsTheCooldownsOfOneStartedThen) {
     // A server forked a day later, by its clock: the seeded cool-downs must start then, not when
     // the forking server seeded them.
     constexpr int64_t kLater = 24 * 3600;
-    const int64_t asked = Now() + kLater;
+    const int64_t asked = WallSeconds() + kLater;
     TestServer later(false, "", kLater);
     ASSERT_TRUE(later.Running());
     StoreSession session{later};
     const std::unique_ptr<PropertyTree> login = LogIn(session, kSampleMember);
-    const int64_t answered = Now() + kLater;
+    const int64_t answered = WallSeconds() + kLater;
     ASSERT_NE(login, nullptr);
     const PropertyTree* lab = FieldObject(*login, kCoolingLab);
     const PropertyTree* dragon = Dragon(*login, kCoolingDragon);

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int kEnergySlot = 4, kCashSlot = 3, kXpSlot = 1, kGoldSlot = 2;
-constexpr int kMaster = 11, kJade = 15, kResearching = 12, kCooling = 13, kStoredDragon = 14;
+constexpr int kStoredDragon = 14;
 constexpr int kSol = 71, kNim = 72;                // dragons of the friend's town 20002
 constexpr int kWaitingEgg = 301, kReadyEgg = 302;  // the sample hatchery: 1,800 s to go, and ready
 
@@ -56,8 +56,6 @@ const PropertyTree* LairRow(const PropertyTree& reply, int lairNo) {
     return nullptr;
 }
 
-int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
-
 TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOnce) {
     RestartableStore store;
     int hatchling = 0, laid = 0;
@@ -92,7 +90,8 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
         EXPECT_EQ(egg->GetInt("RACE"), 0) << "the master's race";
         EXPECT_EQ(egg->GetInt("COSTUME01"), 1) << "the master's odd parts";
         EXPECT_EQ(egg->GetInt("COSTUME02"), 2) << "a part Jade lacks comes from the master";
-        EXPECT_NEAR(static_cast<double>(egg->GetInt("COMPLETE_TIME")), static_cast<double>(Now() + 600), 5.0);
+        EXPECT_NEAR(static_cast<double>(egg->GetInt("COMPLETE_TIME")),
+                    static_cast<double>(WallSeconds() + 600), 5.0);
         const PropertyTree* mating = listed->GetObject("D")->GetObject("MATING_LIST", 1);
         ASSERT_NE(mating, nullptr);
         EXPECT_EQ(mating->GetInt("LAIR_NO"), laid);
@@ -163,7 +162,7 @@ TEST(HatcheryStore, AMatingsEggAndAHatchlingOutliveARestartAndEachPaidStepActsOn
                     object->GetInt("POS_Y") == 1 && object->GetInt("DIR") == 1;
     }
     EXPECT_TRUE(standing) << "the hatchling stands where it was set down";
-    EXPECT_GT(static_cast<int64_t>(Dragon(*login, kMaster)->GetInt("COOLTIME_MATING")), Now() + 500)
+    EXPECT_GT(static_cast<int64_t>(Dragon(*login, kMaster)->GetInt("COOLTIME_MATING")), WallSeconds() + 500)
         << "the master still rests";
     const std::unique_ptr<PropertyTree> listed = session.Send("lair", "list", R"({"p":1,"c":"all"})");
     EXPECT_EQ(Lairs(*listed), std::vector<int>{laid}) << "only the mating's egg is left";

@@ -14,7 +14,6 @@
 #include "support/TestServer.h"
 
 namespace {
-constexpr int kMaster = 11, kResearching = 12, kCooling = 13, kJade = 15;
 constexpr int kMasterLair = 1, kResearcherLair = 2, kCoolingSpot = 20, kJadeSpot = 21, kMasterSpot = 18;
 constexpr int kMine = 4, kBusyMine = 5, kFence = 10, kFenceClass = 1006, kFlowerBed = 9, kNotSellable = 16;
 
