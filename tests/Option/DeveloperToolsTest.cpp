@@ -48,6 +48,8 @@ protected:
     void SetUp() override {
         FieldSceneTest::SetUp();
         if (HasFatalFailure()) return;
+        // The dragon maker loads the costumes it shows: none an earlier screen's test left cached.
+        GlTestContext::ResetGraphics();
         StartWithSwitch(true);
         AddOwnTown();
         NetworkUnit::Get().Clear();
