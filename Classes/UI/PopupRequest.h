@@ -1,21 +1,23 @@
 #pragma once
 // One message box waiting to be shown by the scene "Popup": its layout, texts and buttons. A
-// button's command goes to its target scene's OnPopupResult when pressed.
+// button's command goes to its target scene's OnPopupResult when pressed. Callers name the fields
+// they set ({.message = ..., .buttons = {{.text = ..., .target = ..., .command = ...}}}); every
+// member has a default, so a field left out is empty and the compiler does not warn about it.
 #include <string>
 #include <vector>
 
 struct PopupButton {
-    std::string text;
-    std::string target;
-    std::string command;
-    std::string name;
+    std::string text{};
+    std::string target{};
+    std::string command{};
+    std::string name{};  // empty: "Button_Popup_OK" when alone, else "Button_Popup_0", "Button_Popup_1"
 };
 
 struct PopupRequest {
-    std::string layout;  // template group: "NormalPopup", "WarningPopup", "TransferPopup"
-    std::string title;
-    std::string message;
+    std::string layout = "NormalPopup";  // template group: or "WarningPopup", "TransferPopup"
+    std::string title{};
+    std::string message{};
     bool splitMessage = false;  // ";" divides the message into the main and the second text
-    std::vector<PopupButton> buttons;
-    std::string extra;
+    std::vector<PopupButton> buttons{};
+    std::string extra{};
 };

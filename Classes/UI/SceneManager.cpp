@@ -36,9 +36,6 @@ SceneManager::SceneFactory FactoryOf() {
     return [] { return std::make_unique<T>(); };
 }
 
-const std::string& OrDefault(const std::string& value, const std::string& fallback) {
-    return value.empty() ? fallback : value;
-}
 }  // namespace
 
 SceneManager::BusyScope::~BusyScope() {
@@ -434,60 +431,47 @@ void SceneManager::ShowBox(PopupRequest request) {
         LogPrintf("Error : no Popup scene for message %s\n", request.message.c_str());
         return;
     }
+    const bool alone = request.buttons.size() == 1;
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+        std::string& name = request.buttons[i].name;
+        if (name.empty()) name = alone ? "Button_Popup_OK" : "Button_Popup_" + std::to_string(i);
+    }
     popup->Enqueue(std::move(request));
 }
 
 void SceneManager::ShowOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
                                const std::string& command, const std::string& buttonName, const std::string& extra) {
-    ShowBox({"NormalPopup", {}, message, false,
-             {{buttonText, target, command, OrDefault(buttonName, "Button_Popup_OK")}}, extra});
+    ShowBox({.message = message, .buttons = {{buttonText, target, command, buttonName}}, .extra = extra});
 }
 
 void SceneManager::ShowPopup(const std::string& message, const std::string& text0, const std::string& target0,
                              const std::string& command0, const std::string& name0, const std::string& text1,
                              const std::string& target1, const std::string& command1, const std::string& name1,
                              const std::string& extra) {
-    ShowBox({"NormalPopup", {}, message, true,
-             {{text0, target0, command0, OrDefault(name0, "Button_Popup_0")},
-              {text1, target1, command1, OrDefault(name1, "Button_Popup_1")}},
-             extra});
+    ShowBox({.message = message,
+             .splitMessage = true,
+             .buttons = {{text0, target0, command0, name0}, {text1, target1, command1, name1}},
+             .extra = extra});
 }
 
 void SceneManager::ShowWarningOkPopup(const std::string& title, const std::string& message,
                                       const std::string& buttonText, const std::string& target,
                                       const std::string& command, const std::string& buttonName,
                                       const std::string& extra) {
-    ShowBox({"WarningPopup", title, message, false,
-             {{buttonText, target, command, OrDefault(buttonName, "Button_Popup_OK")}}, extra});
-}
-
-void SceneManager::ShowWarningPopup(const std::string& title, const std::string& message, const std::string& text0,
-                                    const std::string& target0, const std::string& command0,
-                                    const std::string& name0, const std::string& text1, const std::string& target1,
-                                    const std::string& command1, const std::string& name1,
-                                    const std::string& extra) {
-    ShowBox({"WarningPopup", title, message, true,
-             {{text0, target0, command0, OrDefault(name0, "Button_Popup_0")},
-              {text1, target1, command1, OrDefault(name1, "Button_Popup_1")}},
-             extra});
+    ShowBox({.layout = "WarningPopup",
+             .title = title,
+             .message = message,
+             .buttons = {{buttonText, target, command, buttonName}},
+             .extra = extra});
 }
 
 void SceneManager::ShowTransferOkPopup(const std::string& message, const std::string& buttonText,
                                        const std::string& target, const std::string& command,
                                        const std::string& buttonName, const std::string& extra) {
-    ShowBox({"TransferPopup", {}, message, false,
-             {{buttonText, target, command, OrDefault(buttonName, "Button_Popup_OK")}}, extra});
-}
-
-void SceneManager::ShowTransferPopup(const std::string& message, const std::string& text0,
-                                     const std::string& target0, const std::string& command0,
-                                     const std::string& name0, const std::string& text1, const std::string& target1,
-                                     const std::string& command1, const std::string& name1,
-                                     const std::string& extra) {
-    ShowBox({"TransferPopup", {}, message, true,
-             {{text0, target0, command0, OrDefault(name0, "Button_Popup_0")},
-              {text1, target1, command1, OrDefault(name1, "Button_Popup_1")}},
-             extra});
+    ShowBox({.layout = "TransferPopup",
+             .message = message,
+             .buttons = {{buttonText, target, command, buttonName}},
+             .extra = extra});
 }
 
 void SceneManager::SetRankStars(UIPanel* panel, int32_t partsGrade, int32_t price) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/TouchState.h"
+#include "UI/PopupRequest.h"
 #include "UI/UIGeometry.h"
 
 class Scene;
@@ -21,7 +22,6 @@ class SceneCommonAlert;
 class SceneCustomPopup;
 class SceneLoading;
 class SceneBackScreen;
-struct PopupRequest;
 
 // One touch of the frame: where it is now, where it was before its last move, and how far it has
 // travelled since it went down.
@@ -125,8 +125,10 @@ public:
     // Creates every element of the group in template order and adds each to the panel.
     int32_t BuildUITemplate(std::string_view group, UIPanel* panel, int32_t flag = 0);
 
-    // Message boxes shown by the scene "Popup". Empty button names become "Button_Popup_OK",
-    // "Button_Popup_0" and "Button_Popup_1".
+    // A message box shown by the scene "Popup", built from the request's named fields. A button left
+    // unnamed becomes "Button_Popup_OK" when it is the only one, else "Button_Popup_0", "Button_Popup_1".
+    void ShowBox(PopupRequest request);
+    // One-button boxes, and the town field's two-button questions, by position.
     void ShowOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
                      const std::string& command, const std::string& buttonName = {},
                      const std::string& extra = {});
@@ -134,20 +136,13 @@ public:
                    const std::string& command0, const std::string& name0, const std::string& text1,
                    const std::string& target1, const std::string& command1, const std::string& name1,
                    const std::string& extra = {});
-    void ShowWarningOkPopup(const std::string& title, const std::string& message, const std::string& buttonText,
-                            const std::string& target, const std::string& command,
-                            const std::string& buttonName = {}, const std::string& extra = {});
-    void ShowWarningPopup(const std::string& title, const std::string& message, const std::string& text0,
-                          const std::string& target0, const std::string& command0, const std::string& name0,
-                          const std::string& text1, const std::string& target1, const std::string& command1,
-                          const std::string& name1, const std::string& extra = {});
-    void ShowTransferOkPopup(const std::string& message, const std::string& buttonText, const std::string& target,
-                             const std::string& command, const std::string& buttonName = {},
-                             const std::string& extra = {});
-    void ShowTransferPopup(const std::string& message, const std::string& text0, const std::string& target0,
-                           const std::string& command0, const std::string& name0, const std::string& text1,
-                           const std::string& target1, const std::string& command1, const std::string& name1,
-                           const std::string& extra = {});
+    void ShowWarningOkPopup(const std::string& title, const std::string& message,
+                            const std::string& buttonText, const std::string& target,
+                            const std::string& command, const std::string& buttonName = {},
+                            const std::string& extra = {});
+    void ShowTransferOkPopup(const std::string& message, const std::string& buttonText,
+                             const std::string& target, const std::string& command,
+                             const std::string& buttonName = {}, const std::string& extra = {});
 
     // A dragon grade as a row of full, half and black stars under the panel. The grade source (set
     // by the player-state start-up from the dragon grade table) gives, for a parts grade and price,
@@ -188,7 +183,6 @@ private:
     void ApplyTouchCommands();
     // A scene that comes on top is shown anew: its widgets wait one double-tap interval for clicks.
     void NoteTopScene();
-    void ShowBox(PopupRequest request);
 
     bool initialised_ = false;
     std::map<std::string, std::unique_ptr<Scene>, std::less<>> scenes_;

@@ -326,6 +326,11 @@ void FieldShownOnServerTest::Hide(const char* scene) {
     SceneManager::Get().ProcessCommands();
 }
 
+void FieldShownOnServerTest::AnswerEntryRequests() {
+    SendQueued();
+    server.Clear();
+}
+
 void FieldShownOnServerTest::PassSceneCommandsThrough() {
     NetworkServices& services = NetworkServices::Get();
     services.openScene = [this](const std::string& scene) {

@@ -190,6 +190,9 @@ protected:
     void Hide(const char* scene);
     // The replies' scene commands reach the scene manager, and are noted too.
     void PassSceneCommandsThrough();
+    // Sends what the field's entry queued and forgets the server's log of it, so a test's checks
+    // of the log see only the requests its own steps send.
+    void AnswerEntryRequests();
 
     int64_t openedMs = 0;
 };

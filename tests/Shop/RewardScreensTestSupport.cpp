@@ -5,6 +5,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "App/ResourceFolders.h"
+#include "App/ScreenMetrics.h"
 #include "Network/NetworkUnit.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/RewardScenes.h"
@@ -19,6 +20,9 @@
 void RewardScreensTest::SetUp() {
     StateTest::SetUp();
     SetTimeSource([this] { return now; });
+    // The rows are laid out on the design screen, whatever size a test's GL context left before.
+    SetScreenSize(kDesignScreenWidth, kDesignScreenHeight);
+    InitScreenMetrics();
     ResourceFolders::Get().SetBundle(SourceAssetsFolder());
     ASSERT_TRUE(Store().LoadMasterData());
     UITemplateStore::Get().Clear();

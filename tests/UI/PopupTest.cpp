@@ -58,7 +58,11 @@ TEST_F(PopupTest, OkPopupHandsItsCommandToTheTargetScene) {
 }
 
 TEST_F(PopupTest, TwoButtonPopupAnswersPerButtonAndSplitsItsMessage) {
-    manager().ShowPopup("Sell it?;It cannot be undone", "No", "Field", "", "", "Yes", "Field", "Sell_42", "btn_yes");
+    manager().ShowBox(
+        {.message = "Sell it?;It cannot be undone",
+         .splitMessage = true,
+         .buttons = {{.text = "No", .target = "Field"},
+                     {.text = "Yes", .target = "Field", .command = "Sell_42", .name = "btn_yes"}}});
     Frame();
     EXPECT_EQ(TextOf("txt_message"), "Sell it?");
     EXPECT_EQ(TextOf("txt_message_sub"), "It cannot be undone");
@@ -67,7 +71,10 @@ TEST_F(PopupTest, TwoButtonPopupAnswersPerButtonAndSplitsItsMessage) {
     Click(kRight);
     EXPECT_EQ(Recording("Field")->commands, (Names{"Sell_42"}));
 
-    manager().ShowPopup("Again?", "No", "Field", "", "", "Yes", "Field", "Sell_43", "");
+    manager().ShowBox({.message = "Again?",
+                       .splitMessage = true,
+                       .buttons = {{.text = "No", .target = "Field"},
+                                   {.text = "Yes", .target = "Field", .command = "Sell_43"}}});
     Frame();
     Frame();
     Click(kLeft);
@@ -118,9 +125,17 @@ TEST_F(PopupTest, AQuestionAlreadyShownOrWaitingIsNotAskedAgain) {
         SCOPED_TRACE(c.name);
         for (const Ask& ask : c.asks) {
             if (std::string(ask.layoutKind) == "warning") {
-                manager().ShowWarningPopup("T", ask.message, "Yes", "Field", ask.command, "", "No", "", "", "");
+                manager().ShowBox({.layout = "WarningPopup",
+                                   .title = "T",
+                                   .message = ask.message,
+                                   .splitMessage = true,
+                                   .buttons = {{.text = "Yes", .target = "Field", .command = ask.command},
+                                               {.text = "No"}}});
             } else {
-                manager().ShowPopup(ask.message, "Yes", "Field", ask.command, "", "No", "", "", "");
+                manager().ShowBox({.message = ask.message,
+                                   .splitMessage = true,
+                                   .buttons = {{.text = "Yes", .target = "Field", .command = ask.command},
+                                               {.text = "No"}}});
             }
             Frame();  // the first is on show when the second is asked
         }
@@ -151,9 +166,14 @@ TEST_F(PopupTest, ReplacingTheStackDropsTheShownMessageOnly) {
 // A session that ends takes its questions along, the one on show and those waiting; its notices
 // and what comes after stay, and a tap where the question's yes was answers nothing of it.
 TEST_F(PopupTest, DroppingQuestionsKeepsTheNoticesInTheirOrder) {
-    manager().ShowPopup("Unlock for 3,000?", "Yes", "Field", "Unlock_100", "", "No", "Field", "Keep", "");
+    manager().ShowBox({.message = "Unlock for 3,000?",
+                       .splitMessage = true,
+                       .buttons = {{.text = "Yes", .target = "Field", .command = "Unlock_100"},
+                                   {.text = "No", .target = "Field", .command = "Keep"}}});
     manager().ShowOkPopup("Saved", "OK", "", "");
-    manager().ShowPopup("Hang 20?", "Yes", "Field", "Hang_0", "", "No", "", "", "");
+    manager().ShowBox({.message = "Hang 20?",
+                       .splitMessage = true,
+                       .buttons = {{.text = "Yes", .target = "Field", .command = "Hang_0"}, {.text = "No"}}});
     Frame();
     ASSERT_EQ(TextOf("txt_message"), "Unlock for 3,000?");
 
@@ -175,7 +195,9 @@ TEST_F(PopupTest, DroppingQuestionsKeepsTheNoticesInTheirOrder) {
     EXPECT_EQ(Recording("Field")->commands, (Names{"Relogin"})) << "nothing of the dropped questions answers";
     EXPECT_FALSE(manager().IsOnStack("Popup"));
 
-    manager().ShowPopup("Buy?", "Yes", "Field", "Buy_7", "", "No", "", "", "");
+    manager().ShowBox({.message = "Buy?",
+                       .splitMessage = true,
+                       .buttons = {{.text = "Yes", .target = "Field", .command = "Buy_7"}, {.text = "No"}}});
     popup().DropQuestions();  // asked, not yet on show
     Frame();
     Frame();
@@ -270,7 +292,10 @@ TEST_F(PopupTest, AButtonWithoutALabelIsSaidInTheLog) {
     SetLogObserver([&](std::string_view text) {
         if (text.find("has no label") != std::string_view::npos) unlabelled.emplace_back(text);
     });
-    manager().ShowPopup("Sell it?", "", "Field", "", "", "Yes", "Field", "Sell_44", "");
+    manager().ShowBox(
+        {.message = "Sell it?",
+         .splitMessage = true,
+         .buttons = {{.target = "Field"}, {.text = "Yes", .target = "Field", .command = "Sell_44"}}});
     Frame();
     manager().ShowOkPopup("Saved", "OK", "Field", "AfterSave");
     Click(kRight);

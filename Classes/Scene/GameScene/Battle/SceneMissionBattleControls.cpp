@@ -85,9 +85,12 @@ bool SceneMissionBattle::CanPaySkip(const MissionBattleEnemyMasterRecord& row) c
 
 void SceneMissionBattle::ShowSkipPricePopup(int32_t currency) {
     const int32_t text = 2 * currency;
-    SceneManager::Get().ShowPopup(::GetText("SceneMissionBattle", text), ::GetText("SceneMissionBattle", text + 1),
-                                  kSceneName, kSkipShopAnswers[currency].command, "", ::GetText("SceneManager", 1), "",
-                                  "", "");
+    SceneManager::Get().ShowBox({.message = ::GetText("SceneMissionBattle", text),
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("SceneMissionBattle", text + 1),
+                                              .target = kSceneName,
+                                              .command = kSkipShopAnswers[currency].command},
+                                             {.text = ::GetText("SceneManager", 1)}}});
 }
 
 void SceneMissionBattle::OnSkipClick() {

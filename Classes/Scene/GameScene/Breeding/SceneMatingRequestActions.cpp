@@ -69,8 +69,11 @@ void SceneMatingRequest::Page(int32_t step) {
 
 void SceneMatingRequest::AskTwoButtons(int message, int confirm, const char* command,
                                        const std::string& text) {
-    SceneManager::Get().ShowPopup(text.empty() ? ActionsText(message) : text, ActionsText(confirm),
-                                  kSceneName, command, "", ::GetText("SceneManager.0001"), "", "", "");
+    SceneManager::Get().ShowBox(
+        {.message = text.empty() ? ActionsText(message) : text,
+         .splitMessage = true,
+         .buttons = {{.text = ActionsText(confirm), .target = kSceneName, .command = command},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }
 
 void SceneMatingRequest::ShowOneButton(int message) {

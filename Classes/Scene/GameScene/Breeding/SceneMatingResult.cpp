@@ -329,8 +329,11 @@ void SceneMatingResult::Page(int32_t step) {
 }
 
 void SceneMatingResult::AskTwoButtons(const std::string& message, int confirm, const char* command) {
-    SceneManager::Get().ShowPopup(message, ResultText(confirm), kSceneName, command, "",
-                                  ::GetText("SceneManager.0001"), "", "", "");
+    SceneManager::Get().ShowBox(
+        {.message = message,
+         .splitMessage = true,
+         .buttons = {{.text = ResultText(confirm), .target = kSceneName, .command = command},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }
 
 int32_t SceneMatingResult::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {

@@ -213,8 +213,11 @@ int32_t SceneDragonInfo::MsgProc(const std::string& name, int32_t event, UIEleme
         manager.CloseScene(kSceneName);
     } else if (name == "SetMascotButton_DragonInfo") {
         if (dragon != nullptr && !dragon->isMaster) {
-            manager.ShowPopup(InfoText(0), InfoText(1), kSceneName, "SetMasterDragon", "", ::GetText("SceneManager.0001"),
-                              "", "", "");
+            manager.ShowBox(
+                {.message = InfoText(0),
+                 .splitMessage = true,
+                 .buttons = {{.text = InfoText(1), .target = kSceneName, .command = "SetMasterDragon"},
+                             {.text = ::GetText("SceneManager.0001")}}});
         }
     } else if (name == "RetireButton_DragonInfo") {
         const TownObject* own = dragon_screens::MyTown();
@@ -229,8 +232,11 @@ int32_t SceneDragonInfo::MsgProc(const std::string& name, int32_t event, UIEleme
         ClickBall(name);
     } else if (name == "btn_change_ball") {
         if (selectedBall_ >= 0) {
-            manager.ShowPopup(InfoText(2), InfoText(3), kSceneName, "ChangeDragonBall", "", ::GetText("SceneManager.0001"),
-                              "", "", "");
+            manager.ShowBox(
+                {.message = InfoText(2),
+                 .splitMessage = true,
+                 .buttons = {{.text = InfoText(3), .target = kSceneName, .command = "ChangeDragonBall"},
+                             {.text = ::GetText("SceneManager.0001")}}});
         }
     }
     return 1;

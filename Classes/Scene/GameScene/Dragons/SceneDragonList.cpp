@@ -412,12 +412,17 @@ void SceneDragonList::ExpandInventory() {
     if (own->dragonInventoryCount >= constants.DRAGON_INVENTORY_MAX) {
         manager.ShowOkPopup(ListText(7), ::GetText("SceneManager.0002"), "", "");
     } else if (own->cash >= constants.DRAGON_INVENTORY_EXPAND_RUBY) {
-        manager.ShowPopup(FormatTextLimited(kListPopupLimit, ListText(3), constants.DRAGON_INVENTORY_EXPAND_RUBY),
-                          ListText(4), kSceneName, "ConfirmExpandInven", "", ::GetText("SceneManager.0001"), "", "",
-                          "");
+        manager.ShowBox(
+            {.message =
+                 FormatTextLimited(kListPopupLimit, ListText(3), constants.DRAGON_INVENTORY_EXPAND_RUBY),
+             .splitMessage = true,
+             .buttons = {{.text = ListText(4), .target = kSceneName, .command = "ConfirmExpandInven"},
+                         {.text = ::GetText("SceneManager.0001")}}});
     } else {
-        manager.ShowPopup(ListText(5), ListText(6), kSceneName, "GotoCashShop", "", ::GetText("SceneManager.0001"), "",
-                          "", "");
+        manager.ShowBox({.message = ListText(5),
+                         .splitMessage = true,
+                         .buttons = {{.text = ListText(6), .target = kSceneName, .command = "GotoCashShop"},
+                                     {.text = ::GetText("SceneManager.0001")}}});
     }
 }
 

@@ -141,10 +141,14 @@ void SceneKakaoFriend::CheckKakaoPresentRoom(int32_t account) {
             const auto held = own->items.find(row.ref_id);
             if (held == own->items.end() || !held->second) continue;
             if (int64_t{held->second->count} + row.cnt <= HoldingCap(row.object_kind, row.ref_id)) continue;
-            SceneManager::Get().ShowPopup(
-                FormatTextLimited(kWarningTextLimit, ::GetText("SceneKakaoFriend", 6), ItemName(row.object_kind, row.ref_id)),
-                ::GetText("SceneKakaoFriend", 7), kName, kConfirmCommand + std::to_string(account), "",
-                ::GetText("SceneManager.0001"), "", "", "");
+            SceneManager::Get().ShowBox(
+                {.message = FormatTextLimited(kWarningTextLimit, ::GetText("SceneKakaoFriend", 6),
+                                              ItemName(row.object_kind, row.ref_id)),
+                 .splitMessage = true,
+                 .buttons = {{.text = ::GetText("SceneKakaoFriend", 7),
+                              .target = kName,
+                              .command = kConfirmCommand + std::to_string(account)},
+                             {.text = ::GetText("SceneManager.0001")}}});
             return;
         }
     }

@@ -219,8 +219,10 @@ void SceneKakaoFriend::TapInviteSlot(const std::string& playerId) {
     } else if (invitesToday >= perDay) {
         ShowOk(FriendText(3));
     } else {
-        SceneManager::Get().ShowPopup(FormatTextLimited(2047, FriendText(4), found->displayName), FriendText(5),
-                                      kName, "Invite_" + invitingPlayerId, "", ::GetText("SceneManager.0001"), "",
-                                      "", "");
+        SceneManager::Get().ShowBox(
+            {.message = FormatTextLimited(2047, FriendText(4), found->displayName),
+             .splitMessage = true,
+             .buttons = {{.text = FriendText(5), .target = kName, .command = "Invite_" + invitingPlayerId},
+                         {.text = ::GetText("SceneManager.0001")}}});
     }
 }

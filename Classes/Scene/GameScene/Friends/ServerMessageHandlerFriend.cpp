@@ -239,9 +239,12 @@ void OfferFriendVisit(int32_t account) {
         ShowFriendMessage(FriendHandlerText(2));
         return;
     }
-    SceneManager::Get().ShowPopup(FriendHandlerText(3), FriendHandlerText(4), SceneMainField::kSceneName,
-                                  "Slot_FriendList_" + std::to_string(account), "", FriendHandlerText(5), "",
-                                  "", "");
+    SceneManager::Get().ShowBox({.message = FriendHandlerText(3),
+                                 .splitMessage = true,
+                                 .buttons = {{.text = FriendHandlerText(4),
+                                              .target = SceneMainField::kSceneName,
+                                              .command = "Slot_FriendList_" + std::to_string(account)},
+                                             {.text = FriendHandlerText(5)}}});
 }
 
 }  // namespace

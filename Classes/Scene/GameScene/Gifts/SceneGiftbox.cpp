@@ -203,9 +203,12 @@ void SceneGiftbox::TapAcceptPresent(int32_t presentNo) {
 void SceneGiftbox::TapDeletePresent(int32_t presentNo) {
     using namespace giftbox_screen;
     pendingPresentNo = presentNo;
-    SceneManager::Get().ShowPopup(FormatTextLimited(kPopupTextLimit, GiftboxText(1)), GiftboxText(2), kName,
-                                  kDeleteCommand + std::to_string(presentNo), {}, ::GetText("SceneManager.0001"), {},
-                                  {}, {});
+    SceneManager::Get().ShowBox(
+        {.message = FormatTextLimited(kPopupTextLimit, GiftboxText(1)),
+         .splitMessage = true,
+         .buttons = {
+             {.text = GiftboxText(2), .target = kName, .command = kDeleteCommand + std::to_string(presentNo)},
+             {.text = ::GetText("SceneManager.0001")}}});
 }
 
 void SceneGiftbox::TapFriendGift(int32_t giftNo) {

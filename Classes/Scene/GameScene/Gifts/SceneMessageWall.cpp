@@ -253,9 +253,12 @@ void SceneMessageWall::TapVisit(int32_t accountNo) {
 
 void SceneMessageWall::TapDelete(int32_t messageNo) {
     if (messageNo < 0) return;
-    SceneManager::Get().ShowPopup(::GetText("SceneMessageWall", 1), ::GetText("SceneMessageWall", 2), kName,
-                                  kDeleteCommand + std::to_string(messageNo), {}, ::GetText("SceneManager.0001"),
-                                  {}, {}, {});
+    SceneManager::Get().ShowBox({.message = ::GetText("SceneMessageWall", 1),
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("SceneMessageWall", 2),
+                                              .target = kName,
+                                              .command = kDeleteCommand + std::to_string(messageNo)},
+                                             {.text = ::GetText("SceneManager.0001")}}});
 }
 
 void SceneMessageWall::OnPopupResult(const std::string& command) {

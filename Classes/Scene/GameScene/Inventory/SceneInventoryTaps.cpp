@@ -215,9 +215,13 @@ void SceneInventory::UseKeyedBox(const InventoryItem& item, const UsableItemMast
             keyName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 0), keyName, boxName),
             Text("SceneManager", 5), "", "");
     } else {
-        manager.ShowWarningPopup(
-            boxName, FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), keyName),
-            Text("SceneInventory", 2), kName, "BuyTreasureKey", "", Text("SceneManager", 4), "", "", "");
+        manager.ShowBox(
+            {.layout = "WarningPopup",
+             .title = boxName,
+             .message = FormatTextLimited(kMessageLimit, Text("SceneInventory", 1), keyName),
+             .splitMessage = true,
+             .buttons = {{.text = Text("SceneInventory", 2), .target = kName, .command = "BuyTreasureKey"},
+                         {.text = Text("SceneManager", 4)}}});
     }
 }
 

@@ -351,8 +351,11 @@ int32_t SceneCollection::MsgProc(const std::string& name, int32_t event, UIEleme
         return 1;
     }
     const std::string message = FormatTextLimited(kWarningLimit, collection_book::Text(0), limit, limit);
-    SceneManager::Get().ShowPopup(message, collection_book::Text(1), kName, "GetReward", {},
-                                  ::GetText("SceneManager", 1), {}, {}, {});
+    SceneManager::Get().ShowBox(
+        {.message = message,
+         .splitMessage = true,
+         .buttons = {{.text = collection_book::Text(1), .target = kName, .command = "GetReward"},
+                     {.text = ::GetText("SceneManager", 1)}}});
     return 1;
 }
 

@@ -302,7 +302,11 @@ void SceneMuseumInfo::OfferUnlock() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (!price || own == nullptr) return;
     const bool affordable = own->cash >= *price;
-    SceneManager::Get().ShowPopup(InfoText(affordable ? 2 : 0), InfoText(affordable ? 3 : 1), SceneMainField::kSceneName,
-                                  affordable ? "UnlockTransferMuseumInfo" : "GotoCashShop", "",
-                                  ::GetText("SceneManager.0001"), "", "", "");
+    SceneManager::Get().ShowBox(
+        {.message = InfoText(affordable ? 2 : 0),
+         .splitMessage = true,
+         .buttons = {{.text = InfoText(affordable ? 3 : 1),
+                      .target = SceneMainField::kSceneName,
+                      .command = affordable ? "UnlockTransferMuseumInfo" : "GotoCashShop"},
+                     {.text = ::GetText("SceneManager.0001")}}});
 }

@@ -284,9 +284,13 @@ void ScenePartsTransferConfirm::Proceed() {
         const int32_t baseGrade = store->GetPartsGrade(partNo, base->costume[slot]);
         const int32_t resourceGrade = store->GetPartsGrade(partNo, resourceDragon.costume[slot]);
         if (baseGrade > resourceGrade && baseGrade == base->partsGrade && store->CountPartsAtTopGrade(base->costume) < 2) {
-            SceneManager::Get().ShowTransferPopup(::GetText("ScenePartsTransferConfirm", 0),
-                                                  ::GetText("ScenePartsTransferConfirm", 1), ScenePartsTransfer::kName,
-                                                  "check_n_try", "", ::GetText("SceneManager", 7), "", "", "");
+            SceneManager::Get().ShowBox({.layout = "TransferPopup",
+                                         .message = ::GetText("ScenePartsTransferConfirm", 0),
+                                         .splitMessage = true,
+                                         .buttons = {{.text = ::GetText("ScenePartsTransferConfirm", 1),
+                                                      .target = ScenePartsTransfer::kName,
+                                                      .command = "check_n_try"},
+                                                     {.text = ::GetText("SceneManager", 7)}}});
             return;
         }
     }
@@ -297,10 +301,15 @@ void ScenePartsTransferConfirm::AskRetry() {
     const int32_t price = RetryPrice();
     const std::string message =
         FormatTextLimited(lab_confirm::kMaxMessageBytes, ::GetText("ScenePartsTransferConfirm", 2), price);
-    SceneManager::Get().ShowTransferPopup(message, ::GetText("ScenePartsTransferConfirm", 3), ScenePartsTransfer::kName,
-                                          "ConfirmRetry_" + std::to_string(price), "",
-                                          ::GetText("ScenePartsTransferConfirm", 4), ScenePartsTransfer::kName,
-                                          "CancelRetry", "");
+    SceneManager::Get().ShowBox({.layout = "TransferPopup",
+                                 .message = message,
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("ScenePartsTransferConfirm", 3),
+                                              .target = ScenePartsTransfer::kName,
+                                              .command = "ConfirmRetry_" + std::to_string(price)},
+                                             {.text = ::GetText("ScenePartsTransferConfirm", 4),
+                                              .target = ScenePartsTransfer::kName,
+                                              .command = "CancelRetry"}}});
 }
 
 void ScenePartsTransferConfirm::OfferRetry(int32_t cash, int32_t rate) {

@@ -106,8 +106,12 @@ void ScenePartsTransfer::CheckAndTry() {
                                                            : PartsTransferRules::Costs{};
     const PartsTransferRules::Shortage shortage = PartsTransferRules::FindShortage(*own, costs);
     const ShopOffer& offer = shortage == PartsTransferRules::kNoShortage ? kFinalAsk : kOffers[shortage];
-    SceneManager::Get().ShowTransferPopup(LabText(offer.message), LabText(offer.button), kName, offer.command, "",
-                                          ::GetText("SceneManager", 7), "", "", "");
+    SceneManager::Get().ShowBox(
+        {.layout = "TransferPopup",
+         .message = LabText(offer.message),
+         .splitMessage = true,
+         .buttons = {{.text = LabText(offer.button), .target = kName, .command = offer.command},
+                     {.text = ::GetText("SceneManager", 7)}}});
 }
 
 void ScenePartsTransfer::OnPopupResult(const std::string& command) {
@@ -174,8 +178,12 @@ void ScenePartsTransfer::ConfirmRetry(int32_t price) {
         ScenePartsTransferConfirm::Get().SetEffectStep(1);
         return;
     }
-    SceneManager::Get().ShowTransferPopup(LabText(17), LabText(18), kName, "GotoRubyShop", "",
-                                          ::GetText("SceneManager", 7), "", "", "");
+    SceneManager::Get().ShowBox(
+        {.layout = "TransferPopup",
+         .message = LabText(17),
+         .splitMessage = true,
+         .buttons = {{.text = LabText(18), .target = kName, .command = "GotoRubyShop"},
+                     {.text = ::GetText("SceneManager", 7)}}});
 }
 
 void ScenePartsTransfer::CancelRetry() {

@@ -146,8 +146,12 @@ void SceneDailyEventPopup::TapReward() {
     } else if (data.focusDay >= kDays) {
         TakeDailyBonus(kCommand);
     } else {
-        manager.ShowPopup(::GetText("SceneDailyEventPopup.0001"), ::GetText("SceneDailyEventPopup.0002"), kName,
-                          kCommand, "", ::GetText("SceneManager.0001"), "", "", "");
+        manager.ShowBox(
+            {.message = ::GetText("SceneDailyEventPopup.0001"),
+             .splitMessage = true,
+             .buttons = {
+                 {.text = ::GetText("SceneDailyEventPopup.0002"), .target = kName, .command = kCommand},
+                 {.text = ::GetText("SceneManager.0001")}}});
     }
 }
 

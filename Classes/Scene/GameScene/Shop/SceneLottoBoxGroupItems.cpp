@@ -366,8 +366,11 @@ bool SceneLottoBoxGroupItems::HatcheryGateStops() const {
     const LairExpandMasterRecord* next = breeding::NextLairExpansion(step);
     if (breeding::LairUpgradeEnabled() && next != nullptr) {
         const std::string question = CutUtf8(breeding::ExpansionOffer(ListText(4), step, *next), kQuestionBytes);
-        manager.ShowPopup(question, ListText(5), "MatingRequest", "LairExpand", "", ::GetText("SceneManager", 1), "",
-                          "", "");
+        manager.ShowBox(
+            {.message = question,
+             .splitMessage = true,
+             .buttons = {{.text = ListText(5), .target = "MatingRequest", .command = "LairExpand"},
+                         {.text = ::GetText("SceneManager", 1)}}});
     } else {
         manager.ShowOkPopup(ListText(breeding::LairUpgradeEnabled() ? 6 : 7), ::GetText("SceneManager", 2), "", "");
     }

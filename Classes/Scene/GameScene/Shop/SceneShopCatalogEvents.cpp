@@ -161,8 +161,12 @@ void SceneShopCatalog::BuyDragonTap(int32_t shopId, const ShopMasterRecord& row)
     TownObject* town = GameStateManager::Get().GetMyTown();
     if (town == nullptr) return;
     if (town->GetDragonCount() >= town->maxDragon) {
-        SceneManager::Get().ShowPopup(Text("SceneShopCatalog.0010"), Text("SceneShopCatalog.0011"), kSceneName,
-                                      "GotoBuildShop", {}, Text("SceneManager.0001"), {}, {}, {});
+        SceneManager::Get().ShowBox(
+            {.message = Text("SceneShopCatalog.0010"),
+             .splitMessage = true,
+             .buttons = {
+                 {.text = Text("SceneShopCatalog.0011"), .target = kSceneName, .command = "GotoBuildShop"},
+                 {.text = Text("SceneManager.0001")}}});
         return;
     }
     const int32_t currency = row.currency_type;
@@ -185,8 +189,12 @@ void SceneShopCatalog::BuyDragonTap(int32_t shopId, const ShopMasterRecord& row)
 void SceneShopCatalog::OfferCurrencyTab(int32_t currency, int firstKey) {
     static const char* const kCommands[] = {"GotoGoldShop", "GotoRubyShop", "GotoEnergyShop", "GotoHeartShop"};
     const int messageKey = firstKey + currency * 2;
-    SceneManager::Get().ShowPopup(::GetText("SceneShopCatalog", messageKey), ::GetText("SceneShopCatalog", messageKey + 1),
-                                  kSceneName, kCommands[currency], {}, Text("SceneManager.0001"), {}, {}, {});
+    SceneManager::Get().ShowBox({.message = ::GetText("SceneShopCatalog", messageKey),
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("SceneShopCatalog", messageKey + 1),
+                                              .target = kSceneName,
+                                              .command = kCommands[currency]},
+                                             {.text = Text("SceneManager.0001")}}});
 }
 
 void SceneShopCatalog::OpenShopDragonNaming(int32_t shopId) {

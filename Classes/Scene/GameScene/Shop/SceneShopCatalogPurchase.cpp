@@ -82,9 +82,12 @@ void SceneShopCatalog::TryPurchase(int32_t shopId) {
         const std::string message =
             FormatTextLimited(kConfirmBytes, ::GetText("SceneShopCatalog.0022"), FormatNumberWithCommas(price, kNumberPlain),
                               GetDataManager()->GetCurrencyName(currency));
-        SceneManager::Get().ShowPopup(message, ::GetText("SceneShopCatalog.0023"), kSceneName,
-                                      "PurchaseConfirm_" + std::to_string(shopId), {}, ::GetText("SceneManager.0001"), {},
-                                      {}, {});
+        SceneManager::Get().ShowBox({.message = message,
+                                     .splitMessage = true,
+                                     .buttons = {{.text = ::GetText("SceneShopCatalog.0023"),
+                                                  .target = kSceneName,
+                                                  .command = "PurchaseConfirm_" + std::to_string(shopId)},
+                                                 {.text = ::GetText("SceneManager.0001")}}});
         return;
     }
     OfferCurrencyTab(currency, 24);
@@ -180,8 +183,12 @@ void SceneShopCatalog::ConfirmStorePurchase(int32_t shopId) {
     const std::string product = billing != data->billingItems.end() ? billing->second.ios_item_id : std::string();
     const std::string message =
         FormatTextLimited(kStoreConfirmBytes, ::GetText("SceneShopCatalog.0018"), found->second.script);
-    SceneManager::Get().ShowPopup(message, ::GetText("SceneShopCatalog.0019"), kSceneName, "PurchaseCash;" + product, {},
-                                  ::GetText("SceneManager.0001"), {}, {}, {});
+    SceneManager::Get().ShowBox({.message = message,
+                                 .splitMessage = true,
+                                 .buttons = {{.text = ::GetText("SceneShopCatalog.0019"),
+                                              .target = kSceneName,
+                                              .command = "PurchaseCash;" + product},
+                                             {.text = ::GetText("SceneManager.0001")}}});
 }
 
 // A damaged list (past the table's bounds) leaves the table empty: the tabs still build, and the

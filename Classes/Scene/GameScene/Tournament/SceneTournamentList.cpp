@@ -179,8 +179,12 @@ void SceneTournamentList::Enter(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || own->tournament == nullptr || own->GetDragonData(dragonNo) == nullptr) return;
     if (own->gold < own->tournament->tryGold) {
-        SceneManager::Get().ShowPopup(::GetText("SceneTournamentList.0000"), ::GetText("SceneTournamentList.0001"), kName,
-                                      "GotoGoldShop", {}, ::GetText("SceneManager.0001"), {}, {}, {});
+        SceneManager::Get().ShowBox(
+            {.message = ::GetText("SceneTournamentList.0000"),
+             .splitMessage = true,
+             .buttons = {
+                 {.text = ::GetText("SceneTournamentList.0001"), .target = kName, .command = "GotoGoldShop"},
+                 {.text = ::GetText("SceneManager.0001")}}});
         return;
     }
     // "Loading" waits for the reply, so it opens only for an entry that went out.

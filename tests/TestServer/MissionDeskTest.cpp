@@ -1,0 +1,195 @@
+// The test server's mission desk, spoken to as the client speaks: the script mission/start sends
+// (padded turn keys, drops, the outcome the request asks for), the fight's price it charges, and
+// the finish it accepts only for turns of that script that dropped something, once, delivering the
+// drops, the prizes and the dragon's XP into the store, where a restart finds them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/PropertyTree.h"
+#include "support/RestartableStore.h"
+#include "support/StoreSession.h"
+#include "support/TestServer.h"
+
+namespace {
+constexpr int32_t kMissionDragon = 13;  // level 1, no XP yet, standing in the sample town
+
+// Logs the sample town in for the desk's requests.
+StoreSession MissionLogin(const TestServer& server) {
+    StoreSession session{server};
+    EXPECT_NE(LogIn(session, kSampleMember), nullptr);
+    return session;
+}
+
+std::string DeskStartBody(const char* items, int32_t enemy = 6001, int32_t dragon = kMissionDragon) {
+    return R"({"n":)" + std::to_string(dragon) + R"(,"m":0,"e":)" + std::to_string(enemy) + R"(,"p":")" + items + "\"}";
+}
+
+std::string DeskFinishBody(const char* hits, int32_t dragon = kMissionDragon) {
+    return R"({"n":)" + std::to_string(dragon) + R"(,"m":0,"e":6001,"s":0,"h":")" + hits + "\"}";
+}
+
+std::vector<std::string> DeskKeys(const PropertyTree* tree) {
+    std::vector<std::string> keys;
+    if (tree) tree->GetKeys(keys);
+    return keys;
+}
+}  // namespace
+
+TEST(MissionDesk, TheStartScriptHasPaddedTurnsAndTheOutcomeTheRequestAsksFor) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const StoreSession session = MissionLogin(server);
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* win;
+        int32_t turns;
+        int32_t cashCostWin;  // -1: absent
+    };
+    const Case cases[] = {{"a plain fight", DeskStartBody(""), "DRAGON", 10, -1},
+                          {"the sure-win item among others", DeskStartBody("1001,1002"), "DRAGON", 1, 5},
+                          {"the strongest enemy", DeskStartBody("1003", 6003), "ENEMY", 4, -1}};
+    for (const Case& c : cases) {
+        const auto reply = session.Send("mission", "start", c.body);
+        EXPECT_EQ(reply->GetInt("S"), 0) << c.name;
+        const PropertyTree* data = reply->GetObject("D");
+        const PropertyTree* result = data ? data->GetObject("RESULT") : nullptr;
+        ASSERT_NE(result, nullptr) << c.name;
+        EXPECT_EQ(result->GetString("WIN"), c.win) << c.name;
+        EXPECT_EQ(result->GetInt("CASH_COST_WIN"), c.cashCostWin) << c.name;
+        std::vector<std::string> turns;
+        for (const std::string& key : DeskKeys(result))
+            if (key.rfind("TURN_", 0) == 0) turns.push_back(key);
+        ASSERT_EQ(static_cast<int32_t>(turns.size()), c.turns) << c.name;
+        // In byte order the keys must still be in play order: padded to two digits.
+        for (size_t i = 0; i < turns.size(); ++i) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "TURN_%02zu", i + 1);
+            EXPECT_EQ(turns[i], expected) << c.name;
+        }
+        // The last turn leaves the loser at 0.
+        const PropertyTree* last = result->GetObject(turns.back());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(std::string(c.win) == "DRAGON" ? last->GetInt("ENEMY_HP") : last->GetInt("DRAGON_HP"), 0) << c.name;
+    }
+}
+
+TEST(MissionDesk, AFinishIsAcceptedOnlyForDroppedTurnsOfTheScriptItSent) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const StoreSession session = MissionLogin(server);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody(""))->GetInt("S"), -1) << "no script was sent";
+
+    struct Case {
+        const char* name;
+        const char* hits;
+        int32_t status;
+    };
+    // The plain script drops at turns 3, 5 and 8.
+    const Case cases[] = {{"a turn without a drop", "3,4", -1}, {"a turn past the script", "11", -1},
+                          {"a turn named twice", "3,3", -1},    {"not a number", "3,x", -1},
+                          {"the three drops", "3,5,8", 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+        const auto reply = session.Send("mission", "finish", DeskFinishBody(c.hits));
+        EXPECT_EQ(reply->GetInt("S"), c.status) << c.name;
+        if (c.status != 0) continue;
+        const PropertyTree* data = reply->GetObject("D");
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(DeskKeys(data->GetObject("HITDROP")), (std::vector<std::string>{"3", "5", "8"}));
+        EXPECT_EQ(data->GetArraySize("T"), 9) << "the account's status array";
+        // The battle's 30 XP: level 1 is completed by 10, so the dragon is level 2 with 20 left.
+        EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("IS_LEVEL_UP"), 1);
+        EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("LEVEL"), 2);
+        EXPECT_EQ(data->GetObject("DRAGON_INFO")->GetInt("XP"), 20);
+        std::vector<int32_t> kinds;
+        for (const std::string& key : DeskKeys(data->GetObject("REWARD")))
+            kinds.push_back(data->GetObject("REWARD")->GetObject(key)->GetInt("OBJECT_KIND"));
+        EXPECT_EQ(kinds, (std::vector<int32_t>{1, 3, 4, 5, 6, 11, 99}));
+        EXPECT_EQ(reply->GetObject("E")->GetArraySize("TREASURE"), 2);
+    }
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "a finish counts once";
+
+    // Collecting only some drops reports only those.
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+    const auto some = session.Send("mission", "finish", DeskFinishBody("8"));
+    ASSERT_EQ(some->GetInt("S"), 0);
+    EXPECT_EQ(DeskKeys(some->GetObject("D")->GetObject("HITDROP")), std::vector<std::string>{"8"});
+}
+
+TEST(MissionDesk, AQueuedStartReplyIsTheScriptTheFinishIsCheckedAgainst) {
+    TestServer server;
+    ASSERT_TRUE(server.Running());
+    const StoreSession session = MissionLogin(server);
+    server.QueueReply("mission", "start",
+                      R"({"S":0,"D":{"RESULT":{"DRAGON_FULL_HP":10,"ENEMY_FULL_HP":10,"WIN":"DRAGON",)"
+                      R"("TURN_01":{"ACTION":"DRAGON_NORMAL","DRAGON_ATTACK":10,"DRAGON_HP":10,"ENEMY_ATTACK":0,)"
+                      R"("ENEMY_HP":0,"HIT_DROP":{"OBJECT_KIND":5,"REF_ID":0,"CNT":3}}}}})");
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("1"))->GetInt("S"), 0) << "the queued script's drop";
+    ASSERT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), 0);  // the desk's own script again
+    server.QueueReply("mission", "start", R"({"S":-1})");
+    EXPECT_EQ(session.Send("mission", "start", DeskStartBody(""))->GetInt("S"), -1);
+    // A refusal changes nothing: the battle opened before it is still the one a finish is checked against.
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("1"))->GetInt("S"), -1);
+    EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), 0);
+}
+
+TEST(MissionDesk, AStartChargesTheFightAndAFinishDeliversItsPrizesOnceAcrossARestart) {
+    RestartableStore store;
+    std::unique_ptr<PropertyTree> before;
+    {
+        TestServer& server = store.Start();
+        ASSERT_TRUE(server.Running());
+        StoreSession session{server};
+        before = LogIn(session, kSampleMember);
+        ASSERT_NE(before, nullptr);
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6001, 99))->GetInt("S"), -1) << "no such dragon";
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("", 6999))->GetInt("S"), -1) << "no such enemy";
+        EXPECT_EQ(session.Send("mission", "start", DeskStartBody("1999"))->GetInt("S"), -1) << "no such item";
+        // The goblin (100 gold, 2 energy) with the bonus box (300 gold).
+        ASSERT_EQ(session.Send("mission", "start", R"({"n":13,"m":1,"e":6002,"p":"1001"})")->GetInt("S"), 0);
+        EXPECT_EQ(session.Send("mission", "finish", DeskFinishBody("3"))->GetInt("S"), -1) << "another enemy";
+    }
+    TestServer& server = store.Start();
+    ASSERT_TRUE(server.Running());
+    StoreSession session{server};
+    const std::unique_ptr<PropertyTree> started = LogIn(session, kSampleMember);
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->GetInt("T", 2), before->GetInt("T", 2) - 400) << "the fight and the item, in gold";
+    EXPECT_EQ(started->GetInt("T", 4), before->GetInt("T", 4) - 2) << "and in energy";
+    // The battle opened before the restart is the one finished after it: drops at turns 3 and 5.
+    const auto finish = session.Send("mission", "finish", R"({"n":13,"m":1,"e":6002,"s":0,"h":"3,5"})");
+    ASSERT_EQ(finish->GetInt("S"), 0);
+    EXPECT_EQ(session.Send("mission", "finish", R"({"n":13,"m":1,"e":6002,"s":0,"h":""})")->GetInt("S"), -1)
+        << "a finish counts once";
+    const std::unique_ptr<PropertyTree> after = LogIn(session, kSampleMember);
+    ASSERT_NE(after, nullptr);
+    // Drops: 25 gold and 2 rubies; prizes: 150 gold, a medal ruby, 2 treasure rubies, 20 + 30 XP.
+    EXPECT_EQ(after->GetInt("T", 2), started->GetInt("T", 2) + 25 + 150);
+    EXPECT_EQ(after->GetInt("T", 3), started->GetInt("T", 3) + 2 + 1 + 2);
+    EXPECT_EQ(after->GetInt("T", 1), started->GetInt("T", 1) + 20 + 30);
+    const auto held = [](const PropertyTree& town, const char* list, const char* idKey, const char* countKey,
+                         int32_t id, int32_t kind) {
+        for (int i = 0, size = town.GetArraySize(list); i < size; ++i) {
+            const PropertyTree* row = town.GetObject(list, i);
+            if (row->GetInt(idKey) == id && (kind < 0 || row->GetInt("KIND") == kind)) return row->GetInt(countKey);
+        }
+        return 0;
+    };
+    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 1004, 1), held(*started, "INVEN", "ID", "COUNT", 1004, 1) + 1);
+    EXPECT_EQ(held(*after, "INVEN", "ID", "COUNT", 3001, 6), held(*started, "INVEN", "ID", "COUNT", 3001, 6) + 1);
+    EXPECT_EQ(held(*after, "COLLECTION_ITEMS", "COLLECTION_ITEM_ID", "CNT", 8001, -1),
+              held(*started, "COLLECTION_ITEMS", "COLLECTION_ITEM_ID", "CNT", 8001, -1) + 2);
+    EXPECT_EQ(after->GetObject("DRAGON_BALL")->GetInt("7001"), started->GetObject("DRAGON_BALL")->GetInt("7001") + 1);
+    for (int i = 0, size = after->GetArraySize("DRAGON"); i < size; ++i) {
+        const PropertyTree* dragon = after->GetObject("DRAGON", i);
+        if (dragon->GetInt("NO") != kMissionDragon) continue;
+        EXPECT_EQ(dragon->GetInt("LEVEL"), 2) << "30 XP: level 1 completed";
+        EXPECT_EQ(dragon->GetInt("XP"), 20);
+    }
+}
