@@ -23,7 +23,7 @@ void AppendChunk(std::string& out, const char type[4], const std::string& data) 
     out.append(type, 4);
     out += data;
     const auto* crcFrom = reinterpret_cast<const Bytef*>(out.data() + typeAt);
-    AppendBigEndian(out, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), crcFrom, static_cast<uInt>(4 + data.size()))));
+    AppendBigEndian(out, static_cast<uint32_t>(crc32(crc32(0L, nullptr, 0), crcFrom, static_cast<uInt>(4 + data.size()))));
 }
 
 std::string HeaderData(const RgbaImage& image) {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A clock set backwards adds nothing; time counts again from the new reading.
         FiringCase{"clock_backwards", {10, 5, 12}, {false, false, true}, 1},
         FiringCase{"no_time_passes", {0, 0, 0}, {false, false, false}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FrameLoopTest, StepRunsHooksInOrderThenDrawsPresentsAndClears) {
     loop.Start(0);

@@ -217,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Order, FieldMissionCosts,
                                          CostCase{"gold and cash held", 100, 10, 4, 2, "GotoEnergyShop"},
                                          CostCase{"only hearts short", 100, 10, 5, 2, "GotoHeartShop"},
                                          CostCase{"all held", 100, 10, 5, 3, ""}),
-                         [](const testing::TestParamInfo<CostCase>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<CostCase>& test) {
+                             std::string name = test.param.name;
                              for (char& ch : name)
                                  if (ch == ' ') ch = '_';
                              return name;

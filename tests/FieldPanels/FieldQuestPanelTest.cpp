@@ -136,9 +136,9 @@ TEST_F(FieldQuestPanel, MomentsWhileVisitingAreQueuedAndLeaveTheStripAlone) {
     Notify(R"({"N": [4003], "P": {"4002": {"COND1": 1, "COND2": 0}}})");
     EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n");  // the reader's own mark
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "n");  // still unseen: stays new
-    std::vector<std::string> queued;
-    for (const FieldEvent& event : Field().fieldEvents) queued.push_back(event.Text());
-    EXPECT_EQ(queued, (std::vector<std::string>{"quest;4003", "questprogress;4002"}));
+    std::vector<std::string> queuedTexts;
+    for (const FieldEvent& event : Field().fieldEvents) queuedTexts.push_back(event.Text());
+    EXPECT_EQ(queuedTexts, (std::vector<std::string>{"quest;4003", "questprogress;4002"}));
     EXPECT_EQ(Strip(), before);
 }
 

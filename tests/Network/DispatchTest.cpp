@@ -134,21 +134,21 @@ TEST_F(DispatchFixture, EveryStatusReaction) {
         {-6999, "", {"close Loading", "alert"}, {}, "error -6999"},
     };
     for (const Case& c : cases) {
-        NetworkRecorder recorder;
+        NetworkRecorder caseRecorder;
         Dispatch(ProtocolId::FriendList, "{\"S\":" + std::to_string(c.status) + c.reply + "}");
-        EXPECT_EQ(recorder.calls, c.calls) << c.status;
+        EXPECT_EQ(caseRecorder.calls, c.calls) << c.status;
         if (!c.popup.command.empty() || !c.popup.message.empty()) {
-            ASSERT_EQ(recorder.popups.size(), 1u) << c.status;
-            EXPECT_EQ(recorder.popups[0].message, c.popup.message) << c.status;
-            EXPECT_EQ(recorder.popups[0].button, c.popup.button) << c.status;
-            EXPECT_EQ(recorder.popups[0].target, c.popup.target) << c.status;
-            EXPECT_EQ(recorder.popups[0].command, c.popup.command) << c.status;
+            ASSERT_EQ(caseRecorder.popups.size(), 1u) << c.status;
+            EXPECT_EQ(caseRecorder.popups[0].message, c.popup.message) << c.status;
+            EXPECT_EQ(caseRecorder.popups[0].button, c.popup.button) << c.status;
+            EXPECT_EQ(caseRecorder.popups[0].target, c.popup.target) << c.status;
+            EXPECT_EQ(caseRecorder.popups[0].command, c.popup.command) << c.status;
         }
         if (!c.alert.empty()) {
-            EXPECT_EQ(recorder.alerts, std::vector<std::string>{c.alert}) << c.status;
+            EXPECT_EQ(caseRecorder.alerts, std::vector<std::string>{c.alert}) << c.status;
         }
-        ASSERT_EQ(recorder.events.size(), 1u) << c.status;
-        EXPECT_EQ(recorder.events[0].params.at("ErrorNo"), std::to_string(c.status));
+        ASSERT_EQ(caseRecorder.events.size(), 1u) << c.status;
+        EXPECT_EQ(caseRecorder.events[0].params.at("ErrorNo"), std::to_string(c.status));
     }
 }
 

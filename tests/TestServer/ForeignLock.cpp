@@ -1,4 +1,4 @@
-#include "e2e/ForeignLock.h"
+#include "TestServer/ForeignLock.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -17,7 +17,7 @@
 #include "Network/ProtocolId.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "e2e/ForeignLock.h"
+#include "TestServer/ForeignLock.h"
 #include "support/NetworkRecorder.h"
 #include "support/StoreSession.h"
 #include "support/TestServer.h"

@@ -27,7 +27,7 @@
 #include "App/PropertyTree.h"
 #include "Network/ByteCodecs.h"
 #include "Platform/LinuxPaymentStore.h"
-#include "e2e/ForeignLock.h"
+#include "TestServer/ForeignLock.h"
 #include "support/AccountExchange.h"
 #include "support/RestartableStore.h"
 #include "support/StoreSession.h"

@@ -54,12 +54,12 @@ TEST(FieldEditScenario, TheEditButtonThenATapOnABuildingShowsItsEditPanel) {
 // The sample's second gold mine (record 5) produces until long after now: its sale, confirmed twice,
 // is refused with the server's reason, and the mine stands on in the town and in the store.
 TEST(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
-    constexpr int32_t kBusyMine = 5;
+    constexpr int32_t kProducingMine = 5;
     ScenarioDriver game;
     ASSERT_TRUE(ReachTownEdit(game));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.StepFrames(2));
-    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kBusyMine);
+    const RanchOnTileObjectInstance* mine = field.objects.FindObjectByRecordNo(kProducingMine);
     ASSERT_NE(mine, nullptr);
     const TownObject& town = *GameStateManager::Get().GetMyTown();
     const int32_t gold = town.gold;
@@ -79,11 +79,11 @@ TEST(FieldEditScenario, ABuildingStillProducingIsNotSoldAndStaysInTheTown) {
     ASSERT_TRUE(game.StepFrames(5));
     EXPECT_FALSE(game.SaveShot("FieldEditScenario.ProducingNotSold").empty());
     EXPECT_EQ(CountRequests(game, "shop/sell"), 1) << "one sale asked";
-    EXPECT_NE(town.GetFieldObjectData(kBusyMine), nullptr);
+    EXPECT_NE(town.GetFieldObjectData(kProducingMine), nullptr);
     EXPECT_EQ(town.gold, gold);
     const std::unique_ptr<PropertyTree> stored = StoredOwnTown(game);
     ASSERT_NE(stored, nullptr);
-    EXPECT_NE(FieldObject(*stored, kBusyMine), nullptr) << "the store keeps the mine";
+    EXPECT_NE(FieldObject(*stored, kProducingMine), nullptr) << "the store keeps the mine";
     EXPECT_EQ(Gold(*stored), gold);
 }
 

@@ -148,10 +148,10 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
         // The queued login plays the sample account, whose member number is its own.
         ASSERT_NE(LogIn(player, state.ownAccountNo), nullptr);
         ASSERT_EQ(player.account, state.ownAccountNo);
-        const std::unique_ptr<PropertyTree> friends = player.Send("friend", "list", R"({"p":1})");
+        const std::unique_ptr<PropertyTree> friendList = player.Send("friend", "list", R"({"p":1})");
         bool wren = false;
-        for (int i = 0, size = friends->GetObject("D")->GetArraySize("FRIEND_LIST"); i < size; ++i)
-            wren |= friends->GetObject("D")->GetObject("FRIEND_LIST", i)->GetInt("ACCOUNT_NO") == 30004;
+        for (int i = 0, size = friendList->GetObject("D")->GetArraySize("FRIEND_LIST"); i < size; ++i)
+            wren |= friendList->GetObject("D")->GetObject("FRIEND_LIST", i)->GetInt("ACCOUNT_NO") == 30004;
         EXPECT_TRUE(wren);
         ASSERT_NE(LogIn(friendMira, 220), nullptr);
         const std::unique_ptr<PropertyTree> gifts = friendMira.Send("inven", "kakao_list", R"({"n":0})");

@@ -156,20 +156,20 @@ TEST_F(ProtocolE2E, StatusReactionsFromTheServer) {
         {"status=-1", "", "error -1"},
     };
     for (const Case& c : cases) {
-        NetworkRecorder recorder;
+        NetworkRecorder caseRecorder;
         server.ConfigureClient();
         Record(ProtocolId::FriendList);
         server.SetFault("mode=status&" + c.fault);
         RequestFriendList(1);
         ASSERT_TRUE(PumpNetworkIdle()) << c.fault;
-        ASSERT_EQ(recorder.events.size(), 1u) << c.fault;
-        EXPECT_EQ(recorder.events[0].name, "数据请求失败");
-        EXPECT_EQ(recorder.calls.front(), "close Loading") << c.fault;
+        ASSERT_EQ(caseRecorder.events.size(), 1u) << c.fault;
+        EXPECT_EQ(caseRecorder.events[0].name, "数据请求失败");
+        EXPECT_EQ(caseRecorder.calls.front(), "close Loading") << c.fault;
         if (!c.alert.empty()) {
-            EXPECT_EQ(recorder.alerts, std::vector<std::string>{c.alert}) << c.fault;
+            EXPECT_EQ(caseRecorder.alerts, std::vector<std::string>{c.alert}) << c.fault;
         } else {
-            ASSERT_EQ(recorder.popups.size(), 1u) << c.fault;
-            EXPECT_EQ(recorder.popups[0].command, c.command) << c.fault;
+            ASSERT_EQ(caseRecorder.popups.size(), 1u) << c.fault;
+            EXPECT_EQ(caseRecorder.popups[0].command, c.command) << c.fault;
         }
     }
 }
@@ -178,7 +178,7 @@ TEST_F(ProtocolE2E, TransportFailuresOfferTheRetryAndTheQueueMovesOn) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     for (const std::string fault : {"mode=http500", "mode=close", "mode=delay&delay_ms=1500"}) {
-        NetworkRecorder recorder;
+        NetworkRecorder caseRecorder;
         server.ConfigureClient(1);
         Record(ProtocolId::FriendList);
         Record(ProtocolId::FriendRecommend);
@@ -186,12 +186,12 @@ TEST_F(ProtocolE2E, TransportFailuresOfferTheRetryAndTheQueueMovesOn) {
         RequestFriendList(1);
         RequestFriendRecommend();
         ASSERT_TRUE(PumpNetworkIdle()) << fault;
-        ASSERT_EQ(recorder.popups.size(), 1u) << fault;
-        EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000");
-        EXPECT_EQ(recorder.popups[0].target, "Title");
-        EXPECT_EQ(recorder.calls.front(), "close Loading");
-        ASSERT_FALSE(recorder.events.empty());
-        const RecordedEvent& event = recorder.events[0];
+        ASSERT_EQ(caseRecorder.popups.size(), 1u) << fault;
+        EXPECT_EQ(caseRecorder.popups[0].command, "NetworkRetry;6000");
+        EXPECT_EQ(caseRecorder.popups[0].target, "Title");
+        EXPECT_EQ(caseRecorder.calls.front(), "close Loading");
+        ASSERT_FALSE(caseRecorder.events.empty());
+        const RecordedEvent& event = caseRecorder.events[0];
         EXPECT_EQ(event.name, "网络交互出错");
         EXPECT_EQ(event.params.at("request").find("k="), std::string::npos) << "no login key in reports";
         EXPECT_EQ(event.params.at("request").find("e="), std::string::npos) << "no signature in reports";
@@ -218,17 +218,17 @@ TEST_F(ProtocolE2E, DamagedRepliesNeverReachAHandler) {
     TestServer server;
     ASSERT_TRUE(server.Running());
     for (const char* fault : {"garbage", "truncated", "pad0", "padneg", "padlarge", "bomb"}) {
-        NetworkRecorder recorder;
+        NetworkRecorder caseRecorder;
         server.ConfigureClient();
         Record(ProtocolId::FriendList);
         server.SetFault(std::string("mode=") + fault);
         RequestFriendList(1);
         ASSERT_TRUE(PumpNetworkIdle(30000)) << fault;
         EXPECT_TRUE(handled.empty()) << fault;
-        ASSERT_FALSE(recorder.events.empty()) << fault;
-        EXPECT_EQ(recorder.events[0].name, "访问服务端失败") << fault;
-        ASSERT_EQ(recorder.popups.size(), 1u) << fault;
-        EXPECT_EQ(recorder.popups[0].command, "NetworkRetry;6000") << fault;
+        ASSERT_FALSE(caseRecorder.events.empty()) << fault;
+        EXPECT_EQ(caseRecorder.events[0].name, "访问服务端失败") << fault;
+        ASSERT_EQ(caseRecorder.popups.size(), 1u) << fault;
+        EXPECT_EQ(caseRecorder.popups[0].command, "NetworkRetry;6000") << fault;
     }
 }
 

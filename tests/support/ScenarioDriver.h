@@ -47,7 +47,7 @@ public:
         std::string keptFolder{};
         // Called with the run's empty Documents folder before the launch: what a returning
         // player's earlier runs left there.
-        std::function<void(const std::string& documents)> prepareDocuments;
+        std::function<void(const std::string& documents)> prepareDocuments = {};
     };
 
     ScenarioDriver();

@@ -7,14 +7,15 @@ std::vector<int> AccountLedger::StatusOf(int account) const { return town_.Statu
 
 bool AccountLedger::Holds(int account, int currency, int64_t amount) const {
     const std::vector<int> status = StatusOf(account);
-    const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
-    return currency >= 0 && index < status.size() && status[index] >= amount;
+    if (currency < 0) return false;
+    const size_t index = static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
+    return index < status.size() && status[index] >= amount;
 }
 
 void AccountLedger::Spend(int account, int currency, int64_t amount) {
     if (currency < 0) return;
     const std::vector<int> status = StatusOf(account);
-    const size_t index = static_cast<size_t>(kFirstCurrencyIndex + currency);
+    const size_t index = static_cast<size_t>(kFirstCurrencyIndex) + static_cast<size_t>(currency);
     // An account whose status array stops short of the currency (a sample friend's town) holds none of it yet.
     const int64_t held = index < status.size() ? status[index] : 0;
     town_.SetStatusSlot(account, index, held - amount);

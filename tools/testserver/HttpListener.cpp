@@ -257,7 +257,7 @@ void HttpListener::Serve(int stopFd) {
         openSockets_.insert(client);
         std::thread thread([this, client] {
             Converse(client);
-            std::lock_guard lock(conversationsMutex_);
+            std::lock_guard ended(conversationsMutex_);
             endedConversations_.push_back(std::this_thread::get_id());
         });
         const std::thread::id id = thread.get_id();

@@ -21,7 +21,7 @@ Bytes ServerCodec::Cipher(const Bytes& in, bool encrypt) const {
         EVP_CipherFinal_ex(ctx, out.data() + n, &tail) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok) return {};
-    out.resize(static_cast<size_t>(n + tail));
+    out.resize(static_cast<size_t>(n) + static_cast<size_t>(tail));
     return out;
 }
 

@@ -156,7 +156,8 @@ bool ShopDesk::PassesCaps(int account, const Row& row, int64_t price) const {
     const size_t levelIndex = AccountLedger::kLevelIndex;
     const int level = levelIndex < status.size() ? status[levelIndex] : 0;
     for (const auto& [currency, amount] : book_.Grants(row.objectId)) {
-        const size_t index = static_cast<size_t>(AccountLedger::kFirstCurrencyIndex + currency);
+        const size_t index =
+            static_cast<size_t>(AccountLedger::kFirstCurrencyIndex) + static_cast<size_t>(currency);
         const long long cap = book_.Cap(currency, level);
         if (cap < 0 || index >= status.size()) continue;
         const int64_t after = status[index] - (currency == row.currencyType ? price : 0) + amount;

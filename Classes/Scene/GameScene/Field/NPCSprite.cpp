@@ -34,8 +34,8 @@ constexpr int kStartTries = 100;
 
 }  // namespace
 
-NPCSprite::NPCSprite(int32_t classId) : npcClassId(classId) {
-    const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, classId);
+NPCSprite::NPCSprite(int32_t npcClass) : npcClassId(npcClass) {
+    const NpcTemplateMasterRecord* row = FindMasterRow(&DataManager::npcTemplates, npcClass);
     if (row == nullptr || sprite_ == nullptr) return;
     speed_ = row->speed;
     sprite_->SetParts(row->costume, row->sprite);

@@ -47,7 +47,7 @@ bool Measure(const std::string& name, RecordedFile& out) {
     out.name = name;
     out.size = static_cast<int64_t>(bytes.size());
     out.crc = static_cast<uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        crc32(crc32(0L, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
     return true;
 }
 
