@@ -30,8 +30,7 @@ BattleDamageText::BattleDamageText(int32_t serial, UIPanel& scene, UIPoint point
         SceneManager::Get().CreateUIElement(kTemplate, critical ? "pnl_damage_critical" : "pnl_damage_normal");
     auto* panel = dynamic_cast<UIPanel*>(made.get());
     if (panel == nullptr) return;
-    made.release();
-    std::unique_ptr<UIPanel> owned(panel);
+    std::unique_ptr<UIPanel> owned(static_cast<UIPanel*>(made.release()));
     owned->SetName(name_);
     x_ = static_cast<float>(point.x);
     y_ = static_cast<float>(point.y - 200);

@@ -45,8 +45,7 @@ BattleDropItemEffect::BattleDropItemEffect(int32_t turnIndex, UIPanel& scene, UI
         LogPrintf("error - %s - %d\n", "BattleDropItemEffect", turnIndex);
         return;
     }
-    made.release();
-    std::unique_ptr<UIPanel> owned(panel);
+    std::unique_ptr<UIPanel> owned(static_cast<UIPanel*>(made.release()));
     owned->SetName(name_);
     width_ = owned->GetSize().width;
     height_ = owned->GetSize().height;

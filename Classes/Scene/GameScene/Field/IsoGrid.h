@@ -9,6 +9,7 @@
 struct GridCell {
     int32_t x = 0;
     int32_t y = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 mistakes the defaulted comparison for a 0 pointer.
     auto operator<=>(const GridCell&) const = default;
 };
 

@@ -54,8 +54,7 @@ std::unique_ptr<UIPanel> MakeRewardBox(const Entry& entry, float scale) {
         rewards.SetItemBoxImage(box, RewardItemList::kDragon, 0, 1, false, false, true, &entry.costumes, entry.race,
                                 entry.level, scale);
     }
-    made.release();
-    return std::unique_ptr<UIPanel>(box);
+    return std::unique_ptr<UIPanel>(static_cast<UIPanel*>(made.release()));
 }
 }  // namespace giftbox_units
 

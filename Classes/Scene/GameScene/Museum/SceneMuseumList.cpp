@@ -1,6 +1,7 @@
 // The museum's entry list, its chapter-reward panel and what their buttons do.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -148,9 +149,8 @@ void SceneMuseum::BuildEntryList(int32_t chapterId) {
             list->SetContentBounds(0, 0, m_vMuseumIds.empty() ? -2 : width + lastX - 2, 0);
         }
         m_pScrollPanel = list;
-        made.release();
         list->Load();
-        AddChild(std::unique_ptr<UIElement>(list));
+        AddChild(std::move(made));
         list->SetScrollOffset(m_ptScrollOffset.x, m_ptScrollOffset.y);
     }
     if (UIElement* front = GetChild("FrontPanel_MuseumList")) {
