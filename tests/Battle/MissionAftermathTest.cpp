@@ -56,7 +56,7 @@ protected:
     }
     std::vector<std::string> LevelUpEvents() const {
         std::vector<std::string> events;
-        for (const FieldEvent& event : SceneMainField::Get().fieldEvents)
+        for (const FieldEvent& event : SceneMainField::Get().EventQueue().Events())
             if (event.kind == "DRAGON_LEVEL_UP") events.push_back(event.Text());
         return events;
     }
@@ -84,7 +84,7 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SceneMainField::Get().ClearFieldEvents();
+        SceneMainField::Get().EventQueue().Clear();
         SceneMainField::Get().medalDragonNo = -1;
         SceneMainField::Get().medalEnemyId = -1;
         AnalyticsLog::Get().Clear();

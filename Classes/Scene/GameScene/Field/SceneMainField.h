@@ -1,8 +1,8 @@
 #pragma once
 // The town field: the player's own town, or a friend's town while the game state's visiting flag
-// is set. One instance lives for the whole run; the player state reaches it through Get() even
-// before the scene manager exists (its deferred event queue, start-of-field flags, quest moments
-// and new-item marks), and the scene manager shows it under the name "MainField".
+// is set. One instance lives for the whole run; the player state reaches its parts (the deferred
+// event queue, start-of-field flags, quest moments and new-item marks) through their own Get() even
+// before the scene manager exists, and the scene manager shows it under the name "MainField".
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -15,7 +15,11 @@
 
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBatches.h"
-#include "State/FieldEvent.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
@@ -59,32 +63,16 @@ public:
     SceneMainField();
     ~SceneMainField() override;
 
-    // ---- Player-state share (queue, flags, quest moments, marks) -------------------------------
-    std::deque<FieldEvent> fieldEvents;
-    bool noticePopupPending = false;
-    bool introPending = false;
-    bool dailyEventPopupPending = false;
-    bool spotDiscountPending = false;
-    bool newGiftFlag = false;
-    bool newItemFlag = false;
-    bool newDragonBallFlag = false;
-
-    void AddFieldEvent(FieldEvent event);
-    // Forgets every queued event: one account's events must never play for another.
-    void ClearFieldEvents() { fieldEvents.clear(); }
+    // ---- What the player state leaves for the field ---------------------------------------------
+    // Each part has its own Get() for callers that need only that part, not the field.
+    FieldEventQueue& EventQueue() { return eventQueue_; }
+    FieldEventRunner& EventRunner() { return eventRunner_; }
+    StartOfFieldFlags& StartFlags() { return startFlags_; }
+    QuestMoments& Quests() { return quests_; }
+    FieldMarks& Marks() { return marks_; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
     // player logging in). The stored "new" marks stay in that player's own settings.
     void ForgetAccount();
-    // Queues a "reward" display event, only for spent amounts of currencies and XP.
-    void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra);
-
-    void StartQuest(int32_t questId);
-    void ProgressQuest(int32_t questId);
-    void CompleteQuest(int32_t questId);
-
-    void SetNewItemFlag(int32_t flag);
-    void SetNewDragonBallFlag(int32_t flag);
-    void SetNewGiftFlag(bool flag);
 
     // Back to the state at start-up (tests, and leaving an account): the player-state share and
     // the camera and list memory that survive visits.
@@ -176,13 +164,11 @@ public:
     UIPanel* GetSubPanel(int32_t index) const;
     bool IsSubPanelShown(int32_t index) const;
     void RefreshResourcePanel();
-    void ProcessFieldEvents();
     void SetEditMode(int32_t mode);
     void SelectObject(uint32_t objectId);
     void SwitchToolTip(int32_t toolTip);
     void AnimateCollectionPopup(int32_t open, bool animate);
     void RefreshMuseumIndicator();
-    void ShowNewGiftIndicator(bool show);
     // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
     UIElement* FindHudWidget(std::string_view name) const;
 
@@ -457,23 +443,16 @@ public:
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
-    // ---- hud15: HUD build and refresh, tooltips, marks, the deferred event runner ----------------
-    // The queue keeps at most this many events; a producer past it is refused (logged), so a
-    // reply stream while the player visits cannot grow it without end.
-    static constexpr size_t kMaxFieldEvents = 200;
+    // ---- hud15: HUD build and refresh, tooltips, marks ------------------------------------------
     bool IsFriendFieldMode() const;
     void ResetCollectionPopup();
     void SyncTutorialArrows();
     void SetToolTipVisible(int32_t toolTip, bool visible);
-    void ShowNewItemIndicator(bool show);
-    void ShowNewDragonIndicator(bool show);
     void ShowNewMuseumIndicator(bool show);
     void RefreshTownName();
     void RefreshCollectionPopup();
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     void RefreshFeedButton(int32_t dragonLevel);
-    // Plays one event of the queue (the runner's step 4); false for a kind the field does not know.
-    bool PlayFieldEvent(const FieldEvent& event);
 
     // ---- buttons15: the click dispatch and the HUD, friend, dragon and building buttons ----------
     // A click handler of the dispatch: the widget's name and the number a numbered name carries (0
@@ -690,21 +669,14 @@ private:
     void DrawSelectedFootprint();
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
-    bool OpenStartOfFieldScreen();
 
     // hud15: the quest information laid over the field, and taken away again.
     void ShowQuestInfoOverField();
     void HideQuestInfo(bool animate);
-    // hud15: the parts of RefreshResourcePanel and the reward effects of the event runner.
+    // hud15: the parts of RefreshResourcePanel.
     void RefreshOwnPanels();
     void RefreshMailBalloon();
     void RefreshMatingFullPanel();
-    void ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo);
-    void PlayLevelUp(int32_t level);
-    void PlayDragonLevelUp(int32_t objectNo);
-
-    bool DefersQuestMoments() const;
-    void QueueQuestEvent(const char* kind, int32_t questId);
 
     // battle16's share.
     // False when the dragon has no medal against the enemy (nothing to show).
@@ -719,6 +691,12 @@ private:
     void FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const;
     void PlaceDragonMenuArrows(const UIElement& menu);
     void CompleteDragonGrowth();
+
+    FieldEventQueue eventQueue_;
+    StartOfFieldFlags startFlags_;
+    FieldMarks marks_{*this};
+    QuestMoments quests_{*this};
+    FieldEventRunner eventRunner_{*this};
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

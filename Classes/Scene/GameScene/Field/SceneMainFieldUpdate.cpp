@@ -3,7 +3,6 @@
 // into and out of the screenshot mode.
 #include "App/Clock.h"
 #include "App/Log.h"
-#include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -58,12 +57,6 @@ void UpdateScreenshotMode(SceneMainField& field) {
     }
 }
 
-// The mark is only ever set here; clearing it is SetNewGiftFlag's.
-void UpdateNewGiftMark(SceneMainField& field) {
-    if (GetUserSetting("NewGiftIcon") == "y") field.newGiftFlag = true;
-    field.ShowNewGiftIndicator(field.newGiftFlag);
-}
-
 }  // namespace
 
 void SceneMainField::OnUpdate() {
@@ -71,7 +64,7 @@ void SceneMainField::OnUpdate() {
     StartPendingPlacement(*this);
     if (!IsVisiting()) UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
-    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) ProcessFieldEvents();
+    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
     if (!IsVisiting() && selectedDragonNo != -1) UpdateResearchCountdown();
     if (selectedObjectId != kNoObjectId) UpdateObjectCountdown();
     UpdateDragonArrows();
@@ -81,7 +74,8 @@ void SceneMainField::OnUpdate() {
     RefreshTournamentBalloon();
     UpdateMedalPanel();
     UpdateScreenshotMode(*this);
-    UpdateNewGiftMark(*this);
+    // A gift mark another screen stored shows; clearing it is the gift button's.
+    marks_.ReadStored(FieldMarks::kNewGift);
 }
 
 bool SceneMainField::IsIdleForScreenshot() const {

@@ -382,12 +382,8 @@ void BuildSharedGroups(SceneMainField& field) {
     if (field.friendListPanel == nullptr) BuildFriendListGroup(field);
     BuildScreenshotGroups(field);
     field.ResetCollectionPopup();
-    field.newItemFlag = field.newItemFlag || GetUserSetting("NewItemIcon") == "y";
-    field.newGiftFlag = field.newGiftFlag || GetUserSetting("NewGiftIcon") == "y";
-    field.newDragonBallFlag = field.newDragonBallFlag || GetUserSetting("NewDragonBallIcon") == "y";
-    field.ShowNewItemIndicator(field.newItemFlag);
-    field.ShowNewGiftIndicator(field.newGiftFlag);
-    field.ShowNewDragonIndicator(field.newDragonBallFlag);
+    for (const FieldMarks::Mark mark : {FieldMarks::kNewItem, FieldMarks::kNewGift, FieldMarks::kNewDragonBall})
+        field.Marks().ReadStored(mark);
     UIPanel* main = field.GetSubPanel(EUGMain);
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);

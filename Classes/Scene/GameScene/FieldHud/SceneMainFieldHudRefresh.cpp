@@ -17,6 +17,7 @@
 #include "UI/ShowIfPresent.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {
@@ -206,4 +207,24 @@ void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
         default:
             break;
     }
+}
+
+void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
+    const UIPanel* bar = GetSubPanel(EUGDragonSelect);
+    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
+    const DataManager* store = GetDataManager();
+    if (button == nullptr || store == nullptr) return;
+    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
+    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
+    const auto row = store->dragonLevels.find(dragonLevel);
+    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
+        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
+        if (count != nullptr) count->SetText("");
+        return;
+    }
+    const int32_t cost = row->second.heart_eat_cnt;
+    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
+    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
 }
