@@ -244,8 +244,10 @@ TEST_F(DailyBonusTest, LoginEventListsPastTheirBoundsReadNothing) {
         std::string events = bonus + days + "]}}";
         for (int i = 1; i < c.events; ++i) events += "," + offer;
         Login(events);
-        EXPECT_EQ(SceneMainField::Get().StartFlags().DailyEventPending(), c.shown) << c.events << " " << c.dayRows;
-        EXPECT_EQ(SceneMainField::Get().StartFlags().SpotDiscountPending(), c.shown && c.events > 1) << c.events;
+        EXPECT_EQ(SceneMainField::Get().StartFlags().DailyEventPending(), c.shown)
+            << c.events << " " << c.dayRows;
+        EXPECT_EQ(SceneMainField::Get().StartFlags().SpotDiscountPending(), c.shown && c.events > 1)
+            << c.events;
     }
 }
 

@@ -331,7 +331,10 @@ TEST_F(AuthRepliesTest, NoPerAccountFieldOutlivesTheAccount) {
          [] { return FeatureManager::GetLoginFlags().includeKakaoInventory > 0; }},
         {"mating count switch", [] {},
          [] { return FeatureManager::GetLoginFlags().includeRemainMatingCntOfDay > 0; }},
-        {"present inventory switch", [] { FeatureManager::SetLoginFlags(LoginFeatureFlags{1, 1, 1, 1}); },
+        {"present inventory switch",
+         [] {
+             FeatureManager::SetLoginFlags(LoginFeatureFlags{1, 1, 1, 1});
+         },
          [] { return FeatureManager::GetLoginFlags().includePresentInventory > 0; }},
         {"ruby present switch", [] {}, [] { return FeatureManager::GetLoginFlags().includeRubyPresent > 0; }},
     };

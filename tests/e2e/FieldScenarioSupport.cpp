@@ -121,7 +121,8 @@ std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vecto
 
 bool ArrivalGreetingsDone() {
     SceneMainField* field = GetSceneMainField();
-    if (field == nullptr || SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName) return false;
+    if (field == nullptr || SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName)
+        return false;
     const StartOfFieldFlags& flags = field->StartFlags();
     return field->EventQueue().Empty() && !flags.DailyEventPending() && !flags.SpotDiscountPending();
 }

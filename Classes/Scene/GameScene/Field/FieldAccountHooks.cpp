@@ -4,9 +4,9 @@
 #include <string>
 
 #include "App/PropertyTree.h"
-#include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/FieldTownScreenCalls.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
@@ -30,11 +30,14 @@ void RefreshShownFieldHud() {
 }
 
 void ObserveAccountNotices() {
-    ObserveAccountNotice(AccountNotice::LevelUp,
-                         [](const std::string& level) { FieldEventQueue::Get().Add({"levelup", {level}}); });
-    ObserveAccountNotice(AccountNotice::NewPresent, [](const std::string&) { FieldMarks::Get().Set(FieldMarks::kNewGift, true); });
-    ObserveAccountNotice(AccountNotice::PopupMessage,
-                         [](const std::string& text) { FieldEventQueue::Get().Add({"popupmsg", {text}}); });
+    ObserveAccountNotice(AccountNotice::LevelUp, [](const std::string& level) {
+        FieldEventQueue::Get().Add({"levelup", {level}});
+    });
+    ObserveAccountNotice(AccountNotice::NewPresent,
+                         [](const std::string&) { FieldMarks::Get().Set(FieldMarks::kNewGift, true); });
+    ObserveAccountNotice(AccountNotice::PopupMessage, [](const std::string& text) {
+        FieldEventQueue::Get().Add({"popupmsg", {text}});
+    });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
         if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
             field->LoadFriendProfileImages();
@@ -43,7 +46,9 @@ void ObserveAccountNotices() {
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
 }
 
-void NoteIntro(const LoginReply&) { StartOfFieldFlags::Get().SetIntroPending(GameStateManager::Get().prologuePending); }
+void NoteIntro(const LoginReply&) {
+    StartOfFieldFlags::Get().SetIntroPending(GameStateManager::Get().prologuePending);
+}
 
 void StartFirstQuest(const LoginReply&) {
     if (TutorialHasActionType("FirstQuestNotComplete", 1)) QuestMoments::Get().Start(TutorialCurrentId());

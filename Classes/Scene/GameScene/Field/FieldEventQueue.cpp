@@ -16,7 +16,8 @@ void FieldEventQueue::Add(FieldEvent event) {
 void FieldEventQueue::PushReward(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
     const bool shownKind = kind == 5 || kind == 11 || kind == 12;
     if (amount >= 0 || !shownKind) return;
-    Add({"reward", {std::to_string(kind), std::to_string(id), std::to_string(amount), std::to_string(extra)}});
+    Add({"reward",
+         {std::to_string(kind), std::to_string(id), std::to_string(amount), std::to_string(extra)}});
 }
 
 std::optional<FieldEvent> FieldEventQueue::TakeFront() {

@@ -16,7 +16,9 @@ void FieldTownScreenCalls::PushRewardEvent(int32_t kind, int32_t id, int32_t amo
     FieldEventQueue::Get().PushReward(kind, id, amount, extra);
 }
 
-void FieldTownScreenCalls::SetNewItemFlag(int32_t flag) { FieldMarks::Get().Set(FieldMarks::kNewItem, flag != 0); }
+void FieldTownScreenCalls::SetNewItemFlag(int32_t flag) {
+    FieldMarks::Get().Set(FieldMarks::kNewItem, flag != 0);
+}
 
 void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
     FieldMarks::Get().Set(FieldMarks::kNewDragonBall, flag != 0);

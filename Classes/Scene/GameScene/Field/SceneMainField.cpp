@@ -19,10 +19,9 @@ FieldMarks& FieldMarks::Get() { return SceneMainField::Get().Marks(); }
 
 QuestMoments& QuestMoments::Get() { return SceneMainField::Get().Quests(); }
 
-SceneMainField::SceneMainField() : Scene(kSceneName) {
-    KeptScene<SceneMainField>::Keep(this);
-    BuildMedalPanel(kMedalIdle);
-}
+MedalPanel& MedalPanel::Get() { return SceneMainField::Get().Medal(); }
+
+SceneMainField::SceneMainField() : Scene(kSceneName) { KeptScene<SceneMainField>::Keep(this); }
 
 SceneMainField::~SceneMainField() {
     TownRewardManager::Get().ForgetOwner(this);
@@ -35,8 +34,9 @@ void SceneMainField::Reset() {
     savedCameraX = 1420;
     savedCameraY = 650;
     savedZoom = 1.0f;
-    friendListScroll = visitorListScroll = researchListScroll = 0;
-    enemyListScrolls.clear();
+    friendListScroll = visitorListScroll = 0;
+    researchList_.ForgetScroll();
+    enemyList_.ForgetScrolls();
     harvestBatch = {};
     arbeitBatch = {};
     heartBatch = {};

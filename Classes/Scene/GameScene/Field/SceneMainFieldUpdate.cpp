@@ -62,17 +62,17 @@ void UpdateScreenshotMode(SceneMainField& field) {
 void SceneMainField::OnUpdate() {
     FlushDueBatches(*this);
     StartPendingPlacement(*this);
-    if (!IsVisiting()) UpdateEnergyReadout();
+    if (!IsVisiting()) countdowns_.UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
     if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
-    if (!IsVisiting() && selectedDragonNo != -1) UpdateResearchCountdown();
-    if (selectedObjectId != kNoObjectId) UpdateObjectCountdown();
+    if (!IsVisiting() && selectedDragonNo != -1) countdowns_.UpdateResearchCountdown();
+    if (selectedObjectId != kNoObjectId) countdowns_.UpdateObjectCountdown();
     UpdateDragonArrows();
     UpdateObjectArrows();
     objects.UpdateObjects();
     ReopenCollectionPopup();
     RefreshTournamentBalloon();
-    UpdateMedalPanel();
+    medal_.Update();
     UpdateScreenshotMode(*this);
     // A gift mark another screen stored shows; clearing it is the gift button's.
     marks_.ReadStored(FieldMarks::kNewGift);

@@ -135,7 +135,8 @@ void FieldEventRunner::Run() {
     if (field.StartFlags().OpenNextScreen()) return;
     FieldEventQueue& queue = field.EventQueue();
     size_t movedBack = 0;
-    while (!queue.Empty() && queue.Size() > movedBack && field.IsShown() && field.fieldMode != kFieldEditTown) {
+    while (!queue.Empty() && queue.Size() > movedBack && field.IsShown() &&
+           field.fieldMode != kFieldEditTown) {
         FieldEvent event = *queue.TakeFront();
         if (field.IsFriendFieldMode() && WaitsWhileVisiting(event)) {
             queue.PutBack(std::move(event));
@@ -206,7 +207,8 @@ void FieldEventRunner::PlayLevelUp(int32_t level) {
     field_.BuildQuestScrollPanel();
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    const DragonData* dragon = own && field_.selectedDragonNo != -1 ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    const DragonData* dragon =
+        own && field_.selectedDragonNo != -1 ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
     if (dragon != nullptr) field_.RefreshFeedButton(dragon->level);
     // NPCs whose conditions depend on the town level come and go.
     field_.RemoveNPCs();

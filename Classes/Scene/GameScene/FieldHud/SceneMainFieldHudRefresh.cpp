@@ -196,7 +196,7 @@ void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
                  {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"})
                 ShowIfPresent(field_hud::Below(bar, name), visible);
             // The energy step keeps only the tooltip that fits the energy now.
-            UpdateEnergyReadout();
+            countdowns_.UpdateEnergyReadout();
             break;
         case kFoodToolTip:
             ShowIfPresent(field_hud::Below(bar, "FoodToolTip_MainField"), visible);

@@ -9,7 +9,8 @@
 #include "UI/ShowIfPresent.h"
 
 void SceneMainField::ShowNewMuseumIndicator(bool show) {
-    ShowIfPresent(field_hud::Below(field_hud::Below(this, "MuseumPanel_MainField"), "NewMuseumIndicator"), show);
+    ShowIfPresent(field_hud::Below(field_hud::Below(this, "MuseumPanel_MainField"), "NewMuseumIndicator"),
+                  show);
 }
 
 // The museum's rewards are counted only once the town is old enough for the museum.
