@@ -47,7 +47,7 @@ protected:
 TEST_F(FieldBalloonsTest, ATownWithoutLairsKeepsItsLairBuildingAsItIs) {
     Field().RefreshLairBalloon();
     EXPECT_TRUE(lair_->Children().empty());
-    EXPECT_TRUE(SceneMainField::Get().fieldEvents.empty());
+    EXPECT_TRUE(SceneMainField::Get().EventQueue().Empty());
 }
 
 TEST_F(FieldBalloonsTest, LairMarkShowsTheUnseenLookWhileTheSettingSaysSo) {
@@ -67,9 +67,9 @@ TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
     own_->lairNoList = {1, 2};
     for (size_t queued : {0u, 1u, 2u}) {
         SCOPED_TRACE(queued);
-        SceneMainField::Get().ClearFieldEvents();
+        SceneMainField::Get().EventQueue().Clear();
         for (size_t i = 0; i < queued; ++i)
-            SceneMainField::Get().AddFieldEvent(FieldEvent{"refreshmenu", {}});
+            SceneMainField::Get().EventQueue().Add(FieldEvent{"refreshmenu", {}});
         lair_->DeleteAllChildren();
         Field().RefreshLairBalloon();
         ASSERT_TRUE(HasKeptChild(lair_, "LairBalloon"));

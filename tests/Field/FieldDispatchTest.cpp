@@ -210,17 +210,17 @@ TEST_F(FieldDispatch, EnemyListOffsetsAreKeptPerSelectedDragon) {
     auto list = std::make_unique<UIScrollablePanel>("ScrollPanel_EnemyList");
     list->SetContentBounds(0, 0, 2000, 10);
     list->SetScrollOffset(300, 0);
-    Field().enemyListPanel = list.get();
+    Field().EnemyList().Keep(list.get());
 
     Field().selectedDragonNo = -1;
     Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
-    EXPECT_TRUE(Field().enemyListScrolls.empty());
+    EXPECT_TRUE(Field().EnemyList().Scrolls().empty());
 
     Field().selectedDragonNo = 13;
     Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
-    EXPECT_EQ(Field().enemyListScrolls, (std::map<int32_t, int32_t>{{13, 300}}));
-    Field().enemyListPanel = nullptr;
-    Field().enemyListScrolls.clear();
+    EXPECT_EQ(Field().EnemyList().Scrolls(), (std::map<int32_t, int32_t>{{13, 300}}));
+    Field().EnemyList().Keep(nullptr);
+    Field().EnemyList().ForgetScrolls();
     Field().selectedDragonNo = -1;
 }
 

@@ -22,7 +22,7 @@ protected:
         own_ = &AddOwnTown();
         AddTown(7007);
         State().visitedAccountNo = 7007;
-        Field().fieldEvents.clear();
+        Field().EventQueue().Clear();
         Field().BuildUI();
         ShowField();
         RemoveUserSetting("levelup");
@@ -31,13 +31,13 @@ protected:
 
     void TearDown() override {
         State().visiting = false;
-        Field().fieldEvents.clear();
+        Field().EventQueue().Clear();
         FieldSceneTest::TearDown();
     }
 
     std::vector<std::string> Queue() {
         std::vector<std::string> texts;
-        for (const FieldEvent& event : Field().fieldEvents) texts.push_back(event.Text());
+        for (const FieldEvent& event : Field().EventQueue().Events()) texts.push_back(event.Text());
         return texts;
     }
 
@@ -45,55 +45,55 @@ protected:
 };
 
 TEST_F(FieldEvents, VisitingKeepsHomeEventsInOrderAndPlaysTheOthers) {
-    Field().AddFieldEvent({"quest", {"4001"}});
-    Field().AddFieldEvent({"levelup", {"9"}});
-    Field().AddFieldEvent({"reward", {"12", "0", "-5", "3"}});
-    Field().AddFieldEvent({"popupmsg", {"hello"}});
+    Field().EventQueue().Add({"quest", {"4001"}});
+    Field().EventQueue().Add({"levelup", {"9"}});
+    Field().EventQueue().Add({"reward", {"12", "0", "-5", "3"}});
+    Field().EventQueue().Add({"popupmsg", {"hello"}});
     State().visiting = true;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"quest;4001", "levelup;9", "reward;12;0;-5;3"}));
     // Every remaining event waits: a call moves each back once and plays nothing.
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"quest;4001", "levelup;9", "reward;12;0;-5;3"}));
     State().visiting = false;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;9", "reward;12;0;-5;3"}));
     EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
 }
 
 TEST_F(FieldEvents, TownEditPlaysNothingAndEachCallPlaysOneEvent) {
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().AddFieldEvent({"levelup", {"11"}});
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventQueue().Add({"levelup", {"11"}});
     Field().fieldMode = kFieldEditTown;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue().size(), 2u);
     EXPECT_EQ(SceneLevelUp::Get().level, 0);
     Field().fieldMode = kFieldNormal;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 10);
     EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;11"}));
 }
 
 TEST_F(FieldEvents, ALevelAlreadyCelebratedIsNotCelebratedAgain) {
     // Two replies carrying the same "U" queue the same level twice.
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 10);
     SceneLevelUp::Get().level = 0;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 0);
-    EXPECT_TRUE(Field().fieldEvents.empty());
+    EXPECT_TRUE(Field().EventQueue().Empty());
 }
 
 TEST_F(FieldEvents, AFullQueueRefusesTheNewestEvent) {
-    for (size_t i = 0; i < SceneMainField::kMaxFieldEvents; ++i)
-        Field().AddFieldEvent({"questprogress", {std::to_string(i)}});
-    Field().AddFieldEvent({"popupmsg", {"one too many"}});
-    ASSERT_EQ(Field().fieldEvents.size(), SceneMainField::kMaxFieldEvents);
-    EXPECT_EQ(Field().fieldEvents.front().Text(), "questprogress;0");
-    EXPECT_EQ(Field().fieldEvents.back().Text(),
-              "questprogress;" + std::to_string(SceneMainField::kMaxFieldEvents - 1));
+    for (size_t i = 0; i < FieldEventQueue::kMaxEvents; ++i)
+        Field().EventQueue().Add({"questprogress", {std::to_string(i)}});
+    Field().EventQueue().Add({"popupmsg", {"one too many"}});
+    ASSERT_EQ(Field().EventQueue().Size(), FieldEventQueue::kMaxEvents);
+    EXPECT_EQ(Field().EventQueue().Events().front().Text(), "questprogress;0");
+    EXPECT_EQ(Field().EventQueue().Events().back().Text(),
+              "questprogress;" + std::to_string(FieldEventQueue::kMaxEvents - 1));
 }
 
 TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
@@ -106,8 +106,8 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
     own_->dragons[41] = std::move(dragon);
     own_->hearts = 4;
     Field().selectedDragonNo = 41;
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventRunner().Run();
     const UIElement* button = Field().FindHudWidget("FeedButton_MainField");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(button, "heart_count", true)->GetText(), "-5");
@@ -119,9 +119,9 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
 TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
     ASSERT_NE(building, nullptr);
-    Field().AddFieldEvent({"reward", {"5", "0", "-120", "17"}});
-    Field().AddFieldEvent({"reward", {"5", "0", "-120", "18"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"reward", {"5", "0", "-120", "17"}});
+    Field().EventQueue().Add({"reward", {"5", "0", "-120", "18"}});
+    Field().EventRunner().Run();
     // Named after the gain template with a number, so several figures can hang on one object.
     std::vector<UIElement*> hung;
     for (int i = 0; i < 10000 && hung.empty(); ++i) {
@@ -131,7 +131,7 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     ASSERT_EQ(hung.size(), 1u);
     EXPECT_EQ(hung[0]->GetChild("text")->GetText(), "-120");
     EXPECT_EQ(hung[0]->GetPosition().y, -65);
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     const UIElement* panel = Field().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(panel, nullptr);
     const UIElement* figure = panel->GetChild("EffTownGoldUse");
@@ -182,12 +182,12 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
 
 TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {
     // The count claims five rewards; one is present (a field object for the inventory).
-    Field().AddFieldEvent({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
+    Field().EventRunner().Run();
     EXPECT_TRUE(own_->items.contains(2001));
     EXPECT_EQ(SceneEventRewardNoIcon::Get().title, "Spring");
     EXPECT_EQ(SceneEventRewardNoIcon::Get().rewardNames.size(), 1u);
-    EXPECT_TRUE(Field().fieldEvents.empty());
+    EXPECT_TRUE(Field().EventQueue().Empty());
 }
 
 }  // namespace

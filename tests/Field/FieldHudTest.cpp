@@ -220,12 +220,11 @@ TEST_F(FieldHud, NewMarksFollowTheAccountThatIsLoggedIn) {
         const char* setting;
         const char* button;
         const char* indicator;
-        void (SceneMainField::*set)(int32_t);
+        FieldMarks::Mark mark;
     };
     const Mark marks[] = {
-        {"NewItemIcon", "InventoryPanel_MainField", "NewItemIndicator", &SceneMainField::SetNewItemFlag},
-        {"NewDragonBallIcon", "DragonListPanel_MainField", "NewDragonIndicator",
-         &SceneMainField::SetNewDragonBallFlag},
+        {"NewItemIcon", "InventoryPanel_MainField", "NewItemIndicator", FieldMarks::kNewItem},
+        {"NewDragonBallIcon", "DragonListPanel_MainField", "NewDragonIndicator", FieldMarks::kNewDragonBall},
     };
     constexpr int32_t kFirst = 30001;
     constexpr int32_t kSecond = 30002;
@@ -243,16 +242,16 @@ TEST_F(FieldHud, NewMarksFollowTheAccountThatIsLoggedIn) {
         };
         LoadUserSettings(kFirst);
         Build(false);
-        (Field().*mark.set)(1);
+        Field().Marks().Set(mark.mark, true);
         EXPECT_TRUE(shown());
 
         ForgetAccountState();
         LoadUserSettings(kSecond);
         Build(false);
         EXPECT_FALSE(shown()) << "the first player's mark shows to the second";
-        (Field().*mark.set)(1);
+        Field().Marks().Set(mark.mark, true);
         EXPECT_EQ(GetUserSetting(mark.setting), "y") << "the second player's own mark is stored";
-        (Field().*mark.set)(0);
+        Field().Marks().Set(mark.mark, false);
 
         ForgetAccountState();
         LoadUserSettings(kFirst);

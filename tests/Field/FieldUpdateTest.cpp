@@ -170,10 +170,10 @@ TEST_F(FieldUpdate, TheNewGiftMarkIsSetFromTheSettingAndNeverClearedByTheUpdate)
     LoadUserSettings(5001);
     SetUserSetting("NewGiftIcon", "y");
     StepFor(16);
-    EXPECT_TRUE(Field().newGiftFlag);
+    EXPECT_TRUE(Field().Marks().IsSet(FieldMarks::kNewGift));
     RemoveUserSetting("NewGiftIcon");
     StepFor(16);
-    EXPECT_TRUE(Field().newGiftFlag);
+    EXPECT_TRUE(Field().Marks().IsSet(FieldMarks::kNewGift));
 }
 
 }  // namespace

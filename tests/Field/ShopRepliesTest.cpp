@@ -423,7 +423,7 @@ TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
     int32_t number = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        Field().ClearFieldEvents();
+        Field().EventQueue().Clear();
         const std::string no = std::to_string(++number);
         server.QueueReply("shop", "buynplace",
                           R"({"S":0,"D":{"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":)" + std::string(c.amount) +
@@ -432,7 +432,7 @@ TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
         SendQueued();
         EXPECT_NE(OwnTown().GetFieldObjectData(number), nullptr);
         std::vector<std::string> shown;
-        for (const FieldEvent& event : Field().fieldEvents)
+        for (const FieldEvent& event : Field().EventQueue().Events())
             if (event.kind == "reward" && event.fields.size() > 2) shown.push_back(event.fields[2]);
         if (c.shown == nullptr) {
             EXPECT_TRUE(shown.empty()) << shown.front();

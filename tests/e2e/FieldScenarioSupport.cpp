@@ -120,9 +120,11 @@ std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vecto
 }
 
 bool ArrivalGreetingsDone() {
-    const SceneMainField* field = GetSceneMainField();
-    return field != nullptr && SceneManager::Get().GetSceneNameFromTop(0) == SceneMainField::kSceneName &&
-           field->fieldEvents.empty() && !field->dailyEventPopupPending && !field->spotDiscountPending;
+    SceneMainField* field = GetSceneMainField();
+    if (field == nullptr || SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName)
+        return false;
+    const StartOfFieldFlags& flags = field->StartFlags();
+    return field->EventQueue().Empty() && !flags.DailyEventPending() && !flags.SpotDiscountPending();
 }
 
 // The sample login's level-up greets the arrival; the field plays its other events (the server's

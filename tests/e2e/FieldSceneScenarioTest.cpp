@@ -181,9 +181,9 @@ TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
     EXPECT_GE(standing, 2) << "a player's first town shows dragons at home";
 }
 
-std::vector<std::string> QueuedEventTexts(const SceneMainField& field) {
+std::vector<std::string> QueuedEventTexts(SceneMainField& field) {
     std::vector<std::string> texts;
-    for (const FieldEvent& event : field.fieldEvents) texts.push_back(event.Text());
+    for (const FieldEvent& event : field.EventQueue().Events()) texts.push_back(event.Text());
     return texts;
 }
 
@@ -191,17 +191,17 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
     ScenarioDriver game;
     ASSERT_TRUE(ReachField(game));
     SceneMainField& field = Field();
-    field.fieldEvents.clear();
-    field.AddFieldEvent({"quest", {"4001"}});
-    field.AddFieldEvent({"refreshmenu", {}});
-    field.AddFieldEvent({"popupmsg", {"hello"}});
+    field.EventQueue().Clear();
+    field.EventQueue().Add({"quest", {"4001"}});
+    field.EventQueue().Add({"refreshmenu", {}});
+    field.EventQueue().Add({"popupmsg", {"hello"}});
 
     field.fieldMode = kFieldEditTown;
-    field.ProcessFieldEvents();
+    field.EventRunner().Run();
     EXPECT_EQ(QueuedEventTexts(field),
               (std::vector<std::string>{"quest;4001", "refreshmenu", "popupmsg;hello"}));
     field.fieldMode = kFieldNormal;
-    field.ProcessFieldEvents();
+    field.EventRunner().Run();
     EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"refreshmenu", "popupmsg;hello"}));
 
     // Tooltips: one at a time; 0 hides the one on show.

@@ -1,13 +1,8 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 
-#include "App/Clock.h"
-#include "App/UserSettingsStore.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
-#include "Scene/GameScene/Quest/SceneNPCTalk.h"
-#include "State/GameStateManager.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
-#include "UI/TutorialManager.h"
 
 SceneMainField& SceneMainField::Get() { return KeptScene<SceneMainField>::Get(); }
 
@@ -15,10 +10,18 @@ void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName
 
 SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
 
-SceneMainField::SceneMainField() : Scene(kSceneName) {
-    KeptScene<SceneMainField>::Keep(this);
-    BuildMedalPanel(kMedalIdle);
-}
+// The field owns one of each part; callers that need only a part reach it here, without the field.
+FieldEventQueue& FieldEventQueue::Get() { return SceneMainField::Get().EventQueue(); }
+
+StartOfFieldFlags& StartOfFieldFlags::Get() { return SceneMainField::Get().StartFlags(); }
+
+FieldMarks& FieldMarks::Get() { return SceneMainField::Get().Marks(); }
+
+QuestMoments& QuestMoments::Get() { return SceneMainField::Get().Quests(); }
+
+MedalPanel& MedalPanel::Get() { return SceneMainField::Get().Medal(); }
+
+SceneMainField::SceneMainField() : Scene(kSceneName) { KeptScene<SceneMainField>::Keep(this); }
 
 SceneMainField::~SceneMainField() {
     TownRewardManager::Get().ForgetOwner(this);
@@ -31,8 +34,9 @@ void SceneMainField::Reset() {
     savedCameraX = 1420;
     savedCameraY = 650;
     savedZoom = 1.0f;
-    friendListScroll = visitorListScroll = researchListScroll = 0;
-    enemyListScrolls.clear();
+    friendListScroll = visitorListScroll = 0;
+    researchList_.ForgetScroll();
+    enemyList_.ForgetScrolls();
     harvestBatch = {};
     arbeitBatch = {};
     heartBatch = {};
@@ -40,75 +44,7 @@ void SceneMainField::Reset() {
 }
 
 void SceneMainField::ForgetAccount() {
-    ClearFieldEvents();
-    noticePopupPending = false;
-    introPending = false;
-    dailyEventPopupPending = false;
-    spotDiscountPending = false;
-    // The marks are the player's: the next player's HUD build reads them from that player's own
-    // settings. A flag left set here would show this player's mark to the next one and keep the
-    // next one's first new item from storing a mark at all.
-    newGiftFlag = false;
-    newItemFlag = false;
-    newDragonBallFlag = false;
+    eventQueue_.Clear();
+    startFlags_.Forget();
+    marks_.Forget();
 }
-
-void SceneMainField::PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
-    const bool shownKind = kind == 5 || kind == 11 || kind == 12;
-    if (amount >= 0 || !shownKind) return;
-    AddFieldEvent({"reward", {std::to_string(kind), std::to_string(id), std::to_string(amount), std::to_string(extra)}});
-}
-
-bool SceneMainField::DefersQuestMoments() const { return GameStateManager::Get().visiting || !IsShown(); }
-
-void SceneMainField::QueueQuestEvent(const char* kind, int32_t questId) {
-    AddFieldEvent({kind, {std::to_string(questId)}});
-}
-
-void SceneMainField::StartQuest(int32_t questId) {
-    if (DefersQuestMoments()) {
-        QueueQuestEvent("quest", questId);
-        return;
-    }
-    SetUserSettingIndexed("quest", questId, "n");
-    BuildQuestScrollPanel();
-    TutorialManager& guide = TutorialManager::Get();
-    // Arrows that wait for the new quest appear now.
-    guide.ShowTutorial(kSceneName);
-    if (guide.HasActionType("AutoAdvanceQuest", true)) {
-        SceneNPCTalk::OpenQuestTalk(questId, true);
-        SetUserSettingIndexed("quest", questId, "1");
-        return;
-    }
-    if (guide.HasActionType("ShowReviewPopup", true) && GetUserSetting("review_delay").empty())
-        SceneManager::Get().OpenScene("Review");
-}
-
-// A quest whose start dialogue is still unseen keeps its new mark.
-void SceneMainField::ProgressQuest(int32_t questId) {
-    if (GetUserSettingIndexed("quest", questId) != "n") SetUserSettingIndexed("quest", questId, "p");
-    if (DefersQuestMoments()) {
-        QueueQuestEvent("questprogress", questId);
-    } else {
-        BuildQuestScrollPanel();
-    }
-}
-
-void SceneMainField::CompleteQuest(int32_t questId) {
-    SetUserSettingIndexed("quest", questId, "c");
-    TutorialManager& guide = TutorialManager::Get();
-    if (guide.HasActionType("JumpToEndQuest")) {
-        // The tutorial goes straight on to the finish of its own quest, whatever is on show.
-        const int32_t tutorialQuest = guide.GetTutorialId();
-        SceneNPCTalk::OpenQuestTalk(tutorialQuest, false);
-        RemoveUserSettingIndexed("quest", tutorialQuest);
-        RefreshHelpPanels();
-        return;
-    }
-    if (DefersQuestMoments()) {
-        QueueQuestEvent("questcomplete", questId);
-    } else {
-        BuildQuestScrollPanel();
-    }
-}
-

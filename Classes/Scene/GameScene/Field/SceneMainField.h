@@ -1,8 +1,8 @@
 #pragma once
 // The town field: the player's own town, or a friend's town while the game state's visiting flag
-// is set. One instance lives for the whole run; the player state reaches it through Get() even
-// before the scene manager exists (its deferred event queue, start-of-field flags, quest moments
-// and new-item marks), and the scene manager shows it under the name "MainField".
+// is set. One instance lives for the whole run; the player state reaches its parts (the deferred
+// event queue, start-of-field flags, quest moments and new-item marks) through their own Get() even
+// before the scene manager exists, and the scene manager shows it under the name "MainField".
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -15,11 +15,19 @@
 
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldBatches.h"
-#include "State/FieldEvent.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "UI/Scene.h"
 
 class DragonData;
@@ -37,12 +45,6 @@ struct TutorialAction;
 class UIPanel;
 class UIScrollablePanel;
 
-// A duration as the research list shows it: the amount in its unit and the unit's text key.
-struct ResearchDuration {
-    int32_t amount = 0;
-    const char* unitKey = "";
-};
-
 // FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
 enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
 
@@ -59,32 +61,25 @@ public:
     SceneMainField();
     ~SceneMainField() override;
 
-    // ---- Player-state share (queue, flags, quest moments, marks) -------------------------------
-    std::deque<FieldEvent> fieldEvents;
-    bool noticePopupPending = false;
-    bool introPending = false;
-    bool dailyEventPopupPending = false;
-    bool spotDiscountPending = false;
-    bool newGiftFlag = false;
-    bool newItemFlag = false;
-    bool newDragonBallFlag = false;
-
-    void AddFieldEvent(FieldEvent event);
-    // Forgets every queued event: one account's events must never play for another.
-    void ClearFieldEvents() { fieldEvents.clear(); }
+    // ---- What the player state leaves for the field ---------------------------------------------
+    // Each part has its own Get() for callers that need only that part, not the field.
+    FieldEventQueue& EventQueue() { return eventQueue_; }
+    const FieldEventQueue& EventQueue() const { return eventQueue_; }
+    FieldEventRunner& EventRunner() { return eventRunner_; }
+    StartOfFieldFlags& StartFlags() { return startFlags_; }
+    const StartOfFieldFlags& StartFlags() const { return startFlags_; }
+    QuestMoments& Quests() { return quests_; }
+    FieldMarks& Marks() { return marks_; }
+    // The research and enemy lists the dragon menu opens before a research or a battle.
+    ResearchListPanel& ResearchList() { return researchList_; }
+    EnemyListPanel& EnemyList() { return enemyList_; }
+    // The readouts and countdowns kept current each update step.
+    FieldCountdowns& Countdowns() { return countdowns_; }
+    // The medal a battle won, played over the field.
+    MedalPanel& Medal() { return medal_; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
     // player logging in). The stored "new" marks stay in that player's own settings.
     void ForgetAccount();
-    // Queues a "reward" display event, only for spent amounts of currencies and XP.
-    void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra);
-
-    void StartQuest(int32_t questId);
-    void ProgressQuest(int32_t questId);
-    void CompleteQuest(int32_t questId);
-
-    void SetNewItemFlag(int32_t flag);
-    void SetNewDragonBallFlag(int32_t flag);
-    void SetNewGiftFlag(bool flag);
 
     // Back to the state at start-up (tests, and leaving an account): the player-state share and
     // the camera and list memory that survive visits.
@@ -156,11 +151,6 @@ public:
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
-    void UpdateEnergyReadout();
-    void UpdateResearchCountdown();
-    void UpdateObjectCountdown();
-    void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);
-    void UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon);
     void UpdateDragonArrows();
     void UpdateObjectArrows();
     // Removes the arrow hung on every on-tile object (the tutorial's phase changed).
@@ -176,13 +166,11 @@ public:
     UIPanel* GetSubPanel(int32_t index) const;
     bool IsSubPanelShown(int32_t index) const;
     void RefreshResourcePanel();
-    void ProcessFieldEvents();
     void SetEditMode(int32_t mode);
     void SelectObject(uint32_t objectId);
     void SwitchToolTip(int32_t toolTip);
     void AnimateCollectionPopup(int32_t open, bool animate);
     void RefreshMuseumIndicator();
-    void ShowNewGiftIndicator(bool show);
     // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
     UIElement* FindHudWidget(std::string_view name) const;
 
@@ -233,14 +221,10 @@ public:
     std::array<bool, kFieldSubPanelCount> subPanelShown{};
     int32_t friendListScroll = 0;
     int32_t visitorListScroll = 0;
-    int32_t researchListScroll = 0;
-    std::map<int32_t, int32_t> enemyListScrolls;
     std::array<int32_t, 2> questRewardPanelX{};
     int32_t hudToolTip = 0;
     UIScrollablePanel* friendListPanel = nullptr;
     UIScrollablePanel* visitorListPanel = nullptr;
-    UIScrollablePanel* researchListPanel = nullptr;
-    UIScrollablePanel* enemyListPanel = nullptr;
     UIPanel* questScrollPanel = nullptr;
     float minimumZoom = 0.4f;
     float focusZoom = 1.0f;
@@ -313,42 +297,6 @@ public:
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
     uint32_t editedObjectId = kNoObjectId;
-
-    // ---- battle16: research list, enemy list and the medal panel -------------------------------
-    // Builds the research strip from scratch into sub-panel 15 (the caller shows the sub-panel).
-    void BuildResearchList();
-    // A research duration in its largest whole unit and the text key of that unit.
-    static ResearchDuration SplitResearchTime(int32_t seconds);
-    // Builds the enemy strip for the dragon in the player's battle slot into sub-panel 14.
-    void BuildEnemyList();
-    // The medal picture of a medal count (1 bronze … 3 gold); empty for none.
-    static std::string EnemyMedalImage(int32_t medals);
-    // The medal panel from "UtilityUI4", off the screen, hidden and untouchable.
-    void CreateMedalPanel();
-    // A battle won a medal: it plays from the field's next update step.
-    void SetMedalReward(int32_t dragonNo, int32_t enemyId);
-    enum MedalPanelState : int32_t {
-        kMedalIdle = 0,
-        kMedalRequested = 1,
-        kMedalShowing = 2,
-        kMedalRewardShowing = 3,
-        kMedalHidden = 4,
-    };
-    // Enters the state and does its entry work; other values only record the state and time.
-    void BuildMedalPanel(int32_t state);
-    void UpdateMedalPanel();
-    void OnMedalAnimationFinished(Sprite& sprite);
-    // Width the reward text takes: 19 per character, 6 less per "1", and 13 for " x ".
-    static int32_t MedalRewardTextWidth(int64_t amount);
-    // Tint level of the fading reward: 255 for the first third of the time, then down toward 0.
-    static uint8_t MedalRewardFade(float elapsedMs, int64_t durationMs);
-    UIPanel* medalPanel = nullptr;
-    int32_t medalPanelState = kMedalIdle;
-    int64_t medalStateStartMs = 0;
-    int64_t medalStateDurationMs = 0;
-    int32_t medalDragonNo = -1;
-    int32_t medalEnemyId = -1;
-    bool medalRewardShown = false;
 
     // ---- answers15: popup answers ----
     // Acts on the player's answer to one of the field's questions (also a tapped friend or visitor
@@ -457,23 +405,16 @@ public:
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
-    // ---- hud15: HUD build and refresh, tooltips, marks, the deferred event runner ----------------
-    // The queue keeps at most this many events; a producer past it is refused (logged), so a
-    // reply stream while the player visits cannot grow it without end.
-    static constexpr size_t kMaxFieldEvents = 200;
+    // ---- hud15: HUD build and refresh, tooltips, marks ------------------------------------------
     bool IsFriendFieldMode() const;
     void ResetCollectionPopup();
     void SyncTutorialArrows();
     void SetToolTipVisible(int32_t toolTip, bool visible);
-    void ShowNewItemIndicator(bool show);
-    void ShowNewDragonIndicator(bool show);
     void ShowNewMuseumIndicator(bool show);
     void RefreshTownName();
     void RefreshCollectionPopup();
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     void RefreshFeedButton(int32_t dragonLevel);
-    // Plays one event of the queue (the runner's step 4); false for a kind the field does not know.
-    bool PlayFieldEvent(const FieldEvent& event);
 
     // ---- buttons15: the click dispatch and the HUD, friend, dragon and building buttons ----------
     // A click handler of the dispatch: the widget's name and the number a numbered name carries (0
@@ -690,28 +631,14 @@ private:
     void DrawSelectedFootprint();
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
-    bool OpenStartOfFieldScreen();
 
     // hud15: the quest information laid over the field, and taken away again.
     void ShowQuestInfoOverField();
     void HideQuestInfo(bool animate);
-    // hud15: the parts of RefreshResourcePanel and the reward effects of the event runner.
+    // hud15: the parts of RefreshResourcePanel.
     void RefreshOwnPanels();
     void RefreshMailBalloon();
     void RefreshMatingFullPanel();
-    void ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo);
-    void PlayLevelUp(int32_t level);
-    void PlayDragonLevelUp(int32_t objectNo);
-
-    bool DefersQuestMoments() const;
-    void QueueQuestEvent(const char* kind, int32_t questId);
-
-    // battle16's share.
-    // False when the dragon has no medal against the enemy (nothing to show).
-    bool ShowMedal();
-    bool ShowMedalReward(int32_t medals);
-    void HideMedalPanel();
-    void SetMedalRewardVisible(bool visible);
 
     // ---- dragon14: dragon menu and growth ----
     void PrepareFeedButton(const DragonData& dragon);
@@ -719,6 +646,16 @@ private:
     void FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const;
     void PlaceDragonMenuArrows(const UIElement& menu);
     void CompleteDragonGrowth();
+
+    FieldEventQueue eventQueue_;
+    StartOfFieldFlags startFlags_;
+    FieldMarks marks_{*this};
+    QuestMoments quests_{*this};
+    FieldEventRunner eventRunner_{*this};
+    MedalPanel medal_{*this};
+    ResearchListPanel researchList_{*this};
+    EnemyListPanel enemyList_{*this};
+    FieldCountdowns countdowns_{*this};
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

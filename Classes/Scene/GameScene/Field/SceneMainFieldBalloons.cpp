@@ -87,10 +87,10 @@ void SceneMainField::RefreshLairBalloon() {
         // Rebuilt from the event queue, so that the new look replaces the old one once it is gone.
         building->RemoveChildElement(kLairBalloon);
         const auto queued = std::count_if(
-            fieldEvents.begin(), fieldEvents.end(),
+            eventQueue_.Events().begin(), eventQueue_.Events().end(),
             [](const FieldEvent& event) { return event.kind == kRefreshMenu && event.fields.empty(); });
         if (static_cast<size_t>(queued) >= kMaxQueuedLairRefreshes) return;
-        AddFieldEvent(FieldEvent{kRefreshMenu, {}});
+        eventQueue_.Add(FieldEvent{kRefreshMenu, {}});
         return;
     }
     std::unique_ptr<UIElement> balloon =

@@ -139,7 +139,7 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
         if (auto* gauge = dynamic_cast<UIGauge*>(Find(*menu, "dragonexp_gauge")))
             gauge->SetAmount(1, GrowthGaugeAmount(dragon));
     } else {
-        UpdateResearchCountdown();
+        countdowns_.UpdateResearchCountdown();
     }
     return menu;
 }

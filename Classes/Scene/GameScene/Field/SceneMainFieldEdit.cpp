@@ -113,7 +113,7 @@ UIElement* SceneMainField::HangEditPanel(RanchOnTileObjectInstance& object, bool
 }
 
 void SceneMainField::EnterTownEdit() {
-    SetNewItemFlag(0);
+    marks_.Set(FieldMarks::kNewItem, false);
     if (!StorageOn() || GameStateManager::Get().inventoryLoaded) {
         SetEditMode(kFieldEditTown);
     } else if (RequestInvenListEditMode() != 0) {

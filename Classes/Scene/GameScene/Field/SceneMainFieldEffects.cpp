@@ -74,7 +74,7 @@ void SceneMainField::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool drag
 bool SceneMainField::OnAnimationEnd(Drawable* animated) {
     auto* sprite = dynamic_cast<Sprite*>(animated);
     if (sprite == nullptr) return true;
-    OnMedalAnimationFinished(*sprite);
+    medal_.OnAnimationFinished(*sprite);
     const std::string ended = sprite->GetCurrentMotion().name;
     if (ended == "dragon_levelup2_dummy") {
         CompleteDragonGrowth();

@@ -66,7 +66,7 @@ void SceneMainField::OnInit() {
 
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
-    if (introPending) PlayIntro();
+    if (startFlags_.IntroPending()) PlayIntro();
     lastTouchTimeMs = -1;
     entryTimeMs = GetTimeMs();
     cameraResetPending = false;
@@ -124,7 +124,7 @@ void SceneMainField::RefreshHudAndBalloons() {
     ParkTournamentDragonSprite();
     RefreshTournamentBalloon();
     RefreshMuseumIndicator();
-    ProcessFieldEvents();
+    eventRunner_.Run();
 }
 
 // A new player's first look: a white cover fading out while the camera sweeps in from the side.
@@ -144,7 +144,7 @@ void SceneMainField::PlayIntro() {
     const float cy = static_cast<float>(savedCameraY);
     camera.Pan({cx + 500.0f, cy - 200.0f}, 0, 0.0f);
     camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom);
-    introPending = false;
+    startFlags_.SetIntroPending(false);
 }
 
 void SceneMainField::OnShow() {

@@ -23,8 +23,8 @@ void SceneMainField::OnHide() {
     FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel);
     FieldStrip::Drop(GetSubPanel(EUGFriendList), visitorListPanel);
     FieldStrip::Drop(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
-    FieldStrip::Drop(GetSubPanel(EUGResearchList), researchListPanel);
-    FieldStrip::Drop(GetSubPanel(EUGEnemyList), enemyListPanel);
+    researchList_.Drop();
+    enemyList_.Drop();
     // Reward objects go with the field; drops filed meanwhile are made at its next draw.
     TownRewardManager::Get().Clear();
     // The effects themselves stay with the object manager until the release.
@@ -39,7 +39,7 @@ void SceneMainField::OnRelease() {
     // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
     // replies trigger while the field is closed then find no panel instead of freed memory).
     subPanels.fill(nullptr);
-    medalPanel = nullptr;
+    medal_.ForgetWidget();
     subPanelShown.fill(false);
     objects.RemoveAllObjects();
     npcs.clear();

@@ -202,7 +202,7 @@ void SceneMainField::CollectHelp(FieldObjectData& record) {
     record.arbeitAccount = -1;
     record.arbeitTimeMs = -1;
     RefreshResourcePanel();
-    ProcessFieldEvents();
+    eventRunner_.Run();
     AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
     ShowHarvestEffect(selectedObjectId, record.number, false, false);

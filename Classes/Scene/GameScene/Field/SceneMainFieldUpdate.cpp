@@ -3,7 +3,6 @@
 // into and out of the screenshot mode.
 #include "App/Clock.h"
 #include "App/Log.h"
-#include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -58,30 +57,25 @@ void UpdateScreenshotMode(SceneMainField& field) {
     }
 }
 
-// The mark is only ever set here; clearing it is SetNewGiftFlag's.
-void UpdateNewGiftMark(SceneMainField& field) {
-    if (GetUserSetting("NewGiftIcon") == "y") field.newGiftFlag = true;
-    field.ShowNewGiftIndicator(field.newGiftFlag);
-}
-
 }  // namespace
 
 void SceneMainField::OnUpdate() {
     FlushDueBatches(*this);
     StartPendingPlacement(*this);
-    if (!IsVisiting()) UpdateEnergyReadout();
+    if (!IsVisiting()) countdowns_.UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
-    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) ProcessFieldEvents();
-    if (!IsVisiting() && selectedDragonNo != -1) UpdateResearchCountdown();
-    if (selectedObjectId != kNoObjectId) UpdateObjectCountdown();
+    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
+    if (!IsVisiting() && selectedDragonNo != -1) countdowns_.UpdateResearchCountdown();
+    if (selectedObjectId != kNoObjectId) countdowns_.UpdateObjectCountdown();
     UpdateDragonArrows();
     UpdateObjectArrows();
     objects.UpdateObjects();
     ReopenCollectionPopup();
     RefreshTournamentBalloon();
-    UpdateMedalPanel();
+    medal_.Update();
     UpdateScreenshotMode(*this);
-    UpdateNewGiftMark(*this);
+    // A gift mark another screen stored shows; clearing it is the gift button's.
+    marks_.ReadStored(FieldMarks::kNewGift);
 }
 
 bool SceneMainField::IsIdleForScreenshot() const {

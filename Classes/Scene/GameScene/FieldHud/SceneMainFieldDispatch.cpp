@@ -167,9 +167,8 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
     if (event == kEventMove) {
         if (name == "ScrollPanel_FriendList") friendListScroll = HorizontalOffset(friendListPanel);
         if (name == "ScrollPanel_VisitorList") visitorListScroll = HorizontalOffset(visitorListPanel);
-        if (name == "ScrollPanel_ResearchList") researchListScroll = HorizontalOffset(researchListPanel);
-        if (name == "ScrollPanel_EnemyList" && selectedDragonNo != -1)
-            enemyListScrolls[selectedDragonNo] = HorizontalOffset(enemyListPanel);
+        if (name == "ScrollPanel_ResearchList") researchList_.NoteScroll();
+        if (name == "ScrollPanel_EnemyList") enemyList_.NoteScroll();
         return 1;
     }
     if (event != kEventClick) return 1;

@@ -199,7 +199,7 @@ void SceneMainField::FocusSelectedDragon() {
 
 void SceneMainField::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
     if (selectedDragonNo == -1 || !PutSelectedDragonInCombat(*this, EUGResearchList)) return;
-    BuildEnemyList();
+    enemyList_.Build();
     ShowSubPanel(EUGEnemyList, true, true);
     ShowSubPanel(EUGDragonSelect, false, true);
     ShowSubPanel(2, false, true);
@@ -243,7 +243,7 @@ void SceneMainField::OnResearchPanelClick(const std::string& /*name*/, int32_t /
         return;
     }
     if (!PutSelectedDragonInCombat(*this, EUGEnemyList)) return;
-    BuildResearchList();
+    researchList_.Build();
     ShowSubPanel(EUGResearchList, true, true);
     ShowSubPanel(EUGDragonSelect, false, true);
     ShowSubPanel(EUGMain, true, true);

@@ -51,7 +51,7 @@ void SceneMainField::OnAddVisitedFriendClick(const std::string& /*name*/, int32_
 
 void SceneMainField::OnRubyGiftClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().OpenScene("RubyGiftList");
-    SetNewDragonBallFlag(0);
+    marks_.Set(FieldMarks::kNewDragonBall, false);
 }
 
 void SceneMainField::OnAvatarClick(const std::string& /*name*/, int32_t /*number*/) {

@@ -209,17 +209,21 @@ void BuildOwnTownGroups(SceneMainField& field) {
     }
 
     AddElement(field, kMainGroup, "pnl_collection_popup");
-    field.CreateMedalPanel();
+    field.Medal().Create();
     AddElement(field, kMainGroup, "TownRewardLayer");
-    if (field.researchListPanel == nullptr) {
+    if (field.ResearchList().Strip() == nullptr) {
         UIPanel& group = NewSubPanel(field, EUGResearchList);
         AddElement(group, "ResearchList", "Background_ResearchList");
-        AddListPanel(group, "ResearchList", "ScrollPanel_ResearchList", field.researchListPanel);
+        UIScrollablePanel* strip = nullptr;
+        AddListPanel(group, "ResearchList", "ScrollPanel_ResearchList", strip);
+        field.ResearchList().Keep(strip);
     }
-    if (field.enemyListPanel == nullptr) {
+    if (field.EnemyList().Strip() == nullptr) {
         UIPanel& group = NewSubPanel(field, EUGEnemyList);
         AddElement(group, "EnemyList", "Background_EnemyList");
-        AddListPanel(group, "EnemyList", "ScrollPanel_EnemyList", field.enemyListPanel);
+        UIScrollablePanel* strip = nullptr;
+        AddListPanel(group, "EnemyList", "ScrollPanel_EnemyList", strip);
+        field.EnemyList().Keep(strip);
     }
     UIPanel& questInfo = NewSubPanel(field, EUGQuestInfo);
     scenes.BuildUITemplate("QuestList", &questInfo);
@@ -382,12 +386,9 @@ void BuildSharedGroups(SceneMainField& field) {
     if (field.friendListPanel == nullptr) BuildFriendListGroup(field);
     BuildScreenshotGroups(field);
     field.ResetCollectionPopup();
-    field.newItemFlag = field.newItemFlag || GetUserSetting("NewItemIcon") == "y";
-    field.newGiftFlag = field.newGiftFlag || GetUserSetting("NewGiftIcon") == "y";
-    field.newDragonBallFlag = field.newDragonBallFlag || GetUserSetting("NewDragonBallIcon") == "y";
-    field.ShowNewItemIndicator(field.newItemFlag);
-    field.ShowNewGiftIndicator(field.newGiftFlag);
-    field.ShowNewDragonIndicator(field.newDragonBallFlag);
+    for (const FieldMarks::Mark mark :
+         {FieldMarks::kNewItem, FieldMarks::kNewGift, FieldMarks::kNewDragonBall})
+        field.Marks().ReadStored(mark);
     UIPanel* main = field.GetSubPanel(EUGMain);
     if (main == nullptr) return;
     if (!FeatureManager::IsEnable(2)) CloseUpMenuWithoutGiftBox(*main);

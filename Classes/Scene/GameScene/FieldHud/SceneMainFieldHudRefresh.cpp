@@ -17,6 +17,7 @@
 #include "UI/ShowIfPresent.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
 #include "Utility/FeatureManager/FeatureManager.h"
 
 namespace {
@@ -195,7 +196,7 @@ void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
                  {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"})
                 ShowIfPresent(field_hud::Below(bar, name), visible);
             // The energy step keeps only the tooltip that fits the energy now.
-            UpdateEnergyReadout();
+            countdowns_.UpdateEnergyReadout();
             break;
         case kFoodToolTip:
             ShowIfPresent(field_hud::Below(bar, "FoodToolTip_MainField"), visible);
@@ -206,4 +207,24 @@ void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
         default:
             break;
     }
+}
+
+void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
+    const UIPanel* bar = GetSubPanel(EUGDragonSelect);
+    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
+    const DataManager* store = GetDataManager();
+    if (button == nullptr || store == nullptr) return;
+    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
+    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
+    const auto row = store->dragonLevels.find(dragonLevel);
+    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
+        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
+        if (count != nullptr) count->SetText("");
+        return;
+    }
+    const int32_t cost = row->second.heart_eat_cnt;
+    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
+    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
 }

@@ -1,6 +1,5 @@
-// The town field's marks: "new" indicators on the menu buttons (kept in the user's settings so they
-// survive a restart), the museum mark, the town name and the collection notice's show-again.
-#include "App/UserSettingsStore.h"
+// The town field's marks: the museum mark, the town name and the collection notice's show-again
+// (the menu buttons' "new" marks are FieldMarks').
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -9,56 +8,9 @@
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 
-namespace {
-
-// The indicator child of a menu button found anywhere below the scene; nothing when either is missing.
-void ShowIndicator(const SceneMainField& field, std::string_view button, std::string_view indicator,
-                   bool show) {
-    ShowIfPresent(field_hud::Below(field_hud::Below(&field, button), indicator), show);
-}
-
-// A mark changes its flag, its indicator and its setting ("y" while set), only when it changes.
-template <class ShowFn>
-void SetMark(bool& flag, bool on, std::string_view key, ShowFn show) {
-    if (flag == on) return;
-    show(on);
-    flag = on;
-    if (on) {
-        SetUserSetting(key, "y");
-    } else {
-        RemoveUserSetting(key);
-    }
-}
-
-}  // namespace
-
-void SceneMainField::SetNewItemFlag(int32_t flag) {
-    SetMark(newItemFlag, flag != 0, "NewItemIcon", [this](bool on) { ShowNewItemIndicator(on); });
-}
-
-void SceneMainField::SetNewDragonBallFlag(int32_t flag) {
-    SetMark(newDragonBallFlag, flag != 0, "NewDragonBallIcon",
-            [this](bool on) { ShowNewDragonIndicator(on); });
-}
-
-void SceneMainField::SetNewGiftFlag(bool flag) {
-    SetMark(newGiftFlag, flag, "NewGiftIcon", [this](bool on) { ShowNewGiftIndicator(on); });
-}
-
-void SceneMainField::ShowNewItemIndicator(bool show) {
-    ShowIndicator(*this, "InventoryPanel_MainField", "NewItemIndicator", show);
-}
-
-void SceneMainField::ShowNewGiftIndicator(bool show) {
-    ShowIndicator(*this, "GiftboxPanel_MainField", "NewGiftIndicator", show);
-}
-
-void SceneMainField::ShowNewDragonIndicator(bool show) {
-    ShowIndicator(*this, "DragonListPanel_MainField", "NewDragonIndicator", show);
-}
-
 void SceneMainField::ShowNewMuseumIndicator(bool show) {
-    ShowIndicator(*this, "MuseumPanel_MainField", "NewMuseumIndicator", show);
+    ShowIfPresent(field_hud::Below(field_hud::Below(this, "MuseumPanel_MainField"), "NewMuseumIndicator"),
+                  show);
 }
 
 // The museum's rewards are counted only once the town is old enough for the museum.

@@ -79,7 +79,7 @@ void SceneMainField::OnShopClick(const std::string& /*name*/, int32_t /*number*/
 
 void SceneMainField::OnDragonListClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().OpenScene("DragonList");
-    SetNewDragonBallFlag(0);
+    marks_.Set(FieldMarks::kNewDragonBall, false);
 }
 
 void SceneMainField::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -157,13 +157,13 @@ void SceneMainField::OnInventoryClick(const std::string& /*name*/, int32_t /*num
     } else if (RequestInvenList() == 1) {
         SceneManager::Get().OpenScene("Loading");
     }
-    SetNewItemFlag(0);
+    marks_.Set(FieldMarks::kNewItem, false);
 }
 
 void SceneMainField::OnSimpleSceneClick(const std::string& name, int32_t /*number*/) {
     if (name == "GiftboxPanel_MainField") {
         SceneManager::Get().OpenScene("Giftbox");
-        SetNewGiftFlag(false);
+        marks_.Set(FieldMarks::kNewGift, false);
     } else {
         SceneManager::Get().OpenScene("Option");
     }

@@ -134,7 +134,7 @@ void SceneQuestReward::RequestRewardAndStartNext() {
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        field->StartQuest(next);
+        field->Quests().Start(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Startup/NoticeManager.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/AccountNotices.h"
@@ -15,7 +15,7 @@ namespace {
 
 // The field shows the notices of this login, once they are read.
 void LoadNotices(const LoginReply& login) {
-    SceneMainField::Get().noticePopupPending = false;
+    StartOfFieldFlags::Get().SetNoticePending(false);
     NoticeManager::Get().ParseNoticeList(login.data);
 }
 

@@ -1,5 +1,5 @@
-// The medal a mission battle won, played on the field when the player is back: the medal of the
-// rank reached against that enemy plays its two animations, and its reward shows and fades.
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
+
 #include <algorithm>
 #include <string>
 
@@ -8,10 +8,10 @@
 #include "Data/DataManager.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
+#include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
 #include "UI/UISpriteBox.h"
 
@@ -49,7 +49,7 @@ int32_t MedalCount(int32_t dragonNo, int32_t enemyId) {
 
 }  // namespace
 
-int32_t SceneMainField::MedalRewardTextWidth(int64_t amount) {
+int32_t MedalPanel::RewardTextWidth(int64_t amount) {
     const std::string digits = std::to_string(amount);
     int32_t ones = 0;
     for (char c : digits) ones += c == '1' ? 1 : 0;
@@ -57,53 +57,53 @@ int32_t SceneMainField::MedalRewardTextWidth(int64_t amount) {
 }
 
 // Off the screen and hidden, where the panel waits between medals.
-void SceneMainField::HideMedalPanel() {
-    if (medalPanel == nullptr) return;
-    medalPanel->SetPosition(2 * ScreenWidth(), 2 * ScreenHeight());
-    medalPanel->SetRender(false);
+void MedalPanel::Hide() {
+    if (panel_ == nullptr) return;
+    panel_->SetPosition(2 * ScreenWidth(), 2 * ScreenHeight());
+    panel_->SetRender(false);
 }
 
-void SceneMainField::CreateMedalPanel() {
+void MedalPanel::Create() {
     // The medal's animations are one exported sprite; the template sets it up on creation.
     SpriteResourceManager::Get().LoadSpriteXml(kMedalSpriteFile, kMedalSprite);
     std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement("UtilityUI4", "pnl_medal");
     auto* medal = dynamic_cast<UIPanel*>(panel.get());
     if (medal == nullptr) return;
     panel->SetTouchable(false);
-    medalPanel = medal;
-    HideMedalPanel();
-    AddChild(std::move(panel));
+    panel_ = medal;
+    Hide();
+    field_.AddChild(std::move(panel));
 }
 
-void SceneMainField::SetMedalReward(int32_t dragonNo, int32_t enemyId) {
-    medalDragonNo = dragonNo;
-    medalEnemyId = enemyId;
-    BuildMedalPanel(kMedalRequested);
+void MedalPanel::SetReward(int32_t dragonNo, int32_t enemyId) {
+    dragonNo_ = dragonNo;
+    enemyId_ = enemyId;
+    Enter(kRequested);
 }
 
-void SceneMainField::BuildMedalPanel(int32_t state) {
-    if (state == kMedalRequested) medalStateDurationMs = 0;
-    if (state == kMedalShowing && !ShowMedal()) {
+void MedalPanel::Enter(State state) {
+    if (state == kRequested) stateDurationMs_ = 0;
+    if (state == kShowing && !ShowMedal()) {
         // Without a medal nothing plays: the panel goes away rather than replay an older medal.
-        HideMedalPanel();
-        state = kMedalIdle;
+        Hide();
+        state = kIdle;
     }
-    if (state == kMedalRewardShowing) {
-        SetMedalRewardVisible(medalRewardShown);
-        medalStateDurationMs = kRewardShowMs;
+    if (state == kRewardShowing) {
+        SetRewardVisible(rewardShown_);
+        stateDurationMs_ = kRewardShowMs;
     }
-    if (state == kMedalHidden) HideMedalPanel();
-    medalPanelState = state;
-    medalStateStartMs = GetTimeMs();
+    if (state == kHidden) Hide();
+    state_ = state;
+    stateStartMs_ = GetTimeMs();
 }
 
-bool SceneMainField::ShowMedal() {
-    const int32_t medals = MedalCount(medalDragonNo, medalEnemyId);
-    if (medalPanel == nullptr || medals < 1) return false;
+bool MedalPanel::ShowMedal() {
+    const int32_t medals = MedalCount(dragonNo_, enemyId_);
+    if (panel_ == nullptr || medals < 1) return false;
     const int32_t w = ScreenWidth();
     const int32_t h = ScreenHeight();
-    medalPanel->SetPosition(0, 0);
-    auto* medal = dynamic_cast<UISpriteBox*>(MedalPart(medalPanel, "ani_medal"));
+    panel_->SetPosition(0, 0);
+    auto* medal = dynamic_cast<UISpriteBox*>(MedalPart(panel_, "ani_medal"));
     if (medal != nullptr) {
         medal->SetPosition(0, 0);
         medal->SetSize(w, h);
@@ -111,27 +111,28 @@ bool SceneMainField::ShowMedal() {
         medal->GetSprite().SetMotion(MedalMotion(medals, 1));
         medal->SetRender(true);
     }
-    medalPanel->SetRender(true);
+    panel_->SetRender(true);
     if (medal != nullptr) medal->Load();
-    medalPanel->Load();
-    medalRewardShown = ShowMedalReward(medals);
-    SetMedalRewardVisible(false);
-    medalPanel->SetTouchable(false);
+    panel_->Load();
+    rewardShown_ = ShowReward(medals);
+    SetRewardVisible(false);
+    panel_->SetTouchable(false);
     return true;
 }
 
 // The reward of the medal's rank (gold first in the table); only a currency reward is shown, and
 // false leaves the reward hidden rather than showing what an earlier medal wrote.
-bool SceneMainField::ShowMedalReward(int32_t medals) {
+bool MedalPanel::ShowReward(int32_t medals) {
     DataManager* store = GetDataManager();
     if (store == nullptr) return false;
-    const auto row = store->battleMedalRewards.find(medalEnemyId);
+    const auto row = store->battleMedalRewards.find(enemyId_);
     if (row == store->battleMedalRewards.end()) return false;
     const MedalReward& reward = row->second.rewards[((3 - medals) % 3 + 3) % 3];
-    if (reward.object_kind != RewardItemList::kCurrency || reward.ref_id < 0 || reward.ref_id > 3) return false;
+    if (reward.object_kind != RewardItemList::kCurrency || reward.ref_id < 0 || reward.ref_id > 3)
+        return false;
     const int32_t w = ScreenWidth();
     const int32_t h = ScreenHeight();
-    auto* icon = dynamic_cast<UIPanelImage*>(MedalPart(medalPanel, "img_medal_reward"));
+    auto* icon = dynamic_cast<UIPanelImage*>(MedalPart(panel_, "img_medal_reward"));
     if (icon != nullptr) {
         const char* name = kRewardIcons[reward.ref_id];
         if (const RC_TEXTURE* piece = TextureManager::GetSpriteTexture(name))
@@ -139,41 +140,41 @@ bool SceneMainField::ShowMedalReward(int32_t medals) {
         icon->SetImageName(name);
         icon->SetSize(66, 69);
     }
-    if (UIElement* back = MedalPart(medalPanel, "pnl_medal_bg")) back->SetPosition(w / 2 - 76, h / 2 - 90);
-    const int32_t width = MedalRewardTextWidth(reward.count);
-    if (UIElement* text = MedalPart(medalPanel, "txt_medal_reward"))
+    if (UIElement* back = MedalPart(panel_, "pnl_medal_bg")) back->SetPosition(w / 2 - 76, h / 2 - 90);
+    const int32_t width = RewardTextWidth(reward.count);
+    if (UIElement* text = MedalPart(panel_, "txt_medal_reward"))
         text->SetText(" x " + std::to_string(reward.count));
-    if (UIElement* panel = MedalPart(medalPanel, "pnl_medal_reward"))
+    if (UIElement* panel = MedalPart(panel_, "pnl_medal_reward"))
         panel->SetPosition(w / 2 - 76 - width, h / 2 - 90);
     return true;
 }
 
-void SceneMainField::SetMedalRewardVisible(bool visible) {
-    if (medalPanel == nullptr) return;
+void MedalPanel::SetRewardVisible(bool visible) {
+    if (panel_ == nullptr) return;
     for (const char* name : {"pnl_medal_bg", "pnl_medal_reward"}) {
-        if (UIElement* part = MedalPart(medalPanel, name)) part->SetRender(visible);
+        if (UIElement* part = MedalPart(panel_, name)) part->SetRender(visible);
     }
 }
 
-void SceneMainField::UpdateMedalPanel() {
-    const auto elapsed = static_cast<float>(GetTimeMs() - medalStateStartMs);
-    if (medalPanelState == kMedalRewardShowing) {
-        if (elapsed >= static_cast<float>(medalStateDurationMs)) {
-            BuildMedalPanel(kMedalHidden);
+void MedalPanel::Update() {
+    const auto elapsed = static_cast<float>(GetTimeMs() - stateStartMs_);
+    if (state_ == kRewardShowing) {
+        if (elapsed >= static_cast<float>(stateDurationMs_)) {
+            Enter(kHidden);
             return;
         }
-        const uint8_t level = MedalRewardFade(elapsed, medalStateDurationMs);
+        const uint8_t level = RewardFade(elapsed, stateDurationMs_);
         for (const char* name : {"pnl_medal_bg", "pnl_medal_reward"}) {
-            UIElement* part = MedalPart(medalPanel, name);
+            UIElement* part = MedalPart(panel_, name);
             if (part != nullptr) part->SetColor(level, level, level, level);
         }
-    } else if (medalPanelState == kMedalRequested && elapsed >= static_cast<float>(medalStateDurationMs)) {
-        BuildMedalPanel(kMedalShowing);
+    } else if (state_ == kRequested && elapsed >= static_cast<float>(stateDurationMs_)) {
+        Enter(kShowing);
     }
 }
 
 // Fully visible for the first third of the time, then falling linearly toward 0.
-uint8_t SceneMainField::MedalRewardFade(float elapsedMs, int64_t durationMs) {
+uint8_t MedalPanel::RewardFade(float elapsedMs, int64_t durationMs) {
     const int64_t third = durationMs / 3;
     if (elapsedMs < static_cast<float>(third) || durationMs <= third) return 255;
     const float level =
@@ -181,19 +182,19 @@ uint8_t SceneMainField::MedalRewardFade(float elapsedMs, int64_t durationMs) {
     return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(level), 0, 255));
 }
 
-void SceneMainField::OnMedalAnimationFinished(Sprite& sprite) {
+void MedalPanel::OnAnimationFinished(Sprite& sprite) {
     const std::string motion = sprite.GetCurrentMotion().name;
-    if (medalPanelState == kMedalHidden) {
-        BuildMedalPanel(kMedalIdle);
-    } else if (medalPanelState == kMedalRewardShowing) {
+    if (state_ == kHidden) {
+        Enter(kIdle);
+    } else if (state_ == kRewardShowing) {
         if (IsMedalMotion(motion, 2)) sprite.SetRender(false);
-    } else if (medalPanelState == kMedalShowing && IsMedalMotion(motion, 1)) {
+    } else if (state_ == kShowing && IsMedalMotion(motion, 1)) {
         for (int32_t medals = 1; medals <= 3; ++medals) {
             if (motion != MedalMotion(medals, 1)) continue;
             sprite.SetMotion(MedalMotion(medals, 2));
             // A one-shot sprite hides itself when its motion ends; the second medal must be seen.
             sprite.SetRender(true);
         }
-        BuildMedalPanel(kMedalRewardShowing);
+        Enter(kRewardShowing);
     }
 }

@@ -1,5 +1,5 @@
-// The enemy list: one unit per mission-battle enemy for the dragon about to fight, locked below the
-// enemy's minimum level, else with its kind, level, energy cost, best medal and idle sprite.
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
+
 #include <array>
 #include <string>
 
@@ -48,7 +48,7 @@ void ShowMedal(UIElement& unit, const DragonData* dragon, int32_t enemyId) {
         if (DataManager* store = GetDataManager())
             medals = store->GetEnemyMedalCount(dragon->number, enemyId);
     }
-    const std::string name = SceneMainField::EnemyMedalImage(medals);
+    const std::string name = EnemyListPanel::EnemyMedalImage(medals);
     if (name.empty()) {
         image->SetRender(false);
         return;
@@ -88,7 +88,8 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
     SceneManager& scenes = SceneManager::Get();
     if (fighter.level < enemy.min_level) {
         std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList_Disable");
-        if (unit != nullptr) field_hud::SetChildTextOf(*unit, "txt_minlevel", RequiredLevelText(enemy.min_level));
+        if (unit != nullptr)
+            field_hud::SetChildTextOf(*unit, "txt_minlevel", RequiredLevelText(enemy.min_level));
         return unit;
     }
     std::unique_ptr<UIElement> unit = scenes.CreateUIElement(kEnemyListGroup, "Unit_EnemyList");
@@ -106,14 +107,14 @@ std::unique_ptr<UIElement> EnemyUnit(const MissionBattleEnemyMasterRecord& enemy
 
 }  // namespace
 
-std::string SceneMainField::EnemyMedalImage(int32_t medals) {
+std::string EnemyListPanel::EnemyMedalImage(int32_t medals) {
     if (medals < 1 || medals > 3) return {};
     return "2_battle\\bb_medal_" + std::to_string(medals - 1) + ".png";
 }
 
-void SceneMainField::BuildEnemyList() {
-    UIPanel* subPanel = GetSubPanel(EUGEnemyList);
-    FieldStrip::Drop(subPanel, enemyListPanel);
+void EnemyListPanel::Build() {
+    UIPanel* subPanel = field_.GetSubPanel(EUGEnemyList);
+    FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip(kEnemyListGroup, "ScrollPanel_EnemyList");
     const BattleCombatant* fighter = BattleCombatantPair::Get().Player();
     DataManager* store = GetDataManager();
@@ -131,10 +132,16 @@ void SceneMainField::BuildEnemyList() {
             strip.AddUnit(std::move(unit));
         }
     }
-    enemyListPanel = strip.PlaceIn(*this, subPanel);
-    const auto saved = enemyListScrolls.find(selectedDragonNo);
-    if (enemyListPanel != nullptr && saved != enemyListScrolls.end()) {
-        enemyListPanel->SetScrollOffset(saved->second, enemyListPanel->GetScrollOffset().y);
-    }
-    TutorialManager::Get().ShowTutorial(kSceneName);
+    strip_ = strip.PlaceIn(field_, subPanel);
+    const auto saved = scrolls_.find(field_.selectedDragonNo);
+    if (strip_ != nullptr && saved != scrolls_.end())
+        strip_->SetScrollOffset(saved->second, strip_->GetScrollOffset().y);
+    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
+}
+
+void EnemyListPanel::Drop() { FieldStrip::Drop(field_.GetSubPanel(EUGEnemyList), strip_); }
+
+void EnemyListPanel::NoteScroll() {
+    if (field_.selectedDragonNo != -1)
+        scrolls_[field_.selectedDragonNo] = strip_ ? strip_->GetScrollOffset().x : 0;
 }

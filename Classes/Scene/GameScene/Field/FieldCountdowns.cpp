@@ -1,6 +1,5 @@
-// The texts the field keeps current while the player looks at them: the energy readout, the
-// research countdown of an open dragon balloon, and the harvest and transfer countdowns of an
-// open object balloon with their prices to finish at once.
+#include "Scene/GameScene/Field/FieldCountdowns.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -52,10 +51,10 @@ std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey
 
 }  // namespace
 
-void SceneMainField::UpdateEnergyReadout() {
+void FieldCountdowns::UpdateEnergyReadout() {
     if (GameStateManager::Get().visiting) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    const UIPanel* taskbar = subPanels[EUGTaskbar];
+    const UIPanel* taskbar = field_.GetSubPanel(EUGTaskbar);
     if (own == nullptr || taskbar == nullptr) return;
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();
@@ -78,15 +77,16 @@ void SceneMainField::UpdateEnergyReadout() {
             PutWidgetText(Child(timeTip, "remain_time"), FormatText("%02d:%02d", seconds / 60, seconds % 60));
     }
     PutWidgetText(Child(field_hud::Below(taskbar, "ResourcePanel_MainField"), "energy_count"),
-            FormatNumberWithCommas(energy, kNumberPlain));
+                  FormatNumberWithCommas(energy, kNumberPlain));
 }
 
-void SceneMainField::UpdateResearchCountdown() {
+void FieldCountdowns::UpdateResearchCountdown() {
     const GameStateManager& state = GameStateManager::Get();
-    if (selectedDragonNo == -1 || state.visiting) return;
+    const int32_t dragonNo = field_.selectedDragonNo;
+    if (dragonNo == -1 || state.visiting) return;
     const TownObject* town = state.GetCurrentTown();
-    const DragonData* dragon = town ? town->GetDragonData(selectedDragonNo) : nullptr;
-    const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+    const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
+    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     const UIElement* balloon = selected ? selected->GetChildElement("DragonBalloon") : nullptr;
     if (dragon == nullptr || balloon == nullptr || dragon->researchId == -1) return;
     UIElement* info = Child(balloon, "Research_Info_Panel");
@@ -111,15 +111,16 @@ void SceneMainField::UpdateResearchCountdown() {
     ShowIfPresent(unlock, true);
     ShowIfPresent(finished, false);
     const int64_t seconds = remaining / kMsPerSecond;
-    PutWidgetText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
-                                                ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
-    if (const std::optional<int32_t> price = ResearchUnlockPrice(*dragon))
+    PutWidgetText(Child(info, "txt_time"),
+                  FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
+                             ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
+    if (const std::optional<int32_t> price = field_.ResearchUnlockPrice(*dragon))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
-void SceneMainField::UpdateObjectCountdown() {
-    RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
-    if (selectedObjectId == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
+void FieldCountdowns::UpdateObjectCountdown() {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (field_.selectedObjectId == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
     const FieldObjectData& record = *selected->record;
     if (record.harvestState != -1) {
         if (const UIElement* balloon = selected->GetChildElement("ObjectBalloon")) {
@@ -134,7 +135,7 @@ void SceneMainField::UpdateObjectCountdown() {
     }
 }
 
-void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon) {
+void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon) {
     const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
     const int32_t maxCash = harvest ? harvest->max_cash : 0;
     const bool cash = maxCash >= 1;
@@ -172,11 +173,11 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
         ShowIfPresent(Child(unlock, part), payable);
     if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
     if (!payable) return;
-    if (const std::optional<int32_t> price = HarvestUnlockPrice(record))
+    if (const std::optional<int32_t> price = field_.HarvestUnlockPrice(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
-void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon) {
+void FieldCountdowns::UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon) {
     const int64_t seconds = record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond;
     UIElement* open = Child(&balloon, "OpenTransfer_UtilityUI");
     UIElement* unlock = Child(&balloon, "TransferUnlock_UtilityUI");
@@ -187,6 +188,6 @@ void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const 
     ShowIfPresent(timeText, waiting);
     if (!waiting) return;
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
-    if (const std::optional<int32_t> price = TransferUnlockPrice(record))
+    if (const std::optional<int32_t> price = field_.TransferUnlockPrice(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }

@@ -1,5 +1,5 @@
-// The research list: one unit per research of the master table, open ones with cost, heart reward
-// and duration, locked ones with the town level they need.
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
+
 #include <string>
 
 #include "App/LevelText.h"
@@ -21,12 +21,13 @@ namespace {
 constexpr const char* kResearchListGroup = "ResearchList";
 
 std::unique_ptr<UIElement> OpenUnit(int32_t id, const ResearchMasterRecord& row) {
-    std::unique_ptr<UIElement> unit = SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList");
+    std::unique_ptr<UIElement> unit =
+        SceneManager::Get().CreateUIElement(kResearchListGroup, "Unit_ResearchList");
     if (unit == nullptr) return nullptr;
     field_hud::SetChildTextOf(*unit, "cost_gold", std::to_string(row.try_gold));
     const int64_t hearts = Buffed(row.reward_heart, "research_acquire_heart_rate_up");
     field_hud::SetChildTextOf(*unit, "reward_heart", "+ " + std::to_string(hearts));
-    const ResearchDuration duration = SceneMainField::SplitResearchTime(row.research_time);
+    const ResearchDuration duration = ResearchListPanel::SplitResearchTime(row.research_time);
     field_hud::SetChildTextOf(*unit, "time", std::to_string(duration.amount));
     field_hud::SetChildTextOf(*unit, "time_unit", GetText(duration.unitKey));
     unit->SetName("Slot_Research_" + std::to_string(id));
@@ -47,15 +48,15 @@ std::unique_ptr<UIElement> LockedUnit(int32_t id, const ResearchMasterRecord& ro
 }  // namespace
 
 // Durations read in their largest whole unit: seconds below a minute, minutes below an hour.
-ResearchDuration SceneMainField::SplitResearchTime(int32_t seconds) {
+ResearchDuration ResearchListPanel::SplitResearchTime(int32_t seconds) {
     if (seconds < 60) return {seconds, "SceneMainField.0005"};
     if (seconds < 3600) return {seconds / 60, "SceneMainField.0004"};
     return {seconds / 3600, "SceneMainField.0003"};
 }
 
-void SceneMainField::BuildResearchList() {
-    UIPanel* subPanel = GetSubPanel(EUGResearchList);
-    FieldStrip::Drop(subPanel, researchListPanel);
+void ResearchListPanel::Build() {
+    UIPanel* subPanel = field_.GetSubPanel(EUGResearchList);
+    FieldStrip::Drop(subPanel, strip_);
     FieldStrip strip("ResearchList", "ScrollPanel_ResearchList");
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const int32_t townLevel = own ? own->level : 0;
@@ -65,7 +66,11 @@ void SceneMainField::BuildResearchList() {
             strip.AddUnit(townLevel >= row.require_town_level ? OpenUnit(id, row) : LockedUnit(id, row));
         }
     }
-    researchListPanel = strip.PlaceIn(*this, subPanel);
-    if (researchListPanel != nullptr) researchListPanel->SetScrollOffset(researchListScroll, 0);
-    TutorialManager::Get().ShowTutorial(kSceneName);
+    strip_ = strip.PlaceIn(field_, subPanel);
+    if (strip_ != nullptr) strip_->SetScrollOffset(scroll_, 0);
+    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
 }
+
+void ResearchListPanel::Drop() { FieldStrip::Drop(field_.GetSubPanel(EUGResearchList), strip_); }
+
+void ResearchListPanel::NoteScroll() { scroll_ = strip_ ? strip_->GetScrollOffset().x : 0; }

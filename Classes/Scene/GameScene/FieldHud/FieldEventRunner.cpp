@@ -1,6 +1,5 @@
-// The town field's deferred events: the start-of-field popups first, then at most one queued event
-// per call, while the own field is on top. Events that need the player at home wait at the back of
-// the queue during a visit.
+#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -15,13 +14,15 @@
 #include "App/StringUtil.h"
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
-#include "Scene/GameScene/Startup/NoticeManager.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -152,58 +153,26 @@ void ShowServerMessage(const FieldEvent& event) {
 
 }  // namespace
 
-// A full queue refuses the newest event: what is queued already keeps its order.
-void SceneMainField::AddFieldEvent(FieldEvent event) {
-    if (fieldEvents.size() >= kMaxFieldEvents) {
-        LogPrintf("Error : field event queue full, %s dropped\n", event.kind.c_str());
-        return;
-    }
-    fieldEvents.push_back(std::move(event));
-}
-
-void SceneMainField::ProcessFieldEvents() {
-    if (!IsShown() || fieldMode == kFieldEditTown) return;
-    if (OpenStartOfFieldScreen()) return;
+void FieldEventRunner::Run() {
+    SceneMainField& field = field_;
+    if (!field.IsShown() || field.fieldMode == kFieldEditTown) return;
+    if (field.StartFlags().OpenNextScreen()) return;
+    FieldEventQueue& queue = field.EventQueue();
     size_t movedBack = 0;
-    while (!fieldEvents.empty() && fieldEvents.size() > movedBack && IsShown() &&
-           fieldMode != kFieldEditTown) {
-        FieldEvent event = std::move(fieldEvents.front());
-        fieldEvents.pop_front();
-        if (IsFriendFieldMode() && WaitsWhileVisiting(event)) {
-            fieldEvents.push_back(std::move(event));
+    while (!queue.Empty() && queue.Size() > movedBack && field.IsShown() &&
+           field.fieldMode != kFieldEditTown) {
+        FieldEvent event = *queue.TakeFront();
+        if (field.IsFriendFieldMode() && WaitsWhileVisiting(event)) {
+            queue.PutBack(std::move(event));
             ++movedBack;
             continue;
         }
-        if (!PlayFieldEvent(event)) LogPrintf("field event %s has no effect here\n", event.kind.c_str());
+        if (!Play(event)) LogPrintf("field event %s has no effect here\n", event.kind.c_str());
         return;
     }
 }
 
-// At most one start-of-field screen per call: a due notice, then the daily calendar (held back
-// while the tutorial delays popups, and then no discount either), then the discount offer.
-bool SceneMainField::OpenStartOfFieldScreen() {
-    if (NoticeManager::Get().GetNextNotice().id >= 0 || noticePopupPending) {
-        if (OpenRegisteredScene("NoticePopup")) {
-            noticePopupPending = false;
-            PlayUiSound("Sound_UI_020");
-            return true;
-        }
-    }
-    if (dailyEventPopupPending) {
-        if (TutorialManager::Get().HasActionType("DelayPopup") || !OpenRegisteredScene("DailyEventPopup"))
-            return false;
-        dailyEventPopupPending = false;
-        PlayUiSound("Sound_UI_020");
-        return true;
-    }
-    if (spotDiscountPending && OpenRegisteredScene("SpotDiscount")) {
-        spotDiscountPending = false;
-        return true;
-    }
-    return false;
-}
-
-bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
+bool FieldEventRunner::Play(const FieldEvent& event) {
     const std::string& kind = event.kind;
     if (kind == "quest") {
         const int32_t questId = FieldNumber(event, 0);
@@ -216,12 +185,12 @@ bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
             SetUserSettingIndexed("quest", questId, "1");
         } else {
             SetUserSettingIndexed("quest", questId, "n");
-            BuildQuestScrollPanel();
+            field_.BuildQuestScrollPanel();
         }
     } else if (kind == "questprogress") {
-        ProgressQuest(FieldNumber(event, 0));
+        field_.Quests().Progress(FieldNumber(event, 0));
     } else if (kind == "questcomplete") {
-        CompleteQuest(FieldNumber(event, 0));
+        field_.Quests().Complete(FieldNumber(event, 0));
     } else if (kind == "levelup") {
         PlayLevelUp(FieldNumber(event, 0));
     } else if (kind == "review") {
@@ -230,7 +199,7 @@ bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
         ShowRewardEffect(FieldNumber(event, 0), FieldNumber(event, 1), FieldNumber(event, 2),
                          FieldNumber(event, 3));
     } else if (kind == "refreshmenu") {
-        RefreshLairBalloon();
+        field_.RefreshLairBalloon();
     } else if (kind == "DRAGON_LEVEL_UP") {
         PlayDragonLevelUp(FieldNumber(event, 3));
     } else if (kind == "event_reward_no_icon") {
@@ -251,26 +220,27 @@ bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
 
 // Every reply with "U" queues one level-up, also for a level already celebrated: the level shown
 // last is kept per user, and the same level is not celebrated twice.
-void SceneMainField::PlayLevelUp(int32_t level) {
+void FieldEventRunner::PlayLevelUp(int32_t level) {
     const std::string text = std::to_string(level);
     if (GetUserSetting("levelup") == text) return;
     SetUserSetting("levelup", text);
     SceneLevelUp::Get().level = level;
     OpenRegisteredScene("LevelUp");
-    RefreshResourcePanel();
+    field_.RefreshResourcePanel();
     // Quests that wait for a town level join the strip.
-    BuildQuestScrollPanel();
+    field_.BuildQuestScrollPanel();
     // The feed price follows the selected dragon's own level, not the town's.
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    const DragonData* dragon = own && selectedDragonNo != -1 ? own->GetDragonData(selectedDragonNo) : nullptr;
-    if (dragon != nullptr) RefreshFeedButton(dragon->level);
+    const DragonData* dragon =
+        own && field_.selectedDragonNo != -1 ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    if (dragon != nullptr) field_.RefreshFeedButton(dragon->level);
     // NPCs whose conditions depend on the town level come and go.
-    RemoveNPCs();
-    SpawnNPCs();
+    field_.RemoveNPCs();
+    field_.SpawnNPCs();
 }
 
-void SceneMainField::PlayDragonLevelUp(int32_t objectNo) {
-    RanchOnTileObjectInstance* object = objects.FindObjectByRecordNo(objectNo);
+void FieldEventRunner::PlayDragonLevelUp(int32_t objectNo) {
+    RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(objectNo);
     const UIElement* balloon = object ? object->GetChildElement("DragonBalloon") : nullptr;
     auto* box =
         balloon ? dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(balloon, "levelup_sprite", true))
@@ -282,28 +252,8 @@ void SceneMainField::PlayDragonLevelUp(int32_t objectNo) {
     PlayUiSound("Sound_UI_019");
 }
 
-void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
-    const UIPanel* bar = GetSubPanel(EUGDragonSelect);
-    UIElement* button = bar ? bar->GetChild("FeedButton_MainField") : nullptr;
-    const DataManager* store = GetDataManager();
-    if (button == nullptr || store == nullptr) return;
-    auto* sprite = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(button, "button_sprite", true));
-    UIElement* count = SceneManager::FindChildByName(button, "heart_count", true);
-    const auto row = store->dragonLevels.find(dragonLevel);
-    if (dragonLevel >= store->maxDragonLevel || row == store->dragonLevels.end()) {
-        if (sprite != nullptr) sprite->GetSprite().SetMotion("mana3");
-        if (count != nullptr) count->SetText("");
-        return;
-    }
-    const int32_t cost = row->second.heart_eat_cnt;
-    if (sprite != nullptr) sprite->GetSprite().SetMotion("mana");
-    if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
-    const TownObject* own = GameStateManager::Get().GetMyTown();
-    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
-}
-
 // The amount's figure floats over the object of that number, or in the HUD panel of its kind.
-void SceneMainField::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo) {
+void FieldEventRunner::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo) {
     const RewardLook* look = FindRewardLook(kind, id);
     if (look == nullptr) return;
     std::unique_ptr<UIElement> widget =
@@ -311,7 +261,7 @@ void SceneMainField::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, 
     if (dynamic_cast<UIPanel*>(widget.get()) == nullptr) return;
     if (UIElement* text = widget->GetChild("text"))
         text->SetText((amount > 0 ? std::string(look->prefix) : std::string()) + std::to_string(amount));
-    if (RanchOnTileObjectInstance* object = objects.FindObjectByRecordNo(objectNo)) {
+    if (RanchOnTileObjectInstance* object = field_.objects.FindObjectByRecordNo(objectNo)) {
         // Hearts keep one name, so one heart figure at a time hangs on an object.
         if (std::string_view(look->gain) != "EffTownHeartReward")
             widget->SetName(std::string(look->gain) + std::to_string(std::rand() % 10000));
@@ -322,7 +272,7 @@ void SceneMainField::ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, 
         added->SetPosition(at.x, at.y - lift);
         return;
     }
-    const UIPanel* bar = GetSubPanel(EUGTaskbar);
+    const UIPanel* bar = field_.GetSubPanel(EUGTaskbar);
     auto* panel = look->hudPanel && bar ? dynamic_cast<UIPanel*>(bar->GetChild(look->hudPanel)) : nullptr;
     if (panel == nullptr) return;
     const UIPoint at = widget->GetPosition();
