@@ -16,6 +16,7 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
@@ -244,10 +245,10 @@ protected:
         State().visiting = true;
         State().visitedAccountNo = kHost;
         own->hearts = 100;
-        Field().batchSenders.arbeit = [this](int32_t account, const std::string& list, int32_t) {
+        Field().Batches().UseSenders({.arbeit = [this](int32_t account, const std::string& list, int32_t) {
             sent.push_back(std::to_string(account) + " " + list);
             return senderAnswer;
-        };
+        }});
     }
 
     TownObject* host = nullptr;
@@ -281,7 +282,7 @@ TEST_F(FriendHelpTest, AHelpThatCannotJoinTheBatchIsNotGivenAndPaysNothing) {
     senderAnswer = 0;
     State().visitedAccountNo = 21;
     AddFriend(21, 2);
-    ASSERT_TRUE(Field().AddArbeit(9));
+    ASSERT_TRUE(Field().Batches().AddArbeit(9));
     State().visitedAccountNo = kHost;
 
     Field().OnFriendObjectTapped(kObjectNo);
@@ -289,14 +290,14 @@ TEST_F(FriendHelpTest, AHelpThatCannotJoinTheBatchIsNotGivenAndPaysNothing) {
     EXPECT_EQ(own->hearts, 100);
     EXPECT_EQ(record->arbeitAccount, -1) << "the building stays free";
     EXPECT_EQ(host->arbeitRemainCount, 2);
-    EXPECT_EQ(Field().arbeitBatch.account, 21);
-    EXPECT_EQ(Field().arbeitBatch.helps.size(), 1u);
+    EXPECT_EQ(Field().Batches().Helps().account, 21);
+    EXPECT_EQ(Field().Batches().Helps().helps.size(), 1u);
 
     senderAnswer = 1;  // the earlier helps go out; this help can now be given
     Field().OnFriendObjectTapped(kObjectNo);
     EXPECT_EQ(own->arbeitPoints, 2);
     EXPECT_EQ(own->hearts, 120);
-    EXPECT_EQ(Field().arbeitBatch.account, kHost);
+    EXPECT_EQ(Field().Batches().Helps().account, kHost);
 }
 
 TEST_F(FieldFriendListTest, AProfileKeyWhosePlayerIdLeavesCachesTouchesNoFile) {

@@ -13,14 +13,15 @@
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
@@ -342,11 +343,11 @@ protected:
         order.shopId = shopId;
         order.masterObjectId = classId;
         order.dragonNo = kind == 4 ? 99 : -1;
-        Field().SetPendingPlacement(order);
-        Field().PlacePendingObject(start, side);
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject(start, side);
         ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     }
-    GridCell Target() { return {Field().pending.targetX, Field().pending.targetY}; }
+    GridCell Target() { return {Field().Placement().Order().targetX, Field().Placement().Order().targetY}; }
 };
 
 TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
@@ -354,12 +355,12 @@ TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
     Order(0, kTreeShopId, 1004, {4, 5});
     const GridCell at = Target();
     OwnTown().gold = 199;
-    EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
+    EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 0);
     EXPECT_TRUE(Queue().empty());
-    EXPECT_EQ(Field().pending.kind, 0) << "the preview stays for another try";
+    EXPECT_EQ(Field().Placement().Order().kind, 0) << "the preview stays for another try";
 
     OwnTown().gold = 200;
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue().back().body,
               "{\"s\":2005,\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + ",\"d\":0}");
@@ -368,14 +369,14 @@ TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
 TEST_F(Placement, AStoredDragonForAFullFieldIsRefusedAndTheOrderEnds) {
     OwnTown().maxDragon = OwnTown().GetDragonCount();
     Order(4, -1, 100, {4, 5});
-    EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
+    EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 0);
     EXPECT_TRUE(Queue().empty());
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
 
     OwnTown().maxDragon = OwnTown().GetDragonCount() + 1;
     Order(4, -1, 100, {4, 5});
-    EXPECT_EQ(Field().ConfirmPendingPlacement(), 1);
+    EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     EXPECT_EQ(QueuedOf(ProtocolId::DragonGetDragonInven), 1);
 }
 
@@ -384,27 +385,27 @@ TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
     OwnTown().items[kRoad] = std::make_unique<InventoryItem>(InventoryItem{kRoad, 1, 2, false});
     Order(3, 0, kRoad, {8, 4}, 1);  // the cell below the road's end is tried first
     ASSERT_EQ(Target(), (GridCell{8, 5}));
-    const uint32_t preview = Field().pending.previewObjectId;
+    const uint32_t preview = Field().Placement().Order().previewObjectId;
 
     // The reply filed the new record; the preview now stands for it.
     FileRecord(70, kRoad, {8, 5});
-    Field().CommitPurchasedObject(70, -1);
+    Field().Placement().CommitPurchasedObject(70, -1);
 
     const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(70);
     ASSERT_NE(standing, nullptr);
     EXPECT_EQ(standing->id, preview);
     EXPECT_TRUE(Field().objects.IsOccupiedCell({8, 5}));
     // The piece above it is the neighbour, so the line goes on below, not east as usual.
-    EXPECT_EQ(Field().pending.kind, 3);
+    EXPECT_EQ(Field().Placement().Order().kind, 3);
     EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
     EXPECT_EQ(Target(), (GridCell{8, 6}));
-    EXPECT_NE(Field().pending.previewObjectId, preview);
+    EXPECT_NE(Field().Placement().Order().previewObjectId, preview);
 
     // The last piece of the inventory ends the order.
     OwnTown().items[kRoad]->count = 0;
     FileRecord(71, kRoad, {8, 6});
-    Field().CommitPurchasedObject(71, -1);
-    EXPECT_EQ(Field().pending.kind, -1);
+    Field().Placement().CommitPurchasedObject(71, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
     EXPECT_NE(Field().objects.FindObjectByRecordNo(71), nullptr);
 }
@@ -415,14 +416,14 @@ TEST_F(Placement, ABuildingFromTheShopPlaysItsEffectAtItsAnchorAndEndsTheOrder) 
     Order(0, kMineShopId, 1002, {4, 5});
     FileRecord(72, 1002, Target());
     const size_t effectsBefore = Field().effects.size();
-    Field().CommitPurchasedObject(72, -1);
+    Field().Placement().CommitPurchasedObject(72, -1);
     const RanchOnTileObjectInstance* mine = Field().objects.FindObjectByRecordNo(72);
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(Field().effects.size(), effectsBefore + 1);
     const EffectSprite* effect = Field().effects.rbegin()->second;
     ASSERT_NE(effect->GetSprite(), nullptr);
     EXPECT_EQ(effect->GetSprite()->GetPosition(), mine->GetBasePoint()) << "at the anchor on the ground";
-    EXPECT_EQ(Field().pending.kind, -1) << "a building is placed once";
+    EXPECT_EQ(Field().Placement().Order().kind, -1) << "a building is placed once";
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
 }
 

@@ -16,13 +16,14 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/Buff.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
@@ -206,11 +207,11 @@ void FieldServerTest::SetUp() {
     SceneMainField& field = Field();
     ReturnFieldToNormalMode(field);
     field.lastTouchTimeMs = -1;
-    field.batchSenders = {};
+    field.Batches().UseSenders({});
 }
 
 void FieldServerTest::TearDown() {
-    Field().batchSenders = {};
+    Field().Batches().UseSenders({});
     ReturnFieldToNormalMode(Field());
     ResetPlayerState();
     SetDataManager(nullptr);

@@ -8,6 +8,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/FieldObjectData.h"
@@ -52,7 +53,7 @@ TEST_F(FieldTouch, OneFingerPansOnlyOnceItHasTravelledMoreThanThirtyPoints) {
     EXPECT_EQ(camera.GetPosition(), panned);
     TouchInput::Main().End(1, 560, 320);
     Frame();
-    EXPECT_TRUE(Field().harvestBatch.fieldHarvests.empty());
+    EXPECT_TRUE(Field().Batches().Harvests().fieldHarvests.empty());
 }
 
 TEST_F(FieldTouch, PinchStepsAreRefusedBeyondTheirLimits) {
@@ -146,8 +147,8 @@ TEST_F(FieldTouch, AnEndedResearchOffItsTrailIsStillCollected) {
     dragon.researchEndMs = GetServerTimeMs() - 1000;
     Field().OnOwnDragonTapped(dragon.number);
     EXPECT_EQ(dragon.researchId, -1);
-    ASSERT_EQ(Field().harvestBatch.researchResults.size(), 1u);
-    EXPECT_EQ(Field().harvestBatch.researchResults.begin()->second, dragon.number);
+    ASSERT_EQ(Field().Batches().Harvests().researchResults.size(), 1u);
+    EXPECT_EQ(Field().Batches().Harvests().researchResults.begin()->second, dragon.number);
 }
 
 TEST(FieldTouchGeometry, OffsetOutsideTheRectanglePerAxis) {

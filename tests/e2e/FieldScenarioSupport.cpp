@@ -11,6 +11,7 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -225,7 +226,8 @@ bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& o
 
 bool TapPlacementConfirmTwice(ScenarioDriver& game, ScenarioDriver::DoubleTap form) {
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    const RanchOnTileObjectInstance* preview =
+        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
     int x = 0;
     int y = 0;
     return preview != nullptr &&

@@ -2,6 +2,9 @@
 
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
@@ -15,7 +18,11 @@ void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName
 
 SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
 
-SceneMainField::SceneMainField() : Scene(kSceneName) {
+SceneMainField::SceneMainField()
+    : Scene(kSceneName),
+      batches_(std::make_unique<FieldBatchBook>()),
+      placement_(std::make_unique<FieldPlacement>(*this)),
+      townEdit_(std::make_unique<TownEditMode>(*this)) {
     KeptScene<SceneMainField>::Keep(this);
     BuildMedalPanel(kMedalIdle);
 }
@@ -33,10 +40,8 @@ void SceneMainField::Reset() {
     savedZoom = 1.0f;
     friendListScroll = visitorListScroll = researchListScroll = 0;
     enemyListScrolls.clear();
-    harvestBatch = {};
-    arbeitBatch = {};
-    heartBatch = {};
-    pending = {};
+    batches_->Clear();
+    placement_->Clear();
 }
 
 void SceneMainField::ForgetAccount() {

@@ -13,16 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/GameScene/Field/EditMoveRecord.h"
-#include "Scene/GameScene/Field/FieldBatches.h"
-#include "State/FieldEvent.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
-#include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "State/FieldEvent.h"
 #include "UI/Scene.h"
 
 class DragonData;
+class FieldBatchBook;
+class FieldPlacement;
+class TownEditMode;
 class DragonSprite;
 class EffectSprite;
 class FieldObjectData;
@@ -90,6 +90,14 @@ public:
     // the camera and list memory that survive visits.
     void Reset();
 
+    // ---- Owned parts -----------------------------------------------------------------------------
+    // The book of quick taps (harvests, helps, feeds) and their batched requests.
+    FieldBatchBook& Batches() { return *batches_; }
+    // The order waiting to be placed: its preview, its request and the reply's binding.
+    FieldPlacement& Placement() { return *placement_; }
+    // Town edit: the object in hand, the edits not yet sent and the edit panel.
+    TownEditMode& TownEdit() { return *townEdit_; }
+
     // ---- Scene hooks -----------------------------------------------------------------------------
     void OnInit() override;                                   // entering
     void OnRelease() override;                                // releasing the world
@@ -111,21 +119,6 @@ public:
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
                          bool flip, float scale);
 
-    // ---- Batches ---------------------------------------------------------------------------------
-    // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
-    void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
-    // Records one help at an object of the town on show; the batch keeps that town's account. The
-    // caller lowers the own town's help points first: at 0 or below the batch goes out at once.
-    // False (nothing recorded) when no town is on show, or when an open batch of another town
-    // could not be sent first.
-    bool AddArbeit(int32_t objectNo);
-    // Records one feed of the dragon; the batch keeps the dragon of its first feed. A feed of
-    // another dragon sends the open batch first; false (nothing recorded) when that failed.
-    bool AddDragonHeart(int32_t dragonNo, int32_t xp);
-    void FlushHarvestBatch();
-    void FlushArbeitBatch();
-    void FlushDragonHeartBatch();
-
     // ---- Balloons and menus ----------------------------------------------------------------------
     void RefreshLairBalloon();
     void CreateCollectionBalloon();
@@ -144,15 +137,6 @@ public:
     void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
     // The floor pieces of the same class next to a piece take their connected images again.
     void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
-
-    // ---- Placement -------------------------------------------------------------------------------
-    void SetPendingPlacement(const PendingPlacement& order);
-    // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
-    void PlacePendingObject(GridCell start, int32_t direction);
-    // A floor piece's preview and its same-class neighbours get their connected images.
-    void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
-    // FieldMode 1 with the order's preview selected.
-    void EnterMoveMode(uint32_t previewId);
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -254,9 +238,6 @@ public:
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
     int32_t openQuestId = -1;
-    PendingPlacement pending;
-    std::map<int32_t, EditMoveRecord> editMoves;  // object number → move not yet sent
-    std::vector<int32_t> editStoredObjects;
     bool touchDown = false;
     bool dragging = false;
     uint32_t selectedObjectId = kNoObjectId;
@@ -277,42 +258,14 @@ public:
     std::deque<int32_t> friendsBeingRemoved;
     int64_t collectionPopupReopenMs = 0;
     int32_t collectionPopupState = 0;
-    HarvestBatch harvestBatch;
-    ArbeitBatch arbeitBatch;
-    DragonHeartBatch heartBatch;
-    FieldBatchSenders batchSenders;  // empty members use the request builders
     std::vector<int32_t> questIdsShown;
 
-    // ---- edit14: town edit operations (the touch and button handlers call these) ---------------
-    // Mode 2: takes the object up for moving; false when it may not be moved (no record,
-    // "/not_move/", its dragon at research, or outside the unlocked tile groups).
-    bool PickUpForEdit(uint32_t objectId);
-    // The drag puts the edited object at a cell, without a check.
-    void DragEditedObjectTo(GridCell cell);
-    // The finger lifted after a drag: a place where the object may stand is recorded.
-    bool DropEditedObject();
-    // A clean tap on empty ground: the object is set down when it may stand where it is.
-    bool SetDownEditedObject();
-    void RotateEditedObject();
-    // Notes the edited object's new place in the move list and in its record.
-    void RecordEditMove();
-    // "ConfirmButton_EditScene" (mode 2) and "CancelMoveButton_EditScene".
-    void ConfirmEditedObject();
-    void CancelEditedMove();
-    // "ClosePanel_EditScene" / "CancelButton_EditScene": mode 1 cancels the placement; mode 2
-    // leaves town edit, or sends the pending edits (the reply leaves).
-    void CloseEditMode();
-    int32_t SendEditBatch();
-    void OnEditBatchResult(bool success, bool leave);
-    // The texts of the pending edits as the edit requests carry them.
-    std::string EditMoveText() const;
-    std::string EditStoreText() const;
+    // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark();
     // Puts the collection balloon (animated or plain) on the building, replacing the one there.
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
-    uint32_t editedObjectId = kNoObjectId;
 
     // ---- battle16: research list, enemy list and the medal panel -------------------------------
     // Builds the research strip from scratch into sub-panel 15 (the caller shows the sub-panel).
@@ -370,44 +323,19 @@ public:
     // keeps its motion and, where the new motion is long enough, its frame.
     void RefreshDragonSpriteSet(int32_t dragonNo);
 
-    // ---- edit14b: mode switch extras, edit buttons, store and sell ----------------------------
+    // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
     // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
     static constexpr const char* kDragonBalloonName = "DragonBalloon";
     static constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
     static constexpr const char* kCollectionBalloonName = "CollectionBalloon";
-    // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
-    bool OnEditModeButton(const std::string& name);
-    // "MoveButton_MainField" and its twins, the one way into town edit: at once, or through the
-    // reply of the inventory it waits for (which switches the mode itself).
-    void EnterTownEdit();
-    // A touch release in town edit that no widget took: picks up, or sets down the selection.
-    void ReleaseInTownEdit(uint32_t tapped, bool moved);
-    // "InvenButton_EditScene": the selected object goes to the inventory when it may.
-    void StoreSelectedObject();
-    // The three sell buttons: a floor piece is sold at once, anything else is confirmed first.
-    void SellSelectedObject();
-    // The tutorial's arrows on the widgets of the object's edit panel.
-    void PlaceEditPanelArrows(RanchOnTileObjectInstance& object);
     // Set when the last release was taken by a widget hung on an object.
     bool releaseHitChild = false;
-    // The HUD and field of each mode; only SetEditMode calls them.
+    // The HUD and field of the normal and the screenshot mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
-    void EnterTownEditMode();
     void EnterScreenshotMode();
-    // Mode 1: the preview is the selected and edited object and carries the edit panel.
-    void HangMoveOnePanel();
-    // The edit panel on the object (placing: the plain panel without its sell button).
-    UIElement* HangEditPanel(RanchOnTileObjectInstance& object, bool placing);
 
     // ---- orders14b: placement confirmation and commits, spot keepers, locked lands, unlocks ----
-    // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
-    int32_t ConfirmPendingPlacement();
-    // The replies that placed a dragon bind its record to the preview and end the order.
-    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp);
-    // The replies that bought or placed an object bind it; objects that may be placed again are
-    // offered once more next to the one just placed.
-    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo);
     // Spot keepers: a dragon away at a tournament or a research keeps its home spot taken.
     void AddTournamentDragon(int32_t dragonNo);
     void RemoveTournamentDragon(int32_t dragonNo);
@@ -447,12 +375,6 @@ public:
     // firstTextIndex, each further currency two indices on.
     static void ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex);
     FieldObjectData* SelectedRecord() const;
-    // Drops the order and its preview and goes back to the normal mode.
-    void EndPlacement();
-    // The order's preview stands for the record from now on; null without a preview.
-    RanchOnTileObjectInstance* BindPreview(FieldObjectData& record, int32_t dragonNo);
-    // The next preview of the same order next to the cell just placed; a floor continues its line.
-    void ContinuePlacement(const RanchOnTileObjectInstance& placed);
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
@@ -719,6 +641,10 @@ private:
     void FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const;
     void PlaceDragonMenuArrows(const UIElement& menu);
     void CompleteDragonGrowth();
+
+    std::unique_ptr<FieldBatchBook> batches_;
+    std::unique_ptr<FieldPlacement> placement_;
+    std::unique_ptr<TownEditMode> townEdit_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

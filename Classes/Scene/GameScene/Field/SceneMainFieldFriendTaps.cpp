@@ -6,6 +6,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -56,7 +57,7 @@ void SceneMainField::HelpAtFriendObject(FieldObjectData& record) {
     if (!record.StartArbeit()) return;
     // The points fall first: the help that uses the last one sends the batch at once.
     --own->arbeitPoints;
-    if (!AddArbeit(record.number)) {
+    if (!batches_->AddArbeit(record.number)) {
         // The server would never hear of this help: it is not given, and pays nothing.
         ++own->arbeitPoints;
         record.arbeitAccount = formerWorker;

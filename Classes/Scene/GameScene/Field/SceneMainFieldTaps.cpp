@@ -16,18 +16,19 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
-#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
 #include "State/OwnTournamentRequests.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "Utility/FeatureManager/FeatureManager.h"
@@ -172,7 +173,7 @@ void SceneMainField::CollectHarvest(FieldObjectData& record) {
     }
     record.lastHarvestMs = GetServerTimeMs();
     RefreshResourcePanel();
-    AddHarvest(&HarvestBatch::fieldHarvests, record.number);
+    batches_->AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
     ShowHarvestEffect(selectedObjectId, record.number, false, false);
@@ -203,7 +204,7 @@ void SceneMainField::CollectHelp(FieldObjectData& record) {
     record.arbeitTimeMs = -1;
     RefreshResourcePanel();
     ProcessFieldEvents();
-    AddHarvest(&HarvestBatch::helpResults, record.number);
+    batches_->AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
     ShowHarvestEffect(selectedObjectId, record.number, false, false);
     SelectObject(kNoObjectId);
@@ -302,7 +303,7 @@ void SceneMainField::OnOwnDragonTapped(int32_t dragonNo) {
 void SceneMainField::CollectResearch(DragonData& dragon) {
     // A dragon taken off its trail (a tournament, a move) still brings its ended research home:
     // the record and the rewards do not depend on where it stands.
-    AddHarvest(&HarvestBatch::researchResults, dragon.number);
+    batches_->AddHarvest(&HarvestBatch::researchResults, dragon.number);
     TownObject* own = GameStateManager::Get().GetMyTown();
     FieldObjectData* building = own ? own->GetFieldObjectOfDragon(dragon.number) : nullptr;
     const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
@@ -327,7 +328,7 @@ void SceneMainField::CollectResearch(DragonData& dragon) {
 }
 
 void SceneMainField::CollectMatingReceipt(DragonData& dragon) {
-    AddHarvest(&HarvestBatch::matingReceipts, dragon.number);
+    batches_->AddHarvest(&HarvestBatch::matingReceipts, dragon.number);
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (FieldObjectData* home = shown ? shown->GetFieldObjectOfDragon(dragon.number) : nullptr)
         home->ClaimEventReward();

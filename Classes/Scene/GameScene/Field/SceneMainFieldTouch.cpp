@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -176,7 +177,7 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
     if (travel > kClickTravelLimit) dragging = true;
     if (dragging && fieldMode == kFieldEditTown) {
         // Only a drag that began on the selected object moved it.
-        if (pressOnSelected) DropEditedObject();
+        if (pressOnSelected) townEdit_->DropEditedObject();
         pressOnSelected = false;
         return;
     }
@@ -204,7 +205,7 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
         }
     }
     if (fieldMode == kFieldEditTown) {
-        ReleaseInTownEdit(tapped, dragging);
+        townEdit_->ReleaseInTownEdit(tapped, dragging, releaseHitChild);
         return;
     }
     if (fieldMode == kFieldMoveOne || dragging) return;

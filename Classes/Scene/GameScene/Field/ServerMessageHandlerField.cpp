@@ -13,6 +13,7 @@
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -87,7 +88,7 @@ Sale ApplySale(const PropertyTree& data) {
     } else {
         DropSaleProceeds(*record);
     }
-    SceneMainField::Get().editMoves.erase(sale.objectNo);
+    SceneMainField::Get().TownEdit().ForgetMove(sale.objectNo);
     return sale;
 }
 
@@ -203,7 +204,7 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
 template <size_t N>
 int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
     const int32_t status = StatusOf(reply);
-    SceneMainField::Get().OnEditBatchResult(status == 0, leave);
+    SceneMainField::Get().TownEdit().OnEditBatchResult(status == 0, leave);
     Net::CloseScene("Loading");
     return ShowPopupForStatus(popups, status) ? 0 : status;
 }

@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -115,7 +116,7 @@ void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/
     if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
     if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
-    if (!AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    if (!batches_->AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
     vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
     UIElement* feedButton = FindBelow(GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
@@ -152,7 +153,7 @@ void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/
                 }
             }
         }
-        FlushDragonHeartBatch();
+        batches_->FlushDragonHeartBatch();
         if (dragon->level == 3 && !dragon->forcedHatchling) CloseDragonMenu();
     }
     RefreshFeedReadouts(*dragon, *own, sprite, feedButton);

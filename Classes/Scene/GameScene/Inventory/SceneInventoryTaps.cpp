@@ -7,6 +7,7 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
@@ -125,7 +126,7 @@ bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     order.lairNo = -1;
     order.race = 0;
     order.flipped = 0;
-    SceneMainField::Get().SetPendingPlacement(order);
+    SceneMainField::Get().Placement().SetPendingPlacement(order);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -159,7 +160,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
     order.lairNo = -1;
     order.race = 0;
     order.hatchling = 1;
-    SceneMainField::Get().SetPendingPlacement(order);
+    SceneMainField::Get().Placement().SetPendingPlacement(order);
     SceneManager::Get().ReplaceScene("MainField");
 }
 
