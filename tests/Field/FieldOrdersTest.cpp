@@ -14,8 +14,11 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -113,12 +116,12 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedHarvestTimerSendsNothing) {
     // Remaining time to the end of the timer; the price rule gives 1, 0 and -1 for these.
     for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
         mine.lastHarvestMs = now + remaining - cooldownMs;
-        EXPECT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 0) << remaining;
+        EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 0) << remaining;
         EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 0) << remaining;
     }
     // A running timer still goes out, at the price of its started units.
     mine.lastHarvestMs = now + kUnitMs + 1 - cooldownMs;
-    ASSERT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 1);
+    ASSERT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue().back().body, R"({"n":4,"c":2})");
 }
@@ -129,7 +132,7 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedResearchSendsNothing) {
     dragon.researchId = 1;
     for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
         dragon.researchEndMs = now + remaining;
-        EXPECT_EQ(Field().SendResearchUnlock(), 0) << remaining;
+        EXPECT_EQ(Field().MenuRequests().SendResearchUnlock(), 0) << remaining;
     }
     EXPECT_EQ(QueuedOf(ProtocolId::ResearchUnlock), 0);
 }
@@ -168,7 +171,7 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     // Answered, the unlock may be asked for again.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
-    EXPECT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 1);
+    EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
 }
 
 // The research slot starts the selected dragon's research; the menu closes with it, so a quick
@@ -246,7 +249,7 @@ TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
     dragon.researchEndMs = now - 1000;
     dragon.receiptCount = 0;
 
-    Field().OnOwnDragonTapped(dragon.number);
+    Field().Taps().OnOwnDragonTapped(dragon.number);
     EXPECT_EQ(dragon.researchId, -1);
     EXPECT_EQ(KeeperOf(dragon), nullptr);
     EXPECT_TRUE(Field().objects.IsOccupiedCell(home));
@@ -326,7 +329,7 @@ TEST_F(LockedLands, ATapOnTheSignOfALandThatMustWaitOpensTheTalkInstead) {
 
     // The release chose the sign as the tapped object, on a cell of its land.
     const UIPoint cell = GridToScreen({11, 11});
-    EXPECT_TRUE(Field().TapLockedTileGroup({cell.x, cell.y + 18}, {100, 100}, object->id));
+    EXPECT_TRUE(Field().LockedLand().TapLockedTileGroup({cell.x, cell.y + 18}, {100, 100}, object->id));
     EXPECT_EQ(Balloon(), nullptr);
     const SceneNPCTalk& talk = SceneNPCTalk::Get();
     EXPECT_EQ(talk.mode, 1);

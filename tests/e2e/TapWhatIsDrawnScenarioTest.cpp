@@ -15,6 +15,7 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"
@@ -244,7 +245,7 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
     UIPoint land;
     ASSERT_TRUE(LockedLandPointInView(land));
     const IntPoint onField = GetFieldCamera().ScreenToWorld({land.x, land.y});
-    const int32_t key = field.LockedTileGroupAt({onField.x, onField.y});
+    const int32_t key = field.LockedLand().LockedTileGroupAt({onField.x, onField.y});
     ASSERT_TRUE(game.TapAt(land.x, land.y));
     EXPECT_NE(field.GetChild(SceneMainField::kUnlockTilePanelName), nullptr);
     EXPECT_EQ(field.selectedTileGroup, key);

@@ -401,7 +401,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     order.race = dragon->race;
     order.hatchling = dragon->IsHatchling() ? 1 : 0;
     std::copy(dragon->costume.begin(), dragon->costume.end(), order.costumeParts.begin());
-    SceneMainField::Get().Placement().SetPendingPlacement(order);
+    FieldPlacement::Get().SetPendingPlacement(order);
     SceneManager::Get().CloseScene(kSceneName);
 }
 

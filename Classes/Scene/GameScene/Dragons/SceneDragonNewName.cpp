@@ -223,7 +223,7 @@ void SceneDragonNewName::HandBoughtDragonToField() {
         order.race = row->dragon.race;
         order.hatchling = row->dragon.hatchling ? 1 : 0;
         order.costumeParts = row->dragon.costume;
-        SceneMainField::Get().Placement().SetPendingPlacement(order);
+        FieldPlacement::Get().SetPendingPlacement(order);
         SceneManager::Get().ReplaceScene(SceneMainField::kSceneName);
     }
     CloseNamingKeyboard();

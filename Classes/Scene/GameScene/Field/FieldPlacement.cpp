@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -213,10 +214,10 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
     switch (order_.kind) {
         case 0: {
             const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, order_.shopId);
-            const int64_t owned = shop ? field_.OwnAmountOf(shop->currency_type) : -1;
+            const int64_t owned = shop ? FieldMenuRequests::OwnAmountOf(shop->currency_type) : -1;
             if (owned < 0) return 0;
             if (owned < GameStateManager::Get().GetShopItemPrice(order_.shopId)) {
-                field_.ShowCurrencyShortPopup(shop->currency_type, 36);
+                FieldMenuRequests::ShowCurrencyShortPopup(shop->currency_type, 36);
                 return 0;
             }
             if (!field_.objects.CanPlaceObject(preview->id, at, direction != 0, true)) return 0;

@@ -23,6 +23,10 @@ class DragonData;
 class FieldBatchBook;
 class FieldPlacement;
 class TownEditMode;
+class FieldTouchInput;
+class FieldTapDispatch;
+class LockedLandTaps;
+class FieldMenuRequests;
 class DragonSprite;
 class EffectSprite;
 class FieldObjectData;
@@ -93,10 +97,25 @@ public:
     // ---- Owned parts -----------------------------------------------------------------------------
     // The book of quick taps (harvests, helps, feeds) and their batched requests.
     FieldBatchBook& Batches() { return *batches_; }
+    const FieldBatchBook& Batches() const { return *batches_; }
     // The order waiting to be placed: its preview, its request and the reply's binding.
     FieldPlacement& Placement() { return *placement_; }
+    const FieldPlacement& Placement() const { return *placement_; }
     // Town edit: the object in hand, the edits not yet sent and the edit panel.
     TownEditMode& TownEdit() { return *townEdit_; }
+    const TownEditMode& TownEdit() const { return *townEdit_; }
+    // The touches: panning, pinching, dragging in the edit modes, and the choice of the tapped object.
+    FieldTouchInput& TouchInput() { return *touch_; }
+    const FieldTouchInput& TouchInput() const { return *touch_; }
+    // What a tap on an object of the field does.
+    FieldTapDispatch& Taps() { return *taps_; }
+    const FieldTapDispatch& Taps() const { return *taps_; }
+    // What a tap on a locked land of the own town does.
+    LockedLandTaps& LockedLand() { return *lockedLand_; }
+    const LockedLandTaps& LockedLand() const { return *lockedLand_; }
+    // The requests of the building and dragon menus (upgrades, cash unlocks, research starts).
+    FieldMenuRequests& MenuRequests() { return *menuRequests_; }
+    const FieldMenuRequests& MenuRequests() const { return *menuRequests_; }
 
     // ---- Scene hooks -----------------------------------------------------------------------------
     void OnInit() override;                                   // entering
@@ -174,24 +193,17 @@ public:
     void RefreshHelpPanels();
     void LoadFriendProfileImages();
 
-    // ---- touch14's share: touches, taps and harvests ----------------------------------------------
-    // The scene manager's touch hooks: widgets first, then the objects' balloons, then the field.
+    // ---- Touches -----------------------------------------------------------------------------------
+    // The scene manager's touch hooks, handed to the touch input.
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) override;
-    // Moves the selected object to the cell 70 pixels above the screen point.
-    void DragSelectedObject(UIPoint screen, bool clamp);
-    // Per axis: how far the point lies before the rectangle's start or past its end, else 0.
-    static UIPoint GetOffsetOutsideRect(UIRect rect, UIPoint point);
-    void OnOwnDragonTapped(int32_t dragonNo);
-    void OnBuildingTapped(int32_t objectNo);
-    void OnFriendObjectTapped(int32_t objectNo);
-    void ShowTournamentProgressBalloon();
-    // Currencies of a collection or a help: gold, cash, energy, heart, town XP.
+    // The field's widgets offered a touch first (the touch input asks); bit 0 set when one took it.
+    int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel);
+
+    // ---- Currencies of the field's collections, helps and prices ------------------------------------
+    // Gold, cash, energy, heart, town XP.
     enum RewardCurrency : int32_t { kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3, kTownXp = 4 };
-    // Applies one collected amount to the player's town and drops it at the object, at once.
-    static void PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
-    bool touchOwnedByUi = false;
 
     // ---- Field replies (replies14 share) --------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
@@ -238,13 +250,10 @@ public:
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
     int32_t openQuestId = -1;
-    bool touchDown = false;
-    bool dragging = false;
     uint32_t selectedObjectId = kNoObjectId;
     uint32_t upgradingObjectId = kNoObjectId;
     int32_t selectedDragonNo = -1;
     int32_t growingDragonNo = -1;
-    bool pressOnSelected = false;
     bool cameraResetPending = true;
     int64_t entryTimeMs = 0;
     // The last accepted release, moved on while another scene is over the field; -1 when cleared.
@@ -329,14 +338,11 @@ public:
     static constexpr const char* kDragonBalloonName = "DragonBalloon";
     static constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
     static constexpr const char* kCollectionBalloonName = "CollectionBalloon";
-    // Set when the last release was taken by a widget hung on an object.
-    bool releaseHitChild = false;
     // The HUD and field of the normal and the screenshot mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
     void EnterScreenshotMode();
 
-    // ---- orders14b: placement confirmation and commits, spot keepers, locked lands, unlocks ----
-    // Spot keepers: a dragon away at a tournament or a research keeps its home spot taken.
+    // ---- Spot keepers: a dragon away at a tournament or a research keeps its home spot taken ------
     void AddTournamentDragon(int32_t dragonNo);
     void RemoveTournamentDragon(int32_t dragonNo);
     void ReturnDragonToSpot(int32_t dragonNo);
@@ -344,37 +350,6 @@ public:
     bool IsDragonInTournament(int32_t dragonNo) const;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
     void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
-    // A tap on a locked land: its unlock balloon at the finger, or the townsperson's talk; false
-    // when the tap goes on to the object under it.
-    bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
-    // The locked tile group of the own town under the field point, which a tap there answers
-    // unless an object of the open town is drawn there; -1 for open land, no group, or a friend's town.
-    int32_t LockedTileGroupAt(UIPoint field) const;
-    // The same for the grid cell.
-    int32_t LockedTileGroupOfCell(GridCell cell) const;
-    // Whether a tap at the field point goes to the tapped object before the land there: the object
-    // stands on open land and is drawn at the point (its picture, or its balloon took the touch).
-    bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field) const;
-    // Requests of the building and dragon menus. Each sends nothing while the same request is
-    // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
-    // transfer unlocks are of the own building whose number their question names (the tap on the
-    // balloon's button may already have closed the menu and its choice), the research unlock of the
-    // selected dragon; SendLabUnlock ends the cool-down of the laboratory given.
-    int32_t RequestUpgradeOfSelected();
-    int32_t SendHarvestUnlock(int32_t objectNo);
-    int32_t SendTransferUnlock(int32_t objectNo);
-    int32_t SendLabUnlock(const FieldObjectData& lab);
-    int32_t SendResearchUnlock();
-    // Starts the research of the selected dragon at the building; the dragon leaves for the trail
-    // only when the request was queued. Non-zero when queued.
-    int32_t StartResearch(int32_t buildingNo, int32_t researchId);
-    // What the player's town holds of a currency (gold, cash, current energy, hearts); -1 for
-    // another currency or no town.
-    static int64_t OwnAmountOf(int32_t currency);
-    // The two-button popup sending the player to the currency's shop; the texts of gold start at
-    // firstTextIndex, each further currency two indices on.
-    static void ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex);
-    FieldObjectData* SelectedRecord() const;
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
@@ -569,29 +544,6 @@ public:
     void ReturnHome();
 
 private:
-    // touch14's share.
-    void PanOrPinch(int32_t touchId);
-    void ScrollAtScreenEdge(int32_t touchId);
-    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
-    void CloseWhatTheTapLeaves(uint32_t tapped);
-    void TapObject(uint32_t tapped);
-    void CollectResearch(DragonData& dragon);
-    void CollectMatingReceipt(DragonData& dragon);
-    void CollectHarvest(FieldObjectData& record);
-    void CollectHelp(FieldObjectData& record);
-    void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
-    void OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own);
-    void HelpAtFriendObject(FieldObjectData& record);
-    void ShowWorkerMenu(const FieldObjectData& record);
-    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene;
-    // built from another element of "UtilityUI" when one is given.
-    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                             const char* templateName = nullptr);
-    // The harvest balloon of a building that can be upgraded: its upgrade button with the price, or
-    // the greyed one at the last stage.
-    UIElement* AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record);
-    void CloseFriendList();
-
     void PlaceFieldCamera();
     void ResetVisitState();
     void RefreshHudAndBalloons();
@@ -645,6 +597,10 @@ private:
     std::unique_ptr<FieldBatchBook> batches_;
     std::unique_ptr<FieldPlacement> placement_;
     std::unique_ptr<TownEditMode> townEdit_;
+    std::unique_ptr<FieldTouchInput> touch_;
+    std::unique_ptr<FieldTapDispatch> taps_;
+    std::unique_ptr<LockedLandTaps> lockedLand_;
+    std::unique_ptr<FieldMenuRequests> menuRequests_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

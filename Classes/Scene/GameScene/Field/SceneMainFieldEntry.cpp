@@ -10,6 +10,7 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
@@ -95,7 +96,7 @@ void SceneMainField::ResetVisitState() {
     openQuestId = -1;
     selectedTileGroup = -1;
     upgradingObjectId = kNoObjectId;
-    pressOnSelected = false;
+    touch_->ForgetPress();
     friendListEditMode = false;
     batches_->ForgetOpenings();
     subPanels.fill(nullptr);

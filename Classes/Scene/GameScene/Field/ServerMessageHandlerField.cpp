@@ -88,7 +88,7 @@ Sale ApplySale(const PropertyTree& data) {
     } else {
         DropSaleProceeds(*record);
     }
-    SceneMainField::Get().TownEdit().ForgetMove(sale.objectNo);
+    TownEditMode::Get().ForgetMove(sale.objectNo);
     return sale;
 }
 
@@ -204,7 +204,7 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
 template <size_t N>
 int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
     const int32_t status = StatusOf(reply);
-    SceneMainField::Get().TownEdit().OnEditBatchResult(status == 0, leave);
+    TownEditMode::Get().OnEditBatchResult(status == 0, leave);
     Net::CloseScene("Loading");
     return ShowPopupForStatus(popups, status) ? 0 : status;
 }

@@ -18,7 +18,9 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -268,7 +270,7 @@ void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t re
         AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
         return;
     }
-    StartResearch(building, researchId);
+    menuRequests_->StartResearch(building, researchId);
 }
 
 void SceneMainField::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -284,7 +286,7 @@ void SceneMainField::OnResearchFinishClick(const std::string& /*name*/, int32_t 
         !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
         dragon->researchEndMs > GetServerTimeMs())
         return;
-    CollectResearch(*dragon);
+    taps_->CollectResearch(*dragon);
     const auto entry = dragonSprites.find(dragon->number);
     if (RanchOnTileObjectInstance* sprite =
             entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second))
@@ -330,7 +332,7 @@ void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*n
 }
 
 void SceneMainField::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
-    RequestUpgradeOfSelected();
+    menuRequests_->RequestUpgradeOfSelected();
 }
 
 void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -340,7 +342,7 @@ void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /
     const int32_t objectNo = object->record->number;
     CloseObjectMenu();
     SelectObject(selected);
-    OnBuildingTapped(objectNo);
+    taps_->OnBuildingTapped(objectNo);
 }
 
 void SceneMainField::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {

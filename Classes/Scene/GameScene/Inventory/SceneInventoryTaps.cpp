@@ -9,7 +9,6 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
@@ -126,7 +125,7 @@ bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     order.lairNo = -1;
     order.race = 0;
     order.flipped = 0;
-    SceneMainField::Get().Placement().SetPendingPlacement(order);
+    FieldPlacement::Get().SetPendingPlacement(order);
     return true;
 }
 

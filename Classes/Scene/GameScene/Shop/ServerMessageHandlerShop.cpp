@@ -92,7 +92,7 @@ void CountLimitedPurchase(const PropertyTree& data) {
 
 // A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
 int AbandonPlacement() {
-    SceneMainField::Get().Placement().EndPlacement();
+    FieldPlacement::Get().EndPlacement();
     return kDamagedReply;
 }
 
