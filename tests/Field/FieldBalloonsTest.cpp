@@ -5,7 +5,8 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
-#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
@@ -38,6 +39,17 @@ protected:
     std::string LairLook() const {
         const auto* balloon = dynamic_cast<const UIPanelImage*>(Child(lair_, "LairBalloon"));
         return balloon ? balloon->GetImageName() : std::string();
+    }
+
+    // A building order of the class, its preview placed at the cell in the move mode.
+    RanchOnTileObjectInstance* PlaceOrder(int32_t classId, GridCell cell) {
+        UnlockEveryTileGroup(*own_);
+        PendingPlacement order;
+        order.kind = 0;
+        order.masterObjectId = classId;
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject(cell, 3);
+        return Field().objects.GetObjectById(Field().Placement().Order().previewObjectId);
     }
 
     TownObject* own_ = nullptr;
@@ -146,43 +158,42 @@ TEST_F(FieldBalloonsTest, VisitingLeavesTheOwnMarksAlone) {
 }
 
 TEST_F(FieldBalloonsTest, CloseObjectMenuClosesTheMenusAndClearsTheSelection) {
-    RanchOnTileObjectInstance* preview = Place(kLairClass, {20, 20});
+    RanchOnTileObjectInstance* preview = PlaceOrder(kLairClass, {20, 20});
     ASSERT_NE(preview, nullptr);
+    Field().fieldMode = kFieldNormal;  // the order waits; no move of the preview
     for (const char* name : {"ObjectBalloon", "TransferUnlockBalloon", "Harvest"})
         AddPanelChild(*lair_, name);
     Field().selectedObjectId = lair_->id;
-    Field().pending.kind = 0;
-    Field().pending.previewObjectId = preview->id;
     Field().CloseObjectMenu();
     EXPECT_FALSE(HasKeptChild(lair_, "ObjectBalloon"));
     EXPECT_FALSE(HasKeptChild(lair_, "TransferUnlockBalloon"));
     EXPECT_TRUE(HasKeptChild(lair_, "Harvest"));
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     EXPECT_FALSE(Field().objects.GetObjectById(preview->id)->removalFlag);  // only a single move drops it
 }
 
 TEST_F(FieldBalloonsTest, CloseObjectMenuEndsASingleMoveByDroppingThePreview) {
-    RanchOnTileObjectInstance* preview = Place(kLairClass, {20, 20});
+    RanchOnTileObjectInstance* preview = PlaceOrder(kLairClass, {20, 20});
     ASSERT_NE(preview, nullptr);
     const uint32_t previewId = preview->id;
-    Field().fieldMode = kFieldMoveOne;
+    ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     Field().selectedObjectId = lair_->id;
-    Field().pending.kind = 0;
-    Field().pending.previewObjectId = previewId;
     Field().CloseObjectMenu();
     const RanchOnTileObjectInstance* left = Field().objects.GetObjectById(previewId);
     EXPECT_TRUE(left == nullptr || left->removalFlag);
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
 }
 
 TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {
-    Field().heartBatch = DragonHeartBatch{.opened = kNowMs, .xpSum = 10, .dragonNo = 3};
+    ASSERT_TRUE(Field().Batches().AddDragonHeart(3, 10));
+    const int64_t opened = Field().Batches().Feeds().opened;
+    ASSERT_NE(opened, -1);
     Field().selectedObjectId = lair_->id;
     Field().CloseDragonMenu();
     EXPECT_EQ(Field().selectedObjectId, lair_->id);
-    EXPECT_EQ(Field().heartBatch.opened, kNowMs);  // nothing sent
-    EXPECT_EQ(Field().heartBatch.xpSum, 10);
+    EXPECT_EQ(Field().Batches().Feeds().opened, opened);  // nothing sent
+    EXPECT_EQ(Field().Batches().Feeds().xpSum, 10);
 }
 
 TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {

@@ -17,6 +17,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/Buff.h"
@@ -207,11 +208,11 @@ void FieldServerTest::SetUp() {
     SceneMainField& field = Field();
     ReturnFieldToNormalMode(field);
     field.lastTouchTimeMs = -1;
-    field.batchSenders = {};
+    field.Batches().UseSenders({});
 }
 
 void FieldServerTest::TearDown() {
-    Field().batchSenders = {};
+    Field().Batches().UseSenders({});
     ReturnFieldToNormalMode(Field());
     ResetPlayerState();
     SetDataManager(nullptr);

@@ -16,6 +16,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "State/Buff.h"
@@ -109,7 +110,7 @@ TEST_F(ResearchReplies, PickingTheDragonAgainBeforeTheStartReplyKeepsItsDuration
     ASSERT_EQ(home.researchId, -1);
     Field().selectedDragonNo = kHomeDragon;
     QueueSampleReply("research", "start");
-    ASSERT_EQ(Field().StartResearch(kTrailLab, kLabResearch), 1);
+    ASSERT_EQ(Field().MenuRequests().StartResearch(kTrailLab, kLabResearch), 1);
     EXPECT_EQ(home.researchEndMs, GetServerTimeMs() + 60 * 1000);
     Field().selectedDragonNo = kHomeDragon;
     SendQueued();
@@ -142,7 +143,7 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
         Field().selectedDragonNo = kHomeDragon;
         server.Clear();
         if (!entered) QueueSampleReply("research", "start");
-        EXPECT_EQ(Field().StartResearch(kTrailLab, kLabResearch) != 0, !entered);
+        EXPECT_EQ(Field().MenuRequests().StartResearch(kTrailLab, kLabResearch) != 0, !entered);
         EXPECT_EQ(Actions(SendQueued()).size(), entered ? 0u : 1u);
     }
     OwnTown().tournament.reset();

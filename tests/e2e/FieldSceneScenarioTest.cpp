@@ -13,6 +13,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
@@ -249,12 +250,12 @@ TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUn
     SceneMainField& field = Field();
     ASSERT_TRUE(GetFieldCamera().SetPosition({1500, 800}, true));
     GetFieldCamera().SetZoom(1.2f);
-    field.AddHarvest(&HarvestBatch::fieldHarvests, 4);
-    ASSERT_NE(field.harvestBatch.opened, -1);
+    field.Batches().AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    ASSERT_NE(field.Batches().Harvests().opened, -1);
 
     ASSERT_TRUE(ReenterField(game));
     ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }));
-    EXPECT_EQ(field.harvestBatch.opened, -1);
+    EXPECT_EQ(field.Batches().Harvests().opened, -1);
     IntPoint centre = GetFieldCamera().GetPosition();
     EXPECT_EQ(centre.x, 1500);
     EXPECT_EQ(centre.y, 800);

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -149,17 +150,17 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         int32_t townXp = 0;
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
-            field.EndPlacement();
+            field.Placement().EndPlacement();
             field.RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
         FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
-        field.CommitPlacedDragon(filed, true, townXp);
+        field.Placement().CommitPlacedDragon(filed, true, townXp);
         ScenePartsTransfer::Get().OnTownDragonAdded();
     } else {
         // No dragon came: the preview has nothing to stand for.
-        field.EndPlacement();
+        field.Placement().EndPlacement();
     }
     field.RefreshMuseumIndicator();
     return 0;

@@ -13,12 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/GameScene/Field/EditMoveRecord.h"
-#include "Scene/GameScene/Field/FieldBatches.h"
 #include "Scene/GameScene/Field/FieldCountdowns.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/FieldMarks.h"
-#include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
@@ -31,6 +28,13 @@
 #include "UI/Scene.h"
 
 class DragonData;
+class FieldBatchBook;
+class FieldPlacement;
+class TownEditMode;
+class FieldTouchInput;
+class FieldTapDispatch;
+class LockedLandTaps;
+class FieldMenuRequests;
 class DragonSprite;
 class EffectSprite;
 class FieldObjectData;
@@ -85,6 +89,29 @@ public:
     // the camera and list memory that survive visits.
     void Reset();
 
+    // ---- Owned parts -----------------------------------------------------------------------------
+    // The book of quick taps (harvests, helps, feeds) and their batched requests.
+    FieldBatchBook& Batches() { return *batches_; }
+    const FieldBatchBook& Batches() const { return *batches_; }
+    // The order waiting to be placed: its preview, its request and the reply's binding.
+    FieldPlacement& Placement() { return *placement_; }
+    const FieldPlacement& Placement() const { return *placement_; }
+    // Town edit: the object in hand, the edits not yet sent and the edit panel.
+    TownEditMode& TownEdit() { return *townEdit_; }
+    const TownEditMode& TownEdit() const { return *townEdit_; }
+    // The touches: panning, pinching, dragging in the edit modes, and the choice of the tapped object.
+    FieldTouchInput& TouchInput() { return *touch_; }
+    const FieldTouchInput& TouchInput() const { return *touch_; }
+    // What a tap on an object of the field does.
+    FieldTapDispatch& Taps() { return *taps_; }
+    const FieldTapDispatch& Taps() const { return *taps_; }
+    // What a tap on a locked land of the own town does.
+    LockedLandTaps& LockedLand() { return *lockedLand_; }
+    const LockedLandTaps& LockedLand() const { return *lockedLand_; }
+    // The requests of the building and dragon menus (upgrades, cash unlocks, research starts).
+    FieldMenuRequests& MenuRequests() { return *menuRequests_; }
+    const FieldMenuRequests& MenuRequests() const { return *menuRequests_; }
+
     // ---- Scene hooks -----------------------------------------------------------------------------
     void OnInit() override;                                   // entering
     void OnRelease() override;                                // releasing the world
@@ -106,21 +133,6 @@ public:
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
                          bool flip, float scale);
 
-    // ---- Batches ---------------------------------------------------------------------------------
-    // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
-    void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
-    // Records one help at an object of the town on show; the batch keeps that town's account. The
-    // caller lowers the own town's help points first: at 0 or below the batch goes out at once.
-    // False (nothing recorded) when no town is on show, or when an open batch of another town
-    // could not be sent first.
-    bool AddArbeit(int32_t objectNo);
-    // Records one feed of the dragon; the batch keeps the dragon of its first feed. A feed of
-    // another dragon sends the open batch first; false (nothing recorded) when that failed.
-    bool AddDragonHeart(int32_t dragonNo, int32_t xp);
-    void FlushHarvestBatch();
-    void FlushArbeitBatch();
-    void FlushDragonHeartBatch();
-
     // ---- Balloons and menus ----------------------------------------------------------------------
     void RefreshLairBalloon();
     void CreateCollectionBalloon();
@@ -139,15 +151,6 @@ public:
     void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
     // The floor pieces of the same class next to a piece take their connected images again.
     void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
-
-    // ---- Placement -------------------------------------------------------------------------------
-    void SetPendingPlacement(const PendingPlacement& order);
-    // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
-    void PlacePendingObject(GridCell start, int32_t direction);
-    // A floor piece's preview and its same-class neighbours get their connected images.
-    void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
-    // FieldMode 1 with the order's preview selected.
-    void EnterMoveMode(uint32_t previewId);
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -178,24 +181,17 @@ public:
     void RefreshHelpPanels();
     void LoadFriendProfileImages();
 
-    // ---- touch14's share: touches, taps and harvests ----------------------------------------------
-    // The scene manager's touch hooks: widgets first, then the objects' balloons, then the field.
+    // ---- Touches -----------------------------------------------------------------------------------
+    // The scene manager's touch hooks, handed to the touch input.
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) override;
-    // Moves the selected object to the cell 70 pixels above the screen point.
-    void DragSelectedObject(UIPoint screen, bool clamp);
-    // Per axis: how far the point lies before the rectangle's start or past its end, else 0.
-    static UIPoint GetOffsetOutsideRect(UIRect rect, UIPoint point);
-    void OnOwnDragonTapped(int32_t dragonNo);
-    void OnBuildingTapped(int32_t objectNo);
-    void OnFriendObjectTapped(int32_t objectNo);
-    void ShowTournamentProgressBalloon();
-    // Currencies of a collection or a help: gold, cash, energy, heart, town XP.
+    // The field's widgets offered a touch first (the touch input asks); bit 0 set when one took it.
+    int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel);
+
+    // ---- Currencies of the field's collections, helps and prices ------------------------------------
+    // Gold, cash, energy, heart, town XP.
     enum RewardCurrency : int32_t { kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3, kTownXp = 4 };
-    // Applies one collected amount to the player's town and drops it at the object, at once.
-    static void PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
-    bool touchOwnedByUi = false;
 
     // ---- Field replies (replies14 share) --------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
@@ -238,16 +234,10 @@ public:
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
     int32_t openQuestId = -1;
-    PendingPlacement pending;
-    std::map<int32_t, EditMoveRecord> editMoves;  // object number → move not yet sent
-    std::vector<int32_t> editStoredObjects;
-    bool touchDown = false;
-    bool dragging = false;
     uint32_t selectedObjectId = kNoObjectId;
     uint32_t upgradingObjectId = kNoObjectId;
     int32_t selectedDragonNo = -1;
     int32_t growingDragonNo = -1;
-    bool pressOnSelected = false;
     bool cameraResetPending = true;
     int64_t entryTimeMs = 0;
     // The last accepted release, moved on while another scene is over the field; -1 when cleared.
@@ -261,42 +251,14 @@ public:
     std::deque<int32_t> friendsBeingRemoved;
     int64_t collectionPopupReopenMs = 0;
     int32_t collectionPopupState = 0;
-    HarvestBatch harvestBatch;
-    ArbeitBatch arbeitBatch;
-    DragonHeartBatch heartBatch;
-    FieldBatchSenders batchSenders;  // empty members use the request builders
     std::vector<int32_t> questIdsShown;
 
-    // ---- edit14: town edit operations (the touch and button handlers call these) ---------------
-    // Mode 2: takes the object up for moving; false when it may not be moved (no record,
-    // "/not_move/", its dragon at research, or outside the unlocked tile groups).
-    bool PickUpForEdit(uint32_t objectId);
-    // The drag puts the edited object at a cell, without a check.
-    void DragEditedObjectTo(GridCell cell);
-    // The finger lifted after a drag: a place where the object may stand is recorded.
-    bool DropEditedObject();
-    // A clean tap on empty ground: the object is set down when it may stand where it is.
-    bool SetDownEditedObject();
-    void RotateEditedObject();
-    // Notes the edited object's new place in the move list and in its record.
-    void RecordEditMove();
-    // "ConfirmButton_EditScene" (mode 2) and "CancelMoveButton_EditScene".
-    void ConfirmEditedObject();
-    void CancelEditedMove();
-    // "ClosePanel_EditScene" / "CancelButton_EditScene": mode 1 cancels the placement; mode 2
-    // leaves town edit, or sends the pending edits (the reply leaves).
-    void CloseEditMode();
-    int32_t SendEditBatch();
-    void OnEditBatchResult(bool success, bool leave);
-    // The texts of the pending edits as the edit requests carry them.
-    std::string EditMoveText() const;
-    std::string EditStoreText() const;
+    // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark();
     // Puts the collection balloon (animated or plain) on the building, replacing the one there.
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
-    uint32_t editedObjectId = kNoObjectId;
 
     // ---- answers15: popup answers ----
     // Acts on the player's answer to one of the field's questions (also a tapped friend or visitor
@@ -318,45 +280,17 @@ public:
     // keeps its motion and, where the new motion is long enough, its frame.
     void RefreshDragonSpriteSet(int32_t dragonNo);
 
-    // ---- edit14b: mode switch extras, edit buttons, store and sell ----------------------------
+    // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
     // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
     static constexpr const char* kDragonBalloonName = "DragonBalloon";
     static constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
     static constexpr const char* kCollectionBalloonName = "CollectionBalloon";
-    // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
-    bool OnEditModeButton(const std::string& name);
-    // "MoveButton_MainField" and its twins, the one way into town edit: at once, or through the
-    // reply of the inventory it waits for (which switches the mode itself).
-    void EnterTownEdit();
-    // A touch release in town edit that no widget took: picks up, or sets down the selection.
-    void ReleaseInTownEdit(uint32_t tapped, bool moved);
-    // "InvenButton_EditScene": the selected object goes to the inventory when it may.
-    void StoreSelectedObject();
-    // The three sell buttons: a floor piece is sold at once, anything else is confirmed first.
-    void SellSelectedObject();
-    // The tutorial's arrows on the widgets of the object's edit panel.
-    void PlaceEditPanelArrows(RanchOnTileObjectInstance& object);
-    // Set when the last release was taken by a widget hung on an object.
-    bool releaseHitChild = false;
-    // The HUD and field of each mode; only SetEditMode calls them.
+    // The HUD and field of the normal and the screenshot mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
-    void EnterTownEditMode();
     void EnterScreenshotMode();
-    // Mode 1: the preview is the selected and edited object and carries the edit panel.
-    void HangMoveOnePanel();
-    // The edit panel on the object (placing: the plain panel without its sell button).
-    UIElement* HangEditPanel(RanchOnTileObjectInstance& object, bool placing);
 
-    // ---- orders14b: placement confirmation and commits, spot keepers, locked lands, unlocks ----
-    // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
-    int32_t ConfirmPendingPlacement();
-    // The replies that placed a dragon bind its record to the preview and end the order.
-    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp);
-    // The replies that bought or placed an object bind it; objects that may be placed again are
-    // offered once more next to the one just placed.
-    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo);
-    // Spot keepers: a dragon away at a tournament or a research keeps its home spot taken.
+    // ---- Spot keepers: a dragon away at a tournament or a research keeps its home spot taken ------
     void AddTournamentDragon(int32_t dragonNo);
     void RemoveTournamentDragon(int32_t dragonNo);
     void ReturnDragonToSpot(int32_t dragonNo);
@@ -364,43 +298,6 @@ public:
     bool IsDragonInTournament(int32_t dragonNo) const;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
     void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
-    // A tap on a locked land: its unlock balloon at the finger, or the townsperson's talk; false
-    // when the tap goes on to the object under it.
-    bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
-    // The locked tile group of the own town under the field point, which a tap there answers
-    // unless an object of the open town is drawn there; -1 for open land, no group, or a friend's town.
-    int32_t LockedTileGroupAt(UIPoint field) const;
-    // The same for the grid cell.
-    int32_t LockedTileGroupOfCell(GridCell cell) const;
-    // Whether a tap at the field point goes to the tapped object before the land there: the object
-    // stands on open land and is drawn at the point (its picture, or its balloon took the touch).
-    bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field) const;
-    // Requests of the building and dragon menus. Each sends nothing while the same request is
-    // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
-    // transfer unlocks are of the own building whose number their question names (the tap on the
-    // balloon's button may already have closed the menu and its choice), the research unlock of the
-    // selected dragon; SendLabUnlock ends the cool-down of the laboratory given.
-    int32_t RequestUpgradeOfSelected();
-    int32_t SendHarvestUnlock(int32_t objectNo);
-    int32_t SendTransferUnlock(int32_t objectNo);
-    int32_t SendLabUnlock(const FieldObjectData& lab);
-    int32_t SendResearchUnlock();
-    // Starts the research of the selected dragon at the building; the dragon leaves for the trail
-    // only when the request was queued. Non-zero when queued.
-    int32_t StartResearch(int32_t buildingNo, int32_t researchId);
-    // What the player's town holds of a currency (gold, cash, current energy, hearts); -1 for
-    // another currency or no town.
-    static int64_t OwnAmountOf(int32_t currency);
-    // The two-button popup sending the player to the currency's shop; the texts of gold start at
-    // firstTextIndex, each further currency two indices on.
-    static void ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex);
-    FieldObjectData* SelectedRecord() const;
-    // Drops the order and its preview and goes back to the normal mode.
-    void EndPlacement();
-    // The order's preview stands for the record from now on; null without a preview.
-    RanchOnTileObjectInstance* BindPreview(FieldObjectData& record, int32_t dragonNo);
-    // The next preview of the same order next to the cell just placed; a floor continues its line.
-    void ContinuePlacement(const RanchOnTileObjectInstance& placed);
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
@@ -588,29 +485,6 @@ public:
     void ReturnHome();
 
 private:
-    // touch14's share.
-    void PanOrPinch(int32_t touchId);
-    void ScrollAtScreenEdge(int32_t touchId);
-    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
-    void CloseWhatTheTapLeaves(uint32_t tapped);
-    void TapObject(uint32_t tapped);
-    void CollectResearch(DragonData& dragon);
-    void CollectMatingReceipt(DragonData& dragon);
-    void CollectHarvest(FieldObjectData& record);
-    void CollectHelp(FieldObjectData& record);
-    void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
-    void OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own);
-    void HelpAtFriendObject(FieldObjectData& record);
-    void ShowWorkerMenu(const FieldObjectData& record);
-    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene;
-    // built from another element of "UtilityUI" when one is given.
-    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                             const char* templateName = nullptr);
-    // The harvest balloon of a building that can be upgraded: its upgrade button with the price, or
-    // the greyed one at the last stage.
-    UIElement* AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record);
-    void CloseFriendList();
-
     void PlaceFieldCamera();
     void ResetVisitState();
     void RefreshHudAndBalloons();
@@ -656,6 +530,13 @@ private:
     ResearchListPanel researchList_{*this};
     EnemyListPanel enemyList_{*this};
     FieldCountdowns countdowns_{*this};
+    std::unique_ptr<FieldBatchBook> batches_;
+    std::unique_ptr<FieldPlacement> placement_;
+    std::unique_ptr<TownEditMode> townEdit_;
+    std::unique_ptr<FieldTouchInput> touch_;
+    std::unique_ptr<FieldTapDispatch> taps_;
+    std::unique_ptr<LockedLandTaps> lockedLand_;
+    std::unique_ptr<FieldMenuRequests> menuRequests_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

@@ -11,6 +11,8 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -225,9 +227,9 @@ void SceneMainField::CloseObjectMenu() {
     }
     if (fieldMode == kFieldMoveOne) {
         if (selected != nullptr && selected->IsPlacementType3()) RefreshNeighbourFloors(*selected);
-        objects.RemoveObject(pending.previewObjectId, false);
+        objects.RemoveObject(placement_->Order().previewObjectId, false);
     }
-    pending.kind = -1;
+    placement_->DropOrder();
     SelectObject(kNoObjectId);
 }
 
@@ -270,7 +272,7 @@ void SceneMainField::CloseDragonMenu() {
         }
         if (dragon->HasChildElement(SceneMainField::kDragonBalloonName)) dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
     }
-    FlushDragonHeartBatch();
+    batches_->FlushDragonHeartBatch();
     selectedDragonNo = -1;
     selectedObjectId = kNoObjectId;
     if (IsSubPanelShown(EUGDragonSelect)) {

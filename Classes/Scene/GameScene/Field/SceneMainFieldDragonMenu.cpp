@@ -8,6 +8,7 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/DragonData.h"
@@ -65,7 +66,7 @@ void SceneMainField::ShowDragonMenu(int32_t dragonNo) {
     const TownObject* town = state.GetCurrentTown();
     const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (harvestBatch.opened != -1) FlushHarvestBatch();
+    if (batches_->Harvests().opened != -1) batches_->FlushHarvestBatch();
     int32_t researchBuilding = 0;
     if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
         ShowSubPanel(EUGDragonSelect, true, true);

@@ -9,6 +9,8 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
@@ -94,13 +96,9 @@ void SceneMainField::ResetVisitState() {
     openQuestId = -1;
     selectedTileGroup = -1;
     upgradingObjectId = kNoObjectId;
-    pressOnSelected = false;
+    touch_->ForgetPress();
     friendListEditMode = false;
-    // The stamps only: leaving sent every batch, and what a list still holds stays for its sender.
-    harvestBatch.opened = harvestBatch.lastAddition = -1;
-    arbeitBatch.opened = arbeitBatch.lastAddition = -1;
-    heartBatch.opened = -1;
-    heartBatch.xpSum = 0;
+    batches_->ForgetOpenings();
     subPanels.fill(nullptr);
     subPanelShown.fill(false);
 }

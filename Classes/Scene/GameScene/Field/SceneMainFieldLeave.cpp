@@ -5,9 +5,10 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -15,9 +16,7 @@ void SceneMainField::OnHide() {
     TextureManager::ClearPackedAtlases(1);
     TextureManager::ClearPackedAtlases(2);
     SpriteResourceManager::Get().UnloadSpriteKind("friend");
-    if (harvestBatch.opened != -1) FlushHarvestBatch();
-    if (arbeitBatch.opened != -1) FlushArbeitBatch();
-    if (heartBatch.opened != -1) FlushDragonHeartBatch();
+    batches_->FlushOpenBatches();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
     FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel);

@@ -10,10 +10,11 @@
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/ResearchTrailTable.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -60,7 +61,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     // (While a new object is being placed the menu is its edit panel, which stays with the order.)
     if (fieldMode != kFieldMoveOne) CloseObjectMenu();
     CloseDragonMenu();
-    editedObjectId = kNoObjectId;
+    townEdit_->ForgetEditedObject();
     SelectObject(kNoObjectId);
 }
 

@@ -14,6 +14,7 @@
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -89,7 +90,7 @@ Sale ApplySale(const PropertyTree& data) {
     } else {
         DropSaleProceeds(*record);
     }
-    SceneMainField::Get().editMoves.erase(sale.objectNo);
+    TownEditMode::Get().ForgetMove(sale.objectNo);
     return sale;
 }
 
@@ -205,7 +206,7 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
 template <size_t N>
 int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
     const int32_t status = StatusOf(reply);
-    SceneMainField::Get().OnEditBatchResult(status == 0, leave);
+    TownEditMode::Get().OnEditBatchResult(status == 0, leave);
     Net::CloseScene("Loading");
     return ShowPopupForStatus(popups, status) ? 0 : status;
 }

@@ -10,6 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -193,5 +194,5 @@ void SceneMainField::OnFriendSlotClick(const std::string& name, int32_t /*number
 // The town edit buttons (entering it, and the edit panel's store, sell, rotate, confirm and cancel)
 // have one handler, town edit's own.
 void SceneMainField::OnEditButtonClick(const std::string& name, int32_t /*number*/) {
-    OnEditModeButton(name);
+    townEdit_->OnEditModeButton(name);
 }

@@ -17,7 +17,10 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -115,7 +118,7 @@ void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/
     if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
     if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
-    if (!AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    if (!batches_->AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
     vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
     UIElement* feedButton = FindBelow(GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
@@ -152,7 +155,7 @@ void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/
                 }
             }
         }
-        FlushDragonHeartBatch();
+        batches_->FlushDragonHeartBatch();
         if (dragon->level == 3 && !dragon->forcedHatchling) CloseDragonMenu();
     }
     RefreshFeedReadouts(*dragon, *own, sprite, feedButton);
@@ -267,7 +270,7 @@ void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t re
         AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
         return;
     }
-    StartResearch(building, researchId);
+    menuRequests_->StartResearch(building, researchId);
 }
 
 void SceneMainField::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -283,7 +286,7 @@ void SceneMainField::OnResearchFinishClick(const std::string& /*name*/, int32_t 
         !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
         dragon->researchEndMs > GetServerTimeMs())
         return;
-    CollectResearch(*dragon);
+    taps_->CollectResearch(*dragon);
     const auto entry = dragonSprites.find(dragon->number);
     if (RanchOnTileObjectInstance* sprite =
             entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second))
@@ -329,7 +332,7 @@ void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*n
 }
 
 void SceneMainField::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
-    RequestUpgradeOfSelected();
+    menuRequests_->RequestUpgradeOfSelected();
 }
 
 void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
@@ -339,7 +342,7 @@ void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /
     const int32_t objectNo = object->record->number;
     CloseObjectMenu();
     SelectObject(selected);
-    OnBuildingTapped(objectNo);
+    taps_->OnBuildingTapped(objectNo);
 }
 
 void SceneMainField::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {

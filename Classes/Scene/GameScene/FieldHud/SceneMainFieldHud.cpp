@@ -14,6 +14,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
@@ -425,7 +426,7 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 // Home from a friend's town: the helps of the last second go out for that friend first.
 void SceneMainField::ReturnHome() {
-    if (arbeitBatch.opened != -1) FlushArbeitBatch();
+    if (batches_->Helps().opened != -1) batches_->FlushArbeitBatch();
     GameStateManager::Get().visiting = false;
     cameraResetPending = true;
     SceneManager::Get().ReplaceScene(kSceneName);

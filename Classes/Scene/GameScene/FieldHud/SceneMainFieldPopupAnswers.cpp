@@ -21,6 +21,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -97,18 +98,22 @@ void ShowMoneyTreeList(SceneMainField& field, int32_t) {
 
 // The cash unlocks are priced again as the answer arrives; a wait that has ended meanwhile sends
 // nothing.
-void UnlockResearch(SceneMainField& field, int32_t) { field.SendResearchUnlock(); }
+void UnlockResearch(SceneMainField& field, int32_t) { field.MenuRequests().SendResearchUnlock(); }
 
-void UnlockHarvest(SceneMainField& field, int32_t objectNo) { field.SendHarvestUnlock(objectNo); }
+void UnlockHarvest(SceneMainField& field, int32_t objectNo) {
+    field.MenuRequests().SendHarvestUnlock(objectNo);
+}
 
-void UnlockTransfer(SceneMainField& field, int32_t objectNo) { field.SendTransferUnlock(objectNo); }
+void UnlockTransfer(SceneMainField& field, int32_t objectNo) {
+    field.MenuRequests().SendTransferUnlock(objectNo);
+}
 
 // The museum's offer names the laboratory it was opened for.
 void UnlockTransferMuseumInfo(SceneMainField& field, int32_t) {
     const int32_t labNo = SceneMuseumInfo::Get().labObjectNo;
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = labNo != -1 && shown != nullptr ? shown->GetFieldObjectData(labNo) : nullptr;
-    if (lab != nullptr) field.SendLabUnlock(*lab);
+    if (lab != nullptr) field.MenuRequests().SendLabUnlock(*lab);
 }
 
 // After a refused move or edit the relogin reloads the town, so the field matches the server again.

@@ -17,6 +17,7 @@
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -91,7 +92,7 @@ void CountLimitedPurchase(const PropertyTree& data) {
 
 // A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
 int AbandonPlacement() {
-    SceneMainField::Get().EndPlacement();
+    FieldPlacement::Get().EndPlacement();
     return kDamagedReply;
 }
 
@@ -204,7 +205,7 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     own->ApplyStatusArray(*data);
     SceneMainField& field = SceneMainField::Get();
     field.RefreshResourcePanel();
-    field.CommitPurchasedObject(number, -1);
+    field.Placement().CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, number);
@@ -220,7 +221,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     SceneMainField& field = SceneMainField::Get();
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) field.EndPlacement();
+        if (status == -9) field.Placement().EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
@@ -239,7 +240,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
     own->ApplyStatusArray(*data);
     field.RefreshResourcePanel();
-    field.CommitPurchasedObject(lairNo, dragonNo);
+    field.Placement().CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, lairNo);

@@ -1,10 +1,6 @@
-// Requests of the building and dragon menus that spend or start something on the server: the
-// building upgrade, the cash unlocks of a harvest, a transfer lab and a research, and the start of
-// a research. The buttons and the popup answers call these and nothing else. None goes out twice
-// for one object or dragon while the first is unanswered (a double tap would pay twice or let the
-// second reply replace the wrong object); another object's request is queued behind it and leaves
-// once the first is answered. A cash unlock never goes out for a timer that has ended, and a
-// research start changes the town only once its request is queued.
+// The menus' requests: each guarded against a second send while the first is unanswered.
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+
 #include <optional>
 
 #include "App/Clock.h"
@@ -16,11 +12,11 @@
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 
@@ -41,41 +37,42 @@ const FieldObjectData* OwnRecord(int32_t objectNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     return own != nullptr ? own->GetFieldObjectData(objectNo) : nullptr;
 }
+
 }  // namespace
 
-int64_t SceneMainField::OwnAmountOf(int32_t currency) {
+int64_t FieldMenuRequests::OwnAmountOf(int32_t currency) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return -1;
     switch (currency) {
-        case kGold:
+        case SceneMainField::kGold:
             return own->gold;
-        case kCash:
+        case SceneMainField::kCash:
             return own->cash;
-        case kEnergy:
+        case SceneMainField::kEnergy:
             return own->GetCurrentEnergy();
-        case kHeart:
+        case SceneMainField::kHeart:
             return own->hearts;
         default:
             return -1;
     }
 }
 
-void SceneMainField::ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex) {
+void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex) {
     static constexpr const char* kAnswers[] = {"GotoGoldShop", "GotoCashShop", "GotoEnergyShop",
                                                "GotoHeartShop"};
-    if (currency < kGold || currency > kHeart) return;
+    if (currency < SceneMainField::kGold || currency > SceneMainField::kHeart) return;
     const int32_t text = firstTextIndex + 2 * currency;
     SceneManager::Get().ShowPopup(::GetText("SceneMainField", text), ::GetText("SceneMainField", text + 1),
-                                  kSceneName, kAnswers[currency], "", ::GetText("SceneManager", 1), "", "",
-                                  "");
+                                  SceneMainField::kSceneName, kAnswers[currency], "",
+                                  ::GetText("SceneManager", 1), "", "", "");
 }
 
-FieldObjectData* SceneMainField::SelectedRecord() const {
-    const RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+FieldObjectData* FieldMenuRequests::SelectedRecord() const {
+    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     return selected ? selected->record : nullptr;
 }
 
-int32_t SceneMainField::RequestUpgradeOfSelected() {
+int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
     const FieldObjectData* record = SelectedRecord();
     if (record == nullptr || !record->HasMasterTag("/upgrade/")) return 0;
     const FObjectUpgradeMasterRecord* upgrade =
@@ -89,33 +86,33 @@ int32_t SceneMainField::RequestUpgradeOfSelected() {
     }
     const int queued = RequestFieldUpgrade(record->number, upgrade->next_fobject_id, upgrade->currency_type,
                                            upgrade->currency_amount);
-    if (queued != 0) upgradingObjectId = selectedObjectId;
+    if (queued != 0) field_.upgradingObjectId = field_.selectedObjectId;
     return queued;
 }
 
-int32_t SceneMainField::SendHarvestUnlock(int32_t objectNo) {
+int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
     const FieldObjectData* record = OwnRecord(objectNo);
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
     if (Unanswered(ProtocolId::FieldHarvestUnlock, "n", record->number)) return 0;
-    const std::optional<int32_t> price = HarvestUnlockPrice(*record);
+    const std::optional<int32_t> price = field_.HarvestUnlockPrice(*record);
     return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
 }
 
-int32_t SceneMainField::SendTransferUnlock(int32_t objectNo) {
+int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
     const FieldObjectData* record = OwnRecord(objectNo);
     return record != nullptr ? SendLabUnlock(*record) : 0;
 }
 
-int32_t SceneMainField::SendLabUnlock(const FieldObjectData& lab) {
+int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
     if (Unanswered(ProtocolId::SpreadUnlock, "f", lab.number)) return 0;
-    const std::optional<int32_t> price = TransferUnlockPrice(lab);
+    const std::optional<int32_t> price = field_.TransferUnlockPrice(lab);
     return price ? RequestSpreadUnlock(lab.number, *price) : 0;
 }
 
-int32_t SceneMainField::SendResearchUnlock() {
-    const DragonData* dragon = OwnDragon(selectedDragonNo);
+int32_t FieldMenuRequests::SendResearchUnlock() {
+    const DragonData* dragon = OwnDragon(field_.selectedDragonNo);
     if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
-    const std::optional<int32_t> price = ResearchUnlockPrice(*dragon);
+    const std::optional<int32_t> price = field_.ResearchUnlockPrice(*dragon);
     if (!price) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price);
     if (queued != 0) SceneManager::Get().OpenScene("Loading");
@@ -125,9 +122,9 @@ int32_t SceneMainField::SendResearchUnlock() {
 // The dragon leaves for the research building at once; its home spot is kept for its return. A
 // dragon that is away at a research or the tournament already, or whose start is still unanswered,
 // starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
-int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
-    DragonData* dragon = OwnDragon(selectedDragonNo);
-    if (dragon == nullptr || dragon->researchId != -1 || IsDragonInTournament(dragon->number) ||
+int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId) {
+    DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    if (dragon == nullptr || dragon->researchId != -1 || field_.IsDragonInTournament(dragon->number) ||
         Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
         return 0;
     const int queued = RequestResearchStart(dragon->number, buildingNo, researchId);
@@ -136,18 +133,20 @@ int32_t SceneMainField::StartResearch(int32_t buildingNo, int32_t researchId) {
     dragon->researchId = researchId;
     ResearchTrailTable& trail = ResearchTrailTable::Get();
     if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
-        KeepDragonSpot(*dragon, objects.GetObjectById(GetDragonSpriteId(dragon->number)), FieldObjectData::kResearchKeeperObjectId);
-    PlaceDragonSprites();
+        field_.KeepDragonSpot(*dragon, field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number)),
+                              FieldObjectData::kResearchKeeperObjectId);
+    field_.PlaceDragonSprites();
     dragon->researchEndMs =
         GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
-    ShowSubPanel(EUGResearchList, false, true);
+    field_.ShowSubPanel(EUGResearchList, false, true);
     // The sprites were seated again: the dragon's object is looked up anew.
-    const RanchOnTileObjectInstance* walker = objects.GetObjectById(GetDragonSpriteId(dragon->number));
+    const RanchOnTileObjectInstance* walker =
+        field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number));
     if (walker != nullptr && walker->mainImage != nullptr) {
         const UIPoint at = walker->mainImage->GetPosition();
         GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
-        GetFieldCamera().SetZoom(focusZoom);
+        GetFieldCamera().SetZoom(field_.focusZoom);
     }
-    CloseDragonMenu();
+    field_.CloseDragonMenu();
     return queued;
 }

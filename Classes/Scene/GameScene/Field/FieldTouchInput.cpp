@@ -1,6 +1,8 @@
 // The field's touches: the guard after the field opens, widgets before balloons before the field,
 // one-finger panning, two-finger pinch zoom, dragging the selected object in the edit modes, and the
 // choice of the tapped object on release.
+#include "Scene/GameScene/Field/FieldTouchInput.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -9,9 +11,10 @@
 #include "App/Log.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
-#include "Scene/GameScene/Field/DragonSprite.h"
-#include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -45,7 +48,7 @@ bool FingerMovedThisFrame(const std::map<int32_t, SceneTouch>& touches) {
 
 }  // namespace
 
-UIPoint SceneMainField::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
+UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
     auto axis = [](int32_t value, int32_t start, int32_t end) {
         if (value < start) return value - start;
         if (value > end) return value - end;
@@ -54,70 +57,72 @@ UIPoint SceneMainField::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
     return {axis(point.x, rect.x, rect.x + rect.width), axis(point.y, rect.y, rect.y + rect.height)};
 }
 
-void SceneMainField::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < entryTimeMs + kEntryGuardMs) return;
+void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
+    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
     const UIPoint field = ToField(screen);
-    AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
+    field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (OfferTouchToChildren(touchId, hud, kTouchPress, travel) & 1) {
-        touchOwnedByUi = true;
+    if (field_.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
+        touchOwnedByUi_ = true;
         return;
     }
-    if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
-    dragging = false;
+    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+    dragging_ = false;
     // The balloons and panels hung on objects see the press too: a release clicks only what the
     // same touch pressed.
-    uint32_t touched = objects.TouchObjectChildren(touchId, hud, kTouchPress);
-    if (!InEditModes(fieldMode)) return;
-    if (touched == kNoObjectId) touched = objects.PickObjectAt(field);
-    if (touched != kNoObjectId && touched == selectedObjectId && objects.IsObjectInGrid(touched)) {
-        pressOnSelected = true;
+    uint32_t touched = field_.objects.TouchObjectChildren(touchId, hud, kTouchPress);
+    if (!InEditModes(field_.fieldMode)) return;
+    if (touched == kNoObjectId) touched = field_.objects.PickObjectAt(field);
+    if (touched != kNoObjectId && touched == field_.selectedObjectId &&
+        field_.objects.IsObjectInGrid(touched)) {
+        pressOnSelected_ = true;
     }
 }
 
-void SceneMainField::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < entryTimeMs + kEntryGuardMs) return;
-    if (touchOwnedByUi &&
-        (OfferTouchToChildren(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
-        dragging = true;
+void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
+    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    if (touchOwnedByUi_ &&
+        (field_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
+        dragging_ = true;
         return;
     }
-    if (hudToolTip != kNoToolTip) {
-        SwitchToolTip(kNoToolTip);
-        hudToolTip = kNoToolTip;
+    if (field_.hudToolTip != SceneMainField::kNoToolTip) {
+        field_.SwitchToolTip(SceneMainField::kNoToolTip);
+        field_.hudToolTip = SceneMainField::kNoToolTip;
     }
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();
-    if (InEditModes(fieldMode) && pressOnSelected && selectedObjectId != kNoObjectId) {
+    if (InEditModes(field_.fieldMode) && pressOnSelected_ && field_.selectedObjectId != kNoObjectId) {
         if (!moved) return;
-        dragging = true;
+        dragging_ = true;
         DragSelectedObject(screen, true);
         if (touches.size() == 1) ScrollAtScreenEdge(touchId);
         return;
     }
     if (!moved) return;
-    dragging = true;
-    if (fieldMode == kFieldNormal) {
-        if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
-        if (selectedDragonNo != -1 && !IsSubPanelShown(EUGEnemyList) && !IsSubPanelShown(EUGResearchList)) {
-            CloseDragonMenu();
-        } else if (selectedObjectId != kNoObjectId) {
-            CloseObjectMenu();
+    dragging_ = true;
+    if (field_.fieldMode == kFieldNormal) {
+        if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+        if (field_.selectedDragonNo != -1 && !field_.IsSubPanelShown(EUGEnemyList) &&
+            !field_.IsSubPanelShown(EUGResearchList)) {
+            field_.CloseDragonMenu();
+        } else if (field_.selectedObjectId != kNoObjectId) {
+            field_.CloseObjectMenu();
         }
         CloseFriendList();
     }
     PanOrPinch(touchId);
 }
 
-void SceneMainField::ScrollAtScreenEdge(int32_t touchId) {
+void FieldTouchInput::ScrollAtScreenEdge(int32_t touchId) {
     const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
     const UIRect inner{w / 10, h / 10, w - 2 * (w / 10), h - 2 * (h / 10)};
     const UIPoint offset = GetOffsetOutsideRect(inner, SceneManager::Get().Touches().at(touchId).position);
     GetFieldCamera().Pan({static_cast<float>(offset.x), static_cast<float>(offset.y)}, 0, 0.0f);
 }
 
-void SceneMainField::PanOrPinch(int32_t touchId) {
+void FieldTouchInput::PanOrPinch(int32_t touchId) {
     Camera& camera = GetFieldCamera();
     camera.SaveView();
     camera.Pan({0.0f, 0.0f}, 0, 0.0f);  // ends an eased move
@@ -137,7 +142,8 @@ void SceneMainField::PanOrPinch(int32_t touchId) {
     const int32_t before = Manhattan(a.previous, b.previous);
     const int32_t after = Manhattan(a.position, b.position);
     const auto change = static_cast<float>((after - before) * kPinchZoomPerPixel);
-    if (!(change > -kPinchStepLimit && change < kPinchStepLimit) || camera.GetZoom() + change < minimumZoom)
+    if (!(change > -kPinchStepLimit && change < kPinchStepLimit) ||
+        camera.GetZoom() + change < field_.minimumZoom)
         return;
     LogPrintf("changed cam dist = %f\n", camera.GetZoom());
     const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
@@ -146,8 +152,8 @@ void SceneMainField::PanOrPinch(int32_t touchId) {
     camera.Pan({shiftX, shiftY}, 0, change);
 }
 
-void SceneMainField::DragSelectedObject(UIPoint screen, bool clamp) {
-    RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     if (object == nullptr) return;
     UIPoint held{screen.x, screen.y - kHoldAboveFinger};
     const UISize main = object->GetImageSize();
@@ -157,118 +163,92 @@ void SceneMainField::DragSelectedObject(UIPoint screen, bool clamp) {
     GridCell cell = ScreenToGrid(ToField(held));
     if (clamp) {
         const GridSize size = object->GetFootprint();
-        cell.x = std::min(std::max(cell.x, 0), objects.GetGridSize().width - size.width);
-        cell.y = std::min(std::max(cell.y, 0), objects.GetGridSize().height - size.height);
+        cell.x = std::min(std::max(cell.x, 0), field_.objects.GetGridSize().width - size.width);
+        cell.y = std::min(std::max(cell.y, 0), field_.objects.GetGridSize().height - size.height);
     }
     if (cell == object->cell) return;
     object->cell = cell;
     object->UpdateImageFromCell();
-    if (object->IsPlacementType3()) ApplyFloorImage(object, object->classId, cell, nullptr);
+    if (object->IsPlacementType3()) field_.ApplyFloorImage(object, object->classId, cell, nullptr);
 }
 
-void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
-    if (GetTimeMs() < entryTimeMs + kEntryGuardMs) return;
-    touchOwnedByUi = false;
-    lastTouchTimeMs = GetTimeMs();
+void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
+    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    touchOwnedByUi_ = false;
+    field_.lastTouchTimeMs = GetTimeMs();
     const UIPoint hud = SceneManager::ScreenToUI(screen);
-    if (OfferTouchToChildren(touchId, hud, kTouchRelease, travel) & 1) return;
+    if (field_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
     // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
-    if (travel > kClickTravelLimit) dragging = true;
-    if (dragging && fieldMode == kFieldEditTown) {
+    if (travel > kClickTravelLimit) dragging_ = true;
+    if (dragging_ && field_.fieldMode == kFieldEditTown) {
         // Only a drag that began on the selected object moved it.
-        if (pressOnSelected) DropEditedObject();
-        pressOnSelected = false;
+        if (pressOnSelected_) field_.TownEdit().DropEditedObject();
+        pressOnSelected_ = false;
         return;
     }
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if (!state.visiting && own != nullptr && own->GetTournamentState() != 0) {
-        RanchOnTileObjectInstance* tournament = objects.GetObjectById(tournamentBuildingId);
+        RanchOnTileObjectInstance* tournament = field_.objects.GetObjectById(field_.tournamentBuildingId);
         if (tournament != nullptr && tournament->HasChildElement("TournamentProgress")) {
             tournament->RemoveChildElement("TournamentProgress");
         }
     }
-    pressOnSelected = false;
+    pressOnSelected_ = false;
     const uint32_t tapped = ChooseTappedObject(touchId, ToField(screen), hud);
     // The field itself taps (an object, a land, a menu closed) only for a press made once the
     // field had been on top long enough to be seen, as its widgets click only then.
     if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
-    if (tapped != kNoObjectId && tapped == selectedObjectId) {
-        const RanchOnTileObjectInstance* selected = objects.GetObjectById(tapped);
+    if (tapped != kNoObjectId && tapped == field_.selectedObjectId) {
+        const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(tapped);
         if (selected != nullptr) {
             for (const char* open :
                  {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "RotateButton_EditScene"}) {
                 if (selected->HasChildElement(open)) return;
             }
-            if (fieldMode == kFieldEditTown) return;
+            if (field_.fieldMode == kFieldEditTown) return;
         }
     }
-    if (fieldMode == kFieldEditTown) {
-        ReleaseInTownEdit(tapped, dragging);
+    if (field_.fieldMode == kFieldEditTown) {
+        field_.TownEdit().ReleaseInTownEdit(tapped, dragging_, releaseHitChild_);
         return;
     }
-    if (fieldMode == kFieldMoveOne || dragging) return;
+    if (field_.fieldMode == kFieldMoveOne || dragging_) return;
     CloseWhatTheTapLeaves(tapped);
     // What is drawn under the finger takes the tap: an object of the open town before the locked
     // land its picture covers. The land's own sign stands on the land and still asks about it.
     const UIPoint field = ToField(screen);
-    if (!TapsObjectBeforeLand(tapped, field) && TapLockedTileGroup(field, hud, tapped)) return;
-    TapObject(tapped);
+    LockedLandTaps& land = field_.LockedLand();
+    if (!land.TapsObjectBeforeLand(tapped, field, releaseHitChild_) &&
+        land.TapLockedTileGroup(field, hud, tapped))
+        return;
+    field_.Taps().TapObject(tapped);
 }
 
-uint32_t SceneMainField::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud) {
-    const uint32_t picked = objects.PickObjectAt(field);
-    const uint32_t child = objects.TouchObjectChildren(touchId, hud, kTouchRelease);
-    releaseHitChild = child != kNoObjectId;
+uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud) {
+    const uint32_t picked = field_.objects.PickObjectAt(field);
+    const uint32_t child = field_.objects.TouchObjectChildren(touchId, hud, kTouchRelease);
+    releaseHitChild_ = child != kNoObjectId;
     if (child == picked) return kNoObjectId;
-    if (child != kNoObjectId) return fieldMode == kFieldEditTown ? kNoObjectId : child;
+    if (child != kNoObjectId) return field_.fieldMode == kFieldEditTown ? kNoObjectId : child;
     return picked;
 }
 
-void SceneMainField::CloseWhatTheTapLeaves(uint32_t tapped) {
-    const auto menuDragon = dragonSprites.find(selectedDragonNo);
-    if (selectedDragonNo != -1 && (menuDragon == dragonSprites.end() || menuDragon->second != tapped)) {
-        CloseDragonMenu();
-    } else if (selectedObjectId != kNoObjectId && selectedObjectId != tapped) {
-        CloseObjectMenu();
+void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
+    const auto menuDragon = field_.dragonSprites.find(field_.selectedDragonNo);
+    if (field_.selectedDragonNo != -1 &&
+        (menuDragon == field_.dragonSprites.end() || menuDragon->second != tapped)) {
+        field_.CloseDragonMenu();
+    } else if (field_.selectedObjectId != kNoObjectId && field_.selectedObjectId != tapped) {
+        field_.CloseObjectMenu();
     }
     CloseFriendList();
 }
 
-void SceneMainField::CloseFriendList() {
-    if (!IsSubPanelShown(EUGFriendList)) return;
-    ShowSubPanel(EUGFriendList, false, true);
-    ShowSubPanel(EUGMain, true, true);
-    ShowSubPanel(EUGFriendBottom, true, true);
-    friendListEditMode = false;
-}
-
-void SceneMainField::TapObject(uint32_t tapped) {
-    if (RemoveChild(SceneMainField::kUnlockTilePanelName)) selectedTileGroup = -1;
-    RanchOnTileObjectInstance* object = objects.GetObjectById(tapped);
-    if (object == nullptr) return;
-    object->PlayTouchSound();
-    SelectObject(tapped);
-    const GameStateManager& state = GameStateManager::Get();
-    if (const auto* dragon = dynamic_cast<const DragonSprite*>(object)) {
-        const TownObject* shown = state.GetCurrentTown();
-        if (shown == nullptr || shown->GetDragonData(dragon->dragonNo) == nullptr) return;
-        // A friend's dragon opens only its balloon menu.
-        if (state.visiting) {
-            ShowDragonMenu(dragon->dragonNo);
-        } else {
-            OnOwnDragonTapped(dragon->dragonNo);
-        }
-        return;
-    }
-    if (auto* npc = dynamic_cast<NPCSprite*>(object)) {
-        npc->OnTapped();
-        return;
-    }
-    if (object->record == nullptr) return;
-    if (state.visiting) {
-        OnFriendObjectTapped(object->record->number);
-    } else {
-        OnBuildingTapped(object->record->number);
-    }
+void FieldTouchInput::CloseFriendList() {
+    if (!field_.IsSubPanelShown(EUGFriendList)) return;
+    field_.ShowSubPanel(EUGFriendList, false, true);
+    field_.ShowSubPanel(EUGMain, true, true);
+    field_.ShowSubPanel(EUGFriendBottom, true, true);
+    field_.friendListEditMode = false;
 }

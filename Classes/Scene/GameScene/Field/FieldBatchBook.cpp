@@ -1,5 +1,7 @@
 // The three batches of quick field taps (harvests, helps, feeds): recording them, and sending each
 // as one request. The taps apply their effect to the town at once; the server only hears of them here.
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+
 #include <limits>
 
 #include "App/Clock.h"
@@ -41,73 +43,104 @@ int Send(const Replaced& replaced, Builder builder, const Args&... args) {
     return replaced ? replaced(args...) : builder(args...);
 }
 
+// The quiet time after a batch's last addition (a feed batch: after its first) before it goes out.
+constexpr int64_t kBatchPauseMs = 1000;
+
 }  // namespace
 
-void SceneMainField::AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number) {
+FieldBatchBook& FieldBatchBook::Get() { return SceneMainField::Get().Batches(); }
+
+void FieldBatchBook::AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number) {
     const int64_t now = GetServerTimeMs();
-    if (harvestBatch.opened == -1) harvestBatch.opened = now;
-    harvestBatch.lastAddition = now;
+    if (harvests_.opened == -1) harvests_.opened = now;
+    harvests_.lastAddition = now;
     // A multimap inserts behind equal keys: additions within one second keep their order.
-    (harvestBatch.*list).emplace(SecondsSinceOpening(harvestBatch.opened, now), number);
+    (harvests_.*list).emplace(SecondsSinceOpening(harvests_.opened, now), number);
 }
 
-bool SceneMainField::AddArbeit(int32_t objectNo) {
+bool FieldBatchBook::AddArbeit(int32_t objectNo) {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* shown = state.GetCurrentTown();
     if (shown == nullptr) return false;
-    if (arbeitBatch.opened != -1 && arbeitBatch.account != shown->accountNo) {
+    if (helps_.opened != -1 && helps_.account != shown->accountNo) {
         // Helps of an earlier visit still wait: they belong to that town, not to this one.
         FlushArbeitBatch();
-        if (!arbeitBatch.helps.empty()) return false;
-        arbeitBatch = {};
+        if (!helps_.helps.empty()) return false;
+        helps_ = {};
     }
     const int64_t now = GetServerTimeMs();
-    if (arbeitBatch.opened == -1) {
-        arbeitBatch.opened = now;
-        arbeitBatch.account = shown->accountNo;
+    if (helps_.opened == -1) {
+        helps_.opened = now;
+        helps_.account = shown->accountNo;
     }
-    arbeitBatch.lastAddition = now;
-    arbeitBatch.helps.emplace(SecondsSinceOpening(arbeitBatch.opened, now), objectNo);
+    helps_.lastAddition = now;
+    helps_.helps.emplace(SecondsSinceOpening(helps_.opened, now), objectNo);
     const TownObject* own = state.GetMyTown();
     if (own != nullptr && own->arbeitPoints <= 0) FlushArbeitBatch();
     return true;
 }
 
-bool SceneMainField::AddDragonHeart(int32_t dragonNo, int32_t xp) {
-    if (heartBatch.opened != -1 && heartBatch.dragonNo != dragonNo) {
+bool FieldBatchBook::AddDragonHeart(int32_t dragonNo, int32_t xp) {
+    if (feeds_.opened != -1 && feeds_.dragonNo != dragonNo) {
         // The open batch feeds another dragon: its hearts must not be credited to this one.
         FlushDragonHeartBatch();
-        if (heartBatch.opened != -1) return false;
+        if (feeds_.opened != -1) return false;
     }
-    if (heartBatch.opened == -1) {
-        heartBatch.opened = GetServerTimeMs();
-        heartBatch.dragonNo = dragonNo;
+    if (feeds_.opened == -1) {
+        feeds_.opened = GetServerTimeMs();
+        feeds_.dragonNo = dragonNo;
     }
-    heartBatch.xpSum += xp;
+    feeds_.xpSum += xp;
     return true;
 }
 
-void SceneMainField::FlushHarvestBatch() {
-    const HarvestBatch& batch = harvestBatch;
+void FieldBatchBook::FlushHarvestBatch() {
+    const HarvestBatch& batch = harvests_;
     const int32_t seconds = SecondsToSending(batch.opened, GetServerTimeMs());
-    const int queued = Send(batchSenders.harvest, RequestFieldHarvestBatch, ListText(batch.fieldHarvests),
+    const int queued = Send(senders_.harvest, RequestFieldHarvestBatch, ListText(batch.fieldHarvests),
                             ListText(batch.helpResults), ListText(batch.matingReceipts),
                             ListText(batch.researchResults), seconds);
-    if (queued == 1) harvestBatch = {};
+    if (queued == 1) harvests_ = {};
 }
 
-void SceneMainField::FlushArbeitBatch() {
-    const ArbeitBatch& batch = arbeitBatch;
+void FieldBatchBook::FlushArbeitBatch() {
+    const ArbeitBatch& batch = helps_;
     if (batch.helps.empty()) return;
     const int32_t seconds = SecondsToSending(batch.opened, GetServerTimeMs());
-    const int queued = Send(batchSenders.arbeit, RequestFriendArbeitBatch,
-                            static_cast<int32_t>(batch.account), ListText(batch.helps), seconds);
-    if (queued == 1) arbeitBatch = {};
+    const int queued = Send(senders_.arbeit, RequestFriendArbeitBatch, static_cast<int32_t>(batch.account),
+                            ListText(batch.helps), seconds);
+    if (queued == 1) helps_ = {};
 }
 
-void SceneMainField::FlushDragonHeartBatch() {
-    const DragonHeartBatch& batch = heartBatch;
+void FieldBatchBook::FlushDragonHeartBatch() {
+    const DragonHeartBatch& batch = feeds_;
     if (batch.opened == -1 || batch.dragonNo == -1) return;
-    const int queued = Send(batchSenders.heart, RequestDragonHeart, batch.dragonNo, batch.xpSum);
-    if (queued == 1) heartBatch = {};
+    const int queued = Send(senders_.heart, RequestDragonHeart, batch.dragonNo, batch.xpSum);
+    if (queued == 1) feeds_ = {};
+}
+
+void FieldBatchBook::FlushOpenBatches() {
+    if (harvests_.opened != -1) FlushHarvestBatch();
+    if (helps_.opened != -1) FlushArbeitBatch();
+    if (feeds_.opened != -1) FlushDragonHeartBatch();
+}
+
+void FieldBatchBook::FlushDueBatches(int64_t now) {
+    if (harvests_.opened != -1 && now >= harvests_.lastAddition + kBatchPauseMs) FlushHarvestBatch();
+    if (helps_.opened != -1 && now >= helps_.lastAddition + kBatchPauseMs) FlushArbeitBatch();
+    // Feeds go out one second after the first, however many follow.
+    if (feeds_.opened != -1 && now >= feeds_.opened + kBatchPauseMs) FlushDragonHeartBatch();
+}
+
+void FieldBatchBook::ForgetOpenings() {
+    harvests_.opened = harvests_.lastAddition = -1;
+    helps_.opened = helps_.lastAddition = -1;
+    feeds_.opened = -1;
+    feeds_.xpSum = 0;
+}
+
+void FieldBatchBook::Clear() {
+    harvests_ = {};
+    helps_ = {};
+    feeds_ = {};
 }

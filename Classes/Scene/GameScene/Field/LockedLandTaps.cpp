@@ -1,6 +1,6 @@
-// A tap on a land of the own town that is still locked: the balloon offering its unlock (for its
-// price, or for cash while the town's level is too low), or, on the land's own sign object, the
-// townsperson explaining what is missing. The balloon's buttons read the land chosen here.
+// A tap on a locked land: its unlock balloon, or the townsperson's talk on the land's sign.
+#include "Scene/GameScene/Field/LockedLandTaps.h"
+
 #include <memory>
 #include <string>
 
@@ -50,37 +50,40 @@ std::unique_ptr<UIElement> BuildLandBalloon(const TileGroupMasterRecord& row, in
 
 }  // namespace
 
-int32_t SceneMainField::LockedTileGroupAt(UIPoint field) const { return LockedTileGroupOfCell(ScreenToGrid(field)); }
+int32_t LockedLandTaps::LockedTileGroupAt(UIPoint field) const {
+    return LockedTileGroupOfCell(ScreenToGrid(field));
+}
 
-int32_t SceneMainField::LockedTileGroupOfCell(GridCell cell) const {
+int32_t LockedLandTaps::LockedTileGroupOfCell(GridCell cell) const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* shown = state.GetCurrentTown();
     const int32_t key = cell.x < 0 || cell.y < 0 ? -1 : TileGroupIdOfCell(cell.x, cell.y);
     const TileGroupMasterRecord* row = key == -1 ? nullptr : FindMasterRow(&DataManager::tileGroups, key);
-    if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0) return -1;
+    if (state.visiting || shown == nullptr || row == nullptr || shown->unlockedTileGroups.count(key) > 0)
+        return -1;
     return key;
 }
 
-bool SceneMainField::TapsObjectBeforeLand(uint32_t tapped, UIPoint field) const {
-    const RanchOnTileObjectInstance* object = objects.GetObjectById(tapped);
+bool LockedLandTaps::TapsObjectBeforeLand(uint32_t tapped, UIPoint field, bool hitObjectWidget) const {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
     if (object == nullptr || LockedTileGroupOfCell(object->cell) != -1) return false;
     // A finger only near a picture, on nothing drawn, is on the land.
-    return releaseHitChild || object->HitTestImage(field, false) || object->HitTestImage(field, true);
+    return hitObjectWidget || object->HitTestImage(field, false) || object->HitTestImage(field, true);
 }
 
-bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
+bool LockedLandTaps::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped) {
     const int32_t key = LockedTileGroupAt(field);
     // With a balloon up, the tap goes on and its press has closed the balloon.
-    if (key == -1 || GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return false;
+    if (key == -1 || field_.GetChild(SceneMainField::kUnlockTilePanelName) != nullptr) return false;
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, key);
     int32_t blocking = -1;
     const int32_t result = shown->CheckTileGroupUnlock(key, blocking, 0);
     if (result == 0) {
-        selectedTileGroup = -1;
+        field_.selectedTileGroup = -1;
         return true;
     }
-    const RanchOnTileObjectInstance* object = objects.GetObjectById(tapped);
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
     const int32_t tappedClass = object && object->record ? object->record->masterObjectId : -1;
     if (result != 1 && tappedClass == row->rep_object_id) {
         SceneNPCTalk& talk = SceneNPCTalk::Get();
@@ -93,10 +96,10 @@ bool SceneMainField::TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tap
     }
     std::unique_ptr<UIElement> balloon = BuildLandBalloon(*row, result);
     if (!balloon) return true;
-    selectedTileGroup = key;
+    field_.selectedTileGroup = key;
     balloon->SetName(SceneMainField::kUnlockTilePanelName);
     balloon->SetPosition(hud.x, hud.y);
-    balloon->SetParent(this);
-    AddChild(std::move(balloon));
+    balloon->SetParent(&field_);
+    field_.AddChild(std::move(balloon));
     return true;
 }
