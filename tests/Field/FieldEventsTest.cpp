@@ -143,10 +143,10 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
 TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
     RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
     ASSERT_NE(building, nullptr);
-    for (const char* amount : {"241", "5"}) Field().AddFieldEvent({"reward", {"5", "0", amount, "17"}});
-    Field().AddFieldEvent({"reward", {"5", "0", "241", "-1"}});
-    Field().AddFieldEvent({"reward", {"5", "1", "5", "-1"}});
-    for (int i = 0; i < 4; ++i) Field().ProcessFieldEvents();
+    for (const char* amount : {"241", "5"}) Field().EventQueue().Add({"reward", {"5", "0", amount, "17"}});
+    Field().EventQueue().Add({"reward", {"5", "0", "241", "-1"}});
+    Field().EventQueue().Add({"reward", {"5", "1", "5", "-1"}});
+    for (int i = 0; i < 4; ++i) Field().EventRunner().Run();
 
     std::vector<UIElement*> figures;
     std::vector<int32_t> objectRows;
