@@ -15,6 +15,7 @@
 #include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
@@ -382,7 +383,7 @@ TEST_F(FieldEditPanel, StoringAFloorPieceReconnectsItsNeighbours) {
     RanchOnTileObjectInstance* piece = Building(30, kFloor, {20, 20});
     RanchOnTileObjectInstance* below = Building(31, kFloor, {20, 21});
     ASSERT_TRUE(piece && below && below->landImage);
-    Field().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
+    Field().Balloons().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
     ASSERT_EQ(below->landImage->GetSize().width, 9) << "joined to the piece to its north";
     ASSERT_TRUE(Field().PickUpForEdit(piece->id));
     Field().StoreSelectedObject();

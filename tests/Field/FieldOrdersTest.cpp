@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
@@ -151,8 +152,8 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
     SelectRecord(kGoldMineNo);
     const std::string unlock = "UnlockHarvest;" + std::to_string(kGoldMineNo);
-    EXPECT_TRUE(Field().AnswerPopup(unlock));
-    EXPECT_TRUE(Field().AnswerPopup(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
     EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 
     const std::vector<ServerLogEntry> log = SendQueued();

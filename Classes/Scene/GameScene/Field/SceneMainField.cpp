@@ -2,7 +2,12 @@
 
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/KeptScene.h"
@@ -15,7 +20,12 @@ void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName
 
 SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
 
-SceneMainField::SceneMainField() : Scene(kSceneName) {
+SceneMainField::SceneMainField() : Scene(kSceneName),
+      balloons_(std::make_unique<FieldBalloons>(*this)),
+      clicks_(std::make_unique<FieldClickDispatch>(*this)),
+      popupAnswers_(std::make_unique<FieldPopupAnswers>(*this)),
+      dragonMenu_(std::make_unique<FieldDragonMenu>(*this)),
+      effects_(std::make_unique<FieldEffects>(*this)) {
     KeptScene<SceneMainField>::Keep(this);
     BuildMedalPanel(kMedalIdle);
 }
@@ -24,6 +34,27 @@ SceneMainField::~SceneMainField() {
     TownRewardManager::Get().ForgetOwner(this);
     KeptScene<SceneMainField>::Forget(this);
 }
+
+int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    return clicks_->OnWidgetEvent(name, event);
+}
+
+void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
+
+void SceneMainField::CloseObjectMenu() { balloons_->CloseObjectMenu(); }
+
+void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
+
+bool SceneMainField::OnAnimationEnd(Drawable* animated) {
+    effects_->OnAnimationEnd(animated);
+    return true;
+}
+
+uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
+    const auto entry = dragonSprites.find(dragonNo);
+    return entry == dragonSprites.end() ? kNoObjectId : entry->second;
+}
+
 
 void SceneMainField::Reset() {
     ForgetAccount();

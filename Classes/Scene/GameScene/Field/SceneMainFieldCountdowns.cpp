@@ -12,6 +12,7 @@
 #include "App/TextFormat.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -113,7 +114,7 @@ void SceneMainField::UpdateResearchCountdown() {
     const int64_t seconds = remaining / kMsPerSecond;
     PutWidgetText(Child(info, "txt_time"), FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
                                                 ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
-    if (const std::optional<int32_t> price = ResearchUnlockPrice(*dragon))
+    if (const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
@@ -172,7 +173,7 @@ void SceneMainField::UpdateHarvestBalloon(const FieldObjectData& record, const U
         ShowIfPresent(Child(unlock, part), payable);
     if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
     if (!payable) return;
-    if (const std::optional<int32_t> price = HarvestUnlockPrice(record))
+    if (const std::optional<int32_t> price = CashUnlockPrices::Harvest(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
@@ -187,6 +188,6 @@ void SceneMainField::UpdateTransferBalloon(const FieldObjectData& record, const 
     ShowIfPresent(timeText, waiting);
     if (!waiting) return;
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
-    if (const std::optional<int32_t> price = TransferUnlockPrice(record))
+    if (const std::optional<int32_t> price = CashUnlockPrices::Transfer(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }

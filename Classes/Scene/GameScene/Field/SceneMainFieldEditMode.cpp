@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -61,7 +62,7 @@ void SceneMainField::EnterNormalMode(int32_t previous) {
     const bool fromScreenshot = previous == kFieldScreenshot;
     ShowSubPanel(EUGScreenShot, false, fromScreenshot);
     ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
-    ShowDeveloperButtons();  // only while the developer switch is on
+    Clicks().ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterTownEditMode() {
@@ -93,7 +94,7 @@ void SceneMainField::EnterScreenshotMode() {
     ShowSubPanel(EUGFriendList, false, false);
     ShowSubPanel(EUGScreenShot, true, true);
     ShowSubPanel(EUGScreenShotBottom, true, true);
-    ShowDeveloperButtons(false);
+    Clicks().ShowDeveloperButtons(false);
     if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
     SwitchToolTip(kNoToolTip);
     CloseDragonMenu();

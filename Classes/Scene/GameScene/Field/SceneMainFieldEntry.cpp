@@ -10,6 +10,8 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -55,7 +57,7 @@ void SceneMainField::OnInit() {
     // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
     CloseAllSubPanels();
     ShowHudGroups();
-    ShowDeveloperButtons();
+    Clicks().ShowDeveloperButtons();
 
     PlaceFieldObjects();
     PlaceDragonSprites();
@@ -118,11 +120,11 @@ void SceneMainField::ShowHudGroups() {
 void SceneMainField::RefreshHudAndBalloons() {
     RefreshResourcePanel();
     RefreshHelpPanels();
-    RefreshLairBalloon();
-    CreateCollectionBalloon();
+    Balloons().RefreshLairBalloon();
+    Balloons().CreateCollectionBalloon();
     AnimateCollectionPopup(1, false);
-    ParkTournamentDragonSprite();
-    RefreshTournamentBalloon();
+    Balloons().ParkTournamentDragonSprite();
+    Balloons().RefreshTournamentBalloon();
     RefreshMuseumIndicator();
     ProcessFieldEvents();
 }

@@ -7,6 +7,8 @@
 #include "Data/DataManager.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/FieldObjectData.h"
@@ -81,7 +83,7 @@ void SceneMainField::HelpAtFriendObject(FieldObjectData& record) {
     // The building shows the helper's picture once it has arrived.
     const std::string& picture = TandrelManager::Get().profileImageUrl;
     if (!picture.empty()) ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
-    ShowHarvestEffect(selectedObjectId, record.number, false, false);
+    Effects().ShowHarvestEffect(selectedObjectId, record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
     RefreshHelpPanels();
@@ -97,7 +99,7 @@ void SceneMainField::ShowWorkerMenu(const FieldObjectData& record) {
     const bool friendly = worker != nullptr && worker->isFriend;
     const char* name = friendly ? "ArbeitMenu" : "ArbeitMenuExtended";
     if (selected->HasChildElement("ArbeitOccupied")) selected->RemoveChildElement("ArbeitOccupied");
-    UIElement* added = AddObjectMenu(*selected, name);
+    UIElement* added = Balloons().AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     const std::string account = std::to_string(record.arbeitAccount);
     auto rename = [&](const char* button) {

@@ -10,6 +10,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
@@ -69,7 +70,7 @@ void SceneMainField::ShowPlainCollectionMark(RanchOnTileObjectInstance& building
     if (completable < 1) {
         if (building.HasChildElement(SceneMainField::kCollectionBalloonName)) building.RemoveChildElement(SceneMainField::kCollectionBalloonName);
     } else if (!building.HasChildElement(SceneMainField::kCollectionBalloonName)) {
-        PutUpCollectionBalloon(building, false);
+        Balloons().PutUpCollectionBalloon(building, false);
     }
 }
 
@@ -85,7 +86,7 @@ void SceneMainField::UpdateCollectionNewMark() {
     } else if (StoredCollectionCount() < completable) {
         if (GetUserSetting("COLLECTION_NEW") != "YES") {
             SetUserSetting("COLLECTION_NEW", "YES");
-            if (building != nullptr) PutUpCollectionBalloon(*building, true);
+            if (building != nullptr) Balloons().PutUpCollectionBalloon(*building, true);
         }
     } else if (building != nullptr) {
         ShowPlainCollectionMark(*building, completable);
@@ -171,7 +172,7 @@ void SceneMainField::CommitPlacedDragon(FieldObjectData* record, bool success, i
     EndPlacement();
     RefreshResourcePanel();
     RefreshHelpPanels();
-    RefreshLairBalloon();
+    Balloons().RefreshLairBalloon();
 }
 
 void SceneMainField::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {

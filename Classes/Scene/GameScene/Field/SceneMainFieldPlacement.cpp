@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -141,10 +142,10 @@ void SceneMainField::EnterMoveMode(uint32_t previewId) {
 
 void SceneMainField::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
     const int32_t classId = pending.masterObjectId;
-    ApplyFloorImage(preview, classId, cell, nullptr);
+    Balloons().ApplyFloorImage(preview, classId, cell, nullptr);
     for (const FloorNeighbour& neighbour : FloorNeighbours(classId, cell)) {
         if (RanchOnTileObjectInstance* piece = objects.FindObjectByRecordNo(neighbour.recordNo))
-            ApplyFloorImage(piece, classId, neighbour.at, &cell);
+            Balloons().ApplyFloorImage(piece, classId, neighbour.at, &cell);
     }
 }
 

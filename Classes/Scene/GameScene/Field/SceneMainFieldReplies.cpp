@@ -10,6 +10,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -50,7 +51,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
         own->fieldObjects.erase(objectNo);
         if (standing != nullptr) {
             // A sold floor piece no longer joins its neighbours.
-            if (standing->IsPlacementType3()) RefreshNeighbourFloors(*standing);
+            if (standing->IsPlacementType3()) Balloons().RefreshNeighbourFloors(*standing);
             objects.RemoveObject(standing->id, true);
         }
     }

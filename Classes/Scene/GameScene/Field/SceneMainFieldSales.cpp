@@ -8,6 +8,7 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -105,7 +106,7 @@ void SceneMainField::StoreSelectedObject() {
     }
     object->record = nullptr;
     own->fieldObjects.erase(number);
-    if (object->IsPlacementType3()) RefreshNeighbourFloors(*object);
+    if (object->IsPlacementType3()) Balloons().RefreshNeighbourFloors(*object);
     SelectObject(kNoObjectId);
     editedObjectId = kNoObjectId;
     objects.RemoveObject(object->id, false);

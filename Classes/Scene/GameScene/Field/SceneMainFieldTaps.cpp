@@ -18,6 +18,9 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -141,7 +144,7 @@ void SceneMainField::OnLaboratoryTapped(const FieldObjectData& record, const Tow
     if (!record.IsSpreadLabReady()) {
         RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
         if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
-        UIElement* balloon = AddObjectMenu(*selected, "TransferUnlockBalloon");
+        UIElement* balloon = Balloons().AddObjectMenu(*selected, "TransferUnlockBalloon");
         if (balloon == nullptr) return;
         if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
             title->SetText(record.GetMasterName());
@@ -175,7 +178,7 @@ void SceneMainField::CollectHarvest(FieldObjectData& record) {
     AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
-    ShowHarvestEffect(selectedObjectId, record.number, false, false);
+    Effects().ShowHarvestEffect(selectedObjectId, record.number, false, false);
     SelectObject(kNoObjectId);
 }
 
@@ -205,7 +208,7 @@ void SceneMainField::CollectHelp(FieldObjectData& record) {
     ProcessFieldEvents();
     AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
-    ShowHarvestEffect(selectedObjectId, record.number, false, false);
+    Effects().ShowHarvestEffect(selectedObjectId, record.number, false, false);
     SelectObject(kNoObjectId);
 }
 
@@ -220,43 +223,11 @@ void SceneMainField::OpenObjectBalloon(const FieldObjectData& record, bool harve
     }
     const bool upgradable =
         harvestRow && GameStateManager::Get().constants.fieldObjectUpgradeEnabled && record.HasMasterTag("/upgrade/");
-    UIElement* added = upgradable ? AddUpgradeBalloon(*selected, record) : AddObjectMenu(*selected, name);
+    UIElement* added = upgradable ? Balloons().AddUpgradeBalloon(*selected, record) : Balloons().AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
     if (harvestRow) OnUpdate();
-}
-
-UIElement* SceneMainField::AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record) {
-    UIElement* balloon = AddObjectMenu(object, "ObjectBalloon", "ObjectBalloonUpgrade");
-    if (balloon == nullptr) return nullptr;
-    balloon->SetTag("ObjectBalloon");
-    const FObjectUpgradeMasterRecord* upgrade = FindMasterRow(&DataManager::fobjectUpgrades, record.masterObjectId);
-    // The last stage of the line has no upgrade row: its button is the greyed one.
-    if (UIElement* last = SceneManager::FindChildByName(balloon, "HarvestUpgradeDiable_UtilityUI", true))
-        last->SetRender(upgrade == nullptr);
-    UIElement* button = SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true);
-    if (button == nullptr) return balloon;
-    button->SetRender(upgrade != nullptr);
-    if (upgrade == nullptr) return balloon;
-    if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
-        amount->SetNumber(upgrade->currency_amount);
-    for (const auto& [icon, currency] : {std::pair{"icon_gold", kGold}, std::pair{"icon_cash", kCash}}) {
-        if (UIElement* child = SceneManager::FindChildByName(button, icon, true))
-            child->SetRender(upgrade->currency_type == currency);
-    }
-    return balloon;
-}
-
-UIElement* SceneMainField::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                                         const char* templateName) {
-    std::unique_ptr<UIElement> menu =
-        SceneManager::Get().CreateUIElement("UtilityUI", templateName != nullptr ? templateName : name);
-    if (!menu) return nullptr;
-    menu->SetName(name);
-    menu->SetParent(this);
-    UIElement* added = menu.get();
-    return object.AddChildElement(menu) ? added : nullptr;
 }
 
 void SceneMainField::ShowTournamentProgressBalloon() {
@@ -285,7 +256,7 @@ void SceneMainField::OnOwnDragonTapped(int32_t dragonNo) {
     }
     const int64_t now = GetServerTimeMs();
     if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
-        ShowDragonMenu(dragonNo);
+        DragonMenu().Show(dragonNo);
         return;
     }
     // The effect names its panel by the selected object, as the menu's other effects do.
@@ -295,7 +266,7 @@ void SceneMainField::OnOwnDragonTapped(int32_t dragonNo) {
     } else {
         CollectResearch(*dragon);
     }
-    ShowHarvestEffect(selectedObjectId, dragonNo, true, mating);
+    Effects().ShowHarvestEffect(selectedObjectId, dragonNo, true, mating);
     CloseDragonMenu();
 }
 

@@ -12,6 +12,8 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -163,7 +165,7 @@ void SceneMainField::DragSelectedObject(UIPoint screen, bool clamp) {
     if (cell == object->cell) return;
     object->cell = cell;
     object->UpdateImageFromCell();
-    if (object->IsPlacementType3()) ApplyFloorImage(object, object->classId, cell, nullptr);
+    if (object->IsPlacementType3()) Balloons().ApplyFloorImage(object, object->classId, cell, nullptr);
 }
 
 void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
@@ -255,7 +257,7 @@ void SceneMainField::TapObject(uint32_t tapped) {
         if (shown == nullptr || shown->GetDragonData(dragon->dragonNo) == nullptr) return;
         // A friend's dragon opens only its balloon menu.
         if (state.visiting) {
-            ShowDragonMenu(dragon->dragonNo);
+            DragonMenu().Show(dragon->dragonNo);
         } else {
             OnOwnDragonTapped(dragon->dragonNo);
         }

@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 
@@ -77,8 +78,8 @@ void SceneMainField::OnUpdate() {
     UpdateDragonArrows();
     UpdateObjectArrows();
     objects.UpdateObjects();
-    ReopenCollectionPopup();
-    RefreshTournamentBalloon();
+    Balloons().ReopenCollectionPopup();
+    Balloons().RefreshTournamentBalloon();
     UpdateMedalPanel();
     UpdateScreenshotMode(*this);
     UpdateNewGiftMark(*this);

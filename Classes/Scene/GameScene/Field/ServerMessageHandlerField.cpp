@@ -13,6 +13,7 @@
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -109,7 +110,7 @@ void ApplyNewTournament(const PropertyTree& entry) {
     if (const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(record.buildingNo)) {
         field.tournamentBuildingId = building->id;
     }
-    field.RefreshTournamentBalloon();
+    field.Balloons().RefreshTournamentBalloon();
 }
 
 void FindCollectionBuilding() {

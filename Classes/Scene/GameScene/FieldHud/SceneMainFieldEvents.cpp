@@ -15,6 +15,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
@@ -206,7 +207,7 @@ bool SceneMainField::PlayFieldEvent(const FieldEvent& event) {
         ShowRewardEffect(FieldNumber(event, 0), FieldNumber(event, 1), FieldNumber(event, 2),
                          FieldNumber(event, 3));
     } else if (kind == "refreshmenu") {
-        RefreshLairBalloon();
+        Balloons().RefreshLairBalloon();
     } else if (kind == "DRAGON_LEVEL_UP") {
         PlayDragonLevelUp(FieldNumber(event, 3));
     } else if (kind == "event_reward_no_icon") {

@@ -15,6 +15,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/GameStateManager.h"
@@ -205,7 +206,7 @@ void BuildOwnTownGroups(SceneMainField& field) {
     // The developer buttons come back, hidden until ShowDeveloperButtons, only with the switch on.
     if (DeveloperSwitch::IsOn()) {
         for (const char* name : kTakenFromMain)
-            if (SceneMainField::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
+            if (FieldClickDispatch::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
     }
 
     AddElement(field, kMainGroup, "pnl_collection_popup");

@@ -13,6 +13,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -125,7 +126,7 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
             SceneMainField& field = SceneMainField::Get();
-            field.RefreshDragonSpriteSet(dragonNo);
+            field.Effects().RefreshDragonSpriteSet(dragonNo);
             field.RefreshMuseumIndicator();
         }
         return InvenText(3);

@@ -8,6 +8,7 @@
 #include "Data/DataManager.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/MasterRows.h"
@@ -43,7 +44,7 @@ void SceneLevelUp::OnInit() {
     wingStarted = false;
     Build();
     if (SceneMainField* field = GetSceneMainField()) {
-        field->RefreshObjectBalloons();
+        field->Balloons().RefreshObjectBalloons();
         field->RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);

@@ -12,6 +12,7 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -172,7 +173,7 @@ void SceneQuestList::Page(int32_t direction) {
     // Only a quest that is done (or paid for) plays its finish script: that script's end takes the
     // quest off the open quests and claims its reward.
     SceneNPCTalk::OpenQuestTalk(neighbourId, state != "c" && state != "unlock");
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
+    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
 }
 
 void SceneQuestList::ResetQuestsForDeveloper() {
