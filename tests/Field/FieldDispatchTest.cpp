@@ -6,6 +6,7 @@
 
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "State/GameStateManager.h"
 #include "UI/PopupRequest.h"
@@ -179,15 +180,15 @@ TEST_F(FieldDispatch, TheMoveButtonsEnterTownEdit) {
 }
 
 TEST_F(FieldDispatch, EveryClickClosesTheShownToolTip) {
-    Field().BuildUI();
-    UIElement* tip = Field().FindHudWidget("GoldToolTip_MainField");
+    Field().Hud().BuildUI();
+    UIElement* tip = Field().Hud().FindHudWidget("GoldToolTip_MainField");
     ASSERT_NE(tip, nullptr);
     for (const char* name : {"NoSuchWidget", "NewsPanel_MainField"}) {
-        Field().SwitchToolTip(SceneMainField::kGoldToolTip);
+        Field().Hud().SwitchToolTip(SceneMainField::kGoldToolTip);
         ASSERT_TRUE(tip->IsRender());
         Click(name);
         EXPECT_FALSE(tip->IsRender()) << name;
-        EXPECT_EQ(Field().hudToolTip, 0) << name;
+        EXPECT_EQ(Field().Hud().ShownToolTip(), 0) << name;
     }
 }
 
@@ -239,7 +240,7 @@ TEST_F(FieldDispatch, DeveloperButtonsAreHiddenAndUnansweredWhileTheSwitchIsOff)
     ASSERT_FALSE(SceneManager::Get().HasPendingCommands());
     for (const char* name : buttons) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(Field().FindHudWidget(name)->IsRender());
+        EXPECT_FALSE(Field().Hud().FindHudWidget(name)->IsRender());
         EXPECT_EQ(Click(name), 0);
     }
     EXPECT_FALSE(SceneManager::Get().HasPendingCommands()) << "no developer screen was asked for";

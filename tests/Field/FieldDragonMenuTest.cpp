@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
@@ -62,7 +63,7 @@ protected:
         button->AddChild(std::make_unique<UIStaticSystemFont>("heart_count"));
         UIElement* kept = button.get();
         panel->AddChild(std::move(button));
-        Field().subPanels[EUGDragonSelect] = panel.get();
+        Field().Hud().SetSubPanel(EUGDragonSelect, panel.get());
         Field().AddChild(std::move(panel));
         return kept;
     }

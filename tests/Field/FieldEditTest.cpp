@@ -15,6 +15,7 @@
 #include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
@@ -437,7 +438,7 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
 }
 
 TEST_F(FieldEditPanel, ModesShowTheirPanels) {
-    Field().BuildUI();
+    Field().Hud().BuildUI();
     Own().nickname = "Mira";
     UIPanel* top = Field().GetSubPanel(EUGEditTop);
     ASSERT_NE(top, nullptr);

@@ -17,6 +17,7 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -44,7 +45,7 @@ protected:
         ProfileImageManager::Get().Reset();
         own = &AddOwnTown();
         own->arbeitPoints = 3;
-        Field().BuildUI();
+        Field().Hud().BuildUI();
     }
 
     void TearDown() override {

@@ -210,11 +210,6 @@ void FieldBalloons::RefreshTournamentProgressText() {
     }
 }
 
-void FieldBalloons::ReopenCollectionPopup() {
-    if (field_.collectionPopupState == 0 && field_.collectionPopupReopenMs < GetServerTimeMs())
-        field_.AnimateCollectionPopup(1, true);
-}
-
 void FieldBalloons::RefreshObjectBalloons() { field_.objects.RefreshRecordBalloons(); }
 
 void FieldBalloons::CloseObjectMenu() {

@@ -22,7 +22,6 @@ public:
     void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ParkTournamentDragonSprite();
     void RefreshTournamentBalloon();
-    void ReopenCollectionPopup();
     // The harvest, transfer and help balloons brought in line with the town records now, for a
     // screen opened over the field before its next step.
     void RefreshObjectBalloons();

@@ -9,6 +9,7 @@
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -105,7 +106,7 @@ void FieldEffects::CompleteDragonGrowth() {
         vesk::SoundManager::Get().PlaySound("Sound_UI_037", false);
     }
     growingDragonNo_ = -1;
-    field_.RefreshMuseumIndicator();
+    field_.Hud().RefreshMuseumIndicator();
 }
 
 void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {

@@ -7,12 +7,27 @@
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
+
+namespace {
+
+// The selected object is drawn darker.
+constexpr UIColor kSelectedTint{0x9B, 0x9B, 0x9B, 0x9B};
+constexpr UIColor kNoTint{0xFF, 0xFF, 0xFF, 0xFF};
+
+void TintObject(RanchOnTileObjectInstance* object, UIColor tint) {
+    if (object == nullptr) return;
+    if (object->mainImage) object->mainImage->SetColor(tint);
+    if (object->landImage) object->landImage->SetColor(tint);
+}
+
+}  // namespace
 
 SceneMainField& SceneMainField::Get() { return KeptScene<SceneMainField>::Get(); }
 
@@ -21,6 +36,7 @@ void SceneMainField::Register() { KeptScene<SceneMainField>::Register(kSceneName
 SceneMainField* GetSceneMainField() { return SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName); }
 
 SceneMainField::SceneMainField() : Scene(kSceneName),
+      hud_(std::make_unique<FieldHud>(*this)),
       balloons_(std::make_unique<FieldBalloons>(*this)),
       clicks_(std::make_unique<FieldClickDispatch>(*this)),
       popupAnswers_(std::make_unique<FieldPopupAnswers>(*this)),
@@ -40,6 +56,14 @@ int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElemen
 }
 
 void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
+
+void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) { hud_->ShowSubPanel(index, show, animate); }
+
+UIPanel* SceneMainField::GetSubPanel(int32_t index) const { return hud_->GetSubPanel(index); }
+
+bool SceneMainField::IsSubPanelShown(int32_t index) const { return hud_->IsSubPanelShown(index); }
+
+void SceneMainField::RefreshResourcePanel() { hud_->RefreshResourcePanel(); }
 
 void SceneMainField::CloseObjectMenu() { balloons_->CloseObjectMenu(); }
 
@@ -143,3 +167,18 @@ void SceneMainField::CompleteQuest(int32_t questId) {
     }
 }
 
+// Home from a friend's town: the helps of the last second go out for that friend first.
+void SceneMainField::ReturnHome() {
+    if (arbeitBatch.opened != -1) FlushArbeitBatch();
+    GameStateManager::Get().visiting = false;
+    cameraResetPending = true;
+    SceneManager::Get().ReplaceScene(kSceneName);
+}
+
+bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
+
+void SceneMainField::SelectObject(uint32_t id) {
+    TintObject(objects.GetObjectById(selectedObjectId), kNoTint);
+    selectedObjectId = id;
+    TintObject(objects.GetObjectById(id), kSelectedTint);
+}

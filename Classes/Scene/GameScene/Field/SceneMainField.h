@@ -23,13 +23,14 @@
 #include "UI/Scene.h"
 
 class DragonData;
+class DragonSprite;
+class EffectSprite;
 class FieldBalloons;
 class FieldClickDispatch;
 class FieldDragonMenu;
 class FieldEffects;
+class FieldHud;
 class FieldPopupAnswers;
-class DragonSprite;
-class EffectSprite;
 class FieldObjectData;
 class TownObject;
 class NPCSprite;
@@ -161,22 +162,19 @@ public:
     void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
     void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
 
-    // ---- HUD (the town field's buttons and panels) -----------------------------------------------
-    void BuildUI();
+    // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
+    FieldHud& Hud() { return *hud_; }
+    const FieldHud& Hud() const { return *hud_; }
+    // The HUD's sub-panels and readouts, which many screens and replies use.
     void ShowSubPanel(int32_t index, bool show, bool animate);
-    void CloseAllSubPanels();
     UIPanel* GetSubPanel(int32_t index) const;
     bool IsSubPanelShown(int32_t index) const;
     void RefreshResourcePanel();
+
+    // ---- The field's mode, selection and deferred events -----------------------------------------
     void ProcessFieldEvents();
     void SetEditMode(int32_t mode);
     void SelectObject(uint32_t objectId);
-    void SwitchToolTip(int32_t toolTip);
-    void AnimateCollectionPopup(int32_t open, bool animate);
-    void RefreshMuseumIndicator();
-    void ShowNewGiftIndicator(bool show);
-    // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
-    UIElement* FindHudWidget(std::string_view name) const;
 
     // ---- Side panels -----------------------------------------------------------------------------
     void RefreshHelpPanels();
@@ -223,14 +221,11 @@ public:
     RanchOnTileObjectManager objects;
 
     int32_t fieldMode = kFieldNormal;
-    std::array<UIPanel*, kFieldSubPanelCount> subPanels{};
-    std::array<bool, kFieldSubPanelCount> subPanelShown{};
     int32_t friendListScroll = 0;
     int32_t visitorListScroll = 0;
     int32_t researchListScroll = 0;
     std::map<int32_t, int32_t> enemyListScrolls;
     std::array<int32_t, 2> questRewardPanelX{};
-    int32_t hudToolTip = 0;
     UIScrollablePanel* friendListPanel = nullptr;
     UIScrollablePanel* visitorListPanel = nullptr;
     UIScrollablePanel* researchListPanel = nullptr;
@@ -268,8 +263,6 @@ public:
     bool friendListEditMode = false;
     // The accounts of the friend/remove requests sent, oldest first: each reply acts on the oldest.
     std::deque<int32_t> friendsBeingRemoved;
-    int64_t collectionPopupReopenMs = 0;
-    int32_t collectionPopupState = 0;
     HarvestBatch harvestBatch;
     ArbeitBatch arbeitBatch;
     DragonHeartBatch heartBatch;
@@ -431,19 +424,11 @@ public:
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
-    // ---- hud15: HUD build and refresh, tooltips, marks, the deferred event runner ----------------
+    // ---- The deferred event runner -------------------------------------------------------------
     // The queue keeps at most this many events; a producer past it is refused (logged), so a
     // reply stream while the player visits cannot grow it without end.
     static constexpr size_t kMaxFieldEvents = 200;
     bool IsFriendFieldMode() const;
-    void ResetCollectionPopup();
-    void SyncTutorialArrows();
-    void SetToolTipVisible(int32_t toolTip, bool visible);
-    void ShowNewItemIndicator(bool show);
-    void ShowNewDragonIndicator(bool show);
-    void ShowNewMuseumIndicator(bool show);
-    void RefreshTownName();
-    void RefreshCollectionPopup();
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     void RefreshFeedButton(int32_t dragonLevel);
     // Plays one event of the queue (the runner's step 4); false for a kind the field does not know.
@@ -453,6 +438,7 @@ public:
     FieldClickDispatch& Clicks() { return *clicks_; }
     // The answers to the field's questions, which OnPopupResult hands on.
     FieldPopupAnswers& PopupAnswers() { return *popupAnswers_; }
+
     // ---- Dragon menu and field effects -----------------------------------------------------------
     FieldDragonMenu& DragonMenu() { return *dragonMenu_; }
     FieldEffects& Effects() { return *effects_; }
@@ -581,13 +567,7 @@ private:
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
     bool OpenStartOfFieldScreen();
 
-    // hud15: the quest information laid over the field, and taken away again.
-    void ShowQuestInfoOverField();
-    void HideQuestInfo(bool animate);
-    // hud15: the parts of RefreshResourcePanel and the reward effects of the event runner.
-    void RefreshOwnPanels();
-    void RefreshMailBalloon();
-    void RefreshMatingFullPanel();
+    // The reward effects of the event runner.
     void ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo);
     void PlayLevelUp(int32_t level);
     void PlayDragonLevelUp(int32_t objectNo);
@@ -602,6 +582,7 @@ private:
     void HideMedalPanel();
     void SetMedalRewardVisible(bool visible);
 
+    std::unique_ptr<FieldHud> hud_;
     std::unique_ptr<FieldBalloons> balloons_;
     std::unique_ptr<FieldClickDispatch> clicks_;
     std::unique_ptr<FieldPopupAnswers> popupAnswers_;

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -56,7 +57,7 @@ std::string TimeText(int64_t seconds, const char* hourKey, const char* minuteKey
 void SceneMainField::UpdateEnergyReadout() {
     if (GameStateManager::Get().visiting) return;
     TownObject* own = GameStateManager::Get().GetMyTown();
-    const UIPanel* taskbar = subPanels[EUGTaskbar];
+    const UIPanel* taskbar = GetSubPanel(EUGTaskbar);
     if (own == nullptr || taskbar == nullptr) return;
     const int32_t energy = own->GetCurrentEnergy();
     const int32_t maximum = own->GetMaxEnergy();

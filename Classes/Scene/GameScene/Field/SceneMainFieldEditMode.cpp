@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -39,7 +40,7 @@ void SceneMainField::SetEditMode(int32_t mode) {
     } else if (mode == kFieldMoveOne) {
         EaseCameraToNaturalZoom();
         RemoveNPCs();
-        CloseAllSubPanels();
+        Hud().CloseAllSubPanels();
         ShowSubPanel(EUGTaskbar, true, false);
         HangMoveOnePanel();
     } else if (mode == kFieldEditTown) {
@@ -56,7 +57,7 @@ void SceneMainField::EnterNormalMode(int32_t previous) {
     if (GameStateManager::Get().visiting) {
         for (const int32_t group : kFriendHud) ShowSubPanel(group, true, true);
     } else {
-        CloseAllSubPanels();
+        Hud().CloseAllSubPanels();
         for (const int32_t group : kOwnHud) ShowSubPanel(group, true, true);
     }
     const bool fromScreenshot = previous == kFieldScreenshot;
@@ -68,7 +69,7 @@ void SceneMainField::EnterNormalMode(int32_t previous) {
 void SceneMainField::EnterTownEditMode() {
     EaseCameraToNaturalZoom();
     RemoveNPCs();
-    CloseAllSubPanels();
+    Hud().CloseAllSubPanels();
     ShowSubPanel(EUGEditTop, true, true);
     ShowSubPanel(EUGEditBottom, true, true);
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -96,7 +97,7 @@ void SceneMainField::EnterScreenshotMode() {
     ShowSubPanel(EUGScreenShotBottom, true, true);
     Clicks().ShowDeveloperButtons(false);
     if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
-    SwitchToolTip(kNoToolTip);
+    Hud().SwitchToolTip(kNoToolTip);
     CloseDragonMenu();
     CloseObjectMenu();
 }

@@ -10,6 +10,7 @@
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
@@ -53,9 +54,9 @@ void SceneMainField::OnInit() {
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
     ResetVisitState();
 
-    BuildUI();
+    Hud().BuildUI();
     // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
-    CloseAllSubPanels();
+    Hud().CloseAllSubPanels();
     ShowHudGroups();
     Clicks().ShowDeveloperButtons();
 
@@ -103,8 +104,7 @@ void SceneMainField::ResetVisitState() {
     arbeitBatch.opened = arbeitBatch.lastAddition = -1;
     heartBatch.opened = -1;
     heartBatch.xpSum = 0;
-    subPanels.fill(nullptr);
-    subPanelShown.fill(false);
+    Hud().ForgetSubPanels();
 }
 
 void SceneMainField::ShowHudGroups() {
@@ -122,10 +122,10 @@ void SceneMainField::RefreshHudAndBalloons() {
     RefreshHelpPanels();
     Balloons().RefreshLairBalloon();
     Balloons().CreateCollectionBalloon();
-    AnimateCollectionPopup(1, false);
+    Hud().AnimateCollectionPopup(1, false);
     Balloons().ParkTournamentDragonSprite();
     Balloons().RefreshTournamentBalloon();
-    RefreshMuseumIndicator();
+    Hud().RefreshMuseumIndicator();
     ProcessFieldEvents();
 }
 

@@ -12,6 +12,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "State/GameStateManager.h"
@@ -84,10 +85,7 @@ void SceneMainField::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel
         dragging = true;
         return;
     }
-    if (hudToolTip != kNoToolTip) {
-        SwitchToolTip(kNoToolTip);
-        hudToolTip = kNoToolTip;
-    }
+    Hud().CloseToolTip();
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();

@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
@@ -62,7 +63,7 @@ void UpdateScreenshotMode(SceneMainField& field) {
 // The mark is only ever set here; clearing it is SetNewGiftFlag's.
 void UpdateNewGiftMark(SceneMainField& field) {
     if (GetUserSetting("NewGiftIcon") == "y") field.newGiftFlag = true;
-    field.ShowNewGiftIndicator(field.newGiftFlag);
+    field.Hud().ShowNewGiftIndicator(field.newGiftFlag);
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void SceneMainField::OnUpdate() {
     UpdateDragonArrows();
     UpdateObjectArrows();
     objects.UpdateObjects();
-    Balloons().ReopenCollectionPopup();
+    Hud().ReopenCollectionPopup();
     Balloons().RefreshTournamentBalloon();
     UpdateMedalPanel();
     UpdateScreenshotMode(*this);

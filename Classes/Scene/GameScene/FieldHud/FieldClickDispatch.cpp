@@ -10,6 +10,7 @@
 #include "App/LocalizedTextTable.h"
 #include "App/StringUtil.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/TutorialManager.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
@@ -163,7 +164,7 @@ bool FieldClickDispatch::IsDeveloperButton(std::string_view name) {
 void FieldClickDispatch::ShowDeveloperButtons(bool show) {
     const bool on = show && DeveloperSwitch::IsOn();
     for (std::string_view button : kDeveloperButtons)
-        if (UIElement* widget = field_.FindHudWidget(button)) widget->SetRender(on);
+        if (UIElement* widget = field_.Hud().FindHudWidget(button)) widget->SetRender(on);
 }
 
 FieldClickDispatch::FieldClickDispatch(SceneMainField& field)
@@ -179,8 +180,7 @@ int32_t FieldClickDispatch::OnWidgetEvent(const std::string& name, int32_t event
         return 1;
     }
     if (event != kEventClick) return 1;
-    if (field_.hudToolTip != 0) field_.SwitchToolTip(SceneMainField::kNoToolTip);
-    field_.hudToolTip = 0;
+    field_.Hud().CloseToolTip();
     if (TutorialManager::Get().BlockDisabledUI(name, ::GetText("SceneManager.0002"))) return 1;
     // A developer button does nothing at all, not even take the click, while the switch is off.
     if (IsDeveloperButton(name) && !DeveloperSwitch::IsOn()) return 0;

@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -47,7 +48,7 @@ void AskFieldWithConfirmKey(const std::string& message, const char* confirmKey, 
 }  // namespace
 
 void FieldMenuButtons::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
-    field_.AnimateCollectionPopup(1, true);
+    field_.Hud().AnimateCollectionPopup(1, true);
     const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
     if (building == nullptr || !building->mainImage) return;
     const UIPoint at = building->mainImage->GetPosition();
@@ -195,13 +196,13 @@ void FieldMenuButtons::OnCurrencyShopClick(const std::string& name, int32_t /*nu
 // The click has already closed the tooltip on show, so a second click shows it again.
 void FieldMenuButtons::OnToolTipPanelClick(const std::string& name, int32_t /*number*/) {
     if (name == "LevelPanel_MainField") {
-        field_.SwitchToolTip(kLevelTip);
+        field_.Hud().SwitchToolTip(kLevelTip);
     } else if (name == "EnergyPanel_MainField") {
-        field_.SwitchToolTip(kEnergyTip);
+        field_.Hud().SwitchToolTip(kEnergyTip);
     } else if (name == "FoodPanel_MainField") {
-        field_.SwitchToolTip(kFoodTip);
+        field_.Hud().SwitchToolTip(kFoodTip);
     } else {
-        field_.SwitchToolTip(kArbeitTip);
+        field_.Hud().SwitchToolTip(kArbeitTip);
     }
 }
 

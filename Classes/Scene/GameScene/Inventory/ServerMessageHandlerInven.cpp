@@ -13,6 +13,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
@@ -127,7 +128,7 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
             dragon->forcedHatchling = true;
             SceneMainField& field = SceneMainField::Get();
             field.Effects().RefreshDragonSpriteSet(dragonNo);
-            field.RefreshMuseumIndicator();
+            field.Hud().RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -275,7 +276,7 @@ int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
         field.spreadLabId = placed->id;
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Data/DataManager.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -45,7 +46,7 @@ void SceneLevelUp::OnInit() {
     Build();
     if (SceneMainField* field = GetSceneMainField()) {
         field->Balloons().RefreshObjectBalloons();
-        field->RefreshMuseumIndicator();
+        field->Hud().RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }
