@@ -8,6 +8,7 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -57,21 +58,21 @@ protected:
 };
 
 TEST_F(FieldBalloonsTest, ATownWithoutLairsKeepsItsLairBuildingAsItIs) {
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     EXPECT_TRUE(lair_->Children().empty());
     EXPECT_TRUE(SceneMainField::Get().EventQueue().Empty());
 }
 
 TEST_F(FieldBalloonsTest, LairMarkShowsTheUnseenLookWhileTheSettingSaysSo) {
     own_->lairNoList = {1};
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     EXPECT_EQ(LairLook(), "balloon_bubble");
     SetUserSetting("lair", "n");
-    Field().RefreshLairBalloon();  // the live mark goes and a rebuild is queued
+    Field().Balloons().RefreshLairBalloon();  // the live mark goes and a rebuild is queued
     EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
     EXPECT_EQ(QueuedRefreshes(), 1u);
     lair_->UpdateBalloons();
-    Field().RefreshLairBalloon();  // what the queued event runs
+    Field().Balloons().RefreshLairBalloon();  // what the queued event runs
     EXPECT_EQ(LairLook(), "balloon_bubble_new");
 }
 
@@ -83,9 +84,9 @@ TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
         for (size_t i = 0; i < queued; ++i)
             SceneMainField::Get().EventQueue().Add(FieldEvent{"refreshmenu", {}});
         lair_->DeleteAllChildren();
-        Field().RefreshLairBalloon();
+        Field().Balloons().RefreshLairBalloon();
         ASSERT_TRUE(HasKeptChild(lair_, "LairBalloon"));
-        Field().RefreshLairBalloon();
+        Field().Balloons().RefreshLairBalloon();
         EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
         EXPECT_EQ(QueuedRefreshes(), std::min<size_t>(queued + 1, 2));
     }
@@ -93,9 +94,9 @@ TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
 
 TEST_F(FieldBalloonsTest, LairMarkLeavesWithTheLastLair) {
     own_->lairNoList = {1};
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     own_->lairNoList.clear();
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
 }
 
@@ -120,7 +121,7 @@ TEST_F(FieldBalloonsTest, TournamentBuildingShowsTheBalloonOfItsState) {
         own_->tournament->enteredDragonNo = c.enteredDragon;
         own_->tournament->endDate = c.endDate;
         for (int step = 0; step < 4; ++step) {  // a state change clears the old balloon first
-            Field().RefreshTournamentBalloon();
+            Field().Balloons().RefreshTournamentBalloon();
             arena->UpdateBalloons();
         }
         for (const char* name : {"TournamentReady", "TournamentFinish"}) {
@@ -140,10 +141,10 @@ TEST_F(FieldBalloonsTest, RunningTournamentInTownEditLeavesTheBuildingAlone) {
     own_->tournament->endDate = kNowMs / 1000 + 100;
     AddPanelChild(*arena, "EditModePanel_MainField");
     Field().fieldMode = kFieldEditTown;
-    Field().RefreshTournamentBalloon();
+    Field().Balloons().RefreshTournamentBalloon();
     EXPECT_TRUE(HasKeptChild(arena, "EditModePanel_MainField"));
     Field().fieldMode = kFieldNormal;
-    Field().RefreshTournamentBalloon();
+    Field().Balloons().RefreshTournamentBalloon();
     EXPECT_FALSE(HasKeptChild(arena, "EditModePanel_MainField"));
 }
 
@@ -152,8 +153,8 @@ TEST_F(FieldBalloonsTest, VisitingLeavesTheOwnMarksAlone) {
     AddTown(7002);
     State().visiting = true;
     State().visitedAccountNo = 7002;
-    Field().RefreshLairBalloon();
-    Field().RefreshTournamentBalloon();
+    Field().Balloons().RefreshLairBalloon();
+    Field().Balloons().RefreshTournamentBalloon();
     EXPECT_TRUE(lair_->Children().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/DragonData.h"
 #include "State/TownObject.h"
@@ -45,7 +46,7 @@ protected:
         SetTimeSource([this] { return now; });
         own_ = &AddOwnTown();
         own_->level = 4;
-        Field().BuildUI();
+        Field().Hud().BuildUI();
     }
     void TearDown() override {
         BattleCombatantPair::Get().Clear();

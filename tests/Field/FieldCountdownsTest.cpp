@@ -3,6 +3,7 @@
 
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -221,11 +222,11 @@ protected:
         taskbar_->AddChild(std::move(timeTip));
         taskbar_->AddChild(std::make_unique<UIPanel>("EnergyFullToolTip_MainField"));
         taskbar_->AddChild(std::make_unique<UIPanel>("EnergyEmptyToolTip_MainField"));
-        Field().subPanels[EUGTaskbar] = taskbar_.get();
+        Field().Hud().SetSubPanel(EUGTaskbar, taskbar_.get());
     }
 
     void TearDown() override {
-        Field().subPanels[EUGTaskbar] = nullptr;
+        Field().Hud().SetSubPanel(EUGTaskbar, nullptr);
         FieldSceneTest::TearDown();
     }
 

@@ -16,6 +16,8 @@
 #include "Scene/GameScene/Field/EditMoveRecord.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
@@ -382,7 +384,7 @@ TEST_F(FieldEditPanel, StoringAFloorPieceReconnectsItsNeighbours) {
     RanchOnTileObjectInstance* piece = Building(30, kFloor, {20, 20});
     RanchOnTileObjectInstance* below = Building(31, kFloor, {20, 21});
     ASSERT_TRUE(piece && below && below->landImage);
-    Field().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
+    Field().Balloons().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
     ASSERT_EQ(below->landImage->GetSize().width, 9) << "joined to the piece to its north";
     ASSERT_TRUE(Field().TownEdit().PickUpForEdit(piece->id));
     Field().TownEdit().StoreSelectedObject();
@@ -436,7 +438,7 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
 }
 
 TEST_F(FieldEditPanel, ModesShowTheirPanels) {
-    Field().BuildUI();
+    Field().Hud().BuildUI();
     Own().nickname = "Mira";
     UIPanel* top = Field().GetSubPanel(EUGEditTop);
     ASSERT_NE(top, nullptr);

@@ -7,6 +7,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/FieldEvent.h"
@@ -23,7 +24,7 @@ protected:
         AddTown(7007);
         State().visitedAccountNo = 7007;
         Field().EventQueue().Clear();
-        Field().BuildUI();
+        Field().Hud().BuildUI();
         ShowField();
         RemoveUserSetting("levelup");
         SceneLevelUp::Get().level = 0;
@@ -108,7 +109,7 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
     Field().selectedDragonNo = 41;
     Field().EventQueue().Add({"levelup", {"10"}});
     Field().EventRunner().Run();
-    const UIElement* button = Field().FindHudWidget("FeedButton_MainField");
+    const UIElement* button = Field().Hud().FindHudWidget("FeedButton_MainField");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(button, "heart_count", true)->GetText(), "-5");
     // Four hearts do not reach the price of five: the button is greyed.
@@ -132,7 +133,7 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     EXPECT_EQ(hung[0]->GetChild("text")->GetText(), "-120");
     EXPECT_EQ(hung[0]->GetPosition().y, -65);
     Field().EventRunner().Run();
-    const UIElement* panel = Field().FindHudWidget("ResourcePanel_MainField");
+    const UIElement* panel = Field().Hud().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(panel, nullptr);
     const UIElement* figure = panel->GetChild("EffTownGoldUse");
     ASSERT_NE(figure, nullptr);
@@ -158,7 +159,7 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
     std::sort(objectRows.begin(), objectRows.end());
     EXPECT_EQ(objectRows, (std::vector<int32_t>{-65 - 28, -65}));
 
-    const UIElement* hud = Field().FindHudWidget("ResourcePanel_MainField");
+    const UIElement* hud = Field().Hud().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(hud, nullptr);
     std::vector<UIElement*> hudChildren;
     hud->GetChildren(hudChildren);

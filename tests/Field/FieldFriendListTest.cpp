@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Friends/ProfileImageManager.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -46,7 +47,7 @@ protected:
         ProfileImageManager::Get().Reset();
         own = &AddOwnTown();
         own->arbeitPoints = 3;
-        Field().BuildUI();
+        Field().Hud().BuildUI();
     }
 
     void TearDown() override {

@@ -19,6 +19,8 @@
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
+#include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -155,8 +157,8 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
     SelectRecord(kGoldMineNo);
     const std::string unlock = "UnlockHarvest;" + std::to_string(kGoldMineNo);
-    EXPECT_TRUE(Field().AnswerPopup(unlock));
-    EXPECT_TRUE(Field().AnswerPopup(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
     EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 
     const std::vector<ServerLogEntry> log = SendQueued();

@@ -15,6 +15,8 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
@@ -133,11 +135,11 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
         SCOPED_TRACE(entered);
         entry.enteredDragonNo = entered ? kHomeDragon : 0;
         Field().CloseDragonMenu();
-        Field().ShowDragonMenu(kHomeDragon);
+        Field().DragonMenu().Show(kHomeDragon);
         ASSERT_NE(researchButton(), nullptr);
         EXPECT_EQ(researchButton()->IsRender(), !entered);
         if (entered) {
-            Field().OnResearchPanelClick("ResearchPanel_MainField", 0);
+            Field().Clicks().Dragons().OnResearchPanelClick("ResearchPanel_MainField", 0);
             EXPECT_FALSE(Field().IsSubPanelShown(EUGResearchList)) << "no research list opens for it";
         }
         Field().selectedDragonNo = kHomeDragon;

@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -206,13 +207,13 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
     EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"refreshmenu", "popupmsg;hello"}));
 
     // Tooltips: one at a time; 0 hides the one on show.
-    field.SwitchToolTip(SceneMainField::kGoldToolTip);
-    EXPECT_TRUE(field.FindHudWidget("GoldToolTip_MainField")->IsRender());
-    field.SwitchToolTip(SceneMainField::kFoodToolTip);
-    EXPECT_FALSE(field.FindHudWidget("GoldToolTip_MainField")->IsRender());
-    EXPECT_TRUE(field.FindHudWidget("FoodToolTip_MainField")->IsRender());
-    field.SwitchToolTip(SceneMainField::kNoToolTip);
-    EXPECT_FALSE(field.FindHudWidget("FoodToolTip_MainField")->IsRender());
+    field.Hud().SwitchToolTip(SceneMainField::kGoldToolTip);
+    EXPECT_TRUE(field.Hud().FindHudWidget("GoldToolTip_MainField")->IsRender());
+    field.Hud().SwitchToolTip(SceneMainField::kFoodToolTip);
+    EXPECT_FALSE(field.Hud().FindHudWidget("GoldToolTip_MainField")->IsRender());
+    EXPECT_TRUE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
+    field.Hud().SwitchToolTip(SceneMainField::kNoToolTip);
+    EXPECT_FALSE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
 
     // The selection tint moves with the selection.
     RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);

@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -104,7 +105,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, goldBefore - price);
     EXPECT_NE(field.objects.FindObjectByRecordNo(bought), nullptr) << "the building stands";
-    const UIElement* money = field.FindHudWidget("money");
+    const UIElement* money = field.Hud().FindHudWidget("money");
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());

@@ -16,6 +16,7 @@
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -192,7 +193,7 @@ int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t selected = field.selectedDragonNo;
     field.RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
-    field.ShowDragonMenu(selected);
+    field.DragonMenu().Show(selected);
     return 0;
 }
 

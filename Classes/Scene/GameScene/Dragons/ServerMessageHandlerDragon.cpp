@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -151,7 +152,7 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
             field.Placement().EndPlacement();
-            field.RefreshMuseumIndicator();
+            field.Hud().RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
@@ -162,7 +163,7 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         // No dragon came: the preview has nothing to stand for.
         field.Placement().EndPlacement();
     }
-    field.RefreshMuseumIndicator();
+    field.Hud().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
@@ -144,13 +145,13 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
         return kDamagedReply;
     }
     if (!data->HasKey("DRAGON_INFO")) {
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
         return 0;
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
         ScenePartsTransfer::Get().OnTownDragonAdded();
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
         return 0;
     }
     // Everything the town takes is checked before any of it is filed: a reply without the dragon's
@@ -173,7 +174,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     FieldObjectData* record = FilePlacedDragonRecord(*own, *objectRow, dragonNo);
     field.Placement().CommitPlacedDragon(record, true, townXp);
     ScenePartsTransfer::Get().OnTownDragonAdded();
-    field.RefreshMuseumIndicator();
+    field.Hud().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -11,8 +11,10 @@
 #include "App/TextFormat.h"
 #include "Data/HarvestMasterRecord.h"
 #include "Data/ResearchMasterRecord.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -114,7 +116,7 @@ void FieldCountdowns::UpdateResearchCountdown() {
     PutWidgetText(Child(info, "txt_time"),
                   FormatText("%02d:%02d:%02d", ClampToCount(remaining / kMsPerHour),
                              ClampToCount(seconds % 3600 / 60), ClampToCount(seconds % 60)));
-    if (const std::optional<int32_t> price = field_.ResearchUnlockPrice(*dragon))
+    if (const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
@@ -173,7 +175,7 @@ void FieldCountdowns::UpdateHarvestBalloon(const FieldObjectData& record, const 
         ShowIfPresent(Child(unlock, part), payable);
     if (timeText != nullptr) timeText->SetX(payable ? -60.0f : 0.0f);
     if (!payable) return;
-    if (const std::optional<int32_t> price = field_.HarvestUnlockPrice(record))
+    if (const std::optional<int32_t> price = CashUnlockPrices::Harvest(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }
 
@@ -188,6 +190,6 @@ void FieldCountdowns::UpdateTransferBalloon(const FieldObjectData& record, const
     ShowIfPresent(timeText, waiting);
     if (!waiting) return;
     PutWidgetText(timeText, TimeText(seconds, "SceneMainField.0008", "SceneMainField.0009"));
-    if (const std::optional<int32_t> price = field_.TransferUnlockPrice(record))
+    if (const std::optional<int32_t> price = CashUnlockPrices::Transfer(record))
         PutNumber(Child(unlock, "txt_amount"), *price);
 }

@@ -15,6 +15,7 @@
 #include "Graphics/RCTexture.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FreeSpotSearch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
@@ -184,10 +185,10 @@ void FieldPlacement::EnterMoveMode(uint32_t previewId) {
 
 void FieldPlacement::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
     const int32_t classId = order_.masterObjectId;
-    field_.ApplyFloorImage(preview, classId, cell, nullptr);
+    field_.Balloons().ApplyFloorImage(preview, classId, cell, nullptr);
     for (const FloorNeighbour& neighbour : FloorNeighbours(classId, cell)) {
         if (RanchOnTileObjectInstance* piece = field_.objects.FindObjectByRecordNo(neighbour.recordNo))
-            field_.ApplyFloorImage(piece, classId, neighbour.at, &cell);
+            field_.Balloons().ApplyFloorImage(piece, classId, neighbour.at, &cell);
     }
 }
 
@@ -283,7 +284,7 @@ void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, i
     EndPlacement();
     field_.RefreshResourcePanel();
     field_.RefreshHelpPanels();
-    field_.RefreshLairBalloon();
+    field_.Balloons().RefreshLairBalloon();
 }
 
 void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {

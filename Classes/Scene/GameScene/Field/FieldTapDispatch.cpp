@@ -20,8 +20,11 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -58,7 +61,7 @@ void FieldTapDispatch::TapObject(uint32_t tapped) {
         if (shown == nullptr || shown->GetDragonData(dragon->dragonNo) == nullptr) return;
         // A friend's dragon opens only its balloon menu.
         if (state.visiting) {
-            field_.ShowDragonMenu(dragon->dragonNo);
+            field_.DragonMenu().Show(dragon->dragonNo);
         } else {
             OnOwnDragonTapped(dragon->dragonNo);
         }
@@ -174,7 +177,7 @@ void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const T
     if (!record.IsSpreadLabReady()) {
         RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
         if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
-        UIElement* balloon = AddObjectMenu(*selected, "TransferUnlockBalloon");
+        UIElement* balloon = field_.Balloons().AddObjectMenu(*selected, "TransferUnlockBalloon");
         if (balloon == nullptr) return;
         if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
             title->SetText(record.GetMasterName());
@@ -209,7 +212,7 @@ void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
     field_.Batches().AddHarvest(&HarvestBatch::fieldHarvests, record.number);
     record.ClaimEventReward();
     vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
-    field_.ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
     field_.SelectObject(kNoObjectId);
 }
 
@@ -239,7 +242,7 @@ void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
     field_.EventRunner().Run();
     field_.Batches().AddHarvest(&HarvestBatch::helpResults, record.number);
     record.ClaimEventReward();
-    field_.ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
     field_.SelectObject(kNoObjectId);
 }
 
@@ -254,46 +257,12 @@ void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool har
     }
     const bool upgradable = harvestRow && GameStateManager::Get().constants.fieldObjectUpgradeEnabled &&
                             record.HasMasterTag("/upgrade/");
-    UIElement* added = upgradable ? AddUpgradeBalloon(*selected, record) : AddObjectMenu(*selected, name);
+    UIElement* added = upgradable ? field_.Balloons().AddUpgradeBalloon(*selected, record)
+                                  : field_.Balloons().AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
         title->SetText(record.GetMasterName());
     if (harvestRow) field_.OnUpdate();
-}
-
-UIElement* FieldTapDispatch::AddUpgradeBalloon(RanchOnTileObjectInstance& object,
-                                               const FieldObjectData& record) {
-    UIElement* balloon = AddObjectMenu(object, "ObjectBalloon", "ObjectBalloonUpgrade");
-    if (balloon == nullptr) return nullptr;
-    balloon->SetTag("ObjectBalloon");
-    const FObjectUpgradeMasterRecord* upgrade =
-        FindMasterRow(&DataManager::fobjectUpgrades, record.masterObjectId);
-    // The last stage of the line has no upgrade row: its button is the greyed one.
-    if (UIElement* last = SceneManager::FindChildByName(balloon, "HarvestUpgradeDiable_UtilityUI", true))
-        last->SetRender(upgrade == nullptr);
-    UIElement* button = SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true);
-    if (button == nullptr) return balloon;
-    button->SetRender(upgrade != nullptr);
-    if (upgrade == nullptr) return balloon;
-    if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
-        amount->SetNumber(upgrade->currency_amount);
-    for (const auto& [icon, currency] :
-         {std::pair{"icon_gold", SceneMainField::kGold}, std::pair{"icon_cash", SceneMainField::kCash}}) {
-        if (UIElement* child = SceneManager::FindChildByName(button, icon, true))
-            child->SetRender(upgrade->currency_type == currency);
-    }
-    return balloon;
-}
-
-UIElement* FieldTapDispatch::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                                           const char* templateName) {
-    std::unique_ptr<UIElement> menu =
-        SceneManager::Get().CreateUIElement("UtilityUI", templateName != nullptr ? templateName : name);
-    if (!menu) return nullptr;
-    menu->SetName(name);
-    menu->SetParent(&field_);
-    UIElement* added = menu.get();
-    return object.AddChildElement(menu) ? added : nullptr;
 }
 
 void FieldTapDispatch::ShowTournamentProgressBalloon() {
@@ -322,7 +291,7 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     }
     const int64_t now = GetServerTimeMs();
     if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
-        field_.ShowDragonMenu(dragonNo);
+        field_.DragonMenu().Show(dragonNo);
         return;
     }
     // The effect names its panel by the selected object, as the menu's other effects do.
@@ -332,7 +301,7 @@ void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
     } else {
         CollectResearch(*dragon);
     }
-    field_.ShowHarvestEffect(field_.selectedObjectId, dragonNo, true, mating);
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, dragonNo, true, mating);
     field_.CloseDragonMenu();
 }
 
@@ -453,7 +422,7 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
     const std::string& picture = TandrelManager::Get().profileImageUrl;
     if (!picture.empty())
         ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
-    field_.ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
     --host->arbeitRemainCount;
     --host->arbeitRemainObjects;
     field_.RefreshHelpPanels();
@@ -469,7 +438,7 @@ void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
     const bool friendly = worker != nullptr && worker->isFriend;
     const char* name = friendly ? "ArbeitMenu" : "ArbeitMenuExtended";
     if (selected->HasChildElement("ArbeitOccupied")) selected->RemoveChildElement("ArbeitOccupied");
-    UIElement* added = AddObjectMenu(*selected, name);
+    UIElement* added = field_.Balloons().AddObjectMenu(*selected, name);
     if (added == nullptr) return;
     const std::string account = std::to_string(record.arbeitAccount);
     auto rename = [&](const char* button) {

@@ -35,13 +35,6 @@ private:
     void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
     void HelpAtFriendObject(FieldObjectData& record);
     void ShowWorkerMenu(const FieldObjectData& record);
-    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene;
-    // built from another element of "UtilityUI" when one is given.
-    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                             const char* templateName = nullptr);
-    // The harvest balloon of a building that can be upgraded: its upgrade button with the price, or
-    // the greyed one at the last stage.
-    UIElement* AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record);
 
     SceneMainField& field_;
 };

@@ -15,6 +15,9 @@
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -86,10 +89,7 @@ void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t trave
         dragging_ = true;
         return;
     }
-    if (field_.hudToolTip != SceneMainField::kNoToolTip) {
-        field_.SwitchToolTip(SceneMainField::kNoToolTip);
-        field_.hudToolTip = SceneMainField::kNoToolTip;
-    }
+    field_.Hud().CloseToolTip();
     const auto& touches = SceneManager::Get().Touches();
     const auto touch = touches.find(touchId);
     const bool moved = touch != touches.end() && touch->second.IsMoved();
@@ -169,7 +169,7 @@ void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
     if (cell == object->cell) return;
     object->cell = cell;
     object->UpdateImageFromCell();
-    if (object->IsPlacementType3()) field_.ApplyFloorImage(object, object->classId, cell, nullptr);
+    if (object->IsPlacementType3()) field_.Balloons().ApplyFloorImage(object, object->classId, cell, nullptr);
 }
 
 void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {

@@ -2,18 +2,38 @@
 
 #include "App/Clock.h"
 #include "App/UserSettingsStore.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
+
+namespace {
+
+// The selected object is drawn darker.
+constexpr UIColor kSelectedTint{0x9B, 0x9B, 0x9B, 0x9B};
+constexpr UIColor kNoTint{0xFF, 0xFF, 0xFF, 0xFF};
+
+void TintObject(RanchOnTileObjectInstance* object, UIColor tint) {
+    if (object == nullptr) return;
+    if (object->mainImage) object->mainImage->SetColor(tint);
+    if (object->landImage) object->landImage->SetColor(tint);
+}
+
+}  // namespace
 
 SceneMainField& SceneMainField::Get() { return KeptScene<SceneMainField>::Get(); }
 
@@ -40,7 +60,13 @@ SceneMainField::SceneMainField()
       touch_(std::make_unique<FieldTouchInput>(*this)),
       taps_(std::make_unique<FieldTapDispatch>(*this)),
       lockedLand_(std::make_unique<LockedLandTaps>(*this)),
-      menuRequests_(std::make_unique<FieldMenuRequests>(*this)) {
+      menuRequests_(std::make_unique<FieldMenuRequests>(*this)),
+      hud_(std::make_unique<FieldHud>(*this)),
+      balloons_(std::make_unique<FieldBalloons>(*this)),
+      clicks_(std::make_unique<FieldClickDispatch>(*this)),
+      popupAnswers_(std::make_unique<FieldPopupAnswers>(*this)),
+      dragonMenu_(std::make_unique<FieldDragonMenu>(*this)),
+      effects_(std::make_unique<FieldEffects>(*this)) {
     KeptScene<SceneMainField>::Keep(this);
 }
 
@@ -64,6 +90,34 @@ void SceneMainField::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tra
 int32_t SceneMainField::OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel) {
     return OfferTouchToChildren(touchId, hud, phase, travel);
 }
+int32_t SceneMainField::MsgProc(const std::string& name, int32_t event, UIElement* /*sender*/) {
+    return clicks_->OnWidgetEvent(name, event);
+}
+
+void SceneMainField::OnPopupResult(const std::string& command) { popupAnswers_->Answer(command); }
+
+void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) { hud_->ShowSubPanel(index, show, animate); }
+
+UIPanel* SceneMainField::GetSubPanel(int32_t index) const { return hud_->GetSubPanel(index); }
+
+bool SceneMainField::IsSubPanelShown(int32_t index) const { return hud_->IsSubPanelShown(index); }
+
+void SceneMainField::RefreshResourcePanel() { hud_->RefreshResourcePanel(); }
+
+void SceneMainField::CloseObjectMenu() { balloons_->CloseObjectMenu(); }
+
+void SceneMainField::CloseDragonMenu() { balloons_->CloseDragonMenu(); }
+
+bool SceneMainField::OnAnimationEnd(Drawable* animated) {
+    effects_->OnAnimationEnd(animated);
+    return true;
+}
+
+uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
+    const auto entry = dragonSprites.find(dragonNo);
+    return entry == dragonSprites.end() ? kNoObjectId : entry->second;
+}
+
 
 void SceneMainField::Reset() {
     ForgetAccount();
@@ -82,4 +136,20 @@ void SceneMainField::ForgetAccount() {
     eventQueue_.Clear();
     startFlags_.Forget();
     marks_.Forget();
+}
+
+// Home from a friend's town: the helps of the last second go out for that friend first.
+void SceneMainField::ReturnHome() {
+    if (batches_->Helps().opened != -1) batches_->FlushArbeitBatch();
+    GameStateManager::Get().visiting = false;
+    cameraResetPending = true;
+    SceneManager::Get().ReplaceScene(kSceneName);
+}
+
+bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
+
+void SceneMainField::SelectObject(uint32_t id) {
+    TintObject(objects.GetObjectById(selectedObjectId), kNoTint);
+    selectedObjectId = id;
+    TintObject(objects.GetObjectById(id), kSelectedTint);
 }

@@ -37,6 +37,12 @@ class LockedLandTaps;
 class FieldMenuRequests;
 class DragonSprite;
 class EffectSprite;
+class FieldBalloons;
+class FieldClickDispatch;
+class FieldDragonMenu;
+class FieldEffects;
+class FieldHud;
+class FieldPopupAnswers;
 class FieldObjectData;
 class TownObject;
 class NPCSprite;
@@ -134,23 +140,10 @@ public:
                          bool flip, float scale);
 
     // ---- Balloons and menus ----------------------------------------------------------------------
-    void RefreshLairBalloon();
-    void CreateCollectionBalloon();
-    void RefreshCollectionBalloon();
-    void ParkTournamentDragonSprite();
-    void RefreshTournamentBalloon();
-    void RefreshTournamentProgressText();
-    void ReopenCollectionPopup();
+    FieldBalloons& Balloons() { return *balloons_; }
+    // The selected object's and dragon's menus close (many screens and replies close them).
     void CloseObjectMenu();
-    // The harvest, transfer and help balloons brought in line with the town records now, for a
-    // screen opened over the field before its next step.
-    void RefreshObjectBalloons();
     void CloseDragonMenu();
-    // The connected image of a floor piece from the town's records around its cell; `extra` is
-    // one more piece counted as present (a preview), or null.
-    void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
-    // The floor pieces of the same class next to a piece take their connected images again.
-    void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
@@ -162,20 +155,18 @@ public:
     void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
     void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
 
-    // ---- HUD (the town field's buttons and panels) -----------------------------------------------
-    void BuildUI();
+    // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
+    FieldHud& Hud() { return *hud_; }
+    const FieldHud& Hud() const { return *hud_; }
+    // The HUD's sub-panels and readouts, which many screens and replies use.
     void ShowSubPanel(int32_t index, bool show, bool animate);
-    void CloseAllSubPanels();
     UIPanel* GetSubPanel(int32_t index) const;
     bool IsSubPanelShown(int32_t index) const;
     void RefreshResourcePanel();
+
+    // ---- The field's mode and selection -----------------------------------------------------------
     void SetEditMode(int32_t mode);
     void SelectObject(uint32_t objectId);
-    void SwitchToolTip(int32_t toolTip);
-    void AnimateCollectionPopup(int32_t open, bool animate);
-    void RefreshMuseumIndicator();
-    // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
-    UIElement* FindHudWidget(std::string_view name) const;
 
     // ---- Side panels -----------------------------------------------------------------------------
     void RefreshHelpPanels();
@@ -213,12 +204,9 @@ public:
     RanchOnTileObjectManager objects;
 
     int32_t fieldMode = kFieldNormal;
-    std::array<UIPanel*, kFieldSubPanelCount> subPanels{};
-    std::array<bool, kFieldSubPanelCount> subPanelShown{};
     int32_t friendListScroll = 0;
     int32_t visitorListScroll = 0;
     std::array<int32_t, 2> questRewardPanelX{};
-    int32_t hudToolTip = 0;
     UIScrollablePanel* friendListPanel = nullptr;
     UIScrollablePanel* visitorListPanel = nullptr;
     UIPanel* questScrollPanel = nullptr;
@@ -237,7 +225,6 @@ public:
     uint32_t selectedObjectId = kNoObjectId;
     uint32_t upgradingObjectId = kNoObjectId;
     int32_t selectedDragonNo = -1;
-    int32_t growingDragonNo = -1;
     bool cameraResetPending = true;
     int64_t entryTimeMs = 0;
     // The last accepted release, moved on while another scene is over the field; -1 when cleared.
@@ -249,36 +236,15 @@ public:
     bool friendListEditMode = false;
     // The accounts of the friend/remove requests sent, oldest first: each reply acts on the oldest.
     std::deque<int32_t> friendsBeingRemoved;
-    int64_t collectionPopupReopenMs = 0;
-    int32_t collectionPopupState = 0;
     std::vector<int32_t> questIdsShown;
 
     // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark();
-    // Puts the collection balloon (animated or plain) on the building, replacing the one there.
-    void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
 
-    // ---- answers15: popup answers ----
-    // Acts on the player's answer to one of the field's questions (also a tapped friend or visitor
-    // list unit, which the button handler forwards, and the store-review screen's two answers).
-    // False when the command is none the field knows; a known command that finds nothing to act on
-    // does nothing and still answers true.
-    bool AnswerPopup(std::string_view command);
-
-    // ---- dragon14: dragon menu, field effects and sprite sets ------------------------------------
-    // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
-    // and the camera eased to the dragon.
-    void ShowDragonMenu(int32_t dragonNo);
-    // The collection animation over a building (a field object number) or a dragon (dragon flag);
-    // the panel is named by the key and played again in place by the next call with that key.
-    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant);
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
     uint32_t GetDragonSpriteId(int32_t dragonNo) const;
-    // After an item changed a dragon's race or stage: its sprite takes the matching sprite set and
-    // keeps its motion and, where the new motion is long enough, its frame.
-    void RefreshDragonSpriteSet(int32_t dragonNo);
 
     // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
@@ -302,101 +268,19 @@ public:
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
-    // ---- hud15: HUD build and refresh, tooltips, marks ------------------------------------------
+    // ---- The town on show and the dragon bar -------------------------------------------------------
     bool IsFriendFieldMode() const;
-    void ResetCollectionPopup();
-    void SyncTutorialArrows();
-    void SetToolTipVisible(int32_t toolTip, bool visible);
-    void ShowNewMuseumIndicator(bool show);
-    void RefreshTownName();
-    void RefreshCollectionPopup();
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     void RefreshFeedButton(int32_t dragonLevel);
 
-    // ---- buttons15: the click dispatch and the HUD, friend, dragon and building buttons ----------
-    // A click handler of the dispatch: the widget's name and the number a numbered name carries (0
-    // for the others).
-    using ClickHandler = void (SceneMainField::*)(const std::string& name, int32_t number);
-    // The handler a click on the name runs, with the number read from a numbered name; null when no
-    // rule matches.
-    static ClickHandler FindClickHandler(std::string_view name, int32_t& number);
-    // The developer buttons are shown and answered only while the developer switch is on; the
-    // screenshot view hides them all the same.
-    static bool IsDeveloperButton(std::string_view name);
-    void ShowDeveloperButtons(bool show = true);
-    // Cash prices of ending a wait now, one cash per started weight left: what the menu buttons
-    // ask, the balloons show and the unlock requests carry. None once the wait is over, so nothing
-    // is asked or sent for a wait that has already ended.
-    std::optional<int32_t> ResearchUnlockPrice(const DragonData& dragon) const;
-    std::optional<int32_t> HarvestUnlockPrice(const FieldObjectData& record) const;
-    std::optional<int32_t> TransferUnlockPrice(const FieldObjectData& record) const;
-    struct CashUnlockKeys {
-        const char* message;
-        const char* confirm;
-    };
-    // The cash question of ending a wait: the shop when the cash is short, else the command.
-    void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
-                          CashUnlockKeys confirmKeys, const std::string& command);
-    // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
-    void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
-                             RanchOnTileObjectInstance* sprite, UIElement* feedButton);
-    // The dragon menu gives way to a side list and the camera moves in on the selected dragon.
-    void FocusSelectedDragon();
-    // The friend screen on a tab (0 search and recommendation, 1 friend list).
-    void OpenFriendScreen(int32_t tab);
-    // Dispatch rules that only take the click, and the ones that hand the name on.
-    void OnClickTaken(const std::string& name, int32_t number);
-    void OnFriendSlotClick(const std::string& name, int32_t number);
-    void OnEditButtonClick(const std::string& name, int32_t number);
-    // Menus, HUD panels, quests, tiles, sharing and developer buttons.
-    void OnCollectionPopupClick(const std::string& name, int32_t number);
-    void OnDeveloperSceneClick(const std::string& name, int32_t number);
-    void OnEnergyShopClick(const std::string& name, int32_t number);
-    void OnMainMenuClick(const std::string& name, int32_t number);
-    void OnShopClick(const std::string& name, int32_t number);
-    void OnDragonListClick(const std::string& name, int32_t number);
-    void OnQuestPanelClick(const std::string& name, int32_t number);
-    void OnQuestCashFinishClick(const std::string& name, int32_t number);
-    void OnQuestInfoCloseClick(const std::string& name, int32_t number);
-    void OnQuestCompleteClick(const std::string& name, int32_t number);
-    void OnQuestSlotClick(const std::string& name, int32_t questId);
-    void OnInventoryClick(const std::string& name, int32_t number);
-    void OnSimpleSceneClick(const std::string& name, int32_t number);
-    void OnMuseumClick(const std::string& name, int32_t number);
-    void OnCurrencyShopClick(const std::string& name, int32_t number);
-    void OnToolTipPanelClick(const std::string& name, int32_t number);
-    void OnTileUnlockClick(const std::string& name, int32_t number);
-    void OnCashTileUnlockClick(const std::string& name, int32_t number);
-    void OnAnnounceClick(const std::string& name, int32_t number);
-    void OnEventPanelClick(const std::string& name, int32_t number);
-    void OnShareClick(const std::string& name, int32_t number);
-    // Friends: the friend list, visits, friend requests.
-    void OnFriendListOpenClick(const std::string& name, int32_t number);
-    void OnFriendTabClick(const std::string& name, int32_t number);
-    void OnBackHomeClick(const std::string& name, int32_t number);
-    void OnAddVisitedFriendClick(const std::string& name, int32_t number);
-    void OnRubyGiftClick(const std::string& name, int32_t number);
-    void OnAvatarClick(const std::string& name, int32_t number);
-    void OnFriendSearchClick(const std::string& name, int32_t number);
-    void OnFriendEditClick(const std::string& name, int32_t number);
-    void OnAddWorkerClick(const std::string& name, int32_t number);
-    void OnVisitWorkerClick(const std::string& name, int32_t accountNo);
-    // Dragons, research, missions and buildings.
-    void OnFeedClick(const std::string& name, int32_t number);
-    void OnSetMasterClick(const std::string& name, int32_t number);
-    void OnMissionPanelClick(const std::string& name, int32_t number);
-    void OnEnemySlotClick(const std::string& name, int32_t position);
-    void OnResearchPanelClick(const std::string& name, int32_t number);
-    void OnResearchSlotClick(const std::string& name, int32_t researchId);
-    void OnDisabledResearchClick(const std::string& name, int32_t number);
-    void OnResearchFinishClick(const std::string& name, int32_t number);
-    void OnResearchUnlockClick(const std::string& name, int32_t number);
-    void OnMateRequestClick(const std::string& name, int32_t number);
-    void OnUpgradeClick(const std::string& name, int32_t number);
-    void OnObjectHarvestClick(const std::string& name, int32_t number);
-    void OnHarvestUnlockClick(const std::string& name, int32_t number);
-    void OnTransferUnlockClick(const std::string& name, int32_t number);
-    void OnOpenTransferClick(const std::string& name, int32_t number);
+    // ---- Widget events: the click dispatch and its button groups --------------------------------
+    FieldClickDispatch& Clicks() { return *clicks_; }
+    // The answers to the field's questions, which OnPopupResult hands on.
+    FieldPopupAnswers& PopupAnswers() { return *popupAnswers_; }
+
+    // ---- Dragon menu and field effects -----------------------------------------------------------
+    FieldDragonMenu& DragonMenu() { return *dragonMenu_; }
+    FieldEffects& Effects() { return *effects_; }
 
     // ---- quests16: quest strip, quest information and help panels -------------------------------
     // The quest strip of the own town, rebuilt whole from the open quests and their marks; the
@@ -506,21 +390,6 @@ private:
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
 
-    // hud15: the quest information laid over the field, and taken away again.
-    void ShowQuestInfoOverField();
-    void HideQuestInfo(bool animate);
-    // hud15: the parts of RefreshResourcePanel.
-    void RefreshOwnPanels();
-    void RefreshMailBalloon();
-    void RefreshMatingFullPanel();
-
-    // ---- dragon14: dragon menu and growth ----
-    void PrepareFeedButton(const DragonData& dragon);
-    UIElement* BuildDragonMenu(RanchOnTileObjectInstance& object, const DragonData& dragon);
-    void FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const;
-    void PlaceDragonMenuArrows(const UIElement& menu);
-    void CompleteDragonGrowth();
-
     FieldEventQueue eventQueue_;
     StartOfFieldFlags startFlags_;
     FieldMarks marks_{*this};
@@ -537,6 +406,12 @@ private:
     std::unique_ptr<FieldTapDispatch> taps_;
     std::unique_ptr<LockedLandTaps> lockedLand_;
     std::unique_ptr<FieldMenuRequests> menuRequests_;
+    std::unique_ptr<FieldHud> hud_;
+    std::unique_ptr<FieldBalloons> balloons_;
+    std::unique_ptr<FieldClickDispatch> clicks_;
+    std::unique_ptr<FieldPopupAnswers> popupAnswers_;
+    std::unique_ptr<FieldDragonMenu> dragonMenu_;
+    std::unique_ptr<FieldEffects> effects_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

@@ -9,6 +9,8 @@
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -45,13 +47,13 @@ void SceneMainField::EnterNormalMode(int32_t previous) {
     if (GameStateManager::Get().visiting) {
         for (const int32_t group : kFriendHud) ShowSubPanel(group, true, true);
     } else {
-        CloseAllSubPanels();
+        Hud().CloseAllSubPanels();
         for (const int32_t group : kOwnHud) ShowSubPanel(group, true, true);
     }
     const bool fromScreenshot = previous == kFieldScreenshot;
     ShowSubPanel(EUGScreenShot, false, fromScreenshot);
     ShowSubPanel(EUGScreenShotBottom, false, fromScreenshot);
-    ShowDeveloperButtons();  // only while the developer switch is on
+    Clicks().ShowDeveloperButtons();  // only while the developer switch is on
 }
 
 void SceneMainField::EnterScreenshotMode() {
@@ -66,9 +68,9 @@ void SceneMainField::EnterScreenshotMode() {
     ShowSubPanel(EUGFriendList, false, false);
     ShowSubPanel(EUGScreenShot, true, true);
     ShowSubPanel(EUGScreenShotBottom, true, true);
-    ShowDeveloperButtons(false);
+    Clicks().ShowDeveloperButtons(false);
     if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
-    SwitchToolTip(kNoToolTip);
+    Hud().SwitchToolTip(kNoToolTip);
     CloseDragonMenu();
     CloseObjectMenu();
 }

@@ -12,6 +12,9 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -53,11 +56,11 @@ void SceneMainField::OnInit() {
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
     ResetVisitState();
 
-    BuildUI();
+    Hud().BuildUI();
     // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
-    CloseAllSubPanels();
+    Hud().CloseAllSubPanels();
     ShowHudGroups();
-    ShowDeveloperButtons();
+    Clicks().ShowDeveloperButtons();
 
     PlaceFieldObjects();
     PlaceDragonSprites();
@@ -99,8 +102,7 @@ void SceneMainField::ResetVisitState() {
     touch_->ForgetPress();
     friendListEditMode = false;
     batches_->ForgetOpenings();
-    subPanels.fill(nullptr);
-    subPanelShown.fill(false);
+    Hud().ForgetSubPanels();
 }
 
 void SceneMainField::ShowHudGroups() {
@@ -116,12 +118,12 @@ void SceneMainField::ShowHudGroups() {
 void SceneMainField::RefreshHudAndBalloons() {
     RefreshResourcePanel();
     RefreshHelpPanels();
-    RefreshLairBalloon();
-    CreateCollectionBalloon();
-    AnimateCollectionPopup(1, false);
-    ParkTournamentDragonSprite();
-    RefreshTournamentBalloon();
-    RefreshMuseumIndicator();
+    Balloons().RefreshLairBalloon();
+    Balloons().CreateCollectionBalloon();
+    Hud().AnimateCollectionPopup(1, false);
+    Balloons().ParkTournamentDragonSprite();
+    Balloons().RefreshTournamentBalloon();
+    Hud().RefreshMuseumIndicator();
     eventRunner_.Run();
 }
 

@@ -7,6 +7,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "UI/SceneManager.h"
@@ -37,9 +38,8 @@ void SceneMainField::OnRelease() {
     Scene::OnRelease();
     // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
     // replies trigger while the field is closed then find no panel instead of freed memory).
-    subPanels.fill(nullptr);
+    Hud().ForgetSubPanels();
     medal_.ForgetWidget();
-    subPanelShown.fill(false);
     objects.RemoveAllObjects();
     npcs.clear();
     dragonSprites.clear();

@@ -10,6 +10,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/DragonData.h"
@@ -43,7 +44,7 @@ void SceneMainField::ShowPlainCollectionMark(RanchOnTileObjectInstance& building
     if (completable < 1) {
         if (building.HasChildElement(SceneMainField::kCollectionBalloonName)) building.RemoveChildElement(SceneMainField::kCollectionBalloonName);
     } else if (!building.HasChildElement(SceneMainField::kCollectionBalloonName)) {
-        PutUpCollectionBalloon(building, false);
+        Balloons().PutUpCollectionBalloon(building, false);
     }
 }
 
@@ -59,7 +60,7 @@ void SceneMainField::UpdateCollectionNewMark() {
     } else if (StoredCollectionCount() < completable) {
         if (GetUserSetting("COLLECTION_NEW") != "YES") {
             SetUserSetting("COLLECTION_NEW", "YES");
-            if (building != nullptr) PutUpCollectionBalloon(*building, true);
+            if (building != nullptr) Balloons().PutUpCollectionBalloon(*building, true);
         }
     } else if (building != nullptr) {
         ShowPlainCollectionMark(*building, completable);

@@ -11,6 +11,8 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -51,7 +53,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
         own->fieldObjects.erase(objectNo);
         if (standing != nullptr) {
             // A sold floor piece no longer joins its neighbours.
-            if (standing->IsPlacementType3()) RefreshNeighbourFloors(*standing);
+            if (standing->IsPlacementType3()) Balloons().RefreshNeighbourFloors(*standing);
             objects.RemoveObject(standing->id, true);
         }
     }

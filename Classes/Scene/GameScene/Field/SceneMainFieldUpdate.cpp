@@ -8,6 +8,8 @@
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 
@@ -59,8 +61,8 @@ void SceneMainField::OnUpdate() {
     UpdateDragonArrows();
     UpdateObjectArrows();
     objects.UpdateObjects();
-    ReopenCollectionPopup();
-    RefreshTournamentBalloon();
+    Hud().ReopenCollectionPopup();
+    Balloons().RefreshTournamentBalloon();
     medal_.Update();
     UpdateScreenshotMode(*this);
     // A gift mark another screen stored shows; clearing it is the gift button's.

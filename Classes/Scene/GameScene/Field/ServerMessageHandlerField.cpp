@@ -15,6 +15,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -112,7 +113,7 @@ void ApplyNewTournament(const PropertyTree& entry) {
     if (const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(record.buildingNo)) {
         field.tournamentBuildingId = building->id;
     }
-    field.RefreshTournamentBalloon();
+    field.Balloons().RefreshTournamentBalloon();
 }
 
 void FindCollectionBuilding() {

@@ -13,8 +13,10 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -174,7 +176,7 @@ TownEditMode& TownEditMode::Get() { return SceneMainField::Get().TownEdit(); }
 void TownEditMode::EnterMoveOneMode() {
     EaseCameraToNaturalZoom();
     field_.RemoveNPCs();
-    field_.CloseAllSubPanels();
+    field_.Hud().CloseAllSubPanels();
     field_.ShowSubPanel(EUGTaskbar, true, false);
     HangMoveOnePanel();
 }
@@ -182,7 +184,7 @@ void TownEditMode::EnterMoveOneMode() {
 void TownEditMode::EnterTownEditMode() {
     EaseCameraToNaturalZoom();
     field_.RemoveNPCs();
-    field_.CloseAllSubPanels();
+    field_.Hud().CloseAllSubPanels();
     field_.ShowSubPanel(EUGEditTop, true, true);
     field_.ShowSubPanel(EUGEditBottom, true, true);
     const TownObject* own = GameStateManager::Get().GetMyTown();
@@ -499,7 +501,7 @@ void TownEditMode::StoreSelectedObject() {
     }
     object->record = nullptr;
     own->fieldObjects.erase(number);
-    if (object->IsPlacementType3()) field_.RefreshNeighbourFloors(*object);
+    if (object->IsPlacementType3()) field_.Balloons().RefreshNeighbourFloors(*object);
     field_.SelectObject(kNoObjectId);
     editedObjectId_ = kNoObjectId;
     field_.objects.RemoveObject(object->id, false);

@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
@@ -199,7 +200,7 @@ bool FieldEventRunner::Play(const FieldEvent& event) {
         ShowRewardEffect(FieldNumber(event, 0), FieldNumber(event, 1), FieldNumber(event, 2),
                          FieldNumber(event, 3));
     } else if (kind == "refreshmenu") {
-        field_.RefreshLairBalloon();
+        field_.Balloons().RefreshLairBalloon();
     } else if (kind == "DRAGON_LEVEL_UP") {
         PlayDragonLevelUp(FieldNumber(event, 3));
     } else if (kind == "event_reward_no_icon") {

@@ -11,6 +11,7 @@
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -94,7 +95,7 @@ int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
     const FieldObjectData* record = OwnRecord(objectNo);
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
     if (Unanswered(ProtocolId::FieldHarvestUnlock, "n", record->number)) return 0;
-    const std::optional<int32_t> price = field_.HarvestUnlockPrice(*record);
+    const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
     return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
 }
 
@@ -105,14 +106,14 @@ int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
 
 int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
     if (Unanswered(ProtocolId::SpreadUnlock, "f", lab.number)) return 0;
-    const std::optional<int32_t> price = field_.TransferUnlockPrice(lab);
+    const std::optional<int32_t> price = CashUnlockPrices::Transfer(lab);
     return price ? RequestSpreadUnlock(lab.number, *price) : 0;
 }
 
 int32_t FieldMenuRequests::SendResearchUnlock() {
     const DragonData* dragon = OwnDragon(field_.selectedDragonNo);
     if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
-    const std::optional<int32_t> price = field_.ResearchUnlockPrice(*dragon);
+    const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
     if (!price) return 0;
     const int queued = RequestResearchUnlock(dragon->number, *price);
     if (queued != 0) SceneManager::Get().OpenScene("Loading");

@@ -14,6 +14,8 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -126,8 +128,8 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
             SceneMainField& field = SceneMainField::Get();
-            field.RefreshDragonSpriteSet(dragonNo);
-            field.RefreshMuseumIndicator();
+            field.Effects().RefreshDragonSpriteSet(dragonNo);
+            field.Hud().RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -275,7 +277,7 @@ int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
         field.spreadLabId = placed->id;
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "Network/NetworkServices.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
@@ -95,7 +96,7 @@ SceneCollection::~SceneCollection() { KeptScene<SceneCollection>::Forget(this); 
 void SceneCollection::Register() { KeptScene<SceneCollection>::Register(kName); }
 
 void SceneCollection::OnInit() {
-    SceneMainField::Get().RefreshCollectionBalloon();
+    SceneMainField::Get().Balloons().RefreshCollectionBalloon();
     BuildUI();
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
@@ -442,6 +443,6 @@ bool SceneCollection::SetCollectionReward(bool keepItems) {
 
 void SceneCollection::RefreshField() const {
     SceneMainField& field = SceneMainField::Get();
-    field.RefreshLairBalloon();
+    field.Balloons().RefreshLairBalloon();
     field.UpdateCollectionNewMark();
 }

@@ -19,6 +19,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
@@ -231,7 +232,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
     const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
     if (dragonNo < 1 || lairNo < 1) {
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
         return AbandonPlacement();
     }
     auto dragon = std::make_unique<DragonData>();
@@ -252,7 +253,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     ShowTutorial(SceneMainField::kSceneName);
     CountLimitedPurchase(*data);
     ScenePartsTransfer::Get().OnTownDragonAdded();
-    field.RefreshMuseumIndicator();
+    field.Hud().RefreshMuseumIndicator();
     return 0;
 }
 

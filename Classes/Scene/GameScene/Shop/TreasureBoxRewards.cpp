@@ -6,6 +6,7 @@
 #include "App/UserSettingsStore.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Shop/RewardItemList.h"
 #include "State/TownObject.h"
 
@@ -43,7 +44,7 @@ void AddReward(TownObject& own, const PropertyTree& element, const char* reportR
     if (lairs != nullptr) {
         own.LoadLairList(*lairs, false);
         SetUserSetting("lair", "n");
-        SceneMainField::Get().RefreshLairBalloon();
+        SceneMainField::Get().Balloons().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
     if (first != nullptr) {

@@ -1,6 +1,8 @@
 // The town field's menu and HUD panel buttons, the quest panels, the tile-unlock balloon, the
 // screenshot bar's share buttons and the developer buttons. Most open another scene or ask a
 // question; a two-button question's answer comes back to "MainField" as a popup command.
+#include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
+
 #include <iostream>
 #include <string>
 
@@ -12,6 +14,9 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
@@ -43,15 +48,15 @@ void AskFieldWithConfirmKey(const std::string& message, const char* confirmKey, 
 
 }  // namespace
 
-void SceneMainField::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
-    AnimateCollectionPopup(1, true);
-    const RanchOnTileObjectInstance* building = objects.GetObjectById(collectionBuildingId);
+void FieldMenuButtons::OnCollectionPopupClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.Hud().AnimateCollectionPopup(1, true);
+    const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
     if (building == nullptr || !building->mainImage) return;
     const UIPoint at = building->mainImage->GetPosition();
-    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y + 100)}, 10, focusZoom);
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y + 100)}, 10, field_.focusZoom);
 }
 
-void SceneMainField::OnDeveloperSceneClick(const std::string& name, int32_t /*number*/) {
+void FieldMenuButtons::OnDeveloperSceneClick(const std::string& name, int32_t /*number*/) {
     if (name == "MonsterDemoButton_MainField") {
         SceneManager::Get().ReplaceScene("MonsterDemo");
     } else {
@@ -60,30 +65,30 @@ void SceneMainField::OnDeveloperSceneClick(const std::string& name, int32_t /*nu
 }
 
 // The energy-empty tooltip leads to the shop's energy items.
-void SceneMainField::OnEnergyShopClick(const std::string& /*name*/, int32_t /*number*/) {
-    OnPopupResult("GotoEnergyShop");
+void FieldMenuButtons::OnEnergyShopClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.OnPopupResult("GotoEnergyShop");
 }
 
-void SceneMainField::OnMainMenuClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selectedDragonNo != -1) {
-        CloseDragonMenu();
-    } else if (selectedObjectId != kNoObjectId) {
-        CloseObjectMenu();
+void FieldMenuButtons::OnMainMenuClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (field_.selectedDragonNo != -1) {
+        field_.CloseDragonMenu();
+    } else if (field_.selectedObjectId != kNoObjectId) {
+        field_.CloseObjectMenu();
     }
 }
 
 // The shop opens where it was last left.
-void SceneMainField::OnShopClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnShopClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().ReplaceScene("ShopCatalog");
 }
 
-void SceneMainField::OnDragonListClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnDragonListClick(const std::string& /*name*/, int32_t /*number*/) {
     SceneManager::Get().OpenScene("DragonList");
-    marks_.Set(FieldMarks::kNewDragonBall, false);
+    field_.Marks().Set(FieldMarks::kNewDragonBall, false);
 }
 
-void SceneMainField::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    UIPanel* holder = GetSubPanel(2);
+void FieldMenuButtons::OnQuestPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    UIPanel* holder = field_.GetSubPanel(2);
     const UIElement* panel =
         holder ? SceneManager::FindChildByName(holder, "QuestPanel_MainField", true) : nullptr;
     if (panel == nullptr) return;
@@ -98,46 +103,46 @@ void SceneMainField::OnQuestPanelClick(const std::string& /*name*/, int32_t /*nu
     }
 }
 
-void SceneMainField::OnQuestCashFinishClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnQuestCashFinishClick(const std::string& /*name*/, int32_t /*number*/) {
     AskFieldWithConfirmKey(::GetText("SceneMainField.0064"), "SceneMainField.0065", "UnlockQuest");
 }
 
-void SceneMainField::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
-    openQuestId = -1;
-    ShowSubPanel(EUGQuestInfo, false, true);
-    BuildQuestScrollPanel();
-    if (questScrollPanel == nullptr) return;
+void FieldMenuButtons::OnQuestInfoCloseClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.openQuestId = -1;
+    field_.ShowSubPanel(EUGQuestInfo, false, true);
+    field_.BuildQuestScrollPanel();
+    if (field_.questScrollPanel == nullptr) return;
     for (const auto& [questId, progress] : GameStateManager::Get().questProgress) {
         UIElement* unit =
-            SceneManager::FindChildByName(questScrollPanel, "Slot_Quest_" + std::to_string(questId), true);
+            SceneManager::FindChildByName(field_.questScrollPanel, "Slot_Quest_" + std::to_string(questId), true);
         if (unit == nullptr) continue;
         if (UIElement* icon = SceneManager::FindChildByName(unit, "npc_icon", true)) icon->SetRender(true);
         if (UIElement* dimmed = SceneManager::FindChildByName(unit, "npc_icon_disable", true))
             dimmed->SetRender(false);
-        SetQuestEventImage(unit, questId, true);
+        field_.SetQuestEventImage(unit, questId, true);
     }
 }
 
-void SceneMainField::OnQuestCompleteClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnQuestCompleteClick(const std::string& /*name*/, int32_t /*number*/) {
     std::string kinds;
     DataManager* store = GetDataManager();
-    if (store != nullptr && !store->CheckQuestRewardOverflow(openQuestId, kinds)) {
+    if (store != nullptr && !store->CheckQuestRewardOverflow(field_.openQuestId, kinds)) {
         AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0066"), kinds, kinds),
                  "SceneMainField.0067", "GetQuestReward");
         return;
     }
-    ShowSubPanel(EUGQuestInfo, false, false);
-    SceneNPCTalk::OpenQuestTalk(openQuestId, false);
-    RemoveUserSetting(QuestKey(openQuestId));
-    RefreshHelpPanels();
+    field_.ShowSubPanel(EUGQuestInfo, false, false);
+    SceneNPCTalk::OpenQuestTalk(field_.openQuestId, false);
+    RemoveUserSetting(QuestKey(field_.openQuestId));
+    field_.RefreshHelpPanels();
 }
 
-void SceneMainField::OnQuestSlotClick(const std::string& /*name*/, int32_t questId) {
-    if (questId != openQuestId) {
-        openQuestId = questId;
-        BuildQuestList();
+void FieldMenuButtons::OnQuestSlotClick(const std::string& /*name*/, int32_t questId) {
+    if (questId != field_.openQuestId) {
+        field_.openQuestId = questId;
+        field_.BuildQuestList();
     }
-    if (IsSubPanelShown(EUGQuestInfo)) return;
+    if (field_.IsSubPanelShown(EUGQuestInfo)) return;
     const std::string mark = GetUserSetting(QuestKey(questId));
     if (mark == "n") {
         SceneNPCTalk::OpenQuestTalk(questId, true);
@@ -146,30 +151,30 @@ void SceneMainField::OnQuestSlotClick(const std::string& /*name*/, int32_t quest
     }
     if (mark == "p") {
         SetUserSetting(QuestKey(questId), "1");
-        RefreshHelpPanels();
+        field_.RefreshHelpPanels();
     }
-    ShowSubPanel(EUGQuestInfo, true, true);
+    field_.ShowSubPanel(EUGQuestInfo, true, true);
 }
 
-void SceneMainField::OnInventoryClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnInventoryClick(const std::string& /*name*/, int32_t /*number*/) {
     if (GameStateManager::Get().inventoryLoaded) {
         SceneManager::Get().OpenScene("Inventory");
     } else if (RequestInvenList() == 1) {
         SceneManager::Get().OpenScene("Loading");
     }
-    marks_.Set(FieldMarks::kNewItem, false);
+    field_.Marks().Set(FieldMarks::kNewItem, false);
 }
 
-void SceneMainField::OnSimpleSceneClick(const std::string& name, int32_t /*number*/) {
+void FieldMenuButtons::OnSimpleSceneClick(const std::string& name, int32_t /*number*/) {
     if (name == "GiftboxPanel_MainField") {
         SceneManager::Get().OpenScene("Giftbox");
-        marks_.Set(FieldMarks::kNewGift, false);
+        field_.Marks().Set(FieldMarks::kNewGift, false);
     } else {
         SceneManager::Get().OpenScene("Option");
     }
 }
 
-void SceneMainField::OnMuseumClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnMuseumClick(const std::string& /*name*/, int32_t /*number*/) {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     const int32_t minimum = state.constants.museumMinLevel;
@@ -180,31 +185,31 @@ void SceneMainField::OnMuseumClick(const std::string& /*name*/, int32_t /*number
     // The museum offers to end the transfer lab's cool-down; without a lab it offers nothing.
     int32_t& labNo = SceneMuseumInfo::Get().labObjectNo;
     labNo = -1;
-    const RanchOnTileObjectInstance* lab = objects.GetObjectById(spreadLabId);
-    if (spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr) labNo = lab->record->number;
+    const RanchOnTileObjectInstance* lab = field_.objects.GetObjectById(field_.spreadLabId);
+    if (field_.spreadLabId != kNoObjectId && lab != nullptr && lab->record != nullptr) labNo = lab->record->number;
     SceneManager::Get().OpenScene("Museum");
 }
 
-void SceneMainField::OnCurrencyShopClick(const std::string& name, int32_t /*number*/) {
-    OnPopupResult(name == "MoneyPanel_MainField" ? "GotoGoldShop" : "GotoCashShop");
+void FieldMenuButtons::OnCurrencyShopClick(const std::string& name, int32_t /*number*/) {
+    field_.OnPopupResult(name == "MoneyPanel_MainField" ? "GotoGoldShop" : "GotoCashShop");
 }
 
 // The click has already closed the tooltip on show, so a second click shows it again.
-void SceneMainField::OnToolTipPanelClick(const std::string& name, int32_t /*number*/) {
+void FieldMenuButtons::OnToolTipPanelClick(const std::string& name, int32_t /*number*/) {
     if (name == "LevelPanel_MainField") {
-        SwitchToolTip(kLevelTip);
+        field_.Hud().SwitchToolTip(kLevelTip);
     } else if (name == "EnergyPanel_MainField") {
-        SwitchToolTip(kEnergyTip);
+        field_.Hud().SwitchToolTip(kEnergyTip);
     } else if (name == "FoodPanel_MainField") {
-        SwitchToolTip(kFoodTip);
+        field_.Hud().SwitchToolTip(kFoodTip);
     } else {
-        SwitchToolTip(kArbeitTip);
+        field_.Hud().SwitchToolTip(kArbeitTip);
     }
 }
 
 // The price is always gold here, whatever currency the row names; the answer checks it again.
-void SceneMainField::OnTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, selectedTileGroup);
+void FieldMenuButtons::OnTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, field_.selectedTileGroup);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (row == nullptr || own == nullptr) return;
     if (own->gold < row->currency_amount) {
@@ -212,19 +217,19 @@ void SceneMainField::OnTileUnlockClick(const std::string& /*name*/, int32_t /*nu
         return;
     }
     AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0069"), row->currency_amount),
-             "SceneMainField.0070", "TileUnlock;" + std::to_string(selectedTileGroup));
+             "SceneMainField.0070", "TileUnlock;" + std::to_string(field_.selectedTileGroup));
 }
 
 // Cash skips the level requirement, but never a locked preceding group.
-void SceneMainField::OnCashTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, selectedTileGroup);
+void FieldMenuButtons::OnCashTileUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TileGroupMasterRecord* row = FindMasterRow(&DataManager::tileGroups, field_.selectedTileGroup);
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     const TownObject* shown = state.GetCurrentTown();
     if (row == nullptr || own == nullptr || shown == nullptr) return;
     constexpr int32_t kSkipLevelChecks = 1;
     int32_t preceding = -1;
-    if (shown->CheckTileGroupUnlock(selectedTileGroup, preceding, kSkipLevelChecks) == 3) {
+    if (shown->CheckTileGroupUnlock(field_.selectedTileGroup, preceding, kSkipLevelChecks) == 3) {
         const TileGroupMasterRecord* before = FindMasterRow(&DataManager::tileGroups, preceding);
         ShowMessageText("应该先解锁土地'" + (before ? before->tile_name : std::string()) + "' .");
         return;
@@ -234,20 +239,20 @@ void SceneMainField::OnCashTileUnlockClick(const std::string& /*name*/, int32_t 
         return;
     }
     AskFieldWithConfirmKey(FormatTextLimited(kMessageLimitBytes, ::GetText("SceneMainField.0073"), row->cash_unlock_amount),
-             "SceneMainField.0074", "TileCashUnlock;" + std::to_string(selectedTileGroup));
+             "SceneMainField.0074", "TileCashUnlock;" + std::to_string(field_.selectedTileGroup));
 }
 
-void SceneMainField::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnAnnounceClick(const std::string& /*name*/, int32_t /*number*/) {
     constexpr int32_t kFriendListTab = 1;
-    OpenFriendScreen(kFriendListTab);
+    field_.Clicks().Friends().OpenFriendScreen(kFriendListTab);
 }
 
-void SceneMainField::OnEventPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldMenuButtons::OnEventPanelClick(const std::string& /*name*/, int32_t /*number*/) {
     TandrelManager::Get().ShowEvent();
 }
 
-void SceneMainField::OnShareClick(const std::string& name, int32_t /*number*/) {
-    if (UIPanel* bar = GetSubPanel(EUGScreenShotBottom)) {
+void FieldMenuButtons::OnShareClick(const std::string& name, int32_t /*number*/) {
+    if (UIPanel* bar = field_.GetSubPanel(EUGScreenShotBottom)) {
         for (const char* button : {"ShareToWXF", "ShareToWXFC"})
             if (UIElement* widget = SceneManager::FindChildByName(bar, button, true))
                 widget->SetRender(false);
@@ -255,4 +260,8 @@ void SceneMainField::OnShareClick(const std::string& name, int32_t /*number*/) {
     const bool timeline = name == "ShareToWXFC";
     TandrelManager::Get().PostWXShare(timeline ? 1 : 0, "家园快照");
     std::cout << (timeline ? "主页分享到朋友圈" : "主页分享到好友对话") << '\n';
+}
+
+void FieldMenuButtons::OnEditButtonClick(const std::string& name, int32_t /*number*/) {
+    field_.TownEdit().OnEditModeButton(name);
 }

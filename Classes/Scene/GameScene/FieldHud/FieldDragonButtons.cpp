@@ -1,6 +1,8 @@
 // The town field's dragon menu buttons (feed, master dragon, missions, research, mating request),
 // the research and enemy lists, and the building menu buttons (upgrade, harvest, cash unlocks, the
 // transfer lab). Resources are checked here; the server decides when the request arrives.
+#include "Scene/GameScene/FieldHud/FieldDragonButtons.h"
+
 #include <iterator>
 #include <optional>
 #include <span>
@@ -13,12 +15,15 @@
 #include "Data/DataManager.h"
 #include "Graphics/Camera.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -91,47 +96,29 @@ bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
 
 }  // namespace
 
-std::optional<int32_t> SceneMainField::ResearchUnlockPrice(const DragonData& dragon) const {
-    const int64_t unitMs = int64_t{GameStateManager::Get().constants.researchUnlockWeight} * kMsPerSecond;
-    return CashToFinishRunningTimer(dragon.researchEndMs - GetServerTimeMs(), unitMs);
-}
-
-std::optional<int32_t> SceneMainField::HarvestUnlockPrice(const FieldObjectData& record) const {
-    const HarvestMasterRecord* harvest = FindMasterRow(&DataManager::harvests, record.masterObjectId);
-    const int64_t endMs = record.lastHarvestMs + int64_t{harvest ? harvest->cooltime : 0} * kMsPerSecond;
-    const int64_t unitMs = int64_t{GameStateManager::Get().constants.harvestUnlockWeight} * kMsPerSecond;
-    return CashToFinishRunningTimer(endMs - GetServerTimeMs(), unitMs);
-}
-
-// The laboratory's cool-down and its weight count whole seconds.
-std::optional<int32_t> SceneMainField::TransferUnlockPrice(const FieldObjectData& record) const {
-    const int64_t unitSeconds = int64_t{GameStateManager::Get().constants.spreadLabUnlockWeight} * 60;
-    return CashToFinishRunningTimer(record.labCooldownEndSec - GetServerTimeMs() / kMsPerSecond, unitSeconds);
-}
-
 // One feed: hearts become XP at once on the client; the server hears of the feeds through the
 // heart batch, which goes out a second after the first feed, or at once on a level-up.
-void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*number*/) {
     TownObject* own = GameStateManager::Get().GetMyTown();
-    DragonData* dragon = own ? own->GetDragonData(selectedDragonNo) : nullptr;
+    DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
     const DataManager* store = GetDataManager();
     if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
     if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
-    if (!batches_->AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    if (!field_.Batches().AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
     vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
-    UIElement* feedButton = FindBelow(GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
+    UIElement* feedButton = FindBelow(field_.GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
     SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
 
-    const auto entry = dragonSprites.find(dragon->number);
+    const auto entry = field_.dragonSprites.find(dragon->number);
     RanchOnTileObjectInstance* sprite =
-        entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second);
+        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
     const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
     if (dragon->level == 2 && !dragon->forcedHatchling &&
         dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
-        AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
-        AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false, 1.0f);
-        growingDragonNo = dragon->number;
+        field_.AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
+        field_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false, 1.0f);
+        field_.Effects().StartGrowth(dragon->number);
     }
     own->hearts -= row->heart_eat_cnt;
     dragon->xp += row->heart_earn_xp;
@@ -155,14 +142,14 @@ void SceneMainField::OnFeedClick(const std::string& /*name*/, int32_t /*number*/
                 }
             }
         }
-        batches_->FlushDragonHeartBatch();
-        if (dragon->level == 3 && !dragon->forcedHatchling) CloseDragonMenu();
+        field_.Batches().FlushDragonHeartBatch();
+        if (dragon->level == 3 && !dragon->forcedHatchling) field_.CloseDragonMenu();
     }
     RefreshFeedReadouts(*dragon, *own, sprite, feedButton);
-    RefreshResourcePanel();
+    field_.RefreshResourcePanel();
 }
 
-void SceneMainField::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
+void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
                                          RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
     const DataManager* store = GetDataManager();
     const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
@@ -187,30 +174,30 @@ void SceneMainField::RefreshFeedReadouts(const DragonData& dragon, const TownObj
     }
 }
 
-void SceneMainField::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {
     AskFieldByKeys("SceneMainField.0052", "SceneMainField.0053", "SetMasterDragon");
 }
 
 // The dragon menu gives way to a side list, and the camera moves in on the dragon.
-void SceneMainField::FocusSelectedDragon() {
-    RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+void FieldDragonButtons::FocusSelectedDragon() {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     if (selected == nullptr) return;
     if (selected->HasChildElement(SceneMainField::kDragonBalloonName)) selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
     const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
-    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10, focusZoom / 1.2f);
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10, field_.focusZoom / 1.2f);
 }
 
-void SceneMainField::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selectedDragonNo == -1 || !PutSelectedDragonInCombat(*this, EUGResearchList)) return;
-    enemyList_.Build();
-    ShowSubPanel(EUGEnemyList, true, true);
-    ShowSubPanel(EUGDragonSelect, false, true);
-    ShowSubPanel(2, false, true);
+void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (field_.selectedDragonNo == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
+    field_.EnemyList().Build();
+    field_.ShowSubPanel(EUGEnemyList, true, true);
+    field_.ShowSubPanel(EUGDragonSelect, false, true);
+    field_.ShowSubPanel(2, false, true);
     FocusSelectedDragon();
 }
 
 // Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
-void SceneMainField::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
+void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
     const DataManager* store = GetDataManager();
     TownObject* own = GameStateManager::Get().GetMyTown();
     const BattleCombatant* player = BattleCombatantPair::Get().Player();
@@ -238,25 +225,25 @@ void SceneMainField::OnEnemySlotClick(const std::string& /*name*/, int32_t posit
     SceneManager::Get().ReplaceScene("MissionBattle");
 }
 
-void SceneMainField::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
-    if (selectedDragonNo == -1 || IsDragonInTournament(selectedDragonNo)) return;
+void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (field_.selectedDragonNo == -1 || field_.IsDragonInTournament(field_.selectedDragonNo)) return;
     const GameStateManager& state = GameStateManager::Get();
     if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
         AskFieldByKeys("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
         return;
     }
-    if (!PutSelectedDragonInCombat(*this, EUGEnemyList)) return;
-    researchList_.Build();
-    ShowSubPanel(EUGResearchList, true, true);
-    ShowSubPanel(EUGDragonSelect, false, true);
-    ShowSubPanel(EUGMain, true, true);
-    ShowSubPanel(EUGFriendBottom, true, true);
-    ShowSubPanel(2, true, true);
+    if (!PutSelectedDragonInCombat(field_, EUGEnemyList)) return;
+    field_.ResearchList().Build();
+    field_.ShowSubPanel(EUGResearchList, true, true);
+    field_.ShowSubPanel(EUGDragonSelect, false, true);
+    field_.ShowSubPanel(EUGMain, true, true);
+    field_.ShowSubPanel(EUGFriendBottom, true, true);
+    field_.ShowSubPanel(2, true, true);
     FocusSelectedDragon();
 }
 
 // The popups of a research the player cannot start yet; the start itself is StartResearch.
-void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t researchId) {
+void FieldDragonButtons::OnResearchSlotClick(const std::string& /*name*/, int32_t researchId) {
     const GameStateManager& state = GameStateManager::Get();
     const int32_t building = ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot());
     if (building == -1) {
@@ -270,42 +257,42 @@ void SceneMainField::OnResearchSlotClick(const std::string& /*name*/, int32_t re
         AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
         return;
     }
-    menuRequests_->StartResearch(building, researchId);
+    field_.MenuRequests().StartResearch(building, researchId);
 }
 
-void SceneMainField::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldDragonButtons::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
     ShowMessageByKey("SceneMainField.0028");
 }
 
-void SceneMainField::OnResearchFinishClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldDragonButtons::OnResearchFinishClick(const std::string& /*name*/, int32_t /*number*/) {
     const GameStateManager& state = GameStateManager::Get();
     TownObject* own = state.GetMyTown();
-    DragonData* dragon = own ? own->GetDragonData(selectedDragonNo) : nullptr;
+    DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
     int32_t building = -1;
     if (state.visiting || dragon == nullptr ||
         !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
         dragon->researchEndMs > GetServerTimeMs())
         return;
-    taps_->CollectResearch(*dragon);
-    const auto entry = dragonSprites.find(dragon->number);
+    field_.Taps().CollectResearch(*dragon);
+    const auto entry = field_.dragonSprites.find(dragon->number);
     if (RanchOnTileObjectInstance* sprite =
-            entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second))
+            entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second))
         sprite->RemoveChildElement(SceneMainField::kDragonBalloonName);
 }
 
 // The question is offered even for a research that has just ended; the answer checks again.
-void SceneMainField::OnResearchUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldDragonButtons::OnResearchUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    const DragonData* dragon = own ? own->GetDragonData(selectedDragonNo) : nullptr;
+    const DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
     int32_t building = -1;
     if (dragon == nullptr || !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0))
         return;
-    AskForCashUnlock(ResearchUnlockPrice(*dragon), {"SceneMainField.0079", "SceneMainField.0080"},
+    AskForCashUnlock(CashUnlockPrices::Research(*dragon), {"SceneMainField.0079", "SceneMainField.0080"},
                      {"SceneMainField.0081", "SceneMainField.0082"}, "UnlockResearch");
 }
 
 // An ended wait has no price: no question is asked, so no request can follow.
-void SceneMainField::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
+void FieldDragonButtons::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
                                       CashUnlockKeys confirmKeys, const std::string& command) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || !price) return;
@@ -316,11 +303,11 @@ void SceneMainField::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKe
     }
 }
 
-void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*number*/) {
+void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t /*number*/) {
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (shown == nullptr || shown->remainMatingCount <= 0) {
         ShowMessageByKey("SceneMainField.0091");
-    } else if (const DragonData* dragon = shown->GetDragonData(selectedDragonNo)) {
+    } else if (const DragonData* dragon = shown->GetDragonData(field_.selectedDragonNo)) {
         if (dragon->noMatingReceipt) {
             ShowMessageByKey("SceneMainField.0092");
         } else {
@@ -328,44 +315,44 @@ void SceneMainField::OnMateRequestClick(const std::string& /*name*/, int32_t /*n
             SceneManager::Get().OpenScene("MatingRequest");
         }
     }
-    CloseDragonMenu();
+    field_.CloseDragonMenu();
 }
 
-void SceneMainField::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
-    menuRequests_->RequestUpgradeOfSelected();
+void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.MenuRequests().RequestUpgradeOfSelected();
 }
 
-void SceneMainField::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
-    const uint32_t selected = selectedObjectId;
-    const RanchOnTileObjectInstance* object = objects.GetObjectById(selected);
+void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
+    const uint32_t selected = field_.selectedObjectId;
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(selected);
     if (object == nullptr || object->record == nullptr) return;
     const int32_t objectNo = object->record->number;
-    CloseObjectMenu();
-    SelectObject(selected);
-    taps_->OnBuildingTapped(objectNo);
+    field_.CloseObjectMenu();
+    field_.SelectObject(selected);
+    field_.Taps().OnBuildingTapped(objectNo);
 }
 
-void SceneMainField::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
-    AskForCashUnlock(HarvestUnlockPrice(*record), {"SceneMainField.0083", "SceneMainField.0084"},
+    AskForCashUnlock(CashUnlockPrices::Harvest(*record), {"SceneMainField.0083", "SceneMainField.0084"},
                      {"SceneMainField.0085", "SceneMainField.0086"}, "UnlockHarvest;" + std::to_string(record->number));
 }
 
-void SceneMainField::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     const FieldObjectData* record = object ? object->record : nullptr;
     if (record == nullptr) return;
-    AskForCashUnlock(TransferUnlockPrice(*record), {"SceneMainField.0087", "SceneMainField.0088"},
+    AskForCashUnlock(CashUnlockPrices::Transfer(*record), {"SceneMainField.0087", "SceneMainField.0088"},
                      {"SceneMainField.0089", "SceneMainField.0090"}, "UnlockTransfer;" + std::to_string(record->number));
 }
 
-void SceneMainField::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
-    const RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     if (FeatureManager::IsEnable(kTransferLabFeature) && object != nullptr && object->record != nullptr) {
         ScenePartsTransfer::Get().labObjectNo = object->record->number;
         SceneManager::Get().OpenScene("PartsTransfer");
     }
-    CloseObjectMenu();
+    field_.CloseObjectMenu();
 }

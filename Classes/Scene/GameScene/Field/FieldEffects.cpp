@@ -1,12 +1,15 @@
 // The field's short animations: the collection effect over a building or dragon, the dragons'
 // idle motions and a hatchling's growth when its effect ends, and a dragon's sprite set following
 // its race and stage.
+#include "Scene/GameScene/Field/FieldEffects.h"
+
 #include <string>
 
 #include "App/GameRandom.h"
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -44,14 +47,14 @@ void RestartEffect(UIElement* effect, const std::string& motion) {
 
 }  // namespace
 
-void SceneMainField::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
+void FieldEffects::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant) {
     const std::string name = std::string("HarvestEffect_") + (dragon ? "Dragon_" : "") + std::to_string(key);
     const std::string motion = variant ? "balloon_02" : "balloon_01";
     const RanchOnTileObjectInstance* target =
-        dragon ? objects.GetObjectById(GetDragonSpriteId(recordNo)) : objects.FindObjectByRecordNo(recordNo);
+        dragon ? field_.objects.GetObjectById(field_.GetDragonSpriteId(recordNo)) : field_.objects.FindObjectByRecordNo(recordNo);
     if (target == nullptr) return;
     const UIPoint anchor = target->GetBalloonAnchor();
-    if (UIElement* panel = GetChild(name)) {
+    if (UIElement* panel = field_.GetChild(name)) {
         panel->SetPosition(anchor.x, anchor.y);
         UIElement* effect = panel->GetChild("harvest_effect");
         RestartEffect(effect, motion);
@@ -65,30 +68,29 @@ void SceneMainField::ShowHarvestEffect(uint32_t key, int32_t recordNo, bool drag
     panel->SetTag(name);
     panel->SetTouchable(false);
     UIElement* added = panel.get();
-    if (!AddChild(std::move(panel), true)) return;
+    if (!field_.AddChild(std::move(panel), true)) return;
     added->SetPosition(anchor.x, anchor.y);
     added->Load();
     RestartEffect(added->GetChild("harvest_effect"), motion);
 }
 
-bool SceneMainField::OnAnimationEnd(Drawable* animated) {
+void FieldEffects::OnAnimationEnd(Drawable* animated) {
     auto* sprite = dynamic_cast<Sprite*>(animated);
-    if (sprite == nullptr) return true;
-    medal_.OnAnimationFinished(*sprite);
+    if (sprite == nullptr) return;
+    field_.Medal().OnAnimationFinished(*sprite);
     const std::string ended = sprite->GetCurrentMotion().name;
     if (ended == "dragon_levelup2_dummy") {
         CompleteDragonGrowth();
-        return true;
+        return;
     }
     const std::string next = NextMotion(*sprite, ended);
     if (!next.empty()) sprite->SetMotion(next);
-    return true;
 }
 
-void SceneMainField::CompleteDragonGrowth() {
+void FieldEffects::CompleteDragonGrowth() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    DragonData* dragon = own ? own->GetDragonData(growingDragonNo) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(objects.GetObjectById(GetDragonSpriteId(growingDragonNo)));
+    DragonData* dragon = own ? own->GetDragonData(growingDragonNo_) : nullptr;
+    auto* sprite = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(growingDragonNo_)));
     if (dragon != nullptr && sprite != nullptr && sprite->GetSprite() != nullptr) {
         dragon->hatchlingByLevel = false;
         DragonSprite::SetDragon(sprite, *dragon);
@@ -103,14 +105,14 @@ void SceneMainField::CompleteDragonGrowth() {
         sprite->UpdateImageFromCell();
         vesk::SoundManager::Get().PlaySound("Sound_UI_037", false);
     }
-    growingDragonNo = -1;
-    RefreshMuseumIndicator();
+    growingDragonNo_ = -1;
+    field_.Hud().RefreshMuseumIndicator();
 }
 
-void SceneMainField::RefreshDragonSpriteSet(int32_t dragonNo) {
+void FieldEffects::RefreshDragonSpriteSet(int32_t dragonNo) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const DragonData* dragon = own ? own->GetDragonData(dragonNo) : nullptr;
-    auto* sprite = dynamic_cast<DragonSprite*>(objects.GetObjectById(GetDragonSpriteId(dragonNo)));
+    auto* sprite = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(field_.GetDragonSpriteId(dragonNo)));
     Sprite* body = sprite ? sprite->GetSprite() : nullptr;
     if (dragon == nullptr || body == nullptr) return;
     const std::string motion = body->GetCurrentMotion().name;

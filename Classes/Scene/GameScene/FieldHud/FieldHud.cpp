@@ -1,5 +1,7 @@
 // The town field's HUD: the sub-panel groups built from the "MainField" template group and its
-// neighbours, their showing and hiding, the edit modes and the selection tint.
+// neighbours, and their showing and hiding.
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -16,6 +18,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/GameStateManager.h"
@@ -95,17 +98,8 @@ constexpr int32_t kRemoveFriendShift = 160;
 constexpr int32_t kTutorialCameraSteps = 7;
 constexpr int64_t kCollectionPopupShownMs = 3000;
 
-constexpr UIColor kSelectedTint{0x9B, 0x9B, 0x9B, 0x9B};
-constexpr UIColor kNoTint{0xFF, 0xFF, 0xFF, 0xFF};
-
 bool IsSubPanelIndex(int32_t index) { return index >= 0 && index < kFieldSubPanelCount; }
 bool PartsGradeEnabled() { return GameStateManager::Get().constants.dragonPartsGradeEnabled; }
-
-void TintObject(RanchOnTileObjectInstance* object, UIColor tint) {
-    if (object == nullptr) return;
-    if (object->mainImage) object->mainImage->SetColor(tint);
-    if (object->landImage) object->landImage->SetColor(tint);
-}
 
 // Adds the template element to the parent; the added widget, or null when the template lacks it.
 UIElement* AddElement(UIPanel& parent, std::string_view group, std::string_view element) {
@@ -124,7 +118,7 @@ void AddElements(UIPanel& parent, std::string_view group, std::initializer_list<
 UIPanel& NewSubPanel(SceneMainField& field, int32_t index) {
     auto panel = std::make_unique<UIPanel>(kSubPanelNames[index]);
     UIPanel& made = *panel;
-    field.subPanels[index] = &made;
+    field.Hud().SetSubPanel(index, &made);
     field.AddChild(std::move(panel));
     return made;
 }
@@ -206,7 +200,7 @@ void BuildOwnTownGroups(SceneMainField& field) {
     // The developer buttons come back, hidden until ShowDeveloperButtons, only with the switch on.
     if (DeveloperSwitch::IsOn()) {
         for (const char* name : kTakenFromMain)
-            if (SceneMainField::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
+            if (FieldClickDispatch::IsDeveloperButton(name)) AddElement(main, kMainGroup, name);
     }
 
     AddElement(field, kMainGroup, "pnl_collection_popup");
@@ -386,7 +380,7 @@ void BuildSharedGroups(SceneMainField& field) {
     AddElement(NewSubPanel(field, EUGEditBottom), "EditScene", "ClosePanel_EditScene");
     if (field.friendListPanel == nullptr) BuildFriendListGroup(field);
     BuildScreenshotGroups(field);
-    field.ResetCollectionPopup();
+    field.Hud().ResetCollectionPopup();
     for (const FieldMarks::Mark mark :
          {FieldMarks::kNewItem, FieldMarks::kNewGift, FieldMarks::kNewDragonBall})
         field.Marks().ReadStored(mark);
@@ -424,42 +418,34 @@ void ShowQuestColumnMarks(const UIPanel* column, bool questInfoShown) {
 
 }  // namespace
 
-// Home from a friend's town: the helps of the last second go out for that friend first.
-void SceneMainField::ReturnHome() {
-    if (batches_->Helps().opened != -1) batches_->FlushArbeitBatch();
-    GameStateManager::Get().visiting = false;
-    cameraResetPending = true;
-    SceneManager::Get().ReplaceScene(kSceneName);
-}
 
 
 // Which groups are built is decided once per loading, by the visiting flag at that moment.
-void SceneMainField::BuildUI() {
-    BuildTaskbar(*this);
-    if (IsFriendFieldMode()) {
-        BuildFriendTownGroups(*this);
+void FieldHud::BuildUI() {
+    BuildTaskbar(field_);
+    if (field_.IsFriendFieldMode()) {
+        BuildFriendTownGroups(field_);
     } else {
-        BuildOwnTownGroups(*this);
+        BuildOwnTownGroups(field_);
     }
-    BuildSharedGroups(*this);
+    BuildSharedGroups(field_);
 }
 
-bool SceneMainField::IsFriendFieldMode() const { return GameStateManager::Get().visiting; }
 
-void SceneMainField::ResetCollectionPopup() {
-    if (IsFriendFieldMode()) return;
-    if (UIElement* popup = GetChild("pnl_collection_popup"))
+void FieldHud::ResetCollectionPopup() {
+    if (field_.IsFriendFieldMode()) return;
+    if (UIElement* popup = field_.GetChild("pnl_collection_popup"))
         popup->SetPosition(Camera::ScreenWidth(), popup->GetPosition().y);
-    collectionPopupState = 1;
+    collectionPopupState_ = 1;
 }
 
-void SceneMainField::SyncTutorialArrows() {
+void FieldHud::SyncTutorialArrows() {
     for (int32_t index = 0; index < kFieldSubPanelCount; ++index) {
-        if (subPanels[index] != nullptr) ShowTutorialArrowOf(subPanels[index], subPanelShown[index]);
+        if (subPanels_[index] != nullptr) ShowTutorialArrowOf(subPanels_[index], subPanelShown_[index]);
     }
 }
 
-void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
+void FieldHud::ShowSubPanel(int32_t index, bool show, bool animate) {
     UIPanel* panel = GetSubPanel(index);
     if (panel == nullptr) return;
     PlayPanelAnimation(panel, "Menu" + std::to_string(index) + (show ? "Pop" : "Push"), animate);
@@ -468,10 +454,10 @@ void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
     } else if (!animate || !panel->HasAnimations()) {
         panel->Hide();
     }
-    subPanelShown[index] = show;
+    subPanelShown_[index] = show;
     ShowTutorialArrowOf(panel, show);
     if (index != EUGQuestInfo) return;
-    TutorialManager::Get().ShowTutorial(kSceneName);
+    TutorialManager::Get().ShowTutorial(SceneMainField::kSceneName);
     SyncTutorialArrows();
     if (show) {
         ShowQuestInfoOverField();
@@ -480,27 +466,27 @@ void SceneMainField::ShowSubPanel(int32_t index, bool show, bool animate) {
     }
 }
 
-void SceneMainField::ShowQuestInfoOverField() {
-    CloseObjectMenu();
-    CloseDragonMenu();
-    if (RemoveChild("UnlockTilePanel")) selectedTileGroup = -1;
+void FieldHud::ShowQuestInfoOverField() {
+    field_.CloseObjectMenu();
+    field_.CloseDragonMenu();
+    if (field_.RemoveChild("UnlockTilePanel")) field_.selectedTileGroup = -1;
     if (IsSubPanelShown(EUGFriendList)) {
         ShowSubPanel(EUGFriendList, false, true);
         ShowSubPanel(EUGFriendBottom, true, true);
         ShowSubPanel(EUGMain, true, true);
     }
     // A second show while one lies there already keeps the one back screen.
-    if (GetChild("Background_BackScreen") == nullptr)
-        AddElement(*this, "BackScreen", "Background_BackScreen");
+    if (field_.GetChild("Background_BackScreen") == nullptr)
+        AddElement(field_, "BackScreen", "Background_BackScreen");
     for (const char* name : {"Background_BackScreen", "EUGQuestInfo", "EUGLeftSideMenu"})
-        MoveChildToEnd(name);
-    ShowQuestColumnMarks(questScrollPanel, true);
+        field_.MoveChildToEnd(name);
+    ShowQuestColumnMarks(field_.questScrollPanel, true);
 }
 
-void SceneMainField::HideQuestInfo(bool animate) {
-    RemoveChild("Background_BackScreen");
-    MoveChildToEnd("EUGFriendList");
-    ShowQuestColumnMarks(questScrollPanel, false);
+void FieldHud::HideQuestInfo(bool animate) {
+    field_.RemoveChild("Background_BackScreen");
+    field_.MoveChildToEnd("EUGFriendList");
+    ShowQuestColumnMarks(field_.questScrollPanel, false);
     if (!animate) return;
     TutorialManager& tutorial = TutorialManager::Get();
     if (!tutorial.HasScript(tutorial.GetTutorialId())) return;
@@ -511,43 +497,52 @@ void SceneMainField::HideQuestInfo(bool animate) {
     }
 }
 
-void SceneMainField::CloseAllSubPanels() {
+void FieldHud::CloseAllSubPanels() {
     for (int32_t index = 0; index < kFieldSubPanelCount; ++index) ShowSubPanel(index, false, false);
 }
 
-UIPanel* SceneMainField::GetSubPanel(int32_t index) const {
-    return IsSubPanelIndex(index) ? subPanels[index] : nullptr;
+UIPanel* FieldHud::GetSubPanel(int32_t index) const {
+    return IsSubPanelIndex(index) ? subPanels_[index] : nullptr;
 }
 
-bool SceneMainField::IsSubPanelShown(int32_t index) const {
-    return IsSubPanelIndex(index) && subPanelShown[index];
+bool FieldHud::IsSubPanelShown(int32_t index) const {
+    return IsSubPanelIndex(index) && subPanelShown_[index];
 }
 
-void SceneMainField::SelectObject(uint32_t id) {
-    TintObject(objects.GetObjectById(selectedObjectId), kNoTint);
-    selectedObjectId = id;
-    TintObject(objects.GetObjectById(id), kSelectedTint);
-}
 
-UIElement* SceneMainField::FindHudWidget(std::string_view name) const {
-    for (UIPanel* panel : subPanels) {
+UIElement* FieldHud::FindHudWidget(std::string_view name) const {
+    for (UIPanel* panel : subPanels_) {
         if (panel == nullptr) continue;
         if (panel->GetName() == name) return panel;
         if (UIElement* found = SceneManager::FindChildByName(panel, name, true)) return found;
     }
-    return SceneManager::FindChildByName(this, name, true);
+    return SceneManager::FindChildByName(&field_, name, true);
 }
 
 // State 1 slides the collection notice out of view, 0 into view for three seconds (the step check
 // pushes it out again); any other state is only stored.
-void SceneMainField::AnimateCollectionPopup(int32_t open, bool animate) {
-    if (IsFriendFieldMode()) return;
-    UIElement* popup = GetChild("pnl_collection_popup");
+void FieldHud::AnimateCollectionPopup(int32_t open, bool animate) {
+    if (field_.IsFriendFieldMode()) return;
+    UIElement* popup = field_.GetChild("pnl_collection_popup");
     if (open == 1 && popup != nullptr) {
         PlayPanelAnimation(popup, "CollectionPopupPush", animate);
     } else if (open == 0) {
-        collectionPopupReopenMs = GetServerTimeMs() + kCollectionPopupShownMs;
+        collectionPopupReopenMs_ = GetServerTimeMs() + kCollectionPopupShownMs;
         if (popup != nullptr) PlayPanelAnimation(popup, "CollectionPopupPop", animate);
     }
-    collectionPopupState = open;
+    collectionPopupState_ = open;
+}
+
+void FieldHud::SetSubPanel(int32_t index, UIPanel* panel) {
+    if (!IsSubPanelIndex(index)) return;
+    subPanels_[index] = panel;
+}
+
+void FieldHud::ForgetSubPanels() {
+    subPanels_.fill(nullptr);
+    subPanelShown_.fill(false);
+}
+
+void FieldHud::ReopenCollectionPopup() {
+    if (collectionPopupState_ == 0 && collectionPopupReopenMs_ < GetServerTimeMs()) AnimateCollectionPopup(1, true);
 }

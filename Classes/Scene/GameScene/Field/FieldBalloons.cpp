@@ -1,5 +1,7 @@
-// The marks over the lair, collection and tournament buildings, the closing of an object's or a
-// dragon's menu, and the connected look of floor pieces.
+// The marks over the lair, collection and tournament buildings, the object menus and their
+// closing, and the connected look of floor pieces.
+#include "Scene/GameScene/Field/FieldBalloons.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -72,10 +74,10 @@ constexpr Neighbour kNeighbours[] = {{0, -1, 'n'}, {0, 1, 's'}, {-1, 0, 'w'}, {1
 
 }  // namespace
 
-void SceneMainField::RefreshLairBalloon() {
+void FieldBalloons::RefreshLairBalloon() {
     if (GameStateManager::Get().visiting) return;
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
-    RanchOnTileObjectInstance* building = objects.GetObjectById(lairBuildingId);
+    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.lairBuildingId);
     if (town == nullptr || building == nullptr) return;
     const bool hasLairs = !town->lairNoList.empty();
     const bool unseen = GetUserSetting("lair") == "n";
@@ -89,10 +91,10 @@ void SceneMainField::RefreshLairBalloon() {
         // Rebuilt from the event queue, so that the new look replaces the old one once it is gone.
         building->RemoveChildElement(kLairBalloon);
         const auto queued = std::count_if(
-            eventQueue_.Events().begin(), eventQueue_.Events().end(),
+            field_.EventQueue().Events().begin(), field_.EventQueue().Events().end(),
             [](const FieldEvent& event) { return event.kind == kRefreshMenu && event.fields.empty(); });
         if (static_cast<size_t>(queued) >= kMaxQueuedLairRefreshes) return;
-        eventQueue_.Add(FieldEvent{kRefreshMenu, {}});
+        field_.EventQueue().Add(FieldEvent{kRefreshMenu, {}});
         return;
     }
     std::unique_ptr<UIElement> balloon =
@@ -103,8 +105,8 @@ void SceneMainField::RefreshLairBalloon() {
     if (Sprite* sprite = BuildingSprite(building)) sprite->SetMotion("stand_new");
 }
 
-void SceneMainField::CreateCollectionBalloon() {
-    RanchOnTileObjectInstance* building = objects.GetObjectById(collectionBuildingId);
+void FieldBalloons::CreateCollectionBalloon() {
+    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
     if (building == nullptr) return;
     if (!IsOwnTownShown()) {
         if (building->HasChildElement(SceneMainField::kCollectionBalloonName)) building->RemoveChildElement(SceneMainField::kCollectionBalloonName);
@@ -117,9 +119,9 @@ void SceneMainField::CreateCollectionBalloon() {
 
 // The collection book opening: an owed new mark becomes the plain one; without a completable
 // collection the mark goes.
-void SceneMainField::RefreshCollectionBalloon() {
+void FieldBalloons::RefreshCollectionBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = objects.GetObjectById(collectionBuildingId);
+    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.collectionBuildingId);
     DataManager* data = GetDataManager();
     if (building == nullptr || data == nullptr) return;
     const int32_t completable = data->CountCompletableCollections();
@@ -128,32 +130,32 @@ void SceneMainField::RefreshCollectionBalloon() {
         PutUpCollectionBalloon(*building, false);
         return;
     }
-    ShowPlainCollectionMark(*building, completable);
+    field_.ShowPlainCollectionMark(*building, completable);
 }
 
-void SceneMainField::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
+void FieldBalloons::PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated) {
     std::unique_ptr<UIElement> balloon = CreateNamedBalloon(
         "UtilityUI2", animated ? "CollectionBalloon_Ani" : "CollectionBalloon", SceneMainField::kCollectionBalloonName);
     if (balloon) building.QueueChildElement(std::move(balloon));
 }
 
-void SceneMainField::ParkTournamentDragonSprite() {
+void FieldBalloons::ParkTournamentDragonSprite() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || own->tournament == nullptr) return;
     const int32_t state = own->GetTournamentState();
     if (state != 2 && state != 3) return;
-    const auto entry = dragonSprites.find(own->tournament->enteredDragonNo);
-    if (entry == dragonSprites.end()) return;
-    auto* dragon = dynamic_cast<DragonSprite*>(objects.GetObjectById(entry->second));
+    const auto entry = field_.dragonSprites.find(own->tournament->enteredDragonNo);
+    if (entry == field_.dragonSprites.end()) return;
+    auto* dragon = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(entry->second));
     Sprite* image = dragon ? dragon->GetSprite() : nullptr;
     if (image == nullptr) return;
     const UIPoint at = image->GetAbsolutePosition();
     if (at.x != 0 || at.y != 0) image->SetPosition(0, 0);
 }
 
-void SceneMainField::RefreshTournamentBalloon() {
+void FieldBalloons::RefreshTournamentBalloon() {
     if (!IsOwnTownShown()) return;
-    RanchOnTileObjectInstance* building = objects.GetObjectById(tournamentBuildingId);
+    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
     if (building == nullptr) return;
     std::string motion;
     // A finished or not yet entered tournament shows its one balloon, built once.
@@ -170,7 +172,7 @@ void SceneMainField::RefreshTournamentBalloon() {
             showStateBalloon(kTournamentFinish, "TournamentBalloon_Finish", "tournament_01");
             break;
         case 2:
-            if (fieldMode != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
+            if (field_.fieldMode != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
                 building->RemoveAllChildElements();
                 motion = "tournament_00";
             }
@@ -187,10 +189,10 @@ void SceneMainField::RefreshTournamentBalloon() {
         sprite->SetMotion(motion);
 }
 
-void SceneMainField::RefreshTournamentProgressText() {
+void FieldBalloons::RefreshTournamentProgressText() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != 2 || !own->tournament) return;
-    const RanchOnTileObjectInstance* building = objects.GetObjectById(tournamentBuildingId);
+    const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
     const UIElement* balloon = building ? building->GetChildElement(kTournamentProgress) : nullptr;
     if (balloon == nullptr) return;
     const DragonData* dragon = own->GetDragonData(own->tournament->enteredDragonNo);
@@ -210,30 +212,25 @@ void SceneMainField::RefreshTournamentProgressText() {
     }
 }
 
-void SceneMainField::ReopenCollectionPopup() {
-    if (collectionPopupState == 0 && collectionPopupReopenMs < GetServerTimeMs())
-        AnimateCollectionPopup(1, true);
-}
+void FieldBalloons::RefreshObjectBalloons() { field_.objects.RefreshRecordBalloons(); }
 
-void SceneMainField::RefreshObjectBalloons() { objects.RefreshRecordBalloons(); }
-
-void SceneMainField::CloseObjectMenu() {
-    RanchOnTileObjectInstance* selected = objects.GetObjectById(selectedObjectId);
+void FieldBalloons::CloseObjectMenu() {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     if (selected != nullptr) {
         for (const char* menu :
              {"ObjectBalloon", "SimpleObjectBalloon", "EditModePanel_MainField", "TransferUnlockBalloon"}) {
             if (selected->HasChildElement(menu)) selected->RemoveChildElement(menu);
         }
     }
-    if (fieldMode == kFieldMoveOne) {
+    if (field_.fieldMode == kFieldMoveOne) {
         if (selected != nullptr && selected->IsPlacementType3()) RefreshNeighbourFloors(*selected);
-        objects.RemoveObject(placement_->Order().previewObjectId, false);
+        field_.objects.RemoveObject(field_.Placement().Order().previewObjectId, false);
     }
-    placement_->DropOrder();
-    SelectObject(kNoObjectId);
+    field_.Placement().DropOrder();
+    field_.SelectObject(kNoObjectId);
 }
 
-void SceneMainField::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece) {
+void FieldBalloons::RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece) {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const TownObject* shown = GameStateManager::Get().GetCurrentTown();
     if (own == nullptr || shown == nullptr) return;
@@ -250,39 +247,39 @@ void SceneMainField::RefreshNeighbourFloors(const RanchOnTileObjectInstance& pie
     }
     for (const int32_t number : neighbours) {
         const FieldObjectData* record = shown->GetFieldObjectData(number);
-        RanchOnTileObjectInstance* neighbour = objects.FindObjectByRecordNo(number);
+        RanchOnTileObjectInstance* neighbour = field_.objects.FindObjectByRecordNo(number);
         if (record == nullptr || neighbour == nullptr) continue;
         ApplyFloorImage(neighbour, record->masterObjectId, {record->posX, record->posY}, nullptr);
     }
 }
 
-void SceneMainField::CloseDragonMenu() {
-    if (selectedDragonNo == -1) return;
-    const auto entry = dragonSprites.find(selectedDragonNo);
+void FieldBalloons::CloseDragonMenu() {
+    if (field_.selectedDragonNo == -1) return;
+    const auto entry = field_.dragonSprites.find(field_.selectedDragonNo);
     RanchOnTileObjectInstance* dragon =
-        entry == dragonSprites.end() ? nullptr : objects.GetObjectById(entry->second);
+        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
     if (dragon != nullptr) {
         for (const int32_t list : {EUGResearchList, EUGEnemyList}) {
-            if (!IsSubPanelShown(list)) continue;
-            ShowSubPanel(list, false, true);
-            ShowSubPanel(EUGTaskbar, true, true);
-            ShowSubPanel(EUGMain, true, true);
+            if (!field_.IsSubPanelShown(list)) continue;
+            field_.ShowSubPanel(list, false, true);
+            field_.ShowSubPanel(EUGTaskbar, true, true);
+            field_.ShowSubPanel(EUGMain, true, true);
             const UIPoint at = dragon->mainImage ? dragon->mainImage->GetPosition() : UIPoint{};
-            GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15, focusZoom);
+            GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 150)}, 15, field_.focusZoom);
         }
         if (dragon->HasChildElement(SceneMainField::kDragonBalloonName)) dragon->RemoveChildElement(SceneMainField::kDragonBalloonName);
     }
-    batches_->FlushDragonHeartBatch();
-    selectedDragonNo = -1;
-    selectedObjectId = kNoObjectId;
-    if (IsSubPanelShown(EUGDragonSelect)) {
-        ShowSubPanel(EUGDragonSelect, false, true);
-        ShowSubPanel(EUGMain, true, true);
+    field_.Batches().FlushDragonHeartBatch();
+    field_.selectedDragonNo = -1;
+    field_.selectedObjectId = kNoObjectId;
+    if (field_.IsSubPanelShown(EUGDragonSelect)) {
+        field_.ShowSubPanel(EUGDragonSelect, false, true);
+        field_.ShowSubPanel(EUGMain, true, true);
     }
-    ShowSubPanel(EUGFriendBottom, true, true);
+    field_.ShowSubPanel(EUGFriendBottom, true, true);
 }
 
-void SceneMainField::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,
+void FieldBalloons::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at,
                                      const GridCell* extra) {
     const FieldObjectLayerMasterRecord* layer = FindMasterRow(&DataManager::fieldObjectLayers, classId);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
@@ -294,4 +291,36 @@ void SceneMainField::ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t 
         if (HasPieceAt(*town, classId, next) || (extra != nullptr && *extra == next)) name += side.suffix;
     }
     land->SetTexture(RanchOnTileObjectInstance::FindImagePiece(name), false, false, true);
+}
+
+UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record) {
+    UIElement* balloon = AddObjectMenu(object, "ObjectBalloon", "ObjectBalloonUpgrade");
+    if (balloon == nullptr) return nullptr;
+    balloon->SetTag("ObjectBalloon");
+    const FObjectUpgradeMasterRecord* upgrade = FindMasterRow(&DataManager::fobjectUpgrades, record.masterObjectId);
+    // The last stage of the line has no upgrade row: its button is the greyed one.
+    if (UIElement* last = SceneManager::FindChildByName(balloon, "HarvestUpgradeDiable_UtilityUI", true))
+        last->SetRender(upgrade == nullptr);
+    UIElement* button = SceneManager::FindChildByName(balloon, "HarvestUpgrade_UtilityUI", true);
+    if (button == nullptr) return balloon;
+    button->SetRender(upgrade != nullptr);
+    if (upgrade == nullptr) return balloon;
+    if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
+        amount->SetNumber(upgrade->currency_amount);
+    for (const auto& [icon, currency] : {std::pair{"icon_gold", SceneMainField::kGold}, std::pair{"icon_cash", SceneMainField::kCash}}) {
+        if (UIElement* child = SceneManager::FindChildByName(button, icon, true))
+            child->SetRender(upgrade->currency_type == currency);
+    }
+    return balloon;
+}
+
+UIElement* FieldBalloons::AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
+                                         const char* templateName) {
+    std::unique_ptr<UIElement> menu =
+        SceneManager::Get().CreateUIElement("UtilityUI", templateName != nullptr ? templateName : name);
+    if (!menu) return nullptr;
+    menu->SetName(name);
+    menu->SetParent(&field_);
+    UIElement* added = menu.get();
+    return object.AddChildElement(menu) ? added : nullptr;
 }

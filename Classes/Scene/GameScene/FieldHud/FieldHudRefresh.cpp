@@ -1,5 +1,7 @@
 // The town field's HUD readouts: level and resource panels, the mail balloon over the mailbox, the
 // panel telling that no mating is left today, and the tooltips of the task bar and friend list.
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -98,13 +100,13 @@ void WriteLevelToolTip(UIElement* tip) {
 
 }  // namespace
 
-void SceneMainField::RefreshResourcePanel() {
-    if (!IsFriendFieldMode()) RefreshOwnPanels();
+void FieldHud::RefreshResourcePanel() {
+    if (!field_.IsFriendFieldMode()) RefreshOwnPanels();
     RefreshMailBalloon();
     RefreshMatingFullPanel();
 }
 
-void SceneMainField::RefreshOwnPanels() {
+void FieldHud::RefreshOwnPanels() {
     TownObject* own = GameStateManager::Get().GetMyTown();
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     if (own == nullptr || bar == nullptr) return;
@@ -129,11 +131,11 @@ void SceneMainField::RefreshOwnPanels() {
     if (GameStateManager::Get().constants.dragonPartsGradeEnabled) RefreshPartsGrade(level, *own);
 }
 
-void SceneMainField::RefreshMailBalloon() {
-    RanchOnTileObjectInstance* mailbox = objects.GetObjectById(mailboxId);
+void FieldHud::RefreshMailBalloon() {
+    RanchOnTileObjectInstance* mailbox = field_.objects.GetObjectById(field_.mailboxId);
     if (mailbox == nullptr) return;
     SceneManager& scenes = SceneManager::Get();
-    if (IsFriendFieldMode()) {
+    if (field_.IsFriendFieldMode()) {
         if (mailbox->HasChildElement("MailBalloon")) return;
         std::unique_ptr<UIElement> balloon = scenes.CreateUIElement("UtilityUI", "MailBalloon");
         mailbox->AddChildElement(balloon);
@@ -145,7 +147,7 @@ void SceneMainField::RefreshMailBalloon() {
     const bool fresh = (seen.empty() && newest > 0) || newest > LastSeenMessage(seen);
     const bool carries =
         mailbox->HasChildElement("MailBalloon") || mailbox->HasChildElement("MailBalloon_New");
-    if (fresh && fieldMode != kFieldMoveOne && fieldMode != kFieldEditTown) {
+    if (fresh && field_.fieldMode != kFieldMoveOne && field_.fieldMode != kFieldEditTown) {
         if (carries) return;
         std::unique_ptr<UIElement> balloon = scenes.CreateUIElement("UtilityUI", "MailBalloon_New");
         UIElement* added = balloon.get();
@@ -157,7 +159,7 @@ void SceneMainField::RefreshMailBalloon() {
     }
 }
 
-void SceneMainField::RefreshMatingFullPanel() {
+void FieldHud::RefreshMatingFullPanel() {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* panel = bar ? bar->GetChild("MatingFullPanel_MainField") : nullptr;
     if (panel == nullptr) return;
@@ -165,43 +167,43 @@ void SceneMainField::RefreshMatingFullPanel() {
         panel->SetRender(false);
         return;
     }
-    const UIElement* popup = GetChild("pnl_collection_popup");
-    const int32_t y = IsFriendFieldMode() || popup == nullptr ? 0 : popup->GetAbsolutePosition().y;
+    const UIElement* popup = field_.GetChild("pnl_collection_popup");
+    const int32_t y = field_.IsFriendFieldMode() || popup == nullptr ? 0 : popup->GetAbsolutePosition().y;
     panel->SetPosition(panel->GetPosition().x, y);
     if (const TownObject* town = GameStateManager::Get().GetCurrentTown())
         panel->SetRender(town->remainMatingCount < 1);
 }
 
 // Tooltips do not toggle: every click closes the one on show first, so a second click shows it again.
-void SceneMainField::SwitchToolTip(int32_t toolTip) {
-    if (hudToolTip != toolTip) SetToolTipVisible(hudToolTip, false);
-    if (toolTip != kNoToolTip) SetToolTipVisible(toolTip, true);
-    hudToolTip = toolTip;
+void FieldHud::SwitchToolTip(int32_t toolTip) {
+    if (toolTip_ != toolTip) SetToolTipVisible(toolTip_, false);
+    if (toolTip != SceneMainField::kNoToolTip) SetToolTipVisible(toolTip, true);
+    toolTip_ = toolTip;
 }
 
-void SceneMainField::SetToolTipVisible(int32_t toolTip, bool visible) {
+void FieldHud::SetToolTipVisible(int32_t toolTip, bool visible) {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     switch (toolTip) {
-        case kLevelToolTip: {
+        case SceneMainField::kLevelToolTip: {
             UIElement* tip = field_hud::Below(bar, "LevelToolTip_MainField");
             ShowIfPresent(tip, visible);
             WriteLevelToolTip(tip);
             break;
         }
-        case kGoldToolTip:
+        case SceneMainField::kGoldToolTip:
             ShowIfPresent(field_hud::Below(bar, "GoldToolTip_MainField"), visible);
             break;
-        case kEnergyToolTip:
+        case SceneMainField::kEnergyToolTip:
             for (const char* name :
                  {"EnergyToolTip_MainField", "EnergyFullToolTip_MainField", "EnergyEmptyToolTip_MainField"})
                 ShowIfPresent(field_hud::Below(bar, name), visible);
             // The energy step keeps only the tooltip that fits the energy now.
-            countdowns_.UpdateEnergyReadout();
+            field_.Countdowns().UpdateEnergyReadout();
             break;
-        case kFoodToolTip:
+        case SceneMainField::kFoodToolTip:
             ShowIfPresent(field_hud::Below(bar, "FoodToolTip_MainField"), visible);
             break;
-        case kArbeitToolTip:
+        case SceneMainField::kArbeitToolTip:
             ShowIfPresent(field_hud::Below(GetSubPanel(EUGFriendList), "ArbeitToolTipPanel"), visible);
             break;
         default:
@@ -227,4 +229,9 @@ void SceneMainField::RefreshFeedButton(int32_t dragonLevel) {
     if (count != nullptr) count->SetNumber(-static_cast<int64_t>(cost));
     const TownObject* own = GameStateManager::Get().GetMyTown();
     field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= cost);
+}
+
+void FieldHud::CloseToolTip() {
+    if (toolTip_ != 0) SwitchToolTip(0);
+    toolTip_ = 0;
 }

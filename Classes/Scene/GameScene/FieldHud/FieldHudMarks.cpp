@@ -1,5 +1,6 @@
-// The town field's marks: the museum mark, the town name and the collection notice's show-again
-// (the menu buttons' "new" marks are FieldMarks').
+// The HUD's marks: the museum mark, the town name and the collection notice's show-again.
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
@@ -8,13 +9,22 @@
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 
-void SceneMainField::ShowNewMuseumIndicator(bool show) {
-    ShowIfPresent(field_hud::Below(field_hud::Below(this, "MuseumPanel_MainField"), "NewMuseumIndicator"),
-                  show);
+namespace {
+
+// The indicator child of a menu button found anywhere below the scene; nothing when either is missing.
+void ShowIndicator(const UIElement& field, std::string_view button, std::string_view indicator,
+                   bool show) {
+    ShowIfPresent(field_hud::Below(field_hud::Below(&field, button), indicator), show);
+}
+
+}  // namespace
+
+void FieldHud::ShowNewMuseumIndicator(bool show) {
+    ShowIndicator(field_, "MuseumPanel_MainField", "NewMuseumIndicator", show);
 }
 
 // The museum's rewards are counted only once the town is old enough for the museum.
-void SceneMainField::RefreshMuseumIndicator() {
+void FieldHud::RefreshMuseumIndicator() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     DataManager* store = GetDataManager();
     const bool levelReached =
@@ -22,8 +32,8 @@ void SceneMainField::RefreshMuseumIndicator() {
     ShowNewMuseumIndicator(levelReached && store != nullptr && store->CountRewardableMuseums() > 0);
 }
 
-void SceneMainField::RefreshTownName() {
-    if (!IsShown() || IsFriendFieldMode()) return;
+void FieldHud::RefreshTownName() {
+    if (!field_.IsShown() || field_.IsFriendFieldMode()) return;
     const TownObject* own = GameStateManager::Get().GetMyTown();
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* level = bar ? bar->GetChild("LevelPanel_MainField") : nullptr;
@@ -32,4 +42,4 @@ void SceneMainField::RefreshTownName() {
 }
 
 // A shown notice stays three seconds more; one out of view slides in.
-void SceneMainField::RefreshCollectionPopup() { AnimateCollectionPopup(0, collectionPopupState != 0); }
+void FieldHud::RefreshCollectionPopup() { AnimateCollectionPopup(0, collectionPopupState_ != 0); }

@@ -1,6 +1,8 @@
 // The balloon menu over a tapped dragon: its name, level and growth in the own town, or the
 // rewards, remaining time and price of its research; a friend's dragon shows level, name and
 // grade stars. Opening it also readies the feed button of the dragon sub-panel.
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+
 #include <string>
 #include <vector>
 
@@ -56,46 +58,41 @@ float GrowthGaugeAmount(const DragonData& dragon) {
 
 }  // namespace
 
-uint32_t SceneMainField::GetDragonSpriteId(int32_t dragonNo) const {
-    const auto entry = dragonSprites.find(dragonNo);
-    return entry == dragonSprites.end() ? kNoObjectId : entry->second;
-}
-
-void SceneMainField::ShowDragonMenu(int32_t dragonNo) {
+void FieldDragonMenu::Show(int32_t dragonNo) {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* town = state.GetCurrentTown();
     const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
     if (dragon == nullptr) return;
-    if (batches_->Harvests().opened != -1) batches_->FlushHarvestBatch();
+    if (field_.Batches().Harvests().opened != -1) field_.Batches().FlushHarvestBatch();
     int32_t researchBuilding = 0;
     if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
-        ShowSubPanel(EUGDragonSelect, true, true);
-        ShowSubPanel(EUGMain, false, true);
+        field_.ShowSubPanel(EUGDragonSelect, true, true);
+        field_.ShowSubPanel(EUGMain, false, true);
         if (!state.visiting) PrepareFeedButton(*dragon);
         // A dragon away at the tournament is offered no research.
-        if (const UIPanel* bar = GetSubPanel(EUGDragonSelect)) {
+        if (const UIPanel* bar = field_.GetSubPanel(EUGDragonSelect)) {
             if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
-                research->SetRender(!IsDragonInTournament(dragonNo));
+                research->SetRender(!field_.IsDragonInTournament(dragonNo));
         }
     }
-    selectedDragonNo = dragonNo;
-    selectedObjectId = GetDragonSpriteId(dragonNo);
-    RanchOnTileObjectInstance* object = objects.GetObjectById(selectedObjectId);
+    field_.selectedDragonNo = dragonNo;
+    field_.selectedObjectId = field_.GetDragonSpriteId(dragonNo);
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
     if (object == nullptr) return;
     const UIElement* menu = object->GetChildElement(SceneMainField::kDragonBalloonName);
-    if (menu == nullptr) menu = BuildDragonMenu(*object, *dragon);
+    if (menu == nullptr) menu = Build(*object, *dragon);
     if (menu == nullptr) return;
-    FillDragonMenuTexts(*menu, *dragon);
-    PlaceDragonMenuArrows(*menu);
+    FillTexts(*menu, *dragon);
+    PlaceArrows(*menu);
     if (object->mainImage) {
         const UIPoint at = object->mainImage->GetAbsolutePosition();
         GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
-                             kCameraFrames, focusZoom);
+                             kCameraFrames, field_.focusZoom);
     }
 }
 
-void SceneMainField::PrepareFeedButton(const DragonData& dragon) {
-    const UIPanel* panel = GetSubPanel(EUGDragonSelect);
+void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
+    const UIPanel* panel = field_.GetSubPanel(EUGDragonSelect);
     UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
     if (button == nullptr) return;
     UIElement* price = Find(*button, "heart_count");
@@ -113,7 +110,7 @@ void SceneMainField::PrepareFeedButton(const DragonData& dragon) {
     field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= hearts);
 }
 
-UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, const DragonData& dragon) {
+UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const DragonData& dragon) {
     const bool friendTown = GameStateManager::Get().visiting;
     object.RemoveAllChildElements();
     SceneManager& scenes = SceneManager::Get();
@@ -131,7 +128,7 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
     UIElement* menu = widget.get();
     if (!object.AddChildElement(widget)) return nullptr;
     if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == DragonSprite::kEasternRace ? 0 : -25, 20);
-    menu->SetParent(this);
+    menu->SetParent(&field_);
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     if (UIElement* master = Find(*menu, "master_icon"))
         master->SetRender(town != nullptr && town->GetMasterDragonNo() == dragon.number);
@@ -140,12 +137,12 @@ UIElement* SceneMainField::BuildDragonMenu(RanchOnTileObjectInstance& object, co
         if (auto* gauge = dynamic_cast<UIGauge*>(Find(*menu, "dragonexp_gauge")))
             gauge->SetAmount(1, GrowthGaugeAmount(dragon));
     } else {
-        countdowns_.UpdateResearchCountdown();
+        field_.Countdowns().UpdateResearchCountdown();
     }
     return menu;
 }
 
-void SceneMainField::FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const {
+void FieldDragonMenu::FillTexts(const UIElement& menu, const DragonData& dragon) {
     const std::string level = LevelText(dragon.level);
     if (GameStateManager::Get().visiting) {
         PutMenuText(menu, "dragon_name", level + " " + dragon.ShownName());
@@ -156,7 +153,7 @@ void SceneMainField::FillDragonMenuTexts(const UIElement& menu, const DragonData
     PutMenuText(menu, "dragon_id", "");
 }
 
-void SceneMainField::PlaceDragonMenuArrows(const UIElement& menu) {
+void FieldDragonMenu::PlaceArrows(const UIElement& menu) {
     TutorialManager& tutorial = TutorialManager::Get();
     if (tutorial.GetTutorialId() == -1) return;
     std::vector<TutorialAction> actions;

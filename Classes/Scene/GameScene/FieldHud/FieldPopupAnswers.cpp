@@ -3,6 +3,8 @@
 // order and the first command that matches acts. An answer reads the field's selections as they
 // stand when it arrives, unless its command names what it was asked for (a building's cash unlock),
 // and "Loading" opens only over a request that was queued.
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -291,14 +293,12 @@ constexpr PopupAnswer kAnswers[] = {
 
 }  // namespace
 
-bool SceneMainField::AnswerPopup(std::string_view command) {
+bool FieldPopupAnswers::Answer(std::string_view command) {
     for (const PopupAnswer& entry : kAnswers) {
         const bool matches = entry.prefix ? StartsWithWord(command, entry.word) : command == entry.word;
         if (!matches) continue;
-        entry.answer(*this, entry.prefix ? NumberAfter(command, entry.word) : 0);
+        entry.answer(field_, entry.prefix ? NumberAfter(command, entry.word) : 0);
         return true;
     }
     return false;
 }
-
-void SceneMainField::OnPopupResult(const std::string& command) { AnswerPopup(command); }
