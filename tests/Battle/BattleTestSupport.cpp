@@ -45,13 +45,13 @@ void BattleSceneTest::SetUp() {
     town->dragons[kDragonNo] = std::move(dragon);
     battle = &SceneMissionBattle::Get();
     ASSERT_EQ(SceneManager::Get().FindScene(SceneMissionBattle::kSceneName), battle) << "the registered scene";
-    SceneMainField::Get().ClearFieldEvents();
+    SceneMainField::Get().EventQueue().Clear();
 }
 
 void BattleSceneTest::TearDown() {
     ReleaseSampleScreens();
     BattleCombatantPair::Get().Clear();
-    SceneMainField::Get().ClearFieldEvents();
+    SceneMainField::Get().EventQueue().Clear();
     SpriteResourceManager::Get().Clear();
     StateTest::TearDown();
 }

@@ -46,8 +46,7 @@ protected:
         home->masterObjectId = 100;
         home->dragonNo = kDragonNo;
         town->fieldObjects[kDragonHome] = std::move(home);
-        SceneMainField::Get().medalDragonNo = -1;
-        SceneMainField::Get().medalEnemyId = -1;
+        SceneMainField::Get().Medal().SetReward(-1, -1);
         AnalyticsLog::Get().Clear();
     }
     int32_t Held(int32_t itemId) const {
@@ -56,7 +55,7 @@ protected:
     }
     std::vector<std::string> LevelUpEvents() const {
         std::vector<std::string> events;
-        for (const FieldEvent& event : SceneMainField::Get().fieldEvents)
+        for (const FieldEvent& event : SceneMainField::Get().EventQueue().Events())
             if (event.kind == "DRAGON_LEVEL_UP") events.push_back(event.Text());
         return events;
     }
@@ -84,9 +83,8 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SceneMainField::Get().ClearFieldEvents();
-        SceneMainField::Get().medalDragonNo = -1;
-        SceneMainField::Get().medalEnemyId = -1;
+        SceneMainField::Get().EventQueue().Clear();
+        SceneMainField::Get().Medal().SetReward(-1, -1);
         AnalyticsLog::Get().Clear();
         FillFighters();
         battle->missionNo = 0;
@@ -95,8 +93,8 @@ TEST_F(MissionAftermathTest, AFinishHandsOverItsMedalTreasuresAndLevelUpOnlyWhen
         battle->SetPhase(EnemyDown);
         const int32_t packs = Held(kEnergyPack);
         ASSERT_EQ(Reply(HandleMissionFinish, std::string(R"({"S":0,"D":{)") + c.data + "}" + c.extra + "}"), 0);
-        EXPECT_EQ(SceneMainField::Get().medalDragonNo, c.medal ? kDragonNo : -1);
-        EXPECT_EQ(SceneMainField::Get().medalEnemyId, c.medal ? kEnemyId : -1);
+        EXPECT_EQ(SceneMainField::Get().Medal().DragonNo(), c.medal ? kDragonNo : -1);
+        EXPECT_EQ(SceneMainField::Get().Medal().EnemyId(), c.medal ? kEnemyId : -1);
         EXPECT_EQ(Held(kEnergyPack) - packs, c.packs);
         EXPECT_EQ(LevelUpEvents(), c.levelUp ? std::vector<std::string>{"DRAGON_LEVEL_UP;;;;31"} : std::vector<std::string>{});
         EXPECT_EQ(AnalyticsLinesWith("龙的战斗行为附赠"), c.treasureReports);

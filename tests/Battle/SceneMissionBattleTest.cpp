@@ -540,7 +540,7 @@ TEST_F(MissionBattleTest, TheDeathSendsTheFinishOnceWithTheCollectedDrops) {
         bool review;
     };
     for (const Case& c : {Case{0, true}, Case{1, false}}) {
-        SceneMainField::Get().ClearFieldEvents();
+        SceneMainField::Get().EventQueue().Clear();
         NetworkUnit::Get().Clear();
         WriteMotions({{"combat_emotion_death", 6}, {"combat_stand_00", 4}});
         Play(Script(100, 50, {}, c.winner));
@@ -558,7 +558,7 @@ TEST_F(MissionBattleTest, TheDeathSendsTheFinishOnceWithTheCollectedDrops) {
         EXPECT_NE(body.find("\"n\":7"), std::string::npos) << body;
         EXPECT_NE(body.find("\"e\":6001"), std::string::npos) << body;
         EXPECT_NE(body.find("\"s\":0"), std::string::npos) << body;
-        const auto& events = SceneMainField::Get().fieldEvents;
+        const auto& events = SceneMainField::Get().EventQueue().Events();
         const bool reviewed = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
         EXPECT_EQ(reviewed, c.review) << "review on a win only";
         EXPECT_FLOAT_EQ(sprite.GetFrame(), 5.0f) << "the death holds its last frame";

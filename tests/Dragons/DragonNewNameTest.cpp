@@ -13,6 +13,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
@@ -194,7 +195,7 @@ TEST_F(DragonNaming, HatchModeHandsTheLairsDragonToTheFieldOnlyWhileTheLairIsThe
     Enter("Kit");
     EXPECT_TRUE(Stacked(SceneDragonNewName::kSceneName)) << "the screen stays; Close is the way out";
     EXPECT_FALSE(Input().IsKeyboardShown());
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     Naming().MsgProc("CloseButton_DragonNewName", kEventClick, nullptr);
     SceneManager::Get().ProcessCommands();
 
@@ -203,19 +204,19 @@ TEST_F(DragonNaming, HatchModeHandsTheLairsDragonToTheFieldOnlyWhileTheLairIsThe
     Enter("Kit");
     EXPECT_FALSE(Stacked(SceneDragonNewName::kSceneName));
     EXPECT_FALSE(Stacked("MatingResult"));
-    EXPECT_EQ(Field().pending.kind, 1);
-    EXPECT_EQ(Field().pending.lairNo, 301);
-    EXPECT_EQ(Field().pending.name, "Kit");
-    EXPECT_EQ(Field().pending.race, 1);
-    EXPECT_EQ(Field().pending.costumeParts[0], 7);
-    EXPECT_EQ(Field().pending.hatchling, 0);
+    EXPECT_EQ(Field().Placement().Order().kind, 1);
+    EXPECT_EQ(Field().Placement().Order().lairNo, 301);
+    EXPECT_EQ(Field().Placement().Order().name, "Kit");
+    EXPECT_EQ(Field().Placement().Order().race, 1);
+    EXPECT_EQ(Field().Placement().Order().costumeParts[0], 7);
+    EXPECT_EQ(Field().Placement().Order().hatchling, 0);
     PropertyTree body;
     EXPECT_EQ(LastRequest(body), "") << "the field sends lair/place once the dragon stands";
 
     // The field puts the hatchling's preview down; its confirmation sends the lair and the name.
     for (int i = 0; i < 5 && Field().fieldMode != kFieldMoveOne; ++i) Step();
     ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     EXPECT_EQ(LastRequest(body), "lair/place");
     EXPECT_EQ(body.GetInt("n"), 301);
     EXPECT_EQ(body.GetString("m"), "Kit");
@@ -229,10 +230,10 @@ TEST_F(DragonNaming, ShopDragonModeHandsTheRowsDragonToTheFieldAndReturnsToIt) {
     Enter("Blue");
     EXPECT_EQ(SceneManager::Get().GetTopScene(), &Field());
     EXPECT_FALSE(Stacked("ShopCatalog"));
-    EXPECT_EQ(Field().pending.kind, 2);
-    EXPECT_EQ(Field().pending.shopId, 2002);
-    EXPECT_EQ(Field().pending.name, "Blue");
-    EXPECT_EQ(Field().pending.costumeParts[0], 2) << "the row's blue body";
+    EXPECT_EQ(Field().Placement().Order().kind, 2);
+    EXPECT_EQ(Field().Placement().Order().shopId, 2002);
+    EXPECT_EQ(Field().Placement().Order().name, "Blue");
+    EXPECT_EQ(Field().Placement().Order().costumeParts[0], 2) << "the row's blue body";
     EXPECT_FALSE(Input().IsKeyboardShown());
 }
 

@@ -12,15 +12,16 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
-#include "Scene/GameScene/Field/PendingPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "support/TownNumbers.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/DragonScenes.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerDragon.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -28,6 +29,7 @@
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
+#include "support/TownNumbers.h"
 
 namespace {
 
@@ -83,8 +85,8 @@ protected:
         order.width = 1;
         order.height = 2;
         order.dragonNo = dragonNo;
-        Field().SetPendingPlacement(order);
-        Field().PlacePendingObject({15, 2}, 3);
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject({15, 2}, 3);
         ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     }
 
@@ -191,10 +193,10 @@ TEST_F(DragonReplies, PlacingAStoredDragonMovesItsRecordAndCreditsOnlyTheXpTheRe
     const DragonData* stored = OwnTown().GetInventoryDragonData(14);
     ASSERT_NE(stored, nullptr);
     OrderStoredDragon(14);
-    const GridCell cell = Field().objects.GetObjectById(Field().pending.previewObjectId)->cell;
+    const GridCell cell = Field().objects.GetObjectById(Field().Placement().Order().previewObjectId)->cell;
     const int32_t xp = OwnTown().townXp;
     const std::set<int32_t> spots = FieldObjectNumbers();
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().GetDragonData(14), stored) << "the same record, moved";
     EXPECT_EQ(OwnTown().GetInventoryDragonData(14), nullptr);
@@ -215,7 +217,7 @@ TEST_F(DragonReplies, PlacingAStoredDragonMovesItsRecordAndCreditsOnlyTheXpTheRe
     server.QueueReply("dragon", "get_dragoninven",
                       R"({"S":0,"D":{"REWARD_TOWN_XP":7,"DRAGON_INFO":{"NO":16,"NAME":"Jet"},)"
                       R"("FOBJECT_INFO":{"NO":61,"MASTER_FOBJECT_ID":100,"DRAGON_NO":16}}})");
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     SendQueued();
     EXPECT_EQ(OwnTown().townXp, xp + 7);
     EXPECT_EQ(OwnTown().GetDragonData(16)->name, "") << "a moved record is not refilled from the reply";
@@ -246,7 +248,7 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         Forget();
         const int32_t xp = OwnTown().townXp;
         server.QueueReply("dragon", "get_dragoninven", c.reply);
-        ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+        ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
         SendQueued();
         EXPECT_TRUE(Called("close Loading"));
         EXPECT_EQ(recorder.alerts.size(), c.alert ? 1u : 0u);
@@ -258,7 +260,7 @@ TEST_F(DragonReplies, ADamagedPlacementMovesNoDragonAndEndsThePlacement) {
         if (std::string_view(c.reply).find("\"D\"") != std::string_view::npos) {
             EXPECT_EQ(Field().fieldMode, kFieldNormal) << "a success that placed nothing ends the placement";
         }
-        Field().EndPlacement();
+        Field().Placement().EndPlacement();
     }
 }
 
@@ -365,8 +367,8 @@ TEST_F(DragonReplies, TheFieldsAnswersAndButtonsReachTheDragonRepliesAndScreens)
 
     // The feeding batch goes out as one dragon/heart, whose reply closes "Loading".
     Forget();
-    ASSERT_TRUE(Field().AddDragonHeart(12, 3));
-    Field().FlushDragonHeartBatch();
+    ASSERT_TRUE(Field().Batches().AddDragonHeart(12, 3));
+    Field().Batches().FlushDragonHeartBatch();
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().Action(), "dragon/heart");

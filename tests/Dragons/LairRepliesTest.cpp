@@ -22,6 +22,7 @@
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -92,8 +93,8 @@ protected:
         order.height = 2;
         order.lairNo = lairNo;
         order.name = name;
-        Field().SetPendingPlacement(order);
-        Field().PlacePendingObject({15, 2}, 3);
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject({15, 2}, 3);
         ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     }
     // Seconds of hatch time left on the lair, as the server counts them.
@@ -272,10 +273,10 @@ TEST_F(LairReplies, PlacingAHatchedDragonFilesItAtThePreviewAndTakesItsLair) {
     const std::set<int32_t> dragons = DragonNumbers();
     const std::set<int32_t> objects = FieldObjectNumbers();
     OrderHatchedDragon(kReadyLair, "Sample1");
-    const GridCell at = Field().objects.GetObjectById(Field().pending.previewObjectId)->cell;
+    const GridCell at = Field().objects.GetObjectById(Field().Placement().Order().previewObjectId)->cell;
     const int32_t xp = OwnTown().townXp;
     ClearRecords();
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().Action(), "lair/place");
@@ -324,7 +325,7 @@ TEST_F(LairReplies, TheTownXpOfAPlacementIsTheRepliesOrFive) {
                           R"("FOBJECT_INFO":{"NO":)" + objectNo + R"(,"MASTER_FOBJECT_ID":100})" + c.extra + "}}");
         OrderHatchedDragon(-1, "Kit");
         const int32_t xp = OwnTown().townXp;
-        ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+        ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
         SendQueued();
         ASSERT_NE(OwnTown().GetDragonData(number), nullptr);
         EXPECT_EQ(OwnTown().townXp, xp + c.credited);
@@ -337,7 +338,7 @@ TEST_F(LairReplies, APlacementWithoutALairLeavesTheOccupiedCount) {
     // An order that names no lair, answered with a dragon as a damaged server might.
     server.QueueReply("lair", "place", ReadWholeFile(SourcePath("tools/testserver/data/replies/lair_place.json")));
     OrderHatchedDragon(-1, "Sample1");
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     SendQueued();
     ASSERT_NE(OwnTown().GetDragonData(51), nullptr);
     EXPECT_EQ(OwnTown().lairCount, 2) << "no lair left the town";
@@ -377,7 +378,7 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
         const int32_t xp = OwnTown().townXp;
         ClearRecords();
         server.QueueReply("lair", "place", c.reply);
-        ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+        ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
         SendQueued();
         EXPECT_TRUE(Called("close Loading"));
         if (c.popupKey != nullptr) {
@@ -392,7 +393,7 @@ TEST_F(LairReplies, PlaceRefusalsAndDamagedRepliesChangeNothingAndEndTheWait) {
         EXPECT_EQ(OwnTown().lairCount, 2);
         EXPECT_EQ(OwnTown().lairs.count(kHatchingLair), 1u);
         EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine);
-        Field().EndPlacement();
+        Field().Placement().EndPlacement();
     }
 }
 

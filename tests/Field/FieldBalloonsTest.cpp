@@ -5,8 +5,10 @@
 
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
-#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -40,26 +42,37 @@ protected:
         return balloon ? balloon->GetImageName() : std::string();
     }
 
+    // A building order of the class, its preview placed at the cell in the move mode.
+    RanchOnTileObjectInstance* PlaceOrder(int32_t classId, GridCell cell) {
+        UnlockEveryTileGroup(*own_);
+        PendingPlacement order;
+        order.kind = 0;
+        order.masterObjectId = classId;
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject(cell, 3);
+        return Field().objects.GetObjectById(Field().Placement().Order().previewObjectId);
+    }
+
     TownObject* own_ = nullptr;
     RanchOnTileObjectInstance* lair_ = nullptr;
 };
 
 TEST_F(FieldBalloonsTest, ATownWithoutLairsKeepsItsLairBuildingAsItIs) {
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     EXPECT_TRUE(lair_->Children().empty());
-    EXPECT_TRUE(SceneMainField::Get().fieldEvents.empty());
+    EXPECT_TRUE(SceneMainField::Get().EventQueue().Empty());
 }
 
 TEST_F(FieldBalloonsTest, LairMarkShowsTheUnseenLookWhileTheSettingSaysSo) {
     own_->lairNoList = {1};
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     EXPECT_EQ(LairLook(), "balloon_bubble");
     SetUserSetting("lair", "n");
-    Field().RefreshLairBalloon();  // the live mark goes and a rebuild is queued
+    Field().Balloons().RefreshLairBalloon();  // the live mark goes and a rebuild is queued
     EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
     EXPECT_EQ(QueuedRefreshes(), 1u);
     lair_->UpdateBalloons();
-    Field().RefreshLairBalloon();  // what the queued event runs
+    Field().Balloons().RefreshLairBalloon();  // what the queued event runs
     EXPECT_EQ(LairLook(), "balloon_bubble_new");
 }
 
@@ -67,13 +80,13 @@ TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
     own_->lairNoList = {1, 2};
     for (size_t queued : {0u, 1u, 2u}) {
         SCOPED_TRACE(queued);
-        SceneMainField::Get().ClearFieldEvents();
+        SceneMainField::Get().EventQueue().Clear();
         for (size_t i = 0; i < queued; ++i)
-            SceneMainField::Get().AddFieldEvent(FieldEvent{"refreshmenu", {}});
+            SceneMainField::Get().EventQueue().Add(FieldEvent{"refreshmenu", {}});
         lair_->DeleteAllChildren();
-        Field().RefreshLairBalloon();
+        Field().Balloons().RefreshLairBalloon();
         ASSERT_TRUE(HasKeptChild(lair_, "LairBalloon"));
-        Field().RefreshLairBalloon();
+        Field().Balloons().RefreshLairBalloon();
         EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
         EXPECT_EQ(QueuedRefreshes(), std::min<size_t>(queued + 1, 2));
     }
@@ -81,9 +94,9 @@ TEST_F(FieldBalloonsTest, LairRefreshQueuesAtMostTwoRebuilds) {
 
 TEST_F(FieldBalloonsTest, LairMarkLeavesWithTheLastLair) {
     own_->lairNoList = {1};
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     own_->lairNoList.clear();
-    Field().RefreshLairBalloon();
+    Field().Balloons().RefreshLairBalloon();
     EXPECT_TRUE(Child(lair_, "LairBalloon")->IsMarkedForRemoval());
 }
 
@@ -108,7 +121,7 @@ TEST_F(FieldBalloonsTest, TournamentBuildingShowsTheBalloonOfItsState) {
         own_->tournament->enteredDragonNo = c.enteredDragon;
         own_->tournament->endDate = c.endDate;
         for (int step = 0; step < 4; ++step) {  // a state change clears the old balloon first
-            Field().RefreshTournamentBalloon();
+            Field().Balloons().RefreshTournamentBalloon();
             arena->UpdateBalloons();
         }
         for (const char* name : {"TournamentReady", "TournamentFinish"}) {
@@ -128,10 +141,10 @@ TEST_F(FieldBalloonsTest, RunningTournamentInTownEditLeavesTheBuildingAlone) {
     own_->tournament->endDate = kNowMs / 1000 + 100;
     AddPanelChild(*arena, "EditModePanel_MainField");
     Field().fieldMode = kFieldEditTown;
-    Field().RefreshTournamentBalloon();
+    Field().Balloons().RefreshTournamentBalloon();
     EXPECT_TRUE(HasKeptChild(arena, "EditModePanel_MainField"));
     Field().fieldMode = kFieldNormal;
-    Field().RefreshTournamentBalloon();
+    Field().Balloons().RefreshTournamentBalloon();
     EXPECT_FALSE(HasKeptChild(arena, "EditModePanel_MainField"));
 }
 
@@ -140,49 +153,48 @@ TEST_F(FieldBalloonsTest, VisitingLeavesTheOwnMarksAlone) {
     AddTown(7002);
     State().visiting = true;
     State().visitedAccountNo = 7002;
-    Field().RefreshLairBalloon();
-    Field().RefreshTournamentBalloon();
+    Field().Balloons().RefreshLairBalloon();
+    Field().Balloons().RefreshTournamentBalloon();
     EXPECT_TRUE(lair_->Children().empty());
 }
 
 TEST_F(FieldBalloonsTest, CloseObjectMenuClosesTheMenusAndClearsTheSelection) {
-    RanchOnTileObjectInstance* preview = Place(kLairClass, {20, 20});
+    RanchOnTileObjectInstance* preview = PlaceOrder(kLairClass, {20, 20});
     ASSERT_NE(preview, nullptr);
+    Field().fieldMode = kFieldNormal;  // the order waits; no move of the preview
     for (const char* name : {"ObjectBalloon", "TransferUnlockBalloon", "Harvest"})
         AddPanelChild(*lair_, name);
     Field().selectedObjectId = lair_->id;
-    Field().pending.kind = 0;
-    Field().pending.previewObjectId = preview->id;
     Field().CloseObjectMenu();
     EXPECT_FALSE(HasKeptChild(lair_, "ObjectBalloon"));
     EXPECT_FALSE(HasKeptChild(lair_, "TransferUnlockBalloon"));
     EXPECT_TRUE(HasKeptChild(lair_, "Harvest"));
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     EXPECT_FALSE(Field().objects.GetObjectById(preview->id)->removalFlag);  // only a single move drops it
 }
 
 TEST_F(FieldBalloonsTest, CloseObjectMenuEndsASingleMoveByDroppingThePreview) {
-    RanchOnTileObjectInstance* preview = Place(kLairClass, {20, 20});
+    RanchOnTileObjectInstance* preview = PlaceOrder(kLairClass, {20, 20});
     ASSERT_NE(preview, nullptr);
     const uint32_t previewId = preview->id;
-    Field().fieldMode = kFieldMoveOne;
+    ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     Field().selectedObjectId = lair_->id;
-    Field().pending.kind = 0;
-    Field().pending.previewObjectId = previewId;
     Field().CloseObjectMenu();
     const RanchOnTileObjectInstance* left = Field().objects.GetObjectById(previewId);
     EXPECT_TRUE(left == nullptr || left->removalFlag);
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
 }
 
 TEST_F(FieldBalloonsTest, CloseDragonMenuWithoutADragonDoesNothing) {
-    Field().heartBatch = DragonHeartBatch{.opened = kNowMs, .xpSum = 10, .dragonNo = 3};
+    ASSERT_TRUE(Field().Batches().AddDragonHeart(3, 10));
+    const int64_t opened = Field().Batches().Feeds().opened;
+    ASSERT_NE(opened, -1);
     Field().selectedObjectId = lair_->id;
     Field().CloseDragonMenu();
     EXPECT_EQ(Field().selectedObjectId, lair_->id);
-    EXPECT_EQ(Field().heartBatch.opened, kNowMs);  // nothing sent
-    EXPECT_EQ(Field().heartBatch.xpSum, 10);
+    EXPECT_EQ(Field().Batches().Feeds().opened, opened);  // nothing sent
+    EXPECT_EQ(Field().Batches().Feeds().xpSum, 10);
 }
 
 TEST_F(FieldBalloonsTest, CloseDragonMenuClosesTheDragonsBalloon) {

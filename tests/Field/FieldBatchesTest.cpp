@@ -3,7 +3,7 @@
 #include "App/Clock.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
-#include "Scene/GameScene/Field/FieldBatches.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -20,11 +20,11 @@ std::pair<std::string, std::string> OnlyRequest(const std::vector<ServerLogEntry
 }
 
 TEST_F(FieldBatches, HarvestsLessThanASecondApartGoOutAsOneRequestASecondAfterTheLast) {
-    Field().AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 4);
     StepFor(400);
-    Field().AddHarvest(&HarvestBatch::fieldHarvests, 5);
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 5);
     StepFor(900);
-    Field().AddHarvest(&HarvestBatch::fieldHarvests, 6);
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 6);
     const int64_t lastMs = now;
     StepFor(990);
     EXPECT_TRUE(queued.empty());
@@ -34,8 +34,8 @@ TEST_F(FieldBatches, HarvestsLessThanASecondApartGoOutAsOneRequestASecondAfterTh
     EXPECT_EQ(queued[0].messageId, ProtocolId::FieldHarvestBatch);
     EXPECT_GE(queued[0].atMs, lastMs + 1000);
     EXPECT_LT(queued[0].atMs, lastMs + 1000 + kStepMs);
-    EXPECT_EQ(Field().harvestBatch.opened, -1);
-    EXPECT_TRUE(Field().harvestBatch.fieldHarvests.empty());
+    EXPECT_EQ(Field().Batches().Harvests().opened, -1);
+    EXPECT_TRUE(Field().Batches().Harvests().fieldHarvests.empty());
     // Keys count from the first harvest: 0, 0 and 1; t = 2 seconds from the first to the sending.
     EXPECT_EQ(OnlyRequest(SendQueued()),
               std::make_pair(std::string("field/harvest_batch"),
@@ -43,24 +43,24 @@ TEST_F(FieldBatches, HarvestsLessThanASecondApartGoOutAsOneRequestASecondAfterTh
 }
 
 TEST_F(FieldBatches, EachListGoesIntoItsOwnMember) {
-    Field().AddHarvest(&HarvestBatch::fieldHarvests, 12);
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 12);
     StepFor(600);
-    Field().AddHarvest(&HarvestBatch::matingReceipts, 5);
+    Field().Batches().AddHarvest(&HarvestBatch::matingReceipts, 5);
     StepFor(600);
-    Field().AddHarvest(&HarvestBatch::researchResults, 13);
-    Field().AddHarvest(&HarvestBatch::helpResults, 4);
+    Field().Batches().AddHarvest(&HarvestBatch::researchResults, 13);
+    Field().Batches().AddHarvest(&HarvestBatch::helpResults, 4);
     StepFor(1100);
     EXPECT_EQ(OnlyRequest(SendQueued()).second, R"({"f":"12,0","a":"4,1","d":"5,0","r":"13,1","t":2})");
 }
 
 TEST_F(FieldBatches, FeedsGoOutASecondAfterTheFirstForTheDragonFed) {
     Field().selectedDragonNo = 13;
-    Field().AddDragonHeart(13, 3);
+    Field().Batches().AddDragonHeart(13, 3);
     const int64_t firstMs = now;
     StepFor(300);
-    Field().AddDragonHeart(13, 4);
+    Field().Batches().AddDragonHeart(13, 4);
     StepFor(300);
-    Field().AddDragonHeart(13, 5);
+    Field().Batches().AddDragonHeart(13, 5);
     // The player opens another dragon's menu before the batch goes out.
     Field().selectedDragonNo = 12;
     StepFor(800);
@@ -74,15 +74,15 @@ TEST_F(FieldBatches, FeedsGoOutASecondAfterTheFirstForTheDragonFed) {
 
     // A feed after that opens a new batch.
     server.Clear();
-    Field().AddDragonHeart(12, 7);
+    Field().Batches().AddDragonHeart(12, 7);
     StepFor(1100);
     EXPECT_EQ(OnlyRequest(SendQueued()).second, R"({"n":12,"h":7})");
 }
 
 TEST_F(FieldBatches, AFeedOfAnotherDragonSendsTheOpenBatchFirst) {
-    Field().AddDragonHeart(13, 3);
+    Field().Batches().AddDragonHeart(13, 3);
     StepFor(200);
-    ASSERT_TRUE(Field().AddDragonHeart(12, 4));
+    ASSERT_TRUE(Field().Batches().AddDragonHeart(12, 4));
     NoteQueued();
     ASSERT_EQ(queued.size(), 1u);
     StepFor(1100);
@@ -97,10 +97,10 @@ TEST_F(FieldBatches, HelpsUntilThePointsRunOutGoOutAtOnceForTheTownHelped) {
     own.arbeitPoints = 2;
     VisitFriend(20002);
     own.arbeitPoints -= 1;
-    ASSERT_TRUE(Field().AddArbeit(4));
+    ASSERT_TRUE(Field().Batches().AddArbeit(4));
     StepFor(300);
     own.arbeitPoints -= 1;
-    ASSERT_TRUE(Field().AddArbeit(5));
+    ASSERT_TRUE(Field().Batches().AddArbeit(5));
     NoteQueued();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].messageId, ProtocolId::FriendArbeitBatch);
@@ -112,7 +112,7 @@ TEST_F(FieldBatches, HelpsUntilThePointsRunOutGoOutAtOnceForTheTownHelped) {
 TEST_F(FieldBatches, HelpsKeepTheirTownWhenTheVisitEndsBeforeTheyGoOut) {
     OwnTown().arbeitPoints = 5;
     VisitFriend(20002);
-    ASSERT_TRUE(Field().AddArbeit(4));
+    ASSERT_TRUE(Field().Batches().AddArbeit(4));
     const int64_t helpMs = now;
     // The message wall takes the player home before the batch's second is up.
     GameStateManager::Get().visiting = false;
@@ -125,22 +125,24 @@ TEST_F(FieldBatches, HelpsKeepTheirTownWhenTheVisitEndsBeforeTheyGoOut) {
 
 TEST_F(FieldBatches, ABatchThatCouldNotBeQueuedWaitsForTheNextStep) {
     SceneMainField& field = Field();
-    field.batchSenders.harvest = [](const std::string&, const std::string&, const std::string&,
-                                    const std::string&, int32_t) { return 0; };
-    field.batchSenders.arbeit = [](int32_t, const std::string&, int32_t) { return 0; };
-    field.batchSenders.heart = [](int32_t, int32_t) { return 0; };
+    field.Batches().UseSenders({
+        .harvest = [](const std::string&, const std::string&, const std::string&, const std::string&,
+                      int32_t) { return 0; },
+        .arbeit = [](int32_t, const std::string&, int32_t) { return 0; },
+        .heart = [](int32_t, int32_t) { return 0; },
+    });
     OwnTown().arbeitPoints = 5;
     VisitFriend(20002);
-    field.AddHarvest(&HarvestBatch::fieldHarvests, 4);
-    field.AddArbeit(7);
-    field.AddDragonHeart(13, 3);
+    field.Batches().AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    field.Batches().AddArbeit(7);
+    field.Batches().AddDragonHeart(13, 3);
     StepFor(1500);
     EXPECT_TRUE(queued.empty());
-    EXPECT_EQ(field.harvestBatch.fieldHarvests.size(), 1u);
-    EXPECT_EQ(field.arbeitBatch.helps.size(), 1u);
-    EXPECT_EQ(field.heartBatch.xpSum, 3);
+    EXPECT_EQ(field.Batches().Harvests().fieldHarvests.size(), 1u);
+    EXPECT_EQ(field.Batches().Helps().helps.size(), 1u);
+    EXPECT_EQ(field.Batches().Feeds().xpSum, 3);
 
-    field.batchSenders = {};
+    field.Batches().UseSenders({});
     Step();
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(Actions(log),
@@ -148,28 +150,27 @@ TEST_F(FieldBatches, ABatchThatCouldNotBeQueuedWaitsForTheNextStep) {
     EXPECT_EQ(log[0].Field("j"), R"({"f":"4,0","a":"","d":"","r":"","t":1})");
     EXPECT_EQ(log[1].Field("j"), R"({"a":20002,"n":"7,0","t":1})");
     EXPECT_EQ(log[2].Field("j"), R"({"n":13,"h":3})");
-    EXPECT_EQ(field.harvestBatch.opened, -1);
-    EXPECT_EQ(field.arbeitBatch.opened, -1);
-    EXPECT_EQ(field.heartBatch.opened, -1);
+    EXPECT_EQ(field.Batches().Harvests().opened, -1);
+    EXPECT_EQ(field.Batches().Helps().opened, -1);
+    EXPECT_EQ(field.Batches().Feeds().opened, -1);
 }
 
 TEST_F(FieldBatches, AnEmptyHelpListSendsNothing) {
-    Field().arbeitBatch.opened = now;
-    Field().arbeitBatch.lastAddition = now;
+    Field().Batches().FlushArbeitBatch();
     StepFor(1100);
     EXPECT_TRUE(queued.empty());
 }
 
 TEST_F(FieldBatches, AFailedReplyIsTheServersAnswerNotARetry) {
     server.QueueReply("field", "harvest_batch", R"({"S":-1})");
-    Field().AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 4);
     StepFor(1100);
     ASSERT_EQ(SendQueued().size(), 1u);
     EXPECT_EQ(recorder.alerts.size(), 1u);
     // The batch was handed over once; nothing goes out again, and the next harvest is sent normally.
     StepFor(1100);
     EXPECT_EQ(server.Log().size(), 1u);
-    Field().AddHarvest(&HarvestBatch::fieldHarvests, 5);
+    Field().Batches().AddHarvest(&HarvestBatch::fieldHarvests, 5);
     StepFor(1100);
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(log.size(), 2u);

@@ -3,6 +3,7 @@
 
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -76,7 +77,7 @@ TEST_F(FieldCountdownsTest, HarvestAmountShowsTheGoldBuffOnGoldOnly) {
         if (c.buff > 0) AddBuff("harvest_acquire_gold_rate_up", c.buff);
         Produces(c.maxGold, c.maxCash);
         DueIn(0);
-        Field().UpdateObjectCountdown();
+        Field().Countdowns().UpdateObjectCountdown();
         EXPECT_EQ(Part("harvest_gold")->GetText(), c.shown);
         EXPECT_EQ(balloon_->GetChild("icon_cash")->IsRender(), c.cashIcon);
         EXPECT_EQ(balloon_->GetChild("icon_gold")->IsRender(), !c.cashIcon);
@@ -104,7 +105,7 @@ TEST_F(FieldCountdownsTest, HarvestWaitShowsTimeAndPriceUntilTheHarvestIsAllowed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leftMs);
         DueIn(c.leftMs);
-        Field().UpdateObjectCountdown();
+        Field().Countdowns().UpdateObjectCountdown();
         EXPECT_EQ(Part("ObjectHarvestButton_UtilityUI")->IsRender(), c.ready);
         EXPECT_EQ(Part("HarvestUnlock_UtilityUI")->IsRender(), !c.ready);
         if (c.ready) continue;
@@ -119,7 +120,7 @@ TEST_F(FieldCountdownsTest, ConstantsWithoutAnUnlockWeightPriceOneCash) {
     ASSERT_EQ(State().constants.harvestUnlockWeight, 0);
     Produces(200, 0);
     DueIn(5000000);
-    Field().UpdateObjectCountdown();
+    Field().Countdowns().UpdateObjectCountdown();
     EXPECT_EQ(Part("HarvestUnlock_UtilityUI", "txt_amount")->GetText(), "1");
 }
 
@@ -127,7 +128,7 @@ TEST_F(FieldCountdownsTest, HarvestWithoutCashUnlockShowsNoPrice) {
     AddTaggedClass(kProducer, "/harvest_unlock_disable/");
     Produces(200, 0);
     DueIn(60000);
-    Field().UpdateObjectCountdown();
+    Field().Countdowns().UpdateObjectCountdown();
     for (const char* name : {"icon_cash", "txt_amount", "unlock_text"}) {
         EXPECT_FALSE(Part("HarvestUnlock_UtilityUI", name)->IsRender()) << name;
     }
@@ -170,7 +171,7 @@ TEST_F(ResearchCountdownTest, RunningResearchShowsRewardsTimeAndPrice) {
     State().constants.researchUnlockWeight = 600;
     AddBuff("research_acquire_heart_rate_up", 50);
     dragon_->researchEndMs = kNowMs + 90061000;
-    Field().UpdateResearchCountdown();
+    Field().Countdowns().UpdateResearchCountdown();
     EXPECT_EQ(Research("txt_time")->GetText(), "25:01:01");
     EXPECT_EQ(Research("Research_Unlock_Panel")->GetChild("txt_amount")->GetText(), "151");
     EXPECT_EQ(Research("research_heart_count")->GetText(), "4");
@@ -182,13 +183,13 @@ TEST_F(ResearchCountdownTest, RunningResearchShowsRewardsTimeAndPrice) {
 TEST_F(ResearchCountdownTest, ResearchPriceWithoutAWeightIsOneCash) {
     State().constants.researchUnlockWeight = 0;
     dragon_->researchEndMs = kNowMs + 90061000;
-    Field().UpdateResearchCountdown();
+    Field().Countdowns().UpdateResearchCountdown();
     EXPECT_EQ(Research("Research_Unlock_Panel")->GetChild("txt_amount")->GetText(), "1");
 }
 
 TEST_F(ResearchCountdownTest, EndedResearchSwitchesToTheFinishedPanel) {
     dragon_->researchEndMs = kNowMs;
-    Field().UpdateResearchCountdown();
+    Field().Countdowns().UpdateResearchCountdown();
     EXPECT_TRUE(Research("ResearchFinishPanel_DragonPanel")->IsRender());
     for (const char* name : {"Research_Info_Panel", "Research_Unlock_Panel", "MissionPanel_DragonPanel",
                              "ResearchPanel_DragonPanel"}) {
@@ -201,7 +202,7 @@ TEST_F(ResearchCountdownTest, AFriendsTownLeavesTheBalloonAlone) {
     State().visiting = true;
     State().visitedAccountNo = 7002;
     dragon_->researchEndMs = kNowMs;
-    Field().UpdateResearchCountdown();
+    Field().Countdowns().UpdateResearchCountdown();
     EXPECT_FALSE(Research("ResearchFinishPanel_DragonPanel")->IsRender());
 }
 
@@ -221,11 +222,11 @@ protected:
         taskbar_->AddChild(std::move(timeTip));
         taskbar_->AddChild(std::make_unique<UIPanel>("EnergyFullToolTip_MainField"));
         taskbar_->AddChild(std::make_unique<UIPanel>("EnergyEmptyToolTip_MainField"));
-        Field().subPanels[EUGTaskbar] = taskbar_.get();
+        Field().Hud().SetSubPanel(EUGTaskbar, taskbar_.get());
     }
 
     void TearDown() override {
-        Field().subPanels[EUGTaskbar] = nullptr;
+        Field().Hud().SetSubPanel(EUGTaskbar, nullptr);
         FieldSceneTest::TearDown();
     }
 
@@ -259,7 +260,7 @@ TEST_F(EnergyReadoutTest, TooltipsAndCountFollowTheEnergy) {
         Widget("remain_time")->SetText("");
         own_->energy = c.energy;
         own_->nextEnergyTimeMs = kNowMs + 3725000;
-        Field().UpdateEnergyReadout();
+        Field().Countdowns().UpdateEnergyReadout();
         EXPECT_EQ(Widget("EnergyToolTip_MainField")->IsRender(), c.timeTip);
         EXPECT_EQ(Widget("EnergyFullToolTip_MainField")->IsRender(), c.fullTip);
         EXPECT_EQ(Widget("EnergyEmptyToolTip_MainField")->IsRender(), c.emptyTip);

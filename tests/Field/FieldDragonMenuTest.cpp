@@ -8,6 +8,9 @@
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
@@ -60,7 +63,7 @@ protected:
         button->AddChild(std::make_unique<UIStaticSystemFont>("heart_count"));
         UIElement* kept = button.get();
         panel->AddChild(std::move(button));
-        Field().subPanels[EUGDragonSelect] = panel.get();
+        Field().Hud().SetSubPanel(EUGDragonSelect, panel.get());
         Field().AddChild(std::move(panel));
         return kept;
     }
@@ -98,7 +101,7 @@ TEST_F(FieldDragonMenuTest, ResearchMenuShowsTimeLeftAndOneCashPerStartedWeight)
     for (const auto& c : cases) {
         dragon_->researchEndMs = kNowMs + c.leftMs;
         if (UIElement* old = Menu()) DragonObject()->DeleteChildElement(old->GetName());
-        Field().ShowDragonMenu(kDragonNo);
+        Field().DragonMenu().Show(kDragonNo);
         ASSERT_NE(Menu(), nullptr);
         EXPECT_EQ(MenuText("txt_time"), c.time) << c.leftMs;
         EXPECT_EQ(MenuText("txt_amount"), c.price) << c.leftMs;
@@ -117,7 +120,7 @@ TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
     own_->hearts = 29;
     UIElement* feed = AddFeedButton();
     Populate();
-    Field().ShowDragonMenu(kDragonNo);
+    Field().DragonMenu().Show(kDragonNo);
     ASSERT_NE(Menu(), nullptr);
     EXPECT_EQ(MenuText("dragon_level"), "Lv.2");
     EXPECT_EQ(MenuText("dragon_name"), "Rex");
@@ -131,7 +134,7 @@ TEST_F(FieldDragonMenuTest, OwnMenuShowsLevelGrowthAndTheFeedPrice) {
     EXPECT_TRUE(Field().IsSubPanelShown(EUGDragonSelect));
 
     dragon_->level = 5;
-    Field().ShowDragonMenu(kDragonNo);
+    Field().DragonMenu().Show(kDragonNo);
     EXPECT_EQ(feed->GetChild("heart_count")->GetText(), "") << "the highest level has no feed price";
 }
 
@@ -144,7 +147,7 @@ TEST_F(FieldDragonMenuTest, FriendMenuNamesLevelAndLeavesTheFeedButton) {
     UIElement* feed = AddFeedButton();
     feed->GetChild("heart_count")->SetText("untouched");
     Populate();
-    Field().ShowDragonMenu(8);
+    Field().DragonMenu().Show(8);
     const UIElement* menu = Child(DragonObject(8), "DragonBalloon");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(menu, "dragon_name", true)->GetText(), "Lv.7 Rex");
@@ -156,7 +159,7 @@ TEST_F(FieldDragonMenuTest, OpeningTheMenuTakesTheStatusBalloonAway) {
     dragon_->receiptCount = 1;
     Populate();
     ASSERT_TRUE(HasKeptChild(DragonObject(), "MatingReceipt"));
-    Field().ShowDragonMenu(kDragonNo);
+    Field().DragonMenu().Show(kDragonNo);
     EXPECT_FALSE(HasKeptChild(DragonObject(), "MatingReceipt"));
     DragonObject()->UpdateBalloons();
     EXPECT_FALSE(HasKeptChild(DragonObject(), "MatingReceipt")) << "no status balloon while the menu is open";
@@ -165,7 +168,7 @@ TEST_F(FieldDragonMenuTest, OpeningTheMenuTakesTheStatusBalloonAway) {
 
 TEST_F(FieldDragonMenuTest, MissingDragonOpensNothing) {
     Populate();
-    Field().ShowDragonMenu(99);
+    Field().DragonMenu().Show(99);
     EXPECT_EQ(Field().selectedDragonNo, -1);
     EXPECT_EQ(Menu(), nullptr);
 }
@@ -193,7 +196,7 @@ TEST_F(FieldDragonSpriteTest, HatchlingGrowsWhenItsGrowthEffectEnds) {
     dragon_->hatchlingByLevel = true;
     Populate();
     ASSERT_TRUE(DragonObject()->hatchling);
-    Field().growingDragonNo = kDragonNo;
+    Field().Effects().StartGrowth(kDragonNo);
     EffectSprite timer("effect_general", "dragon_levelup2_dummy");
     ASSERT_EQ(timer.GetSprite()->GetCurrentMotion().name, "dragon_levelup2_dummy");
     EXPECT_TRUE(Field().OnAnimationEnd(timer.GetSprite()));
@@ -202,16 +205,16 @@ TEST_F(FieldDragonSpriteTest, HatchlingGrowsWhenItsGrowthEffectEnds) {
     EXPECT_EQ(DragonObject()->GetSprite()->GetLayers().GetSetName(), "western_dragon");
     EXPECT_EQ(DragonObject()->imageRect, (GridSize{1, 2}));
     EXPECT_EQ(DragonObject()->baseOffsetV, 0);
-    EXPECT_EQ(Field().growingDragonNo, -1);
+    EXPECT_EQ(Field().Effects().GrowingDragon(), -1);
 }
 
 TEST_F(FieldDragonSpriteTest, GrowthWithoutASpriteOnlyClearsTheGrowingDragon) {
     dragon_->hatchlingByLevel = true;
-    Field().growingDragonNo = kDragonNo;
+    Field().Effects().StartGrowth(kDragonNo);
     EffectSprite timer("effect_general", "dragon_levelup2_dummy");
     Field().OnAnimationEnd(timer.GetSprite());
     EXPECT_TRUE(dragon_->IsHatchling());
-    EXPECT_EQ(Field().growingDragonNo, -1);
+    EXPECT_EQ(Field().Effects().GrowingDragon(), -1);
 }
 
 TEST_F(FieldDragonSpriteTest, SpriteSetFollowsRaceAndKeepsTheMotion) {
@@ -220,7 +223,7 @@ TEST_F(FieldDragonSpriteTest, SpriteSetFollowsRaceAndKeepsTheMotion) {
     body->SetMotion("walk_00");
     body->SetFrame(2.0f);
     dragon_->race = 1;
-    Field().RefreshDragonSpriteSet(kDragonNo);
+    Field().Effects().RefreshDragonSpriteSet(kDragonNo);
     EXPECT_EQ(body->GetLayers().GetSetName(), "eastern_dragon");
     EXPECT_EQ(body->GetCurrentMotion().name, "walk_00");
     EXPECT_EQ(body->GetFrame(), 2.0f);
@@ -229,7 +232,7 @@ TEST_F(FieldDragonSpriteTest, SpriteSetFollowsRaceAndKeepsTheMotion) {
 
 TEST_F(FieldDragonSpriteTest, HarvestEffectIsOnePanelPerKeyRestartedAtTheNewAnchor) {
     Populate();
-    Field().ShowHarvestEffect(DragonObject()->id, kDragonNo, true, false);
+    Field().Effects().ShowHarvestEffect(DragonObject()->id, kDragonNo, true, false);
     const std::string name = "HarvestEffect_Dragon_" + std::to_string(DragonObject()->id);
     UIElement* panel = Field().GetChild(name);
     ASSERT_NE(panel, nullptr);
@@ -242,7 +245,7 @@ TEST_F(FieldDragonSpriteTest, HarvestEffectIsOnePanelPerKeyRestartedAtTheNewAnch
     effect->Hide();
     const UIPoint first = panel->GetPosition();
     DragonObject()->cell = {12, 9};
-    Field().ShowHarvestEffect(DragonObject()->id, kDragonNo, true, true);
+    Field().Effects().ShowHarvestEffect(DragonObject()->id, kDragonNo, true, true);
     EXPECT_EQ(Field().GetChild(name), panel) << "the same panel plays again";
     EXPECT_TRUE(effect->IsRender());
     EXPECT_EQ(effect->GetSprite().GetCurrentMotion().name, "balloon_02");
@@ -251,7 +254,7 @@ TEST_F(FieldDragonSpriteTest, HarvestEffectIsOnePanelPerKeyRestartedAtTheNewAnch
 }
 
 TEST_F(FieldDragonMenuTest, HarvestEffectWithoutTargetMakesNoPanel) {
-    Field().ShowHarvestEffect(4, 77, false, false);
+    Field().Effects().ShowHarvestEffect(4, 77, false, false);
     EXPECT_EQ(Field().GetChild("HarvestEffect_4"), nullptr);
 }
 

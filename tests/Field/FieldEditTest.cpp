@@ -9,20 +9,24 @@
 #include <vector>
 
 #include "App/LocalizedTextTable.h"
+#include "App/PropertyTree.h"
 #include "App/TextFormat.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
-#include "App/PropertyTree.h"
 #include "Scene/GameScene/Field/EditMoveRecord.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/ServerMessageHandlerField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
-#include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/ResearchTrailTable.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -58,9 +62,7 @@ protected:
     }
 
     void TearDown() override {
-        Field().editMoves.clear();
-        Field().editStoredObjects.clear();
-        Field().editedObjectId = kNoObjectId;
+        Field().TownEdit().Clear();
         RemoveFieldObjects(Field());
         FieldSceneTest::TearDown();
     }
@@ -72,13 +74,13 @@ protected:
 
     // Takes the object up, drags it along the cells and lifts the finger.
     bool MoveTo(RanchOnTileObjectInstance* object, std::vector<GridCell> cells) {
-        if (!Field().PickUpForEdit(object->id)) return false;
+        if (!Field().TownEdit().PickUpForEdit(object->id)) return false;
         bool dropped = false;
         for (const GridCell cell : cells) {
-            Field().DragEditedObjectTo(cell);
-            dropped = Field().DropEditedObject();
+            Field().TownEdit().DragEditedObjectTo(cell);
+            dropped = Field().TownEdit().DropEditedObject();
         }
-        Field().SetDownEditedObject();
+        Field().TownEdit().SetDownEditedObject();
         return dropped;
     }
 };
@@ -101,11 +103,11 @@ TEST_F(FieldEdit, MovesLeaveOneRecordFromTheServersPlace) {
         RanchOnTileObjectInstance* house = Building(1, kHouse, {2, 2});
         Building(2, kHouse, {8, 8});
         MoveTo(house, c.cells);
-        EXPECT_EQ(Field().EditMoveText(), c.moveText);
+        EXPECT_EQ(Field().TownEdit().EditMoveText(), c.moveText);
         EXPECT_EQ(house->cell, c.standsAt);
         if (!c.moveText.empty()) {
-            ASSERT_EQ(Field().editMoves.size(), 1u);
-            const EditMoveRecord& move = Field().editMoves.begin()->second;
+            ASSERT_EQ(Field().TownEdit().Moves().size(), 1u);
+            const EditMoveRecord& move = Field().TownEdit().Moves().begin()->second;
             EXPECT_EQ(std::make_pair(move.fromX, move.fromY), std::make_pair(2, 2));
             EXPECT_EQ(std::make_pair(house->record->posX, house->record->posY),
                       std::make_pair(c.standsAt.x, c.standsAt.y));
@@ -114,7 +116,7 @@ TEST_F(FieldEdit, MovesLeaveOneRecordFromTheServersPlace) {
             EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
         } else if (c.standsAt == GridCell{8, 8}) {
             EXPECT_EQ(Field().selectedObjectId, house->id) << "a refused place keeps the object selected";
-            Field().ConfirmEditedObject();
+            Field().TownEdit().ConfirmEditedObject();
             EXPECT_EQ(house->cell, (GridCell{2, 2})) << "confirming puts it back at its record's cell";
             EXPECT_TRUE(Field().objects.IsOccupiedCell({2, 2}));
         }
@@ -125,29 +127,29 @@ TEST_F(FieldEdit, MovesLeaveOneRecordFromTheServersPlace) {
 
 TEST_F(FieldEdit, TurningRecordsTheDirectionAndFloorsDoNotTurn) {
     RanchOnTileObjectInstance* shed = Building(1, kShed, {4, 4});
-    ASSERT_TRUE(Field().PickUpForEdit(shed->id));
-    Field().RotateEditedObject();
-    EXPECT_EQ(Field().EditMoveText(), "1,4,4,1");
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(shed->id));
+    Field().TownEdit().RotateEditedObject();
+    EXPECT_EQ(Field().TownEdit().EditMoveText(), "1,4,4,1");
     EXPECT_EQ(shed->GetFootprint(), (GridSize{1, 2}));
     EXPECT_EQ(shed->record->direction, 1);
-    Field().RotateEditedObject();
-    EXPECT_EQ(Field().EditMoveText(), "") << "turned back: the server's place again";
-    Field().ConfirmEditedObject();
+    Field().TownEdit().RotateEditedObject();
+    EXPECT_EQ(Field().TownEdit().EditMoveText(), "") << "turned back: the server's place again";
+    Field().TownEdit().ConfirmEditedObject();
 
     RanchOnTileObjectInstance* floor = Building(2, kFloor, {9, 9});
-    ASSERT_TRUE(Field().PickUpForEdit(floor->id));
-    Field().RotateEditedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(floor->id));
+    Field().TownEdit().RotateEditedObject();
     EXPECT_FALSE(floor->IsMirrored());
-    EXPECT_TRUE(Field().editMoves.empty());
+    EXPECT_TRUE(Field().TownEdit().Moves().empty());
 }
 
 TEST_F(FieldEdit, ClosingWithoutEditsPutsARefusedObjectBack) {
     RanchOnTileObjectInstance* house = Building(1, kHouse, {3, 3});
     Building(2, kHouse, {7, 7});
-    ASSERT_TRUE(Field().PickUpForEdit(house->id));
-    Field().DragEditedObjectTo({7, 7});
-    EXPECT_FALSE(Field().DropEditedObject());
-    Field().CloseEditMode();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(house->id));
+    Field().TownEdit().DragEditedObjectTo({7, 7});
+    EXPECT_FALSE(Field().TownEdit().DropEditedObject());
+    Field().TownEdit().CloseEditMode();
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
     EXPECT_EQ(house->cell, (GridCell{3, 3}));
     EXPECT_TRUE(Field().objects.IsOccupiedCell({3, 3}));
@@ -162,7 +164,7 @@ TEST_F(FieldEdit, RefusedPickUps) {
     town.unlockedTileGroups.erase(300);
     RanchOnTileObjectInstance* bare = Place(kHouse, {5, 5});
     for (RanchOnTileObjectInstance* object : {fixed, locked, bare}) {
-        EXPECT_FALSE(Field().PickUpForEdit(object->id));
+        EXPECT_FALSE(Field().TownEdit().PickUpForEdit(object->id));
         EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     }
 }
@@ -173,7 +175,7 @@ TEST_F(FieldEdit, ASpotKeepersMoveBelongsToTheDragonsObject) {
     RanchOnTileObjectInstance* keeper = Building(-2, kKeeper, {6, 6});
     keeper->record->placeholderObjectNo = 40;
     MoveTo(keeper, {{10, 11}});
-    EXPECT_EQ(Field().EditMoveText(), "40,10,11,0");
+    EXPECT_EQ(Field().TownEdit().EditMoveText(), "40,10,11,0");
     EXPECT_EQ(std::make_pair(lair.posX, lair.posY), std::make_pair(10, 11));
 }
 
@@ -262,20 +264,20 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
         SCOPED_TRACE(c.name);
         GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = c.storage;
         RanchOnTileObjectInstance* object = Building(1, c.classId, {4, 4});
-        ASSERT_TRUE(Field().PickUpForEdit(object->id));
+        ASSERT_TRUE(Field().TownEdit().PickUpForEdit(object->id));
         ASSERT_NE(Child(object, kPanel), nullptr);
         EXPECT_EQ(PanelWidget(object, "InvenButton_EditScene") != nullptr, c.storeButton);
         EXPECT_FALSE(PanelWidget(object, "CancelButton_EditScene")->IsRender());
         EXPECT_EQ(PanelWidget(object, "icon_sell")->IsRender(), c.sellable);
         EXPECT_EQ(PanelWidget(object, "icon_sell_disable")->IsRender(), !c.sellable);
         EXPECT_EQ(PanelWidget(object, "SellButton_EditScene")->IsTouchable(), c.sellable);
-        Field().SellSelectedObject();
+        Field().TownEdit().SellSelectedObject();
         EXPECT_EQ(Popups().size(), c.sellable ? 1u : 0u)
             << "a sale is confirmed first, a refused one asks nothing";
         ForgetPopups();
         RemoveFieldObjects(Field());
         Field().selectedObjectId = kNoObjectId;
-        Field().editedObjectId = kNoObjectId;
+        Field().TownEdit().ForgetEditedObject();
         Own().fieldObjects.clear();
     }
 }
@@ -283,7 +285,7 @@ TEST_F(FieldEditPanel, ThePanelOffersWhatTheObjectAllows) {
 TEST_F(FieldEditPanel, AFullDragonInventoryShowsOnTheStoreButton) {
     MoreDragons(5, Own().inventoryDragons);
     RanchOnTileObjectInstance* dragon = Dragon(1, {6, 6});
-    ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(dragon->id));
     auto* icon = dynamic_cast<UIPanelImage*>(PanelWidget(dragon, "storage_icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->GetImageName(), "2_button\\storage_02.png");
@@ -310,8 +312,8 @@ TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {
         MoreDragons(c.stored, Own().inventoryDragons);
         MoreDragons(c.fieldDragons - 1, Own().dragons);
         RanchOnTileObjectInstance* dragon = Dragon(1, {6, 6});
-        ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
-        Field().StoreSelectedObject();
+        ASSERT_TRUE(Field().TownEdit().PickUpForEdit(dragon->id));
+        Field().TownEdit().StoreSelectedObject();
         ASSERT_EQ(Popups().size(), c.popups.size());
         for (size_t i = 0; i < c.popups.size(); ++i) {
             EXPECT_EQ(Popups()[i].message, c.popups[i].first);
@@ -321,7 +323,7 @@ TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {
             EXPECT_EQ(Popups()[i].buttons[0].target, target);
         }
         EXPECT_NE(Own().GetFieldObjectData(1001), nullptr) << "a refused dragon stays in the town";
-        EXPECT_TRUE(Field().editStoredObjects.empty());
+        EXPECT_TRUE(Field().TownEdit().StoredObjects().empty());
         EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
         EXPECT_TRUE(Field().objects.IsOccupiedCell({6, 6})) << "set down where it stood";
         EXPECT_FALSE(HasKeptChild(dragon, kPanel));
@@ -337,23 +339,23 @@ TEST_F(FieldEditPanel, RefusedDragonStoresShowEveryReason) {
 TEST_F(FieldEditPanel, StoringTakesTheObjectOffTheField) {
     Store().fieldObjects[kHouse].is_goto_inventory = 1;
     RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
-    ASSERT_TRUE(Field().PickUpForEdit(house->id));
-    Field().DragEditedObjectTo({5, 5});
-    ASSERT_TRUE(Field().DropEditedObject());
-    Field().StoreSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(house->id));
+    Field().TownEdit().DragEditedObjectTo({5, 5});
+    ASSERT_TRUE(Field().TownEdit().DropEditedObject());
+    Field().TownEdit().StoreSelectedObject();
     EXPECT_EQ(Own().GetFieldObjectData(1), nullptr);
     EXPECT_TRUE(house->removalFlag);
-    EXPECT_TRUE(Field().editMoves.empty()) << "a stored object's move is not sent";
-    EXPECT_EQ(Field().EditStoreText(), "1");
+    EXPECT_TRUE(Field().TownEdit().Moves().empty()) << "a stored object's move is not sent";
+    EXPECT_EQ(Field().TownEdit().EditStoreText(), "1");
     ASSERT_TRUE(Own().items.contains(kHouse));
     EXPECT_EQ(Own().items.at(kHouse)->count, 1);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
 
     MoreDragons(1, Own().dragons);
     RanchOnTileObjectInstance* dragon = Dragon(7, {9, 9});
-    ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
-    Field().StoreSelectedObject();
-    EXPECT_EQ(Field().EditStoreText(), "1|1007");
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(dragon->id));
+    Field().TownEdit().StoreSelectedObject();
+    EXPECT_EQ(Field().TownEdit().EditStoreText(), "1|1007");
     ASSERT_TRUE(Own().inventoryDragons.contains(7));
     EXPECT_FALSE(Own().inventoryDragons.at(7)->isMaster);
     EXPECT_FALSE(Own().dragons.contains(7));
@@ -361,8 +363,8 @@ TEST_F(FieldEditPanel, StoringTakesTheObjectOffTheField) {
 
     Own().items.at(kHouse)->count = 5;
     RanchOnTileObjectInstance* second = Building(2, kHouse, {12, 12});
-    ASSERT_TRUE(Field().PickUpForEdit(second->id));
-    Field().StoreSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(second->id));
+    Field().TownEdit().StoreSelectedObject();
     ASSERT_EQ(Popups().size(), 1u);
     EXPECT_EQ(Popups()[0].message, FieldText(29));
     EXPECT_NE(Own().GetFieldObjectData(2), nullptr);
@@ -382,10 +384,10 @@ TEST_F(FieldEditPanel, StoringAFloorPieceReconnectsItsNeighbours) {
     RanchOnTileObjectInstance* piece = Building(30, kFloor, {20, 20});
     RanchOnTileObjectInstance* below = Building(31, kFloor, {20, 21});
     ASSERT_TRUE(piece && below && below->landImage);
-    Field().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
+    Field().Balloons().ApplyFloorImage(below, kFloor, {20, 21}, nullptr);
     ASSERT_EQ(below->landImage->GetSize().width, 9) << "joined to the piece to its north";
-    ASSERT_TRUE(Field().PickUpForEdit(piece->id));
-    Field().StoreSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(piece->id));
+    Field().TownEdit().StoreSelectedObject();
     EXPECT_EQ(below->landImage->GetSize().width, 8);
     GlTestContext::ResetGraphics();
 }
@@ -397,8 +399,8 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
     Store().fieldObjects[kHouse].sell_currency_amount = 250;
 
     RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
-    ASSERT_TRUE(Field().PickUpForEdit(house->id));
-    Field().SellSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(house->id));
+    Field().TownEdit().SellSelectedObject();
     ASSERT_EQ(Popups().size(), 1u);
     EXPECT_EQ(Popups()[0].message,
               FormatText(FieldText(48), "Windmill", 250, GetDataManager()->GetCurrencyName(0)));
@@ -408,7 +410,7 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
     EXPECT_EQ(Popups()[0].buttons[0].target, "MainField");
     EXPECT_EQ(Popups()[0].buttons[1].command, "");
     EXPECT_NE(Own().GetFieldObjectData(1), nullptr) << "nothing is sold before the answer";
-    Field().ConfirmEditedObject();
+    Field().TownEdit().ConfirmEditedObject();
     ForgetPopups();
 
     RanchOnTileObjectInstance* lab = Building(2, 40, {8, 8});
@@ -417,17 +419,17 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
     ASSERT_TRUE(trail.Parse(R"({"ResearchTrail":[{"idFClass":40,"index":[{"id":1}]}]})"));
     ResearchTrailTable::Get().ReadTrailPoints(trail);
     ASSERT_EQ(ResearchTrailTable::Get().AssignDragon(9, 2, 0), 1);
-    ASSERT_TRUE(Field().PickUpForEdit(lab->id));
-    Field().SellSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(lab->id));
+    Field().TownEdit().SellSelectedObject();
     ASSERT_EQ(Popups().size(), 1u);
     EXPECT_EQ(Popups()[0].message, FieldText(47));
-    Field().ConfirmEditedObject();
+    Field().TownEdit().ConfirmEditedObject();
     ForgetPopups();
 
     MoreDragons(1, Own().dragons);
     RanchOnTileObjectInstance* dragon = Dragon(3, {12, 12});
-    ASSERT_TRUE(Field().PickUpForEdit(dragon->id));
-    Field().SellSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(dragon->id));
+    Field().TownEdit().SellSelectedObject();
     EXPECT_TRUE(Popups().empty());
     const SceneCustomPopup* retire = SceneManager::Get().GetSceneCustomPopup();
     ASSERT_NE(retire, nullptr);
@@ -436,24 +438,35 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
 }
 
 TEST_F(FieldEditPanel, ModesShowTheirPanels) {
-    Field().BuildUI();
+    Field().Hud().BuildUI();
     Own().nickname = "Mira";
     UIPanel* top = Field().GetSubPanel(EUGEditTop);
     ASSERT_NE(top, nullptr);
     auto title = std::make_unique<UIPanel>("TitlePanel_EditScene");
     title->AddChild(std::make_unique<UIStatic>("title_text"));
     top->AddChild(std::move(title));
-    Field().editStoredObjects = {4};
-    Field().editMoves[3] = {3, 1, 1, 2, 2, 0, 0};
+    // One object moved and one stored in town edit, neither sent yet.
+    Store().fieldObjects[kHouse].is_goto_inventory = 1;
+    Field().fieldMode = kFieldEditTown;
+    RanchOnTileObjectInstance* moved = Building(1, kHouse, {4, 4});
+    RanchOnTileObjectInstance* stored = Building(2, kHouse, {10, 10});
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(moved->id));
+    Field().TownEdit().DragEditedObjectTo({5, 5});
+    ASSERT_TRUE(Field().TownEdit().DropEditedObject());
+    Field().TownEdit().ConfirmEditedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(stored->id));
+    Field().TownEdit().StoreSelectedObject();
+    ASSERT_EQ(Field().TownEdit().Moves().size(), 1u);
+    ASSERT_EQ(Field().TownEdit().StoredObjects().size(), 1u);
 
     Field().SetEditMode(kFieldEditTown);
     EXPECT_TRUE(Field().IsSubPanelShown(EUGEditTop));
     EXPECT_TRUE(Field().IsSubPanelShown(EUGEditBottom));
     EXPECT_FALSE(Field().IsSubPanelShown(EUGMain));
     EXPECT_EQ(SceneManager::FindChildByName(top, "title_text", true)->GetText(), "Mira" + FieldText(107));
-    EXPECT_TRUE(Field().editStoredObjects.empty()) << "stores belong to one visit of town edit";
-    EXPECT_EQ(Field().editMoves.size(), 1u) << "moves wait for their reply";
-    Field().editMoves.clear();
+    EXPECT_TRUE(Field().TownEdit().StoredObjects().empty()) << "stores belong to one visit of town edit";
+    EXPECT_EQ(Field().TownEdit().Moves().size(), 1u) << "moves wait for their reply";
+    Field().TownEdit().Clear();
 
     Field().SetEditMode(kFieldNormal);
     Field().SetEditMode(kFieldScreenshot);
@@ -481,9 +494,9 @@ TEST_F(FieldEditPanel, APlacementPreviewGetsThePanelWithoutSaleAndTheTutorialsAr
     TutorialManager::Get().SetTutorial(1001);
     Field().SetEditMode(kFieldNormal);
     RanchOnTileObjectInstance* preview = Place(kHouse, {10, 10});
-    Field().EnterMoveMode(preview->id);
+    Field().Placement().EnterMoveMode(preview->id);
     EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
-    EXPECT_EQ(Field().editedObjectId, preview->id);
+    EXPECT_EQ(Field().TownEdit().EditedObjectId(), preview->id);
     ASSERT_NE(Child(preview, kPanel), nullptr);
     EXPECT_FALSE(PanelWidget(preview, "SellButton_EditScene")->IsRender());
     EXPECT_TRUE(PanelWidget(preview, "CancelButton_EditScene")->IsRender()) << "mode 1 cancels the order";
@@ -499,33 +512,35 @@ TEST_F(FieldEditPanel, AnOrderArrivingWhileAMenuIsOpenHangsThePanelOnItsPreview)
     RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
     Field().SelectObject(house->id);
     AddPanelChild(*house, "ObjectBalloon");
-    Field().pending.kind = 3;
-    Field().pending.masterObjectId = kShed;
-    RanchOnTileObjectInstance* preview = Place(kShed, {10, 10});
-    Field().pending.previewObjectId = preview->id;
-    Field().EnterMoveMode(preview->id);
+    PendingPlacement order;
+    order.kind = 3;
+    order.masterObjectId = kShed;
+    Field().Placement().SetPendingPlacement(order);
+    // Placing the order switches to the move mode with its preview.
+    Field().Placement().PlacePendingObject({10, 10}, 3);
+    RanchOnTileObjectInstance* preview =
+        Field().objects.GetObjectById(Field().Placement().Order().previewObjectId);
+    ASSERT_NE(preview, nullptr);
     EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
     EXPECT_EQ(Field().selectedObjectId, preview->id);
-    EXPECT_EQ(Field().editedObjectId, preview->id);
+    EXPECT_EQ(Field().TownEdit().EditedObjectId(), preview->id);
     EXPECT_NE(Child(preview, kPanel), nullptr);
     EXPECT_FALSE(HasKeptChild(house, kPanel)) << "the building whose menu was open is not being placed";
     EXPECT_FALSE(HasKeptChild(house, "ObjectBalloon"));
-    EXPECT_EQ(Field().pending.kind, 3) << "closing the menu keeps the order";
-    EXPECT_EQ(Field().pending.previewObjectId, preview->id);
+    EXPECT_EQ(Field().Placement().Order().kind, 3) << "closing the menu keeps the order";
+    EXPECT_EQ(Field().Placement().Order().previewObjectId, preview->id);
 }
 
 TEST_F(FieldEditPanel, TownEditTapsPickUpAndSetDown) {
     RanchOnTileObjectInstance* house = Building(1, kHouse, {4, 4});
-    Field().ReleaseInTownEdit(house->id, false);
+    Field().TownEdit().ReleaseInTownEdit(house->id, false, false);
     EXPECT_EQ(Field().selectedObjectId, house->id);
-    Field().DragEditedObjectTo({7, 7});
-    Field().releaseHitChild = true;
-    Field().ReleaseInTownEdit(kNoObjectId, false);
+    Field().TownEdit().DragEditedObjectTo({7, 7});
+    Field().TownEdit().ReleaseInTownEdit(kNoObjectId, false, true);
     EXPECT_EQ(Field().selectedObjectId, house->id) << "a tap on the panel sets nothing down";
-    Field().releaseHitChild = false;
-    Field().ReleaseInTownEdit(kNoObjectId, true);
+    Field().TownEdit().ReleaseInTownEdit(kNoObjectId, true, false);
     EXPECT_EQ(Field().selectedObjectId, house->id) << "a drag over the ground sets nothing down";
-    Field().ReleaseInTownEdit(kNoObjectId, false);
+    Field().TownEdit().ReleaseInTownEdit(kNoObjectId, false, false);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     EXPECT_TRUE(Field().objects.IsOccupiedCell({7, 7}));
 }
@@ -557,13 +572,13 @@ TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
         RanchOnTileObjectInstance* shed = Building(1, kShed, kHome);
         Building(2, kHouse, {7, 7});
         ASSERT_TRUE(shed && shed->landImage && shed->mainImage);
-        ASSERT_TRUE(Field().PickUpForEdit(shed->id));
-        Field().DragEditedObjectTo(c.dragTo);
-        Field().DropEditedObject();
-        if (c.turn) Field().RotateEditedObject();
+        ASSERT_TRUE(Field().TownEdit().PickUpForEdit(shed->id));
+        Field().TownEdit().DragEditedObjectTo(c.dragTo);
+        Field().TownEdit().DropEditedObject();
+        if (c.turn) Field().TownEdit().RotateEditedObject();
         ASSERT_TRUE(HasKeptChild(shed, kPanel));
 
-        EXPECT_TRUE(Field().OnEditModeButton("CancelMoveButton_EditScene"));
+        EXPECT_TRUE(Field().TownEdit().OnEditModeButton("CancelMoveButton_EditScene"));
 
         EXPECT_EQ(shed->cell, standsAt);
         EXPECT_EQ(shed->IsMirrored(), mirrored);
@@ -580,7 +595,7 @@ TEST_F(FieldEditPanel, CancelMovePutsARefusedObjectBackAsItsRecordSays) {
                   std::make_pair(standsAt.x, standsAt.y));
         EXPECT_FALSE(HasKeptChild(shed, kPanel));
         EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
-        EXPECT_EQ(Field().editedObjectId, kNoObjectId);
+        EXPECT_EQ(Field().TownEdit().EditedObjectId(), kNoObjectId);
         TearDown();
         SetUp();
     }
@@ -599,9 +614,7 @@ protected:
     }
 
     void TearDown() override {
-        Field().editMoves.clear();
-        Field().editStoredObjects.clear();
-        Field().editedObjectId = kNoObjectId;
+        Field().TownEdit().Clear();
         RemoveFieldObjects(Field());
         FieldServerTest::TearDown();
     }
@@ -626,10 +639,10 @@ protected:
     }
 
     void Move(RanchOnTileObjectInstance* object, GridCell to) {
-        ASSERT_TRUE(Field().PickUpForEdit(object->id));
-        Field().DragEditedObjectTo(to);
-        ASSERT_TRUE(Field().DropEditedObject());
-        ASSERT_TRUE(Field().SetDownEditedObject());
+        ASSERT_TRUE(Field().TownEdit().PickUpForEdit(object->id));
+        Field().TownEdit().DragEditedObjectTo(to);
+        ASSERT_TRUE(Field().TownEdit().DropEditedObject());
+        ASSERT_TRUE(Field().TownEdit().SetDownEditedObject());
     }
 };
 
@@ -653,7 +666,7 @@ TEST_F(FieldEditBatches, LeavingSendsTheMovesInObjectOrder) {
         Move(Stand(3), c.mailbox);
         NoteQueued();
         EXPECT_TRUE(queued.empty()) << "below the threshold nothing goes out early";
-        Field().CloseEditMode();
+        Field().TownEdit().CloseEditMode();
         NoteQueued();
         server.Clear();
         const std::vector<ServerLogEntry> log = SendQueued();
@@ -661,9 +674,9 @@ TEST_F(FieldEditBatches, LeavingSendsTheMovesInObjectOrder) {
         EXPECT_EQ(log[0].Action(), c.action);
         EXPECT_EQ(log[0].Field("j"), c.body);
         EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "the reply leaves town edit";
-        Field().OnEditBatchResult(true, true);
+        Field().TownEdit().OnEditBatchResult(true, true);
         EXPECT_EQ(Field().fieldMode, kFieldNormal);
-        EXPECT_TRUE(Field().editMoves.empty());
+        EXPECT_TRUE(Field().TownEdit().Moves().empty());
         RemoveFieldObjects(Field());
         queued.clear();
     }
@@ -685,13 +698,13 @@ TEST_F(FieldEditBatches, TheThresholdSendsAnEarlyBatchOnlyWithStorage) {
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Field("j"), R"({"il":"","ml":"3,20,20,0|6,25,5,0|7,30,30,0"})");
-    Field().OnEditBatchResult(true, false);
+    Field().TownEdit().OnEditBatchResult(true, false);
     EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "an early batch keeps town edit";
-    EXPECT_TRUE(Field().editMoves.empty());
+    EXPECT_TRUE(Field().TownEdit().Moves().empty());
 }
 
 TEST_F(FieldEditBatches, ClosingWithNothingChangedSendsNothing) {
-    Field().CloseEditMode();
+    Field().TownEdit().CloseEditMode();
     NoteQueued();
     EXPECT_TRUE(queued.empty());
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
@@ -704,12 +717,12 @@ TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
     for (const int32_t number : {7, 3}) {
         RanchOnTileObjectInstance* object = number == 3 ? Field().objects.FindObjectByRecordNo(3) : Stand(7);
         ASSERT_NE(object, nullptr);
-        ASSERT_TRUE(Field().PickUpForEdit(object->id));
-        Field().OnEditModeButton("InvenButton_EditScene");
+        ASSERT_TRUE(Field().TownEdit().PickUpForEdit(object->id));
+        Field().TownEdit().OnEditModeButton("InvenButton_EditScene");
     }
     NoteQueued();
     EXPECT_TRUE(queued.empty());
-    Field().OnEditModeButton("ClosePanel_EditScene");
+    Field().TownEdit().OnEditModeButton("ClosePanel_EditScene");
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Action(), "field/edit_batch");
@@ -719,8 +732,8 @@ TEST_F(FieldEditBatches, StoresGoOutInTheirOrderWithTheMoves) {
 TEST_F(FieldEditBatches, AStoreCountsTowardsTheEarlyBatch) {
     StorageOnWithEarlyBatchAt(2);
     Move(Stand(6), {25, 5});
-    ASSERT_TRUE(Field().PickUpForEdit(Stand(7)->id));
-    Field().StoreSelectedObject();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(Stand(7)->id));
+    Field().TownEdit().StoreSelectedObject();
     NoteQueued();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].messageId, ProtocolId::FieldEditBatchFlush);
@@ -745,7 +758,7 @@ TEST_F(FieldEditBatches, AFloorPieceIsSoldAtOnce) {
     RanchOnTileObjectInstance* road = Stand(40);
     ASSERT_NE(road, nullptr);
     Field().selectedObjectId = road->id;
-    EXPECT_TRUE(Field().OnEditModeButton("SellButton_MainField"));
+    EXPECT_TRUE(Field().TownEdit().OnEditModeButton("SellButton_MainField"));
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Action(), "shop/sell");
@@ -758,9 +771,9 @@ TEST_F(FieldEditBatches, ARefusedBatchPutsTheHeldObjectBackOnItsCells) {
     RanchOnTileObjectInstance* lab = Stand(6);
     Move(lab, {25, 5});
     // Taken up again and carried off, but not set down, when the town edit is closed.
-    ASSERT_TRUE(Field().PickUpForEdit(lab->id));
-    Field().DragEditedObjectTo({30, 6});
-    Field().CloseEditMode();
+    ASSERT_TRUE(Field().TownEdit().PickUpForEdit(lab->id));
+    Field().TownEdit().DragEditedObjectTo({30, 6});
+    Field().TownEdit().CloseEditMode();
     server.QueueReply("field", "edit_batch", R"({"S":-4})");
     SendQueued();
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
@@ -776,7 +789,7 @@ TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {
     GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE = 1;
     GameStateManager::Get().inventoryLoaded = false;
     Field().fieldMode = kFieldNormal;
-    EXPECT_TRUE(Field().OnEditModeButton("MoveButton_MainField"));
+    EXPECT_TRUE(Field().TownEdit().OnEditModeButton("MoveButton_MainField"));
     EXPECT_EQ(Field().fieldMode, kFieldNormal) << "the inventory's reply switches";
     NoteQueued();
     ASSERT_EQ(queued.size(), 1u);
@@ -789,7 +802,7 @@ TEST_F(FieldEditBatches, TheEditButtonFetchesTheInventoryFirstWhenStorageIsOn) {
 
     queued.clear();
     Field().fieldMode = kFieldNormal;
-    EXPECT_TRUE(Field().OnEditModeButton("EditPanel_MainField"));
+    EXPECT_TRUE(Field().TownEdit().OnEditModeButton("EditPanel_MainField"));
     EXPECT_EQ(Field().fieldMode, kFieldEditTown) << "a loaded inventory is not asked for again";
     NoteQueued();
     EXPECT_TRUE(queued.empty());

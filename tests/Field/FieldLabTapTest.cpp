@@ -8,6 +8,7 @@
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
 #include "Field/FieldTestSupport.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
@@ -88,7 +89,7 @@ TEST_F(FieldLabTap, TheLaboratoryAnswersByItsCoolDownAndTheDragonsAtHand) {
         lab_->labCooldownEndSec = now / 1000 + c.cooldownLeftSec;
         Field().selectedObjectId = placed_->id;
 
-        Field().OnBuildingTapped(kTappedLab);
+        Field().Taps().OnBuildingTapped(kTappedLab);
         SceneManager::Get().ProcessCommands();
 
         EXPECT_EQ(placed_->HasChildElement("TransferUnlockBalloon"), c.balloon);
@@ -101,7 +102,7 @@ TEST_F(FieldLabTap, TheLaboratoryAnswersByItsCoolDownAndTheDragonsAtHand) {
         }
         if (c.balloon) {
             // A second tap keeps the one balloon the first added.
-            Field().OnBuildingTapped(kTappedLab);
+            Field().Taps().OnBuildingTapped(kTappedLab);
             EXPECT_TRUE(placed_->HasChildElement("TransferUnlockBalloon"));
             placed_->DeleteChildElement("TransferUnlockBalloon");
         }

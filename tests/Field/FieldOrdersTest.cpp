@@ -13,14 +13,20 @@
 #include "Network/ProtocolId.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/EffectSprite.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "State/ResearchTrailTable.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TournamentRecord.h"
 #include "UI/SceneManager.h"
 #include "UI/Sprite.h"
@@ -112,12 +118,12 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedHarvestTimerSendsNothing) {
     // Remaining time to the end of the timer; the price rule gives 1, 0 and -1 for these.
     for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
         mine.lastHarvestMs = now + remaining - cooldownMs;
-        EXPECT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 0) << remaining;
+        EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 0) << remaining;
         EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 0) << remaining;
     }
     // A running timer still goes out, at the price of its started units.
     mine.lastHarvestMs = now + kUnitMs + 1 - cooldownMs;
-    ASSERT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 1);
+    ASSERT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue().back().body, R"({"n":4,"c":2})");
 }
@@ -128,7 +134,7 @@ TEST_F(FieldOrders, ACashUnlockOfAnEndedResearchSendsNothing) {
     dragon.researchId = 1;
     for (const int64_t remaining : {int64_t{0}, -kUnitMs, -2 * kUnitMs}) {
         dragon.researchEndMs = now + remaining;
-        EXPECT_EQ(Field().SendResearchUnlock(), 0) << remaining;
+        EXPECT_EQ(Field().MenuRequests().SendResearchUnlock(), 0) << remaining;
     }
     EXPECT_EQ(QueuedOf(ProtocolId::ResearchUnlock), 0);
 }
@@ -151,8 +157,8 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;  // the timer runs again
     SelectRecord(kGoldMineNo);
     const std::string unlock = "UnlockHarvest;" + std::to_string(kGoldMineNo);
-    EXPECT_TRUE(Field().AnswerPopup(unlock));
-    EXPECT_TRUE(Field().AnswerPopup(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
+    EXPECT_TRUE(Field().PopupAnswers().Answer(unlock));
     EXPECT_EQ(QueuedOf(ProtocolId::FieldHarvestUnlock), 1);
 
     const std::vector<ServerLogEntry> log = SendQueued();
@@ -167,7 +173,7 @@ TEST_F(FieldOrders, ABuildingsPaidRequestGoesOutOnceWhileUnansweredAndAnotherBui
     // Answered, the unlock may be asked for again.
     OwnTown().GetFieldObjectData(kGoldMineNo)->lastHarvestMs = now;
     SelectRecord(kGoldMineNo);
-    EXPECT_EQ(Field().SendHarvestUnlock(kGoldMineNo), 1);
+    EXPECT_EQ(Field().MenuRequests().SendHarvestUnlock(kGoldMineNo), 1);
 }
 
 // The research slot starts the selected dragon's research; the menu closes with it, so a quick
@@ -245,7 +251,7 @@ TEST_F(FieldOrders, AResearchCollectedOffItsTrailBringsTheDragonHome) {
     dragon.researchEndMs = now - 1000;
     dragon.receiptCount = 0;
 
-    Field().OnOwnDragonTapped(dragon.number);
+    Field().Taps().OnOwnDragonTapped(dragon.number);
     EXPECT_EQ(dragon.researchId, -1);
     EXPECT_EQ(KeeperOf(dragon), nullptr);
     EXPECT_TRUE(Field().objects.IsOccupiedCell(home));
@@ -325,7 +331,7 @@ TEST_F(LockedLands, ATapOnTheSignOfALandThatMustWaitOpensTheTalkInstead) {
 
     // The release chose the sign as the tapped object, on a cell of its land.
     const UIPoint cell = GridToScreen({11, 11});
-    EXPECT_TRUE(Field().TapLockedTileGroup({cell.x, cell.y + 18}, {100, 100}, object->id));
+    EXPECT_TRUE(Field().LockedLand().TapLockedTileGroup({cell.x, cell.y + 18}, {100, 100}, object->id));
     EXPECT_EQ(Balloon(), nullptr);
     const SceneNPCTalk& talk = SceneNPCTalk::Get();
     EXPECT_EQ(talk.mode, 1);
@@ -342,11 +348,11 @@ protected:
         order.shopId = shopId;
         order.masterObjectId = classId;
         order.dragonNo = kind == 4 ? 99 : -1;
-        Field().SetPendingPlacement(order);
-        Field().PlacePendingObject(start, side);
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject(start, side);
         ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     }
-    GridCell Target() { return {Field().pending.targetX, Field().pending.targetY}; }
+    GridCell Target() { return {Field().Placement().Order().targetX, Field().Placement().Order().targetY}; }
 };
 
 TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
@@ -354,12 +360,12 @@ TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
     Order(0, kTreeShopId, 1004, {4, 5});
     const GridCell at = Target();
     OwnTown().gold = 199;
-    EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
+    EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 0);
     EXPECT_TRUE(Queue().empty());
-    EXPECT_EQ(Field().pending.kind, 0) << "the preview stays for another try";
+    EXPECT_EQ(Field().Placement().Order().kind, 0) << "the preview stays for another try";
 
     OwnTown().gold = 200;
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     ASSERT_EQ(Queue().size(), 1u);
     EXPECT_EQ(Queue().back().body,
               "{\"s\":2005,\"x\":" + std::to_string(at.x) + ",\"y\":" + std::to_string(at.y) + ",\"d\":0}");
@@ -368,14 +374,14 @@ TEST_F(Placement, AShopObjectIsConfirmedOnlyWithItsPriceInHand) {
 TEST_F(Placement, AStoredDragonForAFullFieldIsRefusedAndTheOrderEnds) {
     OwnTown().maxDragon = OwnTown().GetDragonCount();
     Order(4, -1, 100, {4, 5});
-    EXPECT_EQ(Field().ConfirmPendingPlacement(), 0);
+    EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 0);
     EXPECT_TRUE(Queue().empty());
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
 
     OwnTown().maxDragon = OwnTown().GetDragonCount() + 1;
     Order(4, -1, 100, {4, 5});
-    EXPECT_EQ(Field().ConfirmPendingPlacement(), 1);
+    EXPECT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     EXPECT_EQ(QueuedOf(ProtocolId::DragonGetDragonInven), 1);
 }
 
@@ -384,27 +390,27 @@ TEST_F(Placement, APlacedFloorPieceOffersTheNextOneAwayFromItsNeighbour) {
     OwnTown().items[kRoad] = std::make_unique<InventoryItem>(InventoryItem{kRoad, 1, 2, false});
     Order(3, 0, kRoad, {8, 4}, 1);  // the cell below the road's end is tried first
     ASSERT_EQ(Target(), (GridCell{8, 5}));
-    const uint32_t preview = Field().pending.previewObjectId;
+    const uint32_t preview = Field().Placement().Order().previewObjectId;
 
     // The reply filed the new record; the preview now stands for it.
     FileRecord(70, kRoad, {8, 5});
-    Field().CommitPurchasedObject(70, -1);
+    Field().Placement().CommitPurchasedObject(70, -1);
 
     const RanchOnTileObjectInstance* standing = Field().objects.FindObjectByRecordNo(70);
     ASSERT_NE(standing, nullptr);
     EXPECT_EQ(standing->id, preview);
     EXPECT_TRUE(Field().objects.IsOccupiedCell({8, 5}));
     // The piece above it is the neighbour, so the line goes on below, not east as usual.
-    EXPECT_EQ(Field().pending.kind, 3);
+    EXPECT_EQ(Field().Placement().Order().kind, 3);
     EXPECT_EQ(Field().fieldMode, kFieldMoveOne);
     EXPECT_EQ(Target(), (GridCell{8, 6}));
-    EXPECT_NE(Field().pending.previewObjectId, preview);
+    EXPECT_NE(Field().Placement().Order().previewObjectId, preview);
 
     // The last piece of the inventory ends the order.
     OwnTown().items[kRoad]->count = 0;
     FileRecord(71, kRoad, {8, 6});
-    Field().CommitPurchasedObject(71, -1);
-    EXPECT_EQ(Field().pending.kind, -1);
+    Field().Placement().CommitPurchasedObject(71, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
     EXPECT_NE(Field().objects.FindObjectByRecordNo(71), nullptr);
 }
@@ -415,14 +421,14 @@ TEST_F(Placement, ABuildingFromTheShopPlaysItsEffectAtItsAnchorAndEndsTheOrder) 
     Order(0, kMineShopId, 1002, {4, 5});
     FileRecord(72, 1002, Target());
     const size_t effectsBefore = Field().effects.size();
-    Field().CommitPurchasedObject(72, -1);
+    Field().Placement().CommitPurchasedObject(72, -1);
     const RanchOnTileObjectInstance* mine = Field().objects.FindObjectByRecordNo(72);
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(Field().effects.size(), effectsBefore + 1);
     const EffectSprite* effect = Field().effects.rbegin()->second;
     ASSERT_NE(effect->GetSprite(), nullptr);
     EXPECT_EQ(effect->GetSprite()->GetPosition(), mine->GetBasePoint()) << "at the anchor on the ground";
-    EXPECT_EQ(Field().pending.kind, -1) << "a building is placed once";
+    EXPECT_EQ(Field().Placement().Order().kind, -1) << "a building is placed once";
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
 }
 

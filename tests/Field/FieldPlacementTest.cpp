@@ -1,6 +1,7 @@
 // Placing a pending order on the field: where the preview lands, what it is, and the move mode.
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
@@ -25,7 +26,7 @@ protected:
 
     void TearDown() override {
         RemoveFieldObjects(field);
-        field.pending = {};
+        field.Placement().Clear();
         FieldWorldTest::TearDown();
     }
 
@@ -39,10 +40,10 @@ protected:
         order.masterObjectId = classId;
         order.width = width;
         order.height = height;
-        field.SetPendingPlacement(order);
+        field.Placement().SetPendingPlacement(order);
     }
 
-    GridCell Target() const { return {field.pending.targetX, field.pending.targetY}; }
+    GridCell Target() const { return {field.Placement().Order().targetX, field.Placement().Order().targetY}; }
 
     SceneMainField& field = SceneMainField::Get();
 };
@@ -51,22 +52,29 @@ TEST_F(FieldPlacement, APreviewOnTheStartCellWhenItsNeighboursAreTaken) {
     for (GridCell cell : {GridCell{20, 19}, GridCell{21, 20}, GridCell{20, 21}, GridCell{19, 20}})
         Occupy(cell);
     // The previous order's preview, a building by now, still carries its id in the order.
-    const uint32_t committed = field.objects.Objects().begin()->first;
-    field.pending.previewObjectId = committed;
     Order(3, kSmall, 1, 1);
-    field.PlacePendingObject({20, 20}, 3);
+    field.Placement().PlacePendingObject({30, 30}, 3);
+    const uint32_t committed = field.Placement().Order().previewObjectId;
+    RanchOnTileObjectInstance* building = field.objects.GetObjectById(committed);
+    ASSERT_NE(building, nullptr);
+    field.objects.PlaceObject(building->cell, building);
+    field.SelectObject(kNoObjectId);
+    field.fieldMode = kFieldNormal;
+    Order(3, kSmall, 1, 1);
+    field.Placement().PlacePendingObject({20, 20}, 3);
     EXPECT_NE(field.objects.GetObjectById(committed), nullptr)
         << "the switch to the move mode removed a building";
 
     EXPECT_EQ(Target(), (GridCell{20, 20}));
-    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    const RanchOnTileObjectInstance* preview =
+        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->classId, kSmall);
     EXPECT_EQ(preview->cell, (GridCell{20, 20}));
     EXPECT_FALSE(field.objects.IsOccupiedCell({20, 20})) << "a preview takes no cells";
     EXPECT_EQ(field.selectedObjectId, preview->id);
     EXPECT_EQ(field.fieldMode, kFieldMoveOne);
-    EXPECT_EQ(field.pending.kind, 3) << "the order stays until it is confirmed or cancelled";
+    EXPECT_EQ(field.Placement().Order().kind, 3) << "the order stays until it is confirmed or cancelled";
 }
 
 TEST_F(FieldPlacement, AFlippedOrderIsTestedWithItsFootprintTurned) {
@@ -80,15 +88,16 @@ TEST_F(FieldPlacement, AFlippedOrderIsTestedWithItsFootprintTurned) {
         RemoveFieldObjects(field);
         Occupy({13, 10});
         Order(0, kTall, 2, 3);
-        field.pending.flipped = c.flipped;
-        field.PlacePendingObject({10, 10}, 3);
+        field.Placement().SetFlipped(c.flipped != 0);
+        field.Placement().PlacePendingObject({10, 10}, 3);
         EXPECT_EQ(Target(), c.expected) << c.flipped;
-        const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+        const RanchOnTileObjectInstance* preview =
+            field.objects.GetObjectById(field.Placement().Order().previewObjectId);
         ASSERT_NE(preview, nullptr);
         ASSERT_NE(preview->mainImage, nullptr);
         EXPECT_EQ(preview->mainImage->IsFlipX(), c.flipped != 0);
-        EXPECT_EQ(field.pending.width, 2);
-        EXPECT_EQ(field.pending.height, 3);
+        EXPECT_EQ(field.Placement().Order().width, 2);
+        EXPECT_EQ(field.Placement().Order().height, 3);
     }
 }
 
@@ -109,11 +118,11 @@ TEST_F(FieldPlacement, DragonsArePlacedAsSpritesAndALairsHatchlingAlwaysAsAHatch
         order.race = 1;
         order.costumeParts[4] = 2;
         order.hatchling = c.hatchlingByte;
-        field.SetPendingPlacement(order);
+        field.Placement().SetPendingPlacement(order);
         field.fieldMode = kFieldNormal;
-        field.PlacePendingObject({30, 30}, 3);
-        auto* dragon =
-            dynamic_cast<DragonSprite*>(field.objects.GetObjectById(field.pending.previewObjectId));
+        field.Placement().PlacePendingObject({30, 30}, 3);
+        auto* dragon = dynamic_cast<DragonSprite*>(
+            field.objects.GetObjectById(field.Placement().Order().previewObjectId));
         ASSERT_NE(dragon, nullptr) << c.kind;
         EXPECT_EQ(dragon->hatchling, c.hatchling) << c.kind;
         EXPECT_TRUE(dragon->cloud) << "an eastern dragon with a cloud part";
@@ -128,11 +137,11 @@ TEST_F(FieldPlacement, AFarCornerStartStillFindsTheFreeCellsAcrossTheTown) {
     TownObject& town = *State().GetMyTown();
     town.unlockedTileGroups = {0};
     Order(3, kSmall, 1, 1);
-    field.PlacePendingObject({43, 43}, 3);
+    field.Placement().PlacePendingObject({43, 43}, 3);
     EXPECT_EQ(field.fieldMode, kFieldMoveOne);
-    EXPECT_EQ(field.pending.kind, 3);
-    EXPECT_LT(field.pending.targetX, 9);
-    EXPECT_LT(field.pending.targetY, 9);
+    EXPECT_EQ(field.Placement().Order().kind, 3);
+    EXPECT_LT(field.Placement().Order().targetX, 9);
+    EXPECT_LT(field.Placement().Order().targetY, 9);
 }
 
 }  // namespace

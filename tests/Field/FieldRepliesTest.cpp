@@ -330,7 +330,7 @@ TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelectio
     const RanchOnTileObjectInstance* before = Field().objects.FindObjectByRecordNo(4);
     ASSERT_NE(before, nullptr);
     Field().SelectObject(before->id);
-    const size_t eventsBefore = Field().fieldEvents.size();
+    const size_t eventsBefore = Field().EventQueue().Size();
     const size_t effectsBefore = Field().effects.size();
     QueueSampleReply("field", "upgrade");
     ASSERT_EQ(RequestFieldUpgrade(4, 1012, 0, 500), 1);
@@ -343,7 +343,7 @@ TEST_F(FieldReplies, UpgradeReplacesTheObjectPlaysItsEffectAndForgetsTheSelectio
     EXPECT_EQ(Field().effects.size(), effectsBefore + 1) << "the upgrade's effect plays over it";
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     // The spent gold plays at the upgraded object.
-    EXPECT_GT(Field().fieldEvents.size(), eventsBefore);
+    EXPECT_GT(Field().EventQueue().Size(), eventsBefore);
     CloseFieldScene();
 }
 

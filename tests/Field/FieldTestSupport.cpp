@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "App/Clock.h"
 #include "App/LocalizedTextTable.h"
@@ -16,13 +17,14 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/Buff.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/SceneCalls.h"
 #include "State/TownObject.h"
-#include "Scene/GameScene/Field/TownRewardManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UITemplateStore.h"
@@ -206,11 +208,11 @@ void FieldServerTest::SetUp() {
     SceneMainField& field = Field();
     ReturnFieldToNormalMode(field);
     field.lastTouchTimeMs = -1;
-    field.batchSenders = {};
+    field.Batches().UseSenders({});
 }
 
 void FieldServerTest::TearDown() {
-    Field().batchSenders = {};
+    Field().Batches().UseSenders({});
     ReturnFieldToNormalMode(Field());
     ResetPlayerState();
     SetDataManager(nullptr);
@@ -299,7 +301,12 @@ void FieldShownOnServerTest::SetUp() {
     if (HasFatalFailure()) return;
     // The login's welcome notice would open over the field at its first steps and take the touches
     // (what a touch opens is in place before the next one): these tests touch the field itself.
-    std::erase_if(Field().fieldEvents, [](const FieldEvent& event) { return event.kind == "popupmsg"; });
+    FieldEventQueue& queue = Field().EventQueue();
+    std::vector<FieldEvent> kept;
+    for (const FieldEvent& event : queue.Events())
+        if (event.kind != "popupmsg") kept.push_back(event);
+    queue.Clear();
+    for (FieldEvent& event : kept) queue.Add(std::move(event));
     Field().objects.RebuildDrawOrder();
     openedMs = now;
 }

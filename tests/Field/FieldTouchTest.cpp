@@ -8,6 +8,9 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/FieldObjectData.h"
@@ -40,11 +43,11 @@ TEST_F(FieldTouch, OneFingerPansOnlyOnceItHasTravelledMoreThanThirtyPoints) {
     TouchInput::Main().Move(1, 510, 320);  // travel 30: still a tap
     Frame();
     EXPECT_EQ(camera.GetPosition(), start);
-    EXPECT_FALSE(Field().dragging);
+    EXPECT_FALSE(Field().TouchInput().Dragging());
 
     TouchInput::Main().Move(1, 560, 320);  // travel 80: the field follows the finger by 50
     Frame();
-    EXPECT_TRUE(Field().dragging);
+    EXPECT_TRUE(Field().TouchInput().Dragging());
     const IntPoint panned = camera.GetPosition();
     EXPECT_EQ(panned.x, start.x + static_cast<int>(-50 * camera.GetZoom()));
     EXPECT_EQ(panned.y, start.y);
@@ -52,7 +55,7 @@ TEST_F(FieldTouch, OneFingerPansOnlyOnceItHasTravelledMoreThanThirtyPoints) {
     EXPECT_EQ(camera.GetPosition(), panned);
     TouchInput::Main().End(1, 560, 320);
     Frame();
-    EXPECT_TRUE(Field().harvestBatch.fieldHarvests.empty());
+    EXPECT_TRUE(Field().Batches().Harvests().fieldHarvests.empty());
 }
 
 TEST_F(FieldTouch, PinchStepsAreRefusedBeyondTheirLimits) {
@@ -89,10 +92,10 @@ TEST_F(FieldTouch, ACancelledTouchNeverTaps) {
     WaitOutEntryGuard();
     TouchInput::Main().Begin(1, 480, 320, now);
     Frame();
-    EXPECT_FALSE(Field().dragging);
+    EXPECT_FALSE(Field().TouchInput().Dragging());
     TouchInput::Main().CancelAll();
     Frame();
-    EXPECT_TRUE(Field().dragging);
+    EXPECT_TRUE(Field().TouchInput().Dragging());
     EXPECT_NE(Field().lastTouchTimeMs, -1);
 }
 
@@ -114,7 +117,7 @@ TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheH
     ASSERT_NE(building, nullptr) << "the login town has a ready harvest";
     building->harvestCaps = {{0, 100}};
 
-    Field().OnBuildingTapped(building->number);
+    Field().Taps().OnBuildingTapped(building->number);
     ASSERT_EQ(TownRewardManager::Get().Drops().size(), 1u);
     const TownRewardManager::Drop& drop = TownRewardManager::Get().Drops()[0];
     EXPECT_EQ(drop.objectNo, building->number);
@@ -125,7 +128,7 @@ TEST_F(FieldTouch, ATapOnAReadyBuildingWithABuffDropsTheRaisedGoldAndBatchesTheH
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
 
     // A second quick tap finds the harvest renewed: nothing more is collected.
-    Field().OnBuildingTapped(building->number);
+    Field().Taps().OnBuildingTapped(building->number);
     EXPECT_EQ(TownRewardManager::Get().Drops().size(), 1u);
 
     StepFor(1100);
@@ -144,10 +147,10 @@ TEST_F(FieldTouch, AnEndedResearchOffItsTrailIsStillCollected) {
     dragon.receiptCount = 0;
     dragon.researchId = 1;
     dragon.researchEndMs = GetServerTimeMs() - 1000;
-    Field().OnOwnDragonTapped(dragon.number);
+    Field().Taps().OnOwnDragonTapped(dragon.number);
     EXPECT_EQ(dragon.researchId, -1);
-    ASSERT_EQ(Field().harvestBatch.researchResults.size(), 1u);
-    EXPECT_EQ(Field().harvestBatch.researchResults.begin()->second, dragon.number);
+    ASSERT_EQ(Field().Batches().Harvests().researchResults.size(), 1u);
+    EXPECT_EQ(Field().Batches().Harvests().researchResults.begin()->second, dragon.number);
 }
 
 TEST(FieldTouchGeometry, OffsetOutsideTheRectanglePerAxis) {
@@ -157,7 +160,7 @@ TEST(FieldTouchGeometry, OffsetOutsideTheRectanglePerAxis) {
         UIPoint offset;
     } cases[] = {{{500, 300}, {0, 0}}, {{900, 300}, {36, 0}}, {{10, 600}, {-86, 24}}, {{864, 64}, {0, 0}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(SceneMainField::GetOffsetOutsideRect(rect, c.point), c.offset)
+        EXPECT_EQ(FieldTouchInput::GetOffsetOutsideRect(rect, c.point), c.offset)
             << c.point.x << "," << c.point.y;
     }
 }

@@ -8,6 +8,7 @@
 #include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -43,7 +44,7 @@ protected:
     }
 
     void TearDown() override {
-        Field().pending = {};
+        Field().Placement().Clear();
         SceneManager::Get().Shutdown();
         SceneManager::ClearRegisteredScenes();
         ResetPlayerState();
@@ -126,11 +127,11 @@ TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForThe
     order.masterObjectId = 2000;
     order.width = 2;
     order.height = 2;
-    Field().SetPendingPlacement(order);
+    Field().Placement().SetPendingPlacement(order);
 
     Field().fieldMode = kFieldEditTown;
     StepFor(160);
-    EXPECT_EQ(Field().pending.kind, 0);
+    EXPECT_EQ(Field().Placement().Order().kind, 0);
     EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650}));
     EXPECT_EQ(Popup(), nullptr);
 
@@ -139,7 +140,7 @@ TEST_F(FieldUpdate, PendingPlacementWaitsForTheNormalModeAndJumpsTheCameraForThe
     Field().fieldMode = kFieldNormal;
     StepFor(16);
     EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1800, 650}));
-    EXPECT_EQ(Field().pending.kind, -1);
+    EXPECT_EQ(Field().Placement().Order().kind, -1);
     EXPECT_EQ(Field().fieldMode, kFieldNormal);
     EXPECT_EQ(Field().selectedObjectId, kNoObjectId);
     ASSERT_NE(Popup(), nullptr);
@@ -160,7 +161,7 @@ TEST_F(FieldUpdate, TheCameraStaysForOtherObjectsOrWithoutTheQuest) {
         PendingPlacement order;
         order.kind = 0;
         order.masterObjectId = c.classId;
-        Field().SetPendingPlacement(order);
+        Field().Placement().SetPendingPlacement(order);
         StepFor(16);
         EXPECT_EQ(GetFieldCamera().GetPosition(), (IntPoint{1420, 650})) << c.classId;
     }
@@ -170,10 +171,10 @@ TEST_F(FieldUpdate, TheNewGiftMarkIsSetFromTheSettingAndNeverClearedByTheUpdate)
     LoadUserSettings(5001);
     SetUserSetting("NewGiftIcon", "y");
     StepFor(16);
-    EXPECT_TRUE(Field().newGiftFlag);
+    EXPECT_TRUE(Field().Marks().IsSet(FieldMarks::kNewGift));
     RemoveUserSetting("NewGiftIcon");
     StepFor(16);
-    EXPECT_TRUE(Field().newGiftFlag);
+    EXPECT_TRUE(Field().Marks().IsSet(FieldMarks::kNewGift));
 }
 
 }  // namespace

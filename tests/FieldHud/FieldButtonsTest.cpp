@@ -11,6 +11,7 @@
 #include "App/TextFormat.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/ProtocolId.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
@@ -135,9 +136,9 @@ TEST_F(FieldUnlockPrices, OneCashPerStartedWeightLeft) {
         dragon.researchEndMs = kNowMs + c.leftUnits * weightMs + c.extra;
         barn.lastHarvestMs = kNowMs - 3600 * 1000 + c.leftUnits * weightMs + c.extra;
         lab.labCooldownEndSec = kNowMs / 1000 + c.leftUnits * labWeight + c.extra;
-        EXPECT_EQ(Field().ResearchUnlockPrice(dragon), c.price);
-        EXPECT_EQ(Field().HarvestUnlockPrice(barn), c.price);
-        EXPECT_EQ(Field().TransferUnlockPrice(lab), c.price);
+        EXPECT_EQ(CashUnlockPrices::Research(dragon), c.price);
+        EXPECT_EQ(CashUnlockPrices::Harvest(barn), c.price);
+        EXPECT_EQ(CashUnlockPrices::Transfer(lab), c.price);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "UI/UIPanelImage.h"
 
@@ -113,14 +114,14 @@ TEST_F(FieldCollectionMark, OpeningTheBookTurnsAnOwedNewMarkPlainAndDropsAMarkWi
         }
         building_->DeleteChildElement("CollectionBalloon");
         if (*c.startLook != '\0')
-            Field().PutUpCollectionBalloon(*building_, std::string_view(c.startLook) == kAnimated);
+            Field().Balloons().PutUpCollectionBalloon(*building_, std::string_view(c.startLook) == kAnimated);
         ASSERT_EQ(Look(), c.startLook);
         SetUserSetting("COLLECTION_NEW", c.isNew);
         if (*c.isNew == '\0') RemoveUserSetting("COLLECTION_NEW");
         const UIElement* before = Balloon();
         GameStateManager::Get().visiting = c.friendTown;
 
-        Field().RefreshCollectionBalloon();
+        Field().Balloons().RefreshCollectionBalloon();
 
         GameStateManager::Get().visiting = false;
         EXPECT_EQ(Look(), c.look);
@@ -134,7 +135,7 @@ TEST_F(FieldCollectionMark, OpeningTheBookTurnsAnOwedNewMarkPlainAndDropsAMarkWi
 TEST_F(FieldCollectionMark, OpeningTheBookWithoutACollectionBuildingChangesNothing) {
     ASSERT_TRUE(town_->AddCollectionData(kItem));
     Field().collectionBuildingId = kNoObjectId;
-    Field().RefreshCollectionBalloon();
+    Field().Balloons().RefreshCollectionBalloon();
     EXPECT_EQ(GetUserSetting("COLLECTION_NEW"), "YES");
 }
 

@@ -6,6 +6,8 @@
 
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "State/GameStateManager.h"
 #include "UI/PopupRequest.h"
 #include "UI/SceneManager.h"
@@ -16,11 +18,17 @@
 
 namespace {
 
-using F = SceneMainField;
+using D = FieldClickDispatch;
+using Menu = FieldMenuButtons;
+using Friend = FieldFriendButtons;
+using Dragon = FieldDragonButtons;
+
+template <auto Member>
+constexpr D::Handler Rule = &D::Run<Member>;
 
 struct Route {
     const char* name;
-    F::ClickHandler handler;
+    D::Handler handler;
     int32_t number;
 };
 
@@ -45,104 +53,104 @@ protected:
 
 TEST_F(FieldDispatch, EveryNameReachesItsHandler) {
     const Route routes[] = {
-        {"Background_BackScreen", &F::OnClickTaken, 0},
-        {"pnl_collection_popup", &F::OnCollectionPopupClick, 0},
-        {"DemoButton_MainField", &F::OnDeveloperSceneClick, 0},
-        {"ConsoleCommandButton_MainField", &F::OnDeveloperSceneClick, 0},
-        {"QuestScrollPanel_MainField", &F::OnClickTaken, 0},
-        {"ScrollPanel_FriendList", &F::OnClickTaken, 0},
-        {"ScrollPanel_ResearchList", &F::OnClickTaken, 0},
-        {"ScrollPanel_EnemyList", &F::OnClickTaken, 0},
-        {"MenuBackPanel_MainField", &F::OnClickTaken, 0},
-        {"Slot_FriendList_10002", &F::OnFriendSlotClick, 0},
-        {"HarvestUpgrade_UtilityUI", &F::OnUpgradeClick, 0},
-        {"Slot_Research_12", &F::OnResearchSlotClick, 12},
-        {"Slot_Disabled_Research_12", &F::OnDisabledResearchClick, 0},
-        {"FeedButton_MainField", &F::OnFeedClick, 0},
-        {"FriendPanel_MainField", &F::OnFriendListOpenClick, 0},
-        {"FriendButton_FriendField", &F::OnFriendListOpenClick, 0},
-        {"FriendsListTab_Bottom", &F::OnFriendTabClick, 0},
-        {"VisitorsListTab_Bottom", &F::OnFriendTabClick, 0},
-        {"BackButton_FriendField", &F::OnBackHomeClick, 0},
-        {"AddFriendButton_FriendField", &F::OnAddVisitedFriendClick, 0},
-        {"MoveButton_MainField", &F::OnEditButtonClick, 0},
-        {"ObjectMoveButton_MainField", &F::OnEditButtonClick, 0},
-        {"EditPanel_MainField", &F::OnEditButtonClick, 0},
-        {"InvenButton_EditScene", &F::OnEditButtonClick, 0},
-        {"ConfirmButton_EditScene", &F::OnEditButtonClick, 0},
-        {"CancelMoveButton_EditScene", &F::OnEditButtonClick, 0},
-        {"RotateButton_EditScene", &F::OnEditButtonClick, 0},
-        {"ClosePanel_EditScene", &F::OnEditButtonClick, 0},
-        {"CancelButton_EditScene", &F::OnEditButtonClick, 0},
-        {"SellButton_MainField", &F::OnEditButtonClick, 0},
-        {"SellDragonButton_MainField", &F::OnEditButtonClick, 0},
-        {"SellButton_EditScene", &F::OnEditButtonClick, 0},
-        {"SetMasterDragonButton_MainField", &F::OnSetMasterClick, 0},
-        {"EnergyEmptyToolTip_MainField", &F::OnEnergyShopClick, 0},
-        {"MissionPanel_MainField", &F::OnMissionPanelClick, 0},
-        {"slot_enemylist_3", &F::OnEnemySlotClick, 3},
-        {"MainMenuPanel_MainField", &F::OnMainMenuClick, 0},
-        {"ShopPanel_MainField", &F::OnShopClick, 0},
-        {"DragonListPanel_MainField", &F::OnDragonListClick, 0},
-        {"DragonListButton_FriendField", &F::OnDragonListClick, 0},
-        {"RubyGiftButton_FriendField", &F::OnRubyGiftClick, 0},
-        {"QuestPanel_MainField", &F::OnQuestPanelClick, 0},
-        {"CashFinishPanel_QuestList", &F::OnQuestCashFinishClick, 0},
-        {"ExitButton_QuestList", &F::OnQuestInfoCloseClick, 0},
-        {"OKButton_QuestList", &F::OnQuestInfoCloseClick, 0},
-        {"CompleteButton_QuestList", &F::OnQuestCompleteClick, 0},
-        {"Slot_Quest_2105", &F::OnQuestSlotClick, 2105},
-        {"InventoryPanel_MainField", &F::OnInventoryClick, 0},
-        {"GiftboxPanel_MainField", &F::OnSimpleSceneClick, 0},
-        {"OptionPanel_MainField", &F::OnSimpleSceneClick, 0},
-        {"MuseumPanel_MainField", &F::OnMuseumClick, 0},
-        {"NewsPanel_MainField", &F::OnClickTaken, 0},
-        {"AvatarPanel_FriendList", &F::OnAvatarClick, 0},
-        {"AddFriendButton_FriendList", &F::OnFriendSearchClick, 0},
-        {"NoVisitorUnit_FriendList", &F::OnFriendSearchClick, 0},
-        {"RemoveFriendButton_FriendList", &F::OnFriendEditClick, 0},
-        {"ConfirmFriendEditButton_FriendList", &F::OnFriendEditClick, 0},
-        {"TileUnlockButton_MainField", &F::OnTileUnlockClick, 0},
-        {"CashTileUnlockButton_MainField", &F::OnCashTileUnlockClick, 0},
-        {"LevelPanel_MainField", &F::OnToolTipPanelClick, 0},
-        {"MoneyPanel_MainField", &F::OnCurrencyShopClick, 0},
-        {"EnergyPanel_MainField", &F::OnToolTipPanelClick, 0},
-        {"CashPanel_MainField", &F::OnCurrencyShopClick, 0},
-        {"FoodPanel_MainField", &F::OnToolTipPanelClick, 0},
-        {"RemainArbeitPanel_FriendList", &F::OnToolTipPanelClick, 0},
-        {"ResearchPanel_MainField", &F::OnResearchPanelClick, 0},
-        {"ResearchFinishPanel_DragonPanel", &F::OnResearchFinishClick, 0},
-        {"Research_Unlock_Panel", &F::OnResearchUnlockClick, 0},
-        {"HarvestUnlock_UtilityUI", &F::OnHarvestUnlockClick, 0},
-        {"TransferUnlock_UtilityUI", &F::OnTransferUnlockClick, 0},
-        {"OpenTransfer_UtilityUI", &F::OnOpenTransferClick, 0},
-        {"MateRequestPanel_DragonPanel", &F::OnMateRequestClick, 0},
-        {"ObjectHarvestButton_UtilityUI", &F::OnObjectHarvestClick, 0},
-        {"QuestClearButton_MainField", &F::OnClickTaken, 0},
-        {"MonsterDemoButton_MainField", &F::OnDeveloperSceneClick, 0},
-        {"AddButton_ArbeitMenuExtended;123", &F::OnAddWorkerClick, 0},
-        {"VisitButton_ArbeitMenu;10002", &F::OnVisitWorkerClick, 10002},
-        {"AnnouncePanel_MainField", &F::OnAnnounceClick, 0},
-        {"EventPanel_MainField", &F::OnEventPanelClick, 0},
-        {"ShareToWXF", &F::OnShareClick, 0},
-        {"ShareToWXFC", &F::OnShareClick, 0},
-        {"CaulyPanel_MainField", &F::OnClickTaken, 0},
+        {"Background_BackScreen", &D::TakeClick, 0},
+        {"pnl_collection_popup", Rule<&Menu::OnCollectionPopupClick>, 0},
+        {"DemoButton_MainField", Rule<&Menu::OnDeveloperSceneClick>, 0},
+        {"ConsoleCommandButton_MainField", Rule<&Menu::OnDeveloperSceneClick>, 0},
+        {"QuestScrollPanel_MainField", &D::TakeClick, 0},
+        {"ScrollPanel_FriendList", &D::TakeClick, 0},
+        {"ScrollPanel_ResearchList", &D::TakeClick, 0},
+        {"ScrollPanel_EnemyList", &D::TakeClick, 0},
+        {"MenuBackPanel_MainField", &D::TakeClick, 0},
+        {"Slot_FriendList_10002", Rule<&Friend::OnFriendSlotClick>, 0},
+        {"HarvestUpgrade_UtilityUI", Rule<&Dragon::OnUpgradeClick>, 0},
+        {"Slot_Research_12", Rule<&Dragon::OnResearchSlotClick>, 12},
+        {"Slot_Disabled_Research_12", Rule<&Dragon::OnDisabledResearchClick>, 0},
+        {"FeedButton_MainField", Rule<&Dragon::OnFeedClick>, 0},
+        {"FriendPanel_MainField", Rule<&Friend::OnFriendListOpenClick>, 0},
+        {"FriendButton_FriendField", Rule<&Friend::OnFriendListOpenClick>, 0},
+        {"FriendsListTab_Bottom", Rule<&Friend::OnFriendTabClick>, 0},
+        {"VisitorsListTab_Bottom", Rule<&Friend::OnFriendTabClick>, 0},
+        {"BackButton_FriendField", Rule<&Friend::OnBackHomeClick>, 0},
+        {"AddFriendButton_FriendField", Rule<&Friend::OnAddVisitedFriendClick>, 0},
+        {"MoveButton_MainField", Rule<&Menu::OnEditButtonClick>, 0},
+        {"ObjectMoveButton_MainField", Rule<&Menu::OnEditButtonClick>, 0},
+        {"EditPanel_MainField", Rule<&Menu::OnEditButtonClick>, 0},
+        {"InvenButton_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"ConfirmButton_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"CancelMoveButton_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"RotateButton_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"ClosePanel_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"CancelButton_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"SellButton_MainField", Rule<&Menu::OnEditButtonClick>, 0},
+        {"SellDragonButton_MainField", Rule<&Menu::OnEditButtonClick>, 0},
+        {"SellButton_EditScene", Rule<&Menu::OnEditButtonClick>, 0},
+        {"SetMasterDragonButton_MainField", Rule<&Dragon::OnSetMasterClick>, 0},
+        {"EnergyEmptyToolTip_MainField", Rule<&Menu::OnEnergyShopClick>, 0},
+        {"MissionPanel_MainField", Rule<&Dragon::OnMissionPanelClick>, 0},
+        {"slot_enemylist_3", Rule<&Dragon::OnEnemySlotClick>, 3},
+        {"MainMenuPanel_MainField", Rule<&Menu::OnMainMenuClick>, 0},
+        {"ShopPanel_MainField", Rule<&Menu::OnShopClick>, 0},
+        {"DragonListPanel_MainField", Rule<&Menu::OnDragonListClick>, 0},
+        {"DragonListButton_FriendField", Rule<&Menu::OnDragonListClick>, 0},
+        {"RubyGiftButton_FriendField", Rule<&Friend::OnRubyGiftClick>, 0},
+        {"QuestPanel_MainField", Rule<&Menu::OnQuestPanelClick>, 0},
+        {"CashFinishPanel_QuestList", Rule<&Menu::OnQuestCashFinishClick>, 0},
+        {"ExitButton_QuestList", Rule<&Menu::OnQuestInfoCloseClick>, 0},
+        {"OKButton_QuestList", Rule<&Menu::OnQuestInfoCloseClick>, 0},
+        {"CompleteButton_QuestList", Rule<&Menu::OnQuestCompleteClick>, 0},
+        {"Slot_Quest_2105", Rule<&Menu::OnQuestSlotClick>, 2105},
+        {"InventoryPanel_MainField", Rule<&Menu::OnInventoryClick>, 0},
+        {"GiftboxPanel_MainField", Rule<&Menu::OnSimpleSceneClick>, 0},
+        {"OptionPanel_MainField", Rule<&Menu::OnSimpleSceneClick>, 0},
+        {"MuseumPanel_MainField", Rule<&Menu::OnMuseumClick>, 0},
+        {"NewsPanel_MainField", &D::TakeClick, 0},
+        {"AvatarPanel_FriendList", Rule<&Friend::OnAvatarClick>, 0},
+        {"AddFriendButton_FriendList", Rule<&Friend::OnFriendSearchClick>, 0},
+        {"NoVisitorUnit_FriendList", Rule<&Friend::OnFriendSearchClick>, 0},
+        {"RemoveFriendButton_FriendList", Rule<&Friend::OnFriendEditClick>, 0},
+        {"ConfirmFriendEditButton_FriendList", Rule<&Friend::OnFriendEditClick>, 0},
+        {"TileUnlockButton_MainField", Rule<&Menu::OnTileUnlockClick>, 0},
+        {"CashTileUnlockButton_MainField", Rule<&Menu::OnCashTileUnlockClick>, 0},
+        {"LevelPanel_MainField", Rule<&Menu::OnToolTipPanelClick>, 0},
+        {"MoneyPanel_MainField", Rule<&Menu::OnCurrencyShopClick>, 0},
+        {"EnergyPanel_MainField", Rule<&Menu::OnToolTipPanelClick>, 0},
+        {"CashPanel_MainField", Rule<&Menu::OnCurrencyShopClick>, 0},
+        {"FoodPanel_MainField", Rule<&Menu::OnToolTipPanelClick>, 0},
+        {"RemainArbeitPanel_FriendList", Rule<&Menu::OnToolTipPanelClick>, 0},
+        {"ResearchPanel_MainField", Rule<&Dragon::OnResearchPanelClick>, 0},
+        {"ResearchFinishPanel_DragonPanel", Rule<&Dragon::OnResearchFinishClick>, 0},
+        {"Research_Unlock_Panel", Rule<&Dragon::OnResearchUnlockClick>, 0},
+        {"HarvestUnlock_UtilityUI", Rule<&Dragon::OnHarvestUnlockClick>, 0},
+        {"TransferUnlock_UtilityUI", Rule<&Dragon::OnTransferUnlockClick>, 0},
+        {"OpenTransfer_UtilityUI", Rule<&Dragon::OnOpenTransferClick>, 0},
+        {"MateRequestPanel_DragonPanel", Rule<&Dragon::OnMateRequestClick>, 0},
+        {"ObjectHarvestButton_UtilityUI", Rule<&Dragon::OnObjectHarvestClick>, 0},
+        {"QuestClearButton_MainField", &D::TakeClick, 0},
+        {"MonsterDemoButton_MainField", Rule<&Menu::OnDeveloperSceneClick>, 0},
+        {"AddButton_ArbeitMenuExtended;123", Rule<&Friend::OnAddWorkerClick>, 0},
+        {"VisitButton_ArbeitMenu;10002", Rule<&Friend::OnVisitWorkerClick>, 10002},
+        {"AnnouncePanel_MainField", Rule<&Menu::OnAnnounceClick>, 0},
+        {"EventPanel_MainField", Rule<&Menu::OnEventPanelClick>, 0},
+        {"ShareToWXF", Rule<&Menu::OnShareClick>, 0},
+        {"ShareToWXFC", Rule<&Menu::OnShareClick>, 0},
+        {"CaulyPanel_MainField", &D::TakeClick, 0},
         // Numbers are read as C reads a leading decimal: no digits, or a name ending too early, give 0.
-        {"Slot_Quest_abc", &F::OnQuestSlotClick, 0},
-        {"Slot_Quest7", &F::OnQuestSlotClick, 0},
-        {"Slot_Research", &F::OnResearchSlotClick, 0},
-        {"slot_enemylist_12x", &F::OnEnemySlotClick, 12},
+        {"Slot_Quest_abc", Rule<&Menu::OnQuestSlotClick>, 0},
+        {"Slot_Quest7", Rule<&Menu::OnQuestSlotClick>, 0},
+        {"Slot_Research", Rule<&Dragon::OnResearchSlotClick>, 0},
+        {"slot_enemylist_12x", Rule<&Dragon::OnEnemySlotClick>, 12},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         int32_t number = -1;
-        EXPECT_TRUE(F::FindClickHandler(route.name, number) == route.handler);
+        EXPECT_TRUE(D::FindHandler(route.name, number) == route.handler);
         EXPECT_EQ(number, route.number);
     }
     for (const char* unknown :
          {"ScrollPanel_VisitorList", "xslot_enemylist_1", "Shop", "slot_research_1", ""}) {
         int32_t number = -1;
-        EXPECT_TRUE(F::FindClickHandler(unknown, number) == nullptr) << unknown;
+        EXPECT_TRUE(D::FindHandler(unknown, number) == nullptr) << unknown;
     }
 }
 
@@ -172,15 +180,15 @@ TEST_F(FieldDispatch, TheMoveButtonsEnterTownEdit) {
 }
 
 TEST_F(FieldDispatch, EveryClickClosesTheShownToolTip) {
-    Field().BuildUI();
-    UIElement* tip = Field().FindHudWidget("GoldToolTip_MainField");
+    Field().Hud().BuildUI();
+    UIElement* tip = Field().Hud().FindHudWidget("GoldToolTip_MainField");
     ASSERT_NE(tip, nullptr);
     for (const char* name : {"NoSuchWidget", "NewsPanel_MainField"}) {
-        Field().SwitchToolTip(SceneMainField::kGoldToolTip);
+        Field().Hud().SwitchToolTip(SceneMainField::kGoldToolTip);
         ASSERT_TRUE(tip->IsRender());
         Click(name);
         EXPECT_FALSE(tip->IsRender()) << name;
-        EXPECT_EQ(Field().hudToolTip, 0) << name;
+        EXPECT_EQ(Field().Hud().ShownToolTip(), 0) << name;
     }
 }
 
@@ -210,17 +218,17 @@ TEST_F(FieldDispatch, EnemyListOffsetsAreKeptPerSelectedDragon) {
     auto list = std::make_unique<UIScrollablePanel>("ScrollPanel_EnemyList");
     list->SetContentBounds(0, 0, 2000, 10);
     list->SetScrollOffset(300, 0);
-    Field().enemyListPanel = list.get();
+    Field().EnemyList().Keep(list.get());
 
     Field().selectedDragonNo = -1;
     Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
-    EXPECT_TRUE(Field().enemyListScrolls.empty());
+    EXPECT_TRUE(Field().EnemyList().Scrolls().empty());
 
     Field().selectedDragonNo = 13;
     Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr);
-    EXPECT_EQ(Field().enemyListScrolls, (std::map<int32_t, int32_t>{{13, 300}}));
-    Field().enemyListPanel = nullptr;
-    Field().enemyListScrolls.clear();
+    EXPECT_EQ(Field().EnemyList().Scrolls(), (std::map<int32_t, int32_t>{{13, 300}}));
+    Field().EnemyList().Keep(nullptr);
+    Field().EnemyList().ForgetScrolls();
     Field().selectedDragonNo = -1;
 }
 
@@ -228,11 +236,11 @@ TEST_F(FieldDispatch, DeveloperButtonsAreHiddenAndUnansweredWhileTheSwitchIsOff)
     const char* buttons[] = {"ConsoleCommandButton_MainField", "DemoButton_MainField",
                              "MonsterDemoButton_MainField", "QuestClearButton_MainField"};
     for (const char* name : buttons) AddWidget(name)->SetRender(true);
-    Field().ShowDeveloperButtons();
+    Field().Clicks().ShowDeveloperButtons();
     ASSERT_FALSE(SceneManager::Get().HasPendingCommands());
     for (const char* name : buttons) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(Field().FindHudWidget(name)->IsRender());
+        EXPECT_FALSE(Field().Hud().FindHudWidget(name)->IsRender());
         EXPECT_EQ(Click(name), 0);
     }
     EXPECT_FALSE(SceneManager::Get().HasPendingCommands()) << "no developer screen was asked for";

@@ -7,6 +7,7 @@
 #include "App/UserSettingsStore.h"
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Shop/SceneEventRewardNoIcon.h"
 #include "State/FieldEvent.h"
@@ -22,8 +23,8 @@ protected:
         own_ = &AddOwnTown();
         AddTown(7007);
         State().visitedAccountNo = 7007;
-        Field().fieldEvents.clear();
-        Field().BuildUI();
+        Field().EventQueue().Clear();
+        Field().Hud().BuildUI();
         ShowField();
         RemoveUserSetting("levelup");
         SceneLevelUp::Get().level = 0;
@@ -31,13 +32,13 @@ protected:
 
     void TearDown() override {
         State().visiting = false;
-        Field().fieldEvents.clear();
+        Field().EventQueue().Clear();
         FieldSceneTest::TearDown();
     }
 
     std::vector<std::string> Queue() {
         std::vector<std::string> texts;
-        for (const FieldEvent& event : Field().fieldEvents) texts.push_back(event.Text());
+        for (const FieldEvent& event : Field().EventQueue().Events()) texts.push_back(event.Text());
         return texts;
     }
 
@@ -45,55 +46,55 @@ protected:
 };
 
 TEST_F(FieldEvents, VisitingKeepsHomeEventsInOrderAndPlaysTheOthers) {
-    Field().AddFieldEvent({"quest", {"4001"}});
-    Field().AddFieldEvent({"levelup", {"9"}});
-    Field().AddFieldEvent({"reward", {"12", "0", "-5", "3"}});
-    Field().AddFieldEvent({"popupmsg", {"hello"}});
+    Field().EventQueue().Add({"quest", {"4001"}});
+    Field().EventQueue().Add({"levelup", {"9"}});
+    Field().EventQueue().Add({"reward", {"12", "0", "-5", "3"}});
+    Field().EventQueue().Add({"popupmsg", {"hello"}});
     State().visiting = true;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"quest;4001", "levelup;9", "reward;12;0;-5;3"}));
     // Every remaining event waits: a call moves each back once and plays nothing.
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"quest;4001", "levelup;9", "reward;12;0;-5;3"}));
     State().visiting = false;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;9", "reward;12;0;-5;3"}));
     EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
 }
 
 TEST_F(FieldEvents, TownEditPlaysNothingAndEachCallPlaysOneEvent) {
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().AddFieldEvent({"levelup", {"11"}});
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventQueue().Add({"levelup", {"11"}});
     Field().fieldMode = kFieldEditTown;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(Queue().size(), 2u);
     EXPECT_EQ(SceneLevelUp::Get().level, 0);
     Field().fieldMode = kFieldNormal;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 10);
     EXPECT_EQ(Queue(), (std::vector<std::string>{"levelup;11"}));
 }
 
 TEST_F(FieldEvents, ALevelAlreadyCelebratedIsNotCelebratedAgain) {
     // Two replies carrying the same "U" queue the same level twice.
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 10);
     SceneLevelUp::Get().level = 0;
-    Field().ProcessFieldEvents();
+    Field().EventRunner().Run();
     EXPECT_EQ(SceneLevelUp::Get().level, 0);
-    EXPECT_TRUE(Field().fieldEvents.empty());
+    EXPECT_TRUE(Field().EventQueue().Empty());
 }
 
 TEST_F(FieldEvents, AFullQueueRefusesTheNewestEvent) {
-    for (size_t i = 0; i < SceneMainField::kMaxFieldEvents; ++i)
-        Field().AddFieldEvent({"questprogress", {std::to_string(i)}});
-    Field().AddFieldEvent({"popupmsg", {"one too many"}});
-    ASSERT_EQ(Field().fieldEvents.size(), SceneMainField::kMaxFieldEvents);
-    EXPECT_EQ(Field().fieldEvents.front().Text(), "questprogress;0");
-    EXPECT_EQ(Field().fieldEvents.back().Text(),
-              "questprogress;" + std::to_string(SceneMainField::kMaxFieldEvents - 1));
+    for (size_t i = 0; i < FieldEventQueue::kMaxEvents; ++i)
+        Field().EventQueue().Add({"questprogress", {std::to_string(i)}});
+    Field().EventQueue().Add({"popupmsg", {"one too many"}});
+    ASSERT_EQ(Field().EventQueue().Size(), FieldEventQueue::kMaxEvents);
+    EXPECT_EQ(Field().EventQueue().Events().front().Text(), "questprogress;0");
+    EXPECT_EQ(Field().EventQueue().Events().back().Text(),
+              "questprogress;" + std::to_string(FieldEventQueue::kMaxEvents - 1));
 }
 
 TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
@@ -106,9 +107,9 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
     own_->dragons[41] = std::move(dragon);
     own_->hearts = 4;
     Field().selectedDragonNo = 41;
-    Field().AddFieldEvent({"levelup", {"10"}});
-    Field().ProcessFieldEvents();
-    const UIElement* button = Field().FindHudWidget("FeedButton_MainField");
+    Field().EventQueue().Add({"levelup", {"10"}});
+    Field().EventRunner().Run();
+    const UIElement* button = Field().Hud().FindHudWidget("FeedButton_MainField");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(SceneManager::FindChildByName(button, "heart_count", true)->GetText(), "-5");
     // Four hearts do not reach the price of five: the button is greyed.
@@ -119,9 +120,9 @@ TEST_F(FieldEvents, LevelUpPricesTheFeedButtonByTheSelectedDragonsLevel) {
 TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
     ASSERT_NE(building, nullptr);
-    Field().AddFieldEvent({"reward", {"5", "0", "-120", "17"}});
-    Field().AddFieldEvent({"reward", {"5", "0", "-120", "18"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"reward", {"5", "0", "-120", "17"}});
+    Field().EventQueue().Add({"reward", {"5", "0", "-120", "18"}});
+    Field().EventRunner().Run();
     // Named after the gain template with a number, so several figures can hang on one object.
     std::vector<UIElement*> hung;
     for (int i = 0; i < 10000 && hung.empty(); ++i) {
@@ -131,8 +132,8 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
     ASSERT_EQ(hung.size(), 1u);
     EXPECT_EQ(hung[0]->GetChild("text")->GetText(), "-120");
     EXPECT_EQ(hung[0]->GetPosition().y, -65);
-    Field().ProcessFieldEvents();
-    const UIElement* panel = Field().FindHudWidget("ResourcePanel_MainField");
+    Field().EventRunner().Run();
+    const UIElement* panel = Field().Hud().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(panel, nullptr);
     const UIElement* figure = panel->GetChild("EffTownGoldUse");
     ASSERT_NE(figure, nullptr);
@@ -143,10 +144,10 @@ TEST_F(FieldEvents, RewardFiguresHangOnTheirObjectOrInTheResourcePanel) {
 TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
     RanchOnTileObjectInstance* building = Place(30, {5, 5}, &AddRecord(*own_, 17, 30, {5, 5}));
     ASSERT_NE(building, nullptr);
-    for (const char* amount : {"241", "5"}) Field().AddFieldEvent({"reward", {"5", "0", amount, "17"}});
-    Field().AddFieldEvent({"reward", {"5", "0", "241", "-1"}});
-    Field().AddFieldEvent({"reward", {"5", "1", "5", "-1"}});
-    for (int i = 0; i < 4; ++i) Field().ProcessFieldEvents();
+    for (const char* amount : {"241", "5"}) Field().EventQueue().Add({"reward", {"5", "0", amount, "17"}});
+    Field().EventQueue().Add({"reward", {"5", "0", "241", "-1"}});
+    Field().EventQueue().Add({"reward", {"5", "1", "5", "-1"}});
+    for (int i = 0; i < 4; ++i) Field().EventRunner().Run();
 
     std::vector<UIElement*> figures;
     std::vector<int32_t> objectRows;
@@ -158,7 +159,7 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
     std::sort(objectRows.begin(), objectRows.end());
     EXPECT_EQ(objectRows, (std::vector<int32_t>{-65 - 28, -65}));
 
-    const UIElement* hud = Field().FindHudWidget("ResourcePanel_MainField");
+    const UIElement* hud = Field().Hud().FindHudWidget("ResourcePanel_MainField");
     ASSERT_NE(hud, nullptr);
     std::vector<UIElement*> hudChildren;
     hud->GetChildren(hudChildren);
@@ -182,12 +183,12 @@ TEST_F(FieldEvents, RewardFiguresStackAndEndWithTheirFade) {
 
 TEST_F(FieldEvents, EventRewardsReadOnlyTheRewardsTheTextHolds) {
     // The count claims five rewards; one is present (a field object for the inventory).
-    Field().AddFieldEvent({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
-    Field().ProcessFieldEvents();
+    Field().EventQueue().Add({"event_reward_no_icon", {"Spring", "5", "1", "2001", "1"}});
+    Field().EventRunner().Run();
     EXPECT_TRUE(own_->items.contains(2001));
     EXPECT_EQ(SceneEventRewardNoIcon::Get().title, "Spring");
     EXPECT_EQ(SceneEventRewardNoIcon::Get().rewardNames.size(), 1u);
-    EXPECT_TRUE(Field().fieldEvents.empty());
+    EXPECT_TRUE(Field().EventQueue().Empty());
 }
 
 }  // namespace

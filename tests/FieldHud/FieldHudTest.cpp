@@ -9,6 +9,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/AccountReset.h"
@@ -41,10 +42,9 @@ protected:
         // As leaving the field does: the list panels go with the sub-panels they live in.
         Field().ForgetFriendLists();
         Field().DeleteAllChildren();
-        Field().subPanels.fill(nullptr);
-        Field().subPanelShown.fill(false);
+        Field().Hud().ForgetSubPanels();
         State().visiting = visiting;
-        Field().BuildUI();
+        Field().Hud().BuildUI();
     }
 
     TownObject* own_ = nullptr;
@@ -106,7 +106,7 @@ TEST_F(FieldHud, EachCurrencyFlightEndsOnItsOwnIcon) {
         SCOPED_TRACE(icons[id]);
         const std::optional<RewardFlight> flight = TownRewardObject::FlightFor(5, id, false);
         ASSERT_TRUE(flight.has_value());
-        const UIElement* panel = Field().FindHudWidget(flight->widget);
+        const UIElement* panel = Field().Hud().FindHudWidget(flight->widget);
         const UIElement* icon = widget(icons[id]);
         ASSERT_NE(panel, nullptr);
         ASSERT_NE(icon, nullptr);
@@ -171,7 +171,7 @@ protected:
         FieldServerTest::TearDown();
     }
 
-    const UIElement* Widget(std::string_view name) { return Field().FindHudWidget(name); }
+    const UIElement* Widget(std::string_view name) { return Field().Hud().FindHudWidget(name); }
 };
 
 TEST_F(FieldHudReply, ResumeReplyWithStatusArrayRewritesTheTaskBar) {
@@ -220,12 +220,11 @@ TEST_F(FieldHud, NewMarksFollowTheAccountThatIsLoggedIn) {
         const char* setting;
         const char* button;
         const char* indicator;
-        void (SceneMainField::*set)(int32_t);
+        FieldMarks::Mark mark;
     };
     const Mark marks[] = {
-        {"NewItemIcon", "InventoryPanel_MainField", "NewItemIndicator", &SceneMainField::SetNewItemFlag},
-        {"NewDragonBallIcon", "DragonListPanel_MainField", "NewDragonIndicator",
-         &SceneMainField::SetNewDragonBallFlag},
+        {"NewItemIcon", "InventoryPanel_MainField", "NewItemIndicator", FieldMarks::kNewItem},
+        {"NewDragonBallIcon", "DragonListPanel_MainField", "NewDragonIndicator", FieldMarks::kNewDragonBall},
     };
     constexpr int32_t kFirst = 30001;
     constexpr int32_t kSecond = 30002;
@@ -236,23 +235,23 @@ TEST_F(FieldHud, NewMarksFollowTheAccountThatIsLoggedIn) {
             RemoveUserSetting(mark.setting);
         }
         const auto shown = [&] {
-            const UIElement* button = Field().FindHudWidget(mark.button);
+            const UIElement* button = Field().Hud().FindHudWidget(mark.button);
             const UIElement* indicator =
                 button ? SceneManager::FindChildByName(button, mark.indicator, true) : nullptr;
             return indicator != nullptr && indicator->IsRender();
         };
         LoadUserSettings(kFirst);
         Build(false);
-        (Field().*mark.set)(1);
+        Field().Marks().Set(mark.mark, true);
         EXPECT_TRUE(shown());
 
         ForgetAccountState();
         LoadUserSettings(kSecond);
         Build(false);
         EXPECT_FALSE(shown()) << "the first player's mark shows to the second";
-        (Field().*mark.set)(1);
+        Field().Marks().Set(mark.mark, true);
         EXPECT_EQ(GetUserSetting(mark.setting), "y") << "the second player's own mark is stored";
-        (Field().*mark.set)(0);
+        Field().Marks().Set(mark.mark, false);
 
         ForgetAccountState();
         LoadUserSettings(kFirst);

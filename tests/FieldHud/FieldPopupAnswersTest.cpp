@@ -19,6 +19,7 @@
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -280,7 +281,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
         TearDown();
         SetUp();
         if (c.arrange) c.arrange();
-        EXPECT_TRUE(Field().AnswerPopup(c.command));
+        EXPECT_TRUE(Field().PopupAnswers().Answer(c.command));
         EXPECT_EQ(Sent(), c.request);
         EXPECT_EQ(Top(), c.top);
         if (c.inputs) {
@@ -290,7 +291,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
 }
 
 TEST_F(FieldPopupAnswers, ReloginSendsThePlatformMemberAndWaitsOnLoading) {
-    EXPECT_TRUE(Field().AnswerPopup("Relogin"));
+    EXPECT_TRUE(Field().PopupAnswers().Answer("Relogin"));
     const std::string sent = Sent();
     EXPECT_TRUE(sent.starts_with("auth/relogin ")) << sent;
     EXPECT_NE(sent.find(R"("m":5001,"s":"","n":"Sample")"), std::string::npos) << sent;
@@ -315,7 +316,7 @@ TEST_F(FieldPopupAnswers, CommandsMatchWholeWordsOrAPrefixWithAnySeparator) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         NetworkUnit::Get().Clear();
-        EXPECT_EQ(Field().AnswerPopup(c.command), c.known);
+        EXPECT_EQ(Field().PopupAnswers().Answer(c.command), c.known);
         EXPECT_EQ(Sent(), c.request);
     }
 }
@@ -327,7 +328,7 @@ TEST_F(FieldPopupAnswers, AMissingSelectionDoesNothing) {
     for (const char* command : {"UnlockTransferMuseumInfo", "UnlockTransfer;99", "UnlockHarvest;99", "UnlockTransfer",
                                 "UnlockHarvest", "UnlockResearch", "ShowMoneyTreeList"}) {
         SCOPED_TRACE(command);
-        EXPECT_TRUE(Field().AnswerPopup(command));
+        EXPECT_TRUE(Field().PopupAnswers().Answer(command));
         EXPECT_EQ(Sent(), "");
         EXPECT_EQ(Top(), "MainField");
     }
@@ -354,7 +355,7 @@ TEST_F(FieldPopupAnswers, LabUnlocksSendNothingOnceTheCoolDownHasEnded) {
         for (const char* command : {"UnlockTransfer;13", "UnlockTransferMuseumInfo"}) {
             SCOPED_TRACE(std::string(command) + " at " + std::to_string(c.atMs) + " ms");
             NetworkUnit::Get().Clear();
-            EXPECT_TRUE(Field().AnswerPopup(command));
+            EXPECT_TRUE(Field().PopupAnswers().Answer(command));
             EXPECT_EQ(Sent(), c.sends ? R"(spread/unlock {"f":13,"c":1})" : "");
         }
     }
@@ -374,10 +375,10 @@ TEST_F(FieldPopupAnswers, HarvestAndResearchUnlocksSendNothingOnceDue) {
         }
         const bool due = now >= end;
         NetworkUnit::Get().Clear();
-        Field().AnswerPopup("UnlockHarvest;12");
+        Field().PopupAnswers().Answer("UnlockHarvest;12");
         EXPECT_EQ(Sent(), due ? "" : R"(field/harvest_unlock {"n":12,"c":1})") << now - end;
         NetworkUnit::Get().Clear();
-        Field().AnswerPopup("UnlockResearch");
+        Field().PopupAnswers().Answer("UnlockResearch");
         EXPECT_EQ(Sent(), due ? "" : R"(research/unlock {"dn":7,"c":1})") << now - end;
     }
 }
@@ -400,9 +401,9 @@ TEST_F(FieldPopupAnswers, ALandUnlockAnsweredTwiceBeforeItsReplyPaysOnce) {
         return count;
     };
     for (const char* command : {"TileUnlock;101", "TileUnlock;101", "TileCashUnlock;101"})
-        EXPECT_TRUE(Field().AnswerPopup(command)) << command;
+        EXPECT_TRUE(Field().PopupAnswers().Answer(command)) << command;
     EXPECT_EQ(unlocksOf(kCheapLand), 1);
-    EXPECT_TRUE(Field().AnswerPopup("TileUnlock;102"));
+    EXPECT_TRUE(Field().PopupAnswers().Answer("TileUnlock;102"));
     EXPECT_EQ(unlocksOf(kDearLand), 1) << "another land is not held back";
     EXPECT_EQ(NetworkUnit::Get().Queued().size(), 2u);
 }

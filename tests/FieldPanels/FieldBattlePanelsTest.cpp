@@ -11,6 +11,7 @@
 #include "Field/FieldTestSupport.h"
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "State/DragonData.h"
 #include "State/TownObject.h"
@@ -45,7 +46,7 @@ protected:
         SetTimeSource([this] { return now; });
         own_ = &AddOwnTown();
         own_->level = 4;
-        Field().BuildUI();
+        Field().Hud().BuildUI();
     }
     void TearDown() override {
         BattleCombatantPair::Get().Clear();
@@ -96,7 +97,7 @@ TEST(ResearchDurationTest, ShowsTheLargestWholeUnit) {
     for (const Case& c : {Case{45, 45, "SceneMainField.0005"}, Case{90, 1, "SceneMainField.0004"},
                           Case{3599, 59, "SceneMainField.0004"}, Case{7200, 2, "SceneMainField.0003"},
                           Case{5400, 1, "SceneMainField.0003"}}) {
-        const ResearchDuration duration = SceneMainField::SplitResearchTime(c.seconds);
+        const ResearchDuration duration = ResearchListPanel::SplitResearchTime(c.seconds);
         EXPECT_EQ(duration.amount, c.amount) << c.seconds;
         EXPECT_STREQ(duration.unitKey, c.unitKey) << c.seconds;
     }
@@ -108,9 +109,9 @@ TEST_F(BattlePanelsTest, ResearchStripOpensAndLocksUnitsByTownLevelInOneSequence
     AddResearch(3, 45, 4, 7);
     AddBuff("research_acquire_heart_rate_up", 10);
     AddBuff("research_acquire_heart_rate_up", 50);
-    Field().BuildResearchList();
+    Field().ResearchList().Build();
 
-    UIScrollablePanel* strip = Field().researchListPanel;
+    UIScrollablePanel* strip = Field().ResearchList().Strip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->GetParent(), Field().GetSubPanel(EUGResearchList));
     UIElement* first = Unit(strip, "Slot_Research_1");
@@ -137,14 +138,17 @@ TEST_F(BattlePanelsTest, ResearchStripOpensAndLocksUnitsByTownLevelInOneSequence
 }
 
 TEST_F(BattlePanelsTest, ResearchStripKeepsItsScrollAcrossRebuildsAndEmptyTableEndsAtZero) {
-    Field().BuildResearchList();
-    ASSERT_NE(Field().researchListPanel, nullptr);
-    EXPECT_EQ(Field().researchListPanel->GetContentBounds().width, 0);
+    Field().ResearchList().Build();
+    ASSERT_NE(Field().ResearchList().Strip(), nullptr);
+    EXPECT_EQ(Field().ResearchList().Strip()->GetContentBounds().width, 0);
 
     for (int32_t id = 1; id <= 12; ++id) AddResearch(id, 60 * id, 1);
-    Field().researchListScroll = 240;
-    Field().BuildResearchList();
-    UIScrollablePanel* rebuilt = Field().researchListPanel;
+    Field().ResearchList().Build();
+    // The player scrolls the strip: the next build opens where it was left.
+    Field().ResearchList().Strip()->SetScrollOffset(240, 0);
+    ASSERT_EQ(Field().MsgProc("ScrollPanel_ResearchList", kEventMove, nullptr), 1);
+    Field().ResearchList().Build();
+    UIScrollablePanel* rebuilt = Field().ResearchList().Strip();
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->GetScrollOffset().x, 240);
     // The earlier strip is gone from the sub-panel: one strip at a time.
@@ -172,9 +176,9 @@ TEST_F(BattlePanelsTest, EnemyStripLaysOutUnitsLocksByLevelAndShowsKindsAndMedal
         medals.win_cnt[2] = id == 105 ? 3 : 1;
     }
     dragon.missionWins = {{101, 1}, {105, 1}, {106, 12}};
-    Field().BuildEnemyList();
+    Field().EnemyList().Build();
 
-    UIScrollablePanel* strip = Field().enemyListPanel;
+    UIScrollablePanel* strip = Field().EnemyList().Strip();
     ASSERT_NE(strip, nullptr);
     for (int32_t i = 0; i < 6; ++i) {
         UIElement* unit = Unit(strip, "slot_enemylist_" + std::to_string(i));
@@ -234,9 +238,9 @@ TEST_F(BattlePanelsTest, EnemySpritesFollowRaceAndStage) {
     auto* template_box =
         dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(plain.get(), "ani_enemy", true));
     ASSERT_NE(template_box, nullptr);
-    Field().BuildEnemyList();
+    Field().EnemyList().Build();
     for (int32_t i = 0; i < 3; ++i) {
-        UIElement* unit = Unit(Field().enemyListPanel, "slot_enemylist_" + std::to_string(i));
+        UIElement* unit = Unit(Field().EnemyList().Strip(), "slot_enemylist_" + std::to_string(i));
         auto* box = dynamic_cast<UISpriteBox*>(SceneManager::FindChildByName(unit, "ani_enemy", true));
         ASSERT_NE(box, nullptr) << i;
         EXPECT_EQ(box->GetSprite().GetLayers().GetSetName(), cases[i].set) << i;
@@ -248,24 +252,25 @@ TEST_F(BattlePanelsTest, EnemySpritesFollowRaceAndStage) {
 TEST_F(BattlePanelsTest, EnemyStripRestoresEachDragonsOwnScroll) {
     for (int32_t id = 1; id <= 10; ++id) AddEnemy(id, 1);
     Fighter(31, 5);
-    Field().BuildEnemyList();
-    const int32_t created = Field().enemyListPanel->GetScrollOffset().x;
-    Field().enemyListScrolls[31] = 300;
+    Field().EnemyList().Build();
+    const int32_t created = Field().EnemyList().Strip()->GetScrollOffset().x;
+    Field().EnemyList().Strip()->SetScrollOffset(300, 0);
+    ASSERT_EQ(Field().MsgProc("ScrollPanel_EnemyList", kEventMove, nullptr), 1);
     Fighter(32, 5);
-    Field().BuildEnemyList();
-    EXPECT_EQ(Field().enemyListPanel->GetScrollOffset().x, created);
+    Field().EnemyList().Build();
+    EXPECT_EQ(Field().EnemyList().Strip()->GetScrollOffset().x, created);
     Fighter(31, 5);
-    Field().BuildEnemyList();
-    EXPECT_EQ(Field().enemyListPanel->GetScrollOffset().x, 300);
+    Field().EnemyList().Build();
+    EXPECT_EQ(Field().EnemyList().Strip()->GetScrollOffset().x, 300);
 }
 
 TEST(MedalRewardTextTest, WidthCountsCharactersAndNarrowOnes) {
-    EXPECT_EQ(SceneMainField::MedalRewardTextWidth(150), 64);
-    EXPECT_EQ(SceneMainField::MedalRewardTextWidth(20), 51);
-    EXPECT_EQ(SceneMainField::MedalRewardFade(0.0f, 2300), 255);
-    EXPECT_EQ(SceneMainField::MedalRewardFade(765.0f, 2300), 255);
-    EXPECT_EQ(SceneMainField::MedalRewardFade(1533.0f, 2300), 127);
-    EXPECT_EQ(SceneMainField::MedalRewardFade(2299.0f, 2300), 0);
+    EXPECT_EQ(MedalPanel::RewardTextWidth(150), 64);
+    EXPECT_EQ(MedalPanel::RewardTextWidth(20), 51);
+    EXPECT_EQ(MedalPanel::RewardFade(0.0f, 2300), 255);
+    EXPECT_EQ(MedalPanel::RewardFade(765.0f, 2300), 255);
+    EXPECT_EQ(MedalPanel::RewardFade(1533.0f, 2300), 127);
+    EXPECT_EQ(MedalPanel::RewardFade(2299.0f, 2300), 0);
 }
 
 // The medal's animations are a sprite with textures: these tests need the headless GL context.
@@ -292,22 +297,22 @@ protected:
 
     void Step(int64_t ms) {
         now += ms;
-        Field().UpdateMedalPanel();
+        Field().Medal().Update();
     }
     UIElement* Part(const char* name) {
-        return SceneManager::FindChildByName(Field().medalPanel, name, true);
+        return SceneManager::FindChildByName(Field().Medal().Widget(), name, true);
     }
     Sprite& Medal() { return dynamic_cast<UISpriteBox*>(Part("ani_medal"))->GetSprite(); }
 };
 
 TEST_F(MedalPanelTest, GoldMedalPlaysBothAnimationsShowsItsRewardFadesAndHides) {
-    ASSERT_NE(Field().medalPanel, nullptr);
-    EXPECT_FALSE(Field().medalPanel->IsRender());
-    Field().SetMedalReward(31, 77);
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalRequested);
+    ASSERT_NE(Field().Medal().Widget(), nullptr);
+    EXPECT_FALSE(Field().Medal().Widget()->IsRender());
+    Field().Medal().SetReward(31, 77);
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kRequested);
     Step(16);
-    ASSERT_EQ(Field().medalPanelState, SceneMainField::kMedalShowing);
-    EXPECT_TRUE(Field().medalPanel->IsRender());
+    ASSERT_EQ(Field().Medal().GetState(), MedalPanel::kShowing);
+    EXPECT_TRUE(Field().Medal().Widget()->IsRender());
     EXPECT_EQ(Medal().GetCurrentMotion().name, "battle_gold_medal_01");
     EXPECT_FALSE(Part("pnl_medal_reward")->IsRender());
     EXPECT_EQ(Part("txt_medal_reward")->GetText(), " x 150");
@@ -317,63 +322,63 @@ TEST_F(MedalPanelTest, GoldMedalPlaysBothAnimationsShowsItsRewardFadesAndHides) 
     EXPECT_EQ(dynamic_cast<UIPanelImage*>(Part("img_medal_reward"))->GetImageName(),
               "2_icon\\item_reward_0.png");
 
-    Field().OnMedalAnimationFinished(Medal());
-    ASSERT_EQ(Field().medalPanelState, SceneMainField::kMedalRewardShowing);
+    Field().Medal().OnAnimationFinished(Medal());
+    ASSERT_EQ(Field().Medal().GetState(), MedalPanel::kRewardShowing);
     EXPECT_EQ(Medal().GetCurrentMotion().name, "battle_gold_medal_02");
     EXPECT_TRUE(Medal().IsRender());
     EXPECT_TRUE(Part("pnl_medal_reward")->IsRender());
     Step(1533);
     EXPECT_EQ(Part("pnl_medal_bg")->GetColor().a, 127);
     Step(766);
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalRewardShowing);
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kRewardShowing);
     Step(1);
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalHidden);
-    EXPECT_FALSE(Field().medalPanel->IsRender());
-    EXPECT_EQ(Field().medalPanel->GetPosition().x, 2 * w);
-    Field().OnMedalAnimationFinished(Medal());  // any animation end of the field
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalIdle);
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kHidden);
+    EXPECT_FALSE(Field().Medal().Widget()->IsRender());
+    EXPECT_EQ(Field().Medal().Widget()->GetPosition().x, 2 * w);
+    Field().Medal().OnAnimationFinished(Medal());  // any animation end of the field
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kIdle);
 }
 
 TEST_F(MedalPanelTest, OtherAnimationsLeaveTheSequenceAndBronzeUsesItsOwnEntry) {
     own_->GetDragonData(31)->missionWins[77] = 1;
-    Field().SetMedalReward(31, 77);
+    Field().Medal().SetReward(31, 77);
     Step(16);
     EXPECT_EQ(Medal().GetCurrentMotion().name, "battle_bronze_medal_01");
     Sprite idle;
-    Field().OnMedalAnimationFinished(idle);
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalShowing);
+    Field().Medal().OnAnimationFinished(idle);
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kShowing);
     EXPECT_EQ(Part("txt_medal_reward")->GetText(), " x 20");
     EXPECT_EQ(dynamic_cast<UIPanelImage*>(Part("img_medal_reward"))->GetImageName(),
               "2_icon\\item_reward_4.png");
     // A second announcement starts over at the next step.
-    Field().SetMedalReward(31, 77);
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalRequested);
+    Field().Medal().SetReward(31, 77);
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kRequested);
 }
 
 TEST_F(MedalPanelTest, NothingStaleShowsWithoutAMedalOrACurrencyReward) {
-    Field().SetMedalReward(31, 77);
+    Field().Medal().SetReward(31, 77);
     Step(16);
-    Field().OnMedalAnimationFinished(Medal());
+    Field().Medal().OnAnimationFinished(Medal());
     Step(2400);
-    Field().OnMedalAnimationFinished(Medal());
-    ASSERT_EQ(Field().medalPanelState, SceneMainField::kMedalIdle);
+    Field().Medal().OnAnimationFinished(Medal());
+    ASSERT_EQ(Field().Medal().GetState(), MedalPanel::kIdle);
 
     // Silver has no reward row: the gold reward of the earlier medal must not show again.
     own_->GetDragonData(31)->missionWins[77] = 2;
-    Field().SetMedalReward(31, 77);
+    Field().Medal().SetReward(31, 77);
     Step(16);
     EXPECT_EQ(Medal().GetCurrentMotion().name, "battle_silver_medal_01");
-    Field().OnMedalAnimationFinished(Medal());
-    ASSERT_EQ(Field().medalPanelState, SceneMainField::kMedalRewardShowing);
+    Field().Medal().OnAnimationFinished(Medal());
+    ASSERT_EQ(Field().Medal().GetState(), MedalPanel::kRewardShowing);
     EXPECT_FALSE(Part("pnl_medal_reward")->IsRender());
     EXPECT_FALSE(Part("pnl_medal_bg")->IsRender());
 
     // No medal at all: the panel stays away instead of replaying the earlier medal.
     own_->GetDragonData(31)->missionWins[77] = 0;
-    Field().SetMedalReward(31, 77);
+    Field().Medal().SetReward(31, 77);
     Step(16);
-    EXPECT_EQ(Field().medalPanelState, SceneMainField::kMedalIdle);
-    EXPECT_FALSE(Field().medalPanel->IsRender());
+    EXPECT_EQ(Field().Medal().GetState(), MedalPanel::kIdle);
+    EXPECT_FALSE(Field().Medal().Widget()->IsRender());
 }
 
 }  // namespace

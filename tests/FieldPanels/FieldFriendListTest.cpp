@@ -16,8 +16,11 @@
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Platform/TandrelViewController.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "State/AccountReset.h"
@@ -44,7 +47,7 @@ protected:
         ProfileImageManager::Get().Reset();
         own = &AddOwnTown();
         own->arbeitPoints = 3;
-        Field().BuildUI();
+        Field().Hud().BuildUI();
     }
 
     void TearDown() override {
@@ -244,10 +247,10 @@ protected:
         State().visiting = true;
         State().visitedAccountNo = kHost;
         own->hearts = 100;
-        Field().batchSenders.arbeit = [this](int32_t account, const std::string& list, int32_t) {
+        Field().Batches().UseSenders({.arbeit = [this](int32_t account, const std::string& list, int32_t) {
             sent.push_back(std::to_string(account) + " " + list);
             return senderAnswer;
-        };
+        }});
     }
 
     TownObject* host = nullptr;
@@ -263,7 +266,7 @@ TEST_F(FriendHelpTest, TheLastHelpSendsTheHelpsAtOnceAndTheListLosesItsHelpMarks
     Field().BuildFriendList(true);
     ASSERT_TRUE(Shows(Unit(Field().friendListPanel, kHost), "arbeit_image"));
 
-    Field().OnFriendObjectTapped(kObjectNo);
+    Field().Taps().OnFriendObjectTapped(kObjectNo);
     EXPECT_EQ(own->arbeitPoints, 0);
     EXPECT_EQ(record->arbeitAccount, own->accountNo);
     EXPECT_EQ(sent, (std::vector<std::string>{"20 4,0"})) << "no second left to wait for";
@@ -281,22 +284,22 @@ TEST_F(FriendHelpTest, AHelpThatCannotJoinTheBatchIsNotGivenAndPaysNothing) {
     senderAnswer = 0;
     State().visitedAccountNo = 21;
     AddFriend(21, 2);
-    ASSERT_TRUE(Field().AddArbeit(9));
+    ASSERT_TRUE(Field().Batches().AddArbeit(9));
     State().visitedAccountNo = kHost;
 
-    Field().OnFriendObjectTapped(kObjectNo);
+    Field().Taps().OnFriendObjectTapped(kObjectNo);
     EXPECT_EQ(own->arbeitPoints, 3);
     EXPECT_EQ(own->hearts, 100);
     EXPECT_EQ(record->arbeitAccount, -1) << "the building stays free";
     EXPECT_EQ(host->arbeitRemainCount, 2);
-    EXPECT_EQ(Field().arbeitBatch.account, 21);
-    EXPECT_EQ(Field().arbeitBatch.helps.size(), 1u);
+    EXPECT_EQ(Field().Batches().Helps().account, 21);
+    EXPECT_EQ(Field().Batches().Helps().helps.size(), 1u);
 
     senderAnswer = 1;  // the earlier helps go out; this help can now be given
-    Field().OnFriendObjectTapped(kObjectNo);
+    Field().Taps().OnFriendObjectTapped(kObjectNo);
     EXPECT_EQ(own->arbeitPoints, 2);
     EXPECT_EQ(own->hearts, 120);
-    EXPECT_EQ(Field().arbeitBatch.account, kHost);
+    EXPECT_EQ(Field().Batches().Helps().account, kHost);
 }
 
 TEST_F(FieldFriendListTest, AProfileKeyWhosePlayerIdLeavesCachesTouchesNoFile) {
@@ -346,17 +349,17 @@ TEST_F(FieldFriendListTest, AFriendsBareMoneyTreeOpensTheListForTheTappedTree) {
     State().visitedAccountNo = kHost;
     SceneMoneyTreeList::Get().treeObjectNo = 9;  // the tree of an earlier opening
 
-    Field().OnFriendObjectTapped(8);
+    Field().Taps().OnFriendObjectTapped(8);
     EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8) << "the money goes to the tree tapped";
 
     hung.moneyTreeAccount = 55;  // someone else's money hangs there: the tap does nothing
-    Field().OnFriendObjectTapped(9);
+    Field().Taps().OnFriendObjectTapped(9);
     EXPECT_EQ(SceneMoneyTreeList::Get().treeObjectNo, 8);
 
     // The player's own money hangs there: the question says so and its button is labelled.
     hung.moneyTreeAccount = own->accountNo;
     const size_t before = SceneManager::Get().GetScenePopup()->PendingCount();
-    Field().OnFriendObjectTapped(9);
+    Field().Taps().OnFriendObjectTapped(9);
     ASSERT_EQ(SceneManager::Get().GetScenePopup()->PendingCount(), before + 1);
     const PopupRequest& asked = SceneManager::Get().GetScenePopup()->Pending().back();
     EXPECT_EQ(asked.message, GetText("SceneMainField.0114"));

@@ -39,7 +39,7 @@ protected:
         if (HasFatalFailure()) return;
         // The login queued the completion of 4001 for the field to play; these tests look at the
         // marks the moments below leave, so the field opens with nothing queued.
-        Field().ClearFieldEvents();
+        Field().EventQueue().Clear();
         OpenFieldScene();
     }
 
@@ -114,9 +114,9 @@ TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
 
     // Progress on a quest still marked new keeps it new; a quest already looked at shows progress.
     SetUserSettingIndexed("quest", 4003, "1");
-    Field().ProgressQuest(4001);
+    Field().Quests().Progress(4001);
     EXPECT_EQ(GetUserSettingIndexed("quest", 4001), "n");
-    Field().ProgressQuest(4003);
+    Field().Quests().Progress(4003);
     EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "p");
     EXPECT_EQ(Strip(), (std::vector<int32_t>{4002, 4001, 4003}));
     EXPECT_EQ(Balloon(4003), "progress");
@@ -131,13 +131,13 @@ TEST_F(FieldQuestPanel, StripPutsCompleteThenNewThenTheRestEachByQuestOrder) {
 
 TEST_F(FieldQuestPanel, MomentsWhileVisitingAreQueuedAndLeaveTheStripAlone) {
     const std::vector<int32_t> before = Strip();
-    Field().ClearFieldEvents();
+    Field().EventQueue().Clear();
     VisitFriend(20002);
     Notify(R"({"N": [4003], "P": {"4002": {"COND1": 1, "COND2": 0}}})");
     EXPECT_EQ(GetUserSettingIndexed("quest", 4003), "n");  // the reader's own mark
     EXPECT_EQ(GetUserSettingIndexed("quest", 4002), "n");  // still unseen: stays new
     std::vector<std::string> queuedTexts;
-    for (const FieldEvent& event : Field().fieldEvents) queuedTexts.push_back(event.Text());
+    for (const FieldEvent& event : Field().EventQueue().Events()) queuedTexts.push_back(event.Text());
     EXPECT_EQ(queuedTexts, (std::vector<std::string>{"quest;4003", "questprogress;4002"}));
     EXPECT_EQ(Strip(), before);
 }
@@ -147,7 +147,10 @@ TEST_F(FieldQuestPanel, MomentsWhileVisitingAreQueuedAndLeaveTheStripAlone) {
 TEST_F(FieldQuestPanel, ReplayedQuestAndLevelUpEventsRebuildTheStrip) {
     SceneNPCTalk::Get().firstEntry = false;
     // The login's greeting screens go first; here only the queued moments play.
-    Field().dailyEventPopupPending = Field().spotDiscountPending = Field().noticePopupPending = false;
+    StartOfFieldFlags& flags = Field().StartFlags();
+    flags.SetDailyEventPending(false);
+    flags.SetSpotDiscountPending(false);
+    flags.SetNoticePending(false);
     const struct {
         FieldEvent event;
         bool openedByTheEvent;  // else the quest opened in a reply the strip has not seen
@@ -164,9 +167,9 @@ TEST_F(FieldQuestPanel, ReplayedQuestAndLevelUpEventsRebuildTheStrip) {
         ASSERT_EQ(Balloon(4003), "no unit");
         GameStateManager::Get().questProgress[4003] = {0, 0};
         if (!c.openedByTheEvent) SetUserSettingIndexed("quest", 4003, "n");
-        Field().AddFieldEvent(c.event);
-        Field().ProcessFieldEvents();
-        EXPECT_TRUE(Field().fieldEvents.empty());
+        Field().EventQueue().Add(c.event);
+        Field().EventRunner().Run();
+        EXPECT_TRUE(Field().EventQueue().Empty());
         EXPECT_EQ(Balloon(4003), "new");
     }
 }

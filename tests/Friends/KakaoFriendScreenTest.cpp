@@ -25,6 +25,7 @@
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "Scene/GameScene/Friends/ServerMessageHandlerFriend.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
@@ -85,7 +86,7 @@ protected:
     static SceneKakaoFriend& Screen() { return SceneKakaoFriend::Get(); }
     // Opens the screen on the tab, as the field's friend buttons do.
     void Open(int32_t tab) {
-        Field().OpenFriendScreen(tab);
+        Field().Clicks().Friends().OpenFriendScreen(tab);
         SceneManager::Get().ProcessCommands();
         ASSERT_TRUE(SceneManager::Get().IsSceneShown(SceneKakaoFriend::kName));
     }

@@ -353,7 +353,7 @@ TEST_F(GiftboxScreen, ANewPresentNoticeWhileTheBoxIsShownKeepsItsSlotsAndTheNext
     PropertyTree notice;
     ASSERT_TRUE(notice.Parse(R"({"S":0,"A":{"IS_NEW_PRESENT":"Y"}})"));
     ASSERT_EQ(HandleAuth1001(handler, notice), 0);
-    EXPECT_TRUE(SceneMainField::Get().newGiftFlag);
+    EXPECT_TRUE(SceneMainField::Get().Marks().IsSet(FieldMarks::kNewGift));
     EXPECT_EQ(PresentNumbers(), shown) << "the slots on show keep their presents";
     // Accept still shows the slot's reward and its sender.
     const int32_t first = shown.front();

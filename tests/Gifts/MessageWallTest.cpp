@@ -16,6 +16,7 @@
 #include "Network/ServerMessageHandler.h"
 #include "Network/ServerStatus.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/GiftboxEntry.h"
 #include "Scene/GameScene/Gifts/MessageWallEntry.h"
@@ -441,7 +442,7 @@ TEST_F(MessageWallScreen, EnteringTheFieldAndAnotherAccountForgetTheRows) {
 
 TEST_F(MessageWallScreen, TheOwnMoneyTreeOpensItsHistoryBoard) {
     server.QueueReply("moneytree", "history", R"({"S":0,"D":{"TOTAL":0,"LIST":[]}})");
-    Field().OnBuildingTapped(8);
+    Field().Taps().OnBuildingTapped(8);
     SceneManager::Get().ProcessCommands();
     EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneMoneyTreeBoard::kName));
     EXPECT_EQ(Actions(Answer()), std::vector<std::string>{"moneytree/history"});

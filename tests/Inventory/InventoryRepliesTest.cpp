@@ -11,16 +11,17 @@
 #include "Inventory/InventoryTestSupport.h"
 #include "Network/RequestBuilders.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
-#include "support/InventoryCells.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
-#include "support/TownNumbers.h"
 #include "State/GameStateManager.h"
+#include "support/InventoryCells.h"
+#include "support/TownNumbers.h"
 
 namespace inventory_replies_test {
 
@@ -239,10 +240,10 @@ TEST_F(InventoryReplies, AStoredObjectIsSetDownFromThePlaceReply) {
     order.masterObjectId = 1002;
     order.width = 2;
     order.height = 2;
-    Field().SetPendingPlacement(order);
-    Field().PlacePendingObject({20, 20}, 3);
+    Field().Placement().SetPendingPlacement(order);
+    Field().Placement().PlacePendingObject({20, 20}, 3);
     const std::set<int32_t> held = FieldObjectNumbers();
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().Action(), "inven/place");
@@ -279,7 +280,7 @@ TEST_F(InventoryReplies, APlaceRefusedOrWithoutItsObjectKeepsTheItemStored) {
         ASSERT_EQ(RequestInvenPlace(1002, 20, 20, 0), 1);
         SendQueued();
         EXPECT_EQ(Held(1002), mines);
-        EXPECT_EQ(Field().pending.kind, -1) << "the placement ends";
+        EXPECT_EQ(Field().Placement().Order().kind, -1) << "the placement ends";
         EXPECT_TRUE(Called("close Loading"));
         EXPECT_EQ(recorder.alerts.size(), 1u);
         EXPECT_EQ(OwnTown().fieldObjects.size(), objects);

@@ -8,6 +8,7 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Inventory/InventoryTestSupport.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellCompletePopup.h"
@@ -274,11 +275,11 @@ TEST_F(InventoryScreens, AStoredBuildingTappedInUseModeClosesTheInventoryAndWait
     TapItem(1002);
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(SceneManager::Get().IsSceneShown(SceneInventory::kName));
-    EXPECT_EQ(Field().pending.kind, 3);
-    EXPECT_EQ(Field().pending.masterObjectId, 1002);
-    EXPECT_EQ(Field().pending.width, 2);
-    EXPECT_EQ(Field().pending.dragonNo, -1);
-    EXPECT_EQ(Field().pending.lairNo, -1) << "no lair goes with a stored object";
+    EXPECT_EQ(Field().Placement().Order().kind, 3);
+    EXPECT_EQ(Field().Placement().Order().masterObjectId, 1002);
+    EXPECT_EQ(Field().Placement().Order().width, 2);
+    EXPECT_EQ(Field().Placement().Order().dragonNo, -1);
+    EXPECT_EQ(Field().Placement().Order().lairNo, -1) << "no lair goes with a stored object";
 }
 
 TEST_F(InventoryScreens, AStoredObjectTheMasterTableDoesNotKnowKeepsTheBagOpenAndSaysSo) {
@@ -287,14 +288,14 @@ TEST_F(InventoryScreens, AStoredObjectTheMasterTableDoesNotKnowKeepsTheBagOpenAn
     ASSERT_EQ(GetDataManager()->fieldObjects.count(kUnknownObject), 0u);
     ASSERT_TRUE(OwnTown().AddInventoryItemData(kUnknownObject, 1, 0));
     Open();
-    const int32_t pendingKind = Field().pending.kind;
+    const int32_t pendingKind = Field().Placement().Order().kind;
     TapItem(kUnknownObject);
     const PopupRequest* box = ShownBox();
     EXPECT_TRUE(SceneManager::Get().IsSceneShown(SceneInventory::kName));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->message, GetText("SceneInventory.0012"));
     EXPECT_FALSE(box->message.empty());
-    EXPECT_EQ(Field().pending.kind, pendingKind) << "nothing is handed to the field";
+    EXPECT_EQ(Field().Placement().Order().kind, pendingKind) << "nothing is handed to the field";
 }
 
 }  // namespace inventory_scene_test

@@ -337,7 +337,7 @@ TEST_F(MuseumScreens, RewardRowsAreCentred) {
 TEST_F(MuseumScreens, APartsGradeEventOpensItsPopup) {
     SceneDragonPartsGradeInfoPopup& popup = SceneDragonPartsGradeInfoPopup::Get();
     popup.SetGradeInfo(0, false);
-    Field().AddFieldEvent({"parts_grade_up", {}});
+    Field().EventQueue().Add({"parts_grade_up", {}});
     for (int i = 0; i < 5 && !SceneManager::Get().IsSceneShown(SceneDragonPartsGradeInfoPopup::kName); ++i) {
         Step();
         SceneManager::Get().ProcessCommands();

@@ -278,7 +278,7 @@ TEST_F(PartsTransfer, AFailedFirstTryOffersOnePaidRetryThatNamesTheConsumedParts
 // the interrupted choice once the shop is gone. The first try's stock popup leaves nothing behind.
 TEST_F(PartsTransfer, LeavingARetryOfferForRubiesBringsItBackThroughTheField) {
     const auto retryEvents = [this] {
-        return std::count_if(Field().fieldEvents.begin(), Field().fieldEvents.end(),
+        return std::count_if(Field().EventQueue().Events().begin(), Field().EventQueue().Events().end(),
                              [](const FieldEvent& event) { return event.kind == "RetryTransfer"; });
     };
     ConfirmFirstTry();

@@ -48,12 +48,12 @@ protected:
         for (const char* key : SceneOption::kOptionKeys) RemoveUserSetting(key);
         for (const char* key : {"review_delay", "review_delay_time"}) RemoveUserSetting(key);
         TandrelManager::Get().lastOpenedUrl.clear();
-        Fld().fieldEvents.clear();
+        Fld().EventQueue().Clear();
         Show(SceneMainField::kSceneName);
     }
     void TearDown() override {
         for (const char* key : SceneOption::kOptionKeys) RemoveUserSetting(key);
-        Fld().fieldEvents.clear();
+        Fld().EventQueue().Clear();
         SetTimeSource(nullptr);
         FieldSceneTest::TearDown();
     }
@@ -223,8 +223,8 @@ TEST_F(OptionScreens, TheReviewPromptIsPacedByTheField) {
         SCOPED_TRACE(m.afterMs);
         now = lastCancelSeconds * 1000 + m.afterMs;
         SetServerTimeMs(now);
-        Fld().AddFieldEvent({"review", {}});
-        Fld().ProcessFieldEvents();
+        Fld().EventQueue().Add({"review", {}});
+        Fld().EventRunner().Run();
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(Shown(SceneReview::kName), m.opens);
     }
@@ -241,8 +241,8 @@ TEST_F(OptionScreens, TheReviewPromptIsPacedByTheField) {
     EXPECT_EQ(GetUserSetting("review_delay"), "3");
     now += 10LL * 259200000;
     SetServerTimeMs(now);
-    Fld().AddFieldEvent({"review", {}});
-    Fld().ProcessFieldEvents();
+    Fld().EventQueue().Add({"review", {}});
+    Fld().EventRunner().Run();
     SceneManager::Get().ProcessCommands();
     EXPECT_FALSE(Shown(SceneReview::kName));
 
@@ -273,8 +273,8 @@ TEST_F(OptionScreens, HostileReviewSettingsNeitherWrapNorOverflow) {
         SCOPED_TRACE(std::string(c.delay) + " / " + c.time);
         SetUserSetting("review_delay", c.delay);
         SetUserSetting("review_delay_time", c.time);
-        Fld().AddFieldEvent({"review", {}});
-        Fld().ProcessFieldEvents();
+        Fld().EventQueue().Add({"review", {}});
+        Fld().EventRunner().Run();
         SceneManager::Get().ProcessCommands();
         EXPECT_EQ(Shown(SceneReview::kName), c.opens);
         if (!c.opens) Show(SceneReview::kName);

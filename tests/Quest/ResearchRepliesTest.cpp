@@ -15,7 +15,10 @@
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/ServerMessageHandlerResearch.h"
 #include "State/Buff.h"
@@ -109,7 +112,7 @@ TEST_F(ResearchReplies, PickingTheDragonAgainBeforeTheStartReplyKeepsItsDuration
     ASSERT_EQ(home.researchId, -1);
     Field().selectedDragonNo = kHomeDragon;
     QueueSampleReply("research", "start");
-    ASSERT_EQ(Field().StartResearch(kTrailLab, kLabResearch), 1);
+    ASSERT_EQ(Field().MenuRequests().StartResearch(kTrailLab, kLabResearch), 1);
     EXPECT_EQ(home.researchEndMs, GetServerTimeMs() + 60 * 1000);
     Field().selectedDragonNo = kHomeDragon;
     SendQueued();
@@ -132,17 +135,17 @@ TEST_F(ResearchReplies, ADragonAwayAtTheTournamentIsOfferedNoResearch) {
         SCOPED_TRACE(entered);
         entry.enteredDragonNo = entered ? kHomeDragon : 0;
         Field().CloseDragonMenu();
-        Field().ShowDragonMenu(kHomeDragon);
+        Field().DragonMenu().Show(kHomeDragon);
         ASSERT_NE(researchButton(), nullptr);
         EXPECT_EQ(researchButton()->IsRender(), !entered);
         if (entered) {
-            Field().OnResearchPanelClick("ResearchPanel_MainField", 0);
+            Field().Clicks().Dragons().OnResearchPanelClick("ResearchPanel_MainField", 0);
             EXPECT_FALSE(Field().IsSubPanelShown(EUGResearchList)) << "no research list opens for it";
         }
         Field().selectedDragonNo = kHomeDragon;
         server.Clear();
         if (!entered) QueueSampleReply("research", "start");
-        EXPECT_EQ(Field().StartResearch(kTrailLab, kLabResearch) != 0, !entered);
+        EXPECT_EQ(Field().MenuRequests().StartResearch(kTrailLab, kLabResearch) != 0, !entered);
         EXPECT_EQ(Actions(SendQueued()).size(), entered ? 0u : 1u);
     }
     OwnTown().tournament.reset();

@@ -213,7 +213,7 @@ TEST_F(DailyBonusTest, TheLoginReadsTheCalendarOnlyForDaysOneToSeven) {
         SetUserSetting("DAILY_EVENT_YEAR", "");
         Login(R"({"EVENT_TYPE":5,"EVENT_ID":41,"NAME":"n","DATA":{"FOCUS_DAY":)" + std::to_string(c.focus) + "," +
               days + "}}");
-        EXPECT_EQ(SceneMainField::Get().dailyEventPopupPending, c.shown) << c.focus;
+        EXPECT_EQ(SceneMainField::Get().StartFlags().DailyEventPending(), c.shown) << c.focus;
         EXPECT_EQ(calendar().data.days.size(), c.shown ? 7u : 0u) << c.focus;
         if (c.shown) {
             EXPECT_EQ(calendar().data.days[1].count, 50);
@@ -223,7 +223,7 @@ TEST_F(DailyBonusTest, TheLoginReadsTheCalendarOnlyForDaysOneToSeven) {
     SetUserSettingInt("DAILY_EVENT_MONTH", GetLocalMonth());
     SetUserSettingInt("DAILY_EVENT_DAY", GetLocalDay());
     Login(R"({"EVENT_TYPE":5,"EVENT_ID":41,"DATA":{"FOCUS_DAY":3,)" + days + "}}");
-    EXPECT_FALSE(SceneMainField::Get().dailyEventPopupPending) << "already shown today";
+    EXPECT_FALSE(SceneMainField::Get().StartFlags().DailyEventPending()) << "already shown today";
 }
 
 // Lists past their bounds read nothing: a login of 65 events offers neither the calendar nor the
@@ -244,8 +244,10 @@ TEST_F(DailyBonusTest, LoginEventListsPastTheirBoundsReadNothing) {
         std::string events = bonus + days + "]}}";
         for (int i = 1; i < c.events; ++i) events += "," + offer;
         Login(events);
-        EXPECT_EQ(SceneMainField::Get().dailyEventPopupPending, c.shown) << c.events << " " << c.dayRows;
-        EXPECT_EQ(SceneMainField::Get().spotDiscountPending, c.shown && c.events > 1) << c.events;
+        EXPECT_EQ(SceneMainField::Get().StartFlags().DailyEventPending(), c.shown)
+            << c.events << " " << c.dayRows;
+        EXPECT_EQ(SceneMainField::Get().StartFlags().SpotDiscountPending(), c.shown && c.events > 1)
+            << c.events;
     }
 }
 
@@ -253,18 +255,18 @@ TEST_F(DailyBonusTest, AnOfferWithoutItsBillingRowIsNotOffered) {
     const std::string offer = R"({"EVENT_TYPE":7,"EVENT_ID":77,"NAME":"Sale","DESCRIPTION":"d","DATA":{)"
                               R"("BEFORE_RUBY":100,"SELL_RUBY":150,"DISCOUNT_RATE":50,"EVENT_BILLING_ITEM_ID":)";
     Login(offer + "1}}");
-    EXPECT_TRUE(SceneMainField::Get().spotDiscountPending);
+    EXPECT_TRUE(SceneMainField::Get().StartFlags().SpotDiscountPending());
     EXPECT_EQ(SceneSpotDiscount::Get().eventId, 77);
     Login(offer + "424242}}");
-    EXPECT_FALSE(SceneMainField::Get().spotDiscountPending);
+    EXPECT_FALSE(SceneMainField::Get().StartFlags().SpotDiscountPending());
     Login(R"({"EVENT_TYPE":7,"EVENT_ID":78})");
-    EXPECT_FALSE(SceneMainField::Get().spotDiscountPending) << "no DATA, no offer";
+    EXPECT_FALSE(SceneMainField::Get().StartFlags().SpotDiscountPending()) << "no DATA, no offer";
     // The last offer of a login is the one shown: a known one followed by one without its row is
     // not offered, whichever came first.
     Login(offer + "1}}," + offer + "424242}}");
-    EXPECT_FALSE(SceneMainField::Get().spotDiscountPending);
+    EXPECT_FALSE(SceneMainField::Get().StartFlags().SpotDiscountPending());
     Login(offer + "424242}}," + offer + "1}}");
-    EXPECT_TRUE(SceneMainField::Get().spotDiscountPending);
+    EXPECT_TRUE(SceneMainField::Get().StartFlags().SpotDiscountPending());
     // Opened all the same without a row, the screen builds nothing and leaves at once: an empty
     // screen has no button to leave it by.
     Login(offer + "424242}}");

@@ -11,10 +11,6 @@
 #include "App/LocalizedTextTable.h"
 #include "App/PropertyTree.h"
 #include "Field/FieldTestSupport.h"
-#include "Scene/GameScene/Field/PendingPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
-#include "State/FieldEvent.h"
-#include "support/TownNumbers.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Network/RequestBuilders.h"
@@ -22,6 +18,9 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/ServerMessageHandlerBilling.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/ResearchTrailTable.h"
@@ -31,11 +30,14 @@
 #include "Scene/GameScene/Shop/ServerMessageHandlerShop.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
+#include "State/FieldEvent.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
+#include "State/ResearchTrailTable.h"
 #include "UI/Scene.h"
 #include "UI/SceneManager.h"
+#include "support/TownNumbers.h"
 
 namespace {
 
@@ -81,8 +83,8 @@ protected:
         order.kind = 0;
         order.shopId = shopId;
         order.masterObjectId = classId;
-        Field().SetPendingPlacement(order);
-        Field().PlacePendingObject({15, 2}, 3);
+        Field().Placement().SetPendingPlacement(order);
+        Field().Placement().PlacePendingObject({15, 2}, 3);
         ASSERT_EQ(Field().fieldMode, kFieldMoveOne);
     }
     bool Called(const std::string& call) const {
@@ -126,7 +128,7 @@ TEST_F(ShopReplies, APlacedBuildingStandsWithItsHarvestTimerFromTheReplyAndTheGo
     EXPECT_GT(price, 800);
     OrderBuilding(2004, 1002);
     const std::set<int32_t> held = FieldObjectNumbers();
-    ASSERT_EQ(Field().ConfirmPendingPlacement(), 1);
+    ASSERT_EQ(Field().Placement().ConfirmPendingPlacement(), 1);
     const int64_t asked = GetServerTimeMs();
     const std::vector<ServerLogEntry> log = SendQueued();
     ASSERT_FALSE(log.empty());
@@ -389,7 +391,8 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         }
         EXPECT_EQ(Called("close TreasurePopup"), std::string_view(c.action) == "buynuse")
             << "the shaking box ends on every refusal of its purchase";
-        EXPECT_EQ(Field().pending.kind == 0, !c.endsPlacement) << "damaged replies and -9 end the placement";
+        EXPECT_EQ(Field().Placement().Order().kind == 0, !c.endsPlacement)
+            << "damaged replies and -9 end the placement";
         EXPECT_EQ(OwnTown().gold, gold);
         EXPECT_EQ(OwnTown().maxDragon, slots);
         EXPECT_EQ(OwnTown().fieldObjects.size(), objects);
@@ -397,7 +400,7 @@ TEST_F(ShopReplies, RefusalsAndDamagedRepliesCloseLoadingAndApplyNothing) {
         EXPECT_EQ(OwnTown().GetFieldObjectData(4), mine) << "the held record is kept, not replaced";
         EXPECT_EQ(OwnTown().GetDragonData(11), dragon11);
         EXPECT_EQ(standingMine->record, mine);
-        Field().EndPlacement();
+        Field().Placement().EndPlacement();
         Hide("TreasurePopup");
     }
 }
@@ -413,7 +416,7 @@ TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
     int32_t number = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        Field().ClearFieldEvents();
+        Field().EventQueue().Clear();
         const std::string no = std::to_string(++number);
         server.QueueReply("shop", "buynplace",
                           R"({"S":0,"D":{"SHOP_ID":2004,"CURRENCY_TYPE":0,"CURRENCY_AMOUNT":)" + std::string(c.amount) +
@@ -422,7 +425,7 @@ TEST_F(ShopReplies, ASpentAmountOfMinusTwoToThe31QueuesNoSpendingDisplay) {
         SendQueued();
         EXPECT_NE(OwnTown().GetFieldObjectData(number), nullptr);
         std::vector<std::string> shown;
-        for (const FieldEvent& event : Field().fieldEvents)
+        for (const FieldEvent& event : Field().EventQueue().Events())
             if (event.kind == "reward" && event.fields.size() > 2) shown.push_back(event.fields[2]);
         if (c.shown == nullptr) {
             EXPECT_TRUE(shown.empty()) << shown.front();

@@ -128,10 +128,10 @@ TEST_F(AuthRepliesTest, LoginFillsTheStateAsTheFixtureSays) {
     EXPECT_EQ(buffValue, 5);
     EXPECT_EQ(SceneDailyEventPopup::Get().data.days.size(), 7u);
     EXPECT_EQ(SceneDailyEventPopup::Get().data.days[1].id, 3001);
-    EXPECT_TRUE(SceneMainField::Get().dailyEventPopupPending);
+    EXPECT_TRUE(SceneMainField::Get().StartFlags().DailyEventPending());
     EXPECT_EQ(SceneSpotDiscount::Get().discountRate, 50);
-    EXPECT_TRUE(SceneMainField::Get().spotDiscountPending);
-    EXPECT_TRUE(SceneMainField::Get().newGiftFlag);
+    EXPECT_TRUE(SceneMainField::Get().StartFlags().SpotDiscountPending());
+    EXPECT_TRUE(SceneMainField::Get().Marks().IsSet(FieldMarks::kNewGift));
     EXPECT_TRUE(SceneTitle::Get().waitingForTap);
     EXPECT_EQ(SceneDragonPartsGradeInfoPopup::Get().Grade(), 1);
     EXPECT_EQ(GetUserSetting("DRAGON_PARTS_GRADE"), "2");
@@ -167,7 +167,7 @@ TEST_F(AuthRepliesTest, FieldEventsArriveInTheDocumentedOrder) {
                               }));
     EXPECT_TRUE(State().prologuePending);
     // A ";" in server text stays inside its field.
-    const FieldEvent& presents = SceneMainField::Get().fieldEvents[4];
+    const FieldEvent& presents = SceneMainField::Get().EventQueue().Events()[4];
     EXPECT_EQ(presents.fields[0], "春日;集市");
     EXPECT_EQ(presents.fields[1], "2");
     EXPECT_EQ(presents.fields.size(), 8u);
@@ -192,7 +192,7 @@ TEST_F(AuthRepliesTest, ReloginWithoutKeyKeepsTheSession) {
 TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
     ASSERT_EQ(Dispatch(ReadReplyFixture("auth_login.json")), 0);
     const int64_t clock = GetServerTimeMs();
-    const size_t events = SceneMainField::Get().fieldEvents.size();
+    const size_t events = SceneMainField::Get().EventQueue().Size();
     struct Case {
         const char* reply;
         int status;
@@ -212,7 +212,7 @@ TEST_F(AuthRepliesTest, FailedOrDamagedRepliesChangeNothing) {
     EXPECT_EQ(GetServerTimeMs(), clock);
     EXPECT_EQ(State().ownAccountNo, 10001);
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "sample-session-key");
-    EXPECT_EQ(SceneMainField::Get().fieldEvents.size(), events);
+    EXPECT_EQ(SceneMainField::Get().EventQueue().Size(), events);
     // A resume for an account with no town yet is refused rather than dereferenced.
     ResetPlayerState();
     PropertyTree earlyResume;
@@ -290,7 +290,7 @@ TEST_F(AuthRepliesTest, AReloginNamingAnotherAccountIsRefused) {
 
 TEST_F(AuthRepliesTest, AnotherPlayerDoesNotInheritPendingEvents) {
     ASSERT_EQ(Dispatch(LoginWithEventsReply()), 0);
-    ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
+    ASSERT_FALSE(SceneMainField::Get().EventQueue().Empty());
     ASSERT_EQ(Dispatch(R"({"S":0,"T":1,"D":{"NO":777,"T":[1,0,0,0,0,0,0,0,0]}})"), 0);
     EXPECT_TRUE(QueuedEvents().empty());
 }
@@ -319,19 +319,22 @@ TEST_F(AuthRepliesTest, NoPerAccountFieldOutlivesTheAccount) {
          [] { return GameStateManager::Get().visiting; }},
         {"forced research times", [] { ResearchTrailTable::Get().forcedResearchTimes[2] = 60; },
          [] { return !ResearchTrailTable::Get().forcedResearchTimes.empty(); }},
-        {"field events", [] {}, [] { return !SceneMainField::Get().fieldEvents.empty(); }},
-        {"new-present mark", [] {}, [] { return SceneMainField::Get().newGiftFlag; }},
-        {"notice popup", [] { SceneMainField::Get().noticePopupPending = true; },
-         [] { return SceneMainField::Get().noticePopupPending; }},
-        {"intro", [] { SceneMainField::Get().introPending = true; },
-         [] { return SceneMainField::Get().introPending; }},
-        {"daily bonus popup", [] {}, [] { return SceneMainField::Get().dailyEventPopupPending; }},
-        {"discount offer", [] {}, [] { return SceneMainField::Get().spotDiscountPending; }},
+        {"field events", [] {}, [] { return !SceneMainField::Get().EventQueue().Empty(); }},
+        {"new-present mark", [] {}, [] { return SceneMainField::Get().Marks().IsSet(FieldMarks::kNewGift); }},
+        {"notice popup", [] { SceneMainField::Get().StartFlags().SetNoticePending(true); },
+         [] { return SceneMainField::Get().StartFlags().NoticePending(); }},
+        {"intro", [] { SceneMainField::Get().StartFlags().SetIntroPending(true); },
+         [] { return SceneMainField::Get().StartFlags().IntroPending(); }},
+        {"daily bonus popup", [] {}, [] { return SceneMainField::Get().StartFlags().DailyEventPending(); }},
+        {"discount offer", [] {}, [] { return SceneMainField::Get().StartFlags().SpotDiscountPending(); }},
         {"kakao inventory switch", [] {},
          [] { return FeatureManager::GetLoginFlags().includeKakaoInventory > 0; }},
         {"mating count switch", [] {},
          [] { return FeatureManager::GetLoginFlags().includeRemainMatingCntOfDay > 0; }},
-        {"present inventory switch", [] { FeatureManager::SetLoginFlags(LoginFeatureFlags{1, 1, 1, 1}); },
+        {"present inventory switch",
+         [] {
+             FeatureManager::SetLoginFlags(LoginFeatureFlags{1, 1, 1, 1});
+         },
          [] { return FeatureManager::GetLoginFlags().includePresentInventory > 0; }},
         {"ruby present switch", [] {}, [] { return FeatureManager::GetLoginFlags().includeRubyPresent > 0; }},
     };
@@ -426,7 +429,7 @@ TEST_F(AuthRepliesTest, NotificationBlock) {
     EXPECT_EQ(State().GetMyTown()->remainMatingCount, 2);
     EXPECT_EQ(QueuedEvents(), (std::vector<std::string>{"levelup;3", "event_reward_no_icon;b;1;5;0;10"}));
     EXPECT_TRUE(State().buffs.empty());  // an "E" without "BUFF" empties the list
-    EXPECT_FALSE(SceneMainField::Get().newGiftFlag);
+    EXPECT_FALSE(SceneMainField::Get().Marks().IsSet(FieldMarks::kNewGift));
     // Without a town nothing is dereferenced.
     ResetPlayerState();
     EXPECT_EQ(HandleAuth1001(handler_, reply), 0);
@@ -454,7 +457,7 @@ TEST_F(AuthRepliesTest, NotificationLevelsAndLevelUpsOutOfRangeAreIgnored) {
     };
     for (const auto& [count, queued] : {std::pair{20, 20u}, std::pair{21, 0u}, std::pair{1000, 0u}}) {
         AddOwnTown().level = 3;
-        SceneMainField::Get().fieldEvents.clear();
+        SceneMainField::Get().EventQueue().Clear();
         PropertyTree reply;
         ASSERT_TRUE(reply.Parse(events(count)));
         EXPECT_EQ(HandleAuth1001(handler_, reply), 0);

@@ -21,7 +21,7 @@ std::unique_ptr<PropertyTree> Json(const std::string& text) {
 
 std::vector<std::string> QueuedEvents() {
     std::vector<std::string> texts;
-    for (const FieldEvent& event : SceneMainField::Get().fieldEvents) texts.push_back(event.Text());
+    for (const FieldEvent& event : SceneMainField::Get().EventQueue().Events()) texts.push_back(event.Text());
     return texts;
 }
 

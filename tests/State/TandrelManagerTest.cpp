@@ -22,7 +22,7 @@ TEST_F(TandrelManagerTest, LogoutForgetsTheAccountAndItsPendingEvents) {
     platform.memberNo = 10001;
     platform.nickname = "Sample";
     AddOwnTown().nickname = "Sample";
-    SceneMainField::Get().AddFieldEvent({"levelup", {"5"}});
+    SceneMainField::Get().EventQueue().Add({"levelup", {"5"}});
     NetworkUnit::Get().SetLoginKey("session-of-sample");
     platform.OnLogout();
     EXPECT_EQ(NetworkUnit::Get().LoginKey(), "");

@@ -12,13 +12,14 @@
 #include "App/Clock.h"
 #include "App/PropertyTree.h"
 #include "App/ScreenMetrics.h"
-#include "Network/RequestBuilders.h"
 #include "Field/FieldTestSupport.h"
 #include "Network/NetworkUnit.h"
 #include "Network/ProtocolId.h"
 #include "Network/ReplyHandlerSupport.h"
+#include "Network/RequestBuilders.h"
 #include "Network/ServerMessageHandler.h"
 #include "Platform/AnalyticsLog.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
@@ -377,7 +378,7 @@ TEST_F(Tournament, FailedAnswersFromTheServerCloseLoadingAndLeaveTheScreensUsabl
         FinishDue();
         Hide("Loading");
         server.QueueReply("tournament", "finish", c.reply);
-        Field().OnBuildingTapped(kTourArena);
+        Field().Taps().OnBuildingTapped(kTourArena);
         scenes.ProcessCommands();
         ASSERT_EQ(Queued(ProtocolId::TournamentFinish), 1);
         EXPECT_TRUE(Shown("Loading"));
@@ -398,7 +399,7 @@ TEST_F(Tournament, FailedAnswersFromTheServerCloseLoadingAndLeaveTheScreensUsabl
         ASSERT_EQ(scenes.GetTopScene(), &Field());
         // The arena takes the next tap: a refused finish is asked again (and refused), a done one never.
         if (c.state == 3) server.QueueReply("tournament", "finish", R"({"S":12})");
-        Field().OnBuildingTapped(kTourArena);
+        Field().Taps().OnBuildingTapped(kTourArena);
         scenes.ProcessCommands();
         EXPECT_EQ(Queued(ProtocolId::TournamentFinish), c.state == 3 ? 1 : 0);
         EXPECT_EQ(Shown("Loading"), c.state == 3);

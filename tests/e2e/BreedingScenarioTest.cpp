@@ -18,13 +18,14 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
-#include "UI/SceneCustomPopup.h"
 #include "UI/PopupRequest.h"
+#include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
 #include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
@@ -204,7 +205,7 @@ TEST(BreedingScenario, AMatingWithARestingPartnerIsRefusedAndTheHatcherysEggsHat
     ASSERT_TRUE(TapWidgetTwice(game, "DoneButton_DragonNewName"));
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
-    EXPECT_EQ(field.pending.lairNo, waiting);
+    EXPECT_EQ(field.Placement().Order().lairNo, waiting);
     ASSERT_TRUE(game.StepFrames(40));
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([&] { return BreedingTown().GetDragonCount() == dragons + 1; }, 300))

@@ -13,6 +13,7 @@
 #include "App/TextInputBridge.h"
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
@@ -23,8 +24,8 @@
 #include "UI/UIElement.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
-#include "support/TownNumbers.h"
 #include "support/TestServer.h"
+#include "support/TownNumbers.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ TEST(DragonNamingScenario, ADragonBoughtInTheShopIsNamedSetDownAndPaidOnce) {
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
-    EXPECT_EQ(field.pending.kind, 2);
-    EXPECT_EQ(field.pending.shopId, 2002);
-    EXPECT_EQ(field.pending.name, "小蓝龙Pip");
+    EXPECT_EQ(field.Placement().Order().kind, 2);
+    EXPECT_EQ(field.Placement().Order().shopId, 2002);
+    EXPECT_EQ(field.Placement().Order().name, "小蓝龙Pip");
     EXPECT_EQ(CountRequests(game, "shop/buynplace_dragon"), 0) << "sent once the dragon is set down";
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("DragonNamingScenario.ShopDragonPlacing").empty());

@@ -10,6 +10,7 @@
 
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
@@ -20,8 +21,8 @@
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
 #include "support/ScenarioDriver.h"
-#include "support/TownNumbers.h"
 #include "support/TestServer.h"
+#include "support/TownNumbers.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ TEST(DragonScenario, AStoredDragonIsPlacedFromTheInventoryTabAndStandsOnTheField
     ASSERT_TRUE(game.WaitForScene(SceneMainField::kSceneName));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
-    EXPECT_EQ(field.pending.kind, 4);
-    EXPECT_EQ(field.pending.dragonNo, 14);
+    EXPECT_EQ(field.Placement().Order().kind, 4);
+    EXPECT_EQ(field.Placement().Order().dragonNo, 14);
     const std::set<int32_t> spots = FieldObjectNumbers();
     ASSERT_TRUE(TapPlacementConfirmTwice(game));
     ASSERT_TRUE(game.WaitUntil([&] { return Own().GetDragonData(14) != nullptr; }, 120));

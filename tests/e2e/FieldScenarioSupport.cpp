@@ -11,6 +11,8 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Battle/SceneMissionBattleResult.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
@@ -120,9 +122,11 @@ std::vector<std::string> AnswerArrivalGreetings(ScenarioDriver& game, std::vecto
 }
 
 bool ArrivalGreetingsDone() {
-    const SceneMainField* field = GetSceneMainField();
-    return field != nullptr && SceneManager::Get().GetSceneNameFromTop(0) == SceneMainField::kSceneName &&
-           field->fieldEvents.empty() && !field->dailyEventPopupPending && !field->spotDiscountPending;
+    SceneMainField* field = GetSceneMainField();
+    if (field == nullptr || SceneManager::Get().GetSceneNameFromTop(0) != SceneMainField::kSceneName)
+        return false;
+    const StartOfFieldFlags& flags = field->StartFlags();
+    return field->EventQueue().Empty() && !flags.DailyEventPending() && !flags.SpotDiscountPending();
 }
 
 // The sample login's level-up greets the arrival; the field plays its other events (the server's
@@ -176,7 +180,9 @@ bool TapPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
             at = {anchor.x + side, anchor.y + down};
             const IntPoint onField = GetFieldCamera().ScreenToWorld({at.x, at.y});
             const UIPoint world{onField.x, onField.y};
-            if (field->LockedTileGroupAt(world) == -1 && field->objects.PickObjectAt(world) == object.id) return true;
+            if (field->LockedLand().LockedTileGroupAt(world) == -1 &&
+                field->objects.PickObjectAt(world) == object.id)
+                return true;
         }
     }
     return false;
@@ -193,7 +199,7 @@ bool LockedLandPointInView(UIPoint& at) {
             for (const UIPoint d : {UIPoint{0, 0}, UIPoint{-20, 0}, UIPoint{20, 0}, UIPoint{0, -20}, UIPoint{0, 20}}) {
                 const IntPoint onField = GetFieldCamera().ScreenToWorld({x + d.x, y + d.y});
                 const UIPoint world{onField.x, onField.y};
-                const int32_t key = field->LockedTileGroupAt(world);
+                const int32_t key = field->LockedLand().LockedTileGroupAt(world);
                 clear = clear && key != -1 && (land == -1 || key == land) &&
                         field->objects.PickObjectAt(world) == kNoObjectId;
                 land = key;
@@ -225,7 +231,8 @@ bool TapEditPanelButton(ScenarioDriver& game, const RanchOnTileObjectInstance& o
 
 bool TapPlacementConfirmTwice(ScenarioDriver& game, ScenarioDriver::DoubleTap form) {
     SceneMainField& field = *GetSceneMainField();
-    const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    const RanchOnTileObjectInstance* preview =
+        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
     int x = 0;
     int y = 0;
     return preview != nullptr &&

@@ -13,7 +13,9 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -181,9 +183,9 @@ TEST(FieldSceneScenario, TheSampleTownsDragonsStandOnOpenLandNoBuildingTakes) {
     EXPECT_GE(standing, 2) << "a player's first town shows dragons at home";
 }
 
-std::vector<std::string> QueuedEventTexts(const SceneMainField& field) {
+std::vector<std::string> QueuedEventTexts(SceneMainField& field) {
     std::vector<std::string> texts;
-    for (const FieldEvent& event : field.fieldEvents) texts.push_back(event.Text());
+    for (const FieldEvent& event : field.EventQueue().Events()) texts.push_back(event.Text());
     return texts;
 }
 
@@ -191,27 +193,27 @@ TEST(FieldSceneScenario, TheHudPlaysWhatItCanOfTheEventQueueAndKeepsTheRestOutsi
     ScenarioDriver game;
     ASSERT_TRUE(ReachField(game));
     SceneMainField& field = Field();
-    field.fieldEvents.clear();
-    field.AddFieldEvent({"quest", {"4001"}});
-    field.AddFieldEvent({"refreshmenu", {}});
-    field.AddFieldEvent({"popupmsg", {"hello"}});
+    field.EventQueue().Clear();
+    field.EventQueue().Add({"quest", {"4001"}});
+    field.EventQueue().Add({"refreshmenu", {}});
+    field.EventQueue().Add({"popupmsg", {"hello"}});
 
     field.fieldMode = kFieldEditTown;
-    field.ProcessFieldEvents();
+    field.EventRunner().Run();
     EXPECT_EQ(QueuedEventTexts(field),
               (std::vector<std::string>{"quest;4001", "refreshmenu", "popupmsg;hello"}));
     field.fieldMode = kFieldNormal;
-    field.ProcessFieldEvents();
+    field.EventRunner().Run();
     EXPECT_EQ(QueuedEventTexts(field), (std::vector<std::string>{"refreshmenu", "popupmsg;hello"}));
 
     // Tooltips: one at a time; 0 hides the one on show.
-    field.SwitchToolTip(SceneMainField::kGoldToolTip);
-    EXPECT_TRUE(field.FindHudWidget("GoldToolTip_MainField")->IsRender());
-    field.SwitchToolTip(SceneMainField::kFoodToolTip);
-    EXPECT_FALSE(field.FindHudWidget("GoldToolTip_MainField")->IsRender());
-    EXPECT_TRUE(field.FindHudWidget("FoodToolTip_MainField")->IsRender());
-    field.SwitchToolTip(SceneMainField::kNoToolTip);
-    EXPECT_FALSE(field.FindHudWidget("FoodToolTip_MainField")->IsRender());
+    field.Hud().SwitchToolTip(SceneMainField::kGoldToolTip);
+    EXPECT_TRUE(field.Hud().FindHudWidget("GoldToolTip_MainField")->IsRender());
+    field.Hud().SwitchToolTip(SceneMainField::kFoodToolTip);
+    EXPECT_FALSE(field.Hud().FindHudWidget("GoldToolTip_MainField")->IsRender());
+    EXPECT_TRUE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
+    field.Hud().SwitchToolTip(SceneMainField::kNoToolTip);
+    EXPECT_FALSE(field.Hud().FindHudWidget("FoodToolTip_MainField")->IsRender());
 
     // The selection tint moves with the selection.
     RanchOnTileObjectInstance* mailbox = field.objects.GetObjectById(field.mailboxId);
@@ -249,12 +251,12 @@ TEST(FieldSceneScenario, LeavingSendsTheOpenHarvestAndReenteringKeepsTheCameraUn
     SceneMainField& field = Field();
     ASSERT_TRUE(GetFieldCamera().SetPosition({1500, 800}, true));
     GetFieldCamera().SetZoom(1.2f);
-    field.AddHarvest(&HarvestBatch::fieldHarvests, 4);
-    ASSERT_NE(field.harvestBatch.opened, -1);
+    field.Batches().AddHarvest(&HarvestBatch::fieldHarvests, 4);
+    ASSERT_NE(field.Batches().Harvests().opened, -1);
 
     ASSERT_TRUE(ReenterField(game));
     ASSERT_TRUE(game.WaitUntil([&] { return HarvestBatchesSent(*game.Server()) == 1; }));
-    EXPECT_EQ(field.harvestBatch.opened, -1);
+    EXPECT_EQ(field.Batches().Harvests().opened, -1);
     IntPoint centre = GetFieldCamera().GetPosition();
     EXPECT_EQ(centre.x, 1500);
     EXPECT_EQ(centre.y, 800);

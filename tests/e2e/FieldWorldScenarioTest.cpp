@@ -12,10 +12,12 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/RgbaImage.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/IsoGrid.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Field/TownRewardObject.h"
 #include "State/FieldObjectData.h"
@@ -232,13 +234,14 @@ TEST(FieldWorldScenario, AnOrderArrivingWhileABuildingsMenuIsOpenIsPlacedOnItsOw
     order.kind = 3;
     order.shopId = 0;
     order.masterObjectId = 1004;
-    field.SetPendingPlacement(order);
+    field.Placement().SetPendingPlacement(order);
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 10));
-    RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId);
+    RanchOnTileObjectInstance* preview =
+        field.objects.GetObjectById(field.Placement().Order().previewObjectId);
     ASSERT_NE(preview, nullptr);
     ASSERT_NE(preview, mine);
     EXPECT_EQ(field.selectedObjectId, preview->id);
-    EXPECT_EQ(field.editedObjectId, preview->id);
+    EXPECT_EQ(field.TownEdit().EditedObjectId(), preview->id);
     EXPECT_TRUE(preview->HasChildElement(SceneMainField::kEditPanelName));
     EXPECT_FALSE(mine->HasChildElement(SceneMainField::kEditPanelName)) << "the mine is not being moved";
     EXPECT_FALSE(menuOpen()) << "its menu closed";

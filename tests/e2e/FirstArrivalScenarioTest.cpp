@@ -49,10 +49,10 @@ TEST(FirstArrivalScenario, ANewPlayerMeetsTheCalendarThenTheFieldWithTheGiftBoxM
     const UIElement* giftButton = game.FindWidget("GiftboxPanel_MainField");
     ASSERT_NE(giftButton, nullptr);
     EXPECT_TRUE(giftButton->IsRender());
-    EXPECT_TRUE(GetSceneMainField()->newGiftFlag);
+    EXPECT_TRUE(GetSceneMainField()->Marks().IsSet(FieldMarks::kNewGift));
     // No level-up, offer or parts grade came with the login; the calendar was only put off.
     EXPECT_EQ(town->level, level);
-    EXPECT_FALSE(GetSceneMainField()->spotDiscountPending);
+    EXPECT_FALSE(GetSceneMainField()->StartFlags().SpotDiscountPending());
     EXPECT_EQ(CountRequests(game, "event/receive_daily_bonus_straight"), 0);
     EXPECT_EQ(CountRequests(game, "billing/event_order"), 0);
     EXPECT_EQ(CountRequests(game, "auth/login"), 1);

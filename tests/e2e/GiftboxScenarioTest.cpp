@@ -153,7 +153,7 @@ TEST(GiftboxScenario, ANewPlayersWelcomeGiftWaitsInTheBoxAndIsTakenOnce) {
     const UIElement* giftButton = game.FindWidget("GiftboxPanel_MainField");
     ASSERT_NE(giftButton, nullptr);
     EXPECT_TRUE(giftButton->IsRender()) << "the login says the box is there";
-    EXPECT_TRUE(GetSceneMainField()->newGiftFlag) << "the login's new-gift mark";
+    EXPECT_TRUE(GetSceneMainField()->Marks().IsSet(FieldMarks::kNewGift)) << "the login's new-gift mark";
     EXPECT_FALSE(game.SaveShot("GiftboxScenario.WelcomeMark").empty());
     const int32_t gold = own.gold;
     const int32_t cash = own.cash;

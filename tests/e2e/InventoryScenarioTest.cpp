@@ -8,6 +8,7 @@
 
 #include "App/LocalizedTextTable.h"
 #include "App/TextFormat.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "State/GameStateManager.h"
@@ -21,8 +22,8 @@
 #include "support/InventoryCells.h"
 #include "support/ScenarioDriver.h"
 #include "support/TempFolders.h"
-#include "support/TownNumbers.h"
 #include "support/TestServer.h"
+#include "support/TownNumbers.h"
 
 namespace inventory_scenario {
 
@@ -119,8 +120,8 @@ TEST(InventoryScenario, AStoredBuildingIsTakenOutAndSetDownOnTheFieldOnce) {
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
-    EXPECT_EQ(field.pending.kind, 3);
-    EXPECT_EQ(field.pending.masterObjectId, 1002);
+    EXPECT_EQ(field.Placement().Order().kind, 3);
+    EXPECT_EQ(field.Placement().Order().masterObjectId, 1002);
     // The field ignores touches for half a second after it opens.
     ASSERT_TRUE(game.StepFrames(40));
     EXPECT_FALSE(game.SaveShot("InventoryScenario.PlacingStoredBuilding").empty());

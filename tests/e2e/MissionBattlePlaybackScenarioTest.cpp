@@ -106,7 +106,7 @@ TEST(MissionBattlePlaybackScenario, ATurnPlaysThenTheSkipEndsTheFight) {
     EXPECT_EQ(finish.GetInt("s"), 1);
     ASSERT_TRUE(game.StepFrames(120));
     EXPECT_EQ(BattleRequests(game, "mission/finish"), 1);
-    const auto& events = SceneMainField::Get().fieldEvents;
+    const auto& events = SceneMainField::Get().EventQueue().Events();
     const bool review = std::any_of(events.begin(), events.end(), [](const FieldEvent& e) { return e.kind == "review"; });
     EXPECT_EQ(review, battle.phase == EnemyDown || battle.scriptWinner == 0) << "review on a win only";
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "State/TownObject.h"
@@ -37,7 +38,7 @@ bool OpenInventory(ScenarioDriver& game) {
 // is about: that placement ends as a cancel would end it.
 bool LeaveNextPlacement(ScenarioDriver& game) {
     SceneMainField& field = *GetSceneMainField();
-    if (field.fieldMode == kFieldMoveOne) field.EndPlacement();
+    if (field.fieldMode == kFieldMoveOne) field.Placement().EndPlacement();
     // The HUD comes back with the field's normal mode.
     return game.WaitUntil([&] { return game.FindWidget("InventoryPanel_MainField") != nullptr; }, 120) &&
            game.StepFrames(5);

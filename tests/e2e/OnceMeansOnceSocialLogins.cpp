@@ -9,6 +9,7 @@
 #include "Platform/AnalyticsLog.h"
 #include "Platform/TandrelManager.h"
 #include "Platform/TandrelPlatformIOS.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
@@ -65,7 +66,7 @@ bool MailboxPointOn(const RanchOnTileObjectInstance& object, UIPoint& at) {
             for (int side = -40; side <= 40; side += 4) {
                 at = {anchor.x + side, anchor.y + dy};
                 const IntPoint world = GetFieldCamera().ScreenToWorld({at.x, at.y});
-                if (field->LockedTileGroupAt({world.x, world.y}) == -1 &&
+                if (field->LockedLand().LockedTileGroupAt({world.x, world.y}) == -1 &&
                     field->objects.PickObjectAt({world.x, world.y}) == object.id)
                     return true;
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
@@ -15,8 +16,8 @@
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
-#include "UI/UIElement.h"
 #include "UI/ScenePopup.h"
+#include "UI/UIElement.h"
 #include "UI/UIGeometry.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "e2e/OnceMeansOnceFieldLogins.h"
@@ -156,7 +157,8 @@ std::vector<Row> FriendHelpRows() {
                     },
                     // The batch has gone out.
                     [points] {
-                        return Idle() && Own().arbeitPoints < *points && GetSceneMainField()->arbeitBatch.opened == -1;
+                        return Idle() && Own().arbeitPoints < *points &&
+                               GetSceneMainField()->Batches().Helps().opened == -1;
                     },
                     [] { return static_cast<int64_t>(Own().arbeitPoints); }, 1});
     return rows;

@@ -23,6 +23,7 @@
 #include "Platform/PendingPurchaseFolder.h"
 #include "Platform/TandrelManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Quest/SceneLevelUp.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
 #include "State/GameStateManager.h"
@@ -87,7 +88,7 @@ TEST(PurchaseScenario, ARecordLeftByAnEarlierRunIsSentAtTheFirstScanAndCreditedO
     ASSERT_TRUE(state.Parse(game.Server()->BillingState()));
     EXPECT_EQ(state.GetObject("orders")->GetInt(kOrderId), 1);
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->cash, 50 + 60) << "the server's status array";
-    const UIElement* cash = GetSceneMainField()->FindHudWidget("cash_count");
+    const UIElement* cash = GetSceneMainField()->Hud().FindHudWidget("cash_count");
     ASSERT_NE(cash, nullptr);
     EXPECT_EQ(cash->GetText(), "110") << "the field's HUD shows the credited cash";
 

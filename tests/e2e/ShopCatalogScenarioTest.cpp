@@ -11,21 +11,23 @@
 
 #include "App/PropertyTree.h"
 #include "App/StringUtil.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/PopupRequest.h"
-#include "UI/ScenePopup.h"
 #include "UI/SceneManager.h"
+#include "UI/ScenePopup.h"
 #include "UI/UIElement.h"
 #include "UI/UIScrollablePanel.h"
 #include "e2e/FieldScenarioSupport.h"
 #include "support/ScenarioDriver.h"
 #include "support/StoreSession.h"
-#include "support/TownNumbers.h"
 #include "support/TestServer.h"
+#include "support/TownNumbers.h"
 
 namespace {
 
@@ -75,8 +77,8 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     ASSERT_TRUE(game.WaitForScene("MainField"));
     SceneMainField& field = *GetSceneMainField();
     ASSERT_TRUE(game.WaitUntil([&] { return field.fieldMode == kFieldMoveOne; }, 30));
-    EXPECT_EQ(field.pending.shopId, 2004);
-    EXPECT_EQ(field.pending.extraValue, 1) << "the tab it was bought on";
+    EXPECT_EQ(field.Placement().Order().shopId, 2004);
+    EXPECT_EQ(field.Placement().Order().extraValue, 1) << "the tab it was bought on";
     EXPECT_EQ(CountRequests(game, "shop/buynplace"), 0) << "sent by the field once the building is set down";
     // The field ignores touches for half a second after it opens.
     ASSERT_TRUE(game.StepFrames(40));
@@ -103,7 +105,7 @@ TEST(ShopCatalogScenario, TabsSwitchByTheirButtonsAndABuildingIsBoughtAndSetDown
     for (const char* key : {"x", "y", "d"}) EXPECT_TRUE(body.HasKey(key)) << key;
     EXPECT_EQ(GameStateManager::Get().GetMyTown()->gold, goldBefore - price);
     EXPECT_NE(field.objects.FindObjectByRecordNo(bought), nullptr) << "the building stands";
-    const UIElement* money = field.FindHudWidget("money");
+    const UIElement* money = field.Hud().FindHudWidget("money");
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->GetText(), FormatNumberWithCommas(GameStateManager::Get().GetMyTown()->gold, kNumberPlain));
     EXPECT_FALSE(game.SaveShot("ShopCatalogScenario.BuildingStands").empty());
@@ -175,8 +177,9 @@ TEST(ShopCatalogScenario, AMineOnACellTakenMeanwhileIsRefusedAndThePlayerReadsWh
     ASSERT_TRUE(asked.Parse(login->Field("j")));
     StoreSession other{*game.Server()};
     ASSERT_NE(LogIn(other, asked.GetInt("m")), nullptr);
-    const std::string grass = R"({"s":2025,"x":)" + std::to_string(field.pending.targetX) + R"(,"y":)" +
-                              std::to_string(field.pending.targetY) + R"(,"d":0})";
+    const PendingPlacement& order = FieldPlacement::Get().Order();
+    const std::string grass = R"({"s":2025,"x":)" + std::to_string(order.targetX) + R"(,"y":)" +
+                              std::to_string(order.targetY) + R"(,"d":0})";
     const std::unique_ptr<PropertyTree> placed = other.Send("shop", "buynplace", grass);
     ASSERT_EQ(placed->GetInt("S"), 0) << placed->ToJson();
     const int goldOnServer = Gold(*placed->GetObject("D"));

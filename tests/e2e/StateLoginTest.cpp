@@ -70,9 +70,9 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     ASSERT_TRUE(store.museums.contains(901));
     EXPECT_EQ(store.museums.at(901).costume_requirements.at(0), (std::vector<int32_t>{12, 13}));
     EXPECT_EQ(store.museumChapters.at(9).is_event, 1);
-    ASSERT_FALSE(SceneMainField::Get().fieldEvents.empty());
-    EXPECT_EQ(SceneMainField::Get().fieldEvents.front().Text(), "questcomplete;4001");
-    EXPECT_EQ(SceneMainField::Get().fieldEvents.back().Text(), "popupmsg;欢迎回来，祝你玩得开心");
+    ASSERT_FALSE(SceneMainField::Get().EventQueue().Empty());
+    EXPECT_EQ(SceneMainField::Get().EventQueue().Events().front().Text(), "questcomplete;4001");
+    EXPECT_EQ(SceneMainField::Get().EventQueue().Events().back().Text(), "popupmsg;欢迎回来，祝你玩得开心");
     EXPECT_TRUE(scenes.empty());
 
     // A failed relogin changes nothing.
@@ -98,7 +98,7 @@ TEST_F(StateLoginE2E, LoginResumeAndWithdrawal) {
     ASSERT_TRUE(PumpNetworkIdle());
     EXPECT_EQ(TandrelManager::Get().memberNo, -1);
     EXPECT_TRUE(SceneTitle::Get().autoLogin);
-    EXPECT_TRUE(SceneMainField::Get().fieldEvents.empty());
+    EXPECT_TRUE(SceneMainField::Get().EventQueue().Empty());
     EXPECT_EQ(scenes, (std::vector<std::string>{"Title"}));
     EXPECT_TRUE(NetworkUnit::Get().LoginKey().empty());
 

@@ -14,6 +14,8 @@
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/FieldObjectData.h"
@@ -108,8 +110,9 @@ struct Collected {
     size_t research = 0;
 };
 
-Collected CollectedSoFar(const SceneMainField& field) {
-    return {field.harvestBatch.fieldHarvests.size(), field.harvestBatch.researchResults.size()};
+Collected CollectedSoFar() {
+    const HarvestBatch& harvests = FieldBatchBook::Get().Harvests();
+    return {harvests.fieldHarvests.size(), harvests.researchResults.size()};
 }
 
 std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance& object, Collected before) {
@@ -120,8 +123,9 @@ std::string Outcome(const SceneMainField& field, const RanchOnTileObjectInstance
     if (dragon != nullptr && field.selectedDragonNo == dragon->dragonNo) return "dragon menu";
     for (const char* balloon : {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "TournamentProgress"})
         if (object.HasChildElement(balloon)) return balloon;
-    if (field.harvestBatch.fieldHarvests.size() > before.harvests) return "harvest";
-    if (field.harvestBatch.researchResults.size() > before.research) return "research collected";
+    if (FieldBatchBook::Get().Harvests().fieldHarvests.size() > before.harvests) return "harvest";
+    if (FieldBatchBook::Get().Harvests().researchResults.size() > before.research)
+        return "research collected";
     if (field.selectedObjectId != object.id) return "nothing of it";
     return "selected";
 }
@@ -227,7 +231,7 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
             const ShownPart part = PartShown(game, *object, whole);
             const std::optional<UIPoint> at = front ? FrontOf(part, whole.height) : MiddleOf(part, whole.height);
             ASSERT_TRUE(at.has_value()) << "nothing of it shows";
-            const Collected before = CollectedSoFar(field);
+            const Collected before = CollectedSoFar();
             ASSERT_TRUE(game.TapAt(at->x, at->y));
             ASSERT_TRUE(game.StepFrames(2));  // a balloon hung by the tap joins its object at the next step
             const std::string answer = Outcome(field, *object, before);
@@ -241,7 +245,7 @@ TEST(TapWhatIsDrawnScenario, EveryObjectAnswersATapWhereItShowsAndALockedLandWhe
     UIPoint land;
     ASSERT_TRUE(LockedLandPointInView(land));
     const IntPoint onField = GetFieldCamera().ScreenToWorld({land.x, land.y});
-    const int32_t key = field.LockedTileGroupAt({onField.x, onField.y});
+    const int32_t key = field.LockedLand().LockedTileGroupAt({onField.x, onField.y});
     ASSERT_TRUE(game.TapAt(land.x, land.y));
     EXPECT_NE(field.GetChild(SceneMainField::kUnlockTilePanelName), nullptr);
     EXPECT_EQ(field.selectedTileGroup, key);

@@ -21,6 +21,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
 #include "Scene/GameScene/Startup/PatchedResources.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -214,10 +215,10 @@ bool ScaledSampleTown::EnterTownEditHoldingCentre() {
     field.SetEditMode(kFieldEditTown);
     const IntPoint centre = GetFieldCamera().GetPosition();
     const uint32_t held = field.objects.PickObjectAt({centre.x, centre.y});
-    return held != kNoObjectId && field.PickUpForEdit(held);
+    return held != kNoObjectId && field.TownEdit().PickUpForEdit(held);
 }
 
 void ScaledSampleTown::LeaveTownEdit() {
-    Field().ConfirmEditedObject();
+    Field().TownEdit().ConfirmEditedObject();
     Field().SetEditMode(kFieldNormal);
 }

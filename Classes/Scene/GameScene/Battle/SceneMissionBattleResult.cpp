@@ -14,7 +14,7 @@
 #include "Scene/GameScene/Battle/BattlePixels.h"
 #include "Scene/GameScene/Battle/ConfettiEffect.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/SceneManager.h"
@@ -71,7 +71,7 @@ void SceneMissionBattleResult::SetMedalHandover(bool handover) {
     const BattleCombatant* dragon = BattleCombatantPair::Get().Player();
     const BattleCombatant* enemy = BattleCombatantPair::Get().Enemy();
     if (dragon == nullptr || enemy == nullptr) return;
-    SceneMainField::Get().SetMedalReward(dragon->number, enemy->number);
+    MedalPanel::Get().SetReward(dragon->number, enemy->number);
 }
 
 const std::vector<RewardItem>& SceneMissionBattleResult::Rewards() const {

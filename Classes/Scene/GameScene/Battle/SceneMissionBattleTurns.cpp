@@ -7,7 +7,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Battle/BattleCombatant.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "UI/Sprite.h"
 #include "UI/UISpriteBox.h"
 
@@ -279,7 +279,7 @@ void SceneMissionBattle::SendFinish() {
         return;
     }
     finishSent = true;
-    if (won) SceneMainField::Get().AddFieldEvent({"review", {}});
+    if (won) FieldEventQueue::Get().Add({"review", {}});
 }
 
 bool SceneMissionBattle::OnAnimationEnd(Drawable* animated) {

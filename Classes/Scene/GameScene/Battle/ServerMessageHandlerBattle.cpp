@@ -14,7 +14,9 @@
 #include "Scene/GameScene/Battle/BattleCombatantPair.h"
 #include "Scene/GameScene/Battle/MissionBattleResultLink.h"
 #include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -167,7 +169,7 @@ int HandleMissionFinish(ServerMessageHandler& /*handler*/, PropertyTree& reply) 
         // The town's reward by name takes nothing for a level-up: the field's deferred event plays it
         // over the dragon's own object once the player is back on the field.
         if (read.dragonInfo->GetInt("IS_LEVEL_UP") > 0 && building != -1)
-            SceneMainField::Get().AddFieldEvent({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
+            FieldEventQueue::Get().Add({"DRAGON_LEVEL_UP", {"", "", "", std::to_string(building)}});
     }
     Net::CloseScene(kBattleLoading);
     battle.EndBattle();
@@ -191,7 +193,7 @@ int HandleMission19002(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     const int32_t selected = field.selectedDragonNo;
     field.RefreshResourcePanel();
     Net::CloseScene(kBattleLoading);
-    field.ShowDragonMenu(selected);
+    field.DragonMenu().Show(selected);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
@@ -97,7 +98,7 @@ void SceneMatingResult::OnHide() {
     // The pages belong to this opening: a question answered after the close finds no egg to act on.
     // The index stays, as a reopening after a drop starts from it.
     pageList.clear();
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
+    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
 }
 
 void SceneMatingResult::BuildUI() {

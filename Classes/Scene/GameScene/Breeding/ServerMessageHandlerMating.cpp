@@ -21,6 +21,7 @@
 #include "Scene/GameScene/Breeding/BreedingRules.h"
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/DragonData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -135,7 +136,7 @@ int HandleMatingRequest(ServerMessageHandler& handler, PropertyTree& reply) {
     Net::OpenScene(SceneCustomPopup::kName);
     SceneMainField& field = SceneMainField::Get();
     field.RefreshResourcePanel();
-    field.RefreshLairBalloon();
+    field.Balloons().RefreshLairBalloon();
     SetUserSetting("lair", "n");
     vesk::SoundManager::Get().PlaySound("Sound_UI_036", false);
     return 0;

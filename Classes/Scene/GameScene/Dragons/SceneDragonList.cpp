@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Breeding/SceneMatingRequest.h"
 #include "Scene/GameScene/Common/DragonScreenWidgets.h"
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
@@ -400,7 +401,7 @@ void SceneDragonList::TapInventoryUnit(const std::string& name) {
     order.race = dragon->race;
     order.hatchling = dragon->IsHatchling() ? 1 : 0;
     std::copy(dragon->costume.begin(), dragon->costume.end(), order.costumeParts.begin());
-    SceneMainField::Get().SetPendingPlacement(order);
+    FieldPlacement::Get().SetPendingPlacement(order);
     SceneManager::Get().CloseScene(kSceneName);
 }
 

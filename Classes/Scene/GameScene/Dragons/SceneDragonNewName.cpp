@@ -1,7 +1,5 @@
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
 
-#include "Scene/GameScene/Dragons/DragonRename.h"
-
 #include <memory>
 
 #include "App/LocalizedTextTable.h"
@@ -10,6 +8,8 @@
 #include "App/TextInputBridge.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Dragons/DragonRename.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "State/DragonData.h"
@@ -198,7 +198,7 @@ void SceneDragonNewName::HandHatchedDragonToField() {
         order.hatchling = 0;
         order.costumeParts = lair->costume;
         SceneMainField& field = SceneMainField::Get();
-        field.SetPendingPlacement(order);
+        field.Placement().SetPendingPlacement(order);
         field.RefreshResourcePanel();
         SceneManager::Get().CloseScene(kSceneName);
         SceneManager::Get().CloseScene("MatingResult");
@@ -223,7 +223,7 @@ void SceneDragonNewName::HandBoughtDragonToField() {
         order.race = row->dragon.race;
         order.hatchling = row->dragon.hatchling ? 1 : 0;
         order.costumeParts = row->dragon.costume;
-        SceneMainField::Get().SetPendingPlacement(order);
+        FieldPlacement::Get().SetPendingPlacement(order);
         SceneManager::Get().ReplaceScene(SceneMainField::kSceneName);
     }
     CloseNamingKeyboard();

@@ -15,8 +15,10 @@
 #include "Scene/GameScene/Dragons/SceneDragonInfo.h"
 #include "Scene/GameScene/Dragons/SceneDragonList.h"
 #include "Scene/GameScene/Dragons/ServerMessageHandlerLair.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/AccountNotices.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -149,19 +151,19 @@ int HandleDragonGetDragonInven(ServerMessageHandler&, PropertyTree& reply) {
         int32_t townXp = 0;
         if (objectInfo == nullptr || own->ReadNewFieldObjectNumber(*objectInfo) < 1 || dragonNo < 1 ||
             !ReadPlacementTownXp(*data, 0, townXp)) {
-            field.EndPlacement();
-            field.RefreshMuseumIndicator();
+            field.Placement().EndPlacement();
+            field.Hud().RefreshMuseumIndicator();
             return kDamagedReply;
         }
         MoveDragonIntoTown(*own, *info, dragonNo);
         FieldObjectData* filed = FilePlacedDragonRecord(*own, *objectInfo, dragonNo);
-        field.CommitPlacedDragon(filed, true, townXp);
+        field.Placement().CommitPlacedDragon(filed, true, townXp);
         PostAccountNotice(AccountNotice::TownDragonAdded);
     } else {
         // No dragon came: the preview has nothing to stand for.
-        field.EndPlacement();
+        field.Placement().EndPlacement();
     }
-    field.RefreshMuseumIndicator();
+    field.Hud().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -18,8 +18,10 @@
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
 #include "Scene/GameScene/Dragons/DragonRename.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/AccountNotices.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/AccountReset.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -51,9 +53,10 @@ bool TotalWithinBounds(const PropertyTree& data) {
 }
 
 GridCell PendingCell(SceneMainField& field) {
-    if (const RanchOnTileObjectInstance* preview = field.objects.GetObjectById(field.pending.previewObjectId))
+    if (const RanchOnTileObjectInstance* preview =
+            field.objects.GetObjectById(field.Placement().Order().previewObjectId))
         return preview->cell;
-    return {field.pending.targetX, field.pending.targetY};
+    return {field.Placement().Order().targetX, field.Placement().Order().targetY};
 }
 
 }  // namespace
@@ -85,7 +88,7 @@ FieldObjectData* FilePlacedDragonRecord(TownObject& own, const PropertyTree& obj
     const GridCell cell = PendingCell(field);
     record->posX = cell.x;
     record->posY = cell.y;
-    record->direction = field.pending.flipped;
+    record->direction = field.Placement().Order().flipped;
     record->lastHarvestMs = GetServerTimeMs();
     record->harvestState = FieldObjectData::kHarvestNone;
     FieldObjectData* filed = record.get();
@@ -131,24 +134,24 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     SceneMainField& field = SceneMainField::Get();
     if (status == kLairPlaceRefused) {
         ShowDragonReplyMessage(DragonReplyText(0));
-        field.EndPlacement();
+        field.Placement().EndPlacement();
         return 0;
     }
     if (status != 0) return status;
     const PropertyTree* data = reply.GetObject("D");
     TownObject* own = OwnTown();
     if (data == nullptr || own == nullptr) {
-        field.EndPlacement();
+        field.Placement().EndPlacement();
         return kDamagedReply;
     }
     if (!data->HasKey("DRAGON_INFO")) {
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
         return 0;
     }
     const PropertyTree* dragonInfo = data->GetObject("DRAGON_INFO");
     if (dragonInfo == nullptr) {
         PostAccountNotice(AccountNotice::TownDragonAdded);
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
         return 0;
     }
     // Everything the town takes is checked before any of it is filed: a reply without the dragon's
@@ -158,7 +161,7 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
     int32_t townXp = 0;
     if (objectRow == nullptr || dragonNo < 1 || own->ReadNewFieldObjectNumber(*objectRow) < 1 ||
         !ReadPlacementTownXp(*data, kHatchTownXp, townXp)) {
-        field.EndPlacement();
+        field.Placement().EndPlacement();
         return kDamagedReply;
     }
     if (own->dragons.count(dragonNo) == 0) {
@@ -166,12 +169,12 @@ int HandleLairPlace(ServerMessageHandler&, PropertyTree& reply) {
         dragon->Load(*dragonInfo);
         own->dragons[dragonNo] = std::move(dragon);
     }
-    const int32_t lairNo = field.pending.lairNo;
+    const int32_t lairNo = field.Placement().Order().lairNo;
     if (lairNo != -1 && own->RemoveLair(lairNo)) TakeOccupiedLair(*own);
     FieldObjectData* record = FilePlacedDragonRecord(*own, *objectRow, dragonNo);
-    field.CommitPlacedDragon(record, true, townXp);
+    field.Placement().CommitPlacedDragon(record, true, townXp);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.RefreshMuseumIndicator();
+    field.Hud().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -7,8 +7,12 @@
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelPlatformIOS.h"
 #include "Scene/GameScene/Field/FieldShareButtons.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldMarks.h"
 #include "Scene/GameScene/Field/FieldTownScreenCalls.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/AccountNotices.h"
 #include "State/AccountReset.h"
@@ -29,11 +33,14 @@ void RefreshShownFieldHud() {
 }
 
 void ObserveAccountNotices() {
-    ObserveAccountNotice(AccountNotice::LevelUp,
-                         [](const std::string& level) { SceneMainField::Get().AddFieldEvent({"levelup", {level}}); });
-    ObserveAccountNotice(AccountNotice::NewPresent, [](const std::string&) { SceneMainField::Get().SetNewGiftFlag(true); });
-    ObserveAccountNotice(AccountNotice::PopupMessage,
-                         [](const std::string& text) { SceneMainField::Get().AddFieldEvent({"popupmsg", {text}}); });
+    ObserveAccountNotice(AccountNotice::LevelUp, [](const std::string& level) {
+        FieldEventQueue::Get().Add({"levelup", {level}});
+    });
+    ObserveAccountNotice(AccountNotice::NewPresent,
+                         [](const std::string&) { FieldMarks::Get().Set(FieldMarks::kNewGift, true); });
+    ObserveAccountNotice(AccountNotice::PopupMessage, [](const std::string& text) {
+        FieldEventQueue::Get().Add({"popupmsg", {text}});
+    });
     ObserveAccountNotice(AccountNotice::FriendProfilesLoaded, [](const std::string&) {
         if (SceneMainField* field = GetSceneMainField(); field != nullptr && field->IsShown())
             field->LoadFriendProfileImages();
@@ -42,17 +49,20 @@ void ObserveAccountNotices() {
     ObserveAccountNotice(AccountNotice::CashCredited, [](const std::string&) { RefreshShownFieldHud(); });
 }
 
-void NoteIntro(const LoginReply&) { SceneMainField::Get().introPending = GameStateManager::Get().prologuePending; }
+void NoteIntro(const LoginReply&) {
+    StartOfFieldFlags::Get().SetIntroPending(GameStateManager::Get().prologuePending);
+}
 
 void StartFirstQuest(const LoginReply&) {
-    if (TutorialHasActionType("FirstQuestNotComplete", 1)) SceneMainField::Get().StartQuest(TutorialCurrentId());
+    if (TutorialHasActionType("FirstQuestNotComplete", 1)) QuestMoments::Get().Start(TutorialCurrentId());
 }
 
 // Event presents as field events, or the new-present mark when the present inventory is on.
 void LoadEventPresents(const LoginReply& login) {
     const PropertyTree& data = login.data;
     if (FeatureManager::IsEnable(kPresentInventoryFeature)) {
-        if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y") SceneMainField::Get().SetNewGiftFlag(true);
+        if (data.HasKey("IS_NEW_PRESENT") && data.GetString("IS_NEW_PRESENT") == "Y")
+            FieldMarks::Get().Set(FieldMarks::kNewGift, true);
         return;
     }
     if (data.GetArraySize("EVENT_PRESENTS") < 1 || !data.GetObject("EVENT_PRESENTS", 0)) return;

@@ -3,19 +3,26 @@
 #include <utility>
 
 #include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
 
-void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { SceneMainField::Get().AddFieldEvent(std::move(event)); }
+void FieldTownScreenCalls::AddFieldEvent(FieldEvent event) { FieldEventQueue::Get().Add(std::move(event)); }
 
 void FieldTownScreenCalls::PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
-    SceneMainField::Get().PushRewardEvent(kind, id, amount, extra);
+    FieldEventQueue::Get().PushReward(kind, id, amount, extra);
 }
 
-void FieldTownScreenCalls::SetNewItemFlag(int32_t flag) { SceneMainField::Get().SetNewItemFlag(flag); }
+void FieldTownScreenCalls::SetNewItemFlag(int32_t flag) {
+    FieldMarks::Get().Set(FieldMarks::kNewItem, flag != 0);
+}
 
-void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) { SceneMainField::Get().SetNewDragonBallFlag(flag); }
+void FieldTownScreenCalls::SetNewDragonBallFlag(int32_t flag) {
+    FieldMarks::Get().Set(FieldMarks::kNewDragonBall, flag != 0);
+}
 
 void FieldTownScreenCalls::UpdateCollectionNewMark() { SceneMainField::Get().UpdateCollectionNewMark(); }
 
@@ -33,11 +40,11 @@ void FieldTownScreenCalls::QuestArrived() {
     if (field.IsShown()) field.RefreshHelpPanels();
 }
 
-void FieldTownScreenCalls::StartQuest(int32_t questId) { SceneMainField::Get().StartQuest(questId); }
+void FieldTownScreenCalls::StartQuest(int32_t questId) { QuestMoments::Get().Start(questId); }
 
-void FieldTownScreenCalls::ProgressQuest(int32_t questId) { SceneMainField::Get().ProgressQuest(questId); }
+void FieldTownScreenCalls::ProgressQuest(int32_t questId) { QuestMoments::Get().Progress(questId); }
 
-void FieldTownScreenCalls::CompleteQuest(int32_t questId) { SceneMainField::Get().CompleteQuest(questId); }
+void FieldTownScreenCalls::CompleteQuest(int32_t questId) { QuestMoments::Get().Complete(questId); }
 
 void FieldTownScreenCalls::SetPartsGradeInfo(int32_t grade, bool complete) {
     SceneDragonPartsGradeInfoPopup::Get().SetGradeInfo(grade, complete);

@@ -1,8 +1,8 @@
 #pragma once
 // The town field: the player's own town, or a friend's town while the game state's visiting flag
-// is set. One instance lives for the whole run; the player state reaches it through Get() even
-// before the scene manager exists (its deferred event queue, start-of-field flags, quest moments
-// and new-item marks), and the scene manager shows it under the name "MainField".
+// is set. One instance lives for the whole run; the player state reaches its parts (the deferred
+// event queue, start-of-field flags, quest moments and new-item marks) through their own Get() even
+// before the scene manager exists, and the scene manager shows it under the name "MainField".
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -13,18 +13,36 @@
 #include <string_view>
 #include <vector>
 
-#include "Scene/GameScene/Field/EditMoveRecord.h"
-#include "Scene/GameScene/Field/FieldBatches.h"
-#include "State/FieldEvent.h"
-#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
-#include "Scene/GameScene/Field/PendingPlacement.h"
+#include "Scene/GameScene/Field/FieldCountdowns.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Scene/GameScene/Field/FieldMarks.h"
+#include "Scene/GameScene/Field/QuestMoments.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectManager.h"
 #include "Scene/GameScene/Field/RanchZeus.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
+#include "Scene/GameScene/FieldHud/FieldEventRunner.h"
+#include "Scene/GameScene/FieldHud/FieldSubPanel.h"
+#include "Scene/GameScene/FieldPanels/EnemyListPanel.h"
+#include "Scene/GameScene/FieldPanels/MedalPanel.h"
+#include "Scene/GameScene/FieldPanels/ResearchListPanel.h"
 #include "UI/Scene.h"
 
 class DragonData;
+class FieldBatchBook;
+class FieldPlacement;
+class TownEditMode;
+class FieldTouchInput;
+class FieldTapDispatch;
+class LockedLandTaps;
+class FieldMenuRequests;
 class DragonSprite;
 class EffectSprite;
+class FieldBalloons;
+class FieldClickDispatch;
+class FieldDragonMenu;
+class FieldEffects;
+class FieldHud;
+class FieldPopupAnswers;
 class FieldObjectData;
 class TownObject;
 class NPCSprite;
@@ -36,12 +54,6 @@ class TownObject;
 struct TutorialAction;
 class UIPanel;
 class UIScrollablePanel;
-
-// A duration as the research list shows it: the amount in its unit and the unit's text key.
-struct ResearchDuration {
-    int32_t amount = 0;
-    const char* unitKey = "";
-};
 
 // FieldMode: 0 normal, 1 move one selected object, 2 edit the whole town, 3 screenshot.
 enum FieldMode : int32_t { kFieldNormal = 0, kFieldMoveOne = 1, kFieldEditTown = 2, kFieldScreenshot = 3 };
@@ -59,36 +71,52 @@ public:
     SceneMainField();
     ~SceneMainField() override;
 
-    // ---- Player-state share (queue, flags, quest moments, marks) -------------------------------
-    std::deque<FieldEvent> fieldEvents;
-    bool noticePopupPending = false;
-    bool introPending = false;
-    bool dailyEventPopupPending = false;
-    bool spotDiscountPending = false;
-    bool newGiftFlag = false;
-    bool newItemFlag = false;
-    bool newDragonBallFlag = false;
-
-    void AddFieldEvent(FieldEvent event);
-    // Forgets every queued event: one account's events must never play for another.
-    void ClearFieldEvents() { fieldEvents.clear(); }
+    // ---- What the player state leaves for the field ---------------------------------------------
+    // Each part has its own Get() for callers that need only that part, not the field.
+    FieldEventQueue& EventQueue() { return eventQueue_; }
+    const FieldEventQueue& EventQueue() const { return eventQueue_; }
+    FieldEventRunner& EventRunner() { return eventRunner_; }
+    StartOfFieldFlags& StartFlags() { return startFlags_; }
+    const StartOfFieldFlags& StartFlags() const { return startFlags_; }
+    QuestMoments& Quests() { return quests_; }
+    FieldMarks& Marks() { return marks_; }
+    // The research and enemy lists the dragon menu opens before a research or a battle.
+    ResearchListPanel& ResearchList() { return researchList_; }
+    EnemyListPanel& EnemyList() { return enemyList_; }
+    // The readouts and countdowns kept current each update step.
+    FieldCountdowns& Countdowns() { return countdowns_; }
+    // The medal a battle won, played over the field.
+    MedalPanel& Medal() { return medal_; }
     // Forgets the player's queued events and start-of-field marks (logout, withdrawal, another
     // player logging in). The stored "new" marks stay in that player's own settings.
     void ForgetAccount();
-    // Queues a "reward" display event, only for spent amounts of currencies and XP.
-    void PushRewardEvent(int32_t kind, int32_t id, int32_t amount, int32_t extra);
-
-    void StartQuest(int32_t questId);
-    void ProgressQuest(int32_t questId);
-    void CompleteQuest(int32_t questId);
-
-    void SetNewItemFlag(int32_t flag);
-    void SetNewDragonBallFlag(int32_t flag);
-    void SetNewGiftFlag(bool flag);
 
     // Back to the state at start-up (tests, and leaving an account): the player-state share and
     // the camera and list memory that survive visits.
     void Reset();
+
+    // ---- Owned parts -----------------------------------------------------------------------------
+    // The book of quick taps (harvests, helps, feeds) and their batched requests.
+    FieldBatchBook& Batches() { return *batches_; }
+    const FieldBatchBook& Batches() const { return *batches_; }
+    // The order waiting to be placed: its preview, its request and the reply's binding.
+    FieldPlacement& Placement() { return *placement_; }
+    const FieldPlacement& Placement() const { return *placement_; }
+    // Town edit: the object in hand, the edits not yet sent and the edit panel.
+    TownEditMode& TownEdit() { return *townEdit_; }
+    const TownEditMode& TownEdit() const { return *townEdit_; }
+    // The touches: panning, pinching, dragging in the edit modes, and the choice of the tapped object.
+    FieldTouchInput& TouchInput() { return *touch_; }
+    const FieldTouchInput& TouchInput() const { return *touch_; }
+    // What a tap on an object of the field does.
+    FieldTapDispatch& Taps() { return *taps_; }
+    const FieldTapDispatch& Taps() const { return *taps_; }
+    // What a tap on a locked land of the own town does.
+    LockedLandTaps& LockedLand() { return *lockedLand_; }
+    const LockedLandTaps& LockedLand() const { return *lockedLand_; }
+    // The requests of the building and dragon menus (upgrades, cash unlocks, research starts).
+    FieldMenuRequests& MenuRequests() { return *menuRequests_; }
+    const FieldMenuRequests& MenuRequests() const { return *menuRequests_; }
 
     // ---- Scene hooks -----------------------------------------------------------------------------
     void OnInit() override;                                   // entering
@@ -111,56 +139,14 @@ public:
     void AddEffectSprite(std::string_view spriteSet, std::string_view motion, int32_t x, int32_t y, bool loop,
                          bool flip, float scale);
 
-    // ---- Batches ---------------------------------------------------------------------------------
-    // Records one collection in the own town in a list of the harvest batch ("f", "a", "d", "r").
-    void AddHarvest(FieldBatchList HarvestBatch::*list, int32_t number);
-    // Records one help at an object of the town on show; the batch keeps that town's account. The
-    // caller lowers the own town's help points first: at 0 or below the batch goes out at once.
-    // False (nothing recorded) when no town is on show, or when an open batch of another town
-    // could not be sent first.
-    bool AddArbeit(int32_t objectNo);
-    // Records one feed of the dragon; the batch keeps the dragon of its first feed. A feed of
-    // another dragon sends the open batch first; false (nothing recorded) when that failed.
-    bool AddDragonHeart(int32_t dragonNo, int32_t xp);
-    void FlushHarvestBatch();
-    void FlushArbeitBatch();
-    void FlushDragonHeartBatch();
-
     // ---- Balloons and menus ----------------------------------------------------------------------
-    void RefreshLairBalloon();
-    void CreateCollectionBalloon();
-    void RefreshCollectionBalloon();
-    void ParkTournamentDragonSprite();
-    void RefreshTournamentBalloon();
-    void RefreshTournamentProgressText();
-    void ReopenCollectionPopup();
+    FieldBalloons& Balloons() { return *balloons_; }
+    // The selected object's and dragon's menus close (many screens and replies close them).
     void CloseObjectMenu();
-    // The harvest, transfer and help balloons brought in line with the town records now, for a
-    // screen opened over the field before its next step.
-    void RefreshObjectBalloons();
     void CloseDragonMenu();
-    // The connected image of a floor piece from the town's records around its cell; `extra` is
-    // one more piece counted as present (a preview), or null.
-    void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
-    // The floor pieces of the same class next to a piece take their connected images again.
-    void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
-
-    // ---- Placement -------------------------------------------------------------------------------
-    void SetPendingPlacement(const PendingPlacement& order);
-    // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
-    void PlacePendingObject(GridCell start, int32_t direction);
-    // A floor piece's preview and its same-class neighbours get their connected images.
-    void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
-    // FieldMode 1 with the order's preview selected.
-    void EnterMoveMode(uint32_t previewId);
 
     // ---- Update steps ----------------------------------------------------------------------------
     bool IsIdleForScreenshot() const;
-    void UpdateEnergyReadout();
-    void UpdateResearchCountdown();
-    void UpdateObjectCountdown();
-    void UpdateHarvestBalloon(const FieldObjectData& record, const UIElement& balloon);
-    void UpdateTransferBalloon(const FieldObjectData& record, const UIElement& balloon);
     void UpdateDragonArrows();
     void UpdateObjectArrows();
     // Removes the arrow hung on every on-tile object (the tutorial's phase changed).
@@ -169,45 +155,34 @@ public:
     void PlaceObjectArrow(RanchOnTileObjectInstance* object, const TutorialAction& action);
     void UpdateHarvestArrows(const TownObject& town, const TutorialAction& action);
 
-    // ---- HUD (the town field's buttons and panels) -----------------------------------------------
-    void BuildUI();
+    // ---- HUD: sub-panels, readouts, tooltips and marks --------------------------------------------
+    FieldHud& Hud() { return *hud_; }
+    const FieldHud& Hud() const { return *hud_; }
+    // The HUD's sub-panels and readouts, which many screens and replies use.
     void ShowSubPanel(int32_t index, bool show, bool animate);
-    void CloseAllSubPanels();
     UIPanel* GetSubPanel(int32_t index) const;
     bool IsSubPanelShown(int32_t index) const;
     void RefreshResourcePanel();
-    void ProcessFieldEvents();
+
+    // ---- The field's mode and selection -----------------------------------------------------------
     void SetEditMode(int32_t mode);
     void SelectObject(uint32_t objectId);
-    void SwitchToolTip(int32_t toolTip);
-    void AnimateCollectionPopup(int32_t open, bool animate);
-    void RefreshMuseumIndicator();
-    void ShowNewGiftIndicator(bool show);
-    // A widget of the HUD by name (searched through every sub-panel and the scene); null when none.
-    UIElement* FindHudWidget(std::string_view name) const;
 
     // ---- Side panels -----------------------------------------------------------------------------
     void RefreshHelpPanels();
     void LoadFriendProfileImages();
 
-    // ---- touch14's share: touches, taps and harvests ----------------------------------------------
-    // The scene manager's touch hooks: widgets first, then the objects' balloons, then the field.
+    // ---- Touches -----------------------------------------------------------------------------------
+    // The scene manager's touch hooks, handed to the touch input.
     void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) override;
     void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) override;
-    // Moves the selected object to the cell 70 pixels above the screen point.
-    void DragSelectedObject(UIPoint screen, bool clamp);
-    // Per axis: how far the point lies before the rectangle's start or past its end, else 0.
-    static UIPoint GetOffsetOutsideRect(UIRect rect, UIPoint point);
-    void OnOwnDragonTapped(int32_t dragonNo);
-    void OnBuildingTapped(int32_t objectNo);
-    void OnFriendObjectTapped(int32_t objectNo);
-    void ShowTournamentProgressBalloon();
-    // Currencies of a collection or a help: gold, cash, energy, heart, town XP.
+    // The field's widgets offered a touch first (the touch input asks); bit 0 set when one took it.
+    int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel);
+
+    // ---- Currencies of the field's collections, helps and prices ------------------------------------
+    // Gold, cash, energy, heart, town XP.
     enum RewardCurrency : int32_t { kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3, kTownXp = 4 };
-    // Applies one collected amount to the player's town and drops it at the object, at once.
-    static void PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount);
-    bool touchOwnedByUi = false;
 
     // ---- Field replies (replies14 share) --------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the
@@ -229,18 +204,11 @@ public:
     RanchOnTileObjectManager objects;
 
     int32_t fieldMode = kFieldNormal;
-    std::array<UIPanel*, kFieldSubPanelCount> subPanels{};
-    std::array<bool, kFieldSubPanelCount> subPanelShown{};
     int32_t friendListScroll = 0;
     int32_t visitorListScroll = 0;
-    int32_t researchListScroll = 0;
-    std::map<int32_t, int32_t> enemyListScrolls;
     std::array<int32_t, 2> questRewardPanelX{};
-    int32_t hudToolTip = 0;
     UIScrollablePanel* friendListPanel = nullptr;
     UIScrollablePanel* visitorListPanel = nullptr;
-    UIScrollablePanel* researchListPanel = nullptr;
-    UIScrollablePanel* enemyListPanel = nullptr;
     UIPanel* questScrollPanel = nullptr;
     float minimumZoom = 0.4f;
     float focusZoom = 1.0f;
@@ -254,16 +222,9 @@ public:
     uint32_t tournamentBuildingId = kNoObjectId;
     uint32_t spreadLabId = kNoObjectId;
     int32_t openQuestId = -1;
-    PendingPlacement pending;
-    std::map<int32_t, EditMoveRecord> editMoves;  // object number → move not yet sent
-    std::vector<int32_t> editStoredObjects;
-    bool touchDown = false;
-    bool dragging = false;
     uint32_t selectedObjectId = kNoObjectId;
     uint32_t upgradingObjectId = kNoObjectId;
     int32_t selectedDragonNo = -1;
-    int32_t growingDragonNo = -1;
-    bool pressOnSelected = false;
     bool cameraResetPending = true;
     int64_t entryTimeMs = 0;
     // The last accepted release, moved on while another scene is over the field; -1 when cleared.
@@ -275,140 +236,27 @@ public:
     bool friendListEditMode = false;
     // The accounts of the friend/remove requests sent, oldest first: each reply acts on the oldest.
     std::deque<int32_t> friendsBeingRemoved;
-    int64_t collectionPopupReopenMs = 0;
-    int32_t collectionPopupState = 0;
-    HarvestBatch harvestBatch;
-    ArbeitBatch arbeitBatch;
-    DragonHeartBatch heartBatch;
-    FieldBatchSenders batchSenders;  // empty members use the request builders
     std::vector<int32_t> questIdsShown;
 
-    // ---- edit14: town edit operations (the touch and button handlers call these) ---------------
-    // Mode 2: takes the object up for moving; false when it may not be moved (no record,
-    // "/not_move/", its dragon at research, or outside the unlocked tile groups).
-    bool PickUpForEdit(uint32_t objectId);
-    // The drag puts the edited object at a cell, without a check.
-    void DragEditedObjectTo(GridCell cell);
-    // The finger lifted after a drag: a place where the object may stand is recorded.
-    bool DropEditedObject();
-    // A clean tap on empty ground: the object is set down when it may stand where it is.
-    bool SetDownEditedObject();
-    void RotateEditedObject();
-    // Notes the edited object's new place in the move list and in its record.
-    void RecordEditMove();
-    // "ConfirmButton_EditScene" (mode 2) and "CancelMoveButton_EditScene".
-    void ConfirmEditedObject();
-    void CancelEditedMove();
-    // "ClosePanel_EditScene" / "CancelButton_EditScene": mode 1 cancels the placement; mode 2
-    // leaves town edit, or sends the pending edits (the reply leaves).
-    void CloseEditMode();
-    int32_t SendEditBatch();
-    void OnEditBatchResult(bool success, bool leave);
-    // The texts of the pending edits as the edit requests carry them.
-    std::string EditMoveText() const;
-    std::string EditStoreText() const;
+    // ---- Collection marks ------------------------------------------------------------------------
     // The collection building's balloon and the stored count of completable collections.
     void UpdateCollectionNewMark();
-    // Puts the collection balloon (animated or plain) on the building, replacing the one there.
-    void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
     void ShowPlainCollectionMark(RanchOnTileObjectInstance& building, int32_t completable);
-    uint32_t editedObjectId = kNoObjectId;
 
-    // ---- battle16: research list, enemy list and the medal panel -------------------------------
-    // Builds the research strip from scratch into sub-panel 15 (the caller shows the sub-panel).
-    void BuildResearchList();
-    // A research duration in its largest whole unit and the text key of that unit.
-    static ResearchDuration SplitResearchTime(int32_t seconds);
-    // Builds the enemy strip for the dragon in the player's battle slot into sub-panel 14.
-    void BuildEnemyList();
-    // The medal picture of a medal count (1 bronze … 3 gold); empty for none.
-    static std::string EnemyMedalImage(int32_t medals);
-    // The medal panel from "UtilityUI4", off the screen, hidden and untouchable.
-    void CreateMedalPanel();
-    // A battle won a medal: it plays from the field's next update step.
-    void SetMedalReward(int32_t dragonNo, int32_t enemyId);
-    enum MedalPanelState : int32_t {
-        kMedalIdle = 0,
-        kMedalRequested = 1,
-        kMedalShowing = 2,
-        kMedalRewardShowing = 3,
-        kMedalHidden = 4,
-    };
-    // Enters the state and does its entry work; other values only record the state and time.
-    void BuildMedalPanel(int32_t state);
-    void UpdateMedalPanel();
-    void OnMedalAnimationFinished(Sprite& sprite);
-    // Width the reward text takes: 19 per character, 6 less per "1", and 13 for " x ".
-    static int32_t MedalRewardTextWidth(int64_t amount);
-    // Tint level of the fading reward: 255 for the first third of the time, then down toward 0.
-    static uint8_t MedalRewardFade(float elapsedMs, int64_t durationMs);
-    UIPanel* medalPanel = nullptr;
-    int32_t medalPanelState = kMedalIdle;
-    int64_t medalStateStartMs = 0;
-    int64_t medalStateDurationMs = 0;
-    int32_t medalDragonNo = -1;
-    int32_t medalEnemyId = -1;
-    bool medalRewardShown = false;
-
-    // ---- answers15: popup answers ----
-    // Acts on the player's answer to one of the field's questions (also a tapped friend or visitor
-    // list unit, which the button handler forwards, and the store-review screen's two answers).
-    // False when the command is none the field knows; a known command that finds nothing to act on
-    // does nothing and still answers true.
-    bool AnswerPopup(std::string_view command);
-
-    // ---- dragon14: dragon menu, field effects and sprite sets ------------------------------------
-    // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
-    // and the camera eased to the dragon.
-    void ShowDragonMenu(int32_t dragonNo);
-    // The collection animation over a building (a field object number) or a dragon (dragon flag);
-    // the panel is named by the key and played again in place by the next call with that key.
-    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant);
     // The dragon's sprite object id; kNoObjectId when it has none (0 is a real object's id).
     uint32_t GetDragonSpriteId(int32_t dragonNo) const;
-    // After an item changed a dragon's race or stage: its sprite takes the matching sprite set and
-    // keeps its motion and, where the new motion is long enough, its frame.
-    void RefreshDragonSpriteSet(int32_t dragonNo);
 
-    // ---- edit14b: mode switch extras, edit buttons, store and sell ----------------------------
+    // ---- Names of widgets hung on objects -------------------------------------------------------
     static constexpr const char* kEditPanelName = "EditModePanel_MainField";
     // The dragon's menu balloon and the locked land's unlock panel, children of what they belong to.
     static constexpr const char* kDragonBalloonName = "DragonBalloon";
     static constexpr const char* kUnlockTilePanelName = "UnlockTilePanel";
     static constexpr const char* kCollectionBalloonName = "CollectionBalloon";
-    // The edit buttons of the HUD and of the selected object's panel; true when the name is one.
-    bool OnEditModeButton(const std::string& name);
-    // "MoveButton_MainField" and its twins, the one way into town edit: at once, or through the
-    // reply of the inventory it waits for (which switches the mode itself).
-    void EnterTownEdit();
-    // A touch release in town edit that no widget took: picks up, or sets down the selection.
-    void ReleaseInTownEdit(uint32_t tapped, bool moved);
-    // "InvenButton_EditScene": the selected object goes to the inventory when it may.
-    void StoreSelectedObject();
-    // The three sell buttons: a floor piece is sold at once, anything else is confirmed first.
-    void SellSelectedObject();
-    // The tutorial's arrows on the widgets of the object's edit panel.
-    void PlaceEditPanelArrows(RanchOnTileObjectInstance& object);
-    // Set when the last release was taken by a widget hung on an object.
-    bool releaseHitChild = false;
-    // The HUD and field of each mode; only SetEditMode calls them.
+    // The HUD and field of the normal and the screenshot mode; only SetEditMode calls them.
     void EnterNormalMode(int32_t previous);
-    void EnterTownEditMode();
     void EnterScreenshotMode();
-    // Mode 1: the preview is the selected and edited object and carries the edit panel.
-    void HangMoveOnePanel();
-    // The edit panel on the object (placing: the plain panel without its sell button).
-    UIElement* HangEditPanel(RanchOnTileObjectInstance& object, bool placing);
 
-    // ---- orders14b: placement confirmation and commits, spot keepers, locked lands, unlocks ----
-    // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
-    int32_t ConfirmPendingPlacement();
-    // The replies that placed a dragon bind its record to the preview and end the order.
-    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp);
-    // The replies that bought or placed an object bind it; objects that may be placed again are
-    // offered once more next to the one just placed.
-    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo);
-    // Spot keepers: a dragon away at a tournament or a research keeps its home spot taken.
+    // ---- Spot keepers: a dragon away at a tournament or a research keeps its home spot taken ------
     void AddTournamentDragon(int32_t dragonNo);
     void RemoveTournamentDragon(int32_t dragonNo);
     void ReturnDragonToSpot(int32_t dragonNo);
@@ -416,149 +264,23 @@ public:
     bool IsDragonInTournament(int32_t dragonNo) const;
     // Frees the dragon's cells and stands a keeper of the class on its home record's spot.
     void KeepDragonSpot(const DragonData& dragon, RanchOnTileObjectInstance* sprite, int32_t keeperClass);
-    // A tap on a locked land: its unlock balloon at the finger, or the townsperson's talk; false
-    // when the tap goes on to the object under it.
-    bool TapLockedTileGroup(UIPoint field, UIPoint hud, uint32_t tapped);
-    // The locked tile group of the own town under the field point, which a tap there answers
-    // unless an object of the open town is drawn there; -1 for open land, no group, or a friend's town.
-    int32_t LockedTileGroupAt(UIPoint field) const;
-    // The same for the grid cell.
-    int32_t LockedTileGroupOfCell(GridCell cell) const;
-    // Whether a tap at the field point goes to the tapped object before the land there: the object
-    // stands on open land and is drawn at the point (its picture, or its balloon took the touch).
-    bool TapsObjectBeforeLand(uint32_t tapped, UIPoint field) const;
-    // Requests of the building and dragon menus. Each sends nothing while the same request is
-    // unanswered, and the cash unlocks send nothing once the timer has ended. The harvest and
-    // transfer unlocks are of the own building whose number their question names (the tap on the
-    // balloon's button may already have closed the menu and its choice), the research unlock of the
-    // selected dragon; SendLabUnlock ends the cool-down of the laboratory given.
-    int32_t RequestUpgradeOfSelected();
-    int32_t SendHarvestUnlock(int32_t objectNo);
-    int32_t SendTransferUnlock(int32_t objectNo);
-    int32_t SendLabUnlock(const FieldObjectData& lab);
-    int32_t SendResearchUnlock();
-    // Starts the research of the selected dragon at the building; the dragon leaves for the trail
-    // only when the request was queued. Non-zero when queued.
-    int32_t StartResearch(int32_t buildingNo, int32_t researchId);
-    // What the player's town holds of a currency (gold, cash, current energy, hearts); -1 for
-    // another currency or no town.
-    static int64_t OwnAmountOf(int32_t currency);
-    // The two-button popup sending the player to the currency's shop; the texts of gold start at
-    // firstTextIndex, each further currency two indices on.
-    static void ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex);
-    FieldObjectData* SelectedRecord() const;
-    // Drops the order and its preview and goes back to the normal mode.
-    void EndPlacement();
-    // The order's preview stands for the record from now on; null without a preview.
-    RanchOnTileObjectInstance* BindPreview(FieldObjectData& record, int32_t dragonNo);
-    // The next preview of the same order next to the cell just placed; a floor continues its line.
-    void ContinuePlacement(const RanchOnTileObjectInstance& placed);
     // Takes the keeper off a returning dragon's spot and stands the dragon there again; the
     // dragon's object, or null when there was nothing to undo.
     RanchOnTileObjectInstance* BringDragonHome(int32_t dragonNo, bool keeperAtOnce);
 
-    // ---- hud15: HUD build and refresh, tooltips, marks, the deferred event runner ----------------
-    // The queue keeps at most this many events; a producer past it is refused (logged), so a
-    // reply stream while the player visits cannot grow it without end.
-    static constexpr size_t kMaxFieldEvents = 200;
+    // ---- The town on show and the dragon bar -------------------------------------------------------
     bool IsFriendFieldMode() const;
-    void ResetCollectionPopup();
-    void SyncTutorialArrows();
-    void SetToolTipVisible(int32_t toolTip, bool visible);
-    void ShowNewItemIndicator(bool show);
-    void ShowNewDragonIndicator(bool show);
-    void ShowNewMuseumIndicator(bool show);
-    void RefreshTownName();
-    void RefreshCollectionPopup();
     // The feed button of the dragon bar for a dragon of that level (heart price, motion, tint).
     void RefreshFeedButton(int32_t dragonLevel);
-    // Plays one event of the queue (the runner's step 4); false for a kind the field does not know.
-    bool PlayFieldEvent(const FieldEvent& event);
 
-    // ---- buttons15: the click dispatch and the HUD, friend, dragon and building buttons ----------
-    // A click handler of the dispatch: the widget's name and the number a numbered name carries (0
-    // for the others).
-    using ClickHandler = void (SceneMainField::*)(const std::string& name, int32_t number);
-    // The handler a click on the name runs, with the number read from a numbered name; null when no
-    // rule matches.
-    static ClickHandler FindClickHandler(std::string_view name, int32_t& number);
-    // The developer buttons are shown and answered only while the developer switch is on; the
-    // screenshot view hides them all the same.
-    static bool IsDeveloperButton(std::string_view name);
-    void ShowDeveloperButtons(bool show = true);
-    // Cash prices of ending a wait now, one cash per started weight left: what the menu buttons
-    // ask, the balloons show and the unlock requests carry. None once the wait is over, so nothing
-    // is asked or sent for a wait that has already ended.
-    std::optional<int32_t> ResearchUnlockPrice(const DragonData& dragon) const;
-    std::optional<int32_t> HarvestUnlockPrice(const FieldObjectData& record) const;
-    std::optional<int32_t> TransferUnlockPrice(const FieldObjectData& record) const;
-    struct CashUnlockKeys {
-        const char* message;
-        const char* confirm;
-    };
-    // The cash question of ending a wait: the shop when the cash is short, else the command.
-    void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
-                          CashUnlockKeys confirmKeys, const std::string& command);
-    // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
-    void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
-                             RanchOnTileObjectInstance* sprite, UIElement* feedButton);
-    // The dragon menu gives way to a side list and the camera moves in on the selected dragon.
-    void FocusSelectedDragon();
-    // The friend screen on a tab (0 search and recommendation, 1 friend list).
-    void OpenFriendScreen(int32_t tab);
-    // Dispatch rules that only take the click, and the ones that hand the name on.
-    void OnClickTaken(const std::string& name, int32_t number);
-    void OnFriendSlotClick(const std::string& name, int32_t number);
-    void OnEditButtonClick(const std::string& name, int32_t number);
-    // Menus, HUD panels, quests, tiles, sharing and developer buttons.
-    void OnCollectionPopupClick(const std::string& name, int32_t number);
-    void OnDeveloperSceneClick(const std::string& name, int32_t number);
-    void OnEnergyShopClick(const std::string& name, int32_t number);
-    void OnMainMenuClick(const std::string& name, int32_t number);
-    void OnShopClick(const std::string& name, int32_t number);
-    void OnDragonListClick(const std::string& name, int32_t number);
-    void OnQuestPanelClick(const std::string& name, int32_t number);
-    void OnQuestCashFinishClick(const std::string& name, int32_t number);
-    void OnQuestInfoCloseClick(const std::string& name, int32_t number);
-    void OnQuestCompleteClick(const std::string& name, int32_t number);
-    void OnQuestSlotClick(const std::string& name, int32_t questId);
-    void OnInventoryClick(const std::string& name, int32_t number);
-    void OnSimpleSceneClick(const std::string& name, int32_t number);
-    void OnMuseumClick(const std::string& name, int32_t number);
-    void OnCurrencyShopClick(const std::string& name, int32_t number);
-    void OnToolTipPanelClick(const std::string& name, int32_t number);
-    void OnTileUnlockClick(const std::string& name, int32_t number);
-    void OnCashTileUnlockClick(const std::string& name, int32_t number);
-    void OnAnnounceClick(const std::string& name, int32_t number);
-    void OnEventPanelClick(const std::string& name, int32_t number);
-    void OnShareClick(const std::string& name, int32_t number);
-    // Friends: the friend list, visits, friend requests.
-    void OnFriendListOpenClick(const std::string& name, int32_t number);
-    void OnFriendTabClick(const std::string& name, int32_t number);
-    void OnBackHomeClick(const std::string& name, int32_t number);
-    void OnAddVisitedFriendClick(const std::string& name, int32_t number);
-    void OnRubyGiftClick(const std::string& name, int32_t number);
-    void OnAvatarClick(const std::string& name, int32_t number);
-    void OnFriendSearchClick(const std::string& name, int32_t number);
-    void OnFriendEditClick(const std::string& name, int32_t number);
-    void OnAddWorkerClick(const std::string& name, int32_t number);
-    void OnVisitWorkerClick(const std::string& name, int32_t accountNo);
-    // Dragons, research, missions and buildings.
-    void OnFeedClick(const std::string& name, int32_t number);
-    void OnSetMasterClick(const std::string& name, int32_t number);
-    void OnMissionPanelClick(const std::string& name, int32_t number);
-    void OnEnemySlotClick(const std::string& name, int32_t position);
-    void OnResearchPanelClick(const std::string& name, int32_t number);
-    void OnResearchSlotClick(const std::string& name, int32_t researchId);
-    void OnDisabledResearchClick(const std::string& name, int32_t number);
-    void OnResearchFinishClick(const std::string& name, int32_t number);
-    void OnResearchUnlockClick(const std::string& name, int32_t number);
-    void OnMateRequestClick(const std::string& name, int32_t number);
-    void OnUpgradeClick(const std::string& name, int32_t number);
-    void OnObjectHarvestClick(const std::string& name, int32_t number);
-    void OnHarvestUnlockClick(const std::string& name, int32_t number);
-    void OnTransferUnlockClick(const std::string& name, int32_t number);
-    void OnOpenTransferClick(const std::string& name, int32_t number);
+    // ---- Widget events: the click dispatch and its button groups --------------------------------
+    FieldClickDispatch& Clicks() { return *clicks_; }
+    // The answers to the field's questions, which OnPopupResult hands on.
+    FieldPopupAnswers& PopupAnswers() { return *popupAnswers_; }
+
+    // ---- Dragon menu and field effects -----------------------------------------------------------
+    FieldDragonMenu& DragonMenu() { return *dragonMenu_; }
+    FieldEffects& Effects() { return *effects_; }
 
     // ---- quests16: quest strip, quest information and help panels -------------------------------
     // The quest strip of the own town, rebuilt whole from the open quests and their marks; the
@@ -647,29 +369,6 @@ public:
     void ReturnHome();
 
 private:
-    // touch14's share.
-    void PanOrPinch(int32_t touchId);
-    void ScrollAtScreenEdge(int32_t touchId);
-    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
-    void CloseWhatTheTapLeaves(uint32_t tapped);
-    void TapObject(uint32_t tapped);
-    void CollectResearch(DragonData& dragon);
-    void CollectMatingReceipt(DragonData& dragon);
-    void CollectHarvest(FieldObjectData& record);
-    void CollectHelp(FieldObjectData& record);
-    void OpenObjectBalloon(const FieldObjectData& record, bool harvestRow);
-    void OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own);
-    void HelpAtFriendObject(FieldObjectData& record);
-    void ShowWorkerMenu(const FieldObjectData& record);
-    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the scene;
-    // built from another element of "UtilityUI" when one is given.
-    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
-                             const char* templateName = nullptr);
-    // The harvest balloon of a building that can be upgraded: its upgrade button with the price, or
-    // the greyed one at the last stage.
-    UIElement* AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record);
-    void CloseFriendList();
-
     void PlaceFieldCamera();
     void ResetVisitState();
     void RefreshHudAndBalloons();
@@ -690,35 +389,29 @@ private:
     void DrawSelectedFootprint();
     void DrawTileGroupHighlight();
     static bool IsAwayOrEntered(const TownObject& town, const TownObject& own, const FieldObjectData& record);
-    bool OpenStartOfFieldScreen();
 
-    // hud15: the quest information laid over the field, and taken away again.
-    void ShowQuestInfoOverField();
-    void HideQuestInfo(bool animate);
-    // hud15: the parts of RefreshResourcePanel and the reward effects of the event runner.
-    void RefreshOwnPanels();
-    void RefreshMailBalloon();
-    void RefreshMatingFullPanel();
-    void ShowRewardEffect(int32_t kind, int32_t id, int32_t amount, int32_t objectNo);
-    void PlayLevelUp(int32_t level);
-    void PlayDragonLevelUp(int32_t objectNo);
-
-    bool DefersQuestMoments() const;
-    void QueueQuestEvent(const char* kind, int32_t questId);
-
-    // battle16's share.
-    // False when the dragon has no medal against the enemy (nothing to show).
-    bool ShowMedal();
-    bool ShowMedalReward(int32_t medals);
-    void HideMedalPanel();
-    void SetMedalRewardVisible(bool visible);
-
-    // ---- dragon14: dragon menu and growth ----
-    void PrepareFeedButton(const DragonData& dragon);
-    UIElement* BuildDragonMenu(RanchOnTileObjectInstance& object, const DragonData& dragon);
-    void FillDragonMenuTexts(const UIElement& menu, const DragonData& dragon) const;
-    void PlaceDragonMenuArrows(const UIElement& menu);
-    void CompleteDragonGrowth();
+    FieldEventQueue eventQueue_;
+    StartOfFieldFlags startFlags_;
+    FieldMarks marks_{*this};
+    QuestMoments quests_{*this};
+    FieldEventRunner eventRunner_{*this};
+    MedalPanel medal_{*this};
+    ResearchListPanel researchList_{*this};
+    EnemyListPanel enemyList_{*this};
+    FieldCountdowns countdowns_{*this};
+    std::unique_ptr<FieldBatchBook> batches_;
+    std::unique_ptr<FieldPlacement> placement_;
+    std::unique_ptr<TownEditMode> townEdit_;
+    std::unique_ptr<FieldTouchInput> touch_;
+    std::unique_ptr<FieldTapDispatch> taps_;
+    std::unique_ptr<LockedLandTaps> lockedLand_;
+    std::unique_ptr<FieldMenuRequests> menuRequests_;
+    std::unique_ptr<FieldHud> hud_;
+    std::unique_ptr<FieldBalloons> balloons_;
+    std::unique_ptr<FieldClickDispatch> clicks_;
+    std::unique_ptr<FieldPopupAnswers> popupAnswers_;
+    std::unique_ptr<FieldDragonMenu> dragonMenu_;
+    std::unique_ptr<FieldEffects> effects_;
 };
 
 // The town field as the scene manager holds it; null before the scene manager's start-up.

@@ -9,7 +9,12 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldTouchInput.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/FieldHud/FieldClickDispatch.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -51,11 +56,11 @@ void SceneMainField::OnInit() {
     GetUICamera().SetPosition({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2}, false);
     ResetVisitState();
 
-    BuildUI();
+    Hud().BuildUI();
     // The scene manager runs the tutorial's actions for "MainField" once the scene is shown.
-    CloseAllSubPanels();
+    Hud().CloseAllSubPanels();
     ShowHudGroups();
-    ShowDeveloperButtons();
+    Clicks().ShowDeveloperButtons();
 
     PlaceFieldObjects();
     PlaceDragonSprites();
@@ -66,7 +71,7 @@ void SceneMainField::OnInit() {
 
     AddEffectSprite("map_skyland", "skyland_00", 2010, 570, true, false, 1.0f);
     vesk::SoundManager::Get().PlayMusic("main_bgm_01");
-    if (introPending) PlayIntro();
+    if (startFlags_.IntroPending()) PlayIntro();
     lastTouchTimeMs = -1;
     entryTimeMs = GetTimeMs();
     cameraResetPending = false;
@@ -94,15 +99,10 @@ void SceneMainField::ResetVisitState() {
     openQuestId = -1;
     selectedTileGroup = -1;
     upgradingObjectId = kNoObjectId;
-    pressOnSelected = false;
+    touch_->ForgetPress();
     friendListEditMode = false;
-    // The stamps only: leaving sent every batch, and what a list still holds stays for its sender.
-    harvestBatch.opened = harvestBatch.lastAddition = -1;
-    arbeitBatch.opened = arbeitBatch.lastAddition = -1;
-    heartBatch.opened = -1;
-    heartBatch.xpSum = 0;
-    subPanels.fill(nullptr);
-    subPanelShown.fill(false);
+    batches_->ForgetOpenings();
+    Hud().ForgetSubPanels();
 }
 
 void SceneMainField::ShowHudGroups() {
@@ -118,13 +118,13 @@ void SceneMainField::ShowHudGroups() {
 void SceneMainField::RefreshHudAndBalloons() {
     RefreshResourcePanel();
     RefreshHelpPanels();
-    RefreshLairBalloon();
-    CreateCollectionBalloon();
-    AnimateCollectionPopup(1, false);
-    ParkTournamentDragonSprite();
-    RefreshTournamentBalloon();
-    RefreshMuseumIndicator();
-    ProcessFieldEvents();
+    Balloons().RefreshLairBalloon();
+    Balloons().CreateCollectionBalloon();
+    Hud().AnimateCollectionPopup(1, false);
+    Balloons().ParkTournamentDragonSprite();
+    Balloons().RefreshTournamentBalloon();
+    Hud().RefreshMuseumIndicator();
+    eventRunner_.Run();
 }
 
 // A new player's first look: a white cover fading out while the camera sweeps in from the side.
@@ -144,7 +144,7 @@ void SceneMainField::PlayIntro() {
     const float cy = static_cast<float>(savedCameraY);
     camera.Pan({cx + 500.0f, cy - 200.0f}, 0, 0.0f);
     camera.Pan({cx + 50.0f, cy}, kIntroSweepFrames, savedZoom);
-    introPending = false;
+    startFlags_.SetIntroPending(false);
 }
 
 void SceneMainField::OnShow() {

@@ -5,9 +5,11 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/SpriteResourceManager.h"
 #include "Graphics/TextureManager.h"
-#include "Scene/GameScene/FieldPanels/FieldStrip.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldPanels/FieldStrip.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
 
@@ -15,16 +17,14 @@ void SceneMainField::OnHide() {
     TextureManager::ClearPackedAtlases(1);
     TextureManager::ClearPackedAtlases(2);
     SpriteResourceManager::Get().UnloadSpriteKind("friend");
-    if (harvestBatch.opened != -1) FlushHarvestBatch();
-    if (arbeitBatch.opened != -1) FlushArbeitBatch();
-    if (heartBatch.opened != -1) FlushDragonHeartBatch();
+    batches_->FlushOpenBatches();
     vesk::SoundManager::Get().StopMusic();
     SceneManager::Get().EndAllTouches();
     FieldStrip::Drop(GetSubPanel(EUGFriendList), friendListPanel);
     FieldStrip::Drop(GetSubPanel(EUGFriendList), visitorListPanel);
     FieldStrip::Drop(GetSubPanel(EUGLeftSideMenu), questScrollPanel);
-    FieldStrip::Drop(GetSubPanel(EUGResearchList), researchListPanel);
-    FieldStrip::Drop(GetSubPanel(EUGEnemyList), enemyListPanel);
+    researchList_.Drop();
+    enemyList_.Drop();
     // Reward objects go with the field; drops filed meanwhile are made at its next draw.
     TownRewardManager::Get().Clear();
     // The effects themselves stay with the object manager until the release.
@@ -38,9 +38,8 @@ void SceneMainField::OnRelease() {
     Scene::OnRelease();
     // The sub-panels were children: their pointers must not outlive them (the HUD refreshes that
     // replies trigger while the field is closed then find no panel instead of freed memory).
-    subPanels.fill(nullptr);
-    medalPanel = nullptr;
-    subPanelShown.fill(false);
+    Hud().ForgetSubPanels();
+    medal_.ForgetWidget();
     objects.RemoveAllObjects();
     npcs.clear();
     dragonSprites.clear();

@@ -11,6 +11,7 @@
 #include "Scene/GameScene/Field/EffectSprite.h"
 #include "Scene/GameScene/Field/NPCSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/ResearchTrailTable.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -142,7 +143,7 @@ RanchOnTileObjectInstance* SceneMainField::PlaceBuildingRecord(FieldObjectData& 
     if (!record.isTileGroupObject) {
         if (uint32_t* slot = SpecialBuildingSlot(*this, record)) *slot = id;
     }
-    if (object->IsPlacementType3()) ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
+    if (object->IsPlacementType3()) Balloons().ApplyFloorImage(object, record.masterObjectId, cell, nullptr);
     return object;
 }
 

@@ -10,10 +10,13 @@
 #include "App/Sound/SoundManager.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/ResearchTrailTable.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
+#include "State/ResearchTrailTable.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -50,7 +53,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
         own->fieldObjects.erase(objectNo);
         if (standing != nullptr) {
             // A sold floor piece no longer joins its neighbours.
-            if (standing->IsPlacementType3()) RefreshNeighbourFloors(*standing);
+            if (standing->IsPlacementType3()) Balloons().RefreshNeighbourFloors(*standing);
             objects.RemoveObject(standing->id, true);
         }
     }
@@ -60,7 +63,7 @@ void SceneMainField::RemoveSoldObject(bool success, int32_t objectNo) {
     // (While a new object is being placed the menu is its edit panel, which stays with the order.)
     if (fieldMode != kFieldMoveOne) CloseObjectMenu();
     CloseDragonMenu();
-    editedObjectId = kNoObjectId;
+    townEdit_->ForgetEditedObject();
     SelectObject(kNoObjectId);
 }
 

@@ -3,17 +3,18 @@
 // into and out of the screenshot mode.
 #include "App/Clock.h"
 #include "App/Log.h"
-#include "App/UserSettingsStore.h"
 #include "Graphics/Camera.h"
 #include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 
 namespace {
 
-// A batch waits this long after its stamp before it goes out.
-constexpr int64_t kBatchPauseMs = 1000;
 // Untouched this long, the own field turns into the screenshot view.
 constexpr int64_t kScreenshotIdleMs = 10000;
 // A touch released this recently brings the field back from the screenshot view.
@@ -26,24 +27,13 @@ constexpr IntPoint kFirstBuildingView{1800, 650};
 
 bool IsVisiting() { return GameStateManager::Get().visiting; }
 
-void FlushDueBatches(SceneMainField& field) {
-    const int64_t now = GetServerTimeMs();
-    if (field.harvestBatch.opened != -1 && now >= field.harvestBatch.lastAddition + kBatchPauseMs)
-        field.FlushHarvestBatch();
-    if (field.arbeitBatch.opened != -1 && now >= field.arbeitBatch.lastAddition + kBatchPauseMs)
-        field.FlushArbeitBatch();
-    // Feeds go out one second after the first, however many follow.
-    if (field.heartBatch.opened != -1 && now >= field.heartBatch.opened + kBatchPauseMs)
-        field.FlushDragonHeartBatch();
-}
-
 // Placing starts only in the normal mode; it switches to the move mode, so one order gives one preview.
 void StartPendingPlacement(SceneMainField& field) {
-    if (field.fieldMode != kFieldNormal || field.pending.kind == -1) return;
+    if (field.fieldMode != kFieldNormal || field.Placement().Order().kind == -1) return;
     const bool firstBuildingQuest = GameStateManager::Get().questProgress.contains(kFirstBuildingQuest);
-    if (firstBuildingQuest && field.pending.masterObjectId == kFirstBuildingClass)
+    if (firstBuildingQuest && field.Placement().Order().masterObjectId == kFirstBuildingClass)
         GetFieldCamera().SetPosition(kFirstBuildingView, false);
-    field.PlacePendingObject({-1, -1}, 3);
+    field.Placement().PlacePendingObject({-1, -1}, 3);
 }
 
 void UpdateScreenshotMode(SceneMainField& field) {
@@ -58,30 +48,25 @@ void UpdateScreenshotMode(SceneMainField& field) {
     }
 }
 
-// The mark is only ever set here; clearing it is SetNewGiftFlag's.
-void UpdateNewGiftMark(SceneMainField& field) {
-    if (GetUserSetting("NewGiftIcon") == "y") field.newGiftFlag = true;
-    field.ShowNewGiftIndicator(field.newGiftFlag);
-}
-
 }  // namespace
 
 void SceneMainField::OnUpdate() {
-    FlushDueBatches(*this);
+    batches_->FlushDueBatches(GetServerTimeMs());
     StartPendingPlacement(*this);
-    if (!IsVisiting()) UpdateEnergyReadout();
+    if (!IsVisiting()) countdowns_.UpdateEnergyReadout();
     // Deferred events wait while anything is stacked over the field.
-    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) ProcessFieldEvents();
-    if (!IsVisiting() && selectedDragonNo != -1) UpdateResearchCountdown();
-    if (selectedObjectId != kNoObjectId) UpdateObjectCountdown();
+    if (SceneManager::Get().GetSceneNameFromTop(0) == kSceneName) eventRunner_.Run();
+    if (!IsVisiting() && selectedDragonNo != -1) countdowns_.UpdateResearchCountdown();
+    if (selectedObjectId != kNoObjectId) countdowns_.UpdateObjectCountdown();
     UpdateDragonArrows();
     UpdateObjectArrows();
     objects.UpdateObjects();
-    ReopenCollectionPopup();
-    RefreshTournamentBalloon();
-    UpdateMedalPanel();
+    Hud().ReopenCollectionPopup();
+    Balloons().RefreshTournamentBalloon();
+    medal_.Update();
     UpdateScreenshotMode(*this);
-    UpdateNewGiftMark(*this);
+    // A gift mark another screen stored shows; clearing it is the gift button's.
+    marks_.ReadStored(FieldMarks::kNewGift);
 }
 
 bool SceneMainField::IsIdleForScreenshot() const {

@@ -14,6 +14,8 @@
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/AccountNotices.h"
@@ -89,7 +91,7 @@ Sale ApplySale(const PropertyTree& data) {
     } else {
         DropSaleProceeds(*record);
     }
-    SceneMainField::Get().editMoves.erase(sale.objectNo);
+    TownEditMode::Get().ForgetMove(sale.objectNo);
     return sale;
 }
 
@@ -111,7 +113,7 @@ void ApplyNewTournament(const PropertyTree& entry) {
     if (const RanchOnTileObjectInstance* building = field.objects.FindObjectByRecordNo(record.buildingNo)) {
         field.tournamentBuildingId = building->id;
     }
-    field.RefreshTournamentBalloon();
+    field.Balloons().RefreshTournamentBalloon();
 }
 
 void FindCollectionBuilding() {
@@ -205,7 +207,7 @@ void StoreHappenedTreasures(TownObject& own, const PropertyTree& data) {
 template <size_t N>
 int FinishEditReply(const PropertyTree& reply, bool leave, const StatusPopup (&popups)[N]) {
     const int32_t status = StatusOf(reply);
-    SceneMainField::Get().OnEditBatchResult(status == 0, leave);
+    TownEditMode::Get().OnEditBatchResult(status == 0, leave);
     Net::CloseScene("Loading");
     return ShowPopupForStatus(popups, status) ? 0 : status;
 }

@@ -11,6 +11,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "UI/SceneManager.h"
 #include "UI/UIPanel.h"
 #include "UI/UIPanelImage.h"
@@ -158,7 +159,7 @@ void TownRewardObject::SetState(int32_t state) {
 }
 
 void TownRewardObject::StartDrop() {
-    if (kind_ == 4) SceneMainField::Get().RefreshCollectionPopup();
+    if (kind_ == 4) SceneMainField::Get().Hud().RefreshCollectionPopup();
     item_->Show();
     duration_ = 500 + Random(300);
     const int32_t r = Random(10);
@@ -211,7 +212,7 @@ void TownRewardObject::StartArrive() {
 }
 
 UIPoint TownRewardObject::GetFlightTarget() {
-    if (const UIElement* widget = hud_->FindHudWidget(flight_.widget)) {
+    if (const UIElement* widget = hud_->Hud().FindHudWidget(flight_.widget)) {
         const UIPoint at = widget->GetAbsolutePosition();
         target_ = {at.x + flight_.offset.x, at.y + flight_.offset.y};
     }

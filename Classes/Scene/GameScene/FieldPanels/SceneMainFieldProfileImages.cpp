@@ -8,6 +8,7 @@
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -81,7 +82,7 @@ void SceneMainField::OnImageLoaded(int64_t account, const std::string& image, in
         const UIElement* background = FindFriendListWidget("Background_FriendList");
         if (UIElement* own = SceneManager::FindChildByName(background, "profile_image", true))
             own->SetRender(false);
-        const UIElement* level = FindHudWidget("LevelPanel_MainField");
+        const UIElement* level = Hud().FindHudWidget("LevelPanel_MainField");
         SetPicture(SceneManager::FindChildByName(level, "profile_image", true), image, kHudPictureSize);
     }
     if (state.visiting && account == state.visitedAccountNo && GetSubPanel(EUGFriend) != nullptr) {

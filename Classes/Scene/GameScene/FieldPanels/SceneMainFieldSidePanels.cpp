@@ -5,6 +5,7 @@
 #include "App/StringUtil.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -35,9 +36,9 @@ void SceneMainField::RefreshHelpPanels() {
     }
     const TownObject* own = state.GetMyTown();
     const TownObject* host = state.GetCurrentTown();
-    UIElement* count = FindHudWidget("arbeit_count");
+    UIElement* count = Hud().FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
-    UIElement* name = FindHudWidget("friend_name");
+    UIElement* name = Hud().FindHudWidget("friend_name");
     if (host != nullptr && name != nullptr) name->SetText(host->nickname);
     if (own == nullptr || host == nullptr) return;
     ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));

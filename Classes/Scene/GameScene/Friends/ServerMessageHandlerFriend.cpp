@@ -20,6 +20,7 @@
 #include "Network/ServerMessageHandler.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Friends/SceneFriendSearch.h"
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/DragonData.h"
@@ -296,7 +297,7 @@ int HandleFriendAdd(ServerMessageHandler&, PropertyTree& reply) {
             field->LoadFriendProfileImages();
         }
         // A new friend may change what the town's objects offer.
-        field->RefreshObjectBalloons();
+        field->Balloons().RefreshObjectBalloons();
     }
     if (account != -1) OfferFriendVisit(account);
     return 0;
@@ -379,7 +380,7 @@ int HandleFriendKakaoInvite(ServerMessageHandler&, PropertyTree& reply) {
         if (lairs != nullptr && lairs->HasKey("LAIR_LIST") && own != nullptr) {
             own->LoadLairList(*lairs, false);
             SetUserSetting("lair", "n");
-            if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
+            if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
         }
     }
     if (data != nullptr && data->HasKey("EVENT_INVITE_COUNT")) {

@@ -10,6 +10,7 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Gifts/SceneGiftbox.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -58,7 +59,7 @@ void ApplyPresentLairs(const PropertyTree& present) {
     if (lairs == nullptr || !lairs->HasKey("LAIR_LIST")) return;
     if (TownObject* own = GameStateManager::Get().GetMyTown()) own->LoadLairList(*lairs, true);
     SetUserSetting("lair", "n");
-    SceneMainField::Get().RefreshLairBalloon();
+    SceneMainField::Get().Balloons().RefreshLairBalloon();
 }
 }  // namespace giftbox_replies
 

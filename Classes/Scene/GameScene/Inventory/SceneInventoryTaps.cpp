@@ -8,8 +8,8 @@
 #include "App/TextFormat.h"
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Inventory/SceneInventoryPopup.h"
 #include "Scene/GameScene/Inventory/SceneInventoryResellPopup.h"
@@ -152,7 +152,7 @@ bool SceneInventory::PlaceItemOnField(int32_t itemId) {
     order.lairNo = -1;
     order.race = 0;
     order.flipped = 0;
-    SceneMainField::Get().SetPendingPlacement(order);
+    FieldPlacement::Get().SetPendingPlacement(order);
     return true;
 }
 

@@ -12,7 +12,10 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Inventory/SceneInventory.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
@@ -125,8 +128,8 @@ std::string ApplyUseEffect(TownObject& own, const std::string& kind, const Prope
         if (DragonData* dragon = own.GetDragonData(dragonNo)) {
             dragon->forcedHatchling = true;
             SceneMainField& field = SceneMainField::Get();
-            field.RefreshDragonSpriteSet(dragonNo);
-            field.RefreshMuseumIndicator();
+            field.Effects().RefreshDragonSpriteSet(dragonNo);
+            field.Hud().RefreshMuseumIndicator();
         }
         return InvenText(3);
     }
@@ -262,19 +265,19 @@ int HandleInvenPlace(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t number = info && own ? own->ReadNewFieldObjectNumber(*info) : -1;
     if (number < 1) {
         // Nothing to set down: the object stays stored and the field leaves the placement.
-        field.EndPlacement();
+        field.Placement().EndPlacement();
         return kDamagedReply;
     }
     auto record = std::make_unique<FieldObjectData>();
     record->Load(*info);
     const bool laboratory = record->HasMasterTag("/spread_lab/");
     own->fieldObjects[number] = std::move(record);
-    own->UseInventoryItemData(field.pending.masterObjectId);
-    field.CommitPurchasedObject(number, -1);
+    own->UseInventoryItemData(field.Placement().Order().masterObjectId);
+    field.Placement().CommitPurchasedObject(number, -1);
     const RanchOnTileObjectInstance* placed = field.objects.FindObjectByRecordNo(number);
     if (placed != nullptr && laboratory) {
         field.spreadLabId = placed->id;
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
 #include "State/InventoryItem.h"
 #include "State/MasterRows.h"
@@ -95,7 +96,7 @@ SceneCollection::~SceneCollection() { KeptScene<SceneCollection>::Forget(this); 
 void SceneCollection::Register() { KeptScene<SceneCollection>::Register(kName); }
 
 void SceneCollection::OnInit() {
-    SceneMainField::Get().RefreshCollectionBalloon();
+    SceneMainField::Get().Balloons().RefreshCollectionBalloon();
     BuildUI();
     vesk::SoundManager::Get().PlaySound("Sound_UI_005", false);
 }
@@ -445,6 +446,6 @@ bool SceneCollection::SetCollectionReward(bool keepItems) {
 
 void SceneCollection::RefreshField() const {
     SceneMainField& field = SceneMainField::Get();
-    field.RefreshLairBalloon();
+    field.Balloons().RefreshLairBalloon();
     field.UpdateCollectionNewMark();
 }

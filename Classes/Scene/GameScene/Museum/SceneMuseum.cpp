@@ -8,6 +8,7 @@
 #include "App/StringUtil.h"
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/MuseumEntryLook.h"
 #include "Scene/GameScene/Museum/SceneCollection.h"
 #include "Scene/GameScene/Museum/SceneDragonPartsGradeInfoPopup.h"
@@ -57,7 +58,7 @@ void SceneMuseum::OnInit() {
 
 void SceneMuseum::OnHide() {
     if (auto* field = SceneManager::Get().GetScene<SceneMainField>(SceneMainField::kSceneName))
-        field->RefreshMuseumIndicator();
+        field->Hud().RefreshMuseumIndicator();
 }
 
 void SceneMuseum::OnDraw(UIPoint offset) { DrawTiledBackground("mu_24.png", "2-museum\\mu_24.png", offset); }

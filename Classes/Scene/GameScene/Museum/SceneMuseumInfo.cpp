@@ -1,3 +1,4 @@
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
 #include "Scene/GameScene/Museum/SceneMuseumInfo.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ void SceneMuseumInfo::RefreshTransferPanel() {
         ShowIfPresent(cooling, false);
         return;
     }
-    const std::optional<int32_t> price = SceneMainField::Get().TransferUnlockPrice(*lab);
+    const std::optional<int32_t> price = CashUnlockPrices::Transfer(*lab);
     ShowIfPresent(ready, !price.has_value());
     ShowIfPresent(cooling, price.has_value());
     if (!price) return;
@@ -298,7 +299,7 @@ void SceneMuseumInfo::OfferUnlock() {
     const TownObject* town = GameStateManager::Get().GetCurrentTown();
     const FieldObjectData* lab = town != nullptr && labObjectNo != -1 ? town->GetFieldObjectData(labObjectNo) : nullptr;
     if (lab == nullptr) return;
-    const std::optional<int32_t> price = SceneMainField::Get().TransferUnlockPrice(*lab);
+    const std::optional<int32_t> price = CashUnlockPrices::Transfer(*lab);
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (!price || own == nullptr) return;
     const bool affordable = own->cash >= *price;

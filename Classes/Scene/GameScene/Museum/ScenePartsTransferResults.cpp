@@ -10,6 +10,7 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldEventQueue.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Museum/PartsTransferRules.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
@@ -122,7 +123,7 @@ void ScenePartsTransfer::OnPopupResult(const std::string& command) {
         // Leaving a retry offer for rubies: the field brings the offer back once the shop closes.
         const bool retryWaits = command == "GotoRubyShop" && confirm.IsShown() && !confirm.firstTry;
         SceneShopCatalog::OpenAt(door.pathWord, door.tab);
-        if (retryWaits) SceneMainField::Get().AddFieldEvent({"RetryTransfer", {}});
+        if (retryWaits) FieldEventQueue::Get().Add({"RetryTransfer", {}});
         return;
     }
     // A confirmation acts only on the screen and step that asked it: the first try's on a shown

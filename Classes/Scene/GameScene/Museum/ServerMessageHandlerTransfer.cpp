@@ -7,6 +7,7 @@
 #include "Network/ReplyDispatchTable.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -24,7 +25,7 @@ void ShowField() {
 
 void RefreshMuseumIndicator() {
     SceneMainField& field = SceneMainField::Get();
-    if (field.IsShown()) field.RefreshMuseumIndicator();
+    if (field.IsShown()) field.Hud().RefreshMuseumIndicator();
 }
 
 // The base dragon after the transfer; a dragon the town does not hold means the client has lost

@@ -8,6 +8,7 @@
 #include "Network/ProtocolId.h"
 #include "Network/ReplyDispatchTable.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
@@ -34,7 +35,7 @@ int HandleDevQuestReset(ServerMessageHandler&, PropertyTree& reply) {
     SceneManager::Get().CloseScene("QuestList");
     GameStateManager::Get().questProgress.clear();
     dev_replies::ShowDone(0);
-    SceneMainField::Get().RefreshLairBalloon();
+    SceneMainField::Get().Balloons().RefreshLairBalloon();
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include "Data/OBJECT_KIND.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/MasterRows.h"
@@ -41,8 +43,8 @@ void SceneLevelUp::OnInit() {
     wingStarted = false;
     Build();
     if (SceneMainField* field = GetSceneMainField()) {
-        field->RefreshObjectBalloons();
-        field->RefreshMuseumIndicator();
+        field->Balloons().RefreshObjectBalloons();
+        field->Hud().RefreshMuseumIndicator();
     }
     vesk::SoundManager::Get().PlaySound("Sound_UI_018", false);
 }

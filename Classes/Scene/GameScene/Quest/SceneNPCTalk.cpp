@@ -12,6 +12,7 @@
 #include "Graphics/RCTexture.h"
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/NPCTalkScript.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -143,7 +144,7 @@ void SceneNPCTalk::BuildPages() {
 }
 
 void SceneNPCTalk::BuildUI() {
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshObjectBalloons();
+    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshObjectBalloons();
     SceneManager& scenes = SceneManager::Get();
     AddChild(scenes.CreateUIElement("BackScreen", "Background_BackScreen"));
     scenes.BuildUITemplate(kSceneName, this);

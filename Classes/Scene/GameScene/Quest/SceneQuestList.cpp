@@ -14,6 +14,7 @@
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Quest/QuestRewardBoxes.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
@@ -178,7 +179,7 @@ void SceneQuestList::Page(int32_t direction) {
     // Only a quest that is done (or paid for) plays its finish script: that script's end takes the
     // quest off the open quests and claims its reward.
     SceneNPCTalk::OpenQuestTalk(neighbourId, state != "c" && state != "unlock");
-    if (SceneMainField* field = GetSceneMainField()) field->RefreshLairBalloon();
+    if (SceneMainField* field = GetSceneMainField()) field->Balloons().RefreshLairBalloon();
 }
 
 void SceneQuestList::ResetQuestsForDeveloper() {

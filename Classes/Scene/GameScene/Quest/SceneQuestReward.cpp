@@ -9,6 +9,7 @@
 #include "Network/RequestBuilders.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "Scene/GameScene/Quest/QuestLookup.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
@@ -130,11 +131,11 @@ void SceneQuestReward::RequestRewardAndStartNext() {
     SceneManager::Get().CloseScene(kName);
     SceneMainField* field = GetSceneMainField();
     if (field == nullptr) return;
-    field->RefreshLairBalloon();
+    field->Balloons().RefreshLairBalloon();
     // The follow-up is looked for with the level the quest's own XP brings, before any reply.
     const int32_t next = QuestLookup::FindFollowUpQuest(questId);
     if (next >= 0) {
-        field->StartQuest(next);
+        field->Quests().Start(next);
         return;
     }
     GameStateManager::Get().questProgress.erase(questId);

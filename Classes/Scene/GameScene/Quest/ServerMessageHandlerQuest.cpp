@@ -13,6 +13,7 @@
 #include "Network/ServerStatus.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/FieldHud/FieldSubPanel.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
 #include "Scene/GameScene/Quest/SceneQuestList.h"
@@ -78,7 +79,7 @@ int HandleQuestReward(ServerMessageHandler& /*handler*/, PropertyTree& reply) {
     if (field != nullptr) field->RefreshResourcePanel();
     // Without REWARD the quest pays only what its status array carried.
     if (reward != nullptr) AddQuestRewardItems(*own, *reward);
-    if (field != nullptr) field->RefreshLairBalloon();
+    if (field != nullptr) field->Balloons().RefreshLairBalloon();
     return 0;
 }
 

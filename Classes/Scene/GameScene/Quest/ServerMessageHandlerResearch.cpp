@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Field/FieldBuffs.h"
 #include "Scene/GameScene/Field/RanchOnTileObjectInstance.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
 #include "Scene/GameScene/Field/TownRewardManager.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
@@ -101,7 +102,7 @@ void EndResearchOfDragon(TownObject& own, DragonData& dragon) {
     SceneMainField& field = SceneMainField::Get();
     if (const FieldObjectData* home = own.GetFieldObjectOfDragon(dragon.number)) {
         DropResearchRewards(dragon, *home);
-        field.ShowHarvestEffect(field.GetDragonSpriteId(field.selectedDragonNo), dragon.number, true, false);
+        field.Effects().ShowHarvestEffect(field.GetDragonSpriteId(field.selectedDragonNo), dragon.number, true, false);
     }
     if (ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0)) field.ReturnDragonToSpot(dragon.number);
     dragon.researchId = -1;

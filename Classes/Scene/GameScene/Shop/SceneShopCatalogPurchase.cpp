@@ -9,8 +9,8 @@
 #include "Data/DataManager.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/PendingPlacement.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "Scene/GameScene/Shop/SceneShopDragonSelect.h"
 #include "Scene/GameScene/Shop/SceneTreasurePopup.h"
@@ -163,7 +163,7 @@ void SceneShopCatalog::BuyItem(int32_t shopId) {
     order.lairNo = -1;
     order.race = 0;
     order.hatchling = 1;
-    SceneMainField::Get().SetPendingPlacement(order);
+    FieldPlacement::Get().SetPendingPlacement(order);
     SceneManager::Get().ReplaceScene("MainField");
 }
 

@@ -17,7 +17,9 @@
 #include "Network/StatusPopupTable.h"
 #include "Platform/Analytics.h"
 #include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "Scene/GameScene/Inventory/ServerMessageHandlerInven.h"
 #include "State/AccountNotices.h"
 #include "State/ResearchTrailTable.h"
@@ -92,7 +94,7 @@ void CountLimitedPurchase(const PropertyTree& data) {
 
 // A buy-and-place reply that cannot be applied: the placement ends and nothing is kept.
 int AbandonPlacement() {
-    SceneMainField::Get().EndPlacement();
+    FieldPlacement::Get().EndPlacement();
     return kDamagedReply;
 }
 
@@ -205,7 +207,7 @@ int HandleShopBuyNPlace(ServerMessageHandler&, PropertyTree& reply) {
     own->ApplyStatusArray(*data);
     SceneMainField& field = SceneMainField::Get();
     field.RefreshResourcePanel();
-    field.CommitPurchasedObject(number, -1);
+    field.Placement().CommitPurchasedObject(number, -1);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, number);
@@ -221,7 +223,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     SceneMainField& field = SceneMainField::Get();
     if (status != 0) {
         if (!ShowPopupForStatus(kDragonPopups, status)) return status;
-        if (status == -9) field.EndPlacement();
+        if (status == -9) field.Placement().EndPlacement();
         return 0;
     }
     const PropertyTree* data = reply.GetObject("D");
@@ -231,7 +233,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     const int32_t dragonNo = dragonInfo && own ? own->ReadNewDragonNumber(*dragonInfo) : -1;
     const int32_t lairNo = lairInfo && own ? own->ReadNewFieldObjectNumber(*lairInfo) : -1;
     if (dragonNo < 1 || lairNo < 1) {
-        field.RefreshMuseumIndicator();
+        field.Hud().RefreshMuseumIndicator();
         return AbandonPlacement();
     }
     auto dragon = std::make_unique<DragonData>();
@@ -240,7 +242,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     own->fieldObjects[lairNo] = LoadFieldObject(*lairInfo);
     own->ApplyStatusArray(*data);
     field.RefreshResourcePanel();
-    field.CommitPurchasedObject(lairNo, dragonNo);
+    field.Placement().CommitPurchasedObject(lairNo, dragonNo);
     const int32_t currency = data->GetInt("CURRENCY_TYPE");
     const int32_t amount = data->GetInt("CURRENCY_AMOUNT");
     own->ApplyCurrencySpent(currency, amount, lairNo);
@@ -252,7 +254,7 @@ int HandleShopBuyNPlaceDragon(ServerMessageHandler&, PropertyTree& reply) {
     ShowTutorial(SceneMainField::kSceneName);
     CountLimitedPurchase(*data);
     PostAccountNotice(AccountNotice::TownDragonAdded);
-    field.RefreshMuseumIndicator();
+    field.Hud().RefreshMuseumIndicator();
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/ReplyHandlerSupport.h"
 #include "Network/ScreenRoles.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Shop/SceneDailyEventPopup.h"
 #include "Scene/GameScene/Shop/SceneSpotDiscount.h"
 #include "State/LoginReplyTable.h"
@@ -49,7 +49,7 @@ void LoadDailyBonus(const PropertyTree& event) {
                               reward->GetInt("CNT"));
     }
     data.focusDay = details->GetInt("FOCUS_DAY");
-    SceneMainField::Get().dailyEventPopupPending = true;
+    StartOfFieldFlags::Get().SetDailyEventPending(true);
 }
 
 void LoadDiscountOffer(const PropertyTree& event) {
@@ -66,16 +66,16 @@ void LoadDiscountOffer(const PropertyTree& event) {
     offer.eventBillingItemId = details->GetInt("EVENT_BILLING_ITEM_ID");
     // The last offer read is the one shown: one whose store product is unknown is not opened, even
     // after an earlier offer of the same login asked for the screen.
-    SceneMainField::Get().spotDiscountPending = offer.BillingRow() != nullptr;
+    StartOfFieldFlags::Get().SetSpotDiscountPending(offer.BillingRow() != nullptr);
 }
 
 }  // namespace
 
 void LoadLoginEvents(const PropertyTree& data) {
     SceneDailyEventPopup::Get().ClearDayRewards();
-    SceneMainField& field = SceneMainField::Get();
-    field.dailyEventPopupPending = false;
-    field.spotDiscountPending = false;
+    StartOfFieldFlags& flags = StartOfFieldFlags::Get();
+    flags.SetDailyEventPending(false);
+    flags.SetSpotDiscountPending(false);
     if (!ListWithinBounds(data, "EVENTS", kMaxLoginEvents)) {
         LogPrintf("Error : the login's events are past their bound; none is read\n");
         return;

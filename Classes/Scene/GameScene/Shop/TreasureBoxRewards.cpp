@@ -7,6 +7,7 @@
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/TownObject.h"
 
 namespace treasure_box {
@@ -43,7 +44,7 @@ void AddReward(TownObject& own, const PropertyTree& element, const char* reportR
     if (lairs != nullptr) {
         own.LoadLairList(*lairs, false);
         SetUserSetting("lair", "n");
-        SceneMainField::Get().RefreshLairBalloon();
+        SceneMainField::Get().Balloons().RefreshLairBalloon();
     }
     const PropertyTree* first = lairs ? lairs->GetObject("LAIR_LIST", 0) : nullptr;
     if (first != nullptr) {

@@ -4,7 +4,7 @@
 
 #include "Network/ScreenRoles.h"
 #include "Platform/TandrelManager.h"
-#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/StartOfFieldFlags.h"
 #include "Scene/GameScene/Common/NoticeManager.h"
 #include "Scene/GameScene/Startup/ScenePrologue.h"
 #include "Scene/GameScene/Startup/SceneTitle.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The field shows the notices of this login, once they are read.
 void LoadNotices(const LoginReply& login) {
-    SceneMainField::Get().noticePopupPending = false;
+    StartOfFieldFlags::Get().SetNoticePending(false);
     NoticeManager::Get().ParseNoticeList(login.data);
 }
 

@@ -7,6 +7,7 @@
 #include "Network/ReplyHandlerSupport.h"
 #include "Platform/Analytics.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Tournament/SceneTournamentList.h"
 #include "Scene/GameScene/Tournament/SceneTournamentReward.h"
 #include "State/GameStateManager.h"
@@ -92,7 +93,7 @@ int HandleTournamentStart(ServerMessageHandler& /*handler*/, PropertyTree& reply
     *record = entry;
     if (SceneMainField* field = GetSceneMainField()) {
         field->AddTournamentDragon(record->enteredDragonNo);
-        field->RefreshTournamentBalloon();
+        field->Balloons().RefreshTournamentBalloon();
     }
     SceneManager::Get().CloseScene(SceneTournamentList::kName);
     SceneManager::Get().ShowOkPopup(GetText("ServerMessageHandlerTournament.0000"), GetText("SceneManager.0002"), "", "");
@@ -128,7 +129,7 @@ int HandleTournamentFinish(ServerMessageHandler& /*handler*/, PropertyTree& repl
     SceneMainField* field = GetSceneMainField();
     if (field != nullptr) field->RemoveTournamentDragon(record.enteredDragonNo);
     record = nextTournament != nullptr ? next : TournamentRecord{};
-    if (field != nullptr) field->RefreshTournamentBalloon();
+    if (field != nullptr) field->Balloons().RefreshTournamentBalloon();
     for (const TournamentReward& treasure : treasures) {
         if (IsShownTournamentKind(treasure.kind)) PayTournamentReward(*own, treasure);
     }

@@ -1,0 +1,47 @@
+#pragma once
+// The field's balloons and object menus: the marks over the lair, collection and tournament
+// buildings, the menus hung on a selected object or dragon and their closing, and the connected
+// look of floor pieces.
+#include <cstdint>
+
+#include "Scene/GameScene/Field/IsoGrid.h"
+
+class FieldObjectData;
+class RanchOnTileObjectInstance;
+class SceneMainField;
+class UIElement;
+
+class FieldBalloons {
+public:
+    explicit FieldBalloons(SceneMainField& field) : field_(field) {}
+
+    void RefreshLairBalloon();
+    void CreateCollectionBalloon();
+    void RefreshCollectionBalloon();
+    // Puts the collection balloon (animated or plain) on the building, replacing the one there.
+    void PutUpCollectionBalloon(RanchOnTileObjectInstance& building, bool animated);
+    void ParkTournamentDragonSprite();
+    void RefreshTournamentBalloon();
+    // The harvest, transfer and help balloons brought in line with the town records now, for a
+    // screen opened over the field before its next step.
+    void RefreshObjectBalloons();
+    void CloseObjectMenu();
+    void CloseDragonMenu();
+    // The connected image of a floor piece from the town's records around its cell; `extra` is
+    // one more piece counted as present (a preview), or null.
+    void ApplyFloorImage(RanchOnTileObjectInstance* object, int32_t classId, GridCell at, const GridCell* extra);
+    // The floor pieces of the same class next to a piece take their connected images again.
+    void RefreshNeighbourFloors(const RanchOnTileObjectInstance& piece);
+    // A widget of "UtilityUI" added as the object's child under its own name, reporting to the
+    // scene; built from another element of "UtilityUI" when one is given.
+    UIElement* AddObjectMenu(RanchOnTileObjectInstance& object, const char* name,
+                             const char* templateName = nullptr);
+    // The harvest balloon of a building that can be upgraded: its upgrade button with the price,
+    // or the greyed one at the last stage.
+    UIElement* AddUpgradeBalloon(RanchOnTileObjectInstance& object, const FieldObjectData& record);
+
+private:
+    void RefreshTournamentProgressText();
+
+    SceneMainField& field_;
+};

@@ -1,0 +1,171 @@
+// The balloon menu over a tapped dragon: its name, level and growth in the own town, or the
+// rewards, remaining time and price of its research; a friend's dragon shows level, name and
+// grade stars. Opening it also readies the feed button of the dragon sub-panel.
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+
+#include <string>
+#include <vector>
+
+#include "App/LevelText.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "State/DragonData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIGauge.h"
+#include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
+
+namespace {
+
+constexpr const char* kMenuGroup = "UtilityUI2";
+constexpr int32_t kCameraFrames = 15;
+constexpr int32_t kCameraLift = 80;
+
+UIElement* Find(const UIElement& root, std::string_view name) {
+    return SceneManager::FindChildByName(&root, name, true);
+}
+
+void PutMenuText(const UIElement& root, std::string_view name, std::string_view text) {
+    if (UIElement* widget = Find(root, name)) widget->SetText(text);
+}
+
+void PlayBoxMotion(UIElement* widget, std::string_view motion) {
+    if (auto* box = dynamic_cast<UISpriteBox*>(widget)) box->GetSprite().SetMotion(motion);
+}
+
+const char* MenuElement(bool friendTown, const DragonData& dragon) {
+    if (friendTown) return "FriendDragonBalloon";
+    return dragon.researchId == -1 ? "SimpleDragonBalloon" : SceneMainField::kDragonBalloonName;
+}
+
+// Growth toward the next level as the gauge shows it: never quite empty, never quite full.
+float GrowthGaugeAmount(const DragonData& dragon) {
+    const DragonLevelMasterRecord* level = FindMasterRow(&DataManager::dragonLevels, dragon.level);
+    const float required =
+        level != nullptr && level->required_xp > 0 ? static_cast<float>(level->required_xp) : 1.0f;
+    return static_cast<float>(dragon.xp) / required / 1.12f + 0.09f;
+}
+
+}  // namespace
+
+void FieldDragonMenu::Show(int32_t dragonNo) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* town = state.GetCurrentTown();
+    const DragonData* dragon = town ? town->GetDragonData(dragonNo) : nullptr;
+    if (dragon == nullptr) return;
+    if (field_.Batches().Harvests().opened != -1) field_.Batches().FlushHarvestBatch();
+    int32_t researchBuilding = 0;
+    if (!ResearchTrailTable::Get().GetDragonBuilding(dragonNo, researchBuilding, 0)) {
+        field_.ShowSubPanel(EUGDragonSelect, true, true);
+        field_.ShowSubPanel(EUGMain, false, true);
+        if (!state.visiting) PrepareFeedButton(*dragon);
+        // A dragon away at the tournament is offered no research.
+        if (const UIPanel* bar = field_.GetSubPanel(EUGDragonSelect)) {
+            if (UIElement* research = Find(*bar, "ResearchPanel_MainField"))
+                research->SetRender(!field_.IsDragonInTournament(dragonNo));
+        }
+    }
+    field_.selectedDragonNo = dragonNo;
+    field_.selectedObjectId = field_.GetDragonSpriteId(dragonNo);
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (object == nullptr) return;
+    const UIElement* menu = object->GetChildElement(SceneMainField::kDragonBalloonName);
+    if (menu == nullptr) menu = Build(*object, *dragon);
+    if (menu == nullptr) return;
+    FillTexts(*menu, *dragon);
+    PlaceArrows(*menu);
+    if (object->mainImage) {
+        const UIPoint at = object->mainImage->GetAbsolutePosition();
+        GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - kCameraLift)},
+                             kCameraFrames, field_.focusZoom);
+    }
+}
+
+void FieldDragonMenu::PrepareFeedButton(const DragonData& dragon) {
+    const UIPanel* panel = field_.GetSubPanel(EUGDragonSelect);
+    UIElement* button = panel ? Find(*panel, "FeedButton_MainField") : nullptr;
+    if (button == nullptr) return;
+    UIElement* price = Find(*button, "heart_count");
+    const DataManager* store = GetDataManager();
+    if (store == nullptr || dragon.level >= store->maxDragonLevel) {
+        PlayBoxMotion(Find(*button, "button_sprite"), "mana3");
+        if (price != nullptr) price->SetText("");
+        return;
+    }
+    const DragonLevelMasterRecord* level = FindMasterRow(&DataManager::dragonLevels, dragon.level);
+    const int32_t hearts = level ? level->heart_eat_cnt : 0;
+    PlayBoxMotion(Find(*button, "button_sprite"), "mana");
+    if (price != nullptr) price->SetNumber(-int64_t{hearts});
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    field_hud::TintPriceButton(*button, own != nullptr && own->hearts >= hearts);
+}
+
+UIElement* FieldDragonMenu::Build(RanchOnTileObjectInstance& object, const DragonData& dragon) {
+    const bool friendTown = GameStateManager::Get().visiting;
+    object.RemoveAllChildElements();
+    SceneManager& scenes = SceneManager::Get();
+    std::unique_ptr<UIElement> widget = scenes.CreateUIElement(kMenuGroup, MenuElement(friendTown, dragon));
+    if (!widget) return nullptr;
+    widget->SetName(SceneMainField::kDragonBalloonName);
+    if (UIElement* levelUp = Find(*widget, "levelup_sprite")) levelUp->SetRender(false);
+    if (auto* stars = dynamic_cast<UIPanel*>(Find(*widget, "StarParent")); stars != nullptr && friendTown) {
+        std::unique_ptr<UIElement> ranked = scenes.CreateUIElement("UtilityUI3", "RankedStarsPanel");
+        if (auto* rankedPanel = dynamic_cast<UIPanel*>(ranked.get())) {
+            stars->AddChild(std::move(ranked));
+            scenes.SetRankStars(rankedPanel, dragon.partsGrade, dragon.partsPrice);
+        }
+    }
+    UIElement* menu = widget.get();
+    if (!object.AddChildElement(widget)) return nullptr;
+    if (!dragon.IsHatchling()) menu->SetPosition(dragon.race == DragonSprite::kEasternRace ? 0 : -25, 20);
+    menu->SetParent(&field_);
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    if (UIElement* master = Find(*menu, "master_icon"))
+        master->SetRender(town != nullptr && town->GetMasterDragonNo() == dragon.number);
+    if (friendTown) return menu;
+    if (dragon.researchId == -1) {
+        if (auto* gauge = dynamic_cast<UIGauge*>(Find(*menu, "dragonexp_gauge")))
+            gauge->SetAmount(1, GrowthGaugeAmount(dragon));
+    } else {
+        field_.Countdowns().UpdateResearchCountdown();
+    }
+    return menu;
+}
+
+void FieldDragonMenu::FillTexts(const UIElement& menu, const DragonData& dragon) {
+    const std::string level = LevelText(dragon.level);
+    if (GameStateManager::Get().visiting) {
+        PutMenuText(menu, "dragon_name", level + " " + dragon.ShownName());
+    } else {
+        PutMenuText(menu, "dragon_name", dragon.ShownName());
+        if (dragon.researchId == -1) PutMenuText(menu, "dragon_level", level);
+    }
+    PutMenuText(menu, "dragon_id", "");
+}
+
+void FieldDragonMenu::PlaceArrows(const UIElement& menu) {
+    TutorialManager& tutorial = TutorialManager::Get();
+    if (tutorial.GetTutorialId() == -1) return;
+    std::vector<TutorialAction> actions;
+    tutorial.GetActiveActions(actions);
+    for (const TutorialAction& action : actions) {
+        if (action.type != "DragonUIArrow") continue;
+        auto* target = dynamic_cast<UIPanel*>(Find(menu, action.uiUnit));
+        if (target == nullptr || target->GetChild(TutorialManager::kArrowName) != nullptr) continue;
+        std::unique_ptr<UIElement> arrow = TutorialManager::CreateArrow(action);
+        if (!arrow) continue;
+        UIElement* placed = arrow.get();
+        target->AddChild(std::move(arrow));
+        placed->Load();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The balloon menu over a tapped dragon: its name, level and growth in the own town, or the
+// rewards, remaining time and price of its research; a friend's dragon shows level, name and
+// grade stars. Opening it also readies the feed button of the dragon sub-panel.
+#include <cstdint>
+
+class DragonData;
+class RanchOnTileObjectInstance;
+class SceneMainField;
+class UIElement;
+
+class FieldDragonMenu {
+public:
+    explicit FieldDragonMenu(SceneMainField& field) : field_(field) {}
+
+    // The balloon menu over a dragon of the town on show, the feed button of the dragon sub-panel,
+    // and the camera eased to the dragon.
+    void Show(int32_t dragonNo);
+
+private:
+    void PrepareFeedButton(const DragonData& dragon);
+    UIElement* Build(RanchOnTileObjectInstance& object, const DragonData& dragon);
+    static void FillTexts(const UIElement& menu, const DragonData& dragon);
+    static void PlaceArrows(const UIElement& menu);
+
+    SceneMainField& field_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The field's short animations: the collection effect over a building or dragon, the dragons'
+// idle motions and a hatchling's growth when its effect ends, and a dragon's sprite set following
+// its race and stage.
+#include <cstdint>
+
+class Drawable;
+class SceneMainField;
+
+class FieldEffects {
+public:
+    explicit FieldEffects(SceneMainField& field) : field_(field) {}
+
+    // The collection animation over a building (a field object number) or a dragon (dragon flag);
+    // the panel is named by the key and played again in place by the next call with that key.
+    void ShowHarvestEffect(uint32_t key, int32_t recordNo, bool dragon, bool variant);
+    // After an item changed a dragon's race or stage: its sprite takes the matching sprite set and
+    // keeps its motion and, where the new motion is long enough, its frame.
+    void RefreshDragonSpriteSet(int32_t dragonNo);
+    // A feed took the hatchling to its growth: it grows when the growth effect ends.
+    void StartGrowth(int32_t dragonNo) { growingDragonNo_ = dragonNo; }
+    // The dragon whose growth effect plays; -1 for none.
+    int32_t GrowingDragon() const { return growingDragonNo_; }
+    // The scene's hook for an ended motion: the next idle motion, or the growth.
+    void OnAnimationEnd(Drawable* animated);
+
+private:
+    void CompleteDragonGrowth();
+
+    SceneMainField& field_;
+    int32_t growingDragonNo_ = -1;
+};

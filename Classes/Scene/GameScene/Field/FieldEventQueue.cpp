@@ -1,0 +1,28 @@
+#include "Scene/GameScene/Field/FieldEventQueue.h"
+
+#include <string>
+#include <utility>
+
+#include "App/Log.h"
+
+void FieldEventQueue::Add(FieldEvent event) {
+    if (events_.size() >= kMaxEvents) {
+        LogPrintf("Error : field event queue full, %s dropped\n", event.kind.c_str());
+        return;
+    }
+    events_.push_back(std::move(event));
+}
+
+void FieldEventQueue::PushReward(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
+    const bool shownKind = kind == 5 || kind == 11 || kind == 12;
+    if (amount >= 0 || !shownKind) return;
+    Add({"reward",
+         {std::to_string(kind), std::to_string(id), std::to_string(amount), std::to_string(extra)}});
+}
+
+std::optional<FieldEvent> FieldEventQueue::TakeFront() {
+    if (events_.empty()) return std::nullopt;
+    FieldEvent event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}

@@ -1,0 +1,319 @@
+// Placing a pending object: the preview of a bought, hatched or stored object goes to the first free
+// spot near the middle of the screen, selected, in the move mode; no spot cancels the order. The
+// confirmed spot goes out with the order's request, and the reply binds what the server placed.
+#include "Scene/GameScene/Field/FieldPlacement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "App/LocalizedTextTable.h"
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FreeSpotSearch.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/MasterRows.h"
+#include "State/TownObject.h"
+#include "UI/Drawable.h"
+#include "UI/SceneLoading.h"
+#include "UI/SceneManager.h"
+#include "UI/Sprite.h"
+
+namespace {
+
+// The cell under the middle of the screen, each coordinate at least 0.
+GridCell ScreenCentreCell() {
+    const IntPoint world =
+        GetFieldCamera().ScreenToWorld({Camera::ScreenWidth() / 2, Camera::ScreenHeight() / 2});
+    const GridCell cell = ScreenToGrid({world.x, world.y});
+    return {std::max(cell.x, 0), std::max(cell.y, 0)};
+}
+
+// The dragon preview: its sprite set, parts and standing motion, added without taking cells.
+DragonSprite* AddDragonPreview(RanchOnTileObjectManager& objects, const PendingPlacement& order,
+                               GridCell cell, bool hatchling) {
+    const bool cloud = DragonSprite::RidesCloud(order.race, order.costumeParts);
+    std::unique_ptr<DragonSprite> dragon =
+        RanchOnTileObjectManager::CreateDragonSprite(order.race, hatchling, cloud);
+    if (Sprite* sprite = dragon->GetSprite()) {
+        const std::string set = GetDragonSpriteSet(order.race, hatchling);
+        sprite->SetSpriteSet(set);
+        sprite->SetParts(order.costumeParts, set);
+        sprite->SetMotion("stand_00");
+    }
+    return objects.AddDragonSprite(cell, std::move(dragon), false, false, false, true);
+}
+
+// A same-class floor piece recorded on one of the four sides of the cell, with its own cell.
+struct FloorNeighbour {
+    int32_t recordNo;
+    GridCell at;
+};
+
+std::vector<FloorNeighbour> FloorNeighbours(int32_t classId, GridCell cell) {
+    std::vector<FloorNeighbour> found;
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return found;
+    for (const auto& [number, record] : own->fieldObjects) {
+        if (!record || record->masterObjectId != classId) continue;
+        const int32_t dx = record->posX - cell.x, dy = record->posY - cell.y;
+        if (std::abs(dx) + std::abs(dy) == 1) found.push_back({number, {record->posX, record->posY}});
+    }
+    return found;
+}
+
+constexpr int32_t kLoadingDelayMs = 2000;
+
+// The placement requests wait behind the busy overlay, which shows itself only after a while.
+int32_t WithLoading(int32_t queued) {
+    if (queued == 0) return 0;
+    if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->delayMs = kLoadingDelayMs;
+    SceneManager::Get().OpenScene("Loading");
+    return queued;
+}
+
+bool HoldsItem(const TownObject& own, int32_t itemId) {
+    const auto item = own.items.find(itemId);
+    return item != own.items.end() && item->second && item->second->count > 0;
+}
+
+// A shop object that is offered again next to the one just placed: a decoration bought with gold
+// that no building rule limits.
+bool ShopOrderContinues(const ShopMasterRecord* shop, int32_t classId) {
+    if (shop == nullptr || shop->category < 2 || shop->price_type != 0) return false;
+    const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, classId);
+    const std::string tags = row ? row->stringid : std::string();
+    for (const char* tag : {"/research/", "/spread_lab/", "/ruby_tree/"}) {
+        if (tags.find(tag) != std::string::npos) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FieldPlacement& FieldPlacement::Get() { return SceneMainField::Get().Placement(); }
+
+void FieldPlacement::SetPendingPlacement(const PendingPlacement& order) {
+    order_.kind = order.kind;
+    order_.shopId = order.shopId;
+    order_.masterObjectId = order.masterObjectId;
+    order_.extraValue = order.extraValue;
+    order_.width = order.width;
+    order_.height = order.height;
+    order_.dragonNo = order.dragonNo;
+    order_.lairNo = order.lairNo;
+    order_.name = order.name;
+    const bool dragonOrder = order.kind == 1 || order.kind == 2 || order.kind == 4;
+    if (dragonOrder) {
+        order_.race = order.race;
+        order_.costumeParts = order.costumeParts;
+        order_.hatchling = order.hatchling;
+    }
+    order_.flipped = 0;
+}
+
+void FieldPlacement::PlacePendingObject(GridCell start, int32_t direction) {
+    const GridCell origin = start.x == -1 ? ScreenCentreCell() : start;
+    const GridSize footprint =
+        order_.flipped != 0 ? GridSize{order_.height, order_.width} : GridSize{order_.width, order_.height};
+    const std::optional<GridCell> spot = FindFreeSpot(
+        origin, direction, field_.objects.GetGridSize(),
+        [&](GridCell cell) { return field_.objects.CanPlaceFootprint(cell, footprint, true, true); });
+    if (!spot) {
+        field_.SelectObject(kNoObjectId);
+        order_.kind = -1;
+        field_.SetEditMode(kFieldNormal);
+        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 108), ::GetText("SceneManager", 2), "",
+                                        "");
+        return;
+    }
+    order_.targetX = spot->x;
+    order_.targetY = spot->y;
+    const bool dragon =
+        order_.lairNo != -1 || order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
+    RanchOnTileObjectInstance* preview = nullptr;
+    if (dragon) {
+        // A dragon that hatched in a lair is always a hatchling.
+        const bool hatchling = order_.lairNo != -1 || order_.hatchling != 0;
+        preview = AddDragonPreview(field_.objects, order_, *spot, hatchling);
+    } else {
+        preview = field_.objects.GetObjectById(
+            field_.objects.AddObject(order_.masterObjectId, *spot, false, true, true));
+    }
+    // A class that cannot be made: the order stays, and the next step tries again.
+    if (preview == nullptr) return;
+    order_.previewObjectId = preview->id;
+    const GridSize taken = preview->GetFootprint();
+    order_.width = taken.width;
+    order_.height = taken.height;
+    if (!dragon) {
+        if (preview->mainImage) preview->mainImage->SetFlipX(order_.flipped != 0);
+        preview->UpdateImageFromCell();
+        if (preview->IsPlacementType3()) ConnectFloorPreview(preview, *spot);
+    }
+    EnterMoveMode(preview->id);
+}
+
+void FieldPlacement::EnterMoveMode(uint32_t previewId) {
+    // A menu still open on the object selected so far closes first: left open, the mode switch
+    // would take that object for the one being placed. Closing a menu ends an earlier move, which
+    // would take the order and remove its preview, so it runs with no preview id it could remove
+    // (a stale id may by now name a committed building) and the order is put back afterwards.
+    PendingPlacement order = order_;
+    order_.previewObjectId = kNoObjectId;
+    field_.CloseObjectMenu();
+    field_.CloseDragonMenu();
+    order_ = std::move(order);
+    // The preview is selected first, so the switch hangs the edit panel on it.
+    field_.SelectObject(previewId);
+    field_.SetEditMode(kFieldMoveOne);
+}
+
+void FieldPlacement::ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell) {
+    const int32_t classId = order_.masterObjectId;
+    field_.Balloons().ApplyFloorImage(preview, classId, cell, nullptr);
+    for (const FloorNeighbour& neighbour : FloorNeighbours(classId, cell)) {
+        if (RanchOnTileObjectInstance* piece = field_.objects.FindObjectByRecordNo(neighbour.recordNo))
+            field_.Balloons().ApplyFloorImage(piece, classId, neighbour.at, &cell);
+    }
+}
+
+void FieldPlacement::ContinuePlacement(const RanchOnTileObjectInstance& placed) {
+    // Sides as the free-spot search numbers them: east first, unless a floor line runs through.
+    int32_t side = 3;
+    const std::vector<FloorNeighbour> floors = FloorNeighbours(placed.classId, placed.cell);
+    if (placed.IsPlacementType3() && !floors.empty()) {
+        // The line goes on away from the piece it joined.
+        const GridCell from = floors.front().at;
+        if (from.x > placed.cell.x) side = 2;
+        if (from.y < placed.cell.y) side = 1;
+        if (from.y > placed.cell.y) side = 0;
+    }
+    PlacePendingObject(placed.cell, side);
+}
+
+int32_t FieldPlacement::ConfirmPendingPlacement() {
+    RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (field_.fieldMode != kFieldMoveOne || preview == nullptr || own == nullptr) return 0;
+    const GridCell at = preview->cell;
+    const int32_t direction = order_.flipped;
+    switch (order_.kind) {
+        case 0: {
+            const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, order_.shopId);
+            const int64_t owned = shop ? FieldMenuRequests::OwnAmountOf(shop->currency_type) : -1;
+            if (owned < 0) return 0;
+            if (owned < GameStateManager::Get().GetShopItemPrice(order_.shopId)) {
+                FieldMenuRequests::ShowCurrencyShortPopup(shop->currency_type, 36);
+                return 0;
+            }
+            if (!field_.objects.CanPlaceObject(preview->id, at, direction != 0, true)) return 0;
+            return WithLoading(RequestShopBuyNPlace(order_.shopId, at.x, at.y, direction));
+        }
+        case 1:
+            return WithLoading(RequestLairPlace(order_.lairNo, order_.name, at.x, at.y, direction));
+        case 2:
+            return WithLoading(RequestShopBuyNPlaceDragon(order_.shopId, at.x, at.y, direction, order_.name));
+        case 3:
+            if (!HoldsItem(*own, order_.masterObjectId)) {
+                EndPlacement();
+                SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 44), ::GetText("SceneManager", 2),
+                                                "", "");
+                return 0;
+            }
+            return WithLoading(RequestInvenPlace(order_.masterObjectId, at.x, at.y, direction));
+        case 4:
+            if (own->GetDragonCount() < own->maxDragon) {
+                return WithLoading(RequestDragonGetDragonInven(order_.dragonNo, at.x, at.y, direction));
+            }
+            EndPlacement();
+            SceneManager::Get().ShowPopup(::GetText("SceneMainField", 45), ::GetText("SceneMainField", 46),
+                                          SceneMainField::kSceneName, "GotoShopLair", "",
+                                          ::GetText("SceneManager", 1), "", "", "");
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void FieldPlacement::EndPlacement() {
+    field_.CloseObjectMenu();
+    field_.TownEdit().ForgetEditedObject();
+    field_.SetEditMode(kFieldNormal);
+}
+
+RanchOnTileObjectInstance* FieldPlacement::BindPreview(FieldObjectData& record, int32_t dragonNo) {
+    RanchOnTileObjectInstance* preview = field_.objects.GetObjectById(order_.previewObjectId);
+    if (preview == nullptr) return nullptr;
+    preview->record = &record;
+    if (auto* dragon = dynamic_cast<DragonSprite*>(preview)) {
+        dragon->dragonNo = dragonNo;
+        field_.dragonSprites[dragonNo] = preview->id;
+    }
+    // The preview took no cells while it was dragged; standing now, it takes them as its kind does.
+    field_.objects.PlaceObject(preview->cell, preview);
+    if (preview->HasChildElement(SceneMainField::kEditPanelName))
+        preview->RemoveChildElement(SceneMainField::kEditPanelName);
+    // Ending the order must not take the object that now stands for the record.
+    order_.previewObjectId = kNoObjectId;
+    return preview;
+}
+
+void FieldPlacement::CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp) {
+    if (!success) return;
+    if (record != nullptr) BindPreview(*record, record->dragonNo);
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (townXp > 0 && own != nullptr && record != nullptr) {
+        own->townXp += townXp;
+        TownRewardManager::Get().AddRewardForObject(record->number, RewardItemList::kTownXp, -1, townXp, 1);
+    }
+    EndPlacement();
+    field_.RefreshResourcePanel();
+    field_.RefreshHelpPanels();
+    field_.Balloons().RefreshLairBalloon();
+}
+
+void FieldPlacement::CommitPurchasedObject(int32_t recordNo, int32_t dragonNo) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    FieldObjectData* record = shown ? shown->GetFieldObjectData(recordNo) : nullptr;
+    const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, order_.shopId);
+    RanchOnTileObjectInstance* placed = record ? BindPreview(*record, dragonNo) : nullptr;
+    const bool dragon = dynamic_cast<DragonSprite*>(placed) != nullptr ||
+                        order_.masterObjectId == FieldObjectData::kDragonMasterObjectId;
+    if (placed != nullptr) {
+        const bool building = !dragon && order_.kind == 0 && shop != nullptr && shop->category == 1;
+        vesk::SoundManager::Get().PlaySound(building ? "Sound_UI_028" : "Sound_UI_028_1", false);
+        if (building) {
+            // At the building's anchor on the ground, where the leaf and upgrade effects play too.
+            const UIPoint at = placed->GetBasePoint();
+            field_.AddEffectSprite("effect_general", "building_effect", at.x, at.y, false, false, 1.0f);
+        }
+    }
+    field_.SelectObject(kNoObjectId);
+    field_.TownEdit().ForgetEditedObject();
+    field_.RefreshResourcePanel();
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    bool again = placed != nullptr && !dragon;
+    if (order_.kind == 3) again = again && own != nullptr && HoldsItem(*own, order_.masterObjectId);
+    if (order_.kind == 0) again = again && ShopOrderContinues(shop, order_.masterObjectId);
+    if (order_.kind != 0 && order_.kind != 3) again = false;
+    if (!again) {
+        EndPlacement();
+        return;
+    }
+    ContinuePlacement(*placed);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The town field's placement of an order: a bought, hatched or stored object (or dragon) waits as a
+// preview in the move mode until the player confirms its spot; the order's request goes out, and
+// its reply binds the placed record to the preview.
+#include <cstdint>
+
+#include "Scene/GameScene/Field/IsoGrid.h"
+#include "Scene/GameScene/Field/PendingPlacement.h"
+
+class FieldObjectData;
+class RanchOnTileObjectInstance;
+class SceneMainField;
+
+class FieldPlacement final {
+public:
+    explicit FieldPlacement(SceneMainField& field) : field_(field) {}
+
+    // The town field's placement (the field owns it).
+    static FieldPlacement& Get();
+
+    // The order waiting to be placed, or the move of an object (kind -1: none).
+    const PendingPlacement& Order() const { return order_; }
+    void SetPendingPlacement(const PendingPlacement& order);
+    // Start (-1, y): the cell under the middle of the screen. Direction: the side tried first.
+    void PlacePendingObject(GridCell start, int32_t direction);
+    // FieldMode 1 with the order's preview selected.
+    void EnterMoveMode(uint32_t previewId);
+    // A floor piece's preview and its same-class neighbours get their connected images.
+    void ConnectFloorPreview(RanchOnTileObjectInstance* preview, GridCell cell);
+    // The preview turned (or not) as the player left it.
+    void SetFlipped(bool flipped) { order_.flipped = flipped ? 1 : 0; }
+    // The order is given up (its preview, if any, is the caller's to remove).
+    void DropOrder() { order_.kind = -1; }
+    // Nothing to place any more, and no preview (start-up state).
+    void Clear() { order_ = {}; }
+
+    // "ConfirmButton_EditScene" while placing: the order kind's request; non-zero when queued.
+    int32_t ConfirmPendingPlacement();
+    // The replies that placed a dragon bind its record to the preview and end the order.
+    void CommitPlacedDragon(FieldObjectData* record, bool success, int32_t townXp);
+    // The replies that bought or placed an object bind it; objects that may be placed again are
+    // offered once more next to the one just placed.
+    void CommitPurchasedObject(int32_t recordNo, int32_t dragonNo);
+    // Drops the order and its preview and goes back to the normal mode.
+    void EndPlacement();
+
+private:
+    // The order's preview stands for the record from now on; null without a preview.
+    RanchOnTileObjectInstance* BindPreview(FieldObjectData& record, int32_t dragonNo);
+    // The next preview of the same order next to the cell just placed; a floor continues its line.
+    void ContinuePlacement(const RanchOnTileObjectInstance& placed);
+
+    SceneMainField& field_;
+    PendingPlacement order_;
+};

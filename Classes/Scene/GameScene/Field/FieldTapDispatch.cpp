@@ -1,0 +1,452 @@
+// Taps on the field's objects: in the own town the screens a building opens, collecting a harvest,
+// a visitor's help, a mating receipt or a finished research, and the balloons of the other objects;
+// in a friend's town the money tree, the message wall, helping at a building (paid at once, reported
+// in the help batch) and the menu of who already helps there.
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/IntegerClamp.h"
+#include "App/LocalizedTextTable.h"
+#include "App/Log.h"
+#include "App/Sound/SoundManager.h"
+#include "App/UserSettingsStore.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Breeding/SceneMatingResult.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldBuffs.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/NPCSprite.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownRewardManager.h"
+#include "Scene/GameScene/Common/ProfileImageManager.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeBoard.h"
+#include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/OwnTournamentRequests.h"
+#include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+
+void OpenScene(const char* name) { SceneManager::Get().OpenScene(name); }
+
+}  // namespace
+
+void FieldTapDispatch::TapObject(uint32_t tapped) {
+    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(tapped);
+    if (object == nullptr) return;
+    object->PlayTouchSound();
+    field_.SelectObject(tapped);
+    const GameStateManager& state = GameStateManager::Get();
+    if (const auto* dragon = dynamic_cast<const DragonSprite*>(object)) {
+        const TownObject* shown = state.GetCurrentTown();
+        if (shown == nullptr || shown->GetDragonData(dragon->dragonNo) == nullptr) return;
+        // A friend's dragon opens only its balloon menu.
+        if (state.visiting) {
+            field_.DragonMenu().Show(dragon->dragonNo);
+        } else {
+            OnOwnDragonTapped(dragon->dragonNo);
+        }
+        return;
+    }
+    if (auto* npc = dynamic_cast<NPCSprite*>(object)) {
+        npc->OnTapped();
+        return;
+    }
+    if (object->record == nullptr) return;
+    if (state.visiting) {
+        OnFriendObjectTapped(object->record->number);
+    } else {
+        OnBuildingTapped(object->record->number);
+    }
+}
+
+void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
+    const int32_t value = ClampToInt32(amount);
+    switch (currency) {
+        case SceneMainField::kGold:
+            own.SetGold(ClampToInt32(int64_t{own.gold} + value));
+            break;
+        case SceneMainField::kCash:
+            own.cash = ClampToInt32(int64_t{own.cash} + value);
+            break;
+        case SceneMainField::kEnergy:
+            own.SetEnergy(ClampToInt32(int64_t{own.GetCurrentEnergy()} + value), false);
+            break;
+        case SceneMainField::kHeart:
+            own.hearts = ClampToInt32(int64_t{own.hearts} + value);
+            break;
+        default:
+            own.townXp = ClampToInt32(int64_t{own.townXp} + value);
+            break;
+    }
+    const bool xp = currency == SceneMainField::kTownXp;
+    TownRewardManager::Get().AddRewardForObject(
+        objectNo, xp ? RewardItemList::kTownXp : RewardItemList::kCurrency, xp ? -1 : currency, value, 1);
+}
+
+void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
+    const GameStateManager& state = GameStateManager::Get();
+    TownObject* shown = state.GetCurrentTown();
+    FieldObjectData* record = shown ? shown->GetFieldObjectData(objectNo) : nullptr;
+    if (record == nullptr || !record->insideUnlockedArea) {
+        field_.SelectObject(kNoObjectId);
+        return;
+    }
+    TownObject* own = state.GetMyTown();
+    if (record->HasMasterTag("/lair/")) {
+        if (own != nullptr && own->lairCount >= 1) {
+            field_.SelectObject(kNoObjectId);
+            // The hatchery waits for the list only when it was really asked for.
+            SceneMatingResult& hatchery = SceneMatingResult::Get();
+            hatchery.reloadFlag = false;
+            hatchery.listAsked = RequestLairList(1, "all") == 1;
+            OpenScene(SceneMatingResult::kSceneName);
+            RemoveUserSetting("lair");
+            if (RanchOnTileObjectInstance* lair = field_.objects.GetObjectById(field_.lairBuildingId)) {
+                if (lair->HasChildElement("LairBalloon")) lair->RemoveChildElement("LairBalloon");
+            }
+            return;
+        }
+    } else if (record->HasMasterTag("/collection/")) {
+        field_.SelectObject(kNoObjectId);
+        OpenScene("Collection");
+        RemoveUserSetting("collection");
+        if (RanchOnTileObjectInstance* book = field_.objects.GetObjectById(field_.collectionBuildingId)) {
+            if (book->HasChildElement("CollectionBalloon")) book->RemoveChildElement("CollectionBalloon");
+        }
+    } else if (record->HasMasterTag("/tournament/")) {
+        field_.SelectObject(kNoObjectId);
+        const int32_t tournament = own ? own->GetTournamentState() : 0;
+        if (tournament == 1) OpenScene("Tournament");
+        if (tournament == 2) ShowTournamentProgressBalloon();
+        // "Loading" waits for the finish's reply, so it opens only when the finish went out.
+        if (tournament == 3 && RequestTournamentFinish() == 1) OpenScene("Loading");
+    } else if (record->HasMasterTag("/mailbox/")) {
+        OpenScene("MessageWall");
+        field_.CloseObjectMenu();
+        field_.RefreshResourcePanel();
+    } else if (record->HasMasterTag("/moneytree/") && !record->IsHarvestReady()) {
+        // The own tree tells who hung money on it; a ripe harvest is still collected first.
+        field_.SelectObject(kNoObjectId);
+        OpenScene(SceneMoneyTreeBoard::kName);
+        field_.CloseObjectMenu();
+        return;
+    } else if (record->HasMasterTag("/spread_lab/") &&
+               FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
+        OnLaboratoryTapped(*record, own);
+    }
+    if (record->harvestState == -1) {
+        if (record->HasArbeitWorker()) {
+            CollectHelp(*record);
+            return;
+        }
+        if (record->IsSpreadLab() && FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) return;
+        LogPrintf(">>>This building is not harvestable.\n");
+        OpenObjectBalloon(*record, false);
+        return;
+    }
+    if (record->IsHarvestReady()) {
+        CollectHarvest(*record);
+        return;
+    }
+    OpenObjectBalloon(*record, true);
+}
+
+// A laboratory still cooling down offers its paid unlock in a balloon; a ready one opens the transfer
+// screen, which needs two dragons to pair.
+void FieldTapDispatch::OnLaboratoryTapped(const FieldObjectData& record, const TownObject* own) {
+    if (!record.IsSpreadLabReady()) {
+        RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+        if (selected == nullptr || selected->HasChildElement("TransferUnlockBalloon")) return;
+        UIElement* balloon = field_.Balloons().AddObjectMenu(*selected, "TransferUnlockBalloon");
+        if (balloon == nullptr) return;
+        if (UIElement* title = SceneManager::FindChildByName(balloon, "name", true))
+            title->SetText(record.GetMasterName());
+        field_.OnUpdate();
+        return;
+    }
+    if (own == nullptr || own->dragons.size() < 2) {
+        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 113), ::GetText("SceneManager", 2), "",
+                                        "");
+    } else {
+        ScenePartsTransfer::Get().labObjectNo = record.number;
+        OpenScene("PartsTransfer");
+    }
+    field_.CloseObjectMenu();
+}
+
+void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return;
+    for (const auto& [currency, amount] : record.harvestCaps) {
+        if (amount <= 0) continue;
+        int64_t paid = amount;
+        int64_t percent = 0;
+        // Only gold has a buff in an object harvest, and it gives one more than the other buffs.
+        if (currency == SceneMainField::kGold && FindBuffPercent("harvest_acquire_gold_rate_up", percent)) {
+            paid += paid * percent / 100 + 1;
+        }
+        PayCurrency(*own, record.number, currency, paid);
+    }
+    record.lastHarvestMs = GetServerTimeMs();
+    field_.RefreshResourcePanel();
+    field_.Batches().AddHarvest(&HarvestBatch::fieldHarvests, record.number);
+    record.ClaimEventReward();
+    vesk::SoundManager::Get().PlaySound("Sound_UI_022", false);
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.SelectObject(kNoObjectId);
+}
+
+void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId);
+    if (own == nullptr || row == nullptr) return;
+    const struct {
+        int32_t currency;
+        int32_t amount;
+        const char* buff;
+    } rewards[] = {
+        {SceneMainField::kGold, row->reward_to_gold, "harvest_arbeit_acquire_gold_rate_up"},
+        {SceneMainField::kCash, row->reward_to_cash, nullptr},
+        {SceneMainField::kEnergy, row->reward_to_energy, "harvest_arbeit_acquire_energy_rate_up"},
+        {SceneMainField::kHeart, row->reward_to_heart, "harvest_arbeit_acquire_heart_rate_up"},
+        {SceneMainField::kTownXp, row->reward_to_town_xp, "harvest_arbeit_acquire_town_xp_rate_up"},
+    };
+    for (const auto& reward : rewards) {
+        if (reward.amount <= 0) continue;
+        PayCurrency(*own, record.number, reward.currency,
+                    reward.buff ? Buffed(reward.amount, reward.buff) : int64_t{reward.amount});
+    }
+    record.arbeitAccount = -1;
+    record.arbeitTimeMs = -1;
+    field_.RefreshResourcePanel();
+    field_.EventRunner().Run();
+    field_.Batches().AddHarvest(&HarvestBatch::helpResults, record.number);
+    record.ClaimEventReward();
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    field_.SelectObject(kNoObjectId);
+}
+
+void FieldTapDispatch::OpenObjectBalloon(const FieldObjectData& record, bool harvestRow) {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (selected == nullptr) return;
+    const char* name = harvestRow ? "ObjectBalloon" : "SimpleObjectBalloon";
+    if (selected->HasChildElement(name)) return;
+    if (!harvestRow &&
+        (selected->IsPlacementType1() || selected->IsPlacementType2() || selected->IsPlacementType3())) {
+        return;
+    }
+    const bool upgradable = harvestRow && GameStateManager::Get().constants.fieldObjectUpgradeEnabled &&
+                            record.HasMasterTag("/upgrade/");
+    UIElement* added = upgradable ? field_.Balloons().AddUpgradeBalloon(*selected, record)
+                                  : field_.Balloons().AddObjectMenu(*selected, name);
+    if (added == nullptr) return;
+    if (UIElement* title = SceneManager::FindChildByName(added, "name", true))
+        title->SetText(record.GetMasterName());
+    if (harvestRow) field_.OnUpdate();
+}
+
+void FieldTapDispatch::ShowTournamentProgressBalloon() {
+    RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
+    if (GameStateManager::Get().visiting || building == nullptr) return;
+    const bool open = building->HasChildElement("TournamentProgress");
+    for (const auto& [name, child] : building->Children()) building->RemoveChildElement(name);
+    if (open) return;
+    std::unique_ptr<UIElement> balloon =
+        SceneManager::Get().CreateUIElement("UtilityUI2", "TournamentBalloon_Progress");
+    if (!balloon) return;
+    balloon->SetName("TournamentProgress");
+    building->QueueChildElement(std::move(balloon));
+    const UIPoint at = building->mainImage ? building->mainImage->GetPosition() : UIPoint{};
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 250)}, 10, field_.focusZoom);
+}
+
+void FieldTapDispatch::OnOwnDragonTapped(int32_t dragonNo) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    DragonData* dragon = shown ? shown->GetDragonData(dragonNo) : nullptr;
+    if (dragon == nullptr) return;
+    if (field_.IsSubPanelShown(EUGResearchList)) {
+        field_.ShowSubPanel(EUGResearchList, false, true);
+    } else if (field_.IsSubPanelShown(EUGEnemyList)) {
+        field_.ShowSubPanel(EUGEnemyList, false, true);
+    }
+    const int64_t now = GetServerTimeMs();
+    if (dragon->receiptCount < 1 && (dragon->researchId == -1 || now < dragon->researchEndMs)) {
+        field_.DragonMenu().Show(dragonNo);
+        return;
+    }
+    // The effect names its panel by the selected object, as the menu's other effects do.
+    const bool mating = dragon->receiptCount >= 1;
+    if (mating) {
+        CollectMatingReceipt(*dragon);
+    } else {
+        CollectResearch(*dragon);
+    }
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, dragonNo, true, mating);
+    field_.CloseDragonMenu();
+}
+
+void FieldTapDispatch::CollectResearch(DragonData& dragon) {
+    // A dragon taken off its trail (a tournament, a move) still brings its ended research home:
+    // the record and the rewards do not depend on where it stands.
+    field_.Batches().AddHarvest(&HarvestBatch::researchResults, dragon.number);
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    FieldObjectData* building = own ? own->GetFieldObjectOfDragon(dragon.number) : nullptr;
+    const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, dragon.researchId);
+    if (own != nullptr && building != nullptr) {
+        building->ClaimEventReward();
+        if (research != nullptr) {
+            if (research->reward_gold > 0)
+                PayCurrency(*own, building->number, SceneMainField::kGold,
+                            Buffed(research->reward_gold, "research_acquire_gold_rate_up"));
+            if (research->reward_heart > 0)
+                PayCurrency(*own, building->number, SceneMainField::kHeart,
+                            Buffed(research->reward_heart, "research_acquire_heart_rate_up"));
+            if (research->reward_town_xp > 0)
+                PayCurrency(*own, building->number, SceneMainField::kTownXp,
+                            Buffed(research->reward_town_xp, "research_acquire_town_xp_rate_up"));
+        }
+    }
+    // Off the trail or not, the keeper of its home spot goes and the dragon stands there again.
+    ResearchTrailTable::Get().ReleaseDragon(dragon.number, 0);
+    field_.ReturnDragonToSpot(dragon.number);
+    dragon.researchId = -1;
+}
+
+void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
+    field_.Batches().AddHarvest(&HarvestBatch::matingReceipts, dragon.number);
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    if (FieldObjectData* home = shown ? shown->GetFieldObjectOfDragon(dragon.number) : nullptr)
+        home->ClaimEventReward();
+    const auto entry = field_.dragonSprites.find(dragon.number);
+    RanchOnTileObjectInstance* sprite =
+        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (sprite == nullptr || own == nullptr) return;
+    sprite->RemoveChildElement("MatingReceipt");
+    const int32_t at = sprite->record ? sprite->record->number : 0;
+    if (dragon.receiptHearts > 0)
+        PayCurrency(*own, at, SceneMainField::kHeart,
+                    Buffed(dragon.receiptHearts, "harvest_mating_acquire_heart_rate_up"));
+    if (dragon.receiptGold > 0)
+        PayCurrency(*own, at, SceneMainField::kGold,
+                    Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
+    dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
+    field_.RefreshResourcePanel();
+    field_.RefreshHelpPanels();
+}
+
+void FieldTapDispatch::OnFriendObjectTapped(int32_t objectNo) {
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* host = state.GetCurrentTown();
+    const TownObject* own = state.GetMyTown();
+    FieldObjectData* record = host ? host->GetFieldObjectData(objectNo) : nullptr;
+    if (record == nullptr || !record->insideUnlockedArea || own == nullptr) return;
+    if (record->HasMasterTag("/moneytree/")) {
+        if (record->moneyTreeAccount == -1) {
+            // The list hangs money on the tree it names: the tapped one, not the one set last.
+            SceneMoneyTreeList::Get().treeObjectNo = record->number;
+            SceneManager::Get().OpenScene("MoneyTreeList");
+        } else if (record->moneyTreeAccount == own->accountNo) {
+            SceneManager::Get().ShowPopup(::GetText("SceneMainField.0114"), ::GetText("SceneMainField.0115"),
+                                          SceneMainField::kSceneName, "ShowMoneyTreeList", {},
+                                          ::GetText("SceneManager.0001"), {}, {}, {});
+        }
+        return;
+    }
+    if (record->HasMasterTag("/mailbox/")) {
+        SceneManager::Get().OpenScene("MessageWall");
+        field_.CloseObjectMenu();
+        field_.RefreshResourcePanel();
+        return;
+    }
+    if (record->CanArbeit()) {
+        HelpAtFriendObject(*record);
+    } else if (record->arbeitAccount != -1 && record->arbeitAccount != own->accountNo) {
+        ShowWorkerMenu(*record);
+    }
+}
+
+void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
+    GameStateManager& state = GameStateManager::Get();
+    TownObject* own = state.GetMyTown();
+    TownObject* host = state.GetCurrentTown();
+    if (own == nullptr || host == nullptr) return;
+    const int32_t formerWorker = record.arbeitAccount;
+    const int64_t formerWorkTime = record.arbeitTimeMs;
+    if (!record.StartArbeit()) return;
+    // The points fall first: the help that uses the last one sends the batch at once.
+    --own->arbeitPoints;
+    if (!field_.Batches().AddArbeit(record.number)) {
+        // The server would never hear of this help: it is not given, and pays nothing.
+        ++own->arbeitPoints;
+        record.arbeitAccount = formerWorker;
+        record.arbeitTimeMs = formerWorkTime;
+        return;
+    }
+    vesk::SoundManager::Get().PlaySound("Sound_UI_023", false);
+    if (own->arbeitPoints < 1) {
+        field_.RefreshHelpPanels();
+        field_.CloseFriendPopup();
+    }
+    if (const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId)) {
+        const std::pair<int32_t, int32_t> rewards[] = {{SceneMainField::kGold, row->reward_from_gold},
+                                                       {SceneMainField::kCash, row->reward_from_cash},
+                                                       {SceneMainField::kEnergy, row->reward_from_energy},
+                                                       {SceneMainField::kHeart, row->reward_from_heart},
+                                                       {SceneMainField::kTownXp, row->reward_from_town_xp}};
+        for (const auto& [currency, amount] : rewards) {
+            if (amount > 0) PayCurrency(*own, record.number, currency, amount);
+        }
+    }
+    // The building shows the helper's picture once it has arrived.
+    const std::string& picture = TandrelManager::Get().profileImageUrl;
+    if (!picture.empty())
+        ProfileImageManager::Get().RequestProfileImage(own->accountNo, picture, record.number);
+    field_.Effects().ShowHarvestEffect(field_.selectedObjectId, record.number, false, false);
+    --host->arbeitRemainCount;
+    --host->arbeitRemainObjects;
+    field_.RefreshHelpPanels();
+}
+
+void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (selected == nullptr || selected->HasChildElement("ArbeitMenu") ||
+        selected->HasChildElement("ArbeitMenuExtended"))
+        return;
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* worker = state.GetTown(record.arbeitAccount);
+    const bool friendly = worker != nullptr && worker->isFriend;
+    const char* name = friendly ? "ArbeitMenu" : "ArbeitMenuExtended";
+    if (selected->HasChildElement("ArbeitOccupied")) selected->RemoveChildElement("ArbeitOccupied");
+    UIElement* added = field_.Balloons().AddObjectMenu(*selected, name);
+    if (added == nullptr) return;
+    const std::string account = std::to_string(record.arbeitAccount);
+    auto rename = [&](const char* button) {
+        if (UIElement* found = SceneManager::FindChildByName(added, button, true))
+            found->SetName(std::string(button) + ";" + account);
+    };
+    rename("VisitButton_ArbeitMenu");
+    if (!friendly) rename("AddButton_ArbeitMenuExtended");
+    if (UIElement* label = SceneManager::FindChildByName(added, "friend_name", true))
+        label->SetText(worker != nullptr ? worker->nickname : std::string());
+}

@@ -1,0 +1,254 @@
+// The field's touches: the guard after the field opens, widgets before balloons before the field,
+// one-finger panning, two-finger pinch zoom, dragging the selected object in the edit modes, and the
+// choice of the tapped object on release.
+#include "Scene/GameScene/Field/FieldTouchInput.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "App/Clock.h"
+#include "App/Log.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/Field/LockedLandTaps.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Field/TownEditMode.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldDragonMenu.h"
+#include "State/GameStateManager.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+constexpr int64_t kEntryGuardMs = 500;
+constexpr int32_t kHoldAboveFinger = 70;
+constexpr double kPinchZoomPerPixel = -0.0025;
+constexpr float kPinchStepLimit = 0.6f;
+
+UIPoint ToField(UIPoint screen) {
+    const IntPoint world = GetFieldCamera().ScreenToWorld({screen.x, screen.y});
+    return {world.x, world.y};
+}
+
+bool InEditModes(int32_t mode) { return mode == kFieldMoveOne || mode == kFieldEditTown; }
+
+int32_t Manhattan(UIPoint a, UIPoint b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+// Resting fingers keep their last move's positions; a pinch step applies once per move, not again
+// on every frame the fingers rest.
+bool FingerMovedThisFrame(const std::map<int32_t, SceneTouch>& touches) {
+    const auto& previous = SceneManager::Get().PreviousTouches();
+    for (const auto& [id, touch] : touches) {
+        const auto before = previous.find(id);
+        if (before == previous.end() || before->second.position != touch.position) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+UIPoint FieldTouchInput::GetOffsetOutsideRect(UIRect rect, UIPoint point) {
+    auto axis = [](int32_t value, int32_t start, int32_t end) {
+        if (value < start) return value - start;
+        if (value > end) return value - end;
+        return 0;
+    };
+    return {axis(point.x, rect.x, rect.x + rect.width), axis(point.y, rect.y, rect.y + rect.height)};
+}
+
+void FieldTouchInput::OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel) {
+    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    const UIPoint field = ToField(screen);
+    field_.AddEffectSprite("effect_general", "leaf_01", field.x, field.y, false, false, 1.0f);
+    const UIPoint hud = SceneManager::ScreenToUI(screen);
+    if (field_.OfferTouchToWidgets(touchId, hud, kTouchPress, travel) & 1) {
+        touchOwnedByUi_ = true;
+        return;
+    }
+    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+    dragging_ = false;
+    // The balloons and panels hung on objects see the press too: a release clicks only what the
+    // same touch pressed.
+    uint32_t touched = field_.objects.TouchObjectChildren(touchId, hud, kTouchPress);
+    if (!InEditModes(field_.fieldMode)) return;
+    if (touched == kNoObjectId) touched = field_.objects.PickObjectAt(field);
+    if (touched != kNoObjectId && touched == field_.selectedObjectId &&
+        field_.objects.IsObjectInGrid(touched)) {
+        pressOnSelected_ = true;
+    }
+}
+
+void FieldTouchInput::OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel) {
+    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    if (touchOwnedByUi_ &&
+        (field_.OfferTouchToWidgets(touchId, SceneManager::ScreenToUI(screen), kTouchMove, travel) & 1)) {
+        dragging_ = true;
+        return;
+    }
+    field_.Hud().CloseToolTip();
+    const auto& touches = SceneManager::Get().Touches();
+    const auto touch = touches.find(touchId);
+    const bool moved = touch != touches.end() && touch->second.IsMoved();
+    if (InEditModes(field_.fieldMode) && pressOnSelected_ && field_.selectedObjectId != kNoObjectId) {
+        if (!moved) return;
+        dragging_ = true;
+        DragSelectedObject(screen, true);
+        if (touches.size() == 1) ScrollAtScreenEdge(touchId);
+        return;
+    }
+    if (!moved) return;
+    dragging_ = true;
+    if (field_.fieldMode == kFieldNormal) {
+        if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+        if (field_.selectedDragonNo != -1 && !field_.IsSubPanelShown(EUGEnemyList) &&
+            !field_.IsSubPanelShown(EUGResearchList)) {
+            field_.CloseDragonMenu();
+        } else if (field_.selectedObjectId != kNoObjectId) {
+            field_.CloseObjectMenu();
+        }
+        CloseFriendList();
+    }
+    PanOrPinch(touchId);
+}
+
+void FieldTouchInput::ScrollAtScreenEdge(int32_t touchId) {
+    const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
+    const UIRect inner{w / 10, h / 10, w - 2 * (w / 10), h - 2 * (h / 10)};
+    const UIPoint offset = GetOffsetOutsideRect(inner, SceneManager::Get().Touches().at(touchId).position);
+    GetFieldCamera().Pan({static_cast<float>(offset.x), static_cast<float>(offset.y)}, 0, 0.0f);
+}
+
+void FieldTouchInput::PanOrPinch(int32_t touchId) {
+    Camera& camera = GetFieldCamera();
+    camera.SaveView();
+    camera.Pan({0.0f, 0.0f}, 0, 0.0f);  // ends an eased move
+    const auto& touches = SceneManager::Get().Touches();
+    if (touches.size() == 1) {
+        const auto& previous = SceneManager::Get().PreviousTouches();
+        const auto before = previous.find(touchId);
+        const auto now = touches.find(touchId);
+        if (before == previous.end() || now == touches.end()) return;
+        const UIPoint from = before->second.position, to = now->second.position;
+        camera.Pan({static_cast<float>(from.x - to.x), static_cast<float>(from.y - to.y)}, 0, 0.0f);
+        return;
+    }
+    if (touches.size() != 2 || !FingerMovedThisFrame(touches)) return;
+    const SceneTouch& a = touches.begin()->second;
+    const SceneTouch& b = std::next(touches.begin())->second;
+    const int32_t before = Manhattan(a.previous, b.previous);
+    const int32_t after = Manhattan(a.position, b.position);
+    const auto change = static_cast<float>((after - before) * kPinchZoomPerPixel);
+    if (!(change > -kPinchStepLimit && change < kPinchStepLimit) ||
+        camera.GetZoom() + change < field_.minimumZoom)
+        return;
+    LogPrintf("changed cam dist = %f\n", camera.GetZoom());
+    const int32_t w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
+    const float shiftX = static_cast<float>(w / 2 - (a.position.x + b.position.x) / 2) * change;
+    const float shiftY = static_cast<float>(h / 2 - (a.position.y + b.position.y) / 2) * change;
+    camera.Pan({shiftX, shiftY}, 0, change);
+}
+
+void FieldTouchInput::DragSelectedObject(UIPoint screen, bool clamp) {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (object == nullptr) return;
+    UIPoint held{screen.x, screen.y - kHoldAboveFinger};
+    const UISize main = object->GetImageSize();
+    if (main.width == 0 && main.height == 0 && object->landImage) {
+        held.y = screen.y + static_cast<int32_t>(object->landImage->GetHeight()) - 2 * kHoldAboveFinger;
+    }
+    GridCell cell = ScreenToGrid(ToField(held));
+    if (clamp) {
+        const GridSize size = object->GetFootprint();
+        cell.x = std::min(std::max(cell.x, 0), field_.objects.GetGridSize().width - size.width);
+        cell.y = std::min(std::max(cell.y, 0), field_.objects.GetGridSize().height - size.height);
+    }
+    if (cell == object->cell) return;
+    object->cell = cell;
+    object->UpdateImageFromCell();
+    if (object->IsPlacementType3()) field_.Balloons().ApplyFloorImage(object, object->classId, cell, nullptr);
+}
+
+void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel) {
+    if (GetTimeMs() < field_.entryTimeMs + kEntryGuardMs) return;
+    touchOwnedByUi_ = false;
+    field_.lastTouchTimeMs = GetTimeMs();
+    const UIPoint hud = SceneManager::ScreenToUI(screen);
+    if (field_.OfferTouchToWidgets(touchId, hud, kTouchRelease, travel) & 1) return;
+    // A cancelled touch arrives with a travel beyond the click limit: it must never tap.
+    if (travel > kClickTravelLimit) dragging_ = true;
+    if (dragging_ && field_.fieldMode == kFieldEditTown) {
+        // Only a drag that began on the selected object moved it.
+        if (pressOnSelected_) field_.TownEdit().DropEditedObject();
+        pressOnSelected_ = false;
+        return;
+    }
+    const GameStateManager& state = GameStateManager::Get();
+    const TownObject* own = state.GetMyTown();
+    if (!state.visiting && own != nullptr && own->GetTournamentState() != 0) {
+        RanchOnTileObjectInstance* tournament = field_.objects.GetObjectById(field_.tournamentBuildingId);
+        if (tournament != nullptr && tournament->HasChildElement("TournamentProgress")) {
+            tournament->RemoveChildElement("TournamentProgress");
+        }
+    }
+    pressOnSelected_ = false;
+    const uint32_t tapped = ChooseTappedObject(touchId, ToField(screen), hud);
+    // The field itself taps (an object, a land, a menu closed) only for a press made once the
+    // field had been on top long enough to be seen, as its widgets click only then.
+    if (!SceneManager::Get().IsPressAfterReady(touchId)) return;
+    if (tapped != kNoObjectId && tapped == field_.selectedObjectId) {
+        const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(tapped);
+        if (selected != nullptr) {
+            for (const char* open :
+                 {"DragonBalloon", "ObjectBalloon", "SimpleObjectBalloon", "RotateButton_EditScene"}) {
+                if (selected->HasChildElement(open)) return;
+            }
+            if (field_.fieldMode == kFieldEditTown) return;
+        }
+    }
+    if (field_.fieldMode == kFieldEditTown) {
+        field_.TownEdit().ReleaseInTownEdit(tapped, dragging_, releaseHitChild_);
+        return;
+    }
+    if (field_.fieldMode == kFieldMoveOne || dragging_) return;
+    CloseWhatTheTapLeaves(tapped);
+    // What is drawn under the finger takes the tap: an object of the open town before the locked
+    // land its picture covers. The land's own sign stands on the land and still asks about it.
+    const UIPoint field = ToField(screen);
+    LockedLandTaps& land = field_.LockedLand();
+    if (!land.TapsObjectBeforeLand(tapped, field, releaseHitChild_) &&
+        land.TapLockedTileGroup(field, hud, tapped))
+        return;
+    field_.Taps().TapObject(tapped);
+}
+
+uint32_t FieldTouchInput::ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud) {
+    const uint32_t picked = field_.objects.PickObjectAt(field);
+    const uint32_t child = field_.objects.TouchObjectChildren(touchId, hud, kTouchRelease);
+    releaseHitChild_ = child != kNoObjectId;
+    if (child == picked) return kNoObjectId;
+    if (child != kNoObjectId) return field_.fieldMode == kFieldEditTown ? kNoObjectId : child;
+    return picked;
+}
+
+void FieldTouchInput::CloseWhatTheTapLeaves(uint32_t tapped) {
+    const auto menuDragon = field_.dragonSprites.find(field_.selectedDragonNo);
+    if (field_.selectedDragonNo != -1 &&
+        (menuDragon == field_.dragonSprites.end() || menuDragon->second != tapped)) {
+        field_.CloseDragonMenu();
+    } else if (field_.selectedObjectId != kNoObjectId && field_.selectedObjectId != tapped) {
+        field_.CloseObjectMenu();
+    }
+    CloseFriendList();
+}
+
+void FieldTouchInput::CloseFriendList() {
+    if (!field_.IsSubPanelShown(EUGFriendList)) return;
+    field_.ShowSubPanel(EUGFriendList, false, true);
+    field_.ShowSubPanel(EUGMain, true, true);
+    field_.ShowSubPanel(EUGFriendBottom, true, true);
+    field_.friendListEditMode = false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The town field's touches: the guard after the field opens, widgets before the balloons hung on
+// objects before the field, one-finger panning, two-finger pinch zoom, dragging the selected object
+// in the edit modes, and on release the choice of what the tap goes to.
+#include <cstdint>
+
+#include "UI/UIGeometry.h"
+
+class SceneMainField;
+
+class FieldTouchInput final {
+public:
+    explicit FieldTouchInput(SceneMainField& field) : field_(field) {}
+
+    // The scene manager's touch hooks, as the field receives them.
+    void OnTouchPress(int32_t touchId, UIPoint screen, int32_t travel);
+    void OnTouchMove(int32_t touchId, UIPoint screen, int32_t travel);
+    void OnTouchRelease(int32_t touchId, UIPoint screen, int32_t travel);
+    // Moves the selected object to the cell 70 pixels above the screen point.
+    void DragSelectedObject(UIPoint screen, bool clamp);
+    // Per axis: how far the point lies before the rectangle's start or past its end, else 0.
+    static UIPoint GetOffsetOutsideRect(UIRect rect, UIPoint point);
+
+    // Whether the touch under way moved far enough to be a drag rather than a tap.
+    bool Dragging() const { return dragging_; }
+    // Whether the last release was taken by a widget hung on an object.
+    bool ReleaseHitObjectWidget() const { return releaseHitChild_; }
+    // A new entry into the field: no press is on the selected object.
+    void ForgetPress() { pressOnSelected_ = false; }
+
+private:
+    void PanOrPinch(int32_t touchId);
+    void ScrollAtScreenEdge(int32_t touchId);
+    // The object a release at the field and HUD points goes to (an object's widget first); records
+    // whether a widget hung on an object took it.
+    uint32_t ChooseTappedObject(int32_t touchId, UIPoint field, UIPoint hud);
+    // The menus and the friend list a tap elsewhere closes.
+    void CloseWhatTheTapLeaves(uint32_t tapped);
+    void CloseFriendList();
+
+    SceneMainField& field_;
+    bool touchOwnedByUi_ = false;  // the touch under way was taken by a widget on its press
+    bool dragging_ = false;
+    bool pressOnSelected_ = false;  // the press was on the selected object (edit modes)
+    bool releaseHitChild_ = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// A quest's moments as the player state reports them: started, progressed, completed. Each marks
+// the quest in the player's settings and shows on the quest strip; while a friend's town is on show
+// or the field is not shown, the moment waits in the field's event queue and plays on the return.
+#include <cstdint>
+
+class SceneMainField;
+
+class QuestMoments final {
+public:
+    static QuestMoments& Get();
+    explicit QuestMoments(SceneMainField& field) : field_(field) {}
+
+    void Start(int32_t questId);
+    // A quest whose start dialogue is still unseen keeps its new mark.
+    void Progress(int32_t questId);
+    void Complete(int32_t questId);
+
+private:
+    bool Deferred() const;
+    void Defer(const char* kind, int32_t questId);
+
+    SceneMainField& field_;
+};

@@ -1,0 +1,554 @@
+// Town edit: taking an object up, dragging, turning and setting it down, putting it into the
+// inventory or selling it, the record of moves and stores not yet sent, and the edit requests that
+// carry them (one batch on leaving, an early one when many edits are waiting) with what their
+// replies do to the field; and the edit panel with its buttons.
+#include "Scene/GameScene/Field/TownEditMode.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/LocalizedTextTable.h"
+#include "App/TextFormat.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/Field/FieldBalloons.h"
+#include "Scene/GameScene/Field/FieldPlacement.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/InventoryItem.h"
+#include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
+#include "UI/SceneCustomPopup.h"
+#include "UI/SceneManager.h"
+#include "UI/TutorialManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIPanel.h"
+#include "UI/UIPanelImage.h"
+
+namespace {
+
+constexpr int32_t kEditCameraFrames = 10;
+
+constexpr const char* kStorageFullImage = "2_button\\storage_02.png";
+
+bool StorageOn() { return GameStateManager::Get().constants.ENABLE_INVENTORY_STORAGE >= 1; }
+
+// Client-made records that keep the spot of a dragon away at research (205) or at a tournament
+// (209); their moves belong to the dragon's own object.
+bool IsSpotKeeper(const FieldObjectData& record) {
+    return record.masterObjectId == FieldObjectData::kResearchKeeperObjectId ||
+           record.masterObjectId == FieldObjectData::kTournamentKeeperObjectId;
+}
+
+bool DragonAtResearch(const FieldObjectData& record) {
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    const DragonData* dragon = town ? town->GetDragonData(record.dragonNo) : nullptr;
+    return dragon != nullptr && dragon->researchId != -1;
+}
+
+void RemoveEditChildren(RanchOnTileObjectInstance* object) {
+    if (object == nullptr) return;
+    for (const char* child : {"ObjectBalloon", "SimpleObjectBalloon", SceneMainField::kEditPanelName}) {
+        if (object->HasChildElement(child)) object->RemoveChildElement(child);
+    }
+}
+
+// A dragon cannot go to a dragon inventory that is full (at its own size or at the largest one).
+bool DragonInventoryFull(const TownObject& own) {
+    const auto stored = static_cast<int32_t>(own.inventoryDragons.size());
+    return stored >= GameStateManager::Get().constants.DRAGON_INVENTORY_MAX ||
+           stored >= own.dragonInventoryCount;
+}
+
+void ShowSellIcons(UIElement& panel, bool sellable) {
+    UIElement* sell = SceneManager::FindChildByName(&panel, "SellButton_EditScene", true);
+    if (sell == nullptr) return;
+    if (UIElement* icon = SceneManager::FindChildByName(sell, "icon_sell", true)) icon->SetRender(sellable);
+    if (UIElement* off = SceneManager::FindChildByName(sell, "icon_sell_disable", true))
+        off->SetRender(!sellable);
+    if (!sellable) sell->SetTouchable(false);
+}
+
+void ShowStorageFull(UIElement& panel) {
+    UIElement* store = SceneManager::FindChildByName(&panel, "InvenButton_EditScene", true);
+    auto* icon = store
+                     ? dynamic_cast<UIPanelImage*>(SceneManager::FindChildByName(store, "storage_icon", true))
+                     : nullptr;
+    if (icon != nullptr) icon->SetImageName(kStorageFullImage);
+}
+
+// Placing and town edit look at the field at its natural size, around what is on screen now.
+void EaseCameraToNaturalZoom() {
+    Camera& camera = GetFieldCamera();
+    const IntPoint centre = camera.GetPosition();
+    camera.Pan({static_cast<float>(centre.x), static_cast<float>(centre.y)}, kEditCameraFrames, 1.0f);
+}
+
+constexpr int32_t kFieldObjectKind = 1;
+constexpr size_t kExpandTextLimit = 256;
+
+std::string FieldText(int32_t index) { return ::GetText("SceneMainField", index); }
+std::string Cancel() { return ::GetText("SceneManager", 1); }
+std::string Ok() { return ::GetText("SceneManager", 2); }
+
+void ShowOk(int32_t index) { SceneManager::Get().ShowOkPopup(FieldText(index), Ok(), "", ""); }
+
+// Asks with the field as the answer's target; the second button only closes.
+void Ask(const std::string& message, int32_t button, const std::string& command) {
+    SceneManager::Get().ShowPopup(message, FieldText(button), SceneMainField::kSceneName, command, "",
+                                  Cancel(), "", "", "");
+}
+
+// A dragon goes to the dragon inventory only while it has room and another dragon stays out;
+// every refusal that applies shows its popup.
+bool MayStoreDragon(const TownObject& own) {
+    const GameConstants& constants = GameStateManager::Get().constants;
+    const auto stored = static_cast<int32_t>(own.inventoryDragons.size());
+    bool allowed = true;
+    if (stored >= own.dragonInventoryCount) {
+        allowed = false;
+        if (stored >= constants.DRAGON_INVENTORY_MAX) {
+            ShowOk(34);
+        } else if (own.cash < constants.DRAGON_INVENTORY_EXPAND_RUBY) {
+            Ask(FieldText(32), 33, "GotoCashShop");
+        } else {
+            Ask(FormatTextLimited(kExpandTextLimit, FieldText(30), constants.DRAGON_INVENTORY_EXPAND_RUBY),
+                31, "ConfirmExpandInven");
+        }
+    }
+    if (own.GetDragonCount() < 2) {
+        ShowOk(35);
+        allowed = false;
+    }
+    return allowed;
+}
+
+// An item inventory holding the most of a class takes no more of it (the count would be capped
+// and the stored object lost).
+bool MayStoreObject(const TownObject& own, int32_t classId) {
+    const auto item = own.items.find(classId);
+    const int32_t held = item != own.items.end() && item->second ? item->second->count : 0;
+    if (held >= GameStateManager::Get().constants.MAX_ITEM_CNT_FIELD_OBJECT) {
+        ShowOk(29);
+        return false;
+    }
+    return true;
+}
+
+// The dragon living in a stored object leaves the town's dragons for the dragon inventory.
+void StoreDragon(TownObject& own, int32_t dragonNo) {
+    const auto found = own.dragons.find(dragonNo);
+    if (found == own.dragons.end() || !found->second) return;
+    std::unique_ptr<DragonData> dragon = std::move(found->second);
+    own.dragons.erase(found);
+    dragon->isMaster = false;
+    own.inventoryDragons[dragonNo] = std::move(dragon);
+}
+
+// Whether the edited object may stand at its present cell and turn (its own cells are lifted).
+bool MayStand(const RanchOnTileObjectManager& objects, const RanchOnTileObjectInstance& object) {
+    return objects.CanPlaceObject(object.id, object.cell, object.IsMirrored(), true);
+}
+
+// Puts the object back where its record says, turned as the record says; its cells are marked.
+void PutBack(RanchOnTileObjectManager& objects, RanchOnTileObjectInstance& object) {
+    if (object.record == nullptr) return;
+    objects.TurnObject(object.id, object.record->direction == 1);
+    objects.PlaceObject({object.record->posX, object.record->posY}, &object);
+}
+
+// The object number a move is recorded under, and the records that take the new place.
+int32_t MoveKey(const FieldObjectData& record) {
+    return IsSpotKeeper(record) && record.placeholderObjectNo != -1 ? record.placeholderObjectNo
+                                                                    : record.number;
+}
+
+}  // namespace
+
+TownEditMode& TownEditMode::Get() { return SceneMainField::Get().TownEdit(); }
+
+void TownEditMode::EnterMoveOneMode() {
+    EaseCameraToNaturalZoom();
+    field_.RemoveNPCs();
+    field_.Hud().CloseAllSubPanels();
+    field_.ShowSubPanel(EUGTaskbar, true, false);
+    HangMoveOnePanel();
+}
+
+void TownEditMode::EnterTownEditMode() {
+    EaseCameraToNaturalZoom();
+    field_.RemoveNPCs();
+    field_.Hud().CloseAllSubPanels();
+    field_.ShowSubPanel(EUGEditTop, true, true);
+    field_.ShowSubPanel(EUGEditBottom, true, true);
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    UIPanel* top = field_.GetSubPanel(EUGEditTop);
+    UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
+    UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
+    if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
+    field_.CloseDragonMenu();
+    field_.CloseObjectMenu();
+    // Stores wait only within one visit of town edit; moves wait until a reply takes them.
+    stored_.clear();
+}
+
+void TownEditMode::HangMoveOnePanel() {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (selected == nullptr) return;
+    field_.SelectObject(selected->id);
+    editedObjectId_ = selected->id;
+    if (!selected->HasChildElement(SceneMainField::kEditPanelName)) HangEditPanel(*selected, true);
+    PlaceEditPanelArrows(*selected);
+}
+
+void TownEditMode::PlaceEditPanelArrows(RanchOnTileObjectInstance& object) {
+    const TutorialManager& guide = TutorialManager::Get();
+    UIElement* panel = object.GetChildElement(SceneMainField::kEditPanelName);
+    std::vector<TutorialAction> actions;
+    if (panel == nullptr || guide.GetActiveActions(actions) == 0) return;
+    for (const TutorialAction& action : actions) {
+        if (action.type != "EditModeUIArrow") continue;
+        auto* target = dynamic_cast<UIPanel*>(SceneManager::FindChildByName(panel, action.uiUnit, true));
+        if (target == nullptr || target->GetChild(TutorialManager::kArrowName) != nullptr) continue;
+        std::unique_ptr<UIElement> arrow = TutorialManager::CreateArrow(action);
+        if (!arrow) continue;
+        UIElement* placed = arrow.get();
+        if (target->AddChild(std::move(arrow))) placed->Load();
+    }
+}
+
+bool TownEditMode::OnEditModeButton(const std::string& name) {
+    const bool editing = field_.fieldMode == kFieldEditTown;
+    if (name == "MoveButton_MainField" || name == "ObjectMoveButton_MainField" ||
+        name == "EditPanel_MainField") {
+        EnterTownEdit();
+    } else if (name == "ConfirmButton_EditScene") {
+        if (field_.fieldMode == kFieldMoveOne) field_.Placement().ConfirmPendingPlacement();
+        if (editing) ConfirmEditedObject();
+    } else if (name == "CancelMoveButton_EditScene") {
+        if (editing) CancelEditedMove();
+    } else if (name == "RotateButton_EditScene") {
+        if (editedObjectId_ != kNoObjectId) RotateEditedObject();
+    } else if (name == "ClosePanel_EditScene" || name == "CancelButton_EditScene") {
+        CloseEditMode();
+    } else if (name == "InvenButton_EditScene") {
+        if (editing) StoreSelectedObject();
+    } else if (name == "SellButton_MainField" || name == "SellDragonButton_MainField" ||
+               name == "SellButton_EditScene") {
+        SellSelectedObject();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TownEditMode::PickUpForEdit(uint32_t objectId) {
+    if (field_.fieldMode != kFieldEditTown || field_.selectedObjectId != kNoObjectId) return false;
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(objectId);
+    const TownObject* town = GameStateManager::Get().GetCurrentTown();
+    if (object == nullptr || object->record == nullptr || town == nullptr) return false;
+    const FieldObjectData& record = *object->record;
+    if (record.HasMasterTag("/not_move/") || DragonAtResearch(record) ||
+        !town->IsInUnlockedTileGroup(object->cell.x, object->cell.y))
+        return false;
+    field_.SelectObject(objectId);
+    editedObjectId_ = objectId;
+    field_.objects.LiftObject(objectId);
+    HangEditPanel(*object, false);
+    return true;
+}
+
+// The edit panel's buttons reach the field's UI event handler through the scene as parent.
+UIElement* TownEditMode::HangEditPanel(RanchOnTileObjectInstance& object, bool placing) {
+    if (UIElement* hung = object.GetChildElement(SceneMainField::kEditPanelName)) return hung;
+    const FieldObjectData* record = object.record;
+    const FieldObjectMasterRecord* row =
+        record ? FindMasterRow(&DataManager::fieldObjects, record->masterObjectId) : nullptr;
+    const bool dragon = record != nullptr && record->masterObjectId == FieldObjectData::kDragonMasterObjectId;
+    const bool toInventory = record == nullptr || dragon || row == nullptr || row->is_goto_inventory == 1;
+    const bool withStore = !placing && StorageOn() && toInventory;
+    std::unique_ptr<UIElement> panel = SceneManager::Get().CreateUIElement(
+        "UtilityUI", withStore ? "EditModePanel_MainField_Inven" : SceneMainField::kEditPanelName);
+    if (!panel) return nullptr;
+    panel->SetName(SceneMainField::kEditPanelName);
+    panel->SetParent(&field_);
+    UIElement* sell = SceneManager::FindChildByName(panel.get(), "SellButton_EditScene", true);
+    if (placing) {
+        if (sell != nullptr) sell->SetRender(false);
+    } else {
+        if (UIElement* cancel = SceneManager::FindChildByName(panel.get(), "CancelButton_EditScene", true))
+            cancel->SetRender(false);
+        ShowSellIcons(*panel, record == nullptr || !record->HasMasterTag("/not_sellable/"));
+    }
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (withStore && dragon && own != nullptr && DragonInventoryFull(*own)) ShowStorageFull(*panel);
+    UIElement* hung = panel.get();
+    return object.AddChildElement(panel) ? hung : nullptr;
+}
+
+void TownEditMode::EnterTownEdit() {
+    field_.Marks().Set(FieldMarks::kNewItem, false);
+    if (!StorageOn() || GameStateManager::Get().inventoryLoaded) {
+        field_.SetEditMode(kFieldEditTown);
+    } else if (RequestInvenListEditMode() != 0) {
+        SceneManager::Get().OpenScene("Loading");
+    }
+}
+
+void TownEditMode::ReleaseInTownEdit(uint32_t tapped, bool moved, bool hitObjectWidget) {
+    if (tapped != kNoObjectId && field_.selectedObjectId == kNoObjectId) {
+        PickUpForEdit(tapped);
+    } else if (tapped == kNoObjectId && !moved && !hitObjectWidget &&
+               field_.selectedObjectId != kNoObjectId) {
+        SetDownEditedObject();
+    }
+}
+
+void TownEditMode::DragEditedObjectTo(GridCell cell) {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    if (object == nullptr) return;
+    object->cell = cell;
+    object->UpdateImageFromCell();
+}
+
+bool TownEditMode::DropEditedObject() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    if (object == nullptr || !MayStand(field_.objects, *object)) return false;
+    if (object->record != nullptr) {
+        const FieldObjectData& record = *object->record;
+        const int32_t direction = object->IsMirrored() ? 1 : 0;
+        if (record.posX != object->cell.x || record.posY != object->cell.y || record.direction != direction)
+            RecordEditMove();
+    }
+    return true;
+}
+
+void TownEditMode::RecordEditMove() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    TownObject* town = GameStateManager::Get().GetCurrentTown();
+    if (object == nullptr || object->record == nullptr || town == nullptr) return;
+    FieldObjectData& record = *object->record;
+    const int32_t key = MoveKey(record);
+    const int32_t direction = object->IsMirrored() ? 1 : 0;
+    const auto found = moves_.find(key);
+    if (found == moves_.end()) {
+        const FieldObjectData* keyed = town->GetFieldObjectData(key);
+        const FieldObjectData& from = keyed ? *keyed : record;
+        moves_[key] = {key, from.posX, from.posY, object->cell.x, object->cell.y, from.direction, direction};
+        SendEditBatch();
+    } else {
+        EditMoveRecord move = found->second;
+        moves_.erase(found);
+        // Back where the server has it: nothing left to send for this object.
+        const bool home =
+            move.fromX == object->cell.x && move.fromY == object->cell.y && move.fromDirection == direction;
+        if (!home) {
+            move.toX = object->cell.x;
+            move.toY = object->cell.y;
+            move.toDirection = direction;
+            moves_[key] = move;
+        }
+    }
+    for (FieldObjectData* moved : {&record, IsSpotKeeper(record) ? town->GetFieldObjectData(key) : nullptr}) {
+        if (moved == nullptr) continue;
+        moved->posX = object->cell.x;
+        moved->posY = object->cell.y;
+        moved->direction = direction;
+    }
+}
+
+bool TownEditMode::SetDownEditedObject() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    if (object == nullptr || !MayStand(field_.objects, *object)) return false;
+    field_.objects.PlaceObject(object->cell, object);
+    RemoveEditChildren(object);
+    field_.SelectObject(kNoObjectId);
+    editedObjectId_ = kNoObjectId;
+    return true;
+}
+
+void TownEditMode::RotateEditedObject() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    if (object == nullptr || object->IsPlacementType3()) return;
+    const bool turned = !object->IsMirrored();
+    field_.objects.TurnObject(object->id, turned);
+    // A placement preview keeps its turn for the order.
+    if (field_.fieldMode == kFieldMoveOne) field_.Placement().SetFlipped(turned);
+    if (object->record != nullptr && MayStand(field_.objects, *object)) RecordEditMove();
+    field_.objects.LiftObject(object->id);
+}
+
+void TownEditMode::ConfirmEditedObject() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(editedObjectId_);
+    if (object != nullptr) {
+        if (MayStand(field_.objects, *object)) {
+            field_.objects.PlaceObject(object->cell, object);
+        } else {
+            PutBack(field_.objects, *object);
+        }
+        RemoveEditChildren(object);
+    }
+    field_.SelectObject(kNoObjectId);
+    editedObjectId_ = kNoObjectId;
+}
+
+void TownEditMode::CancelEditedMove() { ConfirmEditedObject(); }
+
+void TownEditMode::CloseEditMode() {
+    if (field_.fieldMode == kFieldMoveOne) {
+        TutorialManager::Get().SetPhase(0, false);
+        field_.PlaceDragonSprites();
+        field_.CloseObjectMenu();
+        editedObjectId_ = kNoObjectId;
+        field_.SetEditMode(kFieldNormal);
+        return;
+    }
+    if (field_.fieldMode != kFieldEditTown) return;
+    if (moves_.empty() && stored_.empty()) {
+        TutorialManager::Get().SetPhase(0, false);
+        field_.PlaceDragonSprites();
+        ConfirmEditedObject();
+        field_.CloseObjectMenu();
+        field_.SetEditMode(kFieldNormal);
+        return;
+    }
+    const int queued = StorageOn() ? RequestFieldEditBatch(EditMoveText(), EditStoreText())
+                                   : RequestFieldMoveBatch(EditMoveText());
+    if (queued != 0) SceneManager::Get().OpenScene("Loading");
+}
+
+std::string TownEditMode::EditMoveText() const {
+    std::string text;
+    for (const auto& [number, move] : moves_) {
+        if (!text.empty()) text += '|';
+        text += std::to_string(number) + ',' + std::to_string(move.toX) + ',' + std::to_string(move.toY) +
+                ',' + std::to_string(move.toDirection);
+    }
+    return text;
+}
+
+std::string TownEditMode::EditStoreText() const {
+    std::string text;
+    for (const int32_t number : stored_) {
+        if (!text.empty()) text += '|';
+        text += std::to_string(number);
+    }
+    return text;
+}
+
+int32_t TownEditMode::SendEditBatch() {
+    const size_t pendingEdits = moves_.size() + stored_.size();
+    const int32_t threshold = GameStateManager::Get().constants.MAX_EDIT_CNT_MAIN_FIELD;
+    if (StorageOn() && static_cast<int64_t>(pendingEdits) >= threshold &&
+        RequestFieldEditBatchFlush(EditMoveText(), EditStoreText()) != 0) {
+        SceneManager::Get().OpenScene("Loading");
+    }
+    return 0;
+}
+
+void TownEditMode::OnEditBatchResult(bool success, bool leave) {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (selected != nullptr) {
+        if (!MayStand(field_.objects, *selected)) PutBack(field_.objects, *selected);
+        selected->DeleteAllChildren();
+    }
+    if (success) {
+        if (RanchOnTileObjectInstance* edited = field_.objects.GetObjectById(editedObjectId_))
+            field_.objects.TryMoveObject(edited->id, edited->cell);
+        RemoveEditChildren(selected);
+        field_.SelectObject(kNoObjectId);
+    } else {
+        // The object in hand goes back where it was last set down and takes its cells again, so
+        // nothing else can be placed on it.
+        if (selected != nullptr) PutBack(field_.objects, *selected);
+        field_.CloseObjectMenu();
+        SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 116), ::GetText("SceneMainField", 117),
+                                        SceneMainField::kSceneName, "Relogin");
+    }
+    moves_.clear();
+    stored_.clear();
+    editedObjectId_ = kNoObjectId;
+    field_.Placement().DropOrder();
+    field_.PlaceDragonSprites();
+    if (leave) field_.SetEditMode(kFieldNormal);
+}
+
+void TownEditMode::StoreSelectedObject() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    FieldObjectData* record = object ? object->record : nullptr;
+    const bool dragon = record != nullptr && record->masterObjectId == FieldObjectData::kDragonMasterObjectId;
+    const bool allowed = record != nullptr && own != nullptr &&
+                         (dragon ? MayStoreDragon(*own) : MayStoreObject(*own, record->masterObjectId));
+    if (!allowed) {
+        // The object was lifted for editing: it is set down again, or back where the server has it.
+        ConfirmEditedObject();
+        field_.RefreshResourcePanel();
+        return;
+    }
+    const int32_t number = record->number;
+    const int32_t classId = record->masterObjectId;
+    moves_.erase(number);
+    if (dragon) {
+        StoreDragon(*own, record->dragonNo);
+        field_.dragonSprites.erase(record->dragonNo);
+    }
+    object->record = nullptr;
+    own->fieldObjects.erase(number);
+    if (object->IsPlacementType3()) field_.Balloons().RefreshNeighbourFloors(*object);
+    field_.SelectObject(kNoObjectId);
+    editedObjectId_ = kNoObjectId;
+    field_.objects.RemoveObject(object->id, false);
+    field_.RefreshResourcePanel();
+    if (!dragon) own->AddInventoryItemData(classId, kFieldObjectKind, 0);
+    stored_.push_back(number);
+    SendEditBatch();
+}
+
+void TownEditMode::SellSelectedObject() {
+    RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const FieldObjectData* record = object ? object->record : nullptr;
+    if (record == nullptr || record->HasMasterTag("/not_sellable/")) return;
+    const int32_t number = record->number;
+    if (record->HasMasterTag("/research/") && ResearchTrailTable::Get().GetDragonCount(number, 0) > 0) {
+        ShowOk(47);
+        return;
+    }
+    if (object->IsPlacementType2() || object->IsPlacementType3()) {
+        if (RequestShopSell(number) == 0) return;
+        if (object->HasChildElement(SceneMainField::kEditPanelName))
+            object->RemoveChildElement(SceneMainField::kEditPanelName);
+        SceneManager::Get().OpenScene("Loading");
+        return;
+    }
+    if (record->masterObjectId == FieldObjectData::kDragonMasterObjectId) {
+        if (SceneCustomPopup* popup = SceneManager::Get().GetSceneCustomPopup()) {
+            popup->kind = "DragonRetire";
+            popup->argument = std::to_string(number);
+        }
+        SceneManager::Get().OpenScene(SceneCustomPopup::kName);
+        return;
+    }
+    const std::string command = "SellFieldObject_" + std::to_string(number);
+    const FieldObjectMasterRecord* row = FindMasterRow(&DataManager::fieldObjects, record->masterObjectId);
+    const DataManager* store = GetDataManager();
+    if (row != nullptr && store != nullptr) {
+        Ask(FormatText(FieldText(48), row->name, row->sell_currency_amount,
+                       store->GetCurrencyName(row->sell_currency_type)),
+            49, command);
+    } else {
+        Ask(FieldText(50), 51, command);
+    }
+}
+
+void TownEditMode::Clear() {
+    moves_.clear();
+    stored_.clear();
+    editedObjectId_ = kNoObjectId;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The town field's widget event dispatch: every widget of the field reports its events here by
+// name. Moves over the side lists remember their scroll offsets, every click first closes the HUD
+// tooltip, the tutorial may refuse a click, and the rest go by name to one handler each, kept in
+// the button groups: the menus and quests, the friends, and the dragons and buildings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "Scene/GameScene/FieldHud/FieldDragonButtons.h"
+#include "Scene/GameScene/FieldHud/FieldFriendButtons.h"
+#include "Scene/GameScene/FieldHud/FieldMenuButtons.h"
+
+class SceneMainField;
+
+class FieldClickDispatch {
+public:
+    // A click handler: the widget's name and the number a numbered name carries (0 for the others).
+    using Handler = void (*)(FieldClickDispatch& dispatch, const std::string& name, int32_t number);
+
+    explicit FieldClickDispatch(SceneMainField& field);
+
+    // The scene's widget event hook: 1 when the event is taken.
+    int32_t OnWidgetEvent(const std::string& name, int32_t event);
+    // The handler a click on the name runs, with the number read from a numbered name; null when
+    // no rule matches.
+    static Handler FindHandler(std::string_view name, int32_t& number);
+    // The handler that runs the button group's member.
+    template <auto Member>
+    static void Run(FieldClickDispatch& dispatch, const std::string& name, int32_t number) {
+        (std::get<typename GroupOf<decltype(Member)>::type>(dispatch.groups_).*Member)(name, number);
+    }
+    // Clicks that are only taken.
+    static void TakeClick(FieldClickDispatch& dispatch, const std::string& name, int32_t number);
+
+    // The developer buttons are shown and answered only while the developer switch is on; the
+    // screenshot view hides them all the same.
+    static bool IsDeveloperButton(std::string_view name);
+    void ShowDeveloperButtons(bool show = true);
+
+    FieldMenuButtons& Menus() { return std::get<FieldMenuButtons>(groups_); }
+    FieldFriendButtons& Friends() { return std::get<FieldFriendButtons>(groups_); }
+    FieldDragonButtons& Dragons() { return std::get<FieldDragonButtons>(groups_); }
+
+private:
+    template <typename>
+    struct GroupOf;
+    template <typename Group>
+    struct GroupOf<void (Group::*)(const std::string&, int32_t)> {
+        using type = Group;
+    };
+
+    SceneMainField& field_;
+    std::tuple<FieldMenuButtons, FieldFriendButtons, FieldDragonButtons> groups_;
+};

@@ -1,0 +1,358 @@
+// The town field's dragon menu buttons (feed, master dragon, missions, research, mating request),
+// the research and enemy lists, and the building menu buttons (upgrade, harvest, cash unlocks, the
+// transfer lab). Resources are checked here; the server decides when the request arrives.
+#include "Scene/GameScene/FieldHud/FieldDragonButtons.h"
+
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "App/Clock.h"
+#include "App/LevelText.h"
+#include "App/LocalizedTextTable.h"
+#include "App/Sound/SoundManager.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
+#include "Scene/GameScene/Battle/BattleCombatantPair.h"
+#include "Scene/GameScene/Battle/SceneMissionBattle.h"
+#include "Scene/GameScene/Breeding/SceneMatingRequest.h"
+#include "Scene/GameScene/Field/DragonSprite.h"
+#include "Scene/GameScene/Field/FieldBatchBook.h"
+#include "Scene/GameScene/Field/FieldEffects.h"
+#include "Scene/GameScene/Field/FieldTapDispatch.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+#include "Scene/GameScene/Museum/ScenePartsTransfer.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
+#include "State/TimerFinishPrice.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+#include "UI/UIElement.h"
+#include "UI/UIGauge.h"
+#include "UI/UIPanel.h"
+#include "UI/UISpriteBox.h"
+#include "Utility/FeatureManager/FeatureManager.h"
+
+namespace {
+
+constexpr int32_t kTransferLabFeature = 5;
+
+// A question whose first button answers the field with the command; the second only closes it.
+void AskFieldByKeys(const char* messageKey, const char* confirmKey, const std::string& command) {
+    SceneManager::Get().ShowPopup(::GetText(messageKey), ::GetText(confirmKey), SceneMainField::kSceneName,
+                                  command, {}, ::GetText("SceneManager.0001"), {}, {}, {});
+}
+
+void ShowMessageByKey(const char* key) {
+    SceneManager::Get().ShowOkPopup(::GetText(key), ::GetText("SceneManager.0002"), {}, {});
+}
+
+// A short amount of one currency, with the question that leads to its shop.
+struct CurrencyCheck {
+    int64_t held;
+    int64_t needed;
+    const char* messageKey;
+    const char* confirmKey;
+    const char* command;
+};
+
+// Asks the question of the first currency that is short; false when one was.
+bool AllCovered(std::span<const CurrencyCheck> checks) {
+    for (const CurrencyCheck& check : checks) {
+        if (check.held >= check.needed) continue;
+        AskFieldByKeys(check.messageKey, check.confirmKey, check.command);
+        return false;
+    }
+    return true;
+}
+
+void SetSpriteMotion(UIElement* box, const char* motion) {
+    if (auto* sprite = dynamic_cast<UISpriteBox*>(box)) sprite->GetSprite().SetMotion(motion);
+}
+
+UIElement* FindBelow(const UIElement* panel, std::string_view name) {
+    return panel ? SceneManager::FindChildByName(panel, name, true) : nullptr;
+}
+
+// The selected dragon of the town on show fills the player's combatant slot, which the side lists
+// read, and the other side list goes; false when the town has no such dragon.
+bool PutSelectedDragonInCombat(SceneMainField& field, int32_t otherList) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    const DragonData* dragon = shown ? shown->GetDragonData(field.selectedDragonNo) : nullptr;
+    if (dragon == nullptr) return false;
+    if (field.IsSubPanelShown(otherList)) field.ShowSubPanel(otherList, false, true);
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kPlayerSlot,
+                                   std::make_unique<BattleCombatant>(*dragon));
+    return true;
+}
+
+}  // namespace
+
+// One feed: hearts become XP at once on the client; the server hears of the feeds through the
+// heart batch, which goes out a second after the first feed, or at once on a level-up.
+void FieldDragonButtons::OnFeedClick(const std::string& /*name*/, int32_t /*number*/) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    const DataManager* store = GetDataManager();
+    if (dragon == nullptr || store == nullptr || dragon->level >= store->maxDragonLevel) return;
+    const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon->level);
+    if (row == nullptr || own->hearts < row->heart_eat_cnt) return;
+    if (!field_.Batches().AddDragonHeart(dragon->number, row->heart_earn_xp)) return;
+    vesk::SoundManager::Get().PlaySound("Sound_UI_029", false);
+    UIElement* feedButton = FindBelow(field_.GetSubPanel(EUGDragonSelect), "FeedButton_MainField");
+    SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana2");
+
+    const auto entry = field_.dragonSprites.find(dragon->number);
+    RanchOnTileObjectInstance* sprite =
+        entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second);
+    const UIPoint at = sprite && sprite->mainImage ? sprite->mainImage->GetPosition() : UIPoint{};
+    if (dragon->level == 2 && !dragon->forcedHatchling &&
+        dragon->xp + row->heart_earn_xp >= row->required_xp && sprite != nullptr) {
+        field_.AddEffectSprite("effect_general", "dragon_levelup2", at.x, at.y - 60, false, false, 1.0f);
+        field_.AddEffectSprite("effect_general", "dragon_levelup2_dummy", at.x, at.y - 60, false, false, 1.0f);
+        field_.Effects().StartGrowth(dragon->number);
+    }
+    own->hearts -= row->heart_eat_cnt;
+    dragon->xp += row->heart_earn_xp;
+    bool levelled = false;
+    while (dragon->level < store->maxDragonLevel) {
+        const DragonLevelMasterRecord* current = FindMasterRow(&DataManager::dragonLevels, dragon->level);
+        if (current == nullptr || dragon->xp < current->required_xp) break;
+        dragon->xp -= current->required_xp;
+        ++dragon->level;
+        levelled = true;
+    }
+    if (levelled) {
+        if (sprite != nullptr) {
+            vesk::SoundManager::Get().PlaySound("Sound_UI_019", false);
+            if (UIElement* balloon = sprite->GetChildElement(SceneMainField::kDragonBalloonName)) {
+                if (auto* levelUp = dynamic_cast<UISpriteBox*>(FindBelow(balloon, "levelup_sprite"))) {
+                    levelUp->SetRender(true);
+                    levelUp->GetSprite().SetLoop(false);
+                    levelUp->GetSprite().SetMotion("dragonlevelup-00");
+                    levelUp->GetSprite().Load();
+                }
+            }
+        }
+        field_.Batches().FlushDragonHeartBatch();
+        if (dragon->level == 3 && !dragon->forcedHatchling) field_.CloseDragonMenu();
+    }
+    RefreshFeedReadouts(*dragon, *own, sprite, feedButton);
+    field_.RefreshResourcePanel();
+}
+
+void FieldDragonButtons::RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
+                                         RanchOnTileObjectInstance* sprite, UIElement* feedButton) {
+    const DataManager* store = GetDataManager();
+    const DragonLevelMasterRecord* row = FindMasterRow(&DataManager::dragonLevels, dragon.level);
+    UIElement* balloon = sprite ? sprite->GetChildElement(SceneMainField::kDragonBalloonName) : nullptr;
+    if (balloon != nullptr && row != nullptr && row->required_xp > 0) {
+        const float fill =
+            static_cast<float>(dragon.xp) / static_cast<float>(row->required_xp) / 1.12f + 0.09f;
+        if (auto* gauge = dynamic_cast<UIGauge*>(FindBelow(balloon, "dragonexp_gauge")))
+            gauge->SetAmount(1, fill);
+        if (UIElement* level = FindBelow(balloon, "dragon_level"))
+            level->SetText(LevelText(dragon.level));
+    }
+    if (GameStateManager::Get().visiting || feedButton == nullptr || store == nullptr) return;
+    UIElement* count = FindBelow(feedButton, "heart_count");
+    if (dragon.level < store->maxDragonLevel && row != nullptr) {
+        if (count != nullptr) count->SetNumber(-int64_t{row->heart_eat_cnt});
+        const uint8_t shade = own.hearts >= row->heart_eat_cnt ? 255 : 50;
+        feedButton->SetColor(shade, shade, shade, shade);
+    } else {
+        SetSpriteMotion(FindBelow(feedButton, "button_sprite"), "mana3");
+        if (count != nullptr) count->SetText("");
+    }
+}
+
+void FieldDragonButtons::OnSetMasterClick(const std::string& /*name*/, int32_t /*number*/) {
+    AskFieldByKeys("SceneMainField.0052", "SceneMainField.0053", "SetMasterDragon");
+}
+
+// The dragon menu gives way to a side list, and the camera moves in on the dragon.
+void FieldDragonButtons::FocusSelectedDragon() {
+    RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (selected == nullptr) return;
+    if (selected->HasChildElement(SceneMainField::kDragonBalloonName)) selected->RemoveChildElement(SceneMainField::kDragonBalloonName);
+    const UIPoint at = selected->mainImage ? selected->mainImage->GetPosition() : UIPoint{};
+    GetFieldCamera().Pan({static_cast<float>(at.x), static_cast<float>(at.y - 50)}, 10, field_.focusZoom / 1.2f);
+}
+
+void FieldDragonButtons::OnMissionPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (field_.selectedDragonNo == -1 || !PutSelectedDragonInCombat(field_, EUGResearchList)) return;
+    field_.EnemyList().Build();
+    field_.ShowSubPanel(EUGEnemyList, true, true);
+    field_.ShowSubPanel(EUGDragonSelect, false, true);
+    field_.ShowSubPanel(2, false, true);
+    FocusSelectedDragon();
+}
+
+// Costs are checked in the order gold, cash, energy, hearts; nothing is taken before the battle.
+void FieldDragonButtons::OnEnemySlotClick(const std::string& /*name*/, int32_t position) {
+    const DataManager* store = GetDataManager();
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    const BattleCombatant* player = BattleCombatantPair::Get().Player();
+    if (store == nullptr || own == nullptr || player == nullptr || position < 0 ||
+        static_cast<size_t>(position) >= store->battleEnemyIds.size())
+        return;
+    const int32_t enemyId = store->battleEnemyIds[static_cast<size_t>(position)];
+    const MissionBattleEnemyMasterRecord* enemy = FindMasterRow(&DataManager::battleEnemies, enemyId);
+    if (enemy == nullptr) return;
+    if (player->level < enemy->min_level) {
+        ShowMessageByKey("SceneMainField.0054");
+        return;
+    }
+    BattleCombatantPair::Get().Set(BattleCombatantPair::kEnemySlot,
+                                   std::make_unique<BattleCombatant>(enemyId));
+    const CurrencyCheck costs[] = {
+        {own->gold, enemy->try_gold, "SceneMainField.0055", "SceneMainField.0056", "GotoGoldShop"},
+        {own->cash, enemy->try_cash, "SceneMainField.0057", "SceneMainField.0058", "GotoCashShop"},
+        {own->GetCurrentEnergy(), enemy->try_energy, "SceneMainField.0059", "SceneMainField.0060",
+         "GotoEnergyShop"},
+        {own->hearts, enemy->try_heart, "SceneMainField.0061", "SceneMainField.0062", "GotoHeartShop"},
+    };
+    if (!AllCovered(costs)) return;
+    SceneMissionBattle::Get().missionNo = position;
+    SceneManager::Get().ReplaceScene("MissionBattle");
+}
+
+void FieldDragonButtons::OnResearchPanelClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (field_.selectedDragonNo == -1 || field_.IsDragonInTournament(field_.selectedDragonNo)) return;
+    const GameStateManager& state = GameStateManager::Get();
+    if (ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot()) == -1) {
+        AskFieldByKeys("SceneMainField.0077", "SceneMainField.0078", "GotoBuildingShop");
+        return;
+    }
+    if (!PutSelectedDragonInCombat(field_, EUGEnemyList)) return;
+    field_.ResearchList().Build();
+    field_.ShowSubPanel(EUGResearchList, true, true);
+    field_.ShowSubPanel(EUGDragonSelect, false, true);
+    field_.ShowSubPanel(EUGMain, true, true);
+    field_.ShowSubPanel(EUGFriendBottom, true, true);
+    field_.ShowSubPanel(2, true, true);
+    FocusSelectedDragon();
+}
+
+// The popups of a research the player cannot start yet; the start itself is StartResearch.
+void FieldDragonButtons::OnResearchSlotClick(const std::string& /*name*/, int32_t researchId) {
+    const GameStateManager& state = GameStateManager::Get();
+    const int32_t building = ResearchTrailTable::Get().FindBuildingWithFreePoint(state.TownSlot());
+    if (building == -1) {
+        AskFieldByKeys("SceneMainField.0026", "SceneMainField.0027", "GotoBuildingShop");
+        return;
+    }
+    const ResearchMasterRecord* research = FindMasterRow(&DataManager::researches, researchId);
+    const TownObject* own = state.GetMyTown();
+    if (research == nullptr || own == nullptr) return;
+    if (own->gold < research->try_gold) {
+        AskFieldByKeys("SceneMainField.0024", "SceneMainField.0025", "GotoGoldShop");
+        return;
+    }
+    field_.MenuRequests().StartResearch(building, researchId);
+}
+
+void FieldDragonButtons::OnDisabledResearchClick(const std::string& /*name*/, int32_t /*number*/) {
+    ShowMessageByKey("SceneMainField.0028");
+}
+
+void FieldDragonButtons::OnResearchFinishClick(const std::string& /*name*/, int32_t /*number*/) {
+    const GameStateManager& state = GameStateManager::Get();
+    TownObject* own = state.GetMyTown();
+    DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    int32_t building = -1;
+    if (state.visiting || dragon == nullptr ||
+        !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0) ||
+        dragon->researchEndMs > GetServerTimeMs())
+        return;
+    field_.Taps().CollectResearch(*dragon);
+    const auto entry = field_.dragonSprites.find(dragon->number);
+    if (RanchOnTileObjectInstance* sprite =
+            entry == field_.dragonSprites.end() ? nullptr : field_.objects.GetObjectById(entry->second))
+        sprite->RemoveChildElement(SceneMainField::kDragonBalloonName);
+}
+
+// The question is offered even for a research that has just ended; the answer checks again.
+void FieldDragonButtons::OnResearchUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    const DragonData* dragon = own ? own->GetDragonData(field_.selectedDragonNo) : nullptr;
+    int32_t building = -1;
+    if (dragon == nullptr || !ResearchTrailTable::Get().GetDragonBuilding(dragon->number, building, 0))
+        return;
+    AskForCashUnlock(CashUnlockPrices::Research(*dragon), {"SceneMainField.0079", "SceneMainField.0080"},
+                     {"SceneMainField.0081", "SceneMainField.0082"}, "UnlockResearch");
+}
+
+// An ended wait has no price: no question is asked, so no request can follow.
+void FieldDragonButtons::AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
+                                      CashUnlockKeys confirmKeys, const std::string& command) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr || !price) return;
+    if (own->cash < *price) {
+        AskFieldByKeys(shortKeys.message, shortKeys.confirm, "GotoCashShop");
+    } else {
+        AskFieldByKeys(confirmKeys.message, confirmKeys.confirm, command);
+    }
+}
+
+void FieldDragonButtons::OnMateRequestClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    if (shown == nullptr || shown->remainMatingCount <= 0) {
+        ShowMessageByKey("SceneMainField.0091");
+    } else if (const DragonData* dragon = shown->GetDragonData(field_.selectedDragonNo)) {
+        if (dragon->noMatingReceipt) {
+            ShowMessageByKey("SceneMainField.0092");
+        } else {
+            SceneMatingRequest::Get().SetTargetDragonNo(dragon->number);
+            SceneManager::Get().OpenScene("MatingRequest");
+        }
+    }
+    field_.CloseDragonMenu();
+}
+
+void FieldDragonButtons::OnUpgradeClick(const std::string& /*name*/, int32_t /*number*/) {
+    field_.MenuRequests().RequestUpgradeOfSelected();
+}
+
+void FieldDragonButtons::OnObjectHarvestClick(const std::string& /*name*/, int32_t /*number*/) {
+    const uint32_t selected = field_.selectedObjectId;
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(selected);
+    if (object == nullptr || object->record == nullptr) return;
+    const int32_t objectNo = object->record->number;
+    field_.CloseObjectMenu();
+    field_.SelectObject(selected);
+    field_.Taps().OnBuildingTapped(objectNo);
+}
+
+void FieldDragonButtons::OnHarvestUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const FieldObjectData* record = object ? object->record : nullptr;
+    if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return;
+    AskForCashUnlock(CashUnlockPrices::Harvest(*record), {"SceneMainField.0083", "SceneMainField.0084"},
+                     {"SceneMainField.0085", "SceneMainField.0086"}, "UnlockHarvest;" + std::to_string(record->number));
+}
+
+void FieldDragonButtons::OnTransferUnlockClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    const FieldObjectData* record = object ? object->record : nullptr;
+    if (record == nullptr) return;
+    AskForCashUnlock(CashUnlockPrices::Transfer(*record), {"SceneMainField.0087", "SceneMainField.0088"},
+                     {"SceneMainField.0089", "SceneMainField.0090"}, "UnlockTransfer;" + std::to_string(record->number));
+}
+
+void FieldDragonButtons::OnOpenTransferClick(const std::string& /*name*/, int32_t /*number*/) {
+    const RanchOnTileObjectInstance* object = field_.objects.GetObjectById(field_.selectedObjectId);
+    if (FeatureManager::IsEnable(kTransferLabFeature) && object != nullptr && object->record != nullptr) {
+        ScenePartsTransfer::Get().labObjectNo = object->record->number;
+        SceneManager::Get().OpenScene("PartsTransfer");
+    }
+    field_.CloseObjectMenu();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The town field's dragon menu buttons (feed, master dragon, missions, research, mating request),
+// the research and enemy list slots, and the building menu buttons (upgrade, harvest, cash unlocks,
+// the transfer lab). Resources are checked here; the server decides when the request arrives.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class DragonData;
+class RanchOnTileObjectInstance;
+class SceneMainField;
+class TownObject;
+class UIElement;
+
+class FieldDragonButtons {
+public:
+    explicit FieldDragonButtons(SceneMainField& field) : field_(field) {}
+
+    void OnFeedClick(const std::string& name, int32_t number);
+    void OnSetMasterClick(const std::string& name, int32_t number);
+    void OnMissionPanelClick(const std::string& name, int32_t number);
+    void OnEnemySlotClick(const std::string& name, int32_t position);
+    void OnResearchPanelClick(const std::string& name, int32_t number);
+    void OnResearchSlotClick(const std::string& name, int32_t researchId);
+    void OnDisabledResearchClick(const std::string& name, int32_t number);
+    void OnResearchFinishClick(const std::string& name, int32_t number);
+    void OnResearchUnlockClick(const std::string& name, int32_t number);
+    void OnMateRequestClick(const std::string& name, int32_t number);
+    void OnUpgradeClick(const std::string& name, int32_t number);
+    void OnObjectHarvestClick(const std::string& name, int32_t number);
+    void OnHarvestUnlockClick(const std::string& name, int32_t number);
+    void OnTransferUnlockClick(const std::string& name, int32_t number);
+    void OnOpenTransferClick(const std::string& name, int32_t number);
+
+private:
+    struct CashUnlockKeys {
+        const char* message;
+        const char* confirm;
+    };
+    // The cash question of ending a wait: the shop when the cash is short, else the command.
+    static void AskForCashUnlock(std::optional<int32_t> price, CashUnlockKeys shortKeys,
+                                 CashUnlockKeys confirmKeys, const std::string& command);
+    // After a feed: the dragon's XP gauge and level, and the feed button's next cost.
+    static void RefreshFeedReadouts(const DragonData& dragon, const TownObject& own,
+                                    RanchOnTileObjectInstance* sprite, UIElement* feedButton);
+    // The dragon menu gives way to a side list and the camera moves in on the selected dragon.
+    void FocusSelectedDragon();
+
+    SceneMainField& field_;
+};

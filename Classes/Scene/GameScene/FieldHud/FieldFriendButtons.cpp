@@ -1,0 +1,97 @@
+// The town field's buttons that deal with other players: the friend list and its tabs and edit
+// mode, the friend search, the bar shown while visiting a town, and the arbeit menu's buttons for
+// the player who helped at a building (add as a friend, visit).
+#include "Scene/GameScene/FieldHud/FieldFriendButtons.h"
+
+#include <string>
+
+#include "App/LocalizedTextTable.h"
+#include "Network/RequestBuilders.h"
+#include "Platform/TandrelManager.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Friends/SceneKakaoFriend.h"
+#include "State/GameStateManager.h"
+#include "UI/SceneLoading.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+
+// The visit overlay opens only for a visit that was queued.
+void OpenVisitLoading(int queued) {
+    if (queued != 1) return;
+    if (SceneLoading* loading = SceneManager::Get().GetSceneLoading()) loading->visit = true;
+    SceneManager::Get().OpenScene("Loading");
+}
+
+}  // namespace
+
+void FieldFriendButtons::OnFriendListOpenClick(const std::string& /*name*/, int32_t /*number*/) {
+    if (field_.selectedDragonNo != -1) {
+        field_.CloseDragonMenu();
+    } else if (field_.selectedObjectId != kNoObjectId) {
+        field_.CloseObjectMenu();
+    }
+    field_.ShowSubPanel(EUGFriendList, true, true);
+    field_.ShowSubPanel(EUGFriendBottom, false, true);
+    field_.ShowSubPanel(EUGMain, false, true);
+    if (field_.RemoveChild(SceneMainField::kUnlockTilePanelName)) field_.selectedTileGroup = -1;
+    field_.SwitchFriendListTab(SceneMainField::kFriendsTab);
+}
+
+void FieldFriendButtons::OnFriendTabClick(const std::string& name, int32_t /*number*/) {
+    field_.SwitchFriendListTab(name == "VisitorsListTab_Bottom" ? SceneMainField::kVisitorsTab : SceneMainField::kFriendsTab);
+}
+
+void FieldFriendButtons::OnBackHomeClick(const std::string& /*name*/, int32_t /*number*/) { field_.ReturnHome(); }
+
+void FieldFriendButtons::OnAddVisitedFriendClick(const std::string& /*name*/, int32_t /*number*/) {
+    const TownObject* shown = GameStateManager::Get().GetCurrentTown();
+    if (shown == nullptr) return;
+    if (RequestFriendAdd(shown->accountNo) == 1) SceneManager::Get().OpenScene("Loading");
+}
+
+void FieldFriendButtons::OnRubyGiftClick(const std::string& /*name*/, int32_t /*number*/) {
+    SceneManager::Get().OpenScene("RubyGiftList");
+    field_.Marks().Set(FieldMarks::kNewDragonBall, false);
+}
+
+void FieldFriendButtons::OnAvatarClick(const std::string& /*name*/, int32_t /*number*/) {
+    TandrelManager::Get().ShowProfile();
+}
+
+void FieldFriendButtons::OnFriendSearchClick(const std::string& /*name*/, int32_t /*number*/) {
+    constexpr int32_t kSearchTab = 0;
+    OpenFriendScreen(kSearchTab);
+}
+
+// The friend list gives way to the friend screen on the tab, its search starting afresh.
+void FieldFriendButtons::OpenFriendScreen(int32_t tab) {
+    field_.ShowSubPanel(EUGFriendList, false, true);
+    field_.ShowSubPanel(EUGFriendBottom, true, true);
+    field_.ShowSubPanel(EUGMain, true, true);
+    field_.SetFriendListEditMode(false);
+    SceneKakaoFriend& friends = SceneKakaoFriend::Get();
+    friends.searchPaging.appending = false;
+    friends.currentTab = tab;
+    SceneManager::Get().OpenScene("KakaoFriend");
+}
+
+void FieldFriendButtons::OnFriendEditClick(const std::string& name, int32_t /*number*/) {
+    field_.SetFriendListEditMode(name == "RemoveFriendButton_FriendList");
+}
+
+// The whole name is the answer's command: it carries the helper's account.
+void FieldFriendButtons::OnAddWorkerClick(const std::string& name, int32_t /*number*/) {
+    SceneManager::Get().ShowPopup(::GetText("SceneMainField.0093"), ::GetText("SceneMainField.0094"),
+                                  SceneMainField::kSceneName, name, {}, ::GetText("SceneManager.0001"), {}, {}, {});
+}
+
+// Unlike a friend's slot, this visits even the town already on show.
+void FieldFriendButtons::OnVisitWorkerClick(const std::string& /*name*/, int32_t accountNo) {
+    OpenVisitLoading(RequestFriendVisit(accountNo));
+}
+
+void FieldFriendButtons::OnFriendSlotClick(const std::string& name, int32_t /*number*/) {
+    field_.OnPopupResult(name);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The town field's buttons that deal with other players: the friend list and its tabs and edit
+// mode, the friend search, the bar shown while visiting a town, and the arbeit menu's buttons for
+// the player who helped at a building (add as a friend, visit).
+#include <cstdint>
+#include <string>
+
+class SceneMainField;
+
+class FieldFriendButtons {
+public:
+    explicit FieldFriendButtons(SceneMainField& field) : field_(field) {}
+
+    // A friend's slot is answered as the popup command of the same name: a visit, or in edit mode
+    // the question whether to remove that friend.
+    void OnFriendSlotClick(const std::string& name, int32_t number);
+    void OnFriendListOpenClick(const std::string& name, int32_t number);
+    void OnFriendTabClick(const std::string& name, int32_t number);
+    void OnBackHomeClick(const std::string& name, int32_t number);
+    void OnAddVisitedFriendClick(const std::string& name, int32_t number);
+    void OnRubyGiftClick(const std::string& name, int32_t number);
+    void OnAvatarClick(const std::string& name, int32_t number);
+    void OnFriendSearchClick(const std::string& name, int32_t number);
+    void OnFriendEditClick(const std::string& name, int32_t number);
+    void OnAddWorkerClick(const std::string& name, int32_t number);
+    void OnVisitWorkerClick(const std::string& name, int32_t accountNo);
+    // The friend screen on a tab (0 search and recommendation, 1 friend list).
+    void OpenFriendScreen(int32_t tab);
+
+private:
+    SceneMainField& field_;
+};

@@ -1,0 +1,153 @@
+// The menus' requests: each guarded against a second send while the first is unanswered.
+#include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
+
+#include <optional>
+
+#include "App/Clock.h"
+#include "App/LocalizedTextTable.h"
+#include "Data/DataManager.h"
+#include "Graphics/Camera.h"
+#include "Graphics/RCTexture.h"
+#include "Network/NetworkUnit.h"
+#include "Network/ProtocolId.h"
+#include "Network/RequestBuilders.h"
+#include "Scene/GameScene/FieldHud/CashUnlockPrices.h"
+#include "Scene/GameScene/Field/SceneMainField.h"
+#include "State/DragonData.h"
+#include "State/FieldObjectData.h"
+#include "State/GameStateManager.h"
+#include "State/MasterRows.h"
+#include "State/ResearchTrailTable.h"
+#include "State/TownObject.h"
+#include "UI/SceneManager.h"
+
+namespace {
+
+constexpr int32_t kCameraAboveDragon = 50;
+
+bool Unanswered(int32_t messageId, std::string_view key, int32_t target) {
+    return NetworkUnit::Get().IsUnansweredFor(messageId, key, target);
+}
+
+DragonData* OwnDragon(int32_t dragonNo) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    return own ? own->GetDragonData(dragonNo) : nullptr;
+}
+
+const FieldObjectData* OwnRecord(int32_t objectNo) {
+    const TownObject* own = GameStateManager::Get().GetMyTown();
+    return own != nullptr ? own->GetFieldObjectData(objectNo) : nullptr;
+}
+
+}  // namespace
+
+int64_t FieldMenuRequests::OwnAmountOf(int32_t currency) {
+    TownObject* own = GameStateManager::Get().GetMyTown();
+    if (own == nullptr) return -1;
+    switch (currency) {
+        case SceneMainField::kGold:
+            return own->gold;
+        case SceneMainField::kCash:
+            return own->cash;
+        case SceneMainField::kEnergy:
+            return own->GetCurrentEnergy();
+        case SceneMainField::kHeart:
+            return own->hearts;
+        default:
+            return -1;
+    }
+}
+
+void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex) {
+    static constexpr const char* kAnswers[] = {"GotoGoldShop", "GotoCashShop", "GotoEnergyShop",
+                                               "GotoHeartShop"};
+    if (currency < SceneMainField::kGold || currency > SceneMainField::kHeart) return;
+    const int32_t text = firstTextIndex + 2 * currency;
+    SceneManager::Get().ShowPopup(::GetText("SceneMainField", text), ::GetText("SceneMainField", text + 1),
+                                  SceneMainField::kSceneName, kAnswers[currency], "",
+                                  ::GetText("SceneManager", 1), "", "", "");
+}
+
+FieldObjectData* FieldMenuRequests::SelectedRecord() const {
+    const RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
+    return selected ? selected->record : nullptr;
+}
+
+int32_t FieldMenuRequests::RequestUpgradeOfSelected() {
+    const FieldObjectData* record = SelectedRecord();
+    if (record == nullptr || !record->HasMasterTag("/upgrade/")) return 0;
+    const FObjectUpgradeMasterRecord* upgrade =
+        FindMasterRow(&DataManager::fobjectUpgrades, record->masterObjectId);
+    if (upgrade == nullptr || Unanswered(ProtocolId::FieldUpgrade, "f", record->number)) return 0;
+    const int64_t owned = OwnAmountOf(upgrade->currency_type);
+    if (owned < 0) return 0;
+    if (owned < upgrade->currency_amount) {
+        ShowCurrencyShortPopup(upgrade->currency_type, 16);
+        return 0;
+    }
+    const int queued = RequestFieldUpgrade(record->number, upgrade->next_fobject_id, upgrade->currency_type,
+                                           upgrade->currency_amount);
+    if (queued != 0) field_.upgradingObjectId = field_.selectedObjectId;
+    return queued;
+}
+
+int32_t FieldMenuRequests::SendHarvestUnlock(int32_t objectNo) {
+    const FieldObjectData* record = OwnRecord(objectNo);
+    if (record == nullptr || record->HasMasterTag("/harvest_unlock_disable/")) return 0;
+    if (Unanswered(ProtocolId::FieldHarvestUnlock, "n", record->number)) return 0;
+    const std::optional<int32_t> price = CashUnlockPrices::Harvest(*record);
+    return price ? RequestFieldHarvestUnlock(record->number, *price) : 0;
+}
+
+int32_t FieldMenuRequests::SendTransferUnlock(int32_t objectNo) {
+    const FieldObjectData* record = OwnRecord(objectNo);
+    return record != nullptr ? SendLabUnlock(*record) : 0;
+}
+
+int32_t FieldMenuRequests::SendLabUnlock(const FieldObjectData& lab) {
+    if (Unanswered(ProtocolId::SpreadUnlock, "f", lab.number)) return 0;
+    const std::optional<int32_t> price = CashUnlockPrices::Transfer(lab);
+    return price ? RequestSpreadUnlock(lab.number, *price) : 0;
+}
+
+int32_t FieldMenuRequests::SendResearchUnlock() {
+    const DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    if (dragon == nullptr || Unanswered(ProtocolId::ResearchUnlock, "dn", dragon->number)) return 0;
+    const std::optional<int32_t> price = CashUnlockPrices::Research(*dragon);
+    if (!price) return 0;
+    const int queued = RequestResearchUnlock(dragon->number, *price);
+    if (queued != 0) SceneManager::Get().OpenScene("Loading");
+    return queued;
+}
+
+// The dragon leaves for the research building at once; its home spot is kept for its return. A
+// dragon that is away at a research or the tournament already, or whose start is still unanswered,
+// starts nothing: the menu closes with the first start, so a quick second tap finds no dragon at all.
+int32_t FieldMenuRequests::StartResearch(int32_t buildingNo, int32_t researchId) {
+    DragonData* dragon = OwnDragon(field_.selectedDragonNo);
+    if (dragon == nullptr || dragon->researchId != -1 || field_.IsDragonInTournament(dragon->number) ||
+        Unanswered(ProtocolId::ResearchStart, "dn", dragon->number))
+        return 0;
+    const int queued = RequestResearchStart(dragon->number, buildingNo, researchId);
+    // The town follows the server: a start that did not go out leaves the dragon at home.
+    if (queued == 0) return queued;
+    dragon->researchId = researchId;
+    ResearchTrailTable& trail = ResearchTrailTable::Get();
+    if (trail.AssignDragon(dragon->number, buildingNo, 0) != 0)
+        field_.KeepDragonSpot(*dragon, field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number)),
+                              FieldObjectData::kResearchKeeperObjectId);
+    field_.PlaceDragonSprites();
+    dragon->researchEndMs =
+        GetServerTimeMs() + trail.TakeStartSeconds(dragon->number, researchId) * kMsPerSecond;
+    field_.ShowSubPanel(EUGResearchList, false, true);
+    // The sprites were seated again: the dragon's object is looked up anew.
+    const RanchOnTileObjectInstance* walker =
+        field_.objects.GetObjectById(field_.GetDragonSpriteId(dragon->number));
+    if (walker != nullptr && walker->mainImage != nullptr) {
+        const UIPoint at = walker->mainImage->GetPosition();
+        GetFieldCamera().SetPosition({at.x, at.y - kCameraAboveDragon}, true);
+        GetFieldCamera().SetZoom(field_.focusZoom);
+    }
+    field_.CloseDragonMenu();
+    return queued;
+}

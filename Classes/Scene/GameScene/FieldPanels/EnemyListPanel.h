@@ -1,0 +1,36 @@
+#pragma once
+// The enemy list of the field's HUD: one unit per mission-battle enemy for the dragon about to
+// fight, locked below the enemy's minimum level, else with its kind, level, energy cost, best
+// medal and idle sprite. Each dragon's list opens where the player last left it scrolled.
+#include <cstdint>
+#include <map>
+#include <string>
+
+class SceneMainField;
+class UIScrollablePanel;
+
+class EnemyListPanel final {
+public:
+    explicit EnemyListPanel(SceneMainField& field) : field_(field) {}
+
+    // Builds the enemy strip for the dragon in the player's battle slot into its sub-panel.
+    void Build();
+    // The empty strip the HUD's build made; the list's own builds replace it.
+    void Keep(UIScrollablePanel* strip) { strip_ = strip; }
+    UIScrollablePanel* Strip() const { return strip_; }
+    // The strip leaves its sub-panel with the field's widgets.
+    void Drop();
+    // The player scrolled the selected dragon's strip (none selected: nothing is noted).
+    void NoteScroll();
+    const std::map<int32_t, int32_t>& Scrolls() const { return scrolls_; }
+    // Back to the start (the field's reset).
+    void ForgetScrolls() { scrolls_.clear(); }
+
+    // The medal picture of a medal count (1 bronze … 3 gold); empty for none.
+    static std::string EnemyMedalImage(int32_t medals);
+
+private:
+    SceneMainField& field_;
+    UIScrollablePanel* strip_ = nullptr;
+    std::map<int32_t, int32_t> scrolls_;  // dragon number → scroll offset
+};
