@@ -8,6 +8,7 @@
 #include "Graphics/RCTexture.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/TutorialManager.h"
@@ -74,7 +75,8 @@ void SceneMainField::EnterTownEditMode() {
     UIPanel* top = GetSubPanel(EUGEditTop);
     UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
-    if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
+    if (text != nullptr && own != nullptr)
+        text->SetText(ShownTownName(own->nickname) + ::GetText("SceneMainField", 107));
     CloseDragonMenu();
     CloseObjectMenu();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.

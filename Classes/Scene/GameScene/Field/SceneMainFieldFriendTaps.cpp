@@ -12,6 +12,7 @@
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 
@@ -107,5 +108,5 @@ void SceneMainField::ShowWorkerMenu(const FieldObjectData& record) {
     rename("VisitButton_ArbeitMenu");
     if (!friendly) rename("AddButton_ArbeitMenuExtended");
     if (UIElement* label = SceneManager::FindChildByName(added, "friend_name", true))
-        label->SetText(worker != nullptr ? worker->nickname : std::string());
+        label->SetText(ShownTownName(worker != nullptr ? worker->nickname : std::string()));
 }

@@ -5,6 +5,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -76,7 +77,7 @@ void SceneMainField::RefreshTownName() {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* level = bar ? bar->GetChild("LevelPanel_MainField") : nullptr;
     UIElement* name = level ? SceneManager::FindChildByName(level, "town_name", true) : nullptr;
-    if (own != nullptr && name != nullptr) name->SetText(own->nickname);
+    if (own != nullptr && name != nullptr) name->SetText(ShownTownName(own->nickname));
 }
 
 // A shown notice stays three seconds more; one out of view slides in.

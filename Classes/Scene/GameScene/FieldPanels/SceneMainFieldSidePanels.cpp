@@ -6,6 +6,7 @@
 #include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -38,7 +39,7 @@ void SceneMainField::RefreshHelpPanels() {
     UIElement* count = FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
     UIElement* name = FindHudWidget("friend_name");
-    if (host != nullptr && name != nullptr) name->SetText(host->nickname);
+    if (host != nullptr && name != nullptr) name->SetText(ShownTownName(host->nickname));
     if (own == nullptr || host == nullptr) return;
     ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));
     ShowHostHelpMark(*own, *host);
