@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(SwitchUserScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAskedToSwitch) {
-    EXPECT_EQ(WidgetText(game, "txt_message"), "是否切换到Sample的家园?");
+    EXPECT_EQ(WidgetText(game, "txt_message"), "是否切换到晓风的家园?");
     EXPECT_FALSE(game.SaveShot().empty());
     EXPECT_EQ(gameService.service->authenticateCalls, 1);
 
