@@ -439,7 +439,7 @@ TEST_F(FieldEditPanel, SellingAsksFirstExceptForFloorPieces) {
 
 TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     Field().Hud().BuildUI();
-    Own().nickname = "Mira";
+    Own().nickname = "米娅";
     UIPanel* top = Field().GetSubPanel(EUGEditTop);
     ASSERT_NE(top, nullptr);
     auto title = std::make_unique<UIPanel>("TitlePanel_EditScene");
@@ -463,7 +463,7 @@ TEST_F(FieldEditPanel, ModesShowTheirPanels) {
     EXPECT_TRUE(Field().IsSubPanelShown(EUGEditTop));
     EXPECT_TRUE(Field().IsSubPanelShown(EUGEditBottom));
     EXPECT_FALSE(Field().IsSubPanelShown(EUGMain));
-    EXPECT_EQ(SceneManager::FindChildByName(top, "title_text", true)->GetText(), "Mira" + FieldText(107));
+    EXPECT_EQ(SceneManager::FindChildByName(top, "title_text", true)->GetText(), "米娅" + FieldText(107));
     EXPECT_TRUE(Field().TownEdit().StoredObjects().empty()) << "stores belong to one visit of town edit";
     EXPECT_EQ(Field().TownEdit().Moves().size(), 1u) << "moves wait for their reply";
     Field().TownEdit().Clear();

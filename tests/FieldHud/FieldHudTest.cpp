@@ -15,6 +15,7 @@
 #include "State/AccountReset.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownName.h"
 #include "UI/SceneManager.h"
 #include "UI/UIGauge.h"
 #include "UI/UIPanel.h"
@@ -132,6 +133,23 @@ TEST_F(FieldHud, FriendTownShowsItsNameLevelAndTheAddButtonOnlyForAStranger) {
         EXPECT_EQ(SceneManager::FindChildByName(top, "level", true)->GetText(), "12");
         EXPECT_EQ(top->GetChild("AddFriendButton_FriendField")->IsRender(), !isFriend);
     }
+}
+
+// A town whose owner never chose a nickname still has a name on its plates, the same on each.
+TEST_F(FieldHud, ATownWithoutANicknameGoesByOneFallbackNameOnBothPlates) {
+    const std::string fallback = ShownTownName("");
+    ASSERT_FALSE(fallback.empty());
+    EXPECT_EQ(ShownTownName("米娅"), "米娅");
+    State().towns[7007]->nickname.clear();
+    own_->nickname.clear();
+    Build(true);
+    const UIElement* top = Field().GetSubPanel(EUGFriend);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(SceneManager::FindChildByName(top, "town_name", true)->GetText(), fallback);
+    Build(false);
+    const UIElement* own = SceneManager::FindChildByName(&Field(), "town_name", true);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetText(), fallback);
 }
 
 TEST_F(FieldHud, QuestInfoLaysOneBackScreenAndTakesItAway) {

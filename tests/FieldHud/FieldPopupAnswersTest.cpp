@@ -101,7 +101,7 @@ protected:
             FieldObjectData* record = own_->GetFieldObjectData(no);
             placed_[no] = Place(record->masterObjectId, {record->posX, record->posY}, record);
         }
-        AddTown(kFriend).nickname = "Mira";
+        AddTown(kFriend).nickname = "米娅";
         AddTown(kNpcTown).nickname = "NPC";
         State().npcTowns.insert(kNpcTown);
         TandrelManager::Get().memberNo = 5001;
@@ -211,7 +211,11 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
          R"(shop/sell {"n":13})", "Loading",
          [this] { return std::to_string(HasKeptChild(placed_.at(kLab), "EditModePanel_MainField")); }, "0"},
         {"RemoveFriend;20002", nullptr, R"(friend/remove {"a":20002})", "Loading",
-         [this] { return Field().friendsBeingRemoved.size() == 1 ? std::to_string(Field().friendsBeingRemoved.front()) : ""; },
+         [this] {
+             return Field().friendsBeingRemoved.size() == 1
+                        ? std::to_string(Field().friendsBeingRemoved.front())
+                        : "";
+         },
          "20002"},
         {"UnlockQuest", nullptr, R"(quest/unlock {"n":501,"t":1,"a":50})", "Loading"},
         {"UnlockQuest", [this] { own_->cash = 49; }, "", "Popup", Asked,
@@ -266,7 +270,7 @@ TEST_F(FieldPopupAnswers, EachAnswerQueuesItsRequestAndOpensItsScreen) {
         {"Slot_FriendList_20002", nullptr, R"(friend/visit {"a":20002})", "Loading",
          [] { return std::to_string(SceneManager::Get().GetSceneLoading()->visit); }, "1"},
         {"Slot_FriendList_20002", [this] { Field().friendListEditMode = true; }, "", "Popup", Asked,
-         FormatText(GetText("SceneMainField.0106"), "Mira") + " | 确定 -> MainField:RemoveFriend;20002"},
+         FormatText(GetText("SceneMainField.0106"), "米娅") + " | 确定 -> MainField:RemoveFriend;20002"},
         {"Slot_FriendList_20003", [this] { Field().friendListEditMode = true; }, "", "MainField", Asked, ""},
         {"Slot_FriendList_20002",
          [this] {

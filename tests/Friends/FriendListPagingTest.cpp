@@ -45,13 +45,13 @@ FriendListPaging::Merge FriendPagingMerge(FriendListPaging& list, const std::str
 class FriendListPagingTest : public StateTest {};
 
 TEST_F(FriendListPagingTest, EachRowStartsFromAFreshEntry) {
-    const auto first = FriendPagingTree(
-        R"({"ACCOUNT_NO":7,"TOWN_LEVEL":12,"TANDREL_INFO":{"NickName":"Mira"},)"
-        R"("MASTER_DRAGON":{"RACE":1,"LEVEL":1,"COSTUME01":31,"COSTUME12":44}})");
+    const auto first =
+        FriendPagingTree(R"({"ACCOUNT_NO":7,"TOWN_LEVEL":12,"TANDREL_INFO":{"NickName":"米娅"},)"
+                         R"("MASTER_DRAGON":{"RACE":1,"LEVEL":1,"COSTUME01":31,"COSTUME12":44}})");
     const FriendEntry dragonRow = FriendEntry::Read(*first);
     EXPECT_EQ(dragonRow.accountNo, 7);
     EXPECT_EQ(dragonRow.townLevel, 12);
-    EXPECT_EQ(dragonRow.nickname, "Mira");
+    EXPECT_EQ(dragonRow.nickname, "米娅");
     EXPECT_EQ(dragonRow.dragonRace, 1);
     EXPECT_TRUE(dragonRow.dragonIsHatchling);
     EXPECT_EQ(dragonRow.dragonCostume[0], 31);

@@ -90,7 +90,7 @@ TEST_F(FriendVisitTest, TheFriendsTownIsShownWithItsResearchersTilesAndCooldowns
     EXPECT_EQ(town->arbeitRemainCount, 3);
     EXPECT_EQ(town->arbeitRemainObjects, 2);
     EXPECT_EQ(GetUserSetting("friend_" + std::to_string(kVisitedFriend)), "1699990000000_3");
-    EXPECT_EQ(State().profiles[20002].nickname, "Mira");
+    EXPECT_EQ(State().profiles[20002].nickname, "米娅");
     EXPECT_EQ(State().profiles[20002].profileImageKey, MakeServerProfileImageKey(""));
     EXPECT_EQ(ProfileImageManager::Get().accountUrls[kVisitedFriend], MakeServerProfileImageKey("g-lumi"));
 

@@ -519,7 +519,7 @@ TEST_F(KakaoFriendScreen, PicturesAreAskedThirtyAtATimeAndOneThatCannotComeCount
 
 TEST_F(KakaoFriendScreen, ThePortraitOnHandLandsOnTheUnitOfTheFirstBuildAndNoPortraitNameIsLogged) {
     REQUIRE_GL_CONTEXT();
-    // Mira's portrait is in Caches and was asked once before (as the field's friend list does);
+    // 米娅's portrait is in Caches and was asked once before (as the field's friend list does);
     // 20003's is recorded but not in Caches.
     const std::string miraKey = "url://tandrel/game/gc/profimg/g-20002_prof.jpg";
     const std::string otherKey = "url://tandrel/game/gc/profimg/g-20003_prof.jpg";

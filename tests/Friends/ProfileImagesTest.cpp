@@ -296,10 +296,10 @@ TEST_F(ProfileImagesTest, AListedPlayerWithAPictureReplacesItsProfileAndAsksForI
     GameStateManager::Get().profiles[5] = TandrelInfo{1, "old", "old key"};
     PropertyTree row;
     ASSERT_TRUE(row.Parse(
-        R"({"TANDREL_INFO":{"MemberNo":77,"NickName":"Mira","ThirdPartyUserId":"G:1234","ProfileImgUrl":"x"}})"));
+        R"({"TANDREL_INFO":{"MemberNo":77,"NickName":"米娅","ThirdPartyUserId":"G:1234","ProfileImgUrl":"x"}})"));
     RegisterFriendEntryProfile(row, 5);
     EXPECT_EQ(GameStateManager::Get().profiles[5].memberNo, 77);
-    EXPECT_EQ(GameStateManager::Get().profiles[5].nickname, "Mira");
+    EXPECT_EQ(GameStateManager::Get().profiles[5].nickname, "米娅");
     EXPECT_EQ(GameStateManager::Get().profiles[5].profileImageKey, MakeServerProfileImageKey("G:1234"));
     EXPECT_EQ(PortraitScreen::heard, (std::vector<std::string>{"5 prof_1234_prof.jpg -1"}));
 

@@ -20,12 +20,13 @@ namespace giftbox_rows_test {
 
 TEST(GiftboxRows, APresentReadsOnlyTheKeysOfItsRewardType) {
     PropertyTree dragon;
-    ASSERT_TRUE(dragon.Parse(R"({"NO":7,"FROM_ACCOUNT_NO":20002,"MESSAGE":"hi","IS_ACCEPT":"Y","REWARD_TYPE":2,
+    ASSERT_TRUE(
+        dragon.Parse(R"({"NO":7,"FROM_ACCOUNT_NO":20002,"MESSAGE":"hi","IS_ACCEPT":"Y","REWARD_TYPE":2,
         "REWARD_DATA":{"OBJECT_KIND":1,"REF_ID":1004,"CNT":2,"RACE":1,"LEVEL":4,"COSTUMES":[5,6,7]},
-        "RECEIVE_DATE":1699999999.9,"FROM_TANDREL_INFO":{"NickName":"Mira"}})"));
+        "RECEIVE_DATE":1699999999.9,"FROM_TANDREL_INFO":{"NickName":"米娅"}})"));
     const GiftboxEntry present = GiftboxEntry::Read(dragon);
     EXPECT_EQ(present.no, 7);
-    EXPECT_EQ(present.senderName, "Mira");
+    EXPECT_EQ(present.senderName, "米娅");
     EXPECT_TRUE(present.accepted);
     EXPECT_EQ(present.race, 1);
     EXPECT_EQ(present.level, 4);

@@ -376,7 +376,7 @@ TEST_F(GiftboxScreen, TheAcceptPopupCentresItsBoxesAndCancelSendsNothing) {
         EXPECT_EQ(SceneGiftPopup::FirstBoxX(960, 3, 80) + i * (80 + SceneGiftPopup::kBoxGap), expected[i]);
 
     for (int32_t id : {1, 0, 3}) RewardItemList::Get().Add(RewardItemList::kCurrency, id, 10);
-    SceneGiftPopup::Get().senderText = "Mira";
+    SceneGiftPopup::Get().senderText = "米娅";
     SceneGiftPopup::Get().callerScene = SceneGiftbox::kName;
     SceneGiftPopup::Get().command = "Accept_Gift_8";
     Show(SceneGiftPopup::kName);

@@ -50,7 +50,12 @@ TEST_F(MoneyTreeListScreen, ASlotHangsItsAmountOnTheNamedTreeAndTheReplyReloadsI
         const UIElement* slot = List().listPanel->GetChild("Slot_MoneyTreeList_" + std::to_string(i));
         ASSERT_NE(slot, nullptr) << i;
         EXPECT_EQ(slot->GetPosition(), (UIPoint{i * width + 12, 0}));
-        EXPECT_EQ(slot->GetChild("cash_count")->GetText(), std::to_string(SceneMoneyTreeList::kAmounts[i]));
+        // The amount is written once, in its price line.
+        EXPECT_EQ(slot->GetChild("cash_count"), nullptr) << i;
+        EXPECT_TRUE(slot->GetChild("unit_price")
+                        ->GetText()
+                        .starts_with(std::to_string(SceneMoneyTreeList::kAmounts[i]) + " "))
+            << slot->GetChild("unit_price")->GetText();
     }
     EXPECT_FALSE(List().GetChild("Unit_MoneyTreeList")->IsRender()) << "the sample slot stays hidden";
 

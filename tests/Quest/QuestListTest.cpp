@@ -11,6 +11,7 @@
 #include "State/GameStateManager.h"
 #include "UI/SceneManager.h"
 #include "UI/UIElement.h"
+#include "UI/UIPanelImage.h"
 
 namespace {
 
@@ -55,6 +56,41 @@ TEST_F(QuestSceneTest, PageShowsConditionsProgressAndTheCashPrice) {
         // The information group's own buttons are not on the page.
         EXPECT_EQ(Widget(*list, "CompleteButton_QuestList"), nullptr);
         EXPECT_EQ(Widget(*list, "OKButton_QuestList"), nullptr);
+        SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
+        SceneManager::Get().ProcessCommands();
+    }
+}
+
+// Each condition card carries its picture on its left half, as the field's quest panel shows it,
+// and a page built again replaces the picture rather than stacking a second one.
+TEST_F(QuestSceneTest, ConditionCardsShowTheirPictures) {
+    QuestMasterRecord& quest = AddQuest(7001, "Talk", "5", "3", 7);
+    quest.condition_image[0] = "2_quest\\tick.png";
+    quest.condition_image[1] = "2_quest\\tick.png";
+    State().questProgress = {{7001, {1, 0}}};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        list->Reset();
+        Open(SceneQuestList::kSceneName);
+        ASSERT_EQ(Top(), SceneQuestList::kSceneName);
+        const char* pictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
+        const char* cards[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
+        for (int i = 0; i < 2; ++i) {
+            const UIElement* card = Widget(*list, cards[i]);
+            ASSERT_NE(card, nullptr);
+            const UIElement* picture = card->GetChild(pictures[i]);
+            ASSERT_NE(picture, nullptr) << cards[i];
+            const auto* image = dynamic_cast<const UIPanelImage*>(picture);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetImageName(), "2_quest\\tick.png");
+            EXPECT_LT(picture->GetPosition().x, Widget(*list, cards[i], "cond_title")->GetPosition().x)
+                << "the picture stands left of the texts";
+            std::vector<UIElement*> children;
+            card->GetChildren(children);
+            int count = 0;
+            for (const UIElement* child : children) count += child->GetName() == pictures[i] ? 1 : 0;
+            EXPECT_EQ(count, 1);
+        }
         SceneManager::Get().CloseScene(SceneQuestList::kSceneName);
         SceneManager::Get().ProcessCommands();
     }

@@ -94,7 +94,7 @@ TEST_F(KakaoGiftPopupTest, TheBuiltPopupPlacesAtMostTwoBoxesEighteenPointsAboveT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rewards);
         FillRewards(c.rewards);
-        OpenPopup(true, "Mira");
+        OpenPopup(true, "米娅");
         EXPECT_EQ(Widget(SceneKakaoGiftPopup::kName, "pnl_item"), nullptr) << "the placeholder is taken out";
         for (size_t i = 0; i < c.xs.size(); ++i) {
             const UIElement* box = Box(static_cast<int32_t>(i));
@@ -117,18 +117,18 @@ TEST_F(KakaoGiftPopupTest, EachModeNamesEveryRewardAndShowsOnlyItsOwnButtons) {
     for (const Case c : {Case{true, 3}, Case{false, 3}, Case{true, 0}, Case{false, 1}}) {
         SCOPED_TRACE(std::string(c.sendMode ? "send" : "reward") + " mode, rewards " + std::to_string(c.rewards));
         FillRewards(c.rewards);
-        OpenPopup(c.sendMode, c.sendMode ? "Mira%s" : "");
+        OpenPopup(c.sendMode, c.sendMode ? "米娅%s" : "");
         const std::string all = GoldName() + " 100个, " + ItemName() + " 5个, " + Store().GetObjectName(5, 1) + " 7个";
         const std::string items = c.rewards == 3 ? all : c.rewards == 1 ? GoldName() + " 100个" : "";
         const std::string expected = c.sendMode
-                                         ? FormatText(GetText("SceneKakaoGiftPopup.0001"), "Mira%s", items)
+                                         ? FormatText(GetText("SceneKakaoGiftPopup.0001"), "米娅%s", items)
                                          : FormatText(GetText("SceneKakaoGiftPopup.0002"), items);
         EXPECT_EQ(TextOf(SceneKakaoGiftPopup::kName, "txt_message"), expected);
         if (!items.empty()) {
             EXPECT_NE(expected.find(items), std::string::npos) << "the text keeps its conversions";
         }
         if (c.sendMode) {
-            EXPECT_NE(expected.find("Mira%s"), std::string::npos);
+            EXPECT_NE(expected.find("米娅%s"), std::string::npos);
         }
         EXPECT_EQ(TextOf(SceneKakaoGiftPopup::kName, "txt_title"), GetText("SceneKakaoGiftPopup.0000"));
         EXPECT_EQ(Visible(SceneKakaoGiftPopup::kName, "btn_send"), c.sendMode);
@@ -162,7 +162,7 @@ TEST_F(KakaoGiftPopupTest, OnlySendAnswersTheFriendScreenBeforeClosingAndEveryBu
         SCOPED_TRACE(c.button);
         Friends().answers.clear();
         FillRewards(2);
-        OpenPopup(c.sendMode, "Mira");
+        OpenPopup(c.sendMode, "米娅");
         EXPECT_EQ(Click(SceneKakaoGiftPopup::kName, c.button), 1);
         EXPECT_EQ(Friends().answers, c.answers);
         if (!c.answers.empty()) {
@@ -176,7 +176,7 @@ TEST_F(KakaoGiftPopupTest, OnlySendAnswersTheFriendScreenBeforeClosingAndEveryBu
 
 TEST_F(KakaoGiftPopupTest, OtherWidgetsAndEventsDoNothing) {
     FillRewards(1);
-    OpenPopup(true, "Mira");
+    OpenPopup(true, "米娅");
     EXPECT_EQ(Click(SceneKakaoGiftPopup::kName, "pnl_TreasureCompletePopup"), 0);
     EXPECT_EQ(Click(SceneKakaoGiftPopup::kName, "btn_send", kEventPress), 1);
     Settle();
@@ -201,7 +201,7 @@ protected:
 
 TEST_F(KakaoGiftPopupRenderTest, SendModeGolden) {
     FillRewards(2);
-    OpenPopup(true, "Mira");
+    OpenPopup(true, "米娅");
     SceneManager::Get().Update();
     EXPECT_TRUE(MatchesGoldenImage(GlTestContext::DrawSceneStack("KakaoGiftPopupRenderTest.SendMode"),
                                    "shop/kakao_gift_popup_send.png"));

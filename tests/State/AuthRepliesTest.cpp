@@ -482,7 +482,7 @@ TEST_F(AuthRepliesTest, ResumeRefreshesTheOwnTown) {
     EXPECT_EQ(ResearchTrailTable::Get().forcedResearchTimes.at(2), 60);
     EXPECT_EQ(own.messageWallLastNo, 18);
     EXPECT_EQ(own.dragonInventoryCount, 6);
-    EXPECT_EQ(State().profiles.at(30003).nickname, "Tao2");
+    EXPECT_EQ(State().profiles.at(30003).nickname, "阿涛2");
     ASSERT_EQ(State().visitorTowns.size(), 1u);
 }
 

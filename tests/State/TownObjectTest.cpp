@@ -132,26 +132,27 @@ TEST_F(TownObjectTest, HeaderFillsProfileAndArbeitCounts) {
     TownObject town;
     town.arbeitRemainCount = 4;
     town.LoadTownInfo(*Json(R"({"ACCOUNT_NO":7002,"TOWN_NO":3,"TOWN_LEVEL":8,
-        "TANDREL_INFO":{"NickName":"Mira","MemberNo":44,"ThirdPartyUserId":""},
-        "MASTER_DRAGON":{"NO":12,"NAME":"Ash","RACE":1,"LEVEL":7}})"), true);
+        "TANDREL_INFO":{"NickName":"米娅","MemberNo":44,"ThirdPartyUserId":""},
+        "MASTER_DRAGON":{"NO":12,"NAME":"Ash","RACE":1,"LEVEL":7}})"),
+                      true);
     EXPECT_EQ(town.accountNo, 7002);
     EXPECT_TRUE(town.isFriend);
     EXPECT_EQ(town.townNo, 3);
     EXPECT_EQ(town.level, 8);
-    EXPECT_EQ(town.nickname, "Mira");
+    EXPECT_EQ(town.nickname, "米娅");
     EXPECT_EQ(town.profileImageKey, "url://tandrel/game/gc/profimg/null_prof.jpg");
     // Without either arbeit key the objects count follows the count kept before.
     EXPECT_EQ(town.arbeitRemainObjects, 4);
     const TandrelInfo& profile = State().profiles.at(7002);
     EXPECT_EQ(profile.memberNo, 44);
-    EXPECT_EQ(profile.nickname, "Mira");
+    EXPECT_EQ(profile.nickname, "米娅");
     ASSERT_NE(town.GetDragonData(12), nullptr);
     EXPECT_TRUE(town.GetDragonData(12)->isMaster);
     EXPECT_EQ(town.GetMasterDragonNo(), 12);
 
     town.LoadTownInfo(*Json(R"({"ACCOUNT_NO":7002,"ARBEIT_REMAIN_COUNT":2})"), false);
     EXPECT_EQ(town.arbeitRemainObjects, 2);
-    EXPECT_EQ(town.nickname, "Mira");  // no TANDREL_INFO: profile kept
+    EXPECT_EQ(town.nickname, "米娅");  // no TANDREL_INFO: profile kept
 }
 
 TEST_F(TownObjectTest, TileGroupKeys) {

@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 constexpr int kFixtureCash = 50;  // the sample's cash before any credit
 constexpr int kRubyPack = 60;     // what town.ruby.60 credits
 constexpr int kStatusAlreadyCredited = -12;
-constexpr int kFriend = 20002;  // the account of the sample's friend Mira
+constexpr int kFriend = 20002;  // the account of the sample's friend 米娅
 
 std::string Receipt(const std::string& order, const std::string& product) {
     return Base64Encode(LinuxPaymentStore::MakeReceipt(order, product));

@@ -81,7 +81,7 @@ TEST(ServerSocialStore, GiftsAreTakenOnceDeletedGiftsAreGoneAndBothOutliveAResta
         EXPECT_EQ(Rows(*presents[0], "PRESENTS").size(), 10u);
         const PropertyTree* fromMira = RowNumbered(AllRows(presents, "PRESENTS"), "NO", 11);
         ASSERT_NE(fromMira, nullptr);
-        EXPECT_EQ(fromMira->GetObject("FROM_TANDREL_INFO")->GetString("NickName"), "Mira");
+        EXPECT_EQ(fromMira->GetObject("FROM_TANDREL_INFO")->GetString("NickName"), "米娅");
         EXPECT_NEAR(fromMira->GetDouble("RECEIVE_DATE"), static_cast<double>(std::time(nullptr) - 5400), 30.0);
 
         // Fifty rubies: delivered once; the second accept is refused and changes nothing.
@@ -220,7 +220,7 @@ TEST(ServerSocialStore, WallMessagesAreKeptPerWallAndOnlyTheOwnerDeletes) {
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0]->GetInt("NO"), 19);
     EXPECT_EQ(rows[0]->GetInt("ACCOUNT_NO"), kMira);
-    EXPECT_EQ(rows[0]->GetObject("TANDREL_INFO")->GetString("NickName"), "Mira");
+    EXPECT_EQ(rows[0]->GetObject("TANDREL_INFO")->GetString("NickName"), "米娅");
     EXPECT_EQ(rows[0]->GetString("IS_SECRET"), "N");
     EXPECT_EQ(rows[1]->GetInt("NO"), 18);
     EXPECT_EQ(rows[1]->GetString("MESSAGE"), "明天见");
@@ -264,7 +264,9 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         const std::unique_ptr<PropertyTree> added = session.Send("friend", "add", Numbered("a", kTao));
         ASSERT_EQ(added->GetInt("S"), 0) << added->ToJson();
         EXPECT_EQ(added->GetObject("D")->GetObject("FRIEND_INFO")->GetInt("ACCOUNT_NO"), kTao);
-        EXPECT_EQ(added->GetObject("D")->GetObject("FRIEND_INFO")->GetObject("TANDREL_INFO")->GetString("NickName"), "Tao");
+        EXPECT_EQ(
+            added->GetObject("D")->GetObject("FRIEND_INFO")->GetObject("TANDREL_INFO")->GetString("NickName"),
+            "阿涛");
         const struct {
             const char* action;
             int32_t other;
@@ -292,10 +294,10 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
         const PropertyTree* profiles = resumedData->GetObject("TANDREL_INFO_LIST");
         ASSERT_NE(profiles, nullptr) << resumed->ToJson();
         ASSERT_NE(profiles->GetObject(std::to_string(kTao)), nullptr);
-        EXPECT_EQ(profiles->GetObject(std::to_string(kTao))->GetString("NickName"), "Tao");
+        EXPECT_EQ(profiles->GetObject(std::to_string(kTao))->GetString("NickName"), "阿涛");
         EXPECT_EQ(profiles->GetObject(std::to_string(kFinn)), nullptr);
 
-        // A present to Mira: ten hearts for the sender, a cool-down of a day, then refused.
+        // A present to 米娅: ten hearts for the sender, a cool-down of a day, then refused.
         const int64_t now = std::time(nullptr);
         const std::unique_ptr<PropertyTree> sent = session.Send("friend", "kakao_present", Numbered("n", kMira));
         ASSERT_EQ(sent->GetInt("S"), 0) << sent->ToJson();
@@ -327,7 +329,7 @@ TEST(ServerSocialStore, FriendsAndPresentsAreKeptAndAPresentArrivesInTheFriendsB
     EXPECT_EQ(login->GetArraySize("FRIEND_LIST"), static_cast<int>(friends.size())) << "the login's list is the same";
     EXPECT_EQ(session.Send("friend", "kakao_present", Numbered("n", kMira))->GetInt("S"), -1) << "the cool-down is kept";
 
-    // Mira finds the present in her friend gifts and takes its gold.
+    // 米娅 finds the present in her friend gifts and takes its gold.
     StoreSession mira{restarted};
     const std::unique_ptr<PropertyTree> hers = LogIn(mira, kMiraMember);
     ASSERT_NE(hers, nullptr);

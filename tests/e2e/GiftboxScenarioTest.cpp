@@ -89,7 +89,7 @@ TEST(GiftboxScenario, APresentIsTakenOnceAfterItsConfirmationAndAFriendGiftWithO
     ASSERT_FALSE(presents.empty());
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(presents), presents), "gifts/giftbox_presents.png"));
 
-    // The first present, fifty rubies from Mira: confirmed first, then taken once.
+    // The first present, fifty rubies from 米娅: confirmed first, then taken once.
     const int32_t cash = own.cash;
     ASSERT_TRUE(game.Tap("AcceptGift_11"));
     ASSERT_TRUE(game.WaitForScene(SceneGiftPopup::kName));

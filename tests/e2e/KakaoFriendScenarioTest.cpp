@@ -45,7 +45,7 @@ int32_t NumberOf(const ServerLogEntry* entry, const char* key) {
     return entry != nullptr && body.Parse(entry->Field("j")) ? body.GetInt(key) : -1000;
 }
 
-// The sample player with Mira, a game-service friend who plays, taps from the field's friend list
+// The sample player with 米娅, a game-service friend who plays, taps from the field's friend list
 // into the friend screen; true once its search tab shows the recommendations. `during` runs before
 // the first tap.
 bool EnterFriendScreen(ScenarioDriver& game, const std::function<void()>& during = {}) {
@@ -98,7 +98,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_TRUE(game.Tap("Button_Popup_1"));
     ASSERT_TRUE(game.WaitForScene(SceneKakaoFriend::kName));
 
-    // The friend tab: the game-service friends asked by member number, Mira listed with her present.
+    // The friend tab: the game-service friends asked by member number, 米娅 listed with her present.
     ASSERT_TRUE(game.Tap("AddTab_KakaoFriend"));
     ASSERT_TRUE(game.WaitUntil([&] { return screen.friendListLoaded && screen.friendPanel != nullptr && Idle(); }));
     {
@@ -113,7 +113,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     ASSERT_FALSE(friends.empty());
     EXPECT_TRUE(MatchesGoldenImage(DecodeImage(ReadWholeFile(friends), friends), "field/kakao_friend_tab.png"));
 
-    // A present to Mira: the held items are fetched first, once for two taps, and the room check
+    // A present to 米娅: the held items are fetched first, once for two taps, and the room check
     // then opens the present popup for her.
     ASSERT_TRUE(TapWidgetTwice(game, "Slot_FriendAdd_20002"));
     ASSERT_TRUE(game.WaitForScene(SceneKakaoGiftPopup::kName));
@@ -122,7 +122,7 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
     EXPECT_EQ(screen.presentTargetAccount, 20002);
     EXPECT_EQ(screen.presentTargetPlayerId, "g-mira");
     EXPECT_TRUE(SceneKakaoGiftPopup::Get().sendMode);
-    EXPECT_EQ(SceneKakaoGiftPopup::Get().friendName, "Mira");
+    EXPECT_EQ(SceneKakaoGiftPopup::Get().friendName, "米娅");
     EXPECT_FALSE(SceneManager::Get().IsSceneShown("Inventory")) << "the fetch opens no inventory over the screen";
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentPopup").empty());
 
@@ -139,11 +139,11 @@ TEST(KakaoFriendScenario, TheFriendScreenSearchesAddsOnceAndStartsAPresentOnce) 
         EXPECT_EQ(NumberOf(LastRequest(log, "friend/kakao_present"), "n"), 20002);
     }
     EXPECT_FALSE(SceneKakaoGiftPopup::Get().sendMode) << "the reward popup";
-    EXPECT_TRUE(mira->GetChild("btn_left_time")->IsRender()) << "Mira's present cools down";
+    EXPECT_TRUE(mira->GetChild("btn_left_time")->IsRender()) << "米娅's present cools down";
     EXPECT_EQ(state.GetMyTown()->hearts, hearts + 10) << "the sender's own reward";
     EXPECT_FALSE(game.SaveShot("KakaoFriendScenario.PresentReward").empty());
     {
-        // What the server now holds: Wren among the player's friends, the present in Mira's box.
+        // What the server now holds: Wren among the player's friends, the present in 米娅's box.
         StoreSession player{*game.Server()}, friendMira{*game.Server()};
         // The queued login plays the sample account, whose member number is its own.
         ASSERT_NE(LogIn(player, state.ownAccountNo), nullptr);

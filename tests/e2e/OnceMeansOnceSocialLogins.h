@@ -24,7 +24,7 @@ bool OpenOwnMessageWall(ScenarioDriver& game);
 std::string VisitReplyNaming(int32_t accountNo);
 
 // The sample player with presents switched on (friend presents need them) and one game-service
-// friend who plays (Mira, member 220): the field ready for touches.
+// friend who plays (米娅, member 220): the field ready for touches.
 bool StartWithAPlayingPlatformFriend(ScenarioDriver& game);
 // From the field's friend list into the friend screen; true once its search tab shows the
 // recommended players.

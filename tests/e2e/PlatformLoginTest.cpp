@@ -167,7 +167,7 @@ TEST_F(PlatformLoginE2E, ResultCodesBecomePopupsAndReports) {
         {"nickname with a control character (-102)",
          [](PlatformLoginE2E& t) { t.Platform().setNickName("a\tb"); }, kLoginIllegalNickname,
          "创建昵称失败，昵称包含非法字符。", "ReEnterNickName"},
-        {"nickname taken (-103)", [](PlatformLoginE2E& t) { t.Platform().setNickName("Sample"); },
+        {"nickname taken (-103)", [](PlatformLoginE2E& t) { t.Platform().setNickName("晓风"); },
          kLoginCreateFailed, "创建昵称失败，昵称已存在。", "ReEnterNickName"},
         {"login answered -5", [](PlatformLoginE2E& t) { t.server.SetAccountFault("mode=status&status=-5"); },
          kLoginRefused, "登录错误", "QuitApplication"},
@@ -338,7 +338,7 @@ TEST_F(PlatformLoginE2E, AGameServicePlayerWithoutAccountIsBoundToTheRandomIdent
 
 TEST_F(PlatformLoginE2E, AGameServicePlayerWithAnAccountIsOfferedAsASwitch) {
     bed->UseGameServiceDouble();
-    bed->gameService->player = {"sample-device", "Alias"};  // bound to the sample account "Sample"
+    bed->gameService->player = {"sample-device", "Alias"};  // bound to the sample account "晓风"
     CreateAccount("Gus");
     bed->gameService->Join();
     const std::optional<std::string> own = bed->KeychainItem("LoginId");
@@ -348,7 +348,7 @@ TEST_F(PlatformLoginE2E, AGameServicePlayerWithAnAccountIsOfferedAsASwitch) {
     bed->recorder.calls.clear();
     EXPECT_EQ(NotificationCenter::Default().DeliverPending(), 1);
     EXPECT_EQ(bed->recorder.calls, (std::vector<std::string>{"open SwitchUserAlert"}));
-    EXPECT_EQ(TandrelViewController::SwitchQuestion("Sample"), "是否切换到Sample的家园?");
+    EXPECT_EQ(TandrelViewController::SwitchQuestion("晓风"), "是否切换到晓风的家园?");
 
     // "Yes": the player becomes the identity and the title logs in again with it.
     SceneTitle::Get().SwitchUser();

@@ -23,7 +23,7 @@
 
 namespace {
 
-// The returning player's identity: an account of the test server's data ("Rowan", 10002).
+// The returning player's identity: an account of the test server's data ("若安", 10002).
 constexpr const char* kReturningId = "3F2A8C1E-6B4D-4E7A-9C21-5D8E0B7F4A63";
 constexpr int32_t kReturningMember = 10002;
 
@@ -108,8 +108,8 @@ TEST(PlatformScenario, FirstStartTypesANicknameCreatesTheAccountAndReachesTheTap
     EXPECT_EQ(login.GetString("n"), nickname);
 }
 
-// A returning player whose keychain holds the identity of "Rowan", while the game service's player
-// is bound to the account "Sample": the start asks whether to switch.
+// A returning player whose keychain holds the identity of "若安", while the game service's player
+// is bound to the account "晓风": the start asks whether to switch.
 class SwitchUserScenario : public ::testing::Test {
 protected:
     static ScenarioDriver::Options ReturningPlayer() {
@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(SwitchUserScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAskedToSwitch) {
-    EXPECT_EQ(WidgetText(game, "txt_message"), "是否切换到Sample的家园?");
+    EXPECT_EQ(WidgetText(game, "txt_message"), "是否切换到晓风的家园?");
     EXPECT_FALSE(game.SaveShot().empty());
     EXPECT_EQ(gameService.service->authenticateCalls, 1);
 
@@ -149,7 +149,7 @@ TEST_F(SwitchUserScenario, AReturningPlayerSignedInAsAnotherAccountsPlayerIsAske
     ASSERT_TRUE(game.Tap("btn_no"));
     ASSERT_TRUE(game.WaitUntil(OnTitleWaitingForTap));
     EXPECT_EQ(TandrelManager::Get().memberNo, kReturningMember);
-    EXPECT_EQ(TandrelManager::Get().nickname, "Rowan");
+    EXPECT_EQ(TandrelManager::Get().nickname, "若安");
     EXPECT_EQ(KeychainItem("LoginId"), kReturningId);
     EXPECT_EQ(KeychainItem("LoginIdType"), "RAND");
     EXPECT_EQ(GameLogins(*game.Server()).size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(SwitchUserScenario, AReturningPlayerWhoSwitchesLogsInAsTheOtherAccount) {
     ASSERT_TRUE(game.Tap("btn_yes"));
     ASSERT_TRUE(game.WaitUntil(OnTitleWaitingForTap, 3000));
     EXPECT_EQ(TandrelManager::Get().memberNo, kSampleMember);
-    EXPECT_EQ(TandrelManager::Get().nickname, "Sample");
+    EXPECT_EQ(TandrelManager::Get().nickname, "晓风");
     EXPECT_FALSE(SceneManager::Get().IsOnStack("PatchDownload"));
     EXPECT_EQ(LastGameLoginMember(), kSampleMember);
     // The tap prompt blinks in now that the login reply is in.

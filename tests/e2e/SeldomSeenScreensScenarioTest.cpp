@@ -45,6 +45,9 @@ TEST(SeldomSeenScreens, AFriendsMoneyTreeListHangsTheChosenAmountOnce) {
     ASSERT_NE(tree, nullptr);
     const int32_t own = GameStateManager::Get().GetMyTown()->accountNo;
     EXPECT_EQ(tree->moneyTreeAccount, own) << "the tree names the player who hung money on it";
+    // The player reads the answer once its box has opened.
+    ASSERT_TRUE(game.WaitForScene("Popup", 60));
+    ASSERT_TRUE(game.StepFrames(10));
     EXPECT_FALSE(game.SaveShot("MoneyTreeList.Hung").empty());
 
     // The server took the first amount once from the player's cash.

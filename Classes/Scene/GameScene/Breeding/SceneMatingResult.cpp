@@ -20,6 +20,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -236,7 +237,7 @@ void SceneMatingResult::ShowOwnParent(int32_t lairNo) {
         return;
     }
     PutResultText(ChildNamed(panel, "dragon_name"), name);
-    PutResultText(ChildNamed(panel, "town_name"), own->nickname);
+    PutResultText(ChildNamed(panel, "town_name"), ShownTownName(own->nickname));
     ShowOrHideIfPresent(sprite, true);
     ShowOrHideIfPresent(ChildNamed(panel, "icon_deleted"), false);
     dragon_screens::ShowDragonLook(sprite, race, hatchling, parts, kResultStandMotion);

@@ -19,6 +19,7 @@
 #include "Scene/GameScene/Shop/SceneShopCatalog.h"
 #include "State/GameStateManager.h"
 #include "State/MasterRows.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneCustomPopup.h"
 #include "UI/SceneManager.h"
@@ -254,7 +255,8 @@ void SceneDragonList::RefreshCountTexts() {
     std::string header;
     if (IsFriendTown()) {
         ShowOrHideIfPresent(GetChild("DragonListPanel_DragonList"), false);
-        header = FormatTextLimited(kListPopupLimit, ListText(9), town->nickname, static_cast<int32_t>(town->dragons.size()));
+        header = FormatTextLimited(kListPopupLimit, ListText(9), ShownTownName(town->nickname),
+                                   static_cast<int32_t>(town->dragons.size()));
     } else {
         if (currentTab_ == 1) {
             header = FormatTextLimited(kListPopupLimit, ListText(12), static_cast<int32_t>(town->inventoryDragons.size()),

@@ -33,6 +33,7 @@
 #include "Scene/GameScene/Gifts/SceneMoneyTreeList.h"
 #include "Scene/GameScene/Museum/ScenePartsTransfer.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
+#include "State/TownName.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -448,5 +449,5 @@ void FieldTapDispatch::ShowWorkerMenu(const FieldObjectData& record) {
     rename("VisitButton_ArbeitMenu");
     if (!friendly) rename("AddButton_ArbeitMenuExtended");
     if (UIElement* label = SceneManager::FindChildByName(added, "friend_name", true))
-        label->SetText(worker != nullptr ? worker->nickname : std::string());
+        label->SetText(ShownTownName(worker != nullptr ? worker->nickname : std::string()));
 }

@@ -17,6 +17,7 @@
 #include "Scene/GameScene/Field/FieldPlacement.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
+#include "State/TownName.h"
 #include "State/DragonData.h"
 #include "State/FieldObjectData.h"
 #include "State/GameStateManager.h"
@@ -191,7 +192,7 @@ void TownEditMode::EnterTownEditMode() {
     UIPanel* top = field_.GetSubPanel(EUGEditTop);
     UIElement* title = top ? SceneManager::FindChildByName(top, "TitlePanel_EditScene", true) : nullptr;
     UIElement* text = title ? SceneManager::FindChildByName(title, "title_text", true) : nullptr;
-    if (text != nullptr && own != nullptr) text->SetText(own->nickname + ::GetText("SceneMainField", 107));
+    if (text != nullptr && own != nullptr) text->SetText(ShownTownName(own->nickname) + ::GetText("SceneMainField", 107));
     field_.CloseDragonMenu();
     field_.CloseObjectMenu();
     // Stores wait only within one visit of town edit; moves wait until a reply takes them.

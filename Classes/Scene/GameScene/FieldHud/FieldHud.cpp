@@ -22,6 +22,7 @@
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
 #include "Scene/GameScene/FieldPanels/FriendListUnits.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/AnimationLibrary.h"
 #include "UI/Drawable.h"
@@ -185,7 +186,8 @@ void BuildTaskbar(SceneMainField& field) {
                  "EnergyEmptyToolTip_MainField", "FoodToolTip_MainField"});
     for (const char* name : kTaskbarToolTips) ShowIfPresent(bar.GetChild(name), false);
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (UIElement* name = field_hud::Below(level, "town_name"); name && own) name->SetText(own->nickname);
+    if (UIElement* name = field_hud::Below(level, "town_name"); name && own)
+        name->SetText(ShownTownName(own->nickname));
     if (FeatureManager::IsEnable(3))
         ShowIfPresent(AddElement(bar, kUtility2, "MatingFullPanel_MainField"), false);
 }
@@ -298,7 +300,8 @@ void BuildFriendTownGroups(SceneMainField& field) {
         ShowIfPresent(top.GetChild("AddFriendButton_FriendField"), !town->isFriend);
         UIElement* name = top.GetChild("TownName_FriendField");
         if (UIElement* level = field_hud::Below(name, "level")) level->SetNumber(town->level);
-        if (UIElement* nickname = field_hud::Below(name, "town_name")) nickname->SetText(town->nickname);
+        if (UIElement* nickname = field_hud::Below(name, "town_name"))
+            nickname->SetText(ShownTownName(town->nickname));
         SetFriendPicture(field_hud::Below(name, "profile_image"), *town);
         ShowFriendMatingNotice(top, *town);
     }
@@ -315,7 +318,8 @@ void BuildFriendListGroup(SceneMainField& field) {
     ShowIfPresent(list.GetChild("ConfirmFriendEditButton_FriendList"), false);
     if (!FeatureManager::IsEnable(4)) {
         const TownObject* own = GameStateManager::Get().GetMyTown();
-        if (UIElement* name = field_hud::Below(background, "town_name"); name && own) name->SetText(own->nickname);
+        if (UIElement* name = field_hud::Below(background, "town_name"); name && own)
+            name->SetText(ShownTownName(own->nickname));
         for (const char* child : kOldFriendListChildren)
             ShowIfPresent(field_hud::Below(background, child), true);
         AddElement(list, kFriendListGroup, "AvatarPanel_FriendList");

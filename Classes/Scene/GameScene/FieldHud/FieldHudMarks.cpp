@@ -4,6 +4,7 @@
 #include "Data/DataManager.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "State/TownName.h"
 #include "State/GameStateManager.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
@@ -38,7 +39,7 @@ void FieldHud::RefreshTownName() {
     const UIPanel* bar = GetSubPanel(EUGTaskbar);
     UIElement* level = bar ? bar->GetChild("LevelPanel_MainField") : nullptr;
     UIElement* name = level ? SceneManager::FindChildByName(level, "town_name", true) : nullptr;
-    if (own != nullptr && name != nullptr) name->SetText(own->nickname);
+    if (own != nullptr && name != nullptr) name->SetText(ShownTownName(own->nickname));
 }
 
 // A shown notice stays three seconds more; one out of view slides in.

@@ -9,12 +9,10 @@
 #include "App/ScreenMetrics.h"
 #include "App/StringUtil.h"
 #include "Graphics/Camera.h"
-#include "Graphics/RCTexture.h"
-#include "Graphics/TextureManager.h"
 #include "Scene/GameScene/Dragons/SceneDragonNewName.h"
-#include "Scene/GameScene/Field/FieldObjectIcon.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHudWidgets.h"
+#include "Scene/GameScene/Quest/QuestConditionPicture.h"
 #include "Scene/GameScene/Quest/QuestRewardBoxes.h"
 #include "Scene/GameScene/Common/QuestRewardTable.h"
 #include "Scene/GameScene/Common/RewardItemList.h"
@@ -22,8 +20,6 @@
 #include "State/MasterRows.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
-#include "UI/UIItemBox.h"
-#include "UI/UIPanelImage.h"
 #include "UI/UITemplateStore.h"
 
 namespace {
@@ -32,14 +28,8 @@ constexpr const char* kQuestListGroup = "QuestList";
 constexpr const char* kRewardPanels[] = {"Reward1Panel_QuestList", "Reward2Panel_QuestList"};
 constexpr const char* kConditionPanels[] = {"Cond1Panel_QuestList", "Cond2Panel_QuestList"};
 // Paging, leaving and the developer reset belong to the quest list scene, not to the information group.
-constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_QuestList", "FinishButton_QuestList",
-                                              "ClearQuestButton_QuestList"};
-constexpr const char* kConditionPictures[] = {"Cond1_Image_QuestList", "Cond2_Image_QuestList"};
-constexpr const char* kIconKinds[] = {"Mission",  "MissionWinEnemy", "HaveItemInMap", "MissionResultWinCnt",
-                                      "HaveItem", "Harvest"};
-constexpr int32_t kPictureSide = 90;
-constexpr UIPoint kPictureCentre{54, 58};
-constexpr UIPoint kAnimatedPicturePlace{54, 98};
+constexpr const char* kQuestListPageOnly[] = {"PrevPanel_QuestList", "NextPanel_QuestList",
+                                              "FinishButton_QuestList", "ClearQuestButton_QuestList"};
 // Count texts this long and longer take two lines.
 constexpr size_t kTwoLineCount = 8;
 
@@ -47,71 +37,6 @@ int32_t ReadCount(const std::string& text) { return ParseDecimalOr(text, 0); }
 
 void SetTextOf(const UIElement* parent, std::string_view name, const std::string& text) {
     if (UIElement* widget = field_hud::Below(parent, name)) widget->SetText(text);
-}
-
-bool IsIconKind(const std::string& kind) {
-    return std::find(std::begin(kIconKinds), std::end(kIconKinds), kind) != std::end(kIconKinds);
-}
-
-// The object class a condition's icon shows.
-int32_t ConditionClassId(const std::string& kind, const std::string& image, const std::string& param2) {
-    if (kind == "Harvest") return ReadCount(param2);
-    const size_t equals = image.find('=');
-    if ((kind == "HaveItem" || kind == "HaveItemInMap") && equals != std::string::npos)
-        return ReadCount(image.substr(equals + 1));
-    return ReadCount(image);
-}
-
-// The object's drawing, at most 90 on its larger side.
-std::unique_ptr<UIElement> ConditionIcon(int32_t classId) {
-    auto box = std::make_unique<UIItemBox>();
-    if (!box->SetClassId(classId, 1.0f)) return nullptr;
-    // Anything but an object drawing is an animation.
-    const auto* icon = dynamic_cast<const FieldObjectIcon*>(box->GetIcon());
-    const bool still = icon != nullptr;
-    const UISize size = still ? icon->GetSize() : UISize{};
-    const int32_t side = std::max(size.width, size.height);
-    const float scale =
-        side > kPictureSide ? static_cast<float>(kPictureSide) / static_cast<float>(side) : 1.0f;
-    box->SetClassId(classId, scale);
-    if (!still) {
-        box->SetPosition(kAnimatedPicturePlace.x, kAnimatedPicturePlace.y);
-    } else {
-        const int32_t h = static_cast<int32_t>(static_cast<float>(size.height) * scale);
-        // The object stands on the box's origin, centred across it: the origin goes to the
-        // middle of the bottom edge of the centred drawing.
-        box->SetPosition(kPictureCentre.x, kPictureCentre.y + h / 2);
-    }
-    return box;
-}
-
-std::unique_ptr<UIElement> ConditionPicture(const std::string& image) {
-    auto picture = std::make_unique<UIPanelImage>();
-    const RC_TEXTURE* piece = TextureManager::GetTexture(image);
-    if (piece == nullptr) piece = TextureManager::GetSpriteTexture(image);
-    picture->SetImageName(image);
-    picture->SetTexture(piece, false, false, true);
-    const UISize fitted = SceneMainField::FitPictureSize(picture->GetSize(), kPictureSide);
-    picture->SetSize(fitted.width, fitted.height);
-    picture->SetPosition(kPictureCentre.x - fitted.width / 2, kPictureCentre.y - fitted.height / 2);
-    return picture;
-}
-
-// Replaces the condition's picture: an object icon for the icon kinds (unless the image names a
-// png), a picture otherwise; an icon of an unknown class adds nothing.
-void PutConditionPicture(UIPanel& panel, int32_t index, const QuestMasterRecord& quest) {
-    const std::string& kind = quest.condition_type[index];
-    const std::string& image = quest.condition_image[index];
-    panel.RemoveChild(kConditionPictures[index]);
-    std::unique_ptr<UIElement> picture;
-    if (IsIconKind(kind) && image.find("png") == std::string::npos) {
-        picture = ConditionIcon(ConditionClassId(kind, image, quest.condition_param2[index]));
-    } else {
-        picture = ConditionPicture(image);
-    }
-    if (!picture) return;
-    picture->SetName(kConditionPictures[index]);
-    panel.AddChild(std::move(picture));
 }
 
 // Shows the count and its tick; true when the condition is met.
@@ -205,7 +130,7 @@ void SceneMainField::BuildQuestList() {
         if (panel == nullptr) continue;
         panel->SetRender(true);
         SetTextOf(panel, "cond_title", quest->condition_title[index]);
-        PutConditionPicture(*panel, index, *quest);
+        PutQuestConditionPicture(*panel, index, *quest);
         const int32_t done = static_cast<size_t>(index) < counts.size() ? counts[index] : 0;
         ++total;
         if (ShowConditionCount(*panel, done, ReadCount(quest->condition_param1[index]))) ++met;

@@ -7,6 +7,7 @@
 #include "Scene/GameScene/Field/SceneMainField.h"
 #include "Scene/GameScene/FieldHud/FieldHud.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -39,7 +40,7 @@ void SceneMainField::RefreshHelpPanels() {
     UIElement* count = Hud().FindHudWidget("arbeit_count");
     if (own != nullptr && count != nullptr) count->SetText(FormatNumberWithCommas(own->arbeitPoints, -1));
     UIElement* name = Hud().FindHudWidget("friend_name");
-    if (host != nullptr && name != nullptr) name->SetText(host->nickname);
+    if (host != nullptr && name != nullptr) name->SetText(ShownTownName(host->nickname));
     if (own == nullptr || host == nullptr) return;
     ShowHelpTokens(UsableHelps(own->arbeitPoints, host->arbeitRemainCount));
     ShowHostHelpMark(*own, *host);

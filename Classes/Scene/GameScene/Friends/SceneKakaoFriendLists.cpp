@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Friends/SceneKakaoFriend.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
+#include "State/TownName.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
 #include "UI/UIScrollablePanel.h"
@@ -242,7 +243,7 @@ std::unique_ptr<UIPanel> SceneKakaoFriend::MakeListUnit(const FriendEntry& entry
     unit->SetRender(true);
     SetUnitText(unit.get(), "town_level", ::GetText("SceneKakaoFriend", row != nullptr ? 11 : 12) +
                                           std::to_string(entry.townLevel));
-    SetUnitText(unit.get(), "town_name", entry.nickname);
+    SetUnitText(unit.get(), "town_name", ShownTownName(entry.nickname));
     UIElement* sprite = unit->GetChild("dragon_sprite");
     if (row != nullptr && row->GetObject("MASTER_DRAGON") == nullptr) {
         if (sprite != nullptr) sprite->SetRender(false);

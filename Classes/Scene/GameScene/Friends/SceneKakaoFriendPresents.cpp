@@ -15,6 +15,7 @@
 #include "Scene/GameScene/Common/RewardItemList.h"
 #include "State/GameStateManager.h"
 #include "State/TandrelInfo.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/UIScrollablePanel.h"
@@ -179,7 +180,7 @@ void SceneKakaoFriend::OpenKakaoPresentPopup(int32_t account) {
     }
     SceneKakaoGiftPopup& popup = SceneKakaoGiftPopup::Get();
     popup.sendMode = true;
-    popup.friendName = profile->second.nickname;
+    popup.friendName = ShownTownName(profile->second.nickname);
     SceneManager::Get().OpenScene(kGiftPopup);
     presentTargetAccount = account;
     presentTargetPlayerId = platformFriend->playerId;

@@ -14,6 +14,7 @@
 #include "Scene/GameScene/Gifts/ElapsedAge.h"
 #include "Scene/GameScene/Gifts/SceneMessageWall.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
@@ -106,7 +107,7 @@ std::unique_ptr<UIPanel> SceneMessageWall::MakeUnit(const MessageWallEntry& entr
     }
     SetChildText(*unit, "text", text);
     SetChildText(*unit, "town_level", LevelText(entry.townLevel));
-    SetChildText(*unit, "town_name", entry.nickname);
+    SetChildText(*unit, "town_name", ShownTownName(entry.nickname));
     if (auto* picture = dynamic_cast<UIPanelImage*>(unit->GetChild("profile_image"))) {
         const char* file = DefaultPictureOf(entry.accountNo);
         // The plain picture is not on the start-up sheets: it loads on first use.

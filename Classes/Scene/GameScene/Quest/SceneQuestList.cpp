@@ -13,6 +13,7 @@
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
 #include "Scene/GameScene/Field/SceneMainField.h"
+#include "Scene/GameScene/Quest/QuestConditionPicture.h"
 #include "Scene/GameScene/Quest/QuestRewardBoxes.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 #include "Scene/GameScene/Quest/SceneNPCTalk.h"
@@ -22,6 +23,7 @@
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
 #include "UI/ShowIfPresent.h"
+#include "UI/UIPanel.h"
 
 namespace {
 
@@ -96,13 +98,13 @@ void SceneQuestList::BuildQuestPage() {
     // The right half tells what the quest is about and what it pays, as the field's quest panel does.
     if (UIElement* description = FindOnPage(background, "quest_desc")) description->SetText(quest->quest_desc);
     PlaceQuestRewardBoxes(*this, *quest, rewardSlotX_);
-    FillCondition(kPageConditionPanels[0], 0, "1. " + quest->condition_title[0], quest->condition_param1[0],
+    FillCondition(kPageConditionPanels[0], 0, *quest, "1. " + quest->condition_title[0],
                   PageProgress(counts, 0));
     const bool twoConditions = !quest->condition_type[1].empty();
     ShowIfPresent(GetChild(kPageConditionPanels[1]), twoConditions);
     if (twoConditions)
-        FillCondition(kPageConditionPanels[1], 1, "2. " + quest->condition_title[1],
-                      quest->condition_param1[1], PageProgress(counts, 1));
+        FillCondition(kPageConditionPanels[1], 1, *quest, "2. " + quest->condition_title[1],
+                      PageProgress(counts, 1));
     int32_t met = PageProgress(counts, 0) >= PageRequiredCount(quest->condition_param1[0]) ? 1 : 0;
     if (twoConditions && PageProgress(counts, 1) >= PageRequiredCount(quest->condition_param1[1])) ++met;
     const bool remaining = met < (twoConditions ? 2 : 1);
@@ -112,11 +114,12 @@ void SceneQuestList::BuildQuestPage() {
         cost->SetNumber(GameStateManager::Get().QuestCashFinishPrice(shownQuestId));
 }
 
-void SceneQuestList::FillCondition(const char* panelName, int32_t /*index*/, const std::string& title,
-                                   const std::string& required, int32_t done) {
-    UIElement* panel = GetChild(panelName);
+void SceneQuestList::FillCondition(const char* panelName, int32_t index, const QuestMasterRecord& quest,
+                                   const std::string& title, int32_t done) {
+    auto* panel = dynamic_cast<UIPanel*>(GetChild(panelName));
     if (panel == nullptr) return;
-    const int32_t needed = PageRequiredCount(required);
+    const int32_t needed = PageRequiredCount(quest.condition_param1[index]);
+    PutQuestConditionPicture(*panel, index, quest);
     if (UIElement* text = FindOnPage(panel, "cond_title")) text->SetText(title);
     ShowIfPresent(FindOnPage(panel, "cond_complete"), done >= needed);
     if (UIElement* count = FindOnPage(panel, "progress_count"))

@@ -10,6 +10,8 @@
 
 #include "UI/Scene.h"
 
+struct QuestMasterRecord;
+
 class SceneQuestList : public Scene {
 public:
     static constexpr const char* kSceneName = "QuestList";
@@ -40,6 +42,6 @@ private:
     // Where the template puts the two reward slots, kept before a single reward moves its slot.
     std::array<int32_t, 2> rewardSlotX_{};
 
-    void FillCondition(const char* panel, int32_t index, const std::string& title,
-                       const std::string& required, int32_t done);
+    void FillCondition(const char* panel, int32_t index, const QuestMasterRecord& quest,
+                       const std::string& title, int32_t done);
 };

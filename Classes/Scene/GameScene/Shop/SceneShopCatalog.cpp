@@ -11,6 +11,7 @@
 #include "Data/DataManager.h"
 #include "Network/RequestBuilders.h"
 #include "State/GameStateManager.h"
+#include "State/TownName.h"
 #include "State/TownObject.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
@@ -122,7 +123,7 @@ void SceneShopCatalog::AddTopPanels() {
     AddChild(manager.CreateUIElement("MainField", "ResourcePanel_MainField"), false);
     const TownObject* town = GameStateManager::Get().GetMyTown();
     if (UIElement* name = FindIn(GetChild("LevelPanel_MainField"), "town_name"); name && town) {
-        name->SetText(town->nickname);
+        name->SetText(ShownTownName(town->nickname));
     }
 }
 
