@@ -8,7 +8,7 @@
 #include "App/UserSettingsStore.h"
 #include "Data/OBJECT_KIND.h"
 #include "Network/RequestBuilders.h"
-#include "Scene/GameScene/Shop/RewardItemList.h"
+#include "Scene/GameScene/Common/RewardItemList.h"
 #include "Scene/GameScene/Shop/ShopPicture.h"
 #include "UI/KeptScene.h"
 #include "UI/SceneManager.h"
