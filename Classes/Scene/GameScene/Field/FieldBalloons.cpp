@@ -1,5 +1,6 @@
 // The marks over the lair, collection and tournament buildings, the object menus and their
 // closing, and the connected look of floor pieces.
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Field/FieldBalloons.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ bool IsOwnTownShown() { return !GameStateManager::Get().visiting; }
 
 int32_t OwnTournamentState() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    return own ? own->GetTournamentState() : 0;
+    return own ? own->GetTournamentState() : TownObject::kTournamentNone;
 }
 
 // Whether a record of the class lies at the cell in the town.
@@ -143,7 +144,7 @@ void FieldBalloons::ParkTournamentDragonSprite() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr || own->tournament == nullptr) return;
     const int32_t state = own->GetTournamentState();
-    if (state != 2 && state != 3) return;
+    if (state != TownObject::kTournamentRunning && state != TownObject::kTournamentEnded) return;
     const auto entry = field_.dragonSprites.find(own->tournament->enteredDragonNo);
     if (entry == field_.dragonSprites.end()) return;
     auto* dragon = dynamic_cast<DragonSprite*>(field_.objects.GetObjectById(entry->second));
@@ -168,17 +169,17 @@ void FieldBalloons::RefreshTournamentBalloon() {
         motion = stateMotion;
     };
     switch (OwnTournamentState()) {
-        case 3:
+        case TownObject::kTournamentEnded:
             showStateBalloon(kTournamentFinish, "TournamentBalloon_Finish", "tournament_01");
             break;
-        case 2:
+        case TownObject::kTournamentRunning:
             if (field_.fieldMode != kFieldEditTown && !building->HasChildElement(kTournamentProgress)) {
                 building->RemoveAllChildElements();
                 motion = "tournament_00";
             }
             RefreshTournamentProgressText();
             break;
-        case 1:
+        case TownObject::kTournamentNotEntered:
             showStateBalloon(kTournamentReady, "TournamentBalloon_Ready", "stand_00");
             break;
         default:
@@ -191,7 +192,7 @@ void FieldBalloons::RefreshTournamentBalloon() {
 
 void FieldBalloons::RefreshTournamentProgressText() {
     const TownObject* own = GameStateManager::Get().GetMyTown();
-    if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != 2 || !own->tournament) return;
+    if (!IsOwnTownShown() || own == nullptr || own->GetTournamentState() != TownObject::kTournamentRunning || !own->tournament) return;
     const RanchOnTileObjectInstance* building = field_.objects.GetObjectById(field_.tournamentBuildingId);
     const UIElement* balloon = building ? building->GetChildElement(kTournamentProgress) : nullptr;
     if (balloon == nullptr) return;
@@ -307,7 +308,7 @@ UIElement* FieldBalloons::AddUpgradeBalloon(RanchOnTileObjectInstance& object, c
     if (upgrade == nullptr) return balloon;
     if (UIElement* amount = SceneManager::FindChildByName(button, "txt_amount", true))
         amount->SetNumber(upgrade->currency_amount);
-    for (const auto& [icon, currency] : {std::pair{"icon_gold", SceneMainField::kGold}, std::pair{"icon_cash", SceneMainField::kCash}}) {
+    for (const auto& [icon, currency] : {std::pair{"icon_gold", CURRENCY_GOLD}, std::pair{"icon_cash", CURRENCY_CASH}}) {
         if (UIElement* child = SceneManager::FindChildByName(button, icon, true))
             child->SetRender(upgrade->currency_type == currency);
     }

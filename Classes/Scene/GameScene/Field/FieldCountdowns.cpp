@@ -124,7 +124,7 @@ void FieldCountdowns::UpdateObjectCountdown() {
     RanchOnTileObjectInstance* selected = field_.objects.GetObjectById(field_.selectedObjectId);
     if (field_.selectedObjectId == kNoObjectId || selected == nullptr || selected->record == nullptr) return;
     const FieldObjectData& record = *selected->record;
-    if (record.harvestState != -1) {
+    if (record.harvestState != FieldObjectData::kHarvestNone) {
         if (const UIElement* balloon = selected->GetChildElement("ObjectBalloon")) {
             UpdateHarvestBalloon(record, *balloon);
             return;

@@ -1,4 +1,5 @@
 #include "Scene/GameScene/Field/FieldEventQueue.h"
+#include "Data/OBJECT_KIND.h"
 
 #include <string>
 #include <utility>
@@ -14,7 +15,7 @@ void FieldEventQueue::Add(FieldEvent event) {
 }
 
 void FieldEventQueue::PushReward(int32_t kind, int32_t id, int32_t amount, int32_t extra) {
-    const bool shownKind = kind == 5 || kind == 11 || kind == 12;
+    const bool shownKind = kind == OBJECT_KIND_CURRENCY || kind == OBJECT_KIND_TOWN_XP || kind == OBJECT_KIND_DRAGON_XP;
     if (amount >= 0 || !shownKind) return;
     Add({"reward",
          {std::to_string(kind), std::to_string(id), std::to_string(amount), std::to_string(extra)}});

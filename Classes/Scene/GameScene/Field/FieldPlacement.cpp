@@ -117,7 +117,8 @@ void FieldPlacement::SetPendingPlacement(const PendingPlacement& order) {
     order_.dragonNo = order.dragonNo;
     order_.lairNo = order.lairNo;
     order_.name = order.name;
-    const bool dragonOrder = order.kind == 1 || order.kind == 2 || order.kind == 4;
+    const bool dragonOrder = order.kind == PendingPlacement::kHatchedDragon || order.kind == PendingPlacement::kBoughtDragon ||
+                             order.kind == PendingPlacement::kFromDragonList;
     if (dragonOrder) {
         order_.race = order.race;
         order_.costumeParts = order.costumeParts;
@@ -135,7 +136,7 @@ void FieldPlacement::PlacePendingObject(GridCell start, int32_t direction) {
         [&](GridCell cell) { return field_.objects.CanPlaceFootprint(cell, footprint, true, true); });
     if (!spot) {
         field_.SelectObject(kNoObjectId);
-        order_.kind = -1;
+        order_.kind = PendingPlacement::kNothing;
         field_.SetEditMode(kFieldNormal);
         SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 108), ::GetText("SceneManager", 2), "",
                                         "");
@@ -213,7 +214,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
     const GridCell at = preview->cell;
     const int32_t direction = order_.flipped;
     switch (order_.kind) {
-        case 0: {
+        case PendingPlacement::kBoughtBuilding: {
             const ShopMasterRecord* shop = FindMasterRow(&DataManager::shopItems, order_.shopId);
             const int64_t owned = shop ? FieldMenuRequests::OwnAmountOf(shop->currency_type) : -1;
             if (owned < 0) return 0;
@@ -224,11 +225,11 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
             if (!field_.objects.CanPlaceObject(preview->id, at, direction != 0, true)) return 0;
             return WithLoading(RequestShopBuyNPlace(order_.shopId, at.x, at.y, direction));
         }
-        case 1:
+        case PendingPlacement::kHatchedDragon:
             return WithLoading(RequestLairPlace(order_.lairNo, order_.name, at.x, at.y, direction));
-        case 2:
+        case PendingPlacement::kBoughtDragon:
             return WithLoading(RequestShopBuyNPlaceDragon(order_.shopId, at.x, at.y, direction, order_.name));
-        case 3:
+        case PendingPlacement::kFromInventory:
             if (!HoldsItem(*own, order_.masterObjectId)) {
                 EndPlacement();
                 SceneManager::Get().ShowOkPopup(::GetText("SceneMainField", 44), ::GetText("SceneManager", 2),
@@ -236,7 +237,7 @@ int32_t FieldPlacement::ConfirmPendingPlacement() {
                 return 0;
             }
             return WithLoading(RequestInvenPlace(order_.masterObjectId, at.x, at.y, direction));
-        case 4:
+        case PendingPlacement::kFromDragonList:
             if (own->GetDragonCount() < own->maxDragon) {
                 return WithLoading(RequestDragonGetDragonInven(order_.dragonNo, at.x, at.y, direction));
             }

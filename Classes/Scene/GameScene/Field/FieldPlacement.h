@@ -30,7 +30,7 @@ public:
     // The preview turned (or not) as the player left it.
     void SetFlipped(bool flipped) { order_.flipped = flipped ? 1 : 0; }
     // The order is given up (its preview, if any, is the caller's to remove).
-    void DropOrder() { order_.kind = -1; }
+    void DropOrder() { order_.kind = PendingPlacement::kNothing; }
     // Nothing to place any more, and no preview (start-up state).
     void Clear() { order_ = {}; }
 

@@ -2,6 +2,7 @@
 // a visitor's help, a mating receipt or a finished research, and the balloons of the other objects;
 // in a friend's town the money tree, the message wall, helping at a building (paid at once, reported
 // in the help batch) and the menu of who already helps there.
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/Field/FieldTapDispatch.h"
 
 #include <algorithm>
@@ -83,23 +84,23 @@ void FieldTapDispatch::TapObject(uint32_t tapped) {
 void FieldTapDispatch::PayCurrency(TownObject& own, int32_t objectNo, int32_t currency, int64_t amount) {
     const int32_t value = ClampToInt32(amount);
     switch (currency) {
-        case SceneMainField::kGold:
+        case CURRENCY_GOLD:
             own.SetGold(ClampToInt32(int64_t{own.gold} + value));
             break;
-        case SceneMainField::kCash:
+        case CURRENCY_CASH:
             own.cash = ClampToInt32(int64_t{own.cash} + value);
             break;
-        case SceneMainField::kEnergy:
+        case CURRENCY_ENERGY:
             own.SetEnergy(ClampToInt32(int64_t{own.GetCurrentEnergy()} + value), false);
             break;
-        case SceneMainField::kHeart:
+        case CURRENCY_HEART:
             own.hearts = ClampToInt32(int64_t{own.hearts} + value);
             break;
         default:
             own.townXp = ClampToInt32(int64_t{own.townXp} + value);
             break;
     }
-    const bool xp = currency == SceneMainField::kTownXp;
+    const bool xp = currency == HARVEST_TOWN_XP;
     TownRewardManager::Get().AddRewardForObject(
         objectNo, xp ? RewardItemList::kTownXp : RewardItemList::kCurrency, xp ? -1 : currency, value, 1);
 }
@@ -136,11 +137,11 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
         }
     } else if (record->HasMasterTag("/tournament/")) {
         field_.SelectObject(kNoObjectId);
-        const int32_t tournament = own ? own->GetTournamentState() : 0;
-        if (tournament == 1) OpenScene("Tournament");
-        if (tournament == 2) ShowTournamentProgressBalloon();
+        const int32_t tournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
+        if (tournament == TownObject::kTournamentNotEntered) OpenScene("Tournament");
+        if (tournament == TownObject::kTournamentRunning) ShowTournamentProgressBalloon();
         // "Loading" waits for the finish's reply, so it opens only when the finish went out.
-        if (tournament == 3 && RequestTournamentFinish() == 1) OpenScene("Loading");
+        if (tournament == TownObject::kTournamentEnded && RequestTournamentFinish() == 1) OpenScene("Loading");
     } else if (record->HasMasterTag("/mailbox/")) {
         OpenScene("MessageWall");
         field_.CloseObjectMenu();
@@ -155,7 +156,7 @@ void FieldTapDispatch::OnBuildingTapped(int32_t objectNo) {
                FeatureManager::IsEnable(FeatureManager::kPartsTransferLab)) {
         OnLaboratoryTapped(*record, own);
     }
-    if (record->harvestState == -1) {
+    if (record->harvestState == FieldObjectData::kHarvestNone) {
         if (record->HasArbeitWorker()) {
             CollectHelp(*record);
             return;
@@ -203,7 +204,7 @@ void FieldTapDispatch::CollectHarvest(FieldObjectData& record) {
         int64_t paid = amount;
         int64_t percent = 0;
         // Only gold has a buff in an object harvest, and it gives one more than the other buffs.
-        if (currency == SceneMainField::kGold && FindBuffPercent("harvest_acquire_gold_rate_up", percent)) {
+        if (currency == CURRENCY_GOLD && FindBuffPercent("harvest_acquire_gold_rate_up", percent)) {
             paid += paid * percent / 100 + 1;
         }
         PayCurrency(*own, record.number, currency, paid);
@@ -226,11 +227,11 @@ void FieldTapDispatch::CollectHelp(FieldObjectData& record) {
         int32_t amount;
         const char* buff;
     } rewards[] = {
-        {SceneMainField::kGold, row->reward_to_gold, "harvest_arbeit_acquire_gold_rate_up"},
-        {SceneMainField::kCash, row->reward_to_cash, nullptr},
-        {SceneMainField::kEnergy, row->reward_to_energy, "harvest_arbeit_acquire_energy_rate_up"},
-        {SceneMainField::kHeart, row->reward_to_heart, "harvest_arbeit_acquire_heart_rate_up"},
-        {SceneMainField::kTownXp, row->reward_to_town_xp, "harvest_arbeit_acquire_town_xp_rate_up"},
+        {CURRENCY_GOLD, row->reward_to_gold, "harvest_arbeit_acquire_gold_rate_up"},
+        {CURRENCY_CASH, row->reward_to_cash, nullptr},
+        {CURRENCY_ENERGY, row->reward_to_energy, "harvest_arbeit_acquire_energy_rate_up"},
+        {CURRENCY_HEART, row->reward_to_heart, "harvest_arbeit_acquire_heart_rate_up"},
+        {HARVEST_TOWN_XP, row->reward_to_town_xp, "harvest_arbeit_acquire_town_xp_rate_up"},
     };
     for (const auto& reward : rewards) {
         if (reward.amount <= 0) continue;
@@ -317,13 +318,13 @@ void FieldTapDispatch::CollectResearch(DragonData& dragon) {
         building->ClaimEventReward();
         if (research != nullptr) {
             if (research->reward_gold > 0)
-                PayCurrency(*own, building->number, SceneMainField::kGold,
+                PayCurrency(*own, building->number, CURRENCY_GOLD,
                             Buffed(research->reward_gold, "research_acquire_gold_rate_up"));
             if (research->reward_heart > 0)
-                PayCurrency(*own, building->number, SceneMainField::kHeart,
+                PayCurrency(*own, building->number, CURRENCY_HEART,
                             Buffed(research->reward_heart, "research_acquire_heart_rate_up"));
             if (research->reward_town_xp > 0)
-                PayCurrency(*own, building->number, SceneMainField::kTownXp,
+                PayCurrency(*own, building->number, HARVEST_TOWN_XP,
                             Buffed(research->reward_town_xp, "research_acquire_town_xp_rate_up"));
         }
     }
@@ -346,10 +347,10 @@ void FieldTapDispatch::CollectMatingReceipt(DragonData& dragon) {
     sprite->RemoveChildElement("MatingReceipt");
     const int32_t at = sprite->record ? sprite->record->number : 0;
     if (dragon.receiptHearts > 0)
-        PayCurrency(*own, at, SceneMainField::kHeart,
+        PayCurrency(*own, at, CURRENCY_HEART,
                     Buffed(dragon.receiptHearts, "harvest_mating_acquire_heart_rate_up"));
     if (dragon.receiptGold > 0)
-        PayCurrency(*own, at, SceneMainField::kGold,
+        PayCurrency(*own, at, CURRENCY_GOLD,
                     Buffed(dragon.receiptGold, "harvest_mating_acquire_gold_rate_up"));
     dragon.receiptCount = dragon.receiptHearts = dragon.receiptGold = 0;
     field_.RefreshResourcePanel();
@@ -410,11 +411,11 @@ void FieldTapDispatch::HelpAtFriendObject(FieldObjectData& record) {
         field_.CloseFriendPopup();
     }
     if (const ArbeitMasterRecord* row = FindMasterRow(&DataManager::arbeits, record.masterObjectId)) {
-        const std::pair<int32_t, int32_t> rewards[] = {{SceneMainField::kGold, row->reward_from_gold},
-                                                       {SceneMainField::kCash, row->reward_from_cash},
-                                                       {SceneMainField::kEnergy, row->reward_from_energy},
-                                                       {SceneMainField::kHeart, row->reward_from_heart},
-                                                       {SceneMainField::kTownXp, row->reward_from_town_xp}};
+        const std::pair<int32_t, int32_t> rewards[] = {{CURRENCY_GOLD, row->reward_from_gold},
+                                                       {CURRENCY_CASH, row->reward_from_cash},
+                                                       {CURRENCY_ENERGY, row->reward_from_energy},
+                                                       {CURRENCY_HEART, row->reward_from_heart},
+                                                       {HARVEST_TOWN_XP, row->reward_from_town_xp}};
         for (const auto& [currency, amount] : rewards) {
             if (amount > 0) PayCurrency(*own, record.number, currency, amount);
         }

@@ -188,7 +188,7 @@ void FieldTouchInput::OnTouchRelease(int32_t touchId, UIPoint screen, int32_t tr
     }
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
-    if (!state.visiting && own != nullptr && own->GetTournamentState() != 0) {
+    if (!state.visiting && own != nullptr && own->GetTournamentState() != TownObject::kTournamentNone) {
         RanchOnTileObjectInstance* tournament = field_.objects.GetObjectById(field_.tournamentBuildingId);
         if (tournament != nullptr && tournament->HasChildElement("TournamentProgress")) {
             tournament->RemoveChildElement("TournamentProgress");

@@ -181,8 +181,6 @@ public:
     int32_t OfferTouchToWidgets(int32_t touchId, UIPoint hud, int32_t phase, int32_t travel);
 
     // ---- Currencies of the field's collections, helps and prices ------------------------------------
-    // Gold, cash, energy, heart, town XP.
-    enum RewardCurrency : int32_t { kGold = 0, kCash = 1, kEnergy = 2, kHeart = 3, kTownXp = 4 };
 
     // ---- Field replies (replies14 share) --------------------------------------------------------
     // A sale's reply: on success the object (and a dragon living in it) leaves the field and the

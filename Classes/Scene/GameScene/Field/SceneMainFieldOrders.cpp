@@ -72,7 +72,7 @@ bool SceneMainField::IsDragonInTournament(int32_t dragonNo) const {
     const GameStateManager& state = GameStateManager::Get();
     const TownObject* own = state.GetMyTown();
     if (state.visiting || own == nullptr || own->tournament == nullptr) return false;
-    return own->tournament->enteredDragonNo == dragonNo && own->GetTournamentState() != 0;
+    return own->tournament->enteredDragonNo == dragonNo && own->GetTournamentState() != TownObject::kTournamentNone;
 }
 
 void SceneMainField::AddTournamentDragon(int32_t dragonNo) {

@@ -152,7 +152,7 @@ void SceneMainField::PlaceDragonSprites() {
     const TownObject* town = state.GetCurrentTown();
     if (town == nullptr) return;
     const TownObject* own = state.GetMyTown();
-    const int32_t ownTournament = own ? own->GetTournamentState() : 0;
+    const int32_t ownTournament = own ? own->GetTournamentState() : TownObject::kTournamentNone;
     for (const auto& [dragonNo, dragon] : town->dragons) {
         const auto entry = dragonSprites.find(dragonNo);
         if (entry == dragonSprites.end()) continue;

@@ -29,7 +29,7 @@ bool IsVisiting() { return GameStateManager::Get().visiting; }
 
 // Placing starts only in the normal mode; it switches to the move mode, so one order gives one preview.
 void StartPendingPlacement(SceneMainField& field) {
-    if (field.fieldMode != kFieldNormal || field.Placement().Order().kind == -1) return;
+    if (field.fieldMode != kFieldNormal || field.Placement().Order().kind == PendingPlacement::kNothing) return;
     const bool firstBuildingQuest = GameStateManager::Get().questProgress.contains(kFirstBuildingQuest);
     if (firstBuildingQuest && field.Placement().Order().masterObjectId == kFirstBuildingClass)
         GetFieldCamera().SetPosition(kFirstBuildingView, false);

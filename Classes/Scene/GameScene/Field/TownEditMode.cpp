@@ -3,6 +3,7 @@
 // carry them (one batch on leaving, an early one when many edits are waiting) with what their
 // replies do to the field; and the edit panel with its buttons.
 #include "Scene/GameScene/Field/TownEditMode.h"
+#include "Data/OBJECT_KIND.h"
 
 #include <memory>
 #include <string>
@@ -91,7 +92,6 @@ void EaseCameraToNaturalZoom() {
     camera.Pan({static_cast<float>(centre.x), static_cast<float>(centre.y)}, kEditCameraFrames, 1.0f);
 }
 
-constexpr int32_t kFieldObjectKind = 1;
 constexpr size_t kExpandTextLimit = 256;
 
 std::string FieldText(int32_t index) { return ::GetText("SceneMainField", index); }
@@ -507,7 +507,7 @@ void TownEditMode::StoreSelectedObject() {
     editedObjectId_ = kNoObjectId;
     field_.objects.RemoveObject(object->id, false);
     field_.RefreshResourcePanel();
-    if (!dragon) own->AddInventoryItemData(classId, kFieldObjectKind, 0);
+    if (!dragon) own->AddInventoryItemData(classId, OBJECT_KIND_FIELD_OBJECT, 0);
     stored_.push_back(number);
     SendEditBatch();
 }

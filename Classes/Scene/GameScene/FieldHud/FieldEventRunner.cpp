@@ -1,4 +1,5 @@
 #include "Scene/GameScene/FieldHud/FieldEventRunner.h"
+#include "Data/OBJECT_KIND.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,9 +85,9 @@ const RewardLook* FindRewardLook(int32_t kind, int32_t id) {
         {"EffTownEnergyReward", "EffTownEnergyUse", "+", 65, "ResourcePanel_MainField"},
         {"EffTownHeartReward", "EffTownHeartReward", "+ ", 65, nullptr},
     };
-    if (kind == 12) return &kDragonXp;
-    if (kind == 11) return &kTownXp;
-    if (kind == 5 && id >= 0 && id < static_cast<int32_t>(std::size(kCurrencies))) return &kCurrencies[id];
+    if (kind == OBJECT_KIND_DRAGON_XP) return &kDragonXp;
+    if (kind == OBJECT_KIND_TOWN_XP) return &kTownXp;
+    if (kind == OBJECT_KIND_CURRENCY && id >= 0 && id < static_cast<int32_t>(std::size(kCurrencies))) return &kCurrencies[id];
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
 // The menus' requests: each guarded against a second send while the first is unanswered.
+#include "Data/OBJECT_KIND.h"
 #include "Scene/GameScene/FieldHud/FieldMenuRequests.h"
 
 #include <optional>
@@ -45,13 +46,13 @@ int64_t FieldMenuRequests::OwnAmountOf(int32_t currency) {
     TownObject* own = GameStateManager::Get().GetMyTown();
     if (own == nullptr) return -1;
     switch (currency) {
-        case SceneMainField::kGold:
+        case CURRENCY_GOLD:
             return own->gold;
-        case SceneMainField::kCash:
+        case CURRENCY_CASH:
             return own->cash;
-        case SceneMainField::kEnergy:
+        case CURRENCY_ENERGY:
             return own->GetCurrentEnergy();
-        case SceneMainField::kHeart:
+        case CURRENCY_HEART:
             return own->hearts;
         default:
             return -1;
@@ -61,7 +62,7 @@ int64_t FieldMenuRequests::OwnAmountOf(int32_t currency) {
 void FieldMenuRequests::ShowCurrencyShortPopup(int32_t currency, int32_t firstTextIndex) {
     static constexpr const char* kAnswers[] = {"GotoGoldShop", "GotoCashShop", "GotoEnergyShop",
                                                "GotoHeartShop"};
-    if (currency < SceneMainField::kGold || currency > SceneMainField::kHeart) return;
+    if (currency < CURRENCY_GOLD || currency > CURRENCY_HEART) return;
     const int32_t text = firstTextIndex + 2 * currency;
     SceneManager::Get().ShowPopup(::GetText("SceneMainField", text), ::GetText("SceneMainField", text + 1),
                                   SceneMainField::kSceneName, kAnswers[currency], "",

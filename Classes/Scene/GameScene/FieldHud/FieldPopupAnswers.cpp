@@ -4,6 +4,7 @@
 // stand when it arrives, unless its command names what it was asked for (a building's cash unlock),
 // and "Loading" opens only over a request that was queued.
 #include "Scene/GameScene/FieldHud/FieldPopupAnswers.h"
+#include "Data/OBJECT_KIND.h"
 
 #include <cctype>
 #include <charconv>
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr int32_t kCashCurrency = 1;
 constexpr int32_t kQuestInfoPanel = 6;
 constexpr size_t kOverflowMessageBytes = 299;
 
@@ -151,7 +151,7 @@ void TileCashUnlock(SceneMainField&, int32_t groupId) {
         OfferShop("SceneMainField.0098", "SceneMainField.0099", "GotoCashShop");
         return;
     }
-    OpenLoadingIfQueued(RequestTileGroupUnlock(groupId, kCashCurrency, row->cash_unlock_amount));
+    OpenLoadingIfQueued(RequestTileGroupUnlock(groupId, CURRENCY_CASH, row->cash_unlock_amount));
 }
 
 // The sale's reply removes the object; its move-and-sell panel goes at once.
@@ -189,7 +189,7 @@ void UnlockQuest(const SceneMainField& field, bool checkOverflow, const char* me
             ::GetText("SceneMainField.0103"), "UnlockQuestEx");
         return;
     }
-    OpenLoadingIfQueued(RequestQuestUnlock(questId, kCashCurrency, price));
+    OpenLoadingIfQueued(RequestQuestUnlock(questId, CURRENCY_CASH, price));
 }
 
 void UnlockQuestChecked(SceneMainField& field, int32_t) {
