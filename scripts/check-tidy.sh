@@ -3,8 +3,8 @@
 # the engine, the game and the test server as the build directory compiles them; fails on any finding.
 # Usage: scripts/check-tidy.sh <build directory>
 set -euo pipefail
-cd "$(dirname "$0")/.."
 BUILD="$(cd "${1:?build directory}" && pwd)"
+cd "$(dirname "$0")/.."
 CLANG_TIDY="${DT_CLANG_TIDY:-clang-tidy-14}"
 DB="$(mktemp -d)"
 trap 'rm -rf "$DB"' EXIT
